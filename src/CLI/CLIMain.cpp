@@ -1,0 +1,24 @@
+#include "CLI/CLIMain.h"
+
+#include "CLI/VellumixCLI.h"
+#include "Platform/Log.h"
+#include "Platform/UserDefaults.h"
+
+#include <QStringList>
+
+namespace CLIMain {
+
+int main(int argc, char** argv, const std::function<int(int, char**)>& runApplication)
+{
+    Log::installQtMessageHandler();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (!arguments.isEmpty() && VellumixCLI::commands().contains(arguments.first())) {
+        VellumixCLI cli(nullptr, UserDefaults::standard());
+        cli.run(arguments);
+    }
+    return runApplication(argc, argv);
+}
+
+}  // namespace CLIMain

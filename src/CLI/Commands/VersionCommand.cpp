@@ -1,0 +1,24 @@
+#include "CLI/VellumixCLI.h"
+
+#include "CLI/CLIOutput.h"
+#include "Platform/BundleInfo.h"
+
+namespace {
+
+QString orUnknown(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("?") : value;
+}
+
+}  // namespace
+
+QString VellumixCLI::versionString()
+{
+    return QStringLiteral("vellumix %1 (%2)").arg(orUnknown(BundleInfo::shortVersion), orUnknown(BundleInfo::buildVersion));
+}
+
+int VellumixCLI::runVersion()
+{
+    CLIOutput::printLine(versionString());
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "CLI/VellumixCLI.h"
+
+#include "CLI/CLIOutput.h"
+#include "Platform/JsonWriter.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+VellumixCLI::VellumixCLI(std::shared_ptr<HeadlessCaptureProviding> capture, UserDefaults& defaults)
+    : m_capture(std::move(capture))
+    , m_defaults(defaults)
+{
+}
+
+const std::vector<VellumixCLI::Subcommand>& VellumixCLI::subcommands()
+{
+    static const std::vector<Subcommand> table{
+        {QStringLiteral("annotate"), {},
+         {QStringLiteral("Draw a JSON shape spec onto an image (no permission needed)"),
+          QStringLiteral("--in <png> --out <png> [--shapes <file>|-]   (- = stdin)")},
+         [](VellumixCLI&, const CLIArguments& a) { return runAnnotate(a); }},
+        {QStringLiteral("capture-full"), {},
+         {QStringLiteral("Capture a display"), QStringLiteral("--out <png> [--display-id ID | --display N]")},
+         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCaptureFull(a); }},
+        {QStringLiteral("capture-region"), {},
+         {QStringLiteral("Capture an explicit region (top-left image pixels)"),
+          QStringLiteral("--rect x,y,w,h --out <png> [--display-id ID | --display N]")},
+         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCaptureRegion(a); }},
+        {QStringLiteral("capture-previous-region"), {},
+         {QStringLiteral("Repeat the last region captured (by the CLI or the app)"), QStringLiteral("--out <png>")},
+         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCapturePreviousRegion(a); }},
+        {QStringLiteral("capture-window"), {},
+         {QStringLiteral("Capture one app window (no picker)"),
+          QStringLiteral("--app <name> --out <png> [--window <title substring>]")},
+         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCaptureWindow(a); }},
+        {QStringLiteral("list-targets"), {},
+         {QStringLiteral("Enumerate on-screen windows + displays as JSON")},
+         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runListTargets(a); }},
+        {QStringLiteral("capture-scrolling"), {},
+         {QStringLiteral("Auto-scroll a region and stitch a tall image"),
+          QStringLiteral("--rect x,y,w,h --out <png> [--display-id ID | --display N]"),
+          QStringLiteral("[--max-seconds N] [--idle-seconds N] [--no-auto-scroll]")},
+         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCaptureScrolling(a); }},
+        {QStringLiteral("capture-text"), {},
+         {QStringLiteral("Extract text (OCR, on-device) from a region, window, or image file"),
+          QStringLiteral("--in <png> | --rect x,y,w,h [--display-id ID | --display N] | --app <name> [--window <t>]"),
+          QStringLiteral("[--no-linebreaks] [--out <png>]")},
+         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCaptureText(a); }},
+        {QStringLiteral("doctor"), {},
+         {QStringLiteral("Check Screen Recording / Accessibility permission + signing")},
+         [](VellumixCLI&, const CLIArguments&) { return runDoctor(); }},
+        {QStringLiteral("version"), {QStringLiteral("--version")}, {QStringLiteral("Print the version")},
+         [](VellumixCLI&, const CLIArguments&) { return runVersion(); }},
+        {QStringLiteral("help"), {QStringLiteral("--help"), QStringLiteral("-h")}, {QStringLiteral("Show this help")},
+         [](VellumixCLI&, const CLIArguments&) { return runHelp(); }},
+    };
+    return table;
+}
+
+const QSet<QString>& VellumixCLI::commands()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> result;
+        for (const Subcommand& row : subcommands()) {
+            result.insert(row.name);
+            for (const QString& alias : row.aliases)
+                result.insert(alias);
+        }
+        return result;
+    }();
+    return words;
+}
+
+const VellumixCLI::Subcommand* VellumixCLI::subcommand(const QString& name)
+{
+    for (const Subcommand& row : subcommands()) {
+        if (row.name == name || row.aliases.contains(name))
+            return &row;
+    }
+    return nullptr;
+}
+
+std::optional<QString> VellumixCLI::ignoredFlagsWarning(const CLIArguments& arguments)
+{
+    const QStringList ignored = arguments.ignoredFlags();
+    if (ignored.isEmpty())
+        return std::nullopt;
+    QStringList dashed;
+    for (const QString& name : ignored)
+        dashed.append(QStringLiteral("--") + name);
+    const QString message = QStringLiteral("ignored flags: ") + dashed.join(QStringLiteral(", "));
+    return QString::fromUtf8(JsonWriter::compact(QVariantMap{{QStringLiteral("warning"), message}}));
+}
+
+int VellumixCLI::execute(const QStringList& arguments)
+{
+    const CLIArguments parsed(arguments);
+    const Subcommand* row = subcommand(parsed.command);
+    if (!row) {
+        CLIOutput::fail(QStringLiteral("unknown command \"%1\"").arg(parsed.command));
+        CLIOutput::printLine(usageText());
+        return 64;
+    }
+    int status = 0;
+    try {
+        status = row->run(*this, parsed);
+    } catch (const std::exception& error) {
+        CLIOutput::fail(CLIOutput::describe(error));
+        return 1;
+    }
+    if (const std::optional<QString> warning = ignoredFlagsWarning(parsed))
+        CLIOutput::writeStandardError(warning->toUtf8() + '\n');
+    return status;
+}
+
+void VellumixCLI::run(const QStringList& arguments)
+{
+    const int status = execute(arguments);
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+void VellumixCLI::ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    // Command-line mode never shows a window and talks to X through its own connection.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "vellumix";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+}

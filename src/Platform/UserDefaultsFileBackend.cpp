@@ -1,0 +1,136 @@
+#include "Platform/UserDefaultsFileBackend.h"
+
+#include "Platform/JsonWriter.h"
+#include "Platform/Log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QSaveFile>
+
+UserDefaultsFileBackend::UserDefaultsFileBackend(QString path)
+    : m_path(std::move(path))
+{
+}
+
+QVariant UserDefaultsFileBackend::fromJson(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool();
+    case QJsonValue::Double: {
+        const QVariant number = value.toVariant();
+        if (number.typeId() == QMetaType::LongLong)
+            return number.toLongLong();
+        return value.toDouble();
+    }
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Array: {
+        QVariantList list;
+        for (const QJsonValue& element : value.toArray())
+            list.append(fromJson(element));
+        return list;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        if (object.size() == 1 && object.contains(QStringLiteral("$data")) && object.value(QStringLiteral("$data")).isString())
+            return QByteArray::fromBase64(object.value(QStringLiteral("$data")).toString().toLatin1());
+        QVariantMap map;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            map.insert(it.key(), fromJson(it.value()));
+        return map;
+    }
+    default:
+        return {};
+    }
+}
+
+QByteArray UserDefaultsFileBackend::toJson(const QVariantMap& map)
+{
+    JsonWriter::Options options;
+    options.style = JsonWriter::Style::Pretty;
+    options.escapeSlashes = false;
+    options.integralDoublesAsIntegers = false;
+    options.dataAsTaggedObject = true;
+    return JsonWriter::write(map, options) + '\n';
+}
+
+QVariantMap UserDefaultsFileBackend::read()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError && document.isObject())
+        return fromJson(document.object()).toMap();
+    // Corrupt: set it aside under the lock so the next write starts fresh without losing the old bytes.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (lock.tryLock(5000))
+        return readLocked();
+    return {};
+}
+
+QVariantMap UserDefaultsFileBackend::readLocked()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log::error(QStringLiteral("Storage"), QStringLiteral("cannot read settings at %1: %2").arg(m_path, file.errorString()));
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError && document.isObject())
+        return fromJson(document.object()).toMap();
+    if (bytes.trimmed().isEmpty())
+        return {};
+    const QString aside = m_path + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (QFile::rename(m_path, aside))
+        Log::error(QStringLiteral("Storage"), QStringLiteral("settings file was unreadable and was moved to %1").arg(aside));
+    else
+        Log::error(QStringLiteral("Storage"), QStringLiteral("settings file %1 is unreadable and could not be moved aside").arg(m_path));
+    return {};
+}
+
+QVariantMap UserDefaultsFileBackend::writeKey(const QString& key, const QVariant& value)
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.lock()) {
+        Log::error(QStringLiteral("Storage"), QStringLiteral("cannot lock settings at %1").arg(m_path));
+        return read();
+    }
+    QVariantMap contents = readLocked();
+    if (QFile::exists(m_path) && contents.isEmpty() && QFileInfo(m_path).size() > 0 && !QFileInfo(m_path).isReadable())
+        return contents;  // unreadable, not corrupt: never overwrite what we could not read
+    if (value.isValid())
+        contents.insert(key, value);
+    else
+        contents.remove(key);
+
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Log::error(QStringLiteral("Storage"), QStringLiteral("cannot write settings at %1: %2").arg(m_path, file.errorString()));
+        return contents;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(toJson(contents));
+    if (!file.commit())
+        Log::error(QStringLiteral("Storage"), QStringLiteral("cannot write settings at %1: %2").arg(m_path, file.errorString()));
+    return contents;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Platform/UserDefaults.h"
+
+// JSON file backend of UserDefaults. Booleans, integers, doubles (always with a fraction), strings,
+// {"$data":"<base64>"} for data, arrays and objects. The file is created with mode 0600. A file that cannot be
+// parsed is moved aside (never overwritten) and reads as empty.
+class UserDefaultsFileBackend final : public UserDefaults::Backend
+{
+public:
+    explicit UserDefaultsFileBackend(QString path);
+
+    QVariantMap read() override;
+    QVariantMap writeKey(const QString& key, const QVariant& value) override;
+
+    static QVariant fromJson(const QJsonValue& value);
+    static QByteArray toJson(const QVariantMap& map);
+
+private:
+    QVariantMap readLocked();
+
+    QString m_path;
+};

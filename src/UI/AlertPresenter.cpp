@@ -1,0 +1,62 @@
+#include "UI/AlertPresenter.h"
+
+#include "Utilities/L10n.h"
+
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+QMessageBox* AlertPresenter::makeAlert(const QString& title, const QString& message, const QStringList& buttons)
+{
+    auto* alert = new QMessageBox;
+    alert->setIcon(QMessageBox::Warning);
+    alert->setWindowTitle(title);
+    alert->setText(title);
+    alert->setInformativeText(message);
+    alert->setWindowModality(Qt::ApplicationModal);
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = alert->addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        button->setProperty("vxResponse", int(AlertPresenting::firstButtonReturn + i));
+        if (i == 0)
+            alert->setDefaultButton(button);
+    }
+    if (!buttons.isEmpty())
+        alert->setEscapeButton(alert->buttons().constLast());
+    return alert;
+}
+
+int AlertPresenter::run(QMessageBox* alert)
+{
+    alert->exec();
+    int response = AlertPresenting::firstButtonReturn + int(alert->buttons().size()) - 1;
+    if (auto* clicked = alert->clickedButton())
+        response = clicked->property("vxResponse").toInt();
+    alert->deleteLater();
+    return response;
+}
+
+void AlertPresenter::showWarning(const QString& title, const QString& message)
+{
+    run(makeAlert(title, message, {L10n::string(QStringLiteral("OK"))}));
+}
+
+int AlertPresenter::confirmUnsavedChanges()
+{
+    return run(makeAlert(L10n::string(QStringLiteral("Save changes before closing?")),
+                         L10n::string(QStringLiteral("Your annotations will be lost if you don't save.")),
+                         {L10n::string(QStringLiteral("Save")), L10n::string(QStringLiteral("Don't Save")),
+                          L10n::string(QStringLiteral("Cancel"))}));
+}
+
+void AlertPresenter::showScreenRecordingPermissionDenied()
+{
+    const int response = run(makeAlert(
+        L10n::string(QStringLiteral("Screen Recording Permission Required")),
+        L10n::string(QStringLiteral("Vellumix needs screen recording permission to capture screenshots. Please enable it in Settings > Privacy > Screen Recording.")),
+        {L10n::string(QStringLiteral("Open Settings")), L10n::string(QStringLiteral("Cancel"))}));
+    // The desktop's privacy settings, where the desktop has such a page; otherwise nothing opens.
+    const QString settings = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
+    if (response == AlertPresenting::firstButtonReturn && !settings.isEmpty())
+        QProcess::startDetached(settings, {QStringLiteral("privacy")});
+}

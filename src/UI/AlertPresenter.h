@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Utilities/AlertPresenting.h"
+
+#include <QStringList>
+
+class QMessageBox;
+
+// AlertPresenting over application-modal QMessageBox warnings.
+class AlertPresenter final : public AlertPresenting
+{
+public:
+    void showWarning(const QString& title, const QString& message) override;
+    int confirmUnsavedChanges() override;
+    void showScreenRecordingPermissionDenied() override;
+
+    // Builds the alert that run() shows; exposed so tests can press its buttons.
+    static QMessageBox* makeAlert(const QString& title, const QString& message, const QStringList& buttons);
+    // Runs the alert modally and returns 1000 + the index of the pressed button (or the last for Escape).
+    static int run(QMessageBox* alert);
+};

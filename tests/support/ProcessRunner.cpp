@@ -1,0 +1,42 @@
+#include "ProcessRunner.h"
+
+#include <QProcess>
+
+QString ProcessRunner::vellumixPath()
+{
+    return QStringLiteral(VELLUMIX_BIN);
+}
+
+ProcessResult ProcessRunner::runVellumix(const QStringList& arguments, const QProcessEnvironment& environment,
+                                         const QByteArray& standardInput, const QString& workingDirectory)
+{
+    return run(vellumixPath(), arguments, environment, standardInput, workingDirectory);
+}
+
+ProcessResult ProcessRunner::run(const QString& program, const QStringList& arguments,
+                                 const QProcessEnvironment& environment, const QByteArray& standardInput,
+                                 const QString& workingDirectory, int timeoutMs)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start();
+    ProcessResult result;
+    if (!process.waitForStarted())
+        return result;
+    if (!standardInput.isEmpty())
+        process.write(standardInput);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
+    result.exitCode = process.exitCode();
+    result.standardOutput = process.readAllStandardOutput();
+    result.standardError = process.readAllStandardError();
+    return result;
+}
