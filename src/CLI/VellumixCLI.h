@@ -42,6 +42,18 @@ public:
     static QString usageText();
     static QString versionString();
 
+    // What doctor found out, printed by doctorReport().
+    struct DoctorFindings
+    {
+        bool screenCaptureGranted = false;
+        bool accessibilityTrusted = false;
+        QString bundleIdentifier;
+        QString binary;
+        QString signing;
+    };
+    static QString doctorReport(const DoctorFindings& findings);
+    static QString signingDescription();
+
     // Makes sure the shared QGuiApplication exists (offscreen platform); its event loop is never run.
     static void ensureApplication();
 
