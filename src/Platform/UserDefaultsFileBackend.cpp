@@ -1,5 +1,6 @@
 #include "Platform/UserDefaultsFileBackend.h"
 
+#include "Platform/JsonReader.h"
 #include "Platform/JsonWriter.h"
 #include "Platform/Log.h"
 
@@ -7,9 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLockFile>
 #include <QSaveFile>
 
@@ -18,37 +16,31 @@ UserDefaultsFileBackend::UserDefaultsFileBackend(QString path)
 {
 }
 
-QVariant UserDefaultsFileBackend::fromJson(const QJsonValue& value)
+QVariant UserDefaultsFileBackend::decodeTaggedData(const QVariant& value)
 {
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        return value.toBool();
-    case QJsonValue::Double: {
-        const QVariant number = value.toVariant();
-        if (number.typeId() == QMetaType::LongLong)
-            return number.toLongLong();
-        return value.toDouble();
-    }
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Array: {
-        QVariantList list;
-        for (const QJsonValue& element : value.toArray())
-            list.append(fromJson(element));
+    if (value.typeId() == QMetaType::QVariantList) {
+        QVariantList list = value.toList();
+        for (QVariant& element : list)
+            element = decodeTaggedData(element);
         return list;
     }
-    case QJsonValue::Object: {
-        const QJsonObject object = value.toObject();
-        if (object.size() == 1 && object.contains(QStringLiteral("$data")) && object.value(QStringLiteral("$data")).isString())
-            return QByteArray::fromBase64(object.value(QStringLiteral("$data")).toString().toLatin1());
-        QVariantMap map;
-        for (auto it = object.begin(); it != object.end(); ++it)
-            map.insert(it.key(), fromJson(it.value()));
-        return map;
-    }
-    default:
-        return {};
-    }
+    if (value.typeId() != QMetaType::QVariantMap)
+        return value;
+    QVariantMap map = value.toMap();
+    const QVariant tag = map.value(QStringLiteral("$data"));
+    if (map.size() == 1 && tag.typeId() == QMetaType::QString)
+        return QByteArray::fromBase64(tag.toString().toLatin1());
+    for (auto it = map.begin(); it != map.end(); ++it)
+        it.value() = decodeTaggedData(it.value());
+    return map;
+}
+
+std::optional<QVariantMap> UserDefaultsFileBackend::parse(const QByteArray& bytes)
+{
+    const std::optional<QVariant> document = JsonReader::parse(bytes);
+    if (!document || document->typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return decodeTaggedData(*document).toMap();
 }
 
 QByteArray UserDefaultsFileBackend::toJson(const QVariantMap& map)
@@ -68,11 +60,8 @@ QVariantMap UserDefaultsFileBackend::read()
         return {};
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.readAll();
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError && document.isObject())
-        return fromJson(document.object()).toMap();
+    if (const std::optional<QVariantMap> contents = parse(file.readAll()))
+        return *contents;
     // Corrupt: set it aside under the lock so the next write starts fresh without losing the old bytes.
     QLockFile lock(m_path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
@@ -92,10 +81,8 @@ QVariantMap UserDefaultsFileBackend::readLocked()
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError && document.isObject())
-        return fromJson(document.object()).toMap();
+    if (const std::optional<QVariantMap> contents = parse(bytes))
+        return *contents;
     if (bytes.trimmed().isEmpty())
         return {};
     const QString aside = m_path + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));

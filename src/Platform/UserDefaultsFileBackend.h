@@ -2,6 +2,8 @@
 
 #include "Platform/UserDefaults.h"
 
+#include <optional>
+
 // JSON file backend of UserDefaults. Booleans, integers, doubles (always with a fraction), strings,
 // {"$data":"<base64>"} for data, arrays and objects. The file is created with mode 0600. A file that cannot be
 // parsed is moved aside (never overwritten) and reads as empty.
@@ -13,10 +15,12 @@ public:
     QVariantMap read() override;
     QVariantMap writeKey(const QString& key, const QVariant& value) override;
 
-    static QVariant fromJson(const QJsonValue& value);
+    // The file's contents, or nullopt when they are not a JSON object.
+    static std::optional<QVariantMap> parse(const QByteArray& bytes);
     static QByteArray toJson(const QVariantMap& map);
 
 private:
+    static QVariant decodeTaggedData(const QVariant& value);
     QVariantMap readLocked();
 
     QString m_path;

@@ -1,0 +1,83 @@
+#include "CLI/VellumixCLI.h"
+#include "Platform/UserDefaults.h"
+#include "support/ProcessRunner.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    return environment;
+}
+
+QString expectedHelp()
+{
+    QFile file(QStringLiteral(VX_TEST_SOURCE_DIR "/CLI/fixtures/help.txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+}
+
+TEST(CommandLineProcessTest, HelpAndItsAliasesPrintTheHelpTextWithoutADisplay)
+{
+    for (const char* word : {"help", "--help", "-h"}) {
+        const ProcessResult result = ProcessRunner::runVellumix({word}, withoutDisplay());
+        EXPECT_EQ(result.exitCode, 0) << word;
+        EXPECT_FALSE(result.crashed) << word;
+        EXPECT_EQ(result.out(), expectedHelp()) << word;
+        EXPECT_TRUE(result.standardError.isEmpty()) << word << result.err().toStdString();
+    }
+}
+
+TEST(CommandLineProcessTest, HelpTextLinesAlignInColumn21)
+{
+    const QStringList lines = VellumixCLI::usageText().split('\n');
+    for (const QString& line : lines) {
+        if (line.startsWith("  capture-full") || line.startsWith("  capture-scrolling") || line.startsWith("  help"))
+            EXPECT_EQ(line.at(20), line.trimmed().section(' ', 1).trimmed().at(0)) << line.toStdString();
+    }
+    EXPECT_TRUE(lines.contains("  capture-previous-region"));
+    EXPECT_TRUE(lines.contains("  capture-scrolling Auto-scroll a region and stitch a tall image"));
+}
+
+TEST(CommandLineProcessTest, VersionPrintsOneLineAndWarnsAboutUnreadFlags)
+{
+    const ProcessResult plain = ProcessRunner::runVellumix({"version"}, withoutDisplay());
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.out(), VellumixCLI::versionString() + "\n");
+    EXPECT_TRUE(plain.out().startsWith("vellumix "));
+    EXPECT_TRUE(plain.standardError.isEmpty());
+
+    const ProcessResult flagged = ProcessRunner::runVellumix({"--version", "--foo"}, withoutDisplay());
+    EXPECT_EQ(flagged.exitCode, 0);
+    EXPECT_EQ(flagged.out(), plain.out());
+    EXPECT_EQ(flagged.err(), "{\"warning\":\"ignored flags: --foo\"}\n");
+}
+
+TEST(CommandLineProcessTest, AFailingCommandWritesOneErrorLineAndNoWarning)
+{
+    // A flag that is never read is not reported when the command fails.
+    const ProcessResult result = ProcessRunner::runVellumix({"capture-scrolling", "--bogus"}, withoutDisplay());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardOutput.isEmpty());
+    const QStringList lines = result.err().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << result.err().toStdString();
+    EXPECT_TRUE(lines.first().startsWith("{\"error\":\""));
+}
+
+TEST(CommandLineProcessTest, UnknownWordsInTheDispatcherExit64)
+{
+    // Only reachable through execute(): the program entry starts the application for unknown words.
+    auto defaults = UserDefaults::inMemory();
+    EXPECT_EQ(VellumixCLI(nullptr, *defaults).execute({}), 64);
+    EXPECT_EQ(VellumixCLI::subcommand("Help"), nullptr);
+    EXPECT_EQ(VellumixCLI::commands().size(), 14);
+}
+
+}  // namespace
