@@ -1,0 +1,156 @@
+#include "Capture/Scrolling/ScrollingCaptureComposer.h"
+
+#include "Capture/Scrolling/ScrollingAlignmentSearch.h"
+#include "Capture/Scrolling/ScrollingAlignmentVerifier.h"
+#include "Capture/Scrolling/ScrollingCaptureFailure.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+ScrollingCaptureComposer::ScrollingCaptureComposer(const ScrollingFrameRaster& firstRaster,
+                                                   qint64 minimumAppendedRows)
+    : m_minimumAppendedRows(std::max(minimumAppendedRows, smallestMinimumAppendedRows))
+    , m_width(firstRaster.width())
+    , m_previousFrame(firstRaster.withoutSourceBuffer())
+{
+    m_slices.push_back(firstRaster.makeImage(0));
+    m_previousFrameRowHashIndex = m_previousFrame.makeRowHashIndex();
+    m_totalHeight = firstRaster.height();
+}
+
+bool ScrollingCaptureComposer::allowsExhaustiveSearch(qint64 failures)
+{
+    return failures < 3 || failures % 4 == 0;
+}
+
+ScrollingCaptureFrameDisposition ScrollingCaptureComposer::appendDisposition(const ScrollingFrameRaster& current,
+                                                                             qint64 minimumAcceptedRows)
+{
+    if (current.width() != m_width)
+        return ScrollingCaptureFrameDisposition::ignored();
+    if (m_totalHeight >= rowLimit)
+        return ScrollingCaptureFrameDisposition::reachedRowLimit();
+    const auto refuse = [this] {
+        ++m_consecutiveAlignmentFailures;
+        return ScrollingCaptureFrameDisposition::ignored();
+    };
+    const auto candidate = ScrollingAlignmentSearch::bestAlignmentCandidate(
+        m_previousFrame, current, m_previousFrameRowHashIndex, m_minimumAppendedRows, m_previousSuccessfulAlignment,
+        allowsExhaustiveSearch(m_consecutiveAlignmentFailures));
+    if (!candidate)
+        return refuse();
+    if (ScrollingAlignmentVerifier().trust(candidate->alignment, candidate->score, m_previousFrame, current)
+        != ScrollingAlignmentVerifier::Trust::trusted)
+        return refuse();
+    const qint64 newRows = current.height() - (candidate->alignment.leadingInset + candidate->alignment.overlap);
+    if (newRows < minimumAcceptedRows)
+        return refuse();
+    commitAppend(candidate->alignment, newRows, current);
+    return ScrollingCaptureFrameDisposition::appended(newRows);
+}
+
+void ScrollingCaptureComposer::commitAppend(const ScrollingCaptureAlignment& alignment, qint64 newRows,
+                                            const ScrollingFrameRaster& current)
+{
+    QImage slice = current.makeImage(alignment.leadingInset + alignment.overlap);
+    m_slices.push_back(std::move(slice));
+    m_totalHeight += newRows;
+    m_previousFrame = current.withoutSourceBuffer();
+    m_previousFrameRowHashIndex = m_previousFrame.makeRowHashIndex();
+    m_previousSuccessfulAlignment = alignment;
+    m_consecutiveAlignmentFailures = 0;
+    if (qint64(m_slices.size()) - m_segmentCount >= foldThreshold)
+        foldAppendedSlices();
+}
+
+void ScrollingCaptureComposer::foldAppendedSlices()
+{
+    const std::vector<QImage> pending(m_slices.begin() + m_segmentCount, m_slices.end());
+    if (pending.size() < 2)
+        return;
+    qint64 height = 0;
+    for (const QImage& slice : pending)
+        height += slice.height();
+    QImage segment = mergedSlice(pending, height);
+    m_slices.erase(m_slices.begin() + m_segmentCount, m_slices.end());
+    m_slices.push_back(std::move(segment));
+    ++m_segmentCount;
+    if (m_segmentCount >= compactThreshold)
+        compactSlices();
+}
+
+void ScrollingCaptureComposer::compactSlices()
+{
+    if (m_slices.size() < 2)
+        return;
+    QImage whole = mergedSlice(m_slices, m_totalHeight);
+    m_slices.clear();
+    m_slices.push_back(std::move(whole));
+    m_segmentCount = 1;
+}
+
+QImage ScrollingCaptureComposer::mergedSlice(const std::vector<QImage>& slices, qint64 height) const
+{
+    const qint64 rows = std::max<qint64>(height, 1);
+    const qint64 rowBytes = bytesPerRow();
+    if (rows > std::numeric_limits<int>::max())
+        ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::render));
+    QImage merged(int(m_width), int(rows), ScrollingFrameRaster::imageFormat);
+    if (merged.isNull() || merged.bytesPerLine() != rowBytes)
+        ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::render));
+    std::uint8_t* out = merged.bits();
+    qint64 offset = 0;
+    for (const QImage& slice : slices) {
+        const qint64 bytes = qint64(slice.height()) * rowBytes;
+        if (slice.isNull() || slice.width() != m_width || slice.bytesPerLine() != rowBytes
+            || offset + bytes > rows * rowBytes)
+            ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::readSlice));
+        std::memcpy(out + offset, slice.constBits(), std::size_t(bytes));
+        offset += bytes;
+    }
+    if (offset < rows * rowBytes)
+        std::memset(out + offset, 0, std::size_t(rows * rowBytes - offset));
+    return merged;
+}
+
+QImage ScrollingCaptureComposer::render(double scale) const
+{
+    scale = std::max(scale, 0.01);
+    if (scale >= 1.0) {
+        // Slices never change once made, so the single image can be handed out shared instead of copied.
+        if (m_slices.size() == 1)
+            return m_slices.front();
+        return mergedSlice(m_slices, m_totalHeight);
+    }
+    const qint64 outputWidth = std::max<qint64>(1, std::llround(scale * double(m_width)));
+    const qint64 outputHeight = std::max<qint64>(1, std::llround(scale * double(m_totalHeight)));
+    QImage output(int(outputWidth), int(outputHeight), ScrollingFrameRaster::imageFormat);
+    if (output.isNull())
+        ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::render));
+    output.fill(Qt::transparent);
+    QPainter painter(&output);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    qint64 top = 0;
+    for (const QImage& slice : m_slices) {
+        const qint64 y0 = std::llround(scale * double(top));
+        const qint64 y1 = std::min<qint64>(std::llround(scale * double(top + slice.height())), outputHeight);
+        if (y1 > y0)
+            painter.drawImage(QRect(0, int(y0), int(outputWidth), int(y1 - y0)), slice);
+        top += slice.height();
+    }
+    painter.end();
+    return output;
+}
+
+QImage ScrollingCaptureComposer::renderPreview(qint64 maxWidth, qint64 maxHeight) const
+{
+    const double boxWidth = double(maxWidth < 2 ? 1 : maxWidth);
+    const double boxHeight = double(maxHeight < 2 ? 1 : maxHeight);
+    const double scale = std::min({boxWidth / double(std::max<qint64>(m_width, 1)),
+                                   boxHeight / double(std::max<qint64>(m_totalHeight, 1)), 1.0});
+    return render(scale);
+}

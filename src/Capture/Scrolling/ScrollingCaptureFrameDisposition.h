@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What the composer did with one offered frame.
+class ScrollingCaptureFrameDisposition
+{
+public:
+    enum class Kind { appended, ignored, reachedRowLimit };
+
+    static ScrollingCaptureFrameDisposition appended(qint64 newRows) { return {Kind::appended, newRows}; }
+    static ScrollingCaptureFrameDisposition ignored() { return {Kind::ignored, 0}; }
+    static ScrollingCaptureFrameDisposition reachedRowLimit() { return {Kind::reachedRowLimit, 0}; }
+
+    Kind kind() const { return m_kind; }
+    // Rows added by an `appended` frame; 0 otherwise.
+    qint64 newRows() const { return m_newRows; }
+
+    bool operator==(const ScrollingCaptureFrameDisposition&) const = default;
+
+private:
+    ScrollingCaptureFrameDisposition(Kind kind, qint64 newRows)
+        : m_kind(kind)
+        , m_newRows(newRows)
+    {
+    }
+
+    Kind m_kind;
+    qint64 m_newRows;
+};

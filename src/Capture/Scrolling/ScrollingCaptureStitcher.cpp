@@ -1,0 +1,59 @@
+#include "Capture/Scrolling/ScrollingCaptureStitcher.h"
+
+std::shared_ptr<ScrollingCaptureStitcher> ScrollingCaptureStitcher::create(const ScrollingFrameRaster& firstRaster,
+                                                                           qint64 minimumAppendedRows)
+{
+    return std::shared_ptr<ScrollingCaptureStitcher>(new ScrollingCaptureStitcher(firstRaster, minimumAppendedRows));
+}
+
+ScrollingCaptureStitcher::ScrollingCaptureStitcher(const ScrollingFrameRaster& firstRaster,
+                                                   qint64 minimumAppendedRows)
+    : m_composer(firstRaster, minimumAppendedRows)
+    , m_lastObservedFrame(firstRaster.withoutSourceBuffer())
+{
+    m_executor.setMaxThreadCount(1);
+    m_executor.setObjectName(QStringLiteral("app.vellumix.Vellumix.scrolling.stitcher"));
+}
+
+ScrollingCaptureStitcher::~ScrollingCaptureStitcher()
+{
+    m_executor.waitForDone();
+}
+
+ScrollingCaptureFrameProcessingResult
+ScrollingCaptureStitcher::processRaster(const ScrollingFrameRaster& raster, qint64 minimumAcceptedRows,
+                                        const std::optional<ScrollingCapturePreviewRequest>& preview,
+                                        std::chrono::steady_clock::time_point queuedAt)
+{
+    using Clock = std::chrono::steady_clock;
+    ScrollingCaptureFrameProcessingResult result;
+    const double stillness = raster.stillnessScore(m_lastObservedFrame);
+    result.stillnessScore = stillness;
+    m_lastObservedFrame = raster.withoutSourceBuffer();
+    if (stillness <= minimumMovementScore)
+        return result;
+
+    const Clock::time_point analysisStart = Clock::now();
+    result.disposition = m_composer.appendDisposition(raster, minimumAcceptedRows);
+    result.analysisDurationMilliseconds = ScrollingCaptureTiming::milliseconds(analysisStart, Clock::now());
+
+    if (result.disposition.kind() == ScrollingCaptureFrameDisposition::Kind::appended && preview) {
+        const Clock::time_point renderStart = Clock::now();
+        ScrollingCapturePreviewSnapshot snapshot;
+        snapshot.queueDelayMilliseconds = ScrollingCaptureTiming::milliseconds(queuedAt, renderStart);
+        snapshot.image = m_composer.renderPreview(preview->maxWidth, preview->maxHeight);
+        snapshot.renderDurationMilliseconds = ScrollingCaptureTiming::milliseconds(renderStart, Clock::now());
+        result.previewSnapshot = std::move(snapshot);
+    }
+    return result;
+}
+
+QCoro::Task<QImage> ScrollingCaptureStitcher::renderFinalImage()
+{
+    auto job = [this] {
+        const ScrollingCaptureComposer copy = m_composer;
+        return copy.render(1.0);
+    };
+    QCoro::Task<QImage> rendering = perform(std::move(job));
+    co_return co_await std::move(rendering);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Capture/Scrolling/ScrollingCaptureComposer.h"
+#include "Capture/Scrolling/ScrollingCaptureFrameProcessing.h"
+#include "Capture/Scrolling/ScrollingFrameRaster.h"
+
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+// Owns the composer and processes one frame at a time on its own serial executor (one worker thread), so the
+// main thread only waits asynchronously. Frames that did not move are not analysed at all.
+class ScrollingCaptureStitcher : public std::enable_shared_from_this<ScrollingCaptureStitcher>
+{
+public:
+    static constexpr double minimumMovementScore = 0.02;
+
+    // Throws the composer's capture error.
+    static std::shared_ptr<ScrollingCaptureStitcher> create(const ScrollingFrameRaster& firstRaster,
+                                                            qint64 minimumAppendedRows);
+    ~ScrollingCaptureStitcher();
+
+    // Runs `job` on the executor and resumes the caller with its value; its exception is rethrown to the caller.
+    template <typename Job>
+    QCoro::Task<std::invoke_result_t<Job>> perform(Job job);
+
+    // Executor only.
+    ScrollingCaptureFrameProcessingResult processRaster(const ScrollingFrameRaster& raster,
+                                                        qint64 minimumAcceptedRows,
+                                                        const std::optional<ScrollingCapturePreviewRequest>& preview,
+                                                        std::chrono::steady_clock::time_point queuedAt);
+    const ScrollingCaptureComposer& composer() const { return m_composer; }
+
+    // A copy of the composer rendered at full size, on the executor.
+    QCoro::Task<QImage> renderFinalImage();
+
+private:
+    ScrollingCaptureStitcher(const ScrollingFrameRaster& firstRaster, qint64 minimumAppendedRows);
+
+    ScrollingCaptureComposer m_composer;
+    ScrollingFrameRaster m_lastObservedFrame;
+    QThreadPool m_executor;
+};
+
+template <typename Job>
+QCoro::Task<std::invoke_result_t<Job>> ScrollingCaptureStitcher::perform(Job job)
+{
+    using Value = std::invoke_result_t<Job>;
+    struct Outcome
+    {
+        std::optional<Value> value;
+        std::exception_ptr error;
+    };
+    // The waiting coroutine keeps the stitcher alive, so it is always released on the caller's thread and never
+    // from inside its own executor.
+    const std::shared_ptr<ScrollingCaptureStitcher> self = shared_from_this();
+    QFuture<Outcome> future = QtConcurrent::run(&m_executor, [job = std::move(job)]() mutable {
+        Outcome outcome;
+        try {
+            outcome.value.emplace(job());
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    });
+    Outcome outcome = co_await future;
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    co_return std::move(*outcome.value);
+}

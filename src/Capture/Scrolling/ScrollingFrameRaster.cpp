@@ -1,0 +1,273 @@
+#include "Capture/Scrolling/ScrollingFrameRaster.h"
+
+#include "Capture/Scrolling/ScrollingCaptureFailure.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 maximumSampledColumns = 24;
+constexpr qint64 minimumSampledColumns = 8;
+constexpr int strongEdgeStep = 18;
+constexpr int edgesForInformativeRow = 3;
+constexpr qint64 neighbourDifferenceForInformativeRow = 6;
+constexpr std::size_t maximumRowsPerHash = 12;
+constexpr quint64 fnvOffsetBasis = 0xcbf29ce484222325ULL;
+constexpr quint64 fnvPrime = 0x100000001b3ULL;
+
+bool isBgra32(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+std::uint32_t absoluteDifferenceSum(const std::uint8_t* a, const std::uint8_t* b, qint64 count)
+{
+    std::uint32_t sum = 0;
+    for (qint64 k = 0; k < count; ++k)
+        sum += static_cast<std::uint32_t>(std::abs(int(a[k]) - int(b[k])));
+    return sum;
+}
+
+}  // namespace
+
+ScrollingFrameRaster::ScrollingFrameRaster(const QImage& pixelBuffer)
+{
+    if (pixelBuffer.isNull() || pixelBuffer.width() < 1 || pixelBuffer.height() < 1)
+        ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::prepareFrame));
+    QImage frame = isBgra32(pixelBuffer.format()) ? pixelBuffer : pixelBuffer.convertToFormat(QImage::Format_RGB32);
+    if (frame.isNull())
+        ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::prepareFrame));
+
+    auto analysis = std::make_shared<Analysis>();
+    analysis->width = frame.width();
+    analysis->height = frame.height();
+    const std::vector<int> columns = sampleColumns(analysis->width);
+    const qint64 length = 3 * qint64(columns.size());
+    analysis->signatureLength = length;
+    analysis->signatures.resize(std::size_t(analysis->height * length));
+
+    // Reading through constBits() keeps the frame's own memory: no detach, no copy.
+    const std::uint8_t* base = frame.constBits();
+    const qint64 stride = frame.bytesPerLine();
+    std::uint8_t* out = analysis->signatures.data();
+    for (qint64 y = 0; y < analysis->height; ++y) {
+        const std::uint8_t* row = base + y * stride;
+        for (const int column : columns) {
+            const std::uint8_t* pixel = row + 4 * column;
+            *out++ = pixel[2];
+            *out++ = pixel[1];
+            *out++ = pixel[0];
+        }
+    }
+    auto [rows, prefix] = makeInformativeRowIndex(analysis->signatures.data(), analysis->height, length);
+    analysis->informativeRows = std::move(rows);
+    analysis->informativeRowPrefix = std::move(prefix);
+    m_data = std::move(analysis);
+    m_source = std::move(frame);
+}
+
+ScrollingFrameRaster ScrollingFrameRaster::withoutSourceBuffer() const
+{
+    ScrollingFrameRaster copy;
+    copy.m_data = m_data;
+    return copy;
+}
+
+std::vector<int> ScrollingFrameRaster::sampleColumns(qint64 width)
+{
+    const qint64 inset = width < 90 ? 8 : width / 10;
+    const qint64 last = width - 1;
+    const qint64 left = last < 1 ? 0 : std::min(last, inset);
+    const qint64 right = width - inset - 1;
+    qint64 span = std::max(left, right) - left;
+    qint64 count = maximumSampledColumns;
+    if (span <= 1) {
+        count = minimumSampledColumns;
+        span = 1;
+    } else if (span < maximumSampledColumns) {
+        count = std::max(span, minimumSampledColumns);
+    }
+    const qint64 clamp = last < 1 ? 0 : last;
+    std::vector<int> columns;
+    columns.reserve(std::size_t(count));
+    for (qint64 i = 0; i < count; ++i) {
+        const double position = double(i) / double(count - 1) * double(span);
+        columns.push_back(int(std::min(clamp, left + qint64(position))));
+    }
+    return columns;
+}
+
+std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>
+ScrollingFrameRaster::makeInformativeRowIndex(const std::uint8_t* signatures, qint64 height, qint64 length)
+{
+    std::vector<std::int32_t> rows;
+    std::vector<std::int32_t> prefix(std::size_t(std::max<qint64>(height, 0) + 1), 0);
+    if (length < 1 || height < 1)
+        return {rows, prefix};
+    const qint64 samples = length / 3;
+    for (qint64 y = 0; y < height; ++y) {
+        prefix[std::size_t(y)] = std::int32_t(rows.size());
+        const std::uint8_t* row = signatures + y * length;
+        bool informative = false;
+        if (length >= 6) {
+            int edges = 0;
+            for (qint64 k = 1; k < samples; ++k) {
+                if (absoluteDifferenceSum(row + 3 * (k - 1), row + 3 * k, 3) >= strongEdgeStep)
+                    ++edges;
+            }
+            informative = edges > edgesForInformativeRow;
+        }
+        if (!informative) {
+            const qint64 neighbour = y + 1 < height ? y + 1 : std::max<qint64>(y - 1, 0);
+            const qint64 mean = absoluteDifferenceSum(row, signatures + neighbour * length, length) / length;
+            informative = mean >= neighbourDifferenceForInformativeRow;
+        }
+        if (informative)
+            rows.push_back(std::int32_t(y));
+    }
+    prefix[std::size_t(height)] = std::int32_t(rows.size());
+    return {rows, prefix};
+}
+
+quint64 ScrollingFrameRaster::rowHash(const std::uint8_t* bytes, qint64 length)
+{
+    quint64 hash = fnvOffsetBasis;
+    for (qint64 k = 0; k < length; ++k)
+        hash = (hash ^ bytes[k]) * fnvPrime;
+    return hash;
+}
+
+qint64 ScrollingFrameRaster::voteFloor(qint64 height)
+{
+    return height <= 1199 ? 3 : height / 400;
+}
+
+ScrollingRowHashIndex ScrollingFrameRaster::makeRowHashIndex() const
+{
+    ScrollingRowHashIndex index;
+    const qint64 length = signatureLength();
+    if (length < 1)
+        return index;
+    index.rowsByHash.reserve(informativeRows().size());
+    for (const std::int32_t row : informativeRows())
+        index.rowsByHash[rowHash(signatures() + qint64(row) * length, length)].push_back(row);
+    return index;
+}
+
+std::vector<ScrollingExactScrollDelta>
+ScrollingFrameRaster::exactForwardScrollDeltas(const ScrollingFrameRaster& later, qint64 minimumDelta,
+                                               qint64 maximumDelta, const ScrollingRowHashIndex* rowHashIndex) const
+{
+    std::vector<ScrollingExactScrollDelta> result;
+    if (width() != later.width() || height() != later.height() || signatureLength() < 1
+        || signatureLength() != later.signatureLength() || maximumDelta < minimumDelta)
+        return result;
+    std::optional<ScrollingRowHashIndex> built;
+    if (!rowHashIndex) {
+        built = makeRowHashIndex();
+        rowHashIndex = &*built;
+    }
+    // Votes per delta: deltas are bounded by the frame height, so a flat table indexed by delta suffices.
+    const qint64 low = std::max(minimumDelta, -height());
+    const qint64 high = std::min(maximumDelta, height());
+    if (high < low)
+        return result;
+    std::vector<qint64> votes(std::size_t(high - low + 1), 0);
+    std::vector<qint64> firstRow(votes.size(), 0);
+    const qint64 length = signatureLength();
+    for (const std::int32_t y : later.informativeRows()) {
+        const auto found = rowHashIndex->rowsByHash.find(rowHash(later.signatures() + qint64(y) * length, length));
+        if (found == rowHashIndex->rowsByHash.end() || found->second.empty()
+            || found->second.size() > maximumRowsPerHash)
+            continue;
+        for (const qint64 r : found->second) {
+            const qint64 delta = r - y;
+            if (delta < low || delta > high)
+                continue;
+            const std::size_t slot = std::size_t(delta - low);
+            firstRow[slot] = votes[slot] == 0 ? y : std::min<qint64>(firstRow[slot], y);
+            ++votes[slot];
+        }
+    }
+    const qint64 floor = voteFloor(height());
+    for (std::size_t slot = 0; slot < votes.size(); ++slot) {
+        if (votes[slot] >= floor && votes[slot] > 0)
+            result.push_back({low + qint64(slot), votes[slot], firstRow[slot]});
+    }
+    std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
+        return a.votes != b.votes ? a.votes > b.votes : a.delta < b.delta;
+    });
+    return result;
+}
+
+double ScrollingFrameRaster::stillnessScore(const ScrollingFrameRaster& other) const
+{
+    const qint64 length = signatureLength();
+    if (width() != other.width() || height() != other.height() || length < 1 || length != other.signatureLength())
+        return unusableScore;
+    const qint64 step = height() >= 48 ? height() / 24 : 1;
+    quint64 sum = 0;
+    qint64 compared = 0;
+    for (qint64 y = 0; y < height(); y += step) {
+        sum += absoluteDifferenceSum(signatures() + y * length, other.signatures() + y * length, length);
+        ++compared;
+    }
+    return double(sum) / double(std::max<qint64>(compared * length, 1));
+}
+
+double ScrollingFrameRaster::trimmedRowDifference(const RowSampling& sampling, qint64 byteStart, qint64 byteEnd,
+                                                  double scoreLimit)
+{
+    const qint64 bytes = byteEnd - byteStart;
+    const qint64 denominator = (sampling.rowsToSample - 1) * bytes;
+    if (denominator < 1)
+        return unusableScore;
+    const double stopAbove = scoreLimit * double(denominator);
+    const bool spread = sampling.rowsToSample < sampling.usableCount;
+    quint64 total = 0;
+    quint64 largest = 0;
+    for (qint64 i = 0; i < sampling.rowsToSample; ++i) {
+        qint64 position = sampling.firstUsable + i;
+        if (spread) {
+            // Golden-ratio spread over the usable rows.
+            const quint64 scrambled = std::uint32_t(quint64(i) * 2654435769ULL);
+            position = sampling.firstUsable + qint64((scrambled * quint64(sampling.usableCount)) >> 32);
+        }
+        const qint64 row = sampling.candidateRows[position];
+        const std::uint8_t* a = sampling.signaturesA + row * sampling.stride + byteStart;
+        const std::uint8_t* b = sampling.signaturesB + (row + sampling.rowOffset) * sampling.stride + byteStart;
+        const quint64 rowSum = absoluteDifferenceSum(a, b, bytes);
+        total += rowSum;
+        largest = std::max(largest, rowSum);
+        const quint64 trimmed = total - largest;
+        if (double(trimmed) > stopAbove)
+            return double(trimmed) / double(denominator);
+    }
+    return double(total - largest) / double(denominator);
+}
+
+QImage ScrollingFrameRaster::makeImage(qint64 startingAtRow) const
+{
+    const qint64 start = std::clamp<qint64>(startingAtRow, 0, height());
+    const qint64 rows = height() - start;
+    if (rows < 1 || !m_source)
+        ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::extractSlice));
+    QImage image(int(width()), int(rows), imageFormat);
+    if (image.isNull())
+        ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::extractSlice));
+    const qint64 sourceStride = m_source->bytesPerLine();
+    const std::uint8_t* source = m_source->constBits() + start * sourceStride;
+    for (qint64 y = 0; y < rows; ++y) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(source + y * sourceStride);
+        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(int(y)));
+        // B,G,R,X in memory becomes R,G,B,255 (little-endian words).
+        for (qint64 x = 0; x < width(); ++x) {
+            const std::uint32_t v = in[x];
+            out[x] = 0xff000000u | ((v & 0xffu) << 16) | (v & 0xff00u) | ((v >> 16) & 0xffu);
+        }
+    }
+    return image;
+}

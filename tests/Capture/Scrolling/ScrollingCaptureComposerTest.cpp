@@ -1,0 +1,221 @@
+#include "Capture/Scrolling/ScrollingCaptureComposer.h"
+#include "Capture/Scrolling/ScrollingCaptureStitcher.h"
+
+#include "support/ScrollingPageFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ScrollingPageFixtures;
+using Disposition = ScrollingCaptureFrameDisposition;
+
+constexpr int frameWidth = 320;
+constexpr int frameHeight = 240;
+constexpr qint64 minimumRows = 12;
+
+struct Stitched
+{
+    std::vector<Disposition> dispositions;
+    std::vector<double> stillness;
+    QImage image;
+    qint64 failures = 0;
+};
+
+// Feeds the frames through the stitcher's per-frame step (stillness test, then the composer), in order.
+Stitched stitch(const std::vector<QImage>& frames)
+{
+    const auto stitcher = ScrollingCaptureStitcher::create(ScrollingFrameRaster(frames.front()), minimumRows);
+    Stitched result;
+    for (std::size_t k = 1; k < frames.size(); ++k) {
+        const auto processed = stitcher->processRaster(ScrollingFrameRaster(frames[k]), minimumRows, std::nullopt,
+                                                       std::chrono::steady_clock::now());
+        result.dispositions.push_back(processed.disposition);
+        result.stillness.push_back(processed.stillnessScore.value_or(-1));
+    }
+    result.image = stitcher->composer().render(1.0);
+    result.failures = stitcher->composer().consecutiveAlignmentFailures();
+    return result;
+}
+
+std::vector<QImage> framesAt(const QImage& page, const std::vector<int>& offsets, const QImage& header = {})
+{
+    std::vector<QImage> frames;
+    for (const int offset : offsets)
+        frames.push_back(frameAt(page, offset, frameHeight, header));
+    return frames;
+}
+
+std::vector<int> offsetsEvery(int step, int last)
+{
+    std::vector<int> offsets;
+    for (int offset = 0; offset <= last; offset += step)
+        offsets.push_back(offset);
+    return offsets;
+}
+
+void expectExactPrefix(const Stitched& stitched, const QImage& page, int rows, const QImage& header = {})
+{
+    QString difference;
+    EXPECT_TRUE(sameBytes(stitched.image, expectedStitch(page, rows, header), &difference))
+        << difference.toStdString();
+}
+
+}  // namespace
+
+TEST(ScrollingCaptureComposerTest, NoisePageStitchesToAnExactPrefix)
+{
+    const QImage page = noisePage(frameWidth, 2000, 21);
+    const Stitched stitched = stitch(framesAt(page, offsetsEvery(40, 400)));
+    for (const Disposition& d : stitched.dispositions)
+        EXPECT_EQ(d, Disposition::appended(40));
+    expectExactPrefix(stitched, page, frameHeight + 400);
+}
+
+TEST(ScrollingCaptureComposerTest, TextPageStitchesToAnExactPrefix)
+{
+    const QImage page = textPage(frameWidth, 3000, 22);
+    const Stitched stitched = stitch(framesAt(page, offsetsEvery(37, 37 * 30)));
+    for (const Disposition& d : stitched.dispositions)
+        EXPECT_EQ(d, Disposition::appended(37));
+    expectExactPrefix(stitched, page, frameHeight + 37 * 30);
+}
+
+TEST(ScrollingCaptureComposerTest, FixedHeaderStaysOnTopOnce)
+{
+    const QImage page = textPage(frameWidth, 3000, 23);
+    const QImage header = noisePage(frameWidth, 30, 24);
+    const Stitched stitched = stitch(framesAt(page, offsetsEvery(50, 500), header));
+    for (const Disposition& d : stitched.dispositions)
+        EXPECT_EQ(d, Disposition::appended(50));
+    expectExactPrefix(stitched, page, frameHeight + 500, header);
+}
+
+TEST(ScrollingCaptureComposerTest, SmallStepsAppendOnceTwelveRowsHaveScrolled)
+{
+    const QImage page = noisePage(frameWidth, 1000, 25);
+    const Stitched stitched = stitch(framesAt(page, offsetsEvery(4, 60)));
+    std::vector<Disposition> expected;
+    for (int offset = 4; offset <= 60; offset += 4)
+        expected.push_back(offset % 12 == 0 ? Disposition::appended(12) : Disposition::ignored());
+    EXPECT_EQ(stitched.dispositions, expected);
+    expectExactPrefix(stitched, page, frameHeight + 60);
+
+    // 5 rows past the last accepted frame: refused and counted; 12 rows past that same frame: appended.
+    const Stitched slow = stitch(framesAt(page, {0, 5, 12}));
+    EXPECT_EQ(slow.dispositions, (std::vector<Disposition>{Disposition::ignored(), Disposition::appended(12)}));
+    const auto stitcher = ScrollingCaptureStitcher::create(ScrollingFrameRaster(frameAt(page, 0, frameHeight)), 12);
+    stitcher->processRaster(ScrollingFrameRaster(frameAt(page, 5, frameHeight)), 12, std::nullopt, {});
+    EXPECT_EQ(stitcher->composer().consecutiveAlignmentFailures(), 1);
+}
+
+TEST(ScrollingCaptureComposerTest, AJumpWithoutOverlapIsRefused)
+{
+    const QImage page = noisePage(frameWidth, 2000, 26);
+    const Stitched stitched = stitch(framesAt(page, {0, 40, 40 + frameHeight + 60, 380 + frameHeight, 420 + frameHeight}));
+    EXPECT_EQ(stitched.dispositions, (std::vector<Disposition>{Disposition::appended(40), Disposition::ignored(),
+                                                               Disposition::ignored(), Disposition::ignored()}));
+    EXPECT_EQ(stitched.failures, 3);
+    expectExactPrefix(stitched, page, frameHeight + 40);
+}
+
+TEST(ScrollingCaptureComposerTest, PeriodicContentIsRefusedAsAmbiguous)
+{
+    const QImage page = periodicPage(frameWidth, 1000, 20, 27);
+    const Stitched stitched = stitch(framesAt(page, {0, 30, 65, 95}));
+    for (std::size_t k = 0; k < stitched.dispositions.size(); ++k) {
+        EXPECT_EQ(stitched.dispositions[k], Disposition::ignored());
+        EXPECT_GT(stitched.stillness[k], 0.02);  // refused by the composer, not skipped as still
+    }
+    EXPECT_EQ(stitched.failures, 3);
+    expectExactPrefix(stitched, page, frameHeight);
+}
+
+TEST(ScrollingCaptureComposerTest, StillFramesAreSkippedWithoutCountingFailures)
+{
+    const QImage page = noisePage(frameWidth, 1000, 28);
+    const Stitched stitched = stitch(framesAt(page, {0, 0, 40, 40, 80}));
+    EXPECT_EQ(stitched.dispositions, (std::vector<Disposition>{Disposition::ignored(), Disposition::appended(40),
+                                                               Disposition::ignored(), Disposition::appended(40)}));
+    EXPECT_EQ(stitched.stillness[0], 0.0);
+    EXPECT_EQ(stitched.stillness[2], 0.0);
+    EXPECT_EQ(stitched.failures, 0);
+    expectExactPrefix(stitched, page, frameHeight + 80);
+}
+
+TEST(ScrollingCaptureComposerTest, ANarrowerFrameIsIgnoredWithoutAFailure)
+{
+    const QImage page = noisePage(frameWidth, 600, 29);
+    ScrollingCaptureComposer composer(ScrollingFrameRaster(frameAt(page, 0, frameHeight)), minimumRows);
+    const QImage narrower = frameAt(page, 0, frameHeight).copy(0, 0, frameWidth - 1, frameHeight);
+    EXPECT_EQ(composer.appendDisposition(ScrollingFrameRaster(narrower), minimumRows), Disposition::ignored());
+    EXPECT_EQ(composer.consecutiveAlignmentFailures(), 0);
+}
+
+TEST(ScrollingCaptureComposerTest, ExhaustiveSearchRunsOnlyOnSomeFailureCounts)
+{
+    for (const qint64 failures : {0, 1, 2, 4, 8, 12})
+        EXPECT_TRUE(ScrollingCaptureComposer::allowsExhaustiveSearch(failures)) << failures;
+    for (const qint64 failures : {3, 5, 6, 7, 9})
+        EXPECT_FALSE(ScrollingCaptureComposer::allowsExhaustiveSearch(failures)) << failures;
+}
+
+TEST(ScrollingCaptureComposerTest, RowLimitStopsAtSixtyThousandRows)
+{
+    for (const auto& [height, limited] : {std::pair{59999, false}, std::pair{60000, true}}) {
+        const QImage tall = noisePage(16, height + 64, 30);
+        ScrollingCaptureComposer composer(ScrollingFrameRaster(tall.copy(0, 0, 16, height)), minimumRows);
+        const Disposition next = composer.appendDisposition(ScrollingFrameRaster(tall.copy(0, 40, 16, height)),
+                                                            minimumRows);
+        EXPECT_EQ(next == Disposition::reachedRowLimit(), limited) << height;
+        if (limited) {
+            EXPECT_EQ(composer.consecutiveAlignmentFailures(), 0);
+        }
+    }
+}
+
+TEST(ScrollingCaptureComposerTest, SlicesFoldAtTwentyFourAndCompactAtTwentyFourSegments)
+{
+    constexpr int width = 32;
+    constexpr int height = 64;
+    constexpr int step = 12;
+    constexpr int appends = 24 * 23;
+    const QImage page = noisePage(width, height + step * appends, 31);
+    ScrollingCaptureComposer composer(ScrollingFrameRaster(page.copy(0, 0, width, height)), minimumRows);
+    for (int k = 1; k <= appends; ++k) {
+        ASSERT_EQ(composer.appendDisposition(ScrollingFrameRaster(page.copy(0, k * step, width, height)), minimumRows),
+                  Disposition::appended(step))
+            << "append " << k;
+        if (k == 23) {
+            EXPECT_EQ(composer.sliceCount(), 24);
+            EXPECT_EQ(composer.segmentCount(), 1);
+        }
+        if (k == 24) {
+            EXPECT_EQ(composer.sliceCount(), 2);
+            EXPECT_EQ(composer.segmentCount(), 2);
+        }
+        if (k == appends - 1) {
+            EXPECT_EQ(composer.segmentCount(), 23);
+            EXPECT_EQ(composer.sliceCount(), 23 + 23);
+        }
+    }
+    EXPECT_EQ(composer.sliceCount(), 1);
+    EXPECT_EQ(composer.segmentCount(), 1);
+    EXPECT_EQ(composer.totalHeight(), height + step * appends);
+    QString difference;
+    EXPECT_TRUE(sameBytes(composer.render(1.0), expectedStitch(page, height + step * appends), &difference))
+        << difference.toStdString();
+}
+
+TEST(ScrollingCaptureComposerTest, RendersAtAScaleAndPreviewsInABox)
+{
+    QImage tall(1000, 20000, QImage::Format_RGB32);
+    tall.fill(qRgb(30, 60, 90));
+    const ScrollingCaptureComposer composer(ScrollingFrameRaster(tall), minimumRows);
+    EXPECT_EQ(composer.render(2.0).size(), QSize(1000, 20000));
+    EXPECT_EQ(composer.render(0.001).size(), QSize(10, 200));
+    const QImage preview = composer.renderPreview(190, 500);
+    EXPECT_EQ(preview.size(), QSize(25, 500));
+    EXPECT_EQ(preview.pixelColor(12, 250).rgb(), qRgb(30, 60, 90));
+    EXPECT_EQ(composer.renderPreview(0, 0).size(), QSize(10, 200));  // never below 1 %
+}

@@ -1,0 +1,113 @@
+#include "Capture/Scrolling/ScrollingCapturePump.h"
+
+#include "support/ScrollingPageFixtures.h"
+
+#include <QCoroTask>
+#include <QEventLoop>
+
+#include "Utilities/LocalizedError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ScrollingPageFixtures;
+using Disposition = ScrollingCaptureFrameDisposition;
+
+// Runs a coroutine to completion on this (main) thread's event loop.
+template <typename T>
+T await(QCoro::Task<T> task)
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+    QEventLoop loop;
+    auto body = [&]() -> QCoro::Task<> {
+        try {
+            value = co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        loop.quit();
+    };
+    auto running = body();
+    while (!value && !error)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*value);
+}
+
+class ScrollingCapturePumpTest : public ::testing::Test
+{
+protected:
+    QImage page = noisePage(300, 2000, 41);
+    QImage frame(int offset) const { return frameAt(page, offset, 200); }
+};
+
+}  // namespace
+
+TEST_F(ScrollingCapturePumpTest, SameFrameIdIsProcessedOnce)
+{
+    ScrollingCapturePump pump(ScrollingFrameRaster(frame(0)), 1, 12);
+    EXPECT_FALSE(await(pump.advance({frame(40), 1}, std::nullopt)));  // the first frame's own id
+    const auto first = await(pump.advance({frame(40), 2}, std::nullopt));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->disposition, Disposition::appended(40));
+    EXPECT_FALSE(await(pump.advance({frame(80), 2}, std::nullopt)));
+    EXPECT_EQ(pump.appendedRows(), 40);
+}
+
+TEST_F(ScrollingCapturePumpTest, AppendedRowsSumTheAppendedCountsOnly)
+{
+    ScrollingCapturePump pump(ScrollingFrameRaster(frame(0)), 1, 12);
+    qint64 sum = 0;
+    quint64 id = 2;
+    for (const int offset : {30, 30, 75, 80, 140}) {
+        const auto result = await(pump.advance({frame(offset), id++}, std::nullopt));
+        ASSERT_TRUE(result);
+        sum += result->disposition.newRows();
+    }
+    EXPECT_EQ(sum, 140);  // 30, still, 45, too few rows (5), 65 past the frame at 75
+    EXPECT_EQ(pump.appendedRows(), sum);
+    const QImage stitched = await(pump.stitcher()->renderFinalImage());
+    QString difference;
+    EXPECT_TRUE(sameBytes(stitched, expectedStitch(page, 340), &difference)) << difference.toStdString();
+}
+
+TEST_F(ScrollingCapturePumpTest, StillnessIsMeasuredAgainstTheLastObservedFrame)
+{
+    ScrollingCapturePump pump(ScrollingFrameRaster(frame(0)), 1, 12);
+    // B moved 5 rows (refused: too few rows), C equals B: still against B although it differs from A.
+    const auto b = await(pump.advance({frame(5), 2}, std::nullopt));
+    ASSERT_TRUE(b && b->stillnessScore);
+    EXPECT_GT(*b->stillnessScore, 0.02);
+    EXPECT_EQ(pump.stitcher()->composer().consecutiveAlignmentFailures(), 1);
+    const auto c = await(pump.advance({frame(5), 3}, std::nullopt));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->stillnessScore, 0.0);
+    EXPECT_EQ(c->disposition, Disposition::ignored());
+    EXPECT_EQ(c->analysisDurationMilliseconds, 0);
+    EXPECT_EQ(pump.stitcher()->composer().consecutiveAlignmentFailures(), 1);
+}
+
+TEST_F(ScrollingCapturePumpTest, PreviewOnlyWhenRequestedAndFitsTheBox)
+{
+    ScrollingCapturePump pump(ScrollingFrameRaster(frame(0)), 1, 12);
+    const auto plain = await(pump.advance({frame(40), 2}, std::nullopt));
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->previewSnapshot);
+    const auto previewed = await(pump.advance({frame(80), 3}, ScrollingCapturePreviewRequest{100, 90}));
+    ASSERT_TRUE(previewed && previewed->previewSnapshot);
+    const QImage image = previewed->previewSnapshot->image;
+    EXPECT_LE(image.width(), 100);
+    EXPECT_LE(image.height(), 90);
+    EXPECT_EQ(image.height(), 90);  // 280 rows scaled by 90 / 280
+    EXPECT_GE(previewed->previewSnapshot->queueDelayMilliseconds, 0);
+}
+
+TEST_F(ScrollingCapturePumpTest, ProcessingErrorsReachTheCallerAndTheFrameIsNotRetried)
+{
+    ScrollingCapturePump pump(ScrollingFrameRaster(frame(0)), 1, 12);
+    EXPECT_THROW(await(pump.advance({QImage(), 2}, std::nullopt)), LocalizedError);
+    EXPECT_FALSE(await(pump.advance({QImage(), 2}, std::nullopt)));
+}
