@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <optional>
+
+// PNG encoding through libpng that writes only IHDR, IDAT and IEND: no resolution, colour profile or other
+// metadata chunks, and no colour conversion.
+namespace PngEncoder {
+
+struct Settings {
+    int compressionLevel = 6;  // zlib level 0...9
+    int filters = -1;          // libpng PNG_FILTER_* mask; -1 keeps libpng's default choice
+    int strategy = -1;         // zlib strategy; -1 keeps libpng's default
+
+    // libpng's own defaults.
+    static Settings libraryDefaults() { return {}; }
+    // Tuned for screenshots: several times faster than the defaults for a few percent more bytes.
+    static Settings fast();
+};
+
+std::optional<QByteArray> encode(const QImage& image, const Settings& settings = Settings::fast());
+
+}  // namespace PngEncoder

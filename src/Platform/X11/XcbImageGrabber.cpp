@@ -1,0 +1,190 @@
+#include "Platform/X11/XcbImageGrabber.h"
+
+#include "Platform/X11/XcbConnection.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+namespace {
+
+// Raw X pixels leave the unused top byte at 0, while Format_RGB32 promises 0xff there.
+void copyOpaque(const uint8_t* source, int sourceStride, QImage& target)
+{
+    const int width = target.width();
+    for (int y = 0; y < target.height(); ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(source + size_t(y) * size_t(sourceStride));
+        auto* to = reinterpret_cast<uint32_t*>(target.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = from[x] | 0xff000000u;
+    }
+}
+
+// True when the root visual stores pixels as 32-bit words 0x00RRGGBB in the client's byte order.
+bool hasBgrxLayout(XcbConnection& connection)
+{
+    xcb_screen_t* screen = connection.screen();
+    if (screen->root_depth != 24 && screen->root_depth != 32)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(connection.get());
+    bool thirtyTwoBits = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == screen->root_depth)
+            thirtyTwoBits = it.data->bits_per_pixel == 32;
+    if (!thirtyTwoBits)
+        return false;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == screen->root_visual)
+                return visuals.data->red_mask == 0xff0000 && visuals.data->green_mask == 0xff00
+                    && visuals.data->blue_mask == 0xff;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+XcbImageGrabber::XcbImageGrabber(XcbConnection& connection)
+    : m_connection(connection)
+{
+    m_pixelLayoutSupported = hasBgrxLayout(connection);
+    if (connection.hasExtension("MIT-SHM")) {
+        xcb_shm_query_version_reply_t* version
+            = xcb_shm_query_version_reply(connection.get(), xcb_shm_query_version(connection.get()), nullptr);
+        m_shmAvailable = version != nullptr;
+        std::free(version);
+    }
+}
+
+XcbImageGrabber::~XcbImageGrabber()
+{
+    releaseSegment();
+}
+
+void XcbImageGrabber::releaseSegment()
+{
+    if (m_shmAddress) {
+        xcb_shm_detach(m_connection.get(), m_segment);
+        xcb_flush(m_connection.get());
+        shmdt(m_shmAddress);
+    }
+    m_shmAddress = nullptr;
+    m_shmSize = 0;
+    m_shmId = -1;
+}
+
+bool XcbImageGrabber::ensureSegment(size_t bytes)
+{
+    if (m_shmAddress && m_shmSize >= bytes)
+        return true;
+    releaseSegment();
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return false;
+    void* address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return false;
+    }
+    const xcb_shm_seg_t segment = xcb_generate_id(m_connection.get());
+    xcb_generic_error_t* error
+        = xcb_request_check(m_connection.get(), xcb_shm_attach_checked(m_connection.get(), segment, uint32_t(id), 0));
+    // Marked for removal at once: the segment disappears with its last user, even if we crash.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        std::free(error);
+        shmdt(address);
+        return false;
+    }
+    m_segment = segment;
+    m_shmId = id;
+    m_shmAddress = static_cast<uint8_t*>(address);
+    m_shmSize = bytes;
+    return true;
+}
+
+QImage XcbImageGrabber::grab(const QRect& rect, QString* error)
+{
+    QImage image;
+    if (!grabInto(rect, image, error))
+        return {};
+    return image;
+}
+
+bool XcbImageGrabber::grabInto(const QRect& rect, QImage& target, QString* error)
+{
+    if (!m_pixelLayoutSupported) {
+        if (error)
+            *error = QStringLiteral("the X screen's pixel format (depth %1) is not supported").arg(m_connection.screen()->root_depth);
+        return false;
+    }
+    if (rect.isEmpty() || rect.left() < 0 || rect.top() < 0 || rect.right() >= m_connection.screen()->width_in_pixels
+        || rect.bottom() >= m_connection.screen()->height_in_pixels) {
+        if (error)
+            *error = QStringLiteral("the area %1,%2 %3x%4 is not on the X screen")
+                         .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+        return false;
+    }
+    if (target.size() != rect.size() || target.format() != QImage::Format_RGB32)
+        target = QImage(rect.size(), QImage::Format_RGB32);
+    if (target.isNull()) {
+        if (error)
+            *error = QStringLiteral("out of memory for a %1x%2 image").arg(rect.width()).arg(rect.height());
+        return false;
+    }
+    if (m_shmAvailable && grabShared(rect, target, nullptr))
+        return true;
+    return grabPlain(rect, target, error);
+}
+
+bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* error)
+{
+    const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
+    if (!ensureSegment(bytes)) {
+        m_shmAvailable = false;  // e.g. a server on another machine: use the socket from now on
+        return false;
+    }
+    xcb_generic_error_t* xError = nullptr;
+    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(m_connection.get(),
+        xcb_shm_get_image(m_connection.get(), m_connection.root(), int16_t(rect.x()), int16_t(rect.y()),
+            uint16_t(rect.width()), uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0),
+        &xError);
+    if (!reply) {
+        if (error)
+            *error = QStringLiteral("X error %1 while reading the screen").arg(xError ? xError->error_code : 0);
+        std::free(xError);
+        return false;
+    }
+    std::free(reply);
+    copyOpaque(m_shmAddress, rect.width() * 4, target);
+    return true;
+}
+
+bool XcbImageGrabber::grabPlain(const QRect& rect, QImage& target, QString* error)
+{
+    // GetImage replies are limited by the maximum request length: read in bands of rows.
+    const uint32_t maximumBytes = xcb_get_maximum_request_length(m_connection.get()) * 4u;
+    const int bandRows = std::max(1, int(std::min<uint64_t>(uint64_t(rect.height()), (maximumBytes - 64) / (uint64_t(rect.width()) * 4))));
+    for (int top = 0; top < rect.height(); top += bandRows) {
+        const int rows = std::min(bandRows, rect.height() - top);
+        xcb_generic_error_t* xError = nullptr;
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(m_connection.get(),
+            xcb_get_image(m_connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection.root(), int16_t(rect.x()),
+                int16_t(rect.y() + top), uint16_t(rect.width()), uint16_t(rows), ~0u),
+            &xError);
+        if (!reply || xcb_get_image_data_length(reply) < int64_t(rect.width()) * rows * 4) {
+            if (error)
+                *error = QStringLiteral("X error %1 while reading the screen").arg(xError ? xError->error_code : 0);
+            std::free(xError);
+            std::free(reply);
+            return false;
+        }
+        QImage band(target.scanLine(top), rect.width(), rows, target.bytesPerLine(), QImage::Format_RGB32);
+        copyOpaque(xcb_get_image_data(reply), rect.width() * 4, band);
+        std::free(reply);
+    }
+    return true;
+}

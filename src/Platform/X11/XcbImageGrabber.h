@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+
+class XcbConnection;
+
+// Reads pixels of the root window (everything on the screen, as composited by the X server) into images.
+// MIT-SHM is used when the server offers it, with one shared segment kept and reused across grabs, since a new
+// segment per grab costs far more than the grab itself; plain GetImage otherwise (remote displays).
+// One grabber belongs to one connection and one thread.
+class XcbImageGrabber
+{
+public:
+    explicit XcbImageGrabber(XcbConnection& connection);
+    ~XcbImageGrabber();
+    XcbImageGrabber(const XcbImageGrabber&) = delete;
+    XcbImageGrabber& operator=(const XcbImageGrabber&) = delete;
+
+    // `rect` in root-window pixels; it must lie inside the root window. A null image with `error` filled on
+    // failure. The image is Format_RGB32 and owns its pixels.
+    QImage grab(const QRect& rect, QString* error = nullptr);
+    // Same, into `target` (Format_RGB32 of the rect's size, reused across calls by streams).
+    bool grabInto(const QRect& rect, QImage& target, QString* error = nullptr);
+
+    bool usesSharedMemory() const { return m_shmAvailable; }
+
+private:
+    bool ensureSegment(size_t bytes);
+    void releaseSegment();
+    bool grabShared(const QRect& rect, QImage& target, QString* error);
+    bool grabPlain(const QRect& rect, QImage& target, QString* error);
+
+    XcbConnection& m_connection;
+    bool m_shmAvailable = false;
+    bool m_pixelLayoutSupported = false;
+    xcb_shm_seg_t m_segment = 0;
+    int m_shmId = -1;
+    uint8_t* m_shmAddress = nullptr;
+    size_t m_shmSize = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Storage/ImageFormat.h"
+#include "Utilities/CancellationToken.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+// The one way the application writes image files: the write runs detached at utility priority, off the main
+// thread. Cancelling the token before the write starts (or between the two history writes) ends the call with
+// CancellationError; a write that has started runs to its end.
+struct BackgroundImageWriter {
+    using WriteOperation = std::function<void(const QImage&, const QString&, const ImageFormat&)>;
+    using MakeThumbnail = std::function<QImage(const QImage&)>;
+
+    static void defaultWrite(const QImage& image, const QString& path, const ImageFormat& format);
+
+    WriteOperation writeOperation = defaultWrite;
+
+    QCoro::Task<> write(QImage image, QString path, ImageFormat format, CancellationToken token = {}) const;
+    // The full image as PNG, then its thumbnail as JPEG of quality 0.7; a failed full write writes no thumbnail.
+    QCoro::Task<> writeHistoryImages(QImage image, QString fullResolutionPath, QString thumbnailPath,
+        MakeThumbnail makeThumbnail, CancellationToken token = {}) const;
+    // Writes a new drag-out file and returns its path; a failed write leaves no file.
+    QCoro::Task<QString> writeTemporaryDragImageFile(QImage image, ImageFormat format, CancellationToken token = {}) const;
+};

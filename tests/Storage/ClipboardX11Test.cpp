@@ -1,0 +1,49 @@
+#include "Storage/ExportManager.h"
+
+#include "support/WaitForTask.h"
+
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs xclip while our event loop keeps serving the selection to it.
+QByteArray readClipboardWithXclip(const QString& target)
+{
+    QProcess xclip;
+    QEventLoop loop;
+    QObject::connect(&xclip, &QProcess::finished, &loop, &QEventLoop::quit);
+    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", target, "-o"});
+    if (!xclip.waitForStarted())
+        return {};
+    loop.exec();
+    return xclip.readAllStandardOutput();
+}
+
+}  // namespace
+
+TEST(ClipboardX11Test, AnotherProgramReadsBackTheSamePng)
+{
+    QImage image(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 2, y * 3, (x ^ y) & 0xff));
+
+    const bool written = waitForTask(ExportManager::copyToClipboard(image, QGuiApplication::clipboard()));
+    EXPECT_TRUE(written);
+
+    const QList<QByteArray> targets = readClipboardWithXclip(QStringLiteral("TARGETS")).split('\n');
+    const auto firstImageTarget = std::find_if(targets.begin(), targets.end(), [](const QByteArray& target) {
+        return target.startsWith("image/");
+    });
+    ASSERT_NE(firstImageTarget, targets.end());
+    EXPECT_EQ(*firstImageTarget, "image/png");
+
+    const QByteArray png = readClipboardWithXclip(QStringLiteral("image/png"));
+    EXPECT_EQ(png, ExportManager::imageData(image, ExportManager::ImageDataType::png).value());
+    EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), image);
+}
