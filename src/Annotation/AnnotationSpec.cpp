@@ -1,0 +1,272 @@
+#include "Annotation/AnnotationSpec.h"
+
+#include "Annotation/AnnotationSpecColor.h"
+#include "Annotation/AnnotationSpecError.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <limits>
+
+namespace {
+
+// One shape object as read, every key's kind already checked; absent and null are both "not given".
+struct RawShape
+{
+    QString type;
+    std::optional<double> x, y, w, h;
+    std::optional<QList<double>> from, to;
+    std::optional<QString> color;
+    std::optional<double> lineWidth;
+    std::optional<bool> filled;
+    std::optional<QString> text;
+    std::optional<double> fontSize;
+    std::optional<double> width;
+    std::optional<qint64> n;
+    std::optional<double> size;
+    std::optional<QString> style;
+
+    ShapeSpec validated() const;
+    Rect rect() const;
+    std::pair<Point, Point> endpoints() const;
+};
+
+// Reads one shape object; a value of the wrong kind rejects the whole document.
+class RawShapeReader
+{
+public:
+    RawShapeReader(const QJsonObject& object, int index) : m_object(object), m_index(index) {}
+
+    RawShape read() const
+    {
+        RawShape shape;
+        const std::optional<QString> type = string(QStringLiteral("type"));
+        if (!type)
+            throw AnnotationSpecError::invalidJSON(path(QStringLiteral("type")) + QStringLiteral(" is required"));
+        shape.type = *type;
+        shape.x = number(QStringLiteral("x"));
+        shape.y = number(QStringLiteral("y"));
+        shape.w = number(QStringLiteral("w"));
+        shape.h = number(QStringLiteral("h"));
+        shape.from = numbers(QStringLiteral("from"));
+        shape.to = numbers(QStringLiteral("to"));
+        shape.color = string(QStringLiteral("color"));
+        shape.lineWidth = number(QStringLiteral("lineWidth"));
+        shape.filled = boolean(QStringLiteral("filled"));
+        shape.text = string(QStringLiteral("text"));
+        shape.fontSize = number(QStringLiteral("fontSize"));
+        shape.width = number(QStringLiteral("width"));
+        shape.n = integer(QStringLiteral("n"));
+        shape.size = number(QStringLiteral("size"));
+        shape.style = string(QStringLiteral("style"));
+        return shape;
+    }
+
+private:
+    QString path(const QString& key) const
+    {
+        return QStringLiteral("shapes[%1].%2").arg(m_index).arg(key);
+    }
+
+    [[noreturn]] void wrongKind(const QString& key, const char* expected) const
+    {
+        throw AnnotationSpecError::invalidJSON(path(key) + QStringLiteral(" must be ") + QLatin1String(expected));
+    }
+
+    // Absent and null give nothing.
+    std::optional<QJsonValue> value(const QString& key) const
+    {
+        const QJsonValue found = m_object.value(key);
+        if (found.isUndefined() || found.isNull())
+            return std::nullopt;
+        return found;
+    }
+
+    std::optional<double> number(const QString& key) const
+    {
+        const auto found = value(key);
+        if (!found)
+            return std::nullopt;
+        if (!found->isDouble())
+            wrongKind(key, "a number");
+        return found->toDouble();
+    }
+
+    std::optional<qint64> integer(const QString& key) const
+    {
+        const auto found = value(key);
+        if (!found)
+            return std::nullopt;
+        // Integral numbers written as 2.0 or 1e2 count; a fraction or a value beyond 64 bits does not.
+        const qint64 first = found->toInteger(0);
+        const qint64 second = found->toInteger(1);
+        if (!found->isDouble() || first != second)
+            wrongKind(key, "an integer");
+        return first;
+    }
+
+    std::optional<QString> string(const QString& key) const
+    {
+        const auto found = value(key);
+        if (!found)
+            return std::nullopt;
+        if (!found->isString())
+            wrongKind(key, "a string");
+        return found->toString();
+    }
+
+    std::optional<bool> boolean(const QString& key) const
+    {
+        const auto found = value(key);
+        if (!found)
+            return std::nullopt;
+        if (!found->isBool())
+            wrongKind(key, "a boolean");
+        return found->toBool();
+    }
+
+    std::optional<QList<double>> numbers(const QString& key) const
+    {
+        const auto found = value(key);
+        if (!found)
+            return std::nullopt;
+        if (!found->isArray())
+            wrongKind(key, "an array of numbers");
+        QList<double> result;
+        for (const QJsonValue element : found->toArray()) {
+            if (!element.isDouble())
+                wrongKind(key, "an array of numbers");
+            result.append(element.toDouble());
+        }
+        return result;
+    }
+
+    const QJsonObject& m_object;
+    int m_index;
+};
+
+std::vector<RawShape> readDocument(const QByteArray& data)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw AnnotationSpecError::invalidJSON(
+            QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset));
+    if (!document.isObject())
+        throw AnnotationSpecError::invalidJSON(QStringLiteral("the document must be an object"));
+    const QJsonValue shapes = document.object().value(QStringLiteral("shapes"));
+    if (shapes.isUndefined() || shapes.isNull())
+        throw AnnotationSpecError::invalidJSON(QStringLiteral("the key \"shapes\" is required"));
+    if (!shapes.isArray())
+        throw AnnotationSpecError::invalidJSON(QStringLiteral("\"shapes\" must be an array"));
+    std::vector<RawShape> result;
+    int index = 0;
+    for (const QJsonValue element : shapes.toArray()) {
+        if (!element.isObject())
+            throw AnnotationSpecError::invalidJSON(QStringLiteral("shapes[%1] must be an object").arg(index));
+        const QJsonObject object = element.toObject();
+        result.push_back(RawShapeReader(object, index).read());
+        ++index;
+    }
+    return result;
+}
+
+Rect RawShape::rect() const
+{
+    if (!x)
+        throw AnnotationSpecError::missingField(type, QStringLiteral("x"));
+    if (!y)
+        throw AnnotationSpecError::missingField(type, QStringLiteral("y"));
+    if (!w)
+        throw AnnotationSpecError::missingField(type, QStringLiteral("w"));
+    if (!h)
+        throw AnnotationSpecError::missingField(type, QStringLiteral("h"));
+    return {*x, *y, *w, *h};
+}
+
+std::pair<Point, Point> RawShape::endpoints() const
+{
+    if (!from || from->size() != 2)
+        throw AnnotationSpecError::missingField(type, QStringLiteral("from"));
+    if (!to || to->size() != 2)
+        throw AnnotationSpecError::missingField(type, QStringLiteral("to"));
+    return {Point(from->at(0), from->at(1)), Point(to->at(0), to->at(1))};
+}
+
+ShapeSpec RawShape::validated() const
+{
+    const QString kind = type.toLower();
+    const QColor shapeColor = AnnotationSpecColor::parse(color);
+    const double stroke = lineWidth.value_or(3);
+    const auto is = [&kind](std::initializer_list<const char*> words) {
+        for (const char* word : words) {
+            if (kind == QLatin1String(word))
+                return true;
+        }
+        return false;
+    };
+    if (is({"box", "rect", "rectangle"}))
+        return ShapeSpecs::Box{rect(), shapeColor, stroke, filled.value_or(false)};
+    if (is({"circle", "ellipse", "oval"}))
+        return ShapeSpecs::Circle{rect(), shapeColor, stroke, filled.value_or(false)};
+    if (is({"arrow"})) {
+        const auto [start, end] = endpoints();
+        return ShapeSpecs::Arrow{start, end, shapeColor, stroke};
+    }
+    if (is({"line"})) {
+        const auto [start, end] = endpoints();
+        return ShapeSpecs::Line{start, end, shapeColor, stroke};
+    }
+    if (is({"text", "label"})) {
+        if (!text || text->isEmpty())
+            throw AnnotationSpecError::missingField(kind, QStringLiteral("text"));
+        if (!x)
+            throw AnnotationSpecError::missingField(type, QStringLiteral("x"));
+        if (!y)
+            throw AnnotationSpecError::missingField(type, QStringLiteral("y"));
+        return ShapeSpecs::Text{Point(*x, *y), *text, shapeColor, fontSize.value_or(28), width};
+    }
+    if (is({"number", "badge"})) {
+        if (!n)
+            throw AnnotationSpecError::missingField(kind, QStringLiteral("n"));
+        if (!x)
+            throw AnnotationSpecError::missingField(type, QStringLiteral("x"));
+        if (!y)
+            throw AnnotationSpecError::missingField(type, QStringLiteral("y"));
+        return ShapeSpecs::Number{Point(*x, *y), *n, shapeColor, size.value_or(36)};
+    }
+    if (is({"highlight", "highlighter"}))
+        return ShapeSpecs::Highlight{rect(), shapeColor};
+    if (is({"blur", "pixelate", "redact"})) {
+        const Rect area = rect();
+        return ShapeSpecs::Blur{area, AnnotationSpec::mosaicEffect(style)};
+    }
+    throw AnnotationSpecError::unknownShapeType(type);
+}
+
+}  // namespace
+
+AnnotationSpec AnnotationSpec::decode(const QByteArray& data)
+{
+    const std::vector<RawShape> raw = readDocument(data);
+    std::vector<ShapeSpec> shapes;
+    shapes.reserve(raw.size());
+    for (const RawShape& shape : raw)
+        shapes.push_back(shape.validated());
+    return AnnotationSpec(std::move(shapes));
+}
+
+AnnotationMosaicEffect AnnotationSpec::mosaicEffect(const std::optional<QString>& specStyle)
+{
+    if (!specStyle || specStyle->isEmpty())
+        return AnnotationMosaicEffect::pixelate;
+    const QString lowered = specStyle->toLower();
+    for (AnnotationMosaicEffect effect : AnnotationMosaicEffects::allCases) {
+        if (AnnotationMosaicEffects::rawValue(effect).toLower() == lowered)
+            return effect;
+    }
+    throw AnnotationSpecError::invalidBlurStyle(*specStyle);
+}
