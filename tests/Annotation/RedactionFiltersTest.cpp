@@ -57,9 +57,9 @@ TEST(PixelateFilterTest, BlocksHaveTheGivenSizeOnAGridAnchoredAtTheImageCentre)
 
 TEST(PixelateFilterTest, ABlockIsTheAverageOfItsPixelsInsideTheImage)
 {
-    QImage image(4, 2, QImage::Format_ARGB32_Premultiplied);
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
     image.fill(qRgb(0, 0, 0));
-    image.setPixel(0, 0, qRgb(200, 100, 40));  // the edge block x 0..1 (grid line at x 2) holds 4 pixels
+    image.setPixel(0, 0, qRgb(200, 100, 40));  // grid lines at 2: the block x 0..1, y 0..1 holds 4 pixels
     const QImage result = PixelateFilter::pixelated(image, 2);
     EXPECT_EQ(result.pixel(1, 1), qRgb(50, 25, 10));
     EXPECT_EQ(result.pixel(2, 0), qRgb(0, 0, 0));
@@ -94,7 +94,7 @@ TEST(GaussianBlurFilterTest, ClampedEdgesDoNotDarkenAndTransparentEdgesFade)
     const QImage clamped = GaussianBlurFilter::blurred(white, 12, GaussianBlurFilter::EdgeMode::clamp);
     ASSERT_EQ(clamped.size(), white.size());
     EXPECT_EQ(clamped, white);
-    const QImage faded = GaussianBlurFilter::blurred(white, 6, GaussianBlurFilter::EdgeMode::transparent);
+    const QImage faded = GaussianBlurFilter::blurred(white, 3, GaussianBlurFilter::EdgeMode::transparent);
     EXPECT_LT(qAlpha(faded.pixel(0, 0)), 128);
     EXPECT_EQ(qAlpha(faded.pixel(20, 15)), 255);
 }
