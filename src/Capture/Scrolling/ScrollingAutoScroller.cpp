@@ -1,0 +1,120 @@
+#include "Capture/Scrolling/ScrollingAutoScroller.h"
+
+#include "Platform/X11/SyntheticPointer.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+
+std::shared_ptr<ScrollingAutoScroller> ScrollingAutoScroller::create(qint32 stepLineCount,
+                                                                     quint64 tickIntervalNanoseconds,
+                                                                     quint64 cursorPollIntervalNanoseconds,
+                                                                     qint64 maximumAppendedRows,
+                                                                     Thresholds thresholds, PostScroll postScroll,
+                                                                     Sleep sleep)
+{
+    std::shared_ptr<ScrollingAutoScroller> scroller(new ScrollingAutoScroller);
+    scroller->m_stepLineCount = std::max<qint32>(stepLineCount, 1);
+    scroller->m_tickIntervalNanoseconds = tickIntervalNanoseconds;
+    scroller->m_cursorPollIntervalNanoseconds = cursorPollIntervalNanoseconds;
+    scroller->m_maximumAppendedRows = std::max<qint64>(maximumAppendedRows, 1);
+    scroller->m_thresholds = thresholds;
+    scroller->m_postScroll = postScroll ? std::move(postScroll) : PostScroll(&ScrollingAutoScroller::postWithXTest);
+    scroller->m_sleep = std::move(sleep);
+    return scroller;
+}
+
+void ScrollingAutoScroller::postWithXTest(qint32 lineDelta)
+{
+    if (lineDelta == 0)
+        return;
+    const int clicks = std::max(1, (std::abs(lineDelta) + 1) / 3);
+    SyntheticPointer::shared().postWheelClicks(lineDelta < 0 ? SyntheticPointer::Wheel::down : SyntheticPointer::Wheel::up,
+                                               clicks);
+}
+
+void ScrollingAutoScroller::start(Callbacks callbacks)
+{
+    auto task = std::make_shared<Task>();
+    m_task = task;
+    std::weak_ptr<ScrollingAutoScroller> weak = weak_from_this();
+    // The loop first runs on a later turn of the main thread, so start() returns before any callback.
+    QTimer::singleShot(0, [weak, task, callbacks = std::move(callbacks)]() mutable {
+        loop(std::move(weak), std::move(task), std::move(callbacks));
+    });
+}
+
+void ScrollingAutoScroller::cancelTask()
+{
+    if (m_task)
+        m_task->cancelled = true;
+    m_task.reset();
+}
+
+QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> weakScroller,
+                                          std::shared_ptr<Task> task, Callbacks callbacks)
+{
+    // From here on the loop keeps the scroller alive until it ends.
+    const std::shared_ptr<ScrollingAutoScroller> self = weakScroller.lock();
+    if (!self || task->cancelled)
+        co_return;
+    const Thresholds& limits = self->m_thresholds;
+    qint64 stallScore = 0;
+    qint64 staticTicks = 0;
+    qint64 noAppendTicks = 0;
+    bool hasGrown = false;
+    bool hasReversed = false;
+
+    for (;;) {
+        if (!callbacks.isCursorInRegion()) {
+            callbacks.onWaitingForCursor();
+            co_await self->m_sleep(self->m_cursorPollIntervalNanoseconds);
+            if (task->cancelled)
+                co_return;
+            continue;
+        }
+        callbacks.onScrolling();
+        const qint64 rowsBefore = callbacks.progress();
+        if (rowsBefore >= self->m_maximumAppendedRows) {
+            callbacks.onReachedEnd();
+            co_return;
+        }
+        const quint64 frameBefore = callbacks.currentFrameID();
+        self->m_postScroll(self->m_stepLineCount * self->m_direction);
+        co_await self->m_sleep(self->m_tickIntervalNanoseconds);
+        if (task->cancelled)
+            co_return;
+        // A tick in which the pointer left the region counts for nothing.
+        if (!callbacks.isCursorInRegion())
+            continue;
+        const qint64 rowsNow = callbacks.progress();
+        const bool frameChanged = callbacks.currentFrameID() != frameBefore;
+        if (!hasGrown) {
+            if (rowsNow > rowsBefore) {
+                stallScore = 0;
+                staticTicks = 0;
+                noAppendTicks = 0;
+                hasGrown = true;
+                continue;
+            }
+            stallScore += frameChanged ? limits.stallWeightWhenFrameChanged : limits.stallWeightWhenFrameStatic;
+            if (hasReversed && stallScore >= limits.stallScoreForGivingUp) {
+                callbacks.onCannotScroll();
+                co_return;
+            }
+            if (!hasReversed && stallScore >= limits.stallScoreForDirectionFlip) {
+                self->m_direction = -self->m_direction;
+                stallScore = 0;
+                hasReversed = true;
+            }
+            continue;
+        }
+        staticTicks = frameChanged ? 0 : staticTicks + 1;
+        noAppendTicks = rowsNow > rowsBefore ? 0 : noAppendTicks + 1;
+        if (staticTicks >= limits.staticTicksForEnd || noAppendTicks >= limits.noAppendTicksForEnd) {
+            callbacks.onReachedEnd();
+            co_return;
+        }
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+
+// Scrolls the content under a capture region by itself: one synthetic wheel event per tick while the pointer is
+// in the region, and from the stitched rows and the frame ids it decides when the content has ended, when the
+// window does not scroll at all (after trying the other direction once), and when the row limit is reached.
+// Everything runs on the main thread; the loop suspends only in the injected sleep.
+class ScrollingAutoScroller : public std::enable_shared_from_this<ScrollingAutoScroller>
+{
+public:
+    struct Thresholds
+    {
+        qint64 stallWeightWhenFrameStatic = 8;
+        qint64 stallWeightWhenFrameChanged = 1;
+        qint64 stallScoreForDirectionFlip = 32;
+        qint64 stallScoreForGivingUp = 40;
+        qint64 staticTicksForEnd = 20;
+        qint64 noAppendTicksForEnd = 60;
+    };
+
+    // Posts one event of that many lines: negative scrolls the content down (towards its end).
+    using PostScroll = std::function<void(qint32 lineDelta)>;
+    using Sleep = std::function<QCoro::Task<>(quint64 nanoseconds)>;
+
+    struct Callbacks
+    {
+        std::function<bool()> isCursorInRegion;
+        std::function<qint64()> progress;         // rows appended so far
+        std::function<quint64()> currentFrameID;  // 0 before the first frame
+        std::function<void()> onScrolling;
+        std::function<void()> onWaitingForCursor;
+        std::function<void()> onReachedEnd;
+        std::function<void()> onCannotScroll;
+    };
+
+    // Without `postScroll` the scroller posts through the X server's XTest extension at the pointer.
+    static std::shared_ptr<ScrollingAutoScroller> create(qint32 stepLineCount, quint64 tickIntervalNanoseconds,
+                                                         quint64 cursorPollIntervalNanoseconds,
+                                                         qint64 maximumAppendedRows, Thresholds thresholds,
+                                                         PostScroll postScroll, Sleep sleep);
+
+    // Starts the loop on a later turn of the main thread and returns at once. At most one of onReachedEnd and
+    // onCannotScroll is called, once, and the loop ends right after it.
+    void start(Callbacks callbacks);
+    // Ends the running loop at its next check (at the start and after every pause), without any callback.
+    void cancelTask();
+    bool hasTask() const { return m_task != nullptr; }
+
+    qint32 stepLineCount() const { return m_stepLineCount; }
+    qint64 maximumAppendedRows() const { return m_maximumAppendedRows; }
+    qint32 direction() const { return m_direction; }
+
+    // Posts one line-unit wheel event through XTest: one click of button 5 (down) or 4 (up) per three lines.
+    static void postWithXTest(qint32 lineDelta);
+
+private:
+    struct Task
+    {
+        bool cancelled = false;
+    };
+
+    ScrollingAutoScroller() = default;
+    static QCoro::Task<> loop(std::weak_ptr<ScrollingAutoScroller> weakScroller, std::shared_ptr<Task> task,
+                              Callbacks callbacks);
+
+    qint32 m_stepLineCount = 1;
+    quint64 m_tickIntervalNanoseconds = 0;
+    quint64 m_cursorPollIntervalNanoseconds = 0;
+    qint64 m_maximumAppendedRows = 1;
+    Thresholds m_thresholds;
+    PostScroll m_postScroll;
+    Sleep m_sleep;
+    std::shared_ptr<Task> m_task;
+    qint32 m_direction = -1;
+};

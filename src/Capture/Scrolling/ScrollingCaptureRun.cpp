@@ -1,0 +1,205 @@
+#include "Capture/Scrolling/ScrollingCaptureRun.h"
+
+#include "Capture/Scrolling/ScrollingCaptureFailure.h"
+#include "Platform/X11/SyntheticPointer.h"
+
+#include <QCoroTimer>
+
+namespace {
+
+constexpr qint32 autoScrollStepLines = 3;
+constexpr quint64 autoScrollTickNanoseconds = 80'000'000;
+constexpr quint64 autoScrollCursorPollNanoseconds = 50'000'000;
+constexpr qint64 autoScrollMaximumRows = 60'000;
+
+}  // namespace
+
+ScrollingCaptureRun::Sleep ScrollingCaptureRun::defaultSleep()
+{
+    return [](quint64 nanoseconds) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::nanoseconds(nanoseconds));
+    };
+}
+
+std::shared_ptr<ScrollingCaptureRun> ScrollingCaptureRun::create(std::shared_ptr<ScrollingFrameSourcing> source,
+                                                                 const ScrollingCaptureConfiguration& configuration,
+                                                                 Options options)
+{
+    std::shared_ptr<ScrollingCaptureRun> run(new ScrollingCaptureRun);
+    run->m_source = std::move(source);
+    run->m_minimumAppendedRows = configuration.minimumAppendedRows;
+    run->m_pollingIntervalNanoseconds = configuration.pollingIntervalNanoseconds;
+    run->m_sleep = options.sleep ? std::move(options.sleep) : defaultSleep();
+    run->m_previewRequest = options.previewRequest;
+    run->m_idleTimeoutSeconds = options.idleTimeoutSeconds;
+    run->m_now = options.now ? std::move(options.now) : [] { return Clock::now(); };
+    run->m_isAutoScrollPermitted = options.isAutoScrollPermitted
+        ? std::move(options.isAutoScrollPermitted)
+        : [] { return SyntheticPointer::shared().canPostEvents(); };
+    run->m_onFrame = options.onFrame ? std::move(options.onFrame) : [](const FrameOutcome&) {};
+    run->m_postScroll = std::move(options.postScroll);
+    run->m_lastGrowthAt = run->m_now();
+    return run;
+}
+
+QCoro::Task<> ScrollingCaptureRun::start()
+{
+    const auto self = shared_from_this();
+    co_await m_source->start();
+    std::optional<ScrollingFrame> first = m_source->latestFrame();
+    for (int pause = 0; !first && pause < firstFramePauses; ++pause) {
+        co_await m_sleep(firstFramePauseNanoseconds);
+        first = m_source->latestFrame();
+    }
+    if (!first) {
+        co_await m_source->stop();
+        ScrollingCaptureFailure::raise(QStringLiteral("Timed out waiting for the first scrolling capture frame"));
+    }
+    std::exception_ptr failure;
+    try {
+        const ScrollingFrameRaster raster(first->pixelBuffer);
+        m_firstFrameImage = raster.makeImage(0);
+        m_pump = std::make_shared<ScrollingCapturePump>(raster, first->frameID, m_minimumAppendedRows);
+        m_lastGrowthAt = m_now();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await m_source->stop();
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<> ScrollingCaptureRun::pollOnce()
+{
+    if (m_isStopped || !m_pump || m_ending == Ending::streamFailed)
+        co_return;
+    const auto self = shared_from_this();
+    if (const std::exception_ptr error = m_source->stopError()) {
+        m_ending = Ending::streamFailed;
+        disarmAutoScroll();
+        m_onFrame(error);
+        co_return;
+    }
+    std::optional<ScrollingFrame> latest = m_source->latestFrame();
+    if (!latest) {
+        noteIdleIfNeeded();
+        co_return;
+    }
+    const std::shared_ptr<ScrollingCapturePump> pump = m_pump;
+    std::optional<ScrollingCaptureFrameProcessingResult> result;
+    std::exception_ptr error;
+    try {
+        auto advancing = pump->advance(std::move(*latest), m_previewRequest);
+        result = co_await std::move(advancing);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        m_onFrame(error);
+        noteIdleIfNeeded();
+        co_return;
+    }
+    if (!result) {
+        noteIdleIfNeeded();
+        co_return;
+    }
+    switch (result->disposition.kind()) {
+    case ScrollingCaptureFrameDisposition::Kind::appended:
+        m_lastGrowthAt = m_now();
+        break;
+    case ScrollingCaptureFrameDisposition::Kind::ignored:
+        noteIdleIfNeeded();
+        break;
+    case ScrollingCaptureFrameDisposition::Kind::reachedRowLimit:
+        if (!m_ending)
+            endWith(Ending::reachedRowLimit);
+        break;
+    }
+    m_onFrame(*result);
+}
+
+void ScrollingCaptureRun::noteIdleIfNeeded()
+{
+    if (m_ending || !m_idleTimeoutSeconds)
+        return;
+    // Seconds as a double: any timeout compares without overflow.
+    const double idleSeconds = std::chrono::duration<double>(m_now() - m_lastGrowthAt).count();
+    if (idleSeconds >= *m_idleTimeoutSeconds)
+        endWith(Ending::idle);
+}
+
+void ScrollingCaptureRun::endWith(Ending ending)
+{
+    m_ending = ending;
+    disarmAutoScroll();
+}
+
+bool ScrollingCaptureRun::armAutoScroll(AutoScrollPlan plan)
+{
+    if (m_isStopped || m_ending == Ending::streamFailed || !m_isAutoScrollPermitted())
+        return false;
+    m_ending.reset();
+    m_lastGrowthAt = m_now();
+    const auto scroller = ScrollingAutoScroller::create(autoScrollStepLines, autoScrollTickNanoseconds,
+                                                        autoScrollCursorPollNanoseconds, autoScrollMaximumRows, {},
+                                                        m_postScroll, m_sleep);
+    // Every callback holds the run weakly: a run its owner drops is never kept alive by its scroller.
+    const std::weak_ptr<ScrollingCaptureRun> weak = weak_from_this();
+    const auto finish = [weak, onEnded = plan.onEnded](Ending ending) {
+        const auto run = weak.lock();
+        if (!run || run->m_ending)
+            return;
+        run->endWith(ending);
+        onEnded(ending);
+    };
+    ScrollingAutoScroller::Callbacks callbacks;
+    callbacks.isCursorInRegion = plan.isCursorInRegion;
+    callbacks.onScrolling = plan.onScrolling;
+    callbacks.onWaitingForCursor = plan.onWaitingForCursor;
+    callbacks.progress = [weak]() -> qint64 {
+        const auto run = weak.lock();
+        return run && run->m_pump ? run->m_pump->appendedRows() : 0;
+    };
+    callbacks.currentFrameID = [weak]() -> quint64 {
+        const auto run = weak.lock();
+        if (!run)
+            return 0;
+        const auto frame = run->m_source->latestFrame();
+        return frame ? frame->frameID : 0;
+    };
+    callbacks.onReachedEnd = [finish] { finish(Ending::reachedEnd); };
+    callbacks.onCannotScroll = [finish] { finish(Ending::cannotScroll); };
+    scroller->start(std::move(callbacks));
+    m_autoScroller = scroller;
+    m_isAutoScrolling = true;
+    return true;
+}
+
+void ScrollingCaptureRun::disarmAutoScroll()
+{
+    if (m_autoScroller) {
+        m_autoScroller->cancelTask();
+        m_autoScroller.reset();
+    }
+    m_isAutoScrolling = false;
+}
+
+QCoro::Task<> ScrollingCaptureRun::stop()
+{
+    if (m_isStopped)
+        co_return;
+    const auto self = shared_from_this();
+    m_isStopped = true;
+    disarmAutoScroll();
+    co_await m_source->stop();
+}
+
+QCoro::Task<QImage> ScrollingCaptureRun::renderFinalImage()
+{
+    if (!m_pump)
+        ScrollingCaptureFailure::raise(QStringLiteral("scrolling capture produced no image"));
+    const std::shared_ptr<ScrollingCaptureStitcher> stitcher = m_pump->stitcher();
+    QCoro::Task<QImage> rendering = stitcher->renderFinalImage();
+    co_return co_await std::move(rendering);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Capture/Scrolling/ScrollingAutoScroller.h"
+#include "Capture/Scrolling/ScrollingCaptureConfiguration.h"
+#include "Capture/Scrolling/ScrollingCaptureFrameProcessing.h"
+#include "Capture/Scrolling/ScrollingCapturePump.h"
+#include "Capture/Scrolling/ScrollingFrameSourcing.h"
+
+#include <QCoroTask>
+#include <QImage>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+// The frame loop shared by the interactive and the headless scrolling capture: starts the region's frame source,
+// waits for the first frame, feeds every new frame to the pump when its owner polls, keeps track of why the
+// capture is ending, arms and disarms the auto-scroller, and renders the stitched image. Main thread only,
+// except the stitching itself.
+class ScrollingCaptureRun : public std::enable_shared_from_this<ScrollingCaptureRun>
+{
+public:
+    enum class Ending { reachedEnd, cannotScroll, idle, reachedRowLimit, streamFailed };
+
+    using Clock = std::chrono::steady_clock;
+    using Sleep = ScrollingAutoScroller::Sleep;
+    // What the stitcher did with one frame, or the error that frame (or the source) failed with.
+    using FrameOutcome = std::variant<ScrollingCaptureFrameProcessingResult, std::exception_ptr>;
+
+    struct AutoScrollPlan
+    {
+        std::function<bool()> isCursorInRegion;
+        std::function<void()> onScrolling = [] {};
+        std::function<void()> onWaitingForCursor = [] {};
+        std::function<void(Ending)> onEnded = [](Ending) {};
+    };
+
+    struct Options
+    {
+        std::optional<ScrollingCapturePreviewRequest> previewRequest;
+        std::optional<double> idleTimeoutSeconds;
+        Sleep sleep;
+        std::function<Clock::time_point()> now;        // default: the steady clock
+        std::function<bool()> isAutoScrollPermitted;   // default: XTEST is available
+        std::function<void(const FrameOutcome&)> onFrame;
+        ScrollingAutoScroller::PostScroll postScroll;  // default: XTest wheel clicks
+    };
+
+    static constexpr quint64 firstFramePauseNanoseconds = 16'000'000;
+    static constexpr int firstFramePauses = 150;
+
+    // The platform's pause on the main thread's event loop.
+    static Sleep defaultSleep();
+
+    static std::shared_ptr<ScrollingCaptureRun> create(std::shared_ptr<ScrollingFrameSourcing> source,
+                                                       const ScrollingCaptureConfiguration& configuration,
+                                                       Options options);
+
+    // Starts the source and waits for the first frame (150 pauses of 16 ms); throws the source's error, or the
+    // capture error "Timed out waiting for the first scrolling capture frame" after stopping the source.
+    QCoro::Task<> start();
+    // Processes the newest frame, if any; never throws.
+    QCoro::Task<> pollOnce();
+    // False when auto-scroll cannot be armed (stopped, stream failed, or synthetic input not permitted).
+    bool armAutoScroll(AutoScrollPlan plan);
+    void disarmAutoScroll();
+    // The owner's stop: marks the run stopped, disarms auto-scroll and waits for the source to stop (once).
+    QCoro::Task<> stop();
+    // The whole stitched image; "scrolling capture produced no image" before a successful start.
+    QCoro::Task<QImage> renderFinalImage();
+
+    std::optional<Ending> ending() const { return m_ending; }
+    bool isAutoScrolling() const { return m_isAutoScrolling; }
+    bool isStopped() const { return m_isStopped; }
+    const QImage& firstFrameImage() const { return m_firstFrameImage; }
+    const ScrollingCapturePump* pump() const { return m_pump.get(); }
+    quint64 pollingIntervalNanoseconds() const { return m_pollingIntervalNanoseconds; }
+    const Sleep& sleep() const { return m_sleep; }
+
+private:
+    ScrollingCaptureRun() = default;
+    void noteIdleIfNeeded();
+    void endWith(Ending ending);
+
+    std::shared_ptr<ScrollingFrameSourcing> m_source;
+    qint64 m_minimumAppendedRows = 0;
+    quint64 m_pollingIntervalNanoseconds = 0;
+    Sleep m_sleep;
+    std::optional<ScrollingCapturePreviewRequest> m_previewRequest;
+    std::optional<double> m_idleTimeoutSeconds;
+    std::function<Clock::time_point()> m_now;
+    std::function<bool()> m_isAutoScrollPermitted;
+    std::function<void(const FrameOutcome&)> m_onFrame;
+    ScrollingAutoScroller::PostScroll m_postScroll;
+    std::shared_ptr<ScrollingCapturePump> m_pump;
+    std::shared_ptr<ScrollingAutoScroller> m_autoScroller;
+    Clock::time_point m_lastGrowthAt;
+    bool m_isStopped = false;
+    std::optional<Ending> m_ending;
+    bool m_isAutoScrolling = false;
+    QImage m_firstFrameImage;
+};

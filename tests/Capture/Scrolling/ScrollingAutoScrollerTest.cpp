@@ -1,0 +1,165 @@
+#include "Capture/Scrolling/ScrollingAutoScroller.h"
+
+#include "support/VirtualTime.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window under the region, as the scroller sees it through its callbacks.
+struct FakeWindow
+{
+    bool pointerInside = true;
+    qint64 rows = 0;
+    quint64 frameID = 1;
+    std::function<void(qint32)> onEvent = [](qint32) {};
+    bool pointerReturnsWhileWaiting = false;
+
+    std::vector<qint32> events;
+    int waits = 0;
+    int reachedEnd = 0;
+    int cannotScroll = 0;
+};
+
+class ScrollingAutoScrollerTest : public ::testing::Test
+{
+protected:
+    VirtualTime time;
+    FakeWindow window;
+
+    std::shared_ptr<ScrollingAutoScroller> start()
+    {
+        auto scroller = ScrollingAutoScroller::create(
+            3, 80'000'000, 50'000'000, 60'000, {},
+            [this](qint32 lines) {
+                window.events.push_back(lines);
+                window.onEvent(lines);
+            },
+            time.sleep());
+        ScrollingAutoScroller::Callbacks callbacks;
+        callbacks.isCursorInRegion = [this] { return window.pointerInside; };
+        callbacks.progress = [this] { return window.rows; };
+        callbacks.currentFrameID = [this] { return window.frameID; };
+        callbacks.onScrolling = [] {};
+        callbacks.onWaitingForCursor = [this] {
+            ++window.waits;
+            if (window.pointerReturnsWhileWaiting)
+                window.pointerInside = true;
+        };
+        callbacks.onReachedEnd = [this] { ++window.reachedEnd; };
+        callbacks.onCannotScroll = [this] { ++window.cannotScroll; };
+        scroller->start(callbacks);
+        return scroller;
+    }
+
+    bool ended() const { return window.reachedEnd + window.cannotScroll > 0; }
+};
+
+std::vector<qint32> repeated(std::initializer_list<std::pair<qint32, int>> runs)
+{
+    std::vector<qint32> events;
+    for (const auto& [lines, count] : runs)
+        events.insert(events.end(), std::size_t(count), lines);
+    return events;
+}
+
+}  // namespace
+
+TEST_F(ScrollingAutoScrollerTest, StartReturnsBeforeAnythingHappens)
+{
+    const auto scroller = start();
+    EXPECT_TRUE(window.events.empty());
+    EXPECT_TRUE(scroller->hasTask());
+}
+
+TEST_F(ScrollingAutoScrollerTest, PointerOutsideWaitsWithoutPostingAndNeverEnds)
+{
+    window.pointerInside = false;
+    const auto scroller = start();
+    EXPECT_FALSE(time.runUntil([this] { return ended(); }, 200));
+    EXPECT_TRUE(window.events.empty());
+    EXPECT_GE(window.waits, 200);
+    EXPECT_EQ(time.now().time_since_epoch(), std::chrono::milliseconds(50) * time.pauses());
+    scroller->cancelTask();
+}
+
+TEST_F(ScrollingAutoScrollerTest, RowLimitEndsBeforeAnyEvent)
+{
+    window.rows = 60'000;
+    const auto scroller = start();
+    ASSERT_TRUE(time.runUntil([this] { return ended(); }, 10));
+    EXPECT_EQ(window.reachedEnd, 1);
+    EXPECT_TRUE(window.events.empty());
+}
+
+TEST_F(ScrollingAutoScrollerTest, StillContentReversesOnceThenGivesUp)
+{
+    const auto scroller = start();
+    ASSERT_TRUE(time.runUntil([this] { return ended(); }));
+    EXPECT_EQ(window.cannotScroll, 1);
+    EXPECT_EQ(window.reachedEnd, 0);
+    EXPECT_EQ(window.events, repeated({{-3, 4}, {3, 5}}));
+    EXPECT_EQ(scroller->direction(), 1);
+}
+
+TEST_F(ScrollingAutoScrollerTest, AnimationWithoutRowsReversesAfterThirtyTwoTicks)
+{
+    window.onEvent = [this](qint32) { ++window.frameID; };
+    const auto scroller = start();
+    ASSERT_TRUE(time.runUntil([this] { return ended(); }));
+    EXPECT_EQ(window.cannotScroll, 1);
+    EXPECT_EQ(window.events, repeated({{-3, 32}, {3, 40}}));
+}
+
+TEST_F(ScrollingAutoScrollerTest, AfterGrowthTwentyStaticTicksEndTheContent)
+{
+    // The first event scrolls and appends rows; afterwards the content has ended and frames stop coming.
+    window.onEvent = [this](qint32) {
+        if (window.events.size() == 1) {
+            window.rows += 40;
+            ++window.frameID;
+        }
+    };
+    const auto scroller = start();
+    ASSERT_TRUE(time.runUntil([this] { return ended(); }));
+    EXPECT_EQ(window.reachedEnd, 1);
+    EXPECT_EQ(window.events.size(), 21u);
+}
+
+TEST_F(ScrollingAutoScrollerTest, AfterGrowthSixtyTicksWithoutRowsEndTheContent)
+{
+    // Frames keep changing (an animation at the end of the page) but no rows are appended.
+    window.onEvent = [this](qint32) {
+        ++window.frameID;
+        if (window.events.size() == 1)
+            window.rows += 40;
+    };
+    const auto scroller = start();
+    ASSERT_TRUE(time.runUntil([this] { return ended(); }));
+    EXPECT_EQ(window.reachedEnd, 1);
+    EXPECT_EQ(window.events.size(), 61u);
+}
+
+TEST_F(ScrollingAutoScrollerTest, TicksWithThePointerOutsideCountForNothing)
+{
+    // The pointer leaves during every second tick and comes back while the scroller waits for it.
+    window.onEvent = [this](qint32) { window.pointerInside = window.events.size() % 2 == 1; };
+    window.pointerReturnsWhileWaiting = true;
+    const auto scroller = start();
+    ASSERT_TRUE(time.runUntil([this] { return ended(); }));
+    EXPECT_EQ(window.cannotScroll, 1);
+    // Still content needs 4 + 5 counted ticks; the ticks in between count for nothing.
+    EXPECT_EQ(window.events, repeated({{-3, 7}, {3, 10}}));
+    EXPECT_EQ(window.waits, 8);
+}
+
+TEST_F(ScrollingAutoScrollerTest, CancellingDuringAPauseEndsQuietly)
+{
+    const auto scroller = start();
+    ASSERT_TRUE(time.runUntil([this] { return !window.events.empty(); }, 10));
+    scroller->cancelTask();
+    EXPECT_FALSE(scroller->hasTask());
+    time.runUntil([] { return false; }, 20);
+    EXPECT_EQ(window.events.size(), 1u);
+    EXPECT_FALSE(ended());
+}

@@ -1,0 +1,54 @@
+#include "support/FakeScrollingFrameSource.h"
+
+#include "support/ScrollingPageFixtures.h"
+
+#include <algorithm>
+
+FakeScrollingFrameSource::FakeScrollingFrameSource(QImage page, int frameHeight)
+    : m_page(std::move(page))
+    , m_frameHeight(frameHeight)
+{
+}
+
+QCoro::Task<> FakeScrollingFrameSource::start()
+{
+    if (startError)
+        std::rethrow_exception(startError);
+    m_started = true;
+    m_frameID = 1;
+    m_frame = ScrollingPageFixtures::frameAt(m_page, m_offset, m_frameHeight);
+    co_return;
+}
+
+QCoro::Task<> FakeScrollingFrameSource::stop()
+{
+    ++stopCalls;
+    m_stopped = true;
+    m_frame = QImage();
+    co_return;
+}
+
+std::optional<ScrollingFrame> FakeScrollingFrameSource::latestFrame() const
+{
+    if (!m_started || m_stopped || framesAfterLooks < 0 || m_looks++ < framesAfterLooks)
+        return std::nullopt;
+    return ScrollingFrame{m_frame, m_frameID};
+}
+
+bool FakeScrollingFrameSource::scrollTo(int offset)
+{
+    offset = std::clamp(offset, 0, m_page.height() - m_frameHeight);
+    if (offset == m_offset)
+        return false;
+    m_offset = offset;
+    if (m_started && !m_stopped) {
+        m_frame = ScrollingPageFixtures::frameAt(m_page, m_offset, m_frameHeight);
+        ++m_frameID;
+    }
+    return true;
+}
+
+void FakeScrollingFrameSource::wheel(qint32 lines, int rowsPerLine)
+{
+    scrollTo(m_offset - lines * rowsPerLine);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Capture/Scrolling/ScrollingFrameSourcing.h"
+
+#include <functional>
+
+// A frame source for scrolling-capture tests: shows a tall page through a window of `frameHeight` rows at an
+// offset the test (or a fake wheel) moves; a new frame id only when the shown rows change.
+class FakeScrollingFrameSource : public ScrollingFrameSourcing
+{
+public:
+    FakeScrollingFrameSource(QImage page, int frameHeight);
+
+    QCoro::Task<> start() override;
+    QCoro::Task<> stop() override;
+    std::optional<ScrollingFrame> latestFrame() const override;
+    std::exception_ptr stopError() const override { return m_stopError; }
+
+    // Moves the content; clamped to the page. Returns whether it moved.
+    bool scrollTo(int offset);
+    // A wheel that scrolls `rowsPerLine` rows per line: negative lines move towards the end of the page.
+    void wheel(qint32 lines, int rowsPerLine);
+    int offset() const { return m_offset; }
+
+    // Frames appear only after this many looks at latestFrame() (0: at once); -1 never.
+    int framesAfterLooks = 0;
+    std::exception_ptr startError;
+    int stopCalls = 0;
+    void failWith(std::exception_ptr error) { m_stopError = std::move(error); }
+
+private:
+    QImage m_page;
+    int m_frameHeight;
+    int m_offset = 0;
+    bool m_started = false;
+    bool m_stopped = false;
+    quint64 m_frameID = 0;
+    QImage m_frame;
+    mutable int m_looks = 0;
+    std::exception_ptr m_stopError;
+};
