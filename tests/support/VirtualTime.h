@@ -39,6 +39,23 @@ public:
                 co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         };
     }
+    // For an owner loop and loops beside it sharing one sleep: pauses of exactly `ownerInterval` move the clock
+    // (the owner's polling pauses), every other pause waits for the clock to pass its end. So a loop beside the
+    // owner sees every poll that falls into its pause completed, whatever the polls wait for.
+    std::function<QCoro::Task<>(quint64)> sleepDrivenBy(quint64 ownerInterval)
+    {
+        return [this, ownerInterval](quint64 nanoseconds) -> QCoro::Task<> {
+            ++m_pauses;
+            if (nanoseconds == ownerInterval) {
+                m_now += std::chrono::nanoseconds(nanoseconds);
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                co_return;
+            }
+            const Clock::time_point deadline = m_now + std::chrono::nanoseconds(nanoseconds);
+            while (m_now < deadline)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        };
+    }
     int pauses() const { return m_pauses; }
 
     // Spins the event loop, waiting for events (also from other threads), until `done` holds.
