@@ -1,0 +1,8 @@
+#include "App/LoginItemAccess.h"
+
+#include "Utilities/LoginItemManager.h"
+
+LoginItemAccess LoginItemAccess::system()
+{
+    return {[] { return LoginItemManager::isEnabled(); }, [](bool enabled) { return LoginItemManager::setEnabled(enabled); }};
+}

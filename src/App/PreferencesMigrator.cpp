@@ -1,0 +1,100 @@
+#include "App/PreferencesMigrator.h"
+
+#include "App/AppPreferences.h"
+#include "Capture/Screens.h"
+#include "Capture/StoredCaptureSelection.h"
+#include "Platform/Log.h"
+#include "Platform/UserDefaults.h"
+#include "Utilities/DecodingError.h"
+#include "Utilities/JsonFields.h"
+#include "Utilities/LocalizedError.h"
+
+namespace PreferencesMigrator {
+namespace {
+
+// The earlier form of the remembered selection: an area in global coordinates, or a full screen.
+void migrateLastCaptureSelectionToDisplayLocal(UserDefaults& defaults, const DisplayFrameLookup& displayFrame)
+{
+    const QString& key = AppPreferences::Keys::lastCaptureSelection;
+    const QVariant stored = defaults.object(key);
+    if (stored.typeId() != QMetaType::QByteArray)
+        return;
+    try {
+        const QJsonObject object = JsonFields::parseObject(stored.toByteArray());
+        const QString which = JsonFields::requireSingleCase(object, {QStringLiteral("area"), QStringLiteral("fullscreen")});
+        const QJsonObject fields = JsonFields::requireObject(object, which);
+        if (which == QLatin1String("fullscreen")) {
+            JsonFields::requireUInt32(fields, QStringLiteral("screenID"));
+            return;  // the same in both forms
+        }
+        const double x = JsonFields::requireDouble(fields, QStringLiteral("x"));
+        const double y = JsonFields::requireDouble(fields, QStringLiteral("y"));
+        const double width = JsonFields::requireDouble(fields, QStringLiteral("width"));
+        const double height = JsonFields::requireDouble(fields, QStringLiteral("height"));
+        const quint32 screenID = JsonFields::requireUInt32(fields, QStringLiteral("screenID"));
+        const std::optional<Rect> frame = displayFrame ? displayFrame(screenID) : std::nullopt;
+        if (!frame) {
+            defaults.remove(key);
+            return;
+        }
+        const StoredCaptureSelection local(
+            StoredCaptureSelection::Area{x - frame->minX(), y - frame->minY(), width, height, screenID});
+        defaults.set(key, local.encode());
+    } catch (const DecodingError&) {
+        // Not the earlier form (for example already display-local): leave it as it is.
+    }
+}
+
+}  // namespace
+
+const std::vector<Migration>& migrations()
+{
+    static const std::vector<Migration> list = {lastCaptureSelectionDisplayLocalMigration(&liveDisplayFrameLookup)};
+    return list;
+}
+
+void run(UserDefaults& defaults, const std::vector<Migration>& migrations)
+{
+    quint64 mask = static_cast<quint64>(defaults.integerForKey(maskKey));
+    for (const Migration& migration : migrations) {
+        const quint64 bitValue = migration.bit >= 0 && migration.bit <= 63 ? (quint64(1) << migration.bit) : 0;
+        if (bitValue != 0 && (mask & bitValue) != 0)
+            continue;
+        QString failure;
+        try {
+            migration.apply(defaults);
+        } catch (const LocalizedError& error) {
+            failure = error.errorDescription();
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        if (!failure.isNull()) {
+            Log::error(QStringLiteral("PreferencesMigrator"),
+                       QStringLiteral("Preference migration %1 (%2) failed: %3").arg(migration.bit).arg(migration.description, failure));
+            continue;
+        }
+        if (bitValue != 0) {
+            mask |= bitValue;
+            defaults.set(maskKey, static_cast<qint64>(mask));
+        }
+    }
+}
+
+Migration lastCaptureSelectionDisplayLocalMigration(DisplayFrameLookup displayFrame)
+{
+    return {0, QStringLiteral("lastCaptureSelection\u2192display-local"),
+            [displayFrame = std::move(displayFrame)](UserDefaults& defaults) {
+                migrateLastCaptureSelectionToDisplayLocal(defaults, displayFrame);
+            }};
+}
+
+std::optional<Rect> liveDisplayFrameLookup(quint32 displayID)
+{
+    for (const Screen& screen : Screens::all()) {
+        if (screen.displayID && *screen.displayID == displayID)
+            return screen.frame;
+    }
+    return std::nullopt;
+}
+
+}  // namespace PreferencesMigrator

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Utilities/Rect.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class UserDefaults;
+
+// Rewrites stored settings whose form changed between versions, once per user. Each migration owns one bit of
+// the mask under "appliedPreferenceMigrations" and runs while that bit is clear. The application runs them at
+// start-up, before it creates its settings store; the command line never does.
+namespace PreferencesMigrator {
+
+inline const QString maskKey = QStringLiteral("appliedPreferenceMigrations");
+
+struct Migration
+{
+    int bit = 0;          // 0 to 63; any other bit runs every time and never marks itself done
+    QString description;  // for the log
+    std::function<void(UserDefaults&)> apply;  // may throw
+};
+
+// The frame (bottom-left global points) of a connected display, by display identifier.
+using DisplayFrameLookup = std::function<std::optional<Rect>(quint32 displayID)>;
+
+// The migrations the application runs, in order.
+const std::vector<Migration>& migrations();
+
+// Runs each migration whose bit is clear, adding its bit to the mask after it succeeds. A migration that throws
+// is logged and tried again at the next start; the later ones still run.
+void run(UserDefaults& defaults, const std::vector<Migration>& migrations);
+
+// Bit 0: the remembered capture area from global coordinates to display-local ones.
+Migration lastCaptureSelectionDisplayLocalMigration(DisplayFrameLookup displayFrame);
+
+// The frame of the first connected screen with that display identifier.
+std::optional<Rect> liveDisplayFrameLookup(quint32 displayID);
+
+}  // namespace PreferencesMigrator

@@ -1,0 +1,38 @@
+#include "Capture/CaptureError.h"
+
+#include "Utilities/L10n.h"
+
+CaptureError::CaptureError(Kind kind, QString message)
+    : m_kind(kind)
+    , m_message(std::move(message))
+{
+}
+
+CaptureError CaptureError::captureFailed(const QString& message)
+{
+    return CaptureError(Kind::captureFailed, message);
+}
+
+CaptureError CaptureError::noDisplay()
+{
+    return CaptureError(Kind::noDisplay, {});
+}
+
+CaptureError CaptureError::noPermission()
+{
+    return CaptureError(Kind::noPermission, {});
+}
+
+QString CaptureError::errorDescription() const
+{
+    switch (m_kind) {
+    case Kind::captureFailed:
+        // The message may itself be a known text with a translation of its own.
+        return L10n::string(QStringLiteral("Capture failed: %@"), {L10n::string(m_message)});
+    case Kind::noDisplay:
+        return L10n::string(QStringLiteral("No display found"));
+    case Kind::noPermission:
+        return L10n::string(QStringLiteral("Screen recording permission denied"));
+    }
+    return {};
+}

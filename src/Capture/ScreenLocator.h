@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Capture/Screen.h"
+#include "Utilities/Point.h"
+#include "Utilities/Rect.h"
+
+#include <optional>
+#include <vector>
+
+// Which screen holds a point of the bottom-left global space. Main thread only (reads the screen list).
+namespace ScreenLocator {
+
+// The screen that holds the point, else the nearest one; nothing only when no screen is connected.
+std::optional<Screen> screenContaining(const Point& point);
+std::optional<Screen> screenContaining(const Point& point, const std::vector<Screen>& screens);
+
+// The display that the platform reports for the point (half-open bounds in the top-left space), looked up among
+// `among` by display identifier.
+std::optional<Screen> authoritativeScreen(const Point& point, const std::vector<Screen>& displays,
+                                          const std::vector<Screen>& among);
+
+// The first rectangle that holds the point, every edge inclusive.
+std::optional<size_t> indexOfScreenContaining(const Point& point, const std::vector<Rect>& frames);
+// The rectangle nearest to the point by squared Euclidean distance; the first of equals wins.
+std::optional<size_t> indexOfNearestScreen(const Point& point, const std::vector<Rect>& frames);
+// The frame search and then the nearest search, without asking the platform.
+std::optional<size_t> indexOfScreenContainingOrNearest(const Point& point, const std::vector<Rect>& frames);
+
+}  // namespace ScreenLocator

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Capture/CaptureSelection.h"
+#include "Capture/ScreenLayout.h"
+#include "Capture/Screen.h"
+#include "Utilities/Rect.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+// The remembered previous capture, stored as JSON under "lastCaptureSelection":
+// {"area":{"localX":n,"localY":n,"width":n,"height":n,"screenID":u32}} or {"fullscreen":{"screenID":u32}}.
+// An area is display-local (offsets from its display's bottom-left corner, y up) so that it survives a
+// rearrangement of the displays.
+class StoredCaptureSelection
+{
+public:
+    struct Area
+    {
+        double localX = 0;
+        double localY = 0;
+        double width = 0;
+        double height = 0;
+        quint32 screenID = 0;
+        bool operator==(const Area&) const = default;
+    };
+    struct Fullscreen
+    {
+        quint32 screenID = 0;
+        bool operator==(const Fullscreen&) const = default;
+    };
+    struct ResolvedArea
+    {
+        quint32 displayID = 0;
+        Rect frame;  // bottom-left global points
+        bool operator==(const ResolvedArea&) const = default;
+    };
+
+    StoredCaptureSelection(Area area) : m_value(area) {}
+    StoredCaptureSelection(Fullscreen fullscreen) : m_value(fullscreen) {}
+
+    // The display-local area of a selection; nothing when its screen has no display identifier.
+    static std::optional<StoredCaptureSelection> areaOf(const CaptureSelection& selection);
+
+    const Area* area() const { return std::get_if<Area>(&m_value); }
+    const Fullscreen* fullscreen() const { return std::get_if<Fullscreen>(&m_value); }
+
+    QJsonObject toJson() const;
+    QByteArray encode() const;
+    // Throw DecodingError. An area whose numbers are not finite or whose size is not positive does not decode:
+    // it could never be captured.
+    static StoredCaptureSelection fromJson(const QJsonObject& object);
+    static StoredCaptureSelection decode(const QByteArray& data);
+
+    // Places an area on its own display when it is among `layouts`, kept inside that display's frame; otherwise
+    // on the fallback, kept inside the fallback's visible frame. Never resizes. A full screen gives nothing.
+    std::optional<ResolvedArea> resolveArea(const std::vector<ScreenLayout>& layouts,
+                                            const std::optional<ScreenLayout>& fallback) const;
+    // The same against the connected screens, the main screen (else the first) as the fallback. Main thread.
+    std::optional<CaptureSelection> resolveAreaAgainstConnectedScreens() const;
+    std::optional<CaptureSelection> resolveArea(const std::vector<Screen>& screens, const std::optional<Screen>& main) const;
+
+    bool operator==(const StoredCaptureSelection&) const = default;
+
+private:
+    std::variant<Area, Fullscreen> m_value;
+};

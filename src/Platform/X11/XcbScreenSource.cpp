@@ -1,0 +1,259 @@
+#include "Platform/X11/XcbScreenSource.h"
+
+#include "Platform/X11/XcbConnection.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QWindow>
+
+#include <xcb/randr.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+template <typename Reply>
+struct FreeDeleter
+{
+    void operator()(Reply* reply) const { std::free(reply); }
+};
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, FreeDeleter<Reply>>;
+
+QString atomName(xcb_connection_t* connection, xcb_atom_t atom)
+{
+    ReplyPtr<xcb_get_atom_name_reply_t> reply(
+        xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr));
+    if (!reply)
+        return {};
+    return QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+}
+
+std::vector<PlatformScreen> monitorsOf(XcbConnection& x)
+{
+    std::vector<PlatformScreen> result;
+    xcb_connection_t* c = x.get();
+    ReplyPtr<xcb_randr_get_monitors_reply_t> reply(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, x.root(), 1), nullptr));
+    if (!reply)
+        return result;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+        const xcb_randr_monitor_info_t* monitor = it.data;
+        if (monitor->width == 0 || monitor->height == 0)
+            continue;
+        PlatformScreen screen;
+        screen.name = atomName(c, monitor->name);
+        screen.nativeGeometry = QRect(monitor->x, monitor->y, monitor->width, monitor->height);
+        screen.primary = monitor->primary != 0;
+        result.push_back(screen);
+    }
+    return result;
+}
+
+std::vector<PlatformScreen> outputsOf(XcbConnection& x)
+{
+    std::vector<PlatformScreen> result;
+    xcb_connection_t* c = x.get();
+    ReplyPtr<xcb_randr_get_screen_resources_current_reply_t> resources(xcb_randr_get_screen_resources_current_reply(
+        c, xcb_randr_get_screen_resources_current(c, x.root()), nullptr));
+    if (!resources)
+        return result;
+    ReplyPtr<xcb_randr_get_output_primary_reply_t> primary(
+        xcb_randr_get_output_primary_reply(c, xcb_randr_get_output_primary(c, x.root()), nullptr));
+    const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources.get());
+    const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
+    for (int i = 0; i < count; ++i) {
+        ReplyPtr<xcb_randr_get_output_info_reply_t> output(xcb_randr_get_output_info_reply(
+            c, xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp), nullptr));
+        if (!output || output->connection != XCB_RANDR_CONNECTION_CONNECTED || output->crtc == XCB_NONE)
+            continue;
+        ReplyPtr<xcb_randr_get_crtc_info_reply_t> crtc(xcb_randr_get_crtc_info_reply(
+            c, xcb_randr_get_crtc_info(c, output->crtc, resources->config_timestamp), nullptr));
+        if (!crtc || crtc->width == 0 || crtc->height == 0)
+            continue;
+        PlatformScreen screen;
+        screen.name = QString::fromUtf8(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(output.get())),
+                                        xcb_randr_get_output_info_name_length(output.get()));
+        screen.nativeGeometry = QRect(crtc->x, crtc->y, crtc->width, crtc->height);
+        screen.primary = primary && primary->output == outputs[i];
+        result.push_back(screen);
+    }
+    return result;
+}
+
+// The work area of the current desktop, from the window manager; nothing without one.
+std::optional<QRect> workArea(XcbConnection& x)
+{
+    xcb_connection_t* c = x.get();
+    auto readCardinals = [&](const char* name) {
+        std::vector<quint32> values;
+        ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, x.root(), x.atom(name), XCB_ATOM_CARDINAL, 0, 1024), nullptr));
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+            values.assign(data, data + xcb_get_property_value_length(reply.get()) / 4);
+        }
+        return values;
+    };
+    const std::vector<quint32> areas = readCardinals("_NET_WORKAREA");
+    const std::vector<quint32> current = readCardinals("_NET_CURRENT_DESKTOP");
+    size_t desktop = current.empty() ? 0 : current.front();
+    if (areas.size() < 4)
+        return std::nullopt;
+    if ((desktop + 1) * 4 > areas.size())
+        desktop = 0;
+    const quint32* area = areas.data() + desktop * 4;
+    return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+}
+
+// Qt's own screen for a monitor when Qt runs on this display. Qt keeps a screen's top-left in device pixels and
+// divides only its size by the scale.
+const QScreen* qtScreenFor(const PlatformScreen& screen)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    for (const QScreen* candidate : QGuiApplication::screens()) {
+        const QRect logical = candidate->geometry();
+        const QSize nativeSize = (QSizeF(logical.size()) * candidate->devicePixelRatio()).toSize();
+        if (QRect(logical.topLeft(), nativeSize) == screen.nativeGeometry)
+            return candidate;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+XcbScreenSource::XcbScreenSource(std::unique_ptr<XcbConnection> queries, std::unique_ptr<XcbConnection> events)
+    : m_queries(std::move(queries))
+    , m_events(std::move(events))
+{
+    xcb_connection_t* c = m_queries->get();
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    m_hasRandr = randr && randr->present;
+    if (m_hasRandr) {
+        m_randrEventBase = randr->first_event;
+        ReplyPtr<xcb_randr_query_version_reply_t> version(
+            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+        m_hasMonitors = version && (version->major_version > 1 || version->minor_version >= 5);
+    }
+    watchForChanges();
+}
+
+XcbScreenSource::~XcbScreenSource() = default;
+
+std::unique_ptr<XcbScreenSource> XcbScreenSource::create(QString* reason)
+{
+    auto queries = XcbConnection::open(reason);
+    if (!queries)
+        return nullptr;
+    auto events = XcbConnection::open(reason);
+    if (!events)
+        return nullptr;
+    return std::unique_ptr<XcbScreenSource>(new XcbScreenSource(std::move(queries), std::move(events)));
+}
+
+std::vector<PlatformScreen> XcbScreenSource::nativeScreens()
+{
+    std::vector<PlatformScreen> screens;
+    if (m_hasMonitors)
+        screens = monitorsOf(*m_queries);
+    if (screens.empty() && m_hasRandr)
+        screens = outputsOf(*m_queries);
+    if (screens.empty()) {
+        PlatformScreen whole;
+        whole.name = QStringLiteral("screen");
+        whole.nativeGeometry = QRect(0, 0, m_queries->screen()->width_in_pixels, m_queries->screen()->height_in_pixels);
+        whole.primary = true;
+        screens.push_back(whole);
+    }
+    std::stable_partition(screens.begin(), screens.end(), [](const PlatformScreen& s) { return s.primary; });
+    // Exactly one primary: the first one flagged, else the first screen.
+    for (size_t i = 0; i < screens.size(); ++i)
+        screens[i].primary = i == 0;
+    return screens;
+}
+
+std::vector<PlatformScreen> XcbScreenSource::screens()
+{
+    std::vector<PlatformScreen> screens = nativeScreens();
+    const std::optional<QRect> area = workArea(*m_queries);
+    for (PlatformScreen& screen : screens) {
+        screen.displayID = PlatformScreen::displayIdentifier(screen.name);
+        if (const QScreen* qt = qtScreenFor(screen)) {
+            screen.devicePixelRatio = qt->devicePixelRatio();
+            screen.geometry = QRectF(qt->geometry());
+            screen.availableGeometry = QRectF(qt->availableGeometry());
+            continue;
+        }
+        screen.devicePixelRatio = 1;
+        screen.geometry = QRectF(screen.nativeGeometry);
+        const QRect available = area ? area->intersected(screen.nativeGeometry) : QRect();
+        screen.availableGeometry = QRectF(available.isEmpty() ? screen.nativeGeometry : available);
+    }
+    return screens;
+}
+
+std::optional<QPointF> XcbScreenSource::pointerPosition()
+{
+    xcb_connection_t* c = m_queries->get();
+    ReplyPtr<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, m_queries->root()), nullptr));
+    if (!reply || !reply->same_screen)
+        return std::nullopt;
+    const QPoint native(reply->root_x, reply->root_y);
+    // Device pixels become points around the origin of the screen that holds the pointer.
+    for (const PlatformScreen& screen : screens()) {
+        if (screen.nativeGeometry.contains(native)) {
+            const QPointF origin = screen.nativeGeometry.topLeft();
+            return origin + (QPointF(native) - origin) / std::max(screen.devicePixelRatio, 1.0);
+        }
+    }
+    return QPointF(native);
+}
+
+std::optional<QString> XcbScreenSource::focusedScreenName()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::focusWindow())
+        return std::nullopt;
+    const QScreen* focused = QGuiApplication::focusWindow()->screen();
+    if (!focused)
+        return std::nullopt;
+    for (const PlatformScreen& screen : screens()) {
+        if (screen.geometry == QRectF(focused->geometry()))
+            return screen.name;
+    }
+    return std::nullopt;
+}
+
+void XcbScreenSource::watchForChanges()
+{
+    if (!m_hasRandr || !QCoreApplication::instance())
+        return;
+    xcb_connection_t* c = m_events->get();
+    // The events connection needs the extension's event base of its own.
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (!randr || !randr->present)
+        return;
+    m_randrEventBase = randr->first_event;
+    xcb_discard_reply(c, xcb_randr_query_version(c, 1, 5).sequence);
+    xcb_randr_select_input(c, m_events->root(), XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
+    xcb_flush(c);
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &XcbScreenSource::readEvents);
+}
+
+void XcbScreenSource::readEvents()
+{
+    xcb_connection_t* c = m_events->get();
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        const bool screenChange = (event->response_type & 0x7f) == m_randrEventBase + XCB_RANDR_SCREEN_CHANGE_NOTIFY;
+        std::free(event);
+        if (screenChange)
+            emit screensChanged();
+    }
+    if (xcb_connection_has_error(c))
+        m_notifier->setEnabled(false);
+}

@@ -1,0 +1,67 @@
+#include "Capture/CaptureSelectionGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+static std::ostream& operator<<(std::ostream& out, const Rect& r)
+{
+    return out << "(" << r.x() << ", " << r.y() << ", " << r.size.width << ", " << r.size.height << ")";
+}
+
+namespace {
+
+void expectRect(const Rect& actual, const Rect& expected)
+{
+    EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-9) << actual;
+    EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-9) << actual;
+    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-9) << actual;
+    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-9) << actual;
+}
+
+}  // namespace
+
+TEST(CaptureSelectionGeometry, SelectionRectExamples)
+{
+    struct Case
+    {
+        Point from, to;
+        Rect bounds;
+        std::optional<double> ratio;
+        Rect expected;
+    };
+    const Rect bounds(0, 0, 1000, 800);
+    const std::vector<Case> cases = {
+        {{100, 100}, {50, 40}, bounds, std::nullopt, {50, 40, 50, 60}},
+        {{100, 100}, {100, 100}, bounds, std::nullopt, {100, 100, 24, 24}},
+        {{0, 0}, {320, 100}, bounds, 16.0 / 9.0, {0, 0, 320, 180}},
+        {{0, 0}, {100, 300}, bounds, 16.0 / 9.0, {0, 0, 300 * 16.0 / 9.0, 300}},
+        {{500, 500}, {400, 450}, bounds, 1.0, {400, 400, 100, 100}},
+        {{0, 0}, {400, 400}, {0, 0, 500, 500}, 2.0, {0, 0, 500, 400}},
+        // The end outside the bounds counts as on the edge.
+        {{900, 700}, {5000, 5000}, bounds, std::nullopt, {900, 700, 100, 100}},
+        {{100, 100}, {-50, -50}, bounds, std::nullopt, {0, 0, 100, 100}},
+        // A ratio of 0 or below is no ratio.
+        {{0, 0}, {50, 30}, bounds, 0.0, {0, 0, 50, 30}},
+    };
+    for (const Case& c : cases)
+        expectRect(CaptureSelectionGeometry::selectionRect(c.from, c.to, c.bounds, c.ratio, 24), c.expected);
+}
+
+TEST(CaptureSelectionGeometry, MoveKeepsInsideAndAtLeastOnePoint)
+{
+    expectRect(CaptureSelectionGeometry::move({10, 10, 50, 50}, -100, 0, {0, 0, 200, 200}), {0, 10, 50, 50});
+    expectRect(CaptureSelectionGeometry::move({10, 10, 0, 0}, 0, 0, {0, 0, 200, 200}), {10, 10, 1, 1});
+    expectRect(CaptureSelectionGeometry::move({150, 150, 100, 100}, 0, 0, {0, 0, 200, 200}), {100, 100, 100, 100});
+    expectRect(CaptureSelectionGeometry::move({-10, -10, 500, 50}, 0, 0, {0, 0, 200, 200}), {0, 0, 200, 50});
+    // A negative size is standardised first.
+    expectRect(CaptureSelectionGeometry::move({60, 60, -50, -50}, 0, 0, {0, 0, 200, 200}), {10, 10, 50, 50});
+}
+
+TEST(CaptureSelectionGeometry, TranslatedToFitNeverResizes)
+{
+    expectRect(CaptureSelectionGeometry::translatedToFit({-20, 30, 100, 100}, {0, 0, 500, 500}), {0, 30, 100, 100});
+    expectRect(CaptureSelectionGeometry::translatedToFit({0, 0, 600, 100}, {0, 0, 500, 500}), {0, 0, 600, 100});
+    expectRect(CaptureSelectionGeometry::translatedToFit({450, 480, 100, 100}, {0, 0, 500, 500}), {400, 400, 100, 100});
+    expectRect(CaptureSelectionGeometry::translatedToFit({100, 100, 2000, 2000}, {10, 20, 500, 500}), {10, 20, 2000, 2000});
+}

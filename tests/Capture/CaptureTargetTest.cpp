@@ -1,0 +1,130 @@
+#include "Capture/CaptureTarget.h"
+#include "Capture/Screens.h"
+
+#include "support/FakeScreenSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace CaptureTarget;
+
+namespace {
+
+class CaptureTargetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fake = FakeScreenSource::install();
+        fake->addScreen(10, {0, 0, 1440, 900}, std::nullopt, 2);
+        fake->addScreen(20, {1440, 0, 1920, 1080});
+        fake->addScreen(30, {-1280, 0, 1280, 1024});
+    }
+    void TearDown() override { Screens::setSource(nullptr); }
+
+    std::optional<quint32> idOf(const Display& display) const
+    {
+        const auto screen = explicitScreen(display);
+        return screen ? screen->displayID : std::nullopt;
+    }
+
+    std::shared_ptr<FakeScreenSource> fake;
+};
+
+}  // namespace
+
+TEST_F(CaptureTargetTest, SelectorsNameScreens)
+{
+    fake->setMainScreen(20);
+    const std::vector<std::pair<Display, std::optional<quint32>>> cases = {
+        {DisplayID{20}, 20u},
+        {DisplayID{99}, std::nullopt},
+        {CliIndex{0}, 10u},
+        {CliIndex{2}, 30u},
+        {CliIndex{-1}, std::nullopt},
+        {CliIndex{3}, std::nullopt},
+        // Main first: 20, then 10 and 30 in list order.
+        {UrlIndex{1}, 20u},
+        {UrlIndex{2}, 10u},
+        {UrlIndex{3}, 30u},
+        {UrlIndex{0}, std::nullopt},
+        {UrlIndex{4}, std::nullopt},
+        {UnderCursor{}, std::nullopt},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(idOf(cases[i].first), cases[i].second) << "case " << i;
+}
+
+TEST_F(CaptureTargetTest, OneScreenUrlOneIsCliZero)
+{
+    fake->clear();
+    fake->addScreen(5, {0, 0, 800, 600});
+    EXPECT_EQ(explicitScreen(UrlIndex{1}), explicitScreen(CliIndex{0}));
+    EXPECT_TRUE(explicitScreen(UrlIndex{1}));
+}
+
+TEST_F(CaptureTargetTest, ResolutionOrderDisplayFirstThenRect)
+{
+    EXPECT_EQ(resolveSelection({0, 0, 0, 10}, DisplayID{99}), SelectionResolution(DisplayNotFound{}));
+    EXPECT_EQ(resolveSelection({0, 0, 0, 10}, DisplayID{10}), SelectionResolution(EmptyRect{}));
+    EXPECT_EQ(resolveSelection({0, 0, 10, -1}, CliIndex{0}), SelectionResolution(EmptyRect{}));
+    EXPECT_EQ(resolveSelection({0, 0, NAN, 10}, CliIndex{0}), SelectionResolution(EmptyRect{}));
+    EXPECT_EQ(resolveSelection({NAN, 0, 10, 10}, CliIndex{0}), SelectionResolution(EmptyRect{}));
+    EXPECT_EQ(resolveSelection({0, INFINITY, 10, 10}, CliIndex{0}), SelectionResolution(EmptyRect{}));
+    const auto screen = explicitScreen(CliIndex{0});
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(selection({0, 0, 0, 10}, *screen));
+}
+
+TEST_F(CaptureTargetTest, PixelsBecomeBottomLeftPoints)
+{
+    // Scale 2, frame (0, 0, 1440, 900).
+    const auto result = resolveSelection({0, 0, 400, 200}, DisplayID{10});
+    const auto* chosen = std::get_if<CaptureSelection>(&result);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->screen.displayID, 10u);
+    EXPECT_EQ(chosen->frame, Rect(0, 800, 200, 100));
+
+    // Scale 1 on the second screen, past its right edge: pulled inside, size capped.
+    const auto past = resolveSelection({1800, 1000, 400, 300}, DisplayID{20});
+    ASSERT_TRUE(std::holds_alternative<CaptureSelection>(past));
+    EXPECT_EQ(std::get<CaptureSelection>(past).frame, Rect(1440 + 1520, 0, 400, 300));
+    const auto huge = resolveSelection({0, 0, 99999, 99999}, DisplayID{20});
+    EXPECT_EQ(std::get<CaptureSelection>(huge).frame, Rect(1440, 0, 1920, 1080));
+    // Sub-point regions are at least 1 x 1.
+    const auto tiny = resolveSelection({10, 10, 1, 1}, DisplayID{10});
+    EXPECT_EQ(std::get<CaptureSelection>(tiny).frame.size, Size(1, 1));
+}
+
+TEST_F(CaptureTargetTest, ScaleBelowOneCountsAsOne)
+{
+    fake->clear();
+    fake->addScreen(1, {0, 0, 1000, 1000}, std::nullopt, 0.5);
+    const auto result = resolveSelection({100, 100, 200, 200}, CliIndex{0});
+    EXPECT_EQ(std::get<CaptureSelection>(result).frame, Rect(100, 700, 200, 200));
+}
+
+TEST_F(CaptureTargetTest, UnderCursorUsesTheScreenAtTheMouse)
+{
+    fake->setMouseLocation(Point(1500, 500));
+    const auto result = resolveSelection({0, 0, 100, 100}, UnderCursor{});
+    ASSERT_TRUE(std::holds_alternative<CaptureSelection>(result));
+    EXPECT_EQ(std::get<CaptureSelection>(result).screen.displayID, 20u);
+
+    fake->setMouseLocation(std::nullopt);
+    EXPECT_EQ(resolveSelection({0, 0, 100, 100}, UnderCursor{}), SelectionResolution(DisplayNotFound{}));
+    fake->clear();
+    fake->setMouseLocation(Point(1, 1));
+    EXPECT_EQ(resolveSelection({0, 0, 100, 100}, UnderCursor{}), SelectionResolution(DisplayNotFound{}));
+}
+
+TEST_F(CaptureTargetTest, DisplayResolution)
+{
+    EXPECT_EQ(resolveDisplay(UnderCursor{}), DisplayResolution(Unspecified{}));
+    EXPECT_EQ(resolveDisplay(UrlIndex{1}), DisplayResolution(DisplayID{10}));
+    EXPECT_EQ(resolveDisplay(DisplayID{30}), DisplayResolution(DisplayID{30}));
+    EXPECT_EQ(resolveDisplay(DisplayID{31}), DisplayResolution(NotFound{}));
+    fake->addScreen(std::nullopt, {0, 1080, 100, 100});
+    EXPECT_EQ(resolveDisplay(CliIndex{3}), DisplayResolution(NotFound{}));
+}

@@ -1,0 +1,80 @@
+#include "App/AppPreferences.h"
+#include "Capture/LastCaptureSelectionMemory.h"
+#include "Capture/PreviousCaptureReplay.h"
+#include "Capture/Screens.h"
+#include "Platform/UserDefaults.h"
+
+#include "support/FakeScreenSource.h"
+
+#include <gtest/gtest.h>
+
+using Memory = LastCaptureSelectionMemory;
+using Area = StoredCaptureSelection::Area;
+using StoredFullscreen = StoredCaptureSelection::Fullscreen;
+
+namespace {
+
+LoginItemAccess noLoginItem()
+{
+    return {[] { return false; }, [](bool) { return true; }};
+}
+
+}  // namespace
+
+TEST(LastCaptureSelectionMemory, StoreKeepClearWhileRemembering)
+{
+    auto defaults = UserDefaults::inMemory();
+    AppPreferences preferences(*defaults, noLoginItem());
+    Memory memory(preferences);
+    const StoredCaptureSelection full(StoredFullscreen{3});
+
+    memory.apply(Memory::Store{full});
+    EXPECT_EQ(defaults->object("lastCaptureSelection").toByteArray(), full.encode());
+    memory.apply(Memory::Keep{});
+    EXPECT_EQ(preferences.lastCaptureSelection(), full);
+    memory.apply(Memory::Clear{});
+    EXPECT_FALSE(defaults->object("lastCaptureSelection").isValid());
+    EXPECT_FALSE(preferences.lastCaptureSelection());
+}
+
+TEST(LastCaptureSelectionMemory, NothingChangesWhileNotRemembering)
+{
+    auto defaults = UserDefaults::inMemory();
+    AppPreferences preferences(*defaults, noLoginItem());
+    preferences.setLastCaptureSelection(StoredCaptureSelection(StoredFullscreen{1}));
+    preferences.setRememberLastCaptureSelection(false);
+    Memory memory(preferences);
+    memory.apply(Memory::Store{StoredCaptureSelection(StoredFullscreen{2})});
+    EXPECT_FALSE(defaults->object("lastCaptureSelection").isValid());
+    defaults->set("lastCaptureSelection", StoredCaptureSelection(StoredFullscreen{4}).encode());
+    memory.apply(Memory::Clear{});
+    EXPECT_TRUE(defaults->object("lastCaptureSelection").isValid());
+}
+
+TEST(PreviousCaptureReplay, Outcomes)
+{
+    auto fake = FakeScreenSource::install();
+    fake->addScreen(1, {0, 0, 1920, 1080}, Rect(0, 0, 1920, 1055));
+    fake->addScreen(2, {1920, 0, 2560, 1440});
+    using namespace PreviousCaptureReplay;
+
+    EXPECT_EQ(outcomeAgainstConnectedScreens(std::nullopt), Outcome(NothingStored{}));
+    EXPECT_EQ(outcomeAgainstConnectedScreens(StoredCaptureSelection(StoredFullscreen{99})), Outcome(Fullscreen{99}));
+
+    const StoredCaptureSelection onTwo(Area{100, 50, 640, 480, 2});
+    auto result = outcomeAgainstConnectedScreens(onTwo);
+    ASSERT_TRUE(std::holds_alternative<CaptureSelection>(result));
+    EXPECT_EQ(std::get<CaptureSelection>(result).screen.displayID, 2u);
+    EXPECT_EQ(std::get<CaptureSelection>(result).frame, Rect(2020, 50, 640, 480));
+
+    const StoredCaptureSelection onGone(Area{100, 700, 640, 480, 5});
+    result = outcomeAgainstConnectedScreens(onGone);
+    ASSERT_TRUE(std::holds_alternative<CaptureSelection>(result));
+    EXPECT_EQ(std::get<CaptureSelection>(result).screen.displayID, 1u);
+    EXPECT_EQ(std::get<CaptureSelection>(result).frame, Rect(100, 575, 640, 480));
+
+    fake->clear();
+    EXPECT_EQ(outcomeAgainstConnectedScreens(onGone), Outcome(DisplayGone{}));
+    EXPECT_EQ(outcomeAgainstConnectedScreens(StoredCaptureSelection(StoredFullscreen{1})), Outcome(Fullscreen{1}));
+    Screens::setSource(nullptr);
+}

@@ -1,0 +1,168 @@
+#include "Capture/FrozenScreens.h"
+#include "Capture/ScreenGeometry.h"
+#include "Capture/ScreenLocator.h"
+#include "Capture/ScreenTopologyObserver.h"
+#include "Capture/Screens.h"
+
+#include "support/FakeScreenSource.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::optional<quint32> idAt(const Point& point)
+{
+    const auto screen = ScreenLocator::screenContaining(point);
+    return screen ? screen->displayID : std::nullopt;
+}
+
+}  // namespace
+
+TEST(ScreenLocator, ContainmentIsInclusiveAndFirstWins)
+{
+    const std::vector<Rect> frames = {{0, 0, 100, 100}, {100, 0, 100, 100}};
+    const std::vector<std::pair<Point, std::optional<size_t>>> cases = {
+        {{50, 50}, 0},  {{100, 50}, 0}, {{100.5, 50}, 1}, {{200, 100}, 1},
+        {{0, 0}, 0},    {{-0.1, 0}, std::nullopt}, {{150, 100.1}, std::nullopt},
+    };
+    for (const auto& [point, expected] : cases)
+        EXPECT_EQ(ScreenLocator::indexOfScreenContaining(point, frames), expected) << point.x << "," << point.y;
+    // Negative sizes are standardised.
+    EXPECT_EQ(ScreenLocator::indexOfScreenContaining({50, 50}, {{100, 100, -100, -100}}), 0u);
+}
+
+TEST(ScreenLocator, NearestBySquaredDistanceFirstOnTies)
+{
+    // An L-shaped arrangement with a gap at the top right.
+    const std::vector<Rect> frames = {{0, 0, 100, 100}, {100, -100, 100, 100}, {0, 100, 100, 100}};
+    const std::vector<std::pair<Point, std::optional<size_t>>> cases = {
+        {{150, 50}, 0},    // in the gap, equally near screens 0 and 1: the first
+        {{150, 10}, 1},
+        {{150, 150}, 2},
+        {{300, -50}, 1},
+        {{50, 500}, 2},
+    };
+    for (const auto& [point, expected] : cases)
+        EXPECT_EQ(ScreenLocator::indexOfNearestScreen(point, frames), expected) << point.x << "," << point.y;
+    EXPECT_EQ(ScreenLocator::indexOfNearestScreen({1, 1}, {}), std::nullopt);
+}
+
+TEST(ScreenGeometry, FlipsAgainstThePrimary)
+{
+    const Screen primary = FakeScreenSource::makeScreen(1, {0, 0, 1920, 1080});
+    const Screen right = FakeScreenSource::makeScreen(2, {1920, 0, 1280, 1024});
+    EXPECT_EQ(ScreenGeometry::toCGGlobalPoint({100, 1000}, {right, primary}, std::nullopt), Point(100, 80));
+    EXPECT_EQ(ScreenGeometry::toCGGlobalPoint({100, 1080}, {primary}, std::nullopt), Point(100, 0));
+    EXPECT_EQ(ScreenGeometry::toCGGlobalPoint({100, 1000}, {}, std::nullopt), Point(100, -1000));
+}
+
+TEST(ScreenGeometry, FallsBackWithoutRecursingWhenNoScreenIsAtTheOrigin)
+{
+    const Screen a = FakeScreenSource::makeScreen(1, {10, 10, 100, 200});
+    const Screen b = FakeScreenSource::makeScreen(2, {110, 10, 100, 400});
+    // The main screen is the reference when there is one.
+    EXPECT_EQ(ScreenGeometry::toCGGlobalPoint({150, 50}, {a, b}, a), Point(150, 160));
+    // Without a main screen the screen holding (or nearest to) the point is the reference.
+    EXPECT_EQ(ScreenGeometry::toCGGlobalPoint({150, 50}, {a, b}, std::nullopt), Point(150, 360));
+    EXPECT_EQ(ScreenGeometry::toCGGlobalPoint({-500, 50}, {a, b}, std::nullopt), Point(-500, 160));
+}
+
+TEST(ScreenGeometry, FiniteWithPositiveSize)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(ScreenGeometry::isFiniteWithPositiveSize({-50, -50, 10, 10}));
+    for (const Rect& rect : {Rect(inf, 0, 10, 10), Rect(0, nan, 10, 10), Rect(0, 0, 0, 10), Rect(0, 0, 10, 0),
+                             Rect(0, 0, -10, 10), Rect(0, 0, inf, 10), Rect(0, 0, 10, nan)})
+        EXPECT_FALSE(ScreenGeometry::isFiniteWithPositiveSize(rect));
+}
+
+TEST(ScreenLocator, ScreensOfTheSourceInBottomLeftSpace)
+{
+    auto fake = FakeScreenSource::install();
+    fake->addScreen(1, {0, 0, 1920, 1080}, Rect(0, 0, 1920, 1050));
+    fake->addScreen(2, {1920, 0, 2560, 1440}, std::nullopt, 2);
+    fake->addScreen(3, {0, 1080, 1920, 1080});
+
+    const std::vector<Screen> screens = Screens::all();
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_EQ(screens[1].frame, Rect(1920, 0, 2560, 1440));
+    EXPECT_EQ(screens[1].backingScaleFactor, 2);
+    EXPECT_EQ(screens[0].visibleFrame, Rect(0, 0, 1920, 1050));
+    // Root space: the second screen reaches 360 points above the primary's top.
+    EXPECT_EQ(screens[1].rootFrame, Rect(1920, -360, 2560, 1440));
+
+    const std::vector<std::pair<Point, std::optional<quint32>>> cases = {
+        {{100, 100}, 1},
+        {{1920, 500}, 2},    // on the shared edge the platform's half-open bounds decide
+        {{1000, 1080}, 1},   // likewise: the primary's top row is the primary's
+        {{1000, 1081}, 3},
+        {{5000, 200}, 2},    // outside: nearest
+        {{-10, 2000}, 3},
+    };
+    for (const auto& [point, expected] : cases)
+        EXPECT_EQ(idAt(point), expected) << point.x << "," << point.y;
+
+    fake->setMouseLocation(Point(2000, 1400));
+    ASSERT_TRUE(Screens::mouseLocation());
+    EXPECT_EQ(*Screens::mouseLocation(), Point(2000, 1400));
+    EXPECT_EQ(idAt(*Screens::mouseLocation()), 2u);
+
+    fake->clear();
+    EXPECT_EQ(idAt({1, 1}), std::nullopt);
+    Screens::setSource(nullptr);
+}
+
+TEST(ScreenLocator, ScreenWithoutIdentifierFoundByFrames)
+{
+    auto fake = FakeScreenSource::install();
+    fake->addScreen(std::nullopt, {0, 0, 800, 600});
+    const auto screen = ScreenLocator::screenContaining({10, 10});
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->displayID);
+    FrozenScreens frozen;
+    frozen.frames.push_back({0, {0, 0, 800, 600}, QImage(), 1});
+    EXPECT_FALSE(frozen.frame(*screen));
+    Screens::setSource(nullptr);
+}
+
+TEST(FrozenScreens, FrameByDisplayIdentifier)
+{
+    FrozenScreens frozen;
+    frozen.frames.push_back({1, {0, 0, 10, 10}, QImage(10, 10, QImage::Format_RGB32), 1});
+    frozen.frames.push_back({2, {10, 0, 10, 10}, QImage(20, 20, QImage::Format_RGB32), 2});
+    const auto found = frozen.frame(FakeScreenSource::makeScreen(2, {10, 0, 10, 10}));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->pointPixelScale, 2);
+    EXPECT_FALSE(frozen.frame(FakeScreenSource::makeScreen(3, {0, 0, 1, 1})));
+}
+
+TEST(ScreenTopologyObserver, OneCallPerChangeOnTheMainThreadAfterTheNotification)
+{
+    auto fake = FakeScreenSource::install();
+    int calls = 0;
+    bool onMainThread = true;
+    auto token = ScreenTopologyObserver::observe([&] {
+        ++calls;
+        onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    });
+    fake->announceChange();
+    fake->announceChange();
+    fake->announceChange();
+    EXPECT_EQ(calls, 0);  // never inside the notification itself
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(onMainThread);
+
+    token.reset();
+    fake->announceChange();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 3);
+    Screens::setSource(nullptr);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Capture/Screen.h"
+#include "Platform/ScreenSource.h"
+#include "Utilities/Rect.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A screen source with screens and a pointer set by the test. Frames are given in the bottom-left global space
+// (origin at the primary's bottom-left, y up); the first screen added is the primary.
+class FakeScreenSource : public ScreenSource
+{
+public:
+    std::vector<PlatformScreen> screens() override { return m_screens; }
+    std::optional<QPointF> pointerPosition() override { return m_pointer; }
+    std::optional<QString> focusedScreenName() override { return m_focused; }
+
+    // Adds a screen named "fake-<id>" (a screen without an id is named "fake-anonymous-<n>").
+    void addScreen(std::optional<quint32> displayID, const Rect& frame, std::optional<Rect> visibleFrame = std::nullopt,
+                   double scale = 1);
+    void clear() { m_screens.clear(); }
+    // The pointer in bottom-left global points.
+    void setMouseLocation(std::optional<Point> location);
+    // The screen of the focused window (the main screen), by display identifier.
+    void setMainScreen(std::optional<quint32> displayID);
+    void announceChange() { emit screensChanged(); }
+
+    // Installs a new fake as the process's screen source and returns it.
+    static std::shared_ptr<FakeScreenSource> install();
+    // A screen value for pure functions.
+    static Screen makeScreen(std::optional<quint32> displayID, const Rect& frame,
+                             std::optional<Rect> visibleFrame = std::nullopt, double scale = 1);
+
+private:
+    Rect primaryRoot() const;
+
+    std::vector<PlatformScreen> m_screens;
+    std::optional<QPointF> m_pointer;
+    std::optional<QString> m_focused;
+};
