@@ -30,7 +30,7 @@ int AnnotationRenderContext::radiusInSourcePixels(AnnotationMosaicEffect effect,
 }
 
 std::optional<AnnotationRenderContext::RegionImage> AnnotationRenderContext::mosaicRegionImage(
-    AnnotationMosaicEffect effect, double radius, const Rect& canvasRect)
+    AnnotationMosaicEffect effect, double radius, const Rect& canvasRect) const
 {
     if (effect == AnnotationMosaicEffect::blackOut)
         return std::nullopt;

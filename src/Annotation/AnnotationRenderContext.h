@@ -44,8 +44,9 @@ public:
 
     // The transformed part of the source under `canvasRect`, and where to draw it; absent for black-out and for
     // regions that miss the image or are smaller than a source pixel.
+    // The cache is not part of the context's meaning, so a const context (what shapes receive) still fills it.
     std::optional<RegionImage> mosaicRegionImage(AnnotationMosaicEffect effect, double radiusInCanvasPoints,
-                                                 const Rect& canvasRect);
+                                                 const Rect& canvasRect) const;
 
     // The radius in source pixels that a radius in canvas points gives for this effect.
     int radiusInSourcePixels(AnnotationMosaicEffect effect, double radiusInCanvasPoints) const;
@@ -56,7 +57,7 @@ private:
     QImage m_sourceImage;
     Rect m_imageDrawRect;
     bool m_forExport = false;
-    QHash<MosaicRegionCacheKey, QImage> m_mosaicRegionImages;
+    mutable QHash<MosaicRegionCacheKey, QImage> m_mosaicRegionImages;
 };
 
 size_t qHash(const AnnotationRenderContext::MosaicRegionCacheKey& key, size_t seed = 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -44,31 +45,39 @@ void boxLine(const uint32_t* in, uint32_t* out, int n, int r, bool clamp)
     }
 }
 
+// A pixel buffer left uninitialised: every pixel is written before it is read.
+using Buffer = std::unique_ptr<uint32_t[]>;
+
+Buffer makeBuffer(size_t count)
+{
+    return Buffer(new uint32_t[count]);
+}
+
 // Runs the three box passes along every row of a width × height buffer.
-void blurRows(std::vector<uint32_t>& pixels, int width, int height, const std::array<int, 3>& radii, bool clamp)
+void blurRows(uint32_t* pixels, int width, int height, const std::array<int, 3>& radii, bool clamp)
 {
     std::vector<uint32_t> a(static_cast<size_t>(width));
     std::vector<uint32_t> b(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
-        uint32_t* row = pixels.data() + static_cast<size_t>(y) * width;
+        uint32_t* row = pixels + static_cast<size_t>(y) * width;
         boxLine(row, a.data(), width, radii[0], clamp);
         boxLine(a.data(), b.data(), width, radii[1], clamp);
         boxLine(b.data(), row, width, radii[2], clamp);
     }
 }
 
-// Transposes the columns [x0, x0 + columns) of a width × height buffer into a columns × height... buffer whose
-// rows are those columns.
-std::vector<uint32_t> transposed(const std::vector<uint32_t>& pixels, int width, int height, int x0, int columns)
+// Transposes the columns [x0, x0 + columns) of a width × height buffer into a buffer whose rows are those
+// columns.
+Buffer transposed(const uint32_t* pixels, int width, int height, int x0, int columns)
 {
-    std::vector<uint32_t> result(static_cast<size_t>(columns) * height);
+    Buffer result = makeBuffer(static_cast<size_t>(columns) * height);
     constexpr int tile = 32;
     for (int yy = 0; yy < height; yy += tile) {
         for (int xx = 0; xx < columns; xx += tile) {
             const int yEnd = std::min(yy + tile, height);
             const int xEnd = std::min(xx + tile, columns);
             for (int y = yy; y < yEnd; ++y) {
-                const uint32_t* in = pixels.data() + static_cast<size_t>(y) * width + x0;
+                const uint32_t* in = pixels + static_cast<size_t>(y) * width + x0;
                 for (int x = xx; x < xEnd; ++x)
                     result[static_cast<size_t>(x) * height + y] = in[x];
             }
@@ -138,12 +147,12 @@ QImage blurred(const QImage& sourceImage, double sigma, EdgeMode edgeMode, const
     const QRect work = clip.adjusted(-reach, -reach, reach, reach);
     const int width = work.width();
     const int height = work.height();
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    Buffer pixels = makeBuffer(static_cast<size_t>(width) * height);
     const int lastX = source.width() - 1;
     const int lastY = source.height() - 1;
     for (int y = 0; y < height; ++y) {
         const int sy = work.top() + y;
-        uint32_t* out = pixels.data() + static_cast<size_t>(y) * width;
+        uint32_t* out = pixels.get() + static_cast<size_t>(y) * width;
         if (!clamp && (sy < 0 || sy > lastY)) {
             std::fill(out, out + width, 0u);
             continue;
@@ -159,12 +168,12 @@ QImage blurred(const QImage& sourceImage, double sigma, EdgeMode edgeMode, const
     }
 
     if (reach > 0)
-        blurRows(pixels, width, height, radii, clamp);
+        blurRows(pixels.get(), width, height, radii, clamp);
     // Columns become rows; only the clip's columns are still needed.
-    std::vector<uint32_t> columns = transposed(pixels, width, height, reach, clip.width());
-    pixels = {};
+    const Buffer columns = transposed(pixels.get(), width, height, reach, clip.width());
+    pixels.reset();
     if (reach > 0)
-        blurRows(columns, height, clip.width(), radii, clamp);
+        blurRows(columns.get(), height, clip.width(), radii, clamp);
     for (int y = 0; y < clip.height(); ++y) {
         auto* out = reinterpret_cast<uint32_t*>(result.scanLine(y));
         for (int x = 0; x < clip.width(); ++x)
