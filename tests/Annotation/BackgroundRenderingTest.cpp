@@ -1,4 +1,5 @@
 #include "Annotation/AnnotationBackdrop.h"
+#include "Annotation/AnnotationBackgroundBitmapCache.h"
 #include "Annotation/AnnotationBackgroundRenderer.h"
 #include "Annotation/AnnotationBackgroundStyle.h"
 #include "Annotation/ImageCompositor.h"
@@ -157,4 +158,27 @@ TEST(AnnotationBackdropTest, StripsAndEdgeBand)
     EXPECT_TRUE(AnnotationBackdrop::canvasEdgeNeedsRedraw(canvas, Rect(83, 150, 5, 5)));
     EXPECT_FALSE(AnnotationBackdrop::canvasEdgeNeedsRedraw(canvas, Rect(0, 0, 50, 50)));
     EXPECT_FALSE(AnnotationBackdrop::canvasEdgeNeedsRedraw(Rect(0, 0, 0, 10), Rect(0, 0, 50, 50)));
+}
+
+TEST(AnnotationBackgroundBitmapCacheTest, ReusesTheLastResultForTheSameImageObject)
+{
+    AnnotationBackgroundBitmapCache cache;
+    const QImage source = solidImage(300, 200, Qt::green);
+    const AnnotationBackgroundStyle blur{AnnotationBackgroundFills::Blur{0.3}, 20, 4, 0.5};
+    const QImage first = cache.blurredBackdrop(source, std::nullopt, Rect(0, 0, 300, 200), blur);
+    AnnotationBackgroundStyle rounder = blur;
+    rounder.cornerRadius = 30;
+    EXPECT_EQ(cache.blurredBackdrop(source, std::nullopt, Rect(0, 0, 300, 200), rounder).cacheKey(), first.cacheKey());
+    const QImage twin = source.copy();
+    EXPECT_NE(cache.blurredBackdrop(twin, std::nullopt, Rect(0, 0, 300, 200), blur).cacheKey(), first.cacheKey());
+
+    const auto shadow = cache.cachedShadow(source, std::nullopt, Rect(0, 0, 300, 200), blur);
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(cache.cachedShadow(source, std::nullopt, Rect(0, 0, 300, 200), blur)->image.cacheKey(),
+              shadow->image.cacheKey());
+    AnnotationBackgroundStyle none = blur;
+    none.shadow = 0;
+    EXPECT_FALSE(cache.cachedShadow(source, std::nullopt, Rect(0, 0, 300, 200), none));
+    EXPECT_EQ(cache.cachedShadow(source, std::nullopt, Rect(0, 0, 300, 200), blur)->image.cacheKey(),
+              shadow->image.cacheKey());
 }

@@ -1,0 +1,60 @@
+#include "UI/AnnotationBackgroundImageChooser.h"
+
+#include "Utilities/AlertPresenting.h"
+#include "Utilities/L10n.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
+
+namespace {
+
+std::optional<QString> openImageDialog(QWidget* parent)
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    const QString path = QFileDialog::getOpenFileName(
+        parent, QString(), QString(), L10n::string(QStringLiteral("Images")) + QStringLiteral(" (")
+                                          + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+QString captureFailed(const QString& reason)
+{
+    return L10n::string(QStringLiteral("Capture failed: %@"), {L10n::string(reason)});
+}
+
+}  // namespace
+
+AnnotationBackgroundImageChooser::AnnotationBackgroundImageChooser(AlertPresenting& alerts, FilePicker picker,
+                                                                   QWidget* parent)
+    : m_alerts(alerts)
+    , m_picker(picker ? std::move(picker) : FilePicker([parent] { return openImageDialog(parent); }))
+{
+}
+
+std::optional<AnnotationBackgroundImage> AnnotationBackgroundImageChooser::choose()
+{
+    const std::optional<QString> path = m_picker();
+    if (!path)
+        return std::nullopt;
+    QImageReader reader(*path);
+    QString failure;
+    QImage image;
+    if (!reader.canRead()) {
+        failure = captureFailed(QStringLiteral("Failed to load screenshot image"));
+    } else {
+        image = reader.read();
+        if (image.isNull())
+            failure = captureFailed(QStringLiteral("Failed to decode screenshot image"));
+    }
+    if (!failure.isEmpty()) {
+        m_alerts.showWarning(L10n::string(QStringLiteral("Image Open Failed")), failure);
+        return std::nullopt;
+    }
+    return AnnotationBackgroundImage{std::make_shared<const QImage>(std::move(image)), QFileInfo(*path).fileName()};
+}
