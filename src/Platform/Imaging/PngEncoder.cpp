@@ -24,11 +24,13 @@ void ignoreWarning(png_structp, png_const_charp) { }
 
 Settings Settings::fast()
 {
-    // Measured on desktop-like 1080p content (bench/PngEncodeBench): the Up filter with zlib level 1 keeps
-    // runs of flat panels and text lines cheap to find.
+    // Measured on desktop-like 1080p content (bench/PngEncodeBench): the Sub filter with zlib level 1 keeps
+    // flat panels and text cheap to find, while the adaptive filter choice of the defaults costs most of the time.
     Settings settings;
     settings.compressionLevel = 1;
-    settings.filters = PNG_FILTER_UP;
+    settings.filters = PNG_FILTER_SUB;
+    settings.memoryLevel = 9;
+    settings.bufferSize = 256 * 1024;
     return settings;
 }
 
@@ -37,8 +39,6 @@ std::optional<QByteArray> encode(const QImage& source, const Settings& settings)
     if (source.isNull())
         return std::nullopt;
     const bool alpha = source.hasAlphaChannel();
-    // Qt keeps 32-bit pixels as B, G, R, A/X bytes in memory on little-endian machines; libpng reads them in
-    // place with png_set_bgr (and png_set_filler to skip the unused byte).
     const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<QByteArray> encode(const QImage& source, const Settings& settings)
         png_destroy_write_struct(&png, nullptr);
         return std::nullopt;
     }
-    std::vector<png_bytep> rows(static_cast<size_t>(image.height()));
+    std::vector<png_byte> row;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return std::nullopt;
@@ -66,20 +66,28 @@ std::optional<QByteArray> encode(const QImage& source, const Settings& settings)
         png_set_filter(png, PNG_FILTER_TYPE_BASE, settings.filters);
     if (settings.strategy >= 0)
         png_set_compression_strategy(png, settings.strategy);
+    if (settings.memoryLevel > 0)
+        png_set_compression_mem_level(png, settings.memoryLevel);
+    if (settings.bufferSize > 0)
+        png_set_compression_buffer_size(png, settings.bufferSize);
     png_write_info(png, info);
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    png_set_bgr(png);
-    if (!alpha)
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-#else
-    if (alpha)
-        png_set_swap_alpha(png);
-    else
-        png_set_filler(png, 0, PNG_FILLER_BEFORE);
-#endif
-    for (int y = 0; y < image.height(); ++y)
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(image.constScanLine(y));
-    png_write_image(png, rows.data());
+    // Rows are repacked to R, G, B(, A) bytes in one pass: cheaper than libpng's own byte-swapping and filler
+    // stripping transforms, which walk every row twice.
+    const int channels = alpha ? 4 : 3;
+    row.resize(size_t(image.width()) * size_t(channels));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        png_bytep out = row.data();
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = pixels[x];
+            *out++ = png_byte(qRed(pixel));
+            *out++ = png_byte(qGreen(pixel));
+            *out++ = png_byte(qBlue(pixel));
+            if (alpha)
+                *out++ = png_byte(qAlpha(pixel));
+        }
+        png_write_row(png, row.data());
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return buffer;

@@ -13,6 +13,8 @@ struct Settings {
     int compressionLevel = 6;  // zlib level 0...9
     int filters = -1;          // libpng PNG_FILTER_* mask; -1 keeps libpng's default choice
     int strategy = -1;         // zlib strategy; -1 keeps libpng's default
+    int memoryLevel = 0;       // zlib memory level 1...9; 0 keeps libpng's default (8)
+    size_t bufferSize = 0;     // bytes per IDAT chunk; 0 keeps libpng's default (8 KiB)
 
     // libpng's own defaults.
     static Settings libraryDefaults() { return {}; }
