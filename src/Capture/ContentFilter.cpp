@@ -1,0 +1,20 @@
+#include "Capture/ContentFilter.h"
+
+Rect ContentFilter::contentRect() const
+{
+    if (window)
+        return Rect(0, 0, window->frame.width(), window->frame.height());
+    return Rect(0, 0, display.width, display.height);
+}
+
+double ContentFilter::pointPixelScale() const
+{
+    if (window && window->frame.width() > 0)
+        return window->nativeBounds.width() / window->frame.width();
+    return display.pointPixelScale;
+}
+
+QRect ContentFilter::nativeSourceRect() const
+{
+    return window ? window->nativeBounds : display.nativeGeometry;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Utilities/LocalizedError.h"
+
+#include <QString>
+
+// A failure of the X11 capture layer itself, before it is mapped to a CaptureError: it stands where the other
+// platform's capture framework reports its own errors (with a domain and a code).
+class ScreenContentError : public LocalizedError
+{
+public:
+    enum class Kind {
+        displayUnavailable,  // no reachable X display (also a Wayland session)
+        noCaptureSource,     // the X server lists nothing to capture
+        readFailed,          // the server refused or failed a read
+    };
+
+    ScreenContentError(Kind kind, QString message)
+        : m_kind(kind)
+        , m_message(std::move(message))
+    {
+    }
+
+    Kind kind() const { return m_kind; }
+    QString domain() const { return QStringLiteral("X11"); }
+    int code() const { return static_cast<int>(m_kind) + 1; }
+    QString errorDescription() const override { return m_message; }
+
+private:
+    Kind m_kind;
+    QString m_message;
+};

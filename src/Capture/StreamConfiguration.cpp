@@ -1,0 +1,68 @@
+#include "Capture/StreamConfiguration.h"
+
+#include "Capture/ContentFilter.h"
+
+#include <cmath>
+
+namespace {
+
+double atLeastOne(double scale)
+{
+    return std::isfinite(scale) && scale > 1 ? scale : 1;
+}
+
+int pixels(double points, double scale)
+{
+    const double value = std::round(points * scale);
+    return std::isfinite(value) && value >= 1 ? static_cast<int>(value) : 1;
+}
+
+int evenPixels(double points, double scale)
+{
+    const int value = pixels(points, scale);
+    return std::max(2, value - value % 2);
+}
+
+std::optional<double> interval(double frameRate)
+{
+    if (!std::isfinite(frameRate) || frameRate <= 0)
+        return std::nullopt;
+    return 1.0 / frameRate;
+}
+
+}  // namespace
+
+StreamConfiguration StreamConfiguration::scrollingRegion(const ContentFilter& filter, const Rect& region, double frameRate)
+{
+    const double scale = atLeastOne(filter.pointPixelScale());
+    StreamConfiguration configuration;
+    configuration.sourceRect = region;
+    configuration.width = pixels(region.width(), scale);
+    configuration.height = pixels(region.height(), scale);
+    configuration.minimumFrameInterval = interval(frameRate);
+    configuration.showsCursor = false;
+    configuration.captureResolution = CaptureResolution::best;
+    configuration.queueDepth = 6;
+    return configuration;
+}
+
+StreamConfiguration StreamConfiguration::recordingArea(
+    const Rect& area, double backingScaleFactor, double frameRate, bool showsCursor)
+{
+    const double scale = atLeastOne(backingScaleFactor);
+    StreamConfiguration configuration;
+    configuration.sourceRect = area;
+    configuration.width = evenPixels(area.width(), scale);
+    configuration.height = evenPixels(area.height(), scale);
+    configuration.minimumFrameInterval = interval(frameRate);
+    configuration.showsCursor = showsCursor;
+    configuration.captureResolution = CaptureResolution::best;
+    configuration.queueDepth = 8;
+    return configuration;
+}
+
+Rect StreamConfiguration::displayLocalTopLeft(const Rect& globalFrame, const Rect& screenFrame)
+{
+    const Rect frame = globalFrame.standardized();
+    return Rect(frame.minX() - screenFrame.minX(), screenFrame.maxY() - frame.maxY(), frame.width(), frame.height());
+}

@@ -1,0 +1,65 @@
+#include "Capture/WindowTargetResolver.h"
+
+#include "Capture/ScreenGeometry.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cmath>
+
+namespace WindowTargetResolver {
+
+std::optional<WindowInfo> WindowInfo::from(const ContentWindow& window)
+{
+    const Rect bounds = window.frame;
+    if (window.pid <= 0 || !std::isfinite(bounds.origin.x) || !std::isfinite(bounds.origin.y)
+        || !std::isfinite(bounds.size.width) || !std::isfinite(bounds.size.height))
+        return std::nullopt;
+    // Kept-above, docks, menus and other special windows stand where the other platform has its higher layers.
+    return WindowInfo {static_cast<qint32>(window.pid), window.ordinaryLayer ? 0 : 3, bounds};
+}
+
+std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID)
+{
+    const Point converted = ScreenGeometry::toCGGlobalPoint(point);
+    for (const WindowInfo& window : windows) {
+        if (window.ownerPID == excludingProcessID || window.layer != 0)
+            continue;
+        if (window.bounds.contains(converted))
+            return window.ownerPID;
+    }
+    return std::nullopt;
+}
+
+std::optional<RunningApplication> application(const Point& point)
+{
+    ShareableContent content;
+    try {
+        content = ShareableContent::current();
+    } catch (...) {
+        return std::nullopt;
+    }
+    std::vector<WindowInfo> windows;
+    for (const ContentWindow& window : content.windows) {
+        if (!window.onScreen)
+            continue;
+        if (const std::optional<WindowInfo> info = WindowInfo::from(window))
+            windows.push_back(*info);
+    }
+    const std::optional<qint32> pid = ownerPID(point, windows, QCoreApplication::applicationPid());
+    if (!pid)
+        return std::nullopt;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(*pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return std::nullopt;  // the application has gone
+    QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    for (const ContentWindow& window : content.windows) {
+        if (window.pid == *pid && !window.app.isEmpty()) {
+            name = window.app;
+            break;
+        }
+    }
+    return RunningApplication {*pid, name};
+}
+
+}  // namespace WindowTargetResolver

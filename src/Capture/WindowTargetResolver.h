@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Capture/ShareableContent.h"
+#include "Utilities/Point.h"
+#include "Utilities/Rect.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// Which application owns the frontmost ordinary window at a point, never this process itself. Scrolling
+// capture and recording ask it for the application under their selected area. Main thread.
+namespace WindowTargetResolver {
+
+struct WindowInfo {
+    qint32 ownerPID = 0;
+    qint64 layer = 0;  // 0 for ordinary application windows
+    Rect bounds;       // top-left space points
+
+    // Nothing for a window without a known owner or with unusable bounds.
+    static std::optional<WindowInfo> from(const ContentWindow& window);
+};
+
+struct RunningApplication {
+    qint64 pid = 0;
+    QString name;
+};
+
+// `point` in bottom-left global points.
+std::optional<RunningApplication> application(const Point& point);
+// `windows` front to back; windows of `excludingProcessID` and of other layers than 0 are skipped.
+std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID);
+
+}  // namespace WindowTargetResolver
