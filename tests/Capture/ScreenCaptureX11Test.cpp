@@ -1,0 +1,105 @@
+#include "Capture/CaptureError.h"
+#include "Capture/ScreenCaptureKitService.h"
+#include "Capture/Screens.h"
+#include "Capture/WindowTargetResolver.h"
+#include "Utilities/GlobalCoordinates.h"
+#include "Utilities/L10n.h"
+#include "support/WaitForTask.h"
+#include "support/X11PatternWindow.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScreenCaptureX11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")});
+        m_screens = Screens::all();
+        ASSERT_FALSE(m_screens.empty());
+        ASSERT_TRUE(m_screens.front().displayID.has_value());
+    }
+
+    const Screen& primary() const { return m_screens.front(); }
+
+    std::vector<Screen> m_screens;
+    ScreenCaptureKitService m_service;
+};
+
+const AgentTargetList::Window* findByTitle(const AgentTargetList& list, const QString& title)
+{
+    for (const AgentTargetList::Window& window : list.windows) {
+        if (window.title == title)
+            return &window;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(ScreenCaptureX11Test, DisplayAndRegionEqualThePatternOnScreen)
+{
+    X11PatternWindow cover({primary().nativeGeometry, true, "vx-cover", "VxCover", "Cover"});
+    ASSERT_TRUE(cover.waitUntilShown());
+
+    const QImage display = waitForTask(m_service.captureDisplay(*primary().displayID));
+    EXPECT_EQ(display, cover.pattern());
+    EXPECT_EQ(waitForTask(m_service.captureDisplayUnderCursor()), cover.pattern());
+
+    // (100, 200) is measured from the bottom-left corner: in pixels from the top that is 1080 - 200 - 150.
+    const ScreenCaptureRegionContext context = waitForTask(m_service.prepareRegionCapture(primary()));
+    const Rect region(primary().frame.minX() + 100, primary().frame.minY() + 200, 300, 150);
+    const QImage cut = waitForTask(m_service.captureRegion(region, context));
+    EXPECT_EQ(cut, cover.pattern().copy(100, primary().nativeGeometry.height() - 350, 300, 150));
+
+    const FrozenScreens frozen = waitForTask(m_service.freezeScreens());
+    ASSERT_EQ(frozen.frames.size(), m_screens.size());
+    EXPECT_EQ(frozen.frames.front().image, cover.pattern());
+}
+
+TEST_F(ScreenCaptureX11Test, UnknownDisplayIsNotFound)
+{
+    try {
+        waitForTask(m_service.captureDisplay(*primary().displayID + 1));
+        FAIL() << "expected an error";
+    } catch (const CaptureError& error) {
+        EXPECT_EQ(error.errorDescription(), "No display found");
+    }
+}
+
+TEST_F(ScreenCaptureX11Test, WindowsAreListedWithClassTitleAndSize)
+{
+    X11PatternWindow small({QRect(100, 100, 20, 20), false, "vx-small", "VxSmall", "Pattern 400"});
+    X11PatternWindow thin({QRect(200, 100, 1, 401), false, "vx-thin", "VxThin", "Pattern 401"});
+    X11PatternWindow big({QRect(400, 300, 320, 240), false, "vx-big", "VxBig", QString::fromUtf8("Pattern Big ✓")});
+    ASSERT_TRUE(small.waitUntilShown());
+    ASSERT_TRUE(thin.waitUntilShown());
+    ASSERT_TRUE(big.waitUntilShown());
+
+    const AgentTargetList list = waitForTask(m_service.agentTargets());
+    EXPECT_EQ(findByTitle(list, "Pattern 400"), nullptr);
+    const AgentTargetList::Window* listedThin = findByTitle(list, "Pattern 401");
+    ASSERT_NE(listedThin, nullptr);
+    EXPECT_EQ(listedThin->app, "VxThin");
+    EXPECT_EQ(listedThin->width, 1);
+    EXPECT_EQ(listedThin->height, 401);
+    const AgentTargetList::Window* listedBig = findByTitle(list, QString::fromUtf8("Pattern Big ✓"));
+    ASSERT_NE(listedBig, nullptr);
+    EXPECT_EQ(listedBig->windowID, big.id());
+    EXPECT_EQ(listedBig->app, "VxBig");
+    const QRect where = big.rootGeometry();
+    EXPECT_EQ(QRect(listedBig->x, listedBig->y, listedBig->width, listedBig->height),
+        where.translated(-primary().nativeGeometry.topLeft()));
+
+    EXPECT_EQ(waitForTask(m_service.captureWindow("vxbig", QStringLiteral("big"))), big.pattern());
+
+    // The window under its own centre belongs to this test process, which the resolver skips.
+    const Point centre = GlobalCoordinates::bottomLeftFromRoot(
+        Point(where.center().x(), where.center().y()), primary().rootFrame);
+    const auto application = WindowTargetResolver::application(centre);
+    EXPECT_TRUE(!application || application->pid != QCoreApplication::applicationPid());
+}
