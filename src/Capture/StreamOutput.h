@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+class DisplayStream;
+
+// One frame of a display stream: 32-bit BGRA pixels (Format_RGB32 in memory order B, G, R, 0xff). The frame
+// occupies one place of the stream's queue until the last copy of it is released.
+struct StreamFrame {
+    QImage image;
+    qint64 timestampNanoseconds = 0;  // monotonic clock
+    std::shared_ptr<void> queueSlot;
+};
+
+// Receives a stream's frames on the queue it was added with, and hears when the stream stops on its own.
+class StreamOutput
+{
+public:
+    virtual ~StreamOutput() = default;
+    virtual void streamDidOutputFrame(DisplayStream& stream, const StreamFrame& frame) = 0;
+    // The stream ended because of `error` (the X server went away, the screen could no longer be read).
+    virtual void streamDidStopWithError(DisplayStream& stream, const QString& error)
+    {
+        (void)stream;
+        (void)error;
+    }
+};

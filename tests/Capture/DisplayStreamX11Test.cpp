@@ -1,0 +1,146 @@
+#include "Capture/CaptureError.h"
+#include "Capture/SCStreamStartup.h"
+#include "Capture/Screens.h"
+#include "Capture/StreamOutput.h"
+#include "Utilities/DispatchQueue.h"
+#include "support/WaitForTask.h"
+#include "support/X11PatternWindow.h"
+
+#include <QProcess>
+#include <QSemaphore>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+// Keeps every frame it receives (and with it the frame's place in the stream's queue) until told to let go.
+class CollectingOutput : public StreamOutput
+{
+public:
+    void streamDidOutputFrame(DisplayStream&, const StreamFrame& frame) override
+    {
+        {
+            std::lock_guard lock(mutex);
+            frames.push_back(frame);
+            onQueueThread = onQueueThread && QThread::currentThread() == expectedThread;
+        }
+        arrived.release();
+    }
+
+    bool waitForFrames(int count) { return arrived.tryAcquire(count, 10000); }
+    std::vector<StreamFrame> take()
+    {
+        std::lock_guard lock(mutex);
+        return std::exchange(frames, {});
+    }
+
+    std::mutex mutex;
+    std::vector<StreamFrame> frames;
+    QSemaphore arrived;
+    QThread* expectedThread = nullptr;
+    bool onQueueThread = true;
+};
+
+struct RecordingNoDisplay {
+    int code = 7;
+};
+
+class DisplayStreamX11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_screens = Screens::all();
+        ASSERT_FALSE(m_screens.empty());
+        m_output.expectedThread = m_queue->thread();
+    }
+
+    std::vector<Screen> m_screens;
+    std::shared_ptr<DispatchQueue> m_queue = std::make_shared<DispatchQueue>("frames");
+    CollectingOutput m_output;
+};
+
+}  // namespace
+
+TEST_F(DisplayStreamX11Test, DeliversFramesOfTheRegionAtItsSize)
+{
+    X11PatternWindow cover({m_screens.front().nativeGeometry, true, "vx-cover", "VxCover", "Cover"});
+    ASSERT_TRUE(cover.waitUntilShown());
+    int configurations = 0;
+    auto stream = waitForTask(SCStreamStartup::startedDisplayStream(m_screens.front(), &m_output, m_queue,
+        CaptureError::noDisplay(), [&](const ContentFilter& filter) {
+            ++configurations;
+            return StreamConfiguration::scrollingRegion(filter, Rect(100, 50, 320, 200), 30);
+        }));
+    EXPECT_EQ(configurations, 1);
+    ASSERT_TRUE(m_output.waitForFrames(3));
+    const std::vector<StreamFrame> frames = m_output.take();
+    for (const StreamFrame& frame : frames) {
+        ASSERT_EQ(frame.image.size(), QSize(320, 200));
+        EXPECT_EQ(frame.image, cover.pattern().copy(100, 50, 320, 200));
+    }
+    EXPECT_LT(frames[0].timestampNanoseconds, frames[1].timestampNanoseconds);
+    EXPECT_TRUE(m_output.onQueueThread);
+    stream->stopCapture();
+    EXPECT_FALSE(stream->isRunning());
+}
+
+TEST_F(DisplayStreamX11Test, HeldFramesFillTheQueueDepth)
+{
+    auto stream = waitForTask(SCStreamStartup::startedDisplayStream(m_screens.front(), &m_output, m_queue,
+        CaptureError::noDisplay(), [](const ContentFilter& filter) {
+            StreamConfiguration configuration = StreamConfiguration::recordingArea(Rect(0, 0, 64, 48), 1, 120, false);
+            (void)filter;
+            configuration.queueDepth = 2;
+            return configuration;
+        }));
+    ASSERT_TRUE(m_output.waitForFrames(2));
+    std::vector<StreamFrame> held = m_output.take();
+    m_queue->sync([] {});
+    EXPECT_LE(held.size() + m_output.take().size(), 2u);
+    held.clear();  // room again: frames flow on
+    ASSERT_TRUE(m_output.waitForFrames(1));
+}
+
+TEST_F(DisplayStreamX11Test, CursorIsDrawnOnlyWhenAsked)
+{
+    X11PatternWindow cover({m_screens.front().nativeGeometry, true, "vx-cover", "VxCover", "Cover"});
+    ASSERT_TRUE(cover.waitUntilShown());
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "40", "30"}), 0);
+    auto stream = waitForTask(SCStreamStartup::startedDisplayStream(m_screens.front(), &m_output, m_queue,
+        CaptureError::noDisplay(), [](const ContentFilter&) {
+            return StreamConfiguration::recordingArea(Rect(0, 0, 100, 80), 1, 30, true);
+        }));
+    ASSERT_TRUE(m_output.waitForFrames(1));
+    const StreamFrame frame = m_output.take().front();
+    EXPECT_EQ(frame.image.size(), QSize(100, 80));
+    EXPECT_NE(frame.image, cover.pattern().copy(0, 0, 100, 80));
+    EXPECT_EQ(frame.image.copy(60, 60, 40, 20), cover.pattern().copy(60, 60, 40, 20));
+}
+
+TEST_F(DisplayStreamX11Test, NoDisplayErrorComesBackUnchanged)
+{
+    Screen gone = m_screens.front();
+    gone.displayID = *gone.displayID + 1;
+    bool configured = false;
+    const auto configure = [&](const ContentFilter&) {
+        configured = true;
+        return StreamConfiguration();
+    };
+    try {
+        waitForTask(SCStreamStartup::startedDisplayStream(gone, &m_output, m_queue, RecordingNoDisplay {42}, configure));
+        FAIL() << "expected the caller's error";
+    } catch (const RecordingNoDisplay& error) {
+        EXPECT_EQ(error.code, 42);
+    }
+    try {
+        waitForTask(SCStreamStartup::startedDisplayStream(gone, &m_output, m_queue, CaptureError::noDisplay(), configure));
+        FAIL() << "expected the caller's error";
+    } catch (const CaptureError& error) {
+        EXPECT_EQ(error, CaptureError::noDisplay());
+    }
+    EXPECT_FALSE(configured);
+}
