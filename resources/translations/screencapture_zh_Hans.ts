@@ -9,5 +9,6 @@
     <message><source>Failed to write image</source><translation>写入图像失败</translation></message>
     <message><source>Cannot locate Desktop directory</source><translation>找不到桌面文件夹</translation></message>
     <message><source>The operation was cancelled.</source><translation>操作已取消。</translation></message>
+    <message><source>Failed to crop screenshot image</source><translation>裁剪截图失败</translation></message>
 </context>
 </TS>

@@ -22,6 +22,16 @@ State& state()
 
 }  // namespace
 
+std::unique_ptr<XcbConnection> openForCapture(QString* reason)
+{
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        if (reason)
+            *reason = QStringLiteral("this is a Wayland session; Vellumix captures the screen through X11, which cannot see Wayland windows");
+        return nullptr;
+    }
+    return XcbConnection::open(reason);
+}
+
 XcbConnection& mainThread()
 {
     State& current = state();
@@ -31,7 +41,7 @@ XcbConnection& mainThread()
     }
     if (!current.connection) {
         QString reason;
-        current.connection = XcbConnection::open(&reason);
+        current.connection = openForCapture(&reason);
         if (!current.connection)
             throw ScreenContentError(ScreenContentError::Kind::displayUnavailable, reason);
     }

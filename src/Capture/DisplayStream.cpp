@@ -1,5 +1,6 @@
 #include "Capture/DisplayStream.h"
 
+#include "Capture/CaptureConnection.h"
 #include "Capture/ScreenContentError.h"
 #include "Capture/StreamOutput.h"
 #include "Platform/X11/XcbConnection.h"
@@ -140,7 +141,7 @@ QCoro::Task<> DisplayStream::startCapture()
     state->running = true;
     state->worker = std::thread([state, started]() {
         QString reason;
-        std::unique_ptr<XcbConnection> connection = XcbConnection::open(&reason);
+        std::unique_ptr<XcbConnection> connection = CaptureConnection::openForCapture(&reason);
         if (!connection) {
             started->addResult(reason);
             started->finish();
