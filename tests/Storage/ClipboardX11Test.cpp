@@ -47,3 +47,14 @@ TEST(ClipboardX11Test, AnotherProgramReadsBackTheSamePng)
     EXPECT_EQ(png, ExportManager::imageData(image, ExportManager::ImageDataType::png).value());
     EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), image);
 }
+
+TEST(ClipboardX11Test, WithoutEncodingsTheImageItselfIsOffered)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(qRgb(10, 200, 30));
+    BackgroundImageEncoder failing;
+    failing.encodeOperation = [](const QImage&) { return ClipboardImageRepresentations {}; };
+    EXPECT_TRUE(waitForTask(ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), failing)));
+    const QByteArray png = readClipboardWithXclip(QStringLiteral("image/png"));
+    EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), image);
+}
