@@ -6,6 +6,8 @@
 #include "Platform/X11/XcbScreenSource.h"
 #include "Utilities/GlobalCoordinates.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace Screens {
@@ -24,8 +26,21 @@ std::shared_ptr<ScreenSource>& current()
     return source;
 }
 
+void releaseSource()
+{
+    current().reset();
+}
+
 void install(std::shared_ptr<ScreenSource> source)
 {
+    // The source owns socket notifiers of the application's event loop: let it go with the application rather
+    // than at static destruction.
+    static const bool releasedWithApplication = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine(&releaseSource);
+        return QCoreApplication::instance() != nullptr;
+    }();
+    (void)releasedWithApplication;
     if (current())
         QObject::disconnect(current().get(), nullptr, nullptr, nullptr);
     current() = std::move(source);

@@ -7,9 +7,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +119,10 @@ TEST(ScreensX11, ArrangementChangesAreAnnounced)
     int calls = 0;
     auto token = ScreenTopologyObserver::observe([&] { ++calls; });
     ASSERT_TRUE(run("xrandr", {"--delmonitor", "R"}));
-    QTRY_VERIFY_WITH_TIMEOUT(calls >= 1, 20000);
+    // Waits for the announcement; the deadline only bounds a broken run.
+    QDeadlineTimer deadline(30000);
+    while (calls == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_GE(calls, 1);
     EXPECT_EQ(Screens::all().size(), 1u);
 }

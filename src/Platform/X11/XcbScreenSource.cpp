@@ -3,6 +3,7 @@
 #include "Platform/X11/XcbConnection.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QWindow>
@@ -22,13 +23,19 @@ struct FreeDeleter
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, FreeDeleter<Reply>>;
 
+// Monitor names are atoms, and an atom's name never changes while the server runs: ask once per atom.
 QString atomName(xcb_connection_t* connection, xcb_atom_t atom)
 {
+    static QHash<xcb_atom_t, QString> known;
+    if (const auto found = known.constFind(atom); found != known.constEnd())
+        return *found;
     ReplyPtr<xcb_get_atom_name_reply_t> reply(
         xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr));
     if (!reply)
         return {};
-    return QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+    const QString name = QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+    known.insert(atom, name);
+    return name;
 }
 
 std::vector<PlatformScreen> monitorsOf(XcbConnection& x)
@@ -230,16 +237,22 @@ std::optional<QString> XcbScreenSource::focusedScreenName()
 
 void XcbScreenSource::watchForChanges()
 {
-    if (!m_hasRandr || !QCoreApplication::instance())
+    if (!QCoreApplication::instance())
         return;
     xcb_connection_t* c = m_events->get();
-    // The events connection needs the extension's event base of its own.
+    // RandR reports outputs that come and go; monitors made or removed with `xrandr --setmonitor` only show as a
+    // ConfigureNotify of the root window; a panel that changes the work area shows as a root property change.
+    const uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, m_events->root(), XCB_CW_EVENT_MASK, &rootEvents);
+    m_workAreaAtom = m_events->atom("_NET_WORKAREA");
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
-    if (!randr || !randr->present)
-        return;
-    m_randrEventBase = randr->first_event;
-    xcb_discard_reply(c, xcb_randr_query_version(c, 1, 5).sequence);
-    xcb_randr_select_input(c, m_events->root(), XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
+    if (randr && randr->present) {
+        m_randrEventBase = randr->first_event;
+        xcb_discard_reply(c, xcb_randr_query_version(c, 1, 5).sequence);
+        xcb_randr_select_input(c, m_events->root(),
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE
+                                   | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    }
     xcb_flush(c);
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &XcbScreenSource::readEvents);
@@ -248,12 +261,23 @@ void XcbScreenSource::watchForChanges()
 void XcbScreenSource::readEvents()
 {
     xcb_connection_t* c = m_events->get();
+    // One change of the arrangement arrives as a burst of events (RandR, root configure, work area): the burst
+    // read here counts as one change.
+    bool changed = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-        const bool screenChange = (event->response_type & 0x7f) == m_randrEventBase + XCB_RANDR_SCREEN_CHANGE_NOTIFY;
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CONFIGURE_NOTIFY) {
+            changed = changed || reinterpret_cast<xcb_configure_notify_event_t*>(event)->window == m_events->root();
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            changed = changed || reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == m_workAreaAtom;
+        } else if (m_randrEventBase != 0
+                   && (type == m_randrEventBase + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == m_randrEventBase + XCB_RANDR_NOTIFY)) {
+            changed = true;
+        }
         std::free(event);
-        if (screenChange)
-            emit screensChanged();
     }
     if (xcb_connection_has_error(c))
         m_notifier->setEnabled(false);
+    if (changed)
+        emit screensChanged();
 }

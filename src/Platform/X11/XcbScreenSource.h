@@ -11,8 +11,8 @@ class XcbConnection;
 // `xrandr --setmonitor`), else the connected outputs with a CRTC, else the root window as one screen. Points are
 // Qt's device-independent pixels: when Qt itself runs on this display its screens give the scale and the
 // available area; otherwise the scale is 1 and the available area comes from _NET_WORKAREA.
-// Changes of the arrangement arrive as RandR screen-change events on a connection of their own and are
-// reported on the thread that made the source (the main thread).
+// Changes of the arrangement (RandR events, a reconfigured root window, a new work area) arrive on a connection
+// of their own and are reported on the thread that made the source (the main thread).
 class XcbScreenSource : public ScreenSource
 {
     Q_OBJECT
@@ -39,4 +39,5 @@ private:
     bool m_hasRandr = false;
     bool m_hasMonitors = false;
     uint8_t m_randrEventBase = 0;
+    uint32_t m_workAreaAtom = 0;
 };
