@@ -1,8 +1,117 @@
 #include "CLI/VellumixCLI.h"
 
 #include "CLI/CLIError.h"
+#include "CLI/CLIOutput.h"
+#include "CLI/CLISandbox.h"
+#include "CLI/RunAsyncOnMain.h"
+#include "OCR/TextRecognitionManager.h"
+#include "Storage/ExportManager.h"
+#include "Utilities/L10n.h"
+#include "Utilities/LocalizedError.h"
 
-int VellumixCLI::runCaptureText(const CLIArguments&)
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+namespace {
+
+// Same text as a failed capture: "Capture failed: <reason>".
+class ImageLoadError : public LocalizedError
 {
-    throw CLIError::badArguments(QStringLiteral("capture-text is not built yet"));
+public:
+    explicit ImageLoadError(QString reason)
+        : m_reason(std::move(reason))
+    {
+    }
+    QString errorDescription() const override
+    {
+        return L10n::string(QStringLiteral("Capture failed: %@"), {L10n::string(m_reason)});
+    }
+
+private:
+    QString m_reason;
+};
+
+// Scrolling captures can be far taller than Qt's default 128 MB decoding limit.
+constexpr int decodingLimitMegabytes = 1024;
+
+// The first image of the file: unreadable files and data in no image container fail to load; a container whose
+// first image cannot be decoded fails to decode.
+QImage loadInputImage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImageLoadError(QStringLiteral("Failed to load screenshot image"));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ImageLoadError(QStringLiteral("Failed to load screenshot image"));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(decodingLimitMegabytes);
+    if (data.isEmpty() || !reader.canRead())
+        throw ImageLoadError(QStringLiteral("Failed to load screenshot image"));
+    QImage image = reader.read();
+    if (image.isNull())
+        throw ImageLoadError(QStringLiteral("Failed to decode screenshot image"));
+    return image;
+}
+
+ImageFormat outputFormat(const QString& outText)
+{
+    const QString lower = outText.toLower();
+    if (lower.endsWith(QStringLiteral(".jpg")) || lower.endsWith(QStringLiteral(".jpeg")))
+        return ImageFormat::jpeg(0.9);
+    return ImageFormat::png();
+}
+
+struct TextOutcome
+{
+    std::optional<QString> text;
+    QString failure;
+};
+
+QCoro::Task<TextOutcome> recognizedText(const QImage& source, bool collapsing)
+{
+    const QImage image = source;
+    try {
+        const QString text = co_await TextRecognitionManager().extractFullText(image);
+        co_return TextOutcome{collapsing ? TextRecognitionManager::collapsingLinebreaks(text) : text, {}};
+    } catch (const std::exception& error) {
+        co_return TextOutcome{std::nullopt, CLIOutput::describe(error)};
+    }
+}
+
+}  // namespace
+
+int VellumixCLI::runCaptureText(const CLIArguments& arguments)
+{
+    ensureApplication();
+
+    QImage image;
+    if (const std::optional<QString> in = arguments.string(QStringLiteral("in"))) {
+        image = loadInputImage(CLISandbox::validated(QStringLiteral("in"), *in));
+    } else if (arguments.string(QStringLiteral("rect"))) {
+        throw CLIError::captureFailed(QStringLiteral("capture-text --rect needs the region capture, which is not built yet"));
+    } else if (arguments.string(QStringLiteral("app"))) {
+        throw CLIError::captureFailed(QStringLiteral("capture-text --app needs the window capture, which is not built yet"));
+    } else {
+        throw CLIError::badArguments(QStringLiteral("capture-text needs --in <png>, --rect x,y,w,h, or --app <name>"));
+    }
+
+    // The image is written before recognition, so it stays even when recognition then fails.
+    std::optional<QString> outputPath;
+    if (const std::optional<QString> out = arguments.string(QStringLiteral("out"))) {
+        const QString path = CLISandbox::validated(QStringLiteral("out"), *out);
+        ExportManager::writeImage(image, path, outputFormat(*out));
+        outputPath = path;
+    }
+
+    const bool collapsing = arguments.flag(QStringLiteral("no-linebreaks"));
+    const TextOutcome outcome = runAsyncOnMain<TextOutcome>([&image, collapsing] { return recognizedText(image, collapsing); });
+    if (!outcome.text)
+        throw CLIError::captureFailed(QStringLiteral("text recognition failed: ") + outcome.failure);
+    CLIOutput::emitTextResult(*outcome.text, outputPath);
+    return 0;
 }

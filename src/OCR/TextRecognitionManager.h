@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Utilities/Rect.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Recognises the text lines of an image on this machine with Tesseract. Stateless: every call is independent and
+// may come from any thread; the work runs on a pool of recognition threads, never on the caller's.
+class TextRecognitionManager
+{
+public:
+    enum class RecognitionLevel { accurate, fast };
+
+    struct RecognizedBlock
+    {
+        QString text;
+        // Normalised to the image (0...1 on both axes), origin at the lower-left corner.
+        Rect boundingBox;
+        // 0...1.
+        float confidence = 0;
+
+        bool operator==(const RecognizedBlock&) const = default;
+    };
+
+    // Throws TextRecognitionError when the recogniser cannot run. `languages` are BCP-47 codes ("zh-Hans",
+    // "zh-Hant", "en-US"); those without installed data are left out.
+    QCoro::Task<std::vector<RecognizedBlock>> recognizeText(const QImage& image, const QStringList& languages,
+                                                            RecognitionLevel level, bool automaticallyDetectsLanguage,
+                                                            bool usesLanguageCorrection) const;
+    // The whole text of a screenshot: its lines joined by "\n", no line feed at the end; "" when there is no text.
+    QCoro::Task<QString> extractFullText(const QImage& image) const;
+
+    // One line: split at every CR and LF, empty pieces dropped, the rest joined with single blanks.
+    static QString collapsingLinebreaks(const QString& text);
+    static QString joinedText(const std::vector<RecognizedBlock>& blocks);
+
+    // The synchronous recognition that recognizeText runs off the caller's thread.
+    static std::vector<RecognizedBlock> recognizeBlocking(const QImage& image, const QStringList& languages,
+                                                          RecognitionLevel level);
+    // Tesseract language names for BCP-47 codes, in the same order, limited to the installed ones.
+    static QStringList tesseractLanguages(const QStringList& languages);
+};

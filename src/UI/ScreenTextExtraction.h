@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+// Recognise the text of a screenshot and show it in the result window, or warn "OCR failed".
+namespace ScreenTextExtraction {
+
+// Thread-safe; runs the recognition off the main thread and yields the text, collapsed to one line when asked.
+using Recognize = std::function<QCoro::Task<QString>(const QImage& image, bool collapsingLinebreaks)>;
+// Main thread.
+using Present = std::function<void(const QString& text)>;
+using PresentFailure = std::function<void(const QString& message)>;
+
+Recognize defaultRecognize();
+Present defaultPresent();
+PresentFailure defaultPresentFailure();
+
+// Starts the work and returns at once; the result (an empty text included) or the failure is shown on the main
+// thread when the recognition ends. Requests are neither kept nor cancellable: two in a row both show.
+void extractAndPresent(const QImage& image, bool collapsingLinebreaks, Recognize recognize = defaultRecognize(),
+                       Present present = defaultPresent(), PresentFailure presentFailure = defaultPresentFailure());
+
+}  // namespace ScreenTextExtraction

@@ -1,0 +1,158 @@
+#include "Utilities/TextMetrics.h"
+
+#include "support/ProcessRunner.h"
+#include "support/TextImages.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kLines{QStringLiteral("Quarterly report for Vellumix"), QStringLiteral("Revenue grew by 12 percent")};
+
+class CaptureTextCommandTest : public ::testing::Test
+{
+protected:
+    QString writeTextImage(const QString& name, const QStringList& lines)
+    {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(TextImages::render(lines).save(path, "PNG"));
+        return path;
+    }
+    QString writeBytes(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    static QJsonObject json(const QByteArray& line) { return QJsonDocument::fromJson(line.trimmed()).object(); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(CaptureTextCommandTest, printsTheRecognisedLinesOfAnImageFile)
+{
+    const ProcessResult result = ProcessRunner::runVellumix({QStringLiteral("capture-text"), QStringLiteral("--in"),
+                                                             writeTextImage(QStringLiteral("text.png"), kLines)});
+    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+    const QJsonObject object = json(result.standardOutput);
+    EXPECT_EQ(object.keys(), (QStringList{QStringLiteral("chars"), QStringLiteral("text")}));
+    const QString text = object.value(QStringLiteral("text")).toString();
+    EXPECT_EQ(text, kLines.join(QLatin1Char('\n')));
+    EXPECT_EQ(object.value(QStringLiteral("chars")).toInteger(), TextMetrics::characterCount(text));
+    EXPECT_TRUE(result.standardError.isEmpty()) << result.err().toStdString();
+}
+
+TEST_F(CaptureTextCommandTest, noLinebreaksJoinsTheLinesWithSingleBlanks)
+{
+    const ProcessResult result = ProcessRunner::runVellumix(
+        {QStringLiteral("capture-text"), QStringLiteral("--no-linebreaks"), QStringLiteral("--in"),
+         writeTextImage(QStringLiteral("text.png"), kLines)});
+    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+    EXPECT_EQ(json(result.standardOutput).value(QStringLiteral("text")).toString(), kLines.join(QLatin1Char(' ')));
+}
+
+TEST_F(CaptureTextCommandTest, imageWithoutTextGivesAnEmptyText)
+{
+    QImage blank(320, 200, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const QString path = folder.filePath(QStringLiteral("blank.png"));
+    ASSERT_TRUE(blank.save(path));
+    const ProcessResult result = ProcessRunner::runVellumix({QStringLiteral("capture-text"), QStringLiteral("--in"), path});
+    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+    EXPECT_EQ(result.standardOutput.trimmed(), QByteArray(R"({"chars":0,"text":""})"));
+}
+
+TEST_F(CaptureTextCommandTest, outIsWrittenBeforeRecognitionAndKeptWhenRecognitionFails)
+{
+    const QString input = writeTextImage(QStringLiteral("text.png"), kLines);
+    const QString output = folder.filePath(QStringLiteral("copy/out.jpg"));
+    const ProcessResult written = ProcessRunner::runVellumix(
+        {QStringLiteral("capture-text"), QStringLiteral("--in"), input, QStringLiteral("--out"), output});
+    ASSERT_EQ(written.exitCode, 0) << written.err().toStdString();
+    const QJsonObject object = json(written.standardOutput);
+    EXPECT_EQ(object.value(QStringLiteral("path")).toString(), output);
+    EXPECT_EQ(object.value(QStringLiteral("text")).toString(), kLines.join(QLatin1Char('\n')));
+    EXPECT_EQ(QImageReader(output).format(), QByteArray("jpeg"));
+    EXPECT_EQ(QImageReader(output).size(), QImage(input).size());
+    QFile::remove(output);
+
+    // Without language data the recognition fails after the image was written.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TESSDATA_PREFIX"), folder.filePath(QStringLiteral("no-tessdata")));
+    const ProcessResult failed = ProcessRunner::runVellumix(
+        {QStringLiteral("capture-text"), QStringLiteral("--in"), input, QStringLiteral("--out"), output}, environment);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.standardOutput.isEmpty());
+    EXPECT_EQ(json(failed.standardError).value(QStringLiteral("error")).toString(),
+              QStringLiteral("capture failed: text recognition failed: No text recognition language data is installed"));
+    EXPECT_TRUE(QFile::exists(output));
+}
+
+TEST_F(CaptureTextCommandTest, unreadableAndUndecodableInputs)
+{
+    QByteArray png;
+    {
+        QFile file(writeTextImage(QStringLiteral("whole.png"), kLines));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        png = file.readAll();
+    }
+    const struct
+    {
+        QString path;
+        QString error;
+    } cases[] = {
+        {folder.filePath(QStringLiteral("missing.png")), QStringLiteral("Capture failed: Failed to load screenshot image")},
+        {writeBytes(QStringLiteral("empty.png"), {}), QStringLiteral("Capture failed: Failed to load screenshot image")},
+        {writeBytes(QStringLiteral("notes.png"), "just some words\n"), QStringLiteral("Capture failed: Failed to load screenshot image")},
+        {writeBytes(QStringLiteral("cut.png"), png.left(png.size() / 3)), QStringLiteral("Capture failed: Failed to decode screenshot image")},
+    };
+    for (const auto& testCase : cases) {
+        const ProcessResult result = ProcessRunner::runVellumix({QStringLiteral("capture-text"), QStringLiteral("--in"), testCase.path});
+        EXPECT_EQ(result.exitCode, 1) << testCase.path.toStdString();
+        EXPECT_TRUE(result.standardOutput.isEmpty());
+        EXPECT_EQ(json(result.standardError).value(QStringLiteral("error")).toString(), testCase.error) << testCase.path.toStdString();
+    }
+}
+
+TEST_F(CaptureTextCommandTest, inputFileWinsOverRegionAndWindowWhichAreReportedIgnored)
+{
+    const ProcessResult result = ProcessRunner::runVellumix(
+        {QStringLiteral("capture-text"), QStringLiteral("--rect"), QStringLiteral("1,2,3,4"), QStringLiteral("--display"),
+         QStringLiteral("0"), QStringLiteral("--app"), QStringLiteral("xterm"), QStringLiteral("--in"),
+         writeTextImage(QStringLiteral("text.png"), kLines)});
+    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+    EXPECT_EQ(json(result.standardOutput).value(QStringLiteral("text")).toString(), kLines.join(QLatin1Char('\n')));
+    EXPECT_EQ(result.standardError, QByteArray(R"({"warning":"ignored flags: --app, --display, --rect"})" "\n"));
+}
+
+TEST_F(CaptureTextCommandTest, withoutASourceItFailsAndPrintsNothing)
+{
+    const ProcessResult result = ProcessRunner::runVellumix({QStringLiteral("capture-text"), QStringLiteral("--no-linebreaks")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardOutput.isEmpty());
+    EXPECT_EQ(json(result.standardError).value(QStringLiteral("error")).toString(),
+              QStringLiteral("capture-text needs --in <png>, --rect x,y,w,h, or --app <name>"));
+}
+
+TEST_F(CaptureTextCommandTest, inputOutsideTheSandboxIsRefusedBeforeReading)
+{
+    QTemporaryDir root;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELLUMIX_SANDBOX_ROOT"), root.path());
+    const ProcessResult result = ProcessRunner::runVellumix(
+        {QStringLiteral("capture-text"), QStringLiteral("--in"), writeTextImage(QStringLiteral("text.png"), kLines)}, environment);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardOutput.isEmpty());
+    EXPECT_TRUE(json(result.standardError).value(QStringLiteral("error")).toString().contains(QStringLiteral("--in")))
+        << result.err().toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "OCR/TextRecognitionError.h"
+#include "OCR/TextRecognitionManager.h"
+
+#include "support/TextImages.h"
+
+#include <QCoroTask>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Manager = TextRecognitionManager;
+
+const QStringList kLines{QStringLiteral("The quick brown fox jumps"), QStringLiteral("over the lazy dog 42 times"),
+                         QStringLiteral("Settings saved to notes.txt")};
+
+QString fullText(const QImage& image)
+{
+    return QCoro::waitFor(Manager().extractFullText(image));
+}
+
+TEST(TextRecognitionManagerTest, returnsTheLinesInOrderJoinedWithoutTrailingLineFeed)
+{
+    EXPECT_EQ(fullText(TextImages::render(kLines)), kLines.join(QLatin1Char('\n')));
+}
+
+TEST(TextRecognitionManagerTest, readsTextOnATransparentBackground)
+{
+    const QImage image = TextImages::render(kLines, 28, QImage::Format_ARGB32, Qt::transparent);
+    EXPECT_EQ(fullText(image), kLines.join(QLatin1Char('\n')));
+}
+
+TEST(TextRecognitionManagerTest, imageWithoutTextGivesEmptyTextAndNoError)
+{
+    QImage blank(640, 400, QImage::Format_RGB32);
+    blank.fill(QColor(0xf4, 0xf4, 0xf4));
+    EXPECT_EQ(fullText(blank), QString());
+    EXPECT_EQ(fullText(QImage()), QString());
+}
+
+TEST(TextRecognitionManagerTest, blocksHaveLowerLeftNormalisedBoxesAndUnitConfidences)
+{
+    const QImage image = TextImages::render(kLines);
+    const auto blocks = QCoro::waitFor(Manager().recognizeText(image, {QStringLiteral("en-US")},
+                                                               Manager::RecognitionLevel::accurate, true, true));
+    ASSERT_EQ(blocks.size(), 3u);
+    for (const auto& block : blocks) {
+        EXPECT_GT(block.confidence, 0.5f);
+        EXPECT_LE(block.confidence, 1.0f);
+        EXPECT_GE(block.boundingBox.minX(), 0.0);
+        EXPECT_GE(block.boundingBox.minY(), 0.0);
+        EXPECT_LE(block.boundingBox.maxX(), 1.0);
+        EXPECT_LE(block.boundingBox.maxY(), 1.0);
+    }
+    // The first line is the topmost, so its box is the highest above the bottom edge.
+    EXPECT_GT(blocks[0].boundingBox.minY(), blocks[1].boundingBox.maxY());
+    EXPECT_GT(blocks[1].boundingBox.minY(), blocks[2].boundingBox.maxY());
+    // A line drawn from 28 px inside the left edge starts near it.
+    EXPECT_NEAR(blocks[0].boundingBox.minX(), 28.0 / image.width(), 0.02);
+}
+
+TEST(TextRecognitionManagerTest, unknownLanguagesAreAFailure)
+{
+    EXPECT_TRUE(Manager::tesseractLanguages({QStringLiteral("xx-Nowhere")}).isEmpty());
+    EXPECT_EQ(Manager::tesseractLanguages({QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en-US")}),
+              (QStringList{QStringLiteral("chi_sim"), QStringLiteral("chi_tra"), QStringLiteral("eng")}));
+    const QImage image = TextImages::render(kLines);
+    EXPECT_THROW(QCoro::waitFor(Manager().recognizeText(image, {QStringLiteral("xx-Nowhere")},
+                                                        Manager::RecognitionLevel::fast, false, false)),
+                 TextRecognitionError);
+}
+
+TEST(TextRecognitionManagerTest, collapsingLinebreaks)
+{
+    const struct
+    {
+        QString input;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("a\nb\nc"), QStringLiteral("a b c")},
+        {QStringLiteral("a\r\nb"), QStringLiteral("a b")},
+        {QStringLiteral("a\n\n\nb"), QStringLiteral("a b")},
+        {QStringLiteral("a\n \nb"), QStringLiteral("a   b")},
+        {QStringLiteral("a\rb"), QStringLiteral("a b")},
+        {QStringLiteral("\n a \n"), QStringLiteral(" a ")},
+        {QStringLiteral("a\u2028b\u0085c"), QStringLiteral("a b c")},
+        {QStringLiteral("\n\r\n"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(Manager::collapsingLinebreaks(testCase.input), testCase.expected) << testCase.input.toStdString();
+}
+
+}  // namespace
