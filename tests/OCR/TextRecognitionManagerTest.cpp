@@ -64,10 +64,18 @@ TEST(TextRecognitionManagerTest, unknownLanguagesAreAFailure)
     EXPECT_TRUE(Manager::tesseractLanguages({QStringLiteral("xx-Nowhere")}).isEmpty());
     EXPECT_EQ(Manager::tesseractLanguages({QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en-US")}),
               (QStringList{QStringLiteral("chi_sim"), QStringLiteral("chi_tra"), QStringLiteral("eng")}));
+    // QCoro::waitFor never returns from a task that throws, so the failure is caught inside a coroutine.
     const QImage image = TextImages::render(kLines);
-    EXPECT_THROW(QCoro::waitFor(Manager().recognizeText(image, {QStringLiteral("xx-Nowhere")},
-                                                        Manager::RecognitionLevel::fast, false, false)),
-                 TextRecognitionError);
+    const QStringList languages{QStringLiteral("xx-Nowhere")};
+    auto failure = [&]() -> QCoro::Task<QString> {
+        try {
+            co_await Manager().recognizeText(image, languages, Manager::RecognitionLevel::fast, false, false);
+        } catch (const TextRecognitionError& error) {
+            co_return error.errorDescription();
+        }
+        co_return QString();
+    };
+    EXPECT_EQ(QCoro::waitFor(failure()), QStringLiteral("No text recognition language data is installed"));
 }
 
 TEST(TextRecognitionManagerTest, collapsingLinebreaks)

@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // Same text as a failed capture: "Capture failed: <reason>".
@@ -30,6 +33,33 @@ public:
 
 private:
     QString m_reason;
+};
+
+// libpng reports a broken file on stderr before Qt sees the error; stderr carries only the command's JSON.
+class SilencedStandardError
+{
+public:
+    SilencedStandardError()
+        : m_saved(::dup(STDERR_FILENO))
+    {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+            ::close(null);
+        }
+    }
+    ~SilencedStandardError()
+    {
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+    }
+    SilencedStandardError(const SilencedStandardError&) = delete;
+    SilencedStandardError& operator=(const SilencedStandardError&) = delete;
+
+private:
+    int m_saved;
 };
 
 // Scrolling captures can be far taller than Qt's default 128 MB decoding limit.
@@ -52,7 +82,11 @@ QImage loadInputImage(const QString& path)
     reader.setAllocationLimit(decodingLimitMegabytes);
     if (data.isEmpty() || !reader.canRead())
         throw ImageLoadError(QStringLiteral("Failed to load screenshot image"));
-    QImage image = reader.read();
+    QImage image;
+    {
+        const SilencedStandardError silenced;
+        image = reader.read();
+    }
     if (image.isNull())
         throw ImageLoadError(QStringLiteral("Failed to decode screenshot image"));
     return image;

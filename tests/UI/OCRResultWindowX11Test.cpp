@@ -1,0 +1,133 @@
+#include "UI/OCRResultPresenter.h"
+#include "UI/OCRResultView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+OCRResultView* currentView()
+{
+    return OCRResultPresenter::window() ? OCRResultPresenter::window()->findChild<OCRResultView*>() : nullptr;
+}
+
+// Runs a program while our event loop keeps serving the X selection it may ask us for.
+QProcess::ExitStatus runServingEvents(QProcess& process, const QString& program, const QStringList& arguments)
+{
+    process.start(program, arguments);
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        process.waitForFinished(10);
+    }
+    return process.exitStatus();
+}
+
+QByteArray clipboardAs(const QString& target, int* exitCode = nullptr)
+{
+    QProcess xclip;
+    runServingEvents(xclip, QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
+                                                      QStringLiteral("-t"), target});
+    if (exitCode)
+        *exitCode = xclip.exitCode();
+    return xclip.readAllStandardOutput();
+}
+
+void waitForExposure(QWidget* window)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+}
+
+TEST(OCRResultWindowX11Test, showsTheTextInOneReusedWindowCentredOnlyOnce)
+{
+    OCRResultPresenter::show(QStringLiteral("first line\nsecond line"));
+    QWidget* window = OCRResultPresenter::window();
+    ASSERT_NE(window, nullptr);
+    waitForExposure(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("OCR Result"));
+    EXPECT_TRUE(window->isVisible());
+    const QRect available = window->screen()->availableGeometry();
+    // Centred from the content size; the title bar the window manager adds moves the frame's centre a little.
+    EXPECT_NEAR(window->geometry().center().x(), available.center().x(), 2);
+    EXPECT_NEAR(window->geometry().center().y(), available.center().y(), 30);
+    auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("recognizedText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("first line\nsecond line"));
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("emptyState")), nullptr);
+    if (qEnvironmentVariableIsSet("VX_SCREENSHOT_DIR"))
+        window->grab().save(qEnvironmentVariable("VX_SCREENSHOT_DIR") + QStringLiteral("/ocr-text.png"));
+
+    // The user moves and closes it; the next result comes back in the same window, where the user left it.
+    window->move(window->pos() + QPoint(-200, -100));
+    QTest::qWait(200);
+    const QPoint moved = window->pos();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    OCRResultPresenter::show(QStringLiteral("   "));
+    EXPECT_EQ(OCRResultPresenter::window(), window);
+    waitForExposure(window);
+    EXPECT_EQ(window->pos(), moved);
+    // Blanks are text, not the empty state.
+    text = window->findChild<QPlainTextEdit*>(QStringLiteral("recognizedText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("   "));
+    EXPECT_EQ(window->findChildren<OCRResultView*>().size(), 1);
+}
+
+TEST(OCRResultWindowX11Test, emptyTextShowsTheEmptyState)
+{
+    OCRResultPresenter::show(QString());
+    QWidget* window = OCRResultPresenter::window();
+    waitForExposure(window);
+    EXPECT_EQ(window->findChild<QPlainTextEdit*>(QStringLiteral("recognizedText")), nullptr);
+    auto* title = window->findChild<QLabel*>(QStringLiteral("emptyTitle"));
+    auto* description = window->findChild<QLabel*>(QStringLiteral("emptyDescription"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("No Text Found"));
+    EXPECT_EQ(description->text(), QStringLiteral("No text was recognized in the screenshot."));
+    EXPECT_TRUE(title->isVisible());
+    if (qEnvironmentVariableIsSet("VX_SCREENSHOT_DIR"))
+        window->grab().save(qEnvironmentVariable("VX_SCREENSHOT_DIR") + QStringLiteral("/ocr-empty.png"));
+}
+
+TEST(OCRResultWindowX11Test, copyAllReplacesTheClipboardWithExactlyTheText)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QApplication::clipboard()->setImage(picture);
+    int status = -1;
+    ASSERT_FALSE(clipboardAs(QStringLiteral("image/png"), &status).isEmpty());
+
+    const QString text = QStringLiteral("alpha\n  beta\n\ngamma ✓");
+    OCRResultPresenter::show(text);
+    waitForExposure(OCRResultPresenter::window());
+    OCRResultView* view = currentView();
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->copyAllButton(), Qt::LeftButton);
+    EXPECT_TRUE(OCRResultPresenter::window()->isVisible());
+
+    EXPECT_EQ(clipboardAs(QStringLiteral("UTF8_STRING")), text.toUtf8());
+    EXPECT_TRUE(clipboardAs(QStringLiteral("image/png")).isEmpty());
+
+    OCRResultPresenter::show(QString());
+    waitForExposure(OCRResultPresenter::window());
+    QTest::mouseClick(currentView()->copyAllButton(), Qt::LeftButton);
+    EXPECT_EQ(clipboardAs(QStringLiteral("UTF8_STRING")), QByteArray());
+}
+
+}  // namespace
