@@ -4,10 +4,10 @@
 #include "CLI/CLIOutput.h"
 #include "CLI/CLISandbox.h"
 #include "CLI/RunAsyncOnMain.h"
+#include "Capture/CaptureError.h"
 #include "OCR/TextRecognitionManager.h"
 #include "Storage/ExportManager.h"
 #include "Utilities/L10n.h"
-#include "Utilities/LocalizedError.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,23 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Same text as a failed capture: "Capture failed: <reason>".
-class ImageLoadError : public LocalizedError
-{
-public:
-    explicit ImageLoadError(QString reason)
-        : m_reason(std::move(reason))
-    {
-    }
-    QString errorDescription() const override
-    {
-        return L10n::string(QStringLiteral("Capture failed: %@"), {L10n::string(m_reason)});
-    }
-
-private:
-    QString m_reason;
-};
 
 // libpng reports a broken file on stderr before Qt sees the error; stderr carries only the command's JSON.
 class SilencedStandardError
@@ -71,24 +54,24 @@ QImage loadInputImage(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ImageLoadError(QStringLiteral("Failed to load screenshot image"));
+        throw CaptureError::captureFailed(QStringLiteral("Failed to load screenshot image"));
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw ImageLoadError(QStringLiteral("Failed to load screenshot image"));
+        throw CaptureError::captureFailed(QStringLiteral("Failed to load screenshot image"));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(decodingLimitMegabytes);
     if (data.isEmpty() || !reader.canRead())
-        throw ImageLoadError(QStringLiteral("Failed to load screenshot image"));
+        throw CaptureError::captureFailed(QStringLiteral("Failed to load screenshot image"));
     QImage image;
     {
         const SilencedStandardError silenced;
         image = reader.read();
     }
     if (image.isNull())
-        throw ImageLoadError(QStringLiteral("Failed to decode screenshot image"));
+        throw CaptureError::captureFailed(QStringLiteral("Failed to decode screenshot image"));
     return image;
 }
 
