@@ -68,3 +68,21 @@ QString AnnotationToolType::icon(bool filled) const
     }
     return {};
 }
+
+AnnotationStyleProfile AnnotationToolType::styleProfile() const
+{
+    const QString style = L10n::string(QStringLiteral("Style"));
+    switch (m_value) {
+    case move: return {false, std::nullopt, false, style};
+    case arrow:
+    case line:
+    case rectangle:
+    case circle:
+    case freehand: return {true, AnnotationMetricKind::strokeWidth, false, style};
+    case number: return {true, AnnotationMetricKind::numberSize, false, style};
+    case text: return {true, AnnotationMetricKind::fontSize, false, style};
+    case highlighter: return {true, std::nullopt, false, style};
+    case pixelate: return {false, AnnotationMetricKind::mosaicRadius, true, L10n::string(QStringLiteral("Pixelate"))};
+    }
+    return {};
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Annotation/AnnotationStyleProfile.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -29,6 +31,8 @@ public:
     QString tooltip() const;
     // The symbol name of the tool's icon; only rectangle and circle have a filled variant.
     QString icon(bool filled) const;
+    // The style controls the tool offers.
+    AnnotationStyleProfile styleProfile() const;
 
 private:
     Value m_value;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Utilities/Point.h"
+#include "Utilities/Rect.h"
+
+#include <QList>
+
+#include <optional>
+
+class TextAnnotation;
+class FreehandAnnotation;
+
+// Geometry shared by the shapes, the canvas and the highlighter tool. Canvas points, y up.
+namespace AnnotationGeometry {
+
+// The head of an arrow: where the shaft stops and the head's two back corners.
+struct ArrowHeadGeometry
+{
+    Point shaftEnd;
+    Point leftWing;
+    Point rightWing;
+};
+
+// The bounding rect of the points; the null rect for an empty list, a zero-size rect for one point.
+Rect polylineBounds(const QList<Point>& points);
+
+// The text box: `position` with the fixed width (or the measured width rounded up) and the measured height
+// rounded up. The measurement is cached on the shape.
+Rect textBounds(const TextAnnotation& text);
+
+// Head length h = min(length, 20), wings at ±30° behind the tip; none when the arrow is 0.001 points or shorter.
+std::optional<ArrowHeadGeometry> arrowGeometry(const Point& start, const Point& end);
+
+// Distance from p to the segment ab; a segment shorter than 0.01 points counts as the point a.
+double distanceFromPointToSegment(const Point& p, const Point& a, const Point& b);
+
+// The rect to redraw after a point was appended to a freehand stroke; none with fewer than 2 points.
+std::optional<Rect> newestFreehandSegmentRect(const FreehandAnnotation& freehand);
+
+}  // namespace AnnotationGeometry
+
+namespace AnnotationHitTesting {
+
+// Whether the ellipse inscribed in `rect`, grown by `tolerance`, contains the point. A rect without area is
+// never hit.
+bool filledEllipseContains(const Rect& rect, const Point& point, double tolerance);
+
+}  // namespace AnnotationHitTesting

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Annotation/Annotation.h"
+
+// A stroke through the points of a pointer drag, drawn as one polyline with round caps and joins. The point
+// list is implicitly shared, so snapshots and state captures of long strokes stay cheap.
+class FreehandAnnotation final : public Annotation
+{
+public:
+    FreehandAnnotation(QList<Point> points, AnnotationColor color, double lineWidth)
+        : m_points(std::move(points)), m_color(color), m_lineWidth(lineWidth)
+    {
+    }
+
+    const QList<Point>& points() const { return m_points; }
+    void setPoints(QList<Point> points) { m_points = std::move(points); }
+    // The freehand tool appends on every pointer movement.
+    void appendPoint(const Point& point) { m_points.append(point); }
+    AnnotationColor color() const { return m_color; }
+    void setColor(const AnnotationColor& color) { m_color = color; }
+    double lineWidth() const { return m_lineWidth; }
+    void setLineWidth(double lineWidth) { m_lineWidth = lineWidth; }
+
+    using Annotation::draw;
+    void draw(QPainter& painter, const AnnotationRenderContext* renderContext) const override;
+    Rect selectionBounds() const override;
+    // Within max(tolerance, lineWidth) of any segment; fewer than 2 points are never hit.
+    bool contains(const Point& point, double tolerance) const override;
+    using Annotation::contains;
+    AnnotationGeometrySnapshot geometrySnapshot() const override { return AnnotationGeometrySnapshot::freehand(m_points); }
+    void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const Point& delta) override;
+    void applyResizedRect(const Rect&) override {}
+    AnnotationToolType toolType() const override { return AnnotationToolType::freehand; }
+    AnnotationStyleChannels styleChannels() const override { return {m_color, std::nullopt, m_lineWidth}; }
+    void applyStyleChannels(const AnnotationStyleChannels& channels) override
+    {
+        if (channels.color)
+            m_color = *channels.color;
+        if (channels.metricValue)
+            m_lineWidth = *channels.metricValue;
+    }
+    AnnotationPtr duplicate() const override { return std::make_shared<FreehandAnnotation>(m_points, m_color, m_lineWidth); }
+
+private:
+    QList<Point> m_points;
+    AnnotationColor m_color;
+    double m_lineWidth;
+};

@@ -1,0 +1,83 @@
+#include "Annotation/AnnotationDuplication.h"
+#include "Annotation/ArrowAnnotation.h"
+#include "Annotation/FreehandAnnotation.h"
+#include "Annotation/NumberAnnotation.h"
+#include "Annotation/RectangleAnnotation.h"
+#include "Annotation/TextAnnotation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const AnnotationColor blue(0, 0, 1, 1);
+
+std::shared_ptr<NumberAnnotation> marker(qint64 number)
+{
+    return std::make_shared<NumberAnnotation>(number, Point(0, 0), blue, 28, true);
+}
+
+QList<qint64> numbersOf(const AnnotationList& annotations)
+{
+    QList<qint64> numbers;
+    for (const AnnotationPtr& annotation : annotations)
+        numbers.append(std::static_pointer_cast<NumberAnnotation>(annotation)->number());
+    return numbers;
+}
+
+TEST(AnnotationDuplicationTest, MarkerNumbering)
+{
+    struct Case
+    {
+        const char* name;
+        QList<qint64> existing;
+        QList<qint64> sources;
+        QList<qint64> expected;
+    };
+    const Case cases[] = {
+        {"continues after the highest", {1, 2, 3}, {1, 2}, {4, 5}},
+        {"stops at 50", {10, 49}, {1, 2, 3}, {50, 2, 3}},
+        {"50 or more keeps numbers", {50}, {1, 2}, {1, 2}},
+        {"beyond 50 keeps numbers", {70, 3}, {3}, {3}},
+        {"empty document keeps numbers", {}, {4, 9}, {4, 9}},
+        {"negative highest continues", {-5}, {1}, {-4}},
+    };
+    for (const Case& c : cases) {
+        AnnotationList existing;
+        for (qint64 number : c.existing)
+            existing.append(marker(number));
+        AnnotationList sources;
+        for (qint64 number : c.sources)
+            sources.append(marker(number));
+        EXPECT_EQ(numbersOf(AnnotationDuplication::copies(sources, existing, AnnotationDuplication::duplicateCommandOffset)),
+                  c.expected)
+            << c.name;
+    }
+}
+
+TEST(AnnotationDuplicationTest, CopiesAreMovedFreshObjects)
+{
+    const auto rectangle = std::make_shared<RectangleAnnotation>(Rect(10, 10, 40, 20), blue, 3, false);
+    const auto hiddenArrow = std::make_shared<ArrowAnnotation>(Point(0, 0), Point(5, 5), blue, 3);
+    hiddenArrow->setHidden(true);
+    const auto stroke = std::make_shared<FreehandAnnotation>(QList<Point>{{0, 0}, {5, 5}}, blue, 3);
+    const auto text = std::make_shared<TextAnnotation>("a", Point(1, 1), 16, blue, 80);
+    const AnnotationList sources = {rectangle, hiddenArrow, stroke, text};
+
+    const AnnotationList copies = AnnotationDuplication::copies(sources, sources, AnnotationDuplication::duplicateCommandOffset);
+    ASSERT_EQ(copies.size(), 4);
+    for (int index = 0; index < 4; ++index) {
+        EXPECT_NE(copies[index].get(), sources[index].get());
+        EXPECT_NE(copies[index]->id(), sources[index]->id());
+        EXPECT_EQ(copies[index]->isHidden(), sources[index]->isHidden());
+    }
+    EXPECT_EQ(std::static_pointer_cast<RectangleAnnotation>(copies[0])->rect(), Rect(22, -2, 40, 20));
+    EXPECT_EQ(rectangle->rect(), Rect(10, 10, 40, 20));
+    EXPECT_EQ(std::static_pointer_cast<FreehandAnnotation>(copies[2])->points(), QList<Point>({{12, -12}, {17, -7}}));
+    EXPECT_EQ(std::static_pointer_cast<TextAnnotation>(copies[3])->width(), 80);
+    EXPECT_EQ(std::static_pointer_cast<TextAnnotation>(copies[3])->position(), Point(13, -11));
+
+    const AnnotationList inPlace = AnnotationDuplication::copies({rectangle}, {}, Point::zero());
+    EXPECT_EQ(std::static_pointer_cast<RectangleAnnotation>(inPlace[0])->rect(), Rect(10, 10, 40, 20));
+}
+
+}  // namespace

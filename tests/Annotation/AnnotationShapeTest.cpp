@@ -1,0 +1,344 @@
+#include "Annotation/AnnotationGeometry.h"
+#include "Annotation/ArrowAnnotation.h"
+#include "Annotation/CircleAnnotation.h"
+#include "Annotation/FreehandAnnotation.h"
+#include "Annotation/HighlighterAnnotation.h"
+#include "Annotation/LineAnnotation.h"
+#include "Annotation/NumberAnnotation.h"
+#include "Annotation/PixelateAnnotation.h"
+#include "Annotation/RectangleAnnotation.h"
+#include "Annotation/TextAnnotation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const AnnotationColor red = AnnotationColor::fromRgb255(255, 59, 48);
+
+QList<AnnotationPtr> oneOfEach()
+{
+    return {
+        std::make_shared<ArrowAnnotation>(Point(0, 0), Point(10, 10), red, 3),
+        std::make_shared<LineAnnotation>(Point(0, 0), Point(10, 10), red, 3),
+        std::make_shared<NumberAnnotation>(1, Point(5, 5), red, 28, true),
+        std::make_shared<RectangleAnnotation>(Rect(0, 0, 10, 10), red, 3, false),
+        std::make_shared<CircleAnnotation>(Rect(0, 0, 10, 10), red, 3, false),
+        std::make_shared<TextAnnotation>("Hi", Point(0, 0), 16, red, std::nullopt),
+        std::make_shared<FreehandAnnotation>(QList<Point>{{0, 0}, {5, 5}}, red, 3),
+        std::make_shared<HighlighterAnnotation>(Rect(0, 0, 10, 10), red),
+        std::make_shared<PixelateAnnotation>(Rect(0, 0, 10, 10), AnnotationMosaicEffect::pixelate, 12),
+    };
+}
+
+TEST(AnnotationShapeTest, ToolTypesFollowTheToolOrder)
+{
+    const QList<AnnotationPtr> shapes = oneOfEach();
+    for (qsizetype index = 0; index < shapes.size(); ++index)
+        EXPECT_EQ(int(shapes[index]->toolType()), int(index + 1));
+}
+
+TEST(AnnotationShapeTest, SelectionBoundsUseTheMarginAndTwoPointMinimum)
+{
+    struct Case
+    {
+        const char* name;
+        AnnotationPtr shape;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"coincident line", std::make_shared<LineAnnotation>(Point(5, 5), Point(5, 5), red, 1), {3.5, 3.5, 3, 3}},
+        {"line width 2", std::make_shared<LineAnnotation>(Point(0, 0), Point(10, 0), red, 2), {-1.5, -1.5, 13, 3}},
+        {"line width 10", std::make_shared<LineAnnotation>(Point(0, 0), Point(10, 0), red, 10), {-5, -5, 20, 10}},
+        {"negative rectangle", std::make_shared<RectangleAnnotation>(Rect(10, 10, -10, -5), red, 4, false), {-2, 3, 14, 9}},
+        {"highlighter", std::make_shared<HighlighterAnnotation>(Rect(0, 0, 10, 0), red), {-1, -1, 12, 2}},
+        {"pixelate without area", std::make_shared<PixelateAnnotation>(Rect(4, 4, 0, 0), AnnotationMosaicEffect::blackOut, 4),
+         {3, 3, 2, 2}},
+        {"number", std::make_shared<NumberAnnotation>(3, Point(10, 10), red, 20, false), {-1, -1, 22, 22}},
+        {"zero-size number", std::make_shared<NumberAnnotation>(3, Point(10, 10), red, 0, false), {9, 9, 2, 2}},
+        {"negative-size number", std::make_shared<NumberAnnotation>(3, Point(10, 10), red, -4, false), {7, 7, 6, 6}},
+        {"freehand", std::make_shared<FreehandAnnotation>(QList<Point>{{0, 0}, {4, 8}}, red, 6), {-3, -3, 10, 14}},
+        {"fixed-width text", std::make_shared<TextAnnotation>("", Point(10, 20), 0, red, 100), {5, 15, 110, 10}},
+    };
+    for (const Case& c : cases) {
+        const Rect bounds = c.shape->selectionBounds();
+        EXPECT_NEAR(bounds.minX(), c.expected.minX(), 1e-12) << c.name;
+        EXPECT_NEAR(bounds.minY(), c.expected.minY(), 1e-12) << c.name;
+        EXPECT_NEAR(bounds.width(), c.expected.width(), 1e-12) << c.name;
+        EXPECT_NEAR(bounds.height(), c.expected.height(), 1e-12) << c.name;
+    }
+}
+
+TEST(AnnotationShapeTest, VisualBoundsGrowOnlyForTheArrowHead)
+{
+    const QList<AnnotationPtr> shapes = oneOfEach();
+    for (const AnnotationPtr& shape : shapes) {
+        if (shape->toolType() == AnnotationToolType::arrow) {
+            const Rect visual = shape->visualBounds();
+            const Rect selection = shape->selectionBounds();
+            EXPECT_DOUBLE_EQ(selection.minX() - visual.minX(), 9.999999999999998);
+            EXPECT_DOUBLE_EQ(visual.width(), selection.width() + 2 * 9.999999999999998);
+        } else {
+            EXPECT_EQ(shape->visualBounds(), shape->selectionBounds()) << shape->toolType().rawValue().toStdString();
+        }
+    }
+}
+
+TEST(AnnotationShapeTest, SegmentHitBandIgnoresLineWidth)
+{
+    for (double width : {1.0, 3.0, 30.0}) {
+        const LineAnnotation line({0, 0}, {100, 0}, red, width);
+        const ArrowAnnotation arrow({0, 0}, {100, 0}, red, width);
+        EXPECT_TRUE(line.contains({50, 8})) << width;
+        EXPECT_FALSE(line.contains({50, 8.01})) << width;
+        EXPECT_TRUE(arrow.contains({50, -8})) << width;
+        EXPECT_FALSE(arrow.contains({50, -8.01})) << width;
+        EXPECT_TRUE(line.contains({-5, 5}, 8));   // near the start point
+        EXPECT_FALSE(line.contains({-6, 6}, 8));  // 8.49 from the start
+    }
+}
+
+TEST(AnnotationShapeTest, BoxHitBands)
+{
+    struct Case
+    {
+        const char* name;
+        AnnotationPtr shape;
+        Point point;
+        bool hit;
+    };
+    const auto outline10 = std::make_shared<RectangleAnnotation>(Rect(0, 0, 10, 10), red, 4, false);
+    const auto outline100 = std::make_shared<RectangleAnnotation>(Rect(100, 100, -100, -100), red, 4, false);
+    const auto filled = std::make_shared<RectangleAnnotation>(Rect(0, 0, 100, 100), red, 4, true);
+    const auto ellipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 100, 60), red, 4, false);
+    const auto filledEllipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 100, 60), red, 4, true);
+    const auto flatEllipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 0, 60), red, 4, false);
+    const auto flatFilledEllipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 0, 60), red, 4, true);
+    const auto highlighter = std::make_shared<HighlighterAnnotation>(Rect(10, 10, -10, -10), red);
+    const Case cases[] = {
+        {"small outline centre (shrinking empties it)", outline10, {5, 5}, true},
+        {"small outline 10 outside", outline10, {-10, 5}, true},
+        {"small outline 10.01 outside", outline10, {-10.01, 5}, false},
+        {"large outline centre", outline100, {50, 50}, false},
+        {"large outline inside the band", outline100, {9.9, 50}, true},
+        {"large outline just inside the band's inner edge", outline100, {10.01, 50}, false},
+        {"large outline outside the band", outline100, {-10.01, 50}, false},
+        {"filled rectangle centre", filled, {50, 50}, true},
+        {"filled rectangle within tolerance", filled, {-8, 50}, true},
+        {"ellipse centre", ellipse, {50, 30}, false},
+        {"ellipse band inside", ellipse, {50, 55}, true},
+        {"ellipse band outside", ellipse, {50, 69}, true},
+        {"ellipse beyond the band", ellipse, {50, 71}, false},
+        {"filled ellipse centre", filledEllipse, {50, 30}, true},
+        {"flat ellipse", flatEllipse, {0, 30}, false},
+        {"flat filled ellipse", flatFilledEllipse, {0, 30}, false},
+        {"highlighter grown by tolerance", highlighter, {-7.9, 5}, true},
+        {"highlighter beyond tolerance", highlighter, {-8.1, 5}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shape->contains(c.point), c.hit) << c.name;
+}
+
+TEST(AnnotationShapeTest, FreehandHitRadiusIsTheLargerOfToleranceAndWidth)
+{
+    const FreehandAnnotation wide({{0, 0}, {100, 0}, {100, 100}}, red, 12);
+    EXPECT_TRUE(wide.contains({50, 12}));
+    EXPECT_FALSE(wide.contains({50, 12.01}));
+    EXPECT_TRUE(wide.contains({112, 50}));
+    const FreehandAnnotation thin({{0, 0}, {100, 0}}, red, 2);
+    EXPECT_TRUE(thin.contains({50, 8}));
+    EXPECT_FALSE(thin.contains({50, 8.01}));
+    const FreehandAnnotation single({{0, 0}}, red, 12);
+    EXPECT_FALSE(single.contains({0, 0}));
+}
+
+TEST(AnnotationShapeTest, NumberHitAreaIsTheSquare)
+{
+    const NumberAnnotation marker(1, {0, 0}, red, 20, true);
+    EXPECT_TRUE(marker.contains({17.9, 17.9}));  // corner of the square grown by 8, outside the circle
+    EXPECT_FALSE(marker.contains({18, 0}));      // half-open on the max edge
+    EXPECT_TRUE(marker.contains({-18, 0}));
+}
+
+TEST(AnnotationShapeTest, FilledContentRectOnlyForAreaShapes)
+{
+    for (const AnnotationPtr& shape : oneOfEach()) {
+        const bool area = shape->toolType() == AnnotationToolType::highlighter || shape->toolType() == AnnotationToolType::pixelate;
+        EXPECT_EQ(shape->filledContentRect().has_value(), area) << shape->toolType().rawValue().toStdString();
+    }
+    const HighlighterAnnotation band(Rect(5, 5, -5, 10), red);
+    EXPECT_EQ(band.filledContentRect()->size, Size(-5, 10));  // the stored rect, as stored
+}
+
+TEST(AnnotationShapeTest, ApplyGeometryOnlyFromTheShapesOwnCase)
+{
+    const QList<AnnotationGeometrySnapshot> snapshots = {
+        AnnotationGeometrySnapshot::segment({1, 2}, {3, 4}),    AnnotationGeometrySnapshot::rect({1, 2, 3, 4}),
+        AnnotationGeometrySnapshot::number({1, 2}),             AnnotationGeometrySnapshot::text({1, 2}, 50),
+        AnnotationGeometrySnapshot::freehand({{1, 2}, {3, 4}}),
+    };
+    for (const AnnotationPtr& shape : oneOfEach()) {
+        const AnnotationGeometrySnapshot own = shape->geometrySnapshot();
+        for (const AnnotationGeometrySnapshot& snapshot : snapshots) {
+            if (snapshot.value().index() == own.value().index())
+                continue;
+            shape->applyGeometry(snapshot, {5, 5});
+            EXPECT_EQ(shape->geometrySnapshot(), own) << shape->toolType().rawValue().toStdString();
+        }
+    }
+}
+
+TEST(AnnotationShapeTest, OwnSnapshotWithZeroDeltaRestoresExactly)
+{
+    for (const AnnotationPtr& shape : oneOfEach()) {
+        const AnnotationGeometrySnapshot before = shape->geometrySnapshot();
+        shape->applyGeometry(before, {7.25, -3.5});
+        EXPECT_FALSE(shape->geometrySnapshot() == before);
+        shape->applyGeometry(before, Point::zero());
+        EXPECT_EQ(shape->geometrySnapshot(), before) << shape->toolType().rawValue().toStdString();
+    }
+    // A rect stored with negative sizes keeps its stored direction.
+    RectangleAnnotation negative(Rect(10, 10, -4, -6), red, 2, false);
+    negative.applyGeometry(negative.geometrySnapshot(), {1, 1});
+    EXPECT_EQ(negative.rect().origin, Point(11, 11));
+    EXPECT_EQ(negative.rect().size, Size(-4, -6));
+}
+
+TEST(AnnotationShapeTest, ApplyGeometryMovesEveryKind)
+{
+    TextAnnotation text("a", {0, 0}, 16, red, std::nullopt);
+    text.applyGeometry(AnnotationGeometrySnapshot::text({10, 10}, 80), {1, 2});
+    EXPECT_EQ(text.position(), Point(11, 12));
+    EXPECT_EQ(text.width(), 80);  // the width is taken over unmoved
+
+    FreehandAnnotation stroke({{0, 0}}, red, 2);
+    stroke.applyGeometry(AnnotationGeometrySnapshot::freehand({}), {1, 1});
+    EXPECT_TRUE(stroke.points().isEmpty());
+}
+
+TEST(AnnotationShapeTest, ApplyResizedRect)
+{
+    RectangleAnnotation rectangle(Rect(0, 0, 10, 10), red, 2, false);
+    rectangle.applyResizedRect(Rect(20, 20, -5, -6));
+    EXPECT_EQ(rectangle.rect().origin, Point(20, 20));
+    EXPECT_EQ(rectangle.rect().size, Size(-5, -6));
+
+    TextAnnotation text("a", {0, 0}, 16, red, std::nullopt);
+    text.applyResizedRect(Rect(3, 4, 12, 30));
+    EXPECT_EQ(text.position(), Point(3, 4));
+    EXPECT_EQ(text.width(), 20);
+    text.applyResizedRect(Rect(3, 4, 5, 30));
+    EXPECT_EQ(text.width(), 20);
+    text.applyResizedRect(Rect(3, 4, 150, 30));
+    EXPECT_EQ(text.width(), 150);
+
+    LineAnnotation line({0, 0}, {1, 1}, red, 2);
+    line.applyResizedRect(Rect(5, 5, 5, 5));
+    EXPECT_EQ(line.geometrySnapshot(), AnnotationGeometrySnapshot::segment({0, 0}, {1, 1}));
+}
+
+TEST(AnnotationShapeTest, StyleChannelsPerClass)
+{
+    struct Case
+    {
+        AnnotationPtr shape;
+        AnnotationStyleChannels expected;
+    };
+    const Case cases[] = {
+        {std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), red, 3), {red, std::nullopt, 3}},
+        {std::make_shared<NumberAnnotation>(1, Point(), red, 28, true), {red, std::nullopt, 28}},
+        {std::make_shared<TextAnnotation>("a", Point(), 16, red, std::nullopt), {red, std::nullopt, 16}},
+        {std::make_shared<HighlighterAnnotation>(Rect(), red), {red, std::nullopt, std::nullopt}},
+        {std::make_shared<PixelateAnnotation>(Rect(), AnnotationMosaicEffect::smoothBlur, 12),
+         {std::nullopt, AnnotationMosaicEffect::smoothBlur, 12}},
+        {std::make_shared<PixelateAnnotation>(Rect(), AnnotationMosaicEffect::blackOut, 12),
+         {std::nullopt, AnnotationMosaicEffect::blackOut, std::nullopt}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shape->styleChannels(), c.expected) << c.shape->toolType().rawValue().toStdString();
+}
+
+TEST(AnnotationShapeTest, ApplyStyleChannelsIgnoresMissingChannels)
+{
+    HighlighterAnnotation highlighter(Rect(), red);
+    highlighter.applyStyleChannels({std::nullopt, AnnotationMosaicEffect::blackOut, 6});
+    EXPECT_EQ(highlighter.styleChannels(), (AnnotationStyleChannels{red, std::nullopt, std::nullopt}));
+
+    PixelateAnnotation blackOut(Rect(), AnnotationMosaicEffect::blackOut, 12);
+    blackOut.applyStyleChannels({AnnotationColor::white(), std::nullopt, 6});
+    EXPECT_EQ(blackOut.radius(), 6);
+    EXPECT_FALSE(blackOut.styleChannels().metricValue);
+    blackOut.applyStyleChannels({std::nullopt, AnnotationMosaicEffect::pixelate, std::nullopt});
+    EXPECT_EQ(blackOut.styleChannels().metricValue, 6);
+
+    RectangleAnnotation rectangle(Rect(), red, 3, false);
+    rectangle.applyStyleChannels({std::nullopt, AnnotationMosaicEffect::pixelate, -4});  // stored as given
+    EXPECT_EQ(rectangle.lineWidth(), -4);
+    EXPECT_EQ(rectangle.color(), red);
+}
+
+TEST(AnnotationShapeTest, DuplicateIsAFreshObjectWithTheSameData)
+{
+    for (const AnnotationPtr& shape : oneOfEach()) {
+        shape->setHidden(true);
+        const AnnotationPtr copy = shape->duplicate();
+        EXPECT_NE(copy.get(), shape.get());
+        EXPECT_NE(copy->id(), shape->id());
+        EXPECT_FALSE(copy->isHidden());
+        EXPECT_EQ(copy->toolType(), shape->toolType());
+        EXPECT_EQ(copy->geometrySnapshot(), shape->geometrySnapshot());
+        EXPECT_EQ(copy->styleChannels(), shape->styleChannels());
+    }
+    TextAnnotation text("a", {0, 0}, 16, red, std::nullopt);
+    text.boxSize();
+    const auto textCopy = std::static_pointer_cast<TextAnnotation>(text.duplicate());
+    EXPECT_FALSE(textCopy->width());
+    EXPECT_FALSE(textCopy->measuredSize());
+    EXPECT_EQ(textCopy->text(), "a");
+}
+
+TEST(AnnotationShapeTest, TextBoxIsMeasuredAndCached)
+{
+    TextAnnotation fixed("Hi", {10, 20}, 16, red, 200);
+    const Rect box = AnnotationGeometry::textBounds(fixed);
+    EXPECT_EQ(box.origin, Point(10, 20));
+    EXPECT_EQ(box.width(), 200);
+    EXPECT_GT(box.height(), 10);
+    EXPECT_EQ(box.height(), std::ceil(box.height()));
+
+    TextAnnotation free("Hi", {10, 20}, 16, red, std::nullopt);
+    const Rect freeBox = AnnotationGeometry::textBounds(free);
+    EXPECT_GT(freeBox.width(), 5);
+    EXPECT_LT(freeBox.width(), 40);
+    EXPECT_EQ(freeBox.width(), std::ceil(freeBox.width()));
+    ASSERT_TRUE(free.measuredSize());
+    EXPECT_EQ(free.measuredSize()->text, "Hi");
+
+    // Two lines are taller than one; a narrow fixed width wraps words onto more lines.
+    free.setText("Hi\nthere");
+    const Rect twoLines = AnnotationGeometry::textBounds(free);
+    EXPECT_GT(twoLines.height(), freeBox.height() * 1.8);
+    TextAnnotation wrapped("one two three four", {0, 0}, 16, red, 40);
+    EXPECT_GT(AnnotationGeometry::textBounds(wrapped).height(), freeBox.height() * 2.5);
+
+    // The measurement follows a change of any input without explicit invalidation.
+    free.setFontSize(32);
+    EXPECT_GT(AnnotationGeometry::textBounds(free).height(), twoLines.height() * 1.8);
+    EXPECT_EQ(free.measuredSize()->fontSize, 32);
+
+    // A font size of 28 measures about 33 units per line (28 pt at 72 dpi, not at the screen's 96).
+    TextAnnotation large("X", {0, 0}, 28, red, std::nullopt);
+    EXPECT_NEAR(AnnotationGeometry::textBounds(large).height(), 33, 2);
+}
+
+TEST(AnnotationShapeTest, TextHitAndBoundsFollowTheBox)
+{
+    TextAnnotation text("Hi", {10, 20}, 16, red, 100);
+    const Rect box = AnnotationGeometry::textBounds(text);
+    EXPECT_EQ(text.selectionBounds(), box.insetBy(-5, -5));
+    EXPECT_TRUE(text.contains({box.maxX() + 7.9, box.midY()}));
+    EXPECT_FALSE(text.contains({box.maxX() + 8.1, box.midY()}));
+}
+
+}  // namespace
