@@ -1,7 +1,21 @@
 #include "Annotation/AnnotationSpec.h"
 
+#include "Annotation/AnnotationColor.h"
 #include "Annotation/AnnotationSpecColor.h"
 #include "Annotation/AnnotationSpecError.h"
+#include "Annotation/AnnotationTextLayout.h"
+#include "Annotation/ArrowAnnotation.h"
+#include "Annotation/CircleAnnotation.h"
+#include "Annotation/HighlighterAnnotation.h"
+#include "Annotation/ImageCompositor.h"
+#include "Annotation/LineAnnotation.h"
+#include "Annotation/NumberAnnotation.h"
+#include "Annotation/PixelateAnnotation.h"
+#include "Annotation/RectangleAnnotation.h"
+#include "Annotation/TextAnnotation.h"
+
+#include <QColorSpace>
+#include <QImageReader>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,9 +23,13 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <cmath>
 #include <limits>
 
 namespace {
+
+// Redactions drawn from a spec use the editor's default radius.
+constexpr double kSpecMosaicRadius = 12;
 
 // One shape object as read, every key's kind already checked; absent and null are both "not given".
 struct RawShape
@@ -269,4 +287,71 @@ AnnotationMosaicEffect AnnotationSpec::mosaicEffect(const std::optional<QString>
             return effect;
     }
     throw AnnotationSpecError::invalidBlurStyle(*specStyle);
+}
+
+QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const Size& imageSize) const
+{
+    const double height = imageSize.height;
+    // Top-left pixels (y down) to the image's own space (y up).
+    const auto flipped = [height](const Rect& rect) {
+        const Rect r = rect.standardized();
+        return Rect(r.minX(), height - r.minY() - r.height(), r.width(), r.height());
+    };
+    const auto point = [height](const Point& p) { return Point(p.x, height - p.y); };
+    const auto color = [](const QColor& c) { return AnnotationColor::fromQColor(c); };
+
+    QList<std::shared_ptr<Annotation>> result;
+    for (const ShapeSpec& shape : m_shapes) {
+        std::shared_ptr<Annotation> annotation;
+        if (const auto* box = std::get_if<ShapeSpecs::Box>(&shape)) {
+            annotation = std::make_shared<RectangleAnnotation>(flipped(box->rect), color(box->color), box->lineWidth,
+                                                               box->filled);
+        } else if (const auto* circle = std::get_if<ShapeSpecs::Circle>(&shape)) {
+            annotation = std::make_shared<CircleAnnotation>(flipped(circle->rect), color(circle->color),
+                                                            circle->lineWidth, circle->filled);
+        } else if (const auto* arrow = std::get_if<ShapeSpecs::Arrow>(&shape)) {
+            annotation = std::make_shared<ArrowAnnotation>(point(arrow->from), point(arrow->to), color(arrow->color),
+                                                           arrow->lineWidth);
+        } else if (const auto* line = std::get_if<ShapeSpecs::Line>(&shape)) {
+            annotation = std::make_shared<LineAnnotation>(point(line->from), point(line->to), color(line->color),
+                                                          line->lineWidth);
+        } else if (const auto* text = std::get_if<ShapeSpecs::Text>(&shape)) {
+            // The first line's box ends fontSize below y; the extra lines of a wrapped text hang below it.
+            const double textHeight =
+                std::ceil(AnnotationTextLayout::measuredSize(text->text, text->fontSize, text->width).height);
+            const double lineHeight =
+                std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), text->fontSize, std::nullopt).height);
+            const double extra = std::max(0.0, textHeight - lineHeight);
+            annotation = std::make_shared<TextAnnotation>(
+                text->text, Point(text->origin.x, height - text->origin.y - text->fontSize - extra), text->fontSize,
+                color(text->color), text->width);
+        } else if (const auto* number = std::get_if<ShapeSpecs::Number>(&shape)) {
+            annotation = std::make_shared<NumberAnnotation>(number->n, point(number->center), color(number->color),
+                                                            number->size, true);
+        } else if (const auto* highlight = std::get_if<ShapeSpecs::Highlight>(&shape)) {
+            annotation = std::make_shared<HighlighterAnnotation>(flipped(highlight->rect), color(highlight->color));
+        } else if (const auto* blur = std::get_if<ShapeSpecs::Blur>(&shape)) {
+            annotation = std::make_shared<PixelateAnnotation>(flipped(blur->rect), blur->effect, kSpecMosaicRadius);
+        }
+        result.append(annotation);
+    }
+    return result;
+}
+
+QImage AnnotationSpec::renderToImage(const QByteArray& specData, const QString& imagePath)
+{
+    const AnnotationSpec spec = decode(specData);
+    QImageReader reader(imagePath);
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw AnnotationSpecError::imageLoadFailed(imagePath);
+    // Colours in the spec are sRGB; a profiled image is brought into the same space before drawing.
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace::SRgb);
+    const QImage result = ImageCompositor::composite(image, spec.annotations(Size(image.width(), image.height())),
+                                                     Rect(0, 0, image.width(), image.height()));
+    if (result.isNull())
+        throw AnnotationSpecError::renderFailed();
+    return result;
 }

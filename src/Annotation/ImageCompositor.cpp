@@ -1,6 +1,9 @@
 #include "Annotation/ImageCompositor.h"
 
+#include "Annotation/Annotation.h"
 #include "Annotation/AnnotationBackgroundRenderer.h"
+#include "Annotation/AnnotationPainting.h"
+#include "Annotation/AnnotationRenderContext.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,6 +22,39 @@ QColor toQColor(const AnnotationBackgroundColor& color)
 }  // namespace
 
 namespace ImageCompositor {
+
+QImage composite(const QImage& source, const QList<std::shared_ptr<Annotation>>& annotations,
+                 const Rect& imageDrawRect)
+{
+    if (!(imageDrawRect.size.width > 0) || !(imageDrawRect.size.height > 0))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    if (width < 1 || height < 1)
+        return {};
+    QImage output(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (output.isNull())
+        return {};
+    const QImage premultiplied = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&output);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRect(0, 0, width, height), premultiplied);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    AnnotationPainting::applyDefaultHints(painter);
+    painter.setTransform(AnnotationPainting::canvasToPixels(imageDrawRect, width, height));
+
+    AnnotationRenderContext renderContext(premultiplied, imageDrawRect);
+    renderContext.setForExport(true);
+    for (const std::shared_ptr<Annotation>& annotation : annotations) {
+        if (!annotation || annotation->isHidden())
+            continue;
+        painter.save();
+        annotation->draw(painter, &renderContext);
+        painter.restore();
+    }
+    painter.end();
+    return output;
+}
 
 QImage frame(const QImage& image, const AnnotationBackgroundStyle& background, const QImage& source,
              const std::optional<Rect>& cropRect, const Rect& imageDrawRect)

@@ -1,6 +1,14 @@
 #include "Annotation/CircleAnnotation.h"
 
-// Placeholder until the shape's drawing lands: draws nothing. The drawing replaces this file.
-void CircleAnnotation::draw(QPainter&, const AnnotationRenderContext*) const
+#include <QPainter>
+#include <QPainterPath>
+
+void CircleAnnotation::draw(QPainter& painter, const AnnotationRenderContext*) const
 {
+    QPainterPath ellipse;
+    ellipse.addEllipse(rect().standardized().toQRectF());
+    if (filled())
+        painter.fillPath(ellipse, color().toQColor());
+    else
+        painter.strokePath(ellipse, QPen(color().toQColor(), lineWidth()));
 }

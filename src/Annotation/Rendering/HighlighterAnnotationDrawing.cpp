@@ -1,6 +1,10 @@
 #include "Annotation/HighlighterAnnotation.h"
 
-// Placeholder until the shape's drawing lands: draws nothing. The drawing replaces this file.
-void HighlighterAnnotation::draw(QPainter&, const AnnotationRenderContext*) const
+#include <QPainter>
+
+// Always at alpha 0.35, blended over what lies below.
+void HighlighterAnnotation::draw(QPainter& painter, const AnnotationRenderContext*) const
 {
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(rect().standardized().toQRectF(), color().withAlpha(0.35).toQColor());
 }

@@ -1,6 +1,11 @@
 #include "Annotation/LineAnnotation.h"
 
-// Placeholder until the shape's drawing lands: draws nothing. The drawing replaces this file.
-void LineAnnotation::draw(QPainter&, const AnnotationRenderContext*) const
+#include <QPainter>
+
+void LineAnnotation::draw(QPainter& painter, const AnnotationRenderContext*) const
 {
+    if (startPoint().distanceTo(endPoint()) <= 0.001)
+        return;
+    painter.setPen(QPen(color().toQColor(), lineWidth(), Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(startPoint().x, startPoint().y), QPointF(endPoint().x, endPoint().y));
 }

@@ -1,6 +1,35 @@
 #include "Annotation/NumberAnnotation.h"
 
-// Placeholder until the shape's drawing lands: draws nothing. The drawing replaces this file.
-void NumberAnnotation::draw(QPainter&, const AnnotationRenderContext*) const
+#include "Annotation/AnnotationTextLayout.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+// There are no system symbol images here, so the marker is always drawn by hand: a disc with a white number when
+// filled, else a circle outline with a number in the colour, in the bold system font.
+void NumberAnnotation::draw(QPainter& painter, const AnnotationRenderContext*) const
 {
+    const Rect square = markerSquare();
+    const QColor shade = color().toQColor();
+    QColor digits = shade;
+    if (filled()) {
+        QPainterPath disc;
+        disc.addEllipse(square.toQRectF());
+        painter.fillPath(disc, shade);
+        digits = Qt::white;
+    } else {
+        const double stroke = std::max(0.09 * size(), 2.0);
+        QPainterPath circle;
+        circle.addEllipse(square.insetBy(stroke / 2, stroke / 2).toQRectF());
+        painter.strokePath(circle, QPen(shade, stroke));
+    }
+    const QString label = QString::number(number());
+    const double factor = label.size() == 1 ? 0.52 : label.size() == 2 ? 0.44 : 0.36;
+    const double fontSize = std::max(factor * size(), 10.0);
+    const Size textSize = AnnotationTextLayout::measuredSize(label, fontSize, std::nullopt, QFont::Bold);
+    const Rect box(center().x - textSize.width / 2, center().y - textSize.height / 2, textSize.width,
+                   textSize.height);
+    AnnotationTextLayout::drawUpright(painter, label, box, fontSize, digits, std::nullopt, QFont::Bold);
 }

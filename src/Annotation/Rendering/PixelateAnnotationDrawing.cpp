@@ -1,6 +1,53 @@
 #include "Annotation/PixelateAnnotation.h"
 
-// Placeholder until the shape's drawing lands: draws nothing. The drawing replaces this file.
-void PixelateAnnotation::draw(QPainter&, const AnnotationRenderContext*) const
+#include "Annotation/AnnotationPainting.h"
+#include "Annotation/AnnotationRenderContext.h"
+
+#include <QPainter>
+
+namespace {
+
+void fill(QPainter& painter, const Rect& area, const QColor& color)
 {
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(area.toQRectF(), color);
+}
+
+}  // namespace
+
+// Covers the part of the box over the image with a transformed copy of the source. On screen a failure shows a
+// translucent dark placeholder; an exported image must never show the secret, so there a failure is blacked out
+// and the redacted pixels replace the originals instead of blending with them.
+void PixelateAnnotation::draw(QPainter& painter, const AnnotationRenderContext* renderContext) const
+{
+    const Rect r = rect().standardized();
+    const QColor placeholder = effect() == AnnotationMosaicEffect::blackOut ? QColor(0, 0, 0) : QColor(0, 0, 0, 46);
+    if (!renderContext) {
+        fill(painter, r, placeholder);
+        return;
+    }
+    const Rect c = r.intersection(renderContext->imageDrawRect());
+    if (c.isNull() || !(c.width() > 0) || !(c.height() > 0)) {
+        fill(painter, r, placeholder);
+        return;
+    }
+    if (effect() == AnnotationMosaicEffect::blackOut) {
+        fill(painter, c, QColor(0, 0, 0));
+        return;
+    }
+    const auto region = renderContext->mosaicRegionImage(effect(), radius(), c);
+    if (!region) {
+        if (renderContext->isForExport())
+            fill(painter, c, QColor(0, 0, 0));
+        else
+            fill(painter, r, placeholder);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(c.toQRectF(), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (renderContext->isForExport())
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    AnnotationPainting::drawImageUpright(painter, region->drawRect, region->image);
+    painter.restore();
 }

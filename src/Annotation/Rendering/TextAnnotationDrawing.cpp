@@ -1,6 +1,13 @@
 #include "Annotation/TextAnnotation.h"
 
-// Placeholder until the shape's drawing lands: draws nothing. The drawing replaces this file.
-void TextAnnotation::draw(QPainter&, const AnnotationRenderContext*) const
+#include "Annotation/AnnotationTextLayout.h"
+
+#include <QPainter>
+
+// The text in its colour, no background, border or inset; the first line starts at the top of the box.
+void TextAnnotation::draw(QPainter& painter, const AnnotationRenderContext*) const
 {
+    const Size size = boxSize();
+    AnnotationTextLayout::drawUpright(painter, text(), Rect(position(), size), fontSize(), color().toQColor(),
+                                      width());
 }
