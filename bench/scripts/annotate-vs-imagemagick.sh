@@ -9,16 +9,17 @@ magick=/usr/bin/convert
 [ -x "$magick" ] || { echo "ImageMagick's convert is missing (apt-get install imagemagick)" >&2; exit 1; }
 command -v hyperfine >/dev/null || { echo "hyperfine is missing" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [ -n "${KEEP_WORK:-}" ]; then echo "work: $work"; else trap 'rm -rf "$work"' EXIT; fi
 
 # A desktop-like picture: a gradient, flat panels and lines of text.
 "$magick" -size 3840x2160 gradient:'#f4f6fa-#c9d6ea' \
   -fill '#2b2f36' -draw 'rectangle 0,0 3840,64' -fill white -draw 'rectangle 200,200 1800,1900' \
   -fill '#e8eef8' -draw 'rectangle 2000,200 3640,1100' "$work/in.png"
+text=()
 for i in $(seq 0 40); do
-  echo "text 240,$((260 + i * 40)) 'Line $i: the quick brown fox jumps over the lazy dog 0123456789'"
-done > "$work/text.mvg"
-"$magick" "$work/in.png" -fill black -pointsize 28 -draw "@$work/text.mvg" "$work/in.png"
+  text+=(-draw "text 240,$((260 + i * 40)) 'Line $i: the quick brown fox jumps over the lazy dog 0123456789'")
+done
+"$magick" "$work/in.png" -fill black -pointsize 28 "${text[@]}" "$work/in.png"
 
 spec="$work/spec.json"
 magick_args=("$work/in.png" -strokewidth 4 -fill none)

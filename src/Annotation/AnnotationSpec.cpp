@@ -349,6 +349,8 @@ QImage AnnotationSpec::renderToImage(const QByteArray& specData, const QString& 
     // Colours in the spec are sRGB; a profiled image is brought into the same space before drawing.
     if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
         image.convertToColorSpace(QColorSpace::SRgb);
+    // In place where the layouts allow it (opaque RGB32 already is): a 4K image is 33 MB per copy.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
     const QImage result = ImageCompositor::composite(image, spec.annotations(Size(image.width(), image.height())),
                                                      Rect(0, 0, image.width(), image.height()));
     if (result.isNull())

@@ -32,14 +32,12 @@ QImage composite(const QImage& source, const QList<std::shared_ptr<Annotation>>&
     const int height = source.height();
     if (width < 1 || height < 1)
         return {};
-    QImage output(width, height, QImage::Format_ARGB32_Premultiplied);
+    // The render context keeps reading the untouched source, so the shapes draw on a copy.
+    const QImage premultiplied = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage output = premultiplied.copy();
     if (output.isNull())
         return {};
-    const QImage premultiplied = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&output);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QRect(0, 0, width, height), premultiplied);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     AnnotationPainting::applyDefaultHints(painter);
     painter.setTransform(AnnotationPainting::canvasToPixels(imageDrawRect, width, height));
 
