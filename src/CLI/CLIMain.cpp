@@ -1,6 +1,8 @@
 #include "CLI/CLIMain.h"
 
 #include "CLI/VellumixCLI.h"
+#include "Capture/ScreenCaptureKitService.h"
+#include "Capture/SystemHeadlessCaptureProvider.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
 
@@ -15,7 +17,8 @@ int main(int argc, char** argv, const std::function<int(int, char**)>& runApplic
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     if (!arguments.isEmpty() && VellumixCLI::commands().contains(arguments.first())) {
-        VellumixCLI cli(nullptr, UserDefaults::standard());
+        VellumixCLI cli(std::make_shared<SystemHeadlessCaptureProvider>(std::make_shared<ScreenCaptureKitService>()),
+                        UserDefaults::standard());
         cli.run(arguments);
     }
     return runApplication(argc, argv);

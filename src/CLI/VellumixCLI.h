@@ -1,6 +1,12 @@
 #pragma once
 
 #include "CLI/CLIArguments.h"
+#include "CLI/CaptureOutcome.h"
+#include "Capture/CaptureSelection.h"
+#include "Storage/ImageFormat.h"
+
+#include <QCoroTask>
+#include <QImage>
 
 #include <QString>
 #include <QStringList>
@@ -53,6 +59,28 @@ public:
     };
     static QString doctorReport(const DoctorFindings& findings);
     static QString signingDescription();
+
+    // The --out flag of an image-writing command: the text as typed (reported in the result) and the path to
+    // write, checked against the sandbox root. Throws when --out is missing or outside the sandbox.
+    struct OutputTarget
+    {
+        QString text;
+        QString path;
+    };
+    static OutputTarget outputTarget(const CLIArguments& arguments);
+    // JPEG at quality 0.9 when the --out text ends in ".jpg" or ".jpeg" (any case); PNG otherwise.
+    static ImageFormat imageFormat(const QString& outText);
+    // --rect (top-left pixels) on the display named by --display-id / --display (index 0 by default), as a
+    // selection in global points moved inside that display. Throws the command line's errors.
+    static CaptureSelection regionTarget(const CLIArguments& arguments);
+    // Awaits `capture`, then writes its image to `path`; each failure becomes the outcome's message.
+    static QCoro::Task<CaptureOutcome> writtenCapture(QString path, ImageFormat format,
+                                                      std::function<QCoro::Task<QImage>()> capture);
+    // Runs writtenCapture on the main thread; throws "capture failed: ..." on failure, else returns the size.
+    static CaptureOutcome::Success runWrittenCapture(const OutputTarget& output,
+                                                      std::function<QCoro::Task<QImage>()> capture);
+    // Stores the region as the last capture selection when remembering is on; always syncs the defaults.
+    void rememberLastRegion(const CaptureSelection& region);
 
     // Makes sure the shared QGuiApplication exists (offscreen platform); its event loop is never run.
     static void ensureApplication();

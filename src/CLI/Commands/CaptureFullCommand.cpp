@@ -1,8 +1,25 @@
 #include "CLI/VellumixCLI.h"
 
+#include "CLI/CLIDisplaySelection.h"
 #include "CLI/CLIError.h"
+#include "CLI/CLIOutput.h"
+#include "Capture/HeadlessCaptureProviding.h"
 
-int VellumixCLI::runCaptureFull(const CLIArguments&)
+int VellumixCLI::runCaptureFull(const CLIArguments& arguments)
 {
-    throw CLIError::badArguments(QStringLiteral("capture-full is not built yet"));
+    const OutputTarget output = outputTarget(arguments);
+    ensureApplication();
+    std::optional<quint32> displayID;
+    if (const std::optional<CLIDisplaySelection> display = CLIDisplaySelection::fromArguments(arguments)) {
+        const std::optional<Screen> screen = display->screen();
+        if (!screen || !screen->displayID)
+            throw CLIError::badArguments(display->notFoundMessage());
+        displayID = screen->displayID;
+    }
+    HeadlessCaptureProviding* provider = capture();
+    const CaptureOutcome::Success written = runWrittenCapture(output, [provider, displayID]() {
+        return displayID ? provider->captureDisplay(*displayID) : provider->captureDisplayUnderCursor();
+    });
+    CLIOutput::emitResult(output.text, written.width, written.height);
+    return 0;
 }

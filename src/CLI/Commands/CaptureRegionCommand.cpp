@@ -1,8 +1,17 @@
 #include "CLI/VellumixCLI.h"
 
-#include "CLI/CLIError.h"
+#include "CLI/CLIOutput.h"
+#include "Capture/HeadlessCaptureProviding.h"
 
-int VellumixCLI::runCaptureRegion(const CLIArguments&)
+int VellumixCLI::runCaptureRegion(const CLIArguments& arguments)
 {
-    throw CLIError::badArguments(QStringLiteral("capture-region is not built yet"));
+    const OutputTarget output = outputTarget(arguments);
+    ensureApplication();
+    const CaptureSelection region = regionTarget(arguments);
+    HeadlessCaptureProviding* provider = capture();
+    const CaptureOutcome::Success written =
+        runWrittenCapture(output, [provider, region]() { return provider->captureSelection(region); });
+    rememberLastRegion(region);
+    CLIOutput::emitResult(output.text, written.width, written.height);
+    return 0;
 }

@@ -1,8 +1,21 @@
 #include "CLI/VellumixCLI.h"
 
 #include "CLI/CLIError.h"
+#include "CLI/CLIOutput.h"
+#include "Capture/HeadlessCaptureProviding.h"
 
-int VellumixCLI::runCaptureWindow(const CLIArguments&)
+int VellumixCLI::runCaptureWindow(const CLIArguments& arguments)
 {
-    throw CLIError::badArguments(QStringLiteral("capture-window is not built yet"));
+    const OutputTarget output = outputTarget(arguments);
+    const std::optional<QString> application = arguments.string(QStringLiteral("app"));
+    if (!application)
+        throw CLIError::missingFlag(QStringLiteral("--app"));
+    const std::optional<QString> title = arguments.string(QStringLiteral("window"));
+    ensureApplication();
+    HeadlessCaptureProviding* provider = capture();
+    const QString owner = *application;
+    const CaptureOutcome::Success written =
+        runWrittenCapture(output, [provider, owner, title]() { return provider->captureWindow(owner, title); });
+    CLIOutput::emitResult(output.text, written.width, written.height);
+    return 0;
 }

@@ -1,0 +1,33 @@
+#include "CLI/CLIDisplaySelection.h"
+
+#include "CLI/CLIArguments.h"
+#include "Capture/CaptureTarget.h"
+#include "Capture/Screens.h"
+
+#include <limits>
+
+std::optional<CLIDisplaySelection> CLIDisplaySelection::fromArguments(const CLIArguments& arguments)
+{
+    if (const std::optional<qint64> id = arguments.int64(QStringLiteral("display-id")))
+        return identifier(*id);
+    if (const std::optional<qint64> position = arguments.int64(QStringLiteral("display")))
+        return index(*position);
+    return std::nullopt;
+}
+
+std::optional<Screen> CLIDisplaySelection::screen() const
+{
+    if (m_kind == Kind::index)
+        return CaptureTarget::explicitScreen(CaptureTarget::CliIndex{m_value});
+    // Narrowing an out-of-range value would alias another display's identifier.
+    if (m_value < 0 || m_value > qint64(std::numeric_limits<quint32>::max()))
+        return std::nullopt;
+    return CaptureTarget::explicitScreen(CaptureTarget::DisplayID{static_cast<quint32>(m_value)});
+}
+
+QString CLIDisplaySelection::notFoundMessage() const
+{
+    if (m_kind == Kind::identifier)
+        return QStringLiteral("--display-id %1 not found (see `vellumix list-targets`)").arg(m_value);
+    return QStringLiteral("--display %1 out of range (0..<%2)").arg(m_value).arg(Screens::all().size());
+}

@@ -1,0 +1,87 @@
+#include "CLI/VellumixCLI.h"
+
+#include "App/AppPreferences.h"
+#include "CLI/CLIDisplaySelection.h"
+#include "CLI/CLIError.h"
+#include "CLI/CLIOutput.h"
+#include "CLI/CLIRectParser.h"
+#include "CLI/CLISandbox.h"
+#include "CLI/RunAsyncOnMain.h"
+#include "Capture/CaptureTarget.h"
+#include "Capture/StoredCaptureSelection.h"
+#include "Platform/UserDefaults.h"
+#include "Storage/ExportManager.h"
+
+VellumixCLI::OutputTarget VellumixCLI::outputTarget(const CLIArguments& arguments)
+{
+    const std::optional<QString> text = arguments.string(QStringLiteral("out"));
+    if (!text)
+        throw CLIError::missingFlag(QStringLiteral("--out"));
+    return {*text, CLISandbox::validated(QStringLiteral("out"), *text)};
+}
+
+ImageFormat VellumixCLI::imageFormat(const QString& outText)
+{
+    const QString lowered = outText.toLower();
+    if (lowered.endsWith(QLatin1String(".jpg")) || lowered.endsWith(QLatin1String(".jpeg")))
+        return ImageFormat::jpeg(0.9);
+    return ImageFormat::png();
+}
+
+CaptureSelection VellumixCLI::regionTarget(const CLIArguments& arguments)
+{
+    const std::optional<QString> rectText = arguments.string(QStringLiteral("rect"));
+    if (!rectText)
+        throw CLIError::missingFlag(QStringLiteral("--rect"));
+    const std::optional<std::array<double, 4>> numbers = CLIRectParser::parse(*rectText);
+    if (!numbers)
+        throw CLIError::badArguments(QStringLiteral("--rect must be x,y,w,h (top-left image pixels)"));
+    const CLIDisplaySelection display =
+        CLIDisplaySelection::fromArguments(arguments).value_or(CLIDisplaySelection::index(0));
+    const std::optional<Screen> screen = display.screen();
+    if (!screen)
+        throw CLIError::badArguments(display.notFoundMessage());
+    const CaptureTarget::PixelRect pixels{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]};
+    const std::optional<CaptureSelection> selection = CaptureTarget::selection(pixels, *screen);
+    if (!selection)
+        throw CLIError::badArguments(QStringLiteral("--rect must have a positive width and height"));
+    return *selection;
+}
+
+QCoro::Task<CaptureOutcome> VellumixCLI::writtenCapture(QString path, ImageFormat format,
+                                                         std::function<QCoro::Task<QImage>()> capture)
+{
+    QImage image;
+    try {
+        image = co_await capture();
+    } catch (const std::exception& error) {
+        co_return CaptureOutcome::failure(CLIOutput::describe(error));
+    }
+    try {
+        ExportManager::writeImage(image, path, format);
+    } catch (const std::exception& error) {
+        co_return CaptureOutcome::failure(CLIOutput::describe(error));
+    }
+    co_return CaptureOutcome::success(image.width(), image.height());
+}
+
+CaptureOutcome::Success VellumixCLI::runWrittenCapture(const OutputTarget& output,
+                                                        std::function<QCoro::Task<QImage>()> capture)
+{
+    const ImageFormat format = imageFormat(output.text);
+    const CaptureOutcome outcome = runAsyncOnMain<CaptureOutcome>(
+        [&]() { return writtenCapture(output.path, format, capture); });
+    if (const auto* failure = std::get_if<CaptureOutcome::Failure>(&outcome.value))
+        throw CLIError::captureFailed(failure->message);
+    return std::get<CaptureOutcome::Success>(outcome.value);
+}
+
+void VellumixCLI::rememberLastRegion(const CaptureSelection& region)
+{
+    AppPreferences preferences(m_defaults);
+    const std::optional<StoredCaptureSelection> stored = StoredCaptureSelection::areaOf(region);
+    if (preferences.rememberLastCaptureSelection() && stored)
+        preferences.setLastCaptureSelection(stored);
+    // A running application re-reads the store before it replays the previous area.
+    m_defaults.synchronize();
+}

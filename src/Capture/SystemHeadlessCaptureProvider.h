@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Capture/HeadlessCaptureProviding.h"
+
+#include <memory>
+
+class ScreenCaptureKitService;
+
+// The command line's capture provider: every operation is served by the screen capture service.
+class SystemHeadlessCaptureProvider : public HeadlessCaptureProviding
+{
+public:
+    explicit SystemHeadlessCaptureProvider(std::shared_ptr<ScreenCaptureKitService> screenshotService);
+    ~SystemHeadlessCaptureProvider() override;
+
+    QCoro::Task<QImage> captureDisplay(quint32 displayID) override;
+    QCoro::Task<QImage> captureDisplayUnderCursor() override;
+    QCoro::Task<QImage> captureSelection(CaptureSelection selection) override;
+    QCoro::Task<QImage> captureWindow(QString ownerName, std::optional<QString> title) override;
+    QCoro::Task<AgentTargetList> agentTargets() override;
+
+    ScreenCaptureKitService& screenshotService() const { return *m_screenshotService; }
+
+private:
+    std::shared_ptr<ScreenCaptureKitService> m_screenshotService;
+};
