@@ -5,6 +5,7 @@
 #include "CLI/CLISandbox.h"
 #include "CLI/RunAsyncOnMain.h"
 #include "Capture/CaptureError.h"
+#include "Capture/HeadlessCaptureProviding.h"
 #include "OCR/TextRecognitionManager.h"
 #include "Storage/ExportManager.h"
 #include "Utilities/L10n.h"
@@ -75,14 +76,6 @@ QImage loadInputImage(const QString& path)
     return image;
 }
 
-ImageFormat outputFormat(const QString& outText)
-{
-    const QString lower = outText.toLower();
-    if (lower.endsWith(QStringLiteral(".jpg")) || lower.endsWith(QStringLiteral(".jpeg")))
-        return ImageFormat::jpeg(0.9);
-    return ImageFormat::png();
-}
-
 struct TextOutcome
 {
     std::optional<QString> text;
@@ -100,6 +93,32 @@ QCoro::Task<TextOutcome> recognizedText(const QImage& source, bool collapsing)
     }
 }
 
+struct TextCaptureImageOutcome
+{
+    std::optional<QImage> image;
+    QString failure;
+};
+
+QCoro::Task<TextCaptureImageOutcome> capturedImage(const std::function<QCoro::Task<QImage>()>& captureRef)
+{
+    const std::function<QCoro::Task<QImage>()> capture = captureRef;
+    try {
+        const QImage image = co_await capture();
+        co_return TextCaptureImageOutcome{image, {}};
+    } catch (const std::exception& error) {
+        co_return TextCaptureImageOutcome{std::nullopt, CLIOutput::describe(error)};
+    }
+}
+
+// A region or window capture on the main thread; its failure ends the command as a capture failure.
+QImage capturedImageOrThrow(const std::function<QCoro::Task<QImage>()>& capture)
+{
+    const TextCaptureImageOutcome outcome = runAsyncOnMain<TextCaptureImageOutcome>([&capture] { return capturedImage(capture); });
+    if (!outcome.image)
+        throw CLIError::captureFailed(outcome.failure);
+    return *outcome.image;
+}
+
 }  // namespace
 
 int VellumixCLI::runCaptureText(const CLIArguments& arguments)
@@ -110,9 +129,14 @@ int VellumixCLI::runCaptureText(const CLIArguments& arguments)
     if (const std::optional<QString> in = arguments.string(QStringLiteral("in"))) {
         image = loadInputImage(CLISandbox::validated(QStringLiteral("in"), *in));
     } else if (arguments.string(QStringLiteral("rect"))) {
-        throw CLIError::captureFailed(QStringLiteral("capture-text --rect needs the region capture, which is not built yet"));
-    } else if (arguments.string(QStringLiteral("app"))) {
-        throw CLIError::captureFailed(QStringLiteral("capture-text --app needs the window capture, which is not built yet"));
+        const CaptureSelection region = regionTarget(arguments);
+        HeadlessCaptureProviding* provider = capture();
+        image = capturedImageOrThrow([provider, region]() { return provider->captureSelection(region); });
+    } else if (const std::optional<QString> application = arguments.string(QStringLiteral("app"))) {
+        const std::optional<QString> title = arguments.string(QStringLiteral("window"));
+        HeadlessCaptureProviding* provider = capture();
+        const QString owner = *application;
+        image = capturedImageOrThrow([provider, owner, title]() { return provider->captureWindow(owner, title); });
     } else {
         throw CLIError::badArguments(QStringLiteral("capture-text needs --in <png>, --rect x,y,w,h, or --app <name>"));
     }
@@ -121,7 +145,7 @@ int VellumixCLI::runCaptureText(const CLIArguments& arguments)
     std::optional<QString> outputPath;
     if (const std::optional<QString> out = arguments.string(QStringLiteral("out"))) {
         const QString path = CLISandbox::validated(QStringLiteral("out"), *out);
-        ExportManager::writeImage(image, path, outputFormat(*out));
+        ExportManager::writeImage(image, path, imageFormat(*out));
         outputPath = path;
     }
 
