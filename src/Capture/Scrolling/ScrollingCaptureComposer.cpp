@@ -87,21 +87,51 @@ void ScrollingCaptureComposer::compactSlices()
 {
     if (m_slices.size() < 2)
         return;
-    QImage whole = mergedSlice(m_slices, m_totalHeight);
+    // Everything that can fail happens before the first slice is released.
+    QImage whole = allocatedRows(m_totalHeight);
+    const qint64 rowBytes = bytesPerRow();
+    qint64 offset = 0;
+    for (const QImage& slice : m_slices) {
+        if (slice.isNull() || slice.width() != m_width || slice.bytesPerLine() != rowBytes
+            || offset + slice.height() > m_totalHeight)
+            ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::readSlice));
+        offset += slice.height();
+    }
+    std::uint8_t* out = whole.bits();
+    offset = 0;
+    for (QImage& slice : m_slices) {
+        const qint64 bytes = qint64(slice.height()) * rowBytes;
+        std::memcpy(out + offset, slice.constBits(), std::size_t(bytes));
+        offset += bytes;
+        slice = QImage();
+    }
     m_slices.clear();
     m_slices.push_back(std::move(whole));
     m_segmentCount = 1;
+}
+
+QImage ScrollingCaptureComposer::renderCompacted()
+{
+    compactSlices();
+    return render(1.0);
+}
+
+QImage ScrollingCaptureComposer::allocatedRows(qint64 height) const
+{
+    const qint64 rows = std::max<qint64>(height, 1);
+    if (rows > std::numeric_limits<int>::max())
+        ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::render));
+    QImage image(int(m_width), int(rows), ScrollingFrameRaster::imageFormat);
+    if (image.isNull() || image.bytesPerLine() != bytesPerRow())
+        ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::render));
+    return image;
 }
 
 QImage ScrollingCaptureComposer::mergedSlice(const std::vector<QImage>& slices, qint64 height) const
 {
     const qint64 rows = std::max<qint64>(height, 1);
     const qint64 rowBytes = bytesPerRow();
-    if (rows > std::numeric_limits<int>::max())
-        ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::render));
-    QImage merged(int(m_width), int(rows), ScrollingFrameRaster::imageFormat);
-    if (merged.isNull() || merged.bytesPerLine() != rowBytes)
-        ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::render));
+    QImage merged = allocatedRows(rows);
     std::uint8_t* out = merged.bits();
     qint64 offset = 0;
     for (const QImage& slice : slices) {

@@ -28,6 +28,9 @@ public:
     // scale >= 1 gives an exact copy of the stitched rows.
     QImage render(double scale) const;
     QImage renderPreview(qint64 maxWidth, qint64 maxHeight) const;
+    // The same image as render(1.0), after merging the slices into one in place: each slice is released as soon
+    // as its rows are copied, so the rows are never held twice. For the final image.
+    QImage renderCompacted();
 
     qint64 minimumAppendedRows() const { return m_minimumAppendedRows; }
     qint64 width() const { return m_width; }
@@ -49,6 +52,7 @@ private:
     void foldAppendedSlices();
     void compactSlices();
     QImage mergedSlice(const std::vector<QImage>& slices, qint64 height) const;
+    QImage allocatedRows(qint64 height) const;
 
     qint64 m_minimumAppendedRows;
     qint64 m_width;

@@ -50,10 +50,8 @@ ScrollingCaptureStitcher::processRaster(const ScrollingFrameRaster& raster, qint
 
 QCoro::Task<QImage> ScrollingCaptureStitcher::renderFinalImage()
 {
-    auto job = [this] {
-        const ScrollingCaptureComposer copy = m_composer;
-        return copy.render(1.0);
-    };
+    // Merging in place keeps the tall image in memory once; later frames and renders see the same rows.
+    auto job = [this] { return m_composer.renderCompacted(); };
     QCoro::Task<QImage> rendering = perform(std::move(job));
     co_return co_await std::move(rendering);
 }

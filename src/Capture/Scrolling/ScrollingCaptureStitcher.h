@@ -38,7 +38,7 @@ public:
                                                         std::chrono::steady_clock::time_point queuedAt);
     const ScrollingCaptureComposer& composer() const { return m_composer; }
 
-    // A copy of the composer rendered at full size, on the executor.
+    // The whole stitched image at full size, rendered on the executor.
     QCoro::Task<QImage> renderFinalImage();
 
 private:
