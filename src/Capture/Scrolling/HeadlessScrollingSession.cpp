@@ -1,0 +1,90 @@
+#include "Capture/Scrolling/HeadlessScrollingSession.h"
+
+#include "Capture/Scrolling/ScrollingRegionStream.h"
+#include "Platform/X11/SyntheticPointer.h"
+
+#include <QCoroTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr qint64 regionStreamFrameRate = 30;
+
+}  // namespace
+
+HeadlessScrollingSession::HeadlessScrollingSession(Rect region, Screen screen, bool autoScroll,
+                                                   double maxDurationSeconds, double idleTimeoutSeconds,
+                                                   ScrollingCaptureConfiguration configuration, Sleep sleep,
+                                                   MakeFrameSource makeFrameSource)
+    : m_region(region)
+    , m_screen(std::move(screen))
+    , m_autoScroll(autoScroll)
+    , m_maxDurationSeconds(maxDurationSeconds)
+    , m_idleTimeoutSeconds(idleTimeoutSeconds)
+    , m_configuration(configuration)
+    , m_makeFrameSource(std::move(makeFrameSource))
+{
+    runOptions.sleep = std::move(sleep);
+    if (!m_makeFrameSource) {
+        m_makeFrameSource = [](const Rect& area, const Screen& on) -> std::shared_ptr<ScrollingFrameSourcing> {
+            return std::make_shared<ScrollingRegionStream>(on, area, regionStreamFrameRate);
+        };
+    }
+    pointer.warp = [](QPoint position) { SyntheticPointer::shared().warpPointer(position); };
+    pointer.position = [] { return SyntheticPointer::shared().pointerPosition(); };
+}
+
+QRect HeadlessScrollingSession::regionInRootPixels(const Rect& region, const Screen& screen)
+{
+    const Rect area = region.standardized();
+    const Rect frame = screen.frame.standardized();
+    const double scale = std::max(screen.backingScaleFactor, 1.0);
+    const auto pixels = [scale](double points) { return int(std::lround(points * scale)); };
+    return QRect(screen.nativeGeometry.x() + pixels(area.minX() - frame.minX()),
+                 screen.nativeGeometry.y() + pixels(frame.maxY() - area.maxY()), std::max(1, pixels(area.width())),
+                 std::max(1, pixels(area.height())));
+}
+
+QCoro::Task<std::optional<QImage>> HeadlessScrollingSession::run()
+{
+    const std::shared_ptr<ScrollingFrameSourcing> source = m_makeFrameSource(m_region, m_screen);
+    ScrollingCaptureRun::Options options = runOptions;
+    options.previewRequest.reset();
+    options.idleTimeoutSeconds = m_idleTimeoutSeconds;
+    options.onFrame = [](const ScrollingCaptureRun::FrameOutcome&) {};
+    const auto run = ScrollingCaptureRun::create(source, m_configuration, std::move(options));
+    const auto clock = runOptions.now ? runOptions.now : [] { return ScrollingCaptureRun::Clock::now(); };
+
+    QCoro::Task<> starting = run->start();
+    co_await std::move(starting);
+
+    if (m_autoScroll) {
+        const QRect target = regionInRootPixels(m_region, m_screen);
+        pointer.warp(target.center());
+        ScrollingCaptureRun::AutoScrollPlan plan;
+        const auto position = pointer.position;
+        plan.isCursorInRegion = [position, target] {
+            const std::optional<QPoint> at = position();
+            return at && target.contains(*at);
+        };
+        // Refused (no synthetic input): the capture goes on without scrolling.
+        run->armAutoScroll(std::move(plan));
+    }
+
+    // Elapsed time compared in seconds as doubles: a duration of any size needs no conversion that could overflow.
+    const ScrollingCaptureRun::Clock::time_point started = clock();
+    const auto beforeDeadline = [&] {
+        return std::chrono::duration<double>(clock() - started).count() < m_maxDurationSeconds;
+    };
+    while (beforeDeadline() && !run->ending() && !m_cancelled) {
+        QCoro::Task<> pausing = run->sleep()(run->pollingIntervalNanoseconds());
+        co_await std::move(pausing);
+        QCoro::Task<> polling = run->pollOnce();
+        co_await std::move(polling);
+    }
+    QCoro::Task<> stopping = run->stop();
+    co_await std::move(stopping);
+    QCoro::Task<QImage> rendering = run->renderFinalImage();
+    co_return co_await std::move(rendering);
+}

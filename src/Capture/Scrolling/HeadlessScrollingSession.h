@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Capture/Screen.h"
+#include "Capture/Scrolling/ScrollingCaptureConfiguration.h"
+#include "Capture/Scrolling/ScrollingCaptureRun.h"
+#include "Capture/Scrolling/ScrollingFrameSourcing.h"
+#include "Utilities/Rect.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A scrolling capture of a given region with nothing on screen, for the command line: runs the capture, lets
+// the auto-scroller scroll the content after moving the pointer into the region, polls until something ends
+// the capture or the maximum duration has passed, and returns the stitched image.
+//
+// Wheel events go to the window under the pointer, so the scroller posts only while the pointer really is in
+// the region: if the user moves it away, the scroller waits and the idle timeout ends the capture.
+class HeadlessScrollingSession
+{
+public:
+    using Sleep = ScrollingCaptureRun::Sleep;
+    using MakeFrameSource = std::function<std::shared_ptr<ScrollingFrameSourcing>(const Rect& region,
+                                                                                   const Screen& screen)>;
+
+    // The pointer in X root pixels.
+    struct Pointer
+    {
+        std::function<void(QPoint)> warp;
+        std::function<std::optional<QPoint>()> position;
+    };
+
+    HeadlessScrollingSession(Rect region, Screen screen, bool autoScroll, double maxDurationSeconds,
+                             double idleTimeoutSeconds, ScrollingCaptureConfiguration configuration,
+                             Sleep sleep = {}, MakeFrameSource makeFrameSource = {});
+
+    // Each call makes a new frame source and a new run. Start and render errors are thrown; every ending
+    // (and the deadline) yields the image stitched so far.
+    QCoro::Task<std::optional<QImage>> run();
+    // Ends the polling after the current pause and poll; the capture is then stopped and rendered as usual.
+    void cancel() { m_cancelled = true; }
+
+    // Seams: the pointer (default: the X server's) and the run's clock, permission check and wheel poster.
+    Pointer pointer;
+    ScrollingCaptureRun::Options runOptions;
+
+    // The region (bottom-left global points on `screen`) in X root pixels.
+    static QRect regionInRootPixels(const Rect& region, const Screen& screen);
+
+private:
+    Rect m_region;
+    Screen m_screen;
+    bool m_autoScroll;
+    double m_maxDurationSeconds;
+    double m_idleTimeoutSeconds;
+    ScrollingCaptureConfiguration m_configuration;
+    MakeFrameSource m_makeFrameSource;
+    bool m_cancelled = false;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Capture/Screen.h"
+#include "Capture/Scrolling/ScrollingFrameSourcing.h"
+#include "Capture/StreamOutput.h"
+#include "Utilities/Rect.h"
+
+#include <QImage>
+
+#include <memory>
+#include <mutex>
+
+class DispatchQueue;
+
+// The frame source of a scrolling capture: a display stream cropped to the region, at a fixed frame rate, that
+// keeps only the newest frame with a running number. The number grows only when the pixels changed, so a
+// content that stopped scrolling (the end of a page) shows as a standing frame id at once.
+class ScrollingRegionStream : public ScrollingFrameSourcing, private StreamOutput
+{
+public:
+    // `regionFrame` in bottom-left global points on `screen`; a frame rate below 1 counts as 1.
+    ScrollingRegionStream(Screen screen, Rect regionFrame, qint64 frameRate);
+    ~ScrollingRegionStream() override;
+
+    // Throws CaptureError::noDisplay for a screen without a display; other start-up failures unchanged.
+    QCoro::Task<> start() override;
+    QCoro::Task<> stop() override;
+    std::optional<ScrollingFrame> latestFrame() const override;
+    std::exception_ptr stopError() const override;
+
+    qint64 frameRate() const { return m_frameRate; }
+    // Takes one grabbed frame (the stream's callback, on the output queue): kept with a new id when its pixels
+    // differ from the frame before it, dropped otherwise.
+    void receive(const QImage& frame);
+    // Records why the stream stopped on its own.
+    void receiveStop(const QString& reason);
+
+private:
+    void streamDidOutputFrame(DisplayStream& stream, const StreamFrame& frame) override;
+    void streamDidStopWithError(DisplayStream& stream, const QString& error) override;
+
+    Screen m_screen;
+    Rect m_regionFrame;
+    qint64 m_frameRate;
+    std::shared_ptr<DispatchQueue> m_outputQueue;
+    std::unique_ptr<DisplayStream> m_stream;
+
+    mutable std::mutex m_lock;  // guards the fields below
+    QImage m_latestBuffer;
+    quint64 m_latestFrameID = 0;
+    QImage m_lastReceived;  // the pixels the next frame is compared with
+    std::exception_ptr m_stopError;
+};
