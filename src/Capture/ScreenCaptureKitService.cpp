@@ -28,9 +28,7 @@ QString number(double value)
         return QStringLiteral("nan");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    QString text = QString::number(value, 'g', 17);
-    const QString shortest = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    text = shortest;
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
     if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
         text += QStringLiteral(".0");
     return text;

@@ -1,4 +1,5 @@
 #include "Capture/CaptureError.h"
+#include "Capture/OwnWindowsExclusion.h"
 #include "Capture/ScreenCaptureKitService.h"
 #include "Capture/ScreenContentError.h"
 #include "Capture/StreamConfiguration.h"
@@ -289,4 +290,28 @@ TEST(WindowTargetResolverTest, FrontmostOrdinaryWindowOfAnotherProcess)
     EXPECT_FALSE(WindowInfo::from(window(1, "x", "", {NAN, 0, 1, 1})));
     EXPECT_FALSE(WindowInfo::from(window(1, "x", "", {0, 0, 1, 1}, 0)));
     FakeScreenSource::install();
+}
+
+TEST_F(ScreenCaptureKitServiceTest, OwnWindowsAreWithdrawnForDisplayCapturesOnly)
+{
+    std::vector<QString> events;
+    OwnWindowsExclusion::setHook([&events]() -> QCoro::Task<OwnWindowsExclusion::Restore> {
+        events.push_back("withdraw");
+        co_return [&events]() { events.push_back("restore"); };
+    });
+    m_content.ownProcessID = 77;
+    m_content.windows = {window(1, "Vellumix", "Pin", {0, 0, 100, 100}, 77)};
+
+    waitForTask(service().captureDisplay(leftID));
+    EXPECT_EQ(events, (std::vector<QString> {"withdraw", "restore"}));
+    EXPECT_TRUE(m_filters.back().excludesOwnApplication);
+
+    events.clear();
+    waitForTask(service().captureWindow("vellumix", std::nullopt));
+    EXPECT_TRUE(events.empty());
+
+    m_content.windows.clear();  // no windows of ours on screen: nothing to withdraw
+    waitForTask(service().captureDisplay(leftID));
+    EXPECT_TRUE(events.empty());
+    OwnWindowsExclusion::setHook({});
 }
