@@ -76,8 +76,6 @@ TesseractEngine& TesseractEngine::forCurrentThread(const QString& languages)
     thread_local std::map<QString, std::unique_ptr<TesseractEngine>> engines;
     auto found = engines.find(languages);
     if (found == engines.end()) {
-        static std::mutex initLock;
-        const std::lock_guard guard(initLock);
         found = engines.emplace(languages, std::unique_ptr<TesseractEngine>(new TesseractEngine(languages))).first;
     }
     return *found->second;
