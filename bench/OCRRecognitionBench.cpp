@@ -162,6 +162,20 @@ void BM_VellumixWarmRecognition(benchmark::State& state)
 }
 BENCHMARK(BM_VellumixWarmRecognition)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The Latin pass alone: what the Chinese retries of doubtful lines add.
+void BM_VellumixWarmEnglishOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const auto blocks = TextRecognitionManager::recognizeBlocking(screenshot().image, {QStringLiteral("en-US")},
+                                                                      TextRecognitionManager::RecognitionLevel::accurate);
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        state.counters["CER_percent"] = characterErrorRate(screenshot().lines, TextRecognitionManager::joinedText(blocks)) * 100;
+    }
+}
+BENCHMARK(BM_VellumixWarmEnglishOnly)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_TesseractCommand(benchmark::State& state)
 {
     for (auto _ : state) {

@@ -17,7 +17,7 @@
 namespace {
 
 // A line read with the Latin models at a lower confidence than this is read again with every requested model.
-constexpr float latinConfidenceFloor = 80.0f;
+constexpr float latinConfidenceFloor = 50.0f;
 
 const QHash<QString, QString>& tesseractNames()
 {
