@@ -13,9 +13,9 @@ public:
     }
 
     const QList<Point>& points() const { return m_points; }
-    void setPoints(QList<Point> points) { m_points = std::move(points); }
+    void setPoints(QList<Point> points);
     // The freehand tool appends on every pointer movement.
-    void appendPoint(const Point& point) { m_points.append(point); }
+    void appendPoint(const Point& point);
     AnnotationColor color() const { return m_color; }
     void setColor(const AnnotationColor& color) { m_color = color; }
     double lineWidth() const { return m_lineWidth; }
@@ -42,7 +42,12 @@ public:
     AnnotationPtr duplicate() const override { return std::make_shared<FreehandAnnotation>(m_points, m_color, m_lineWidth); }
 
 private:
+    // The bounding rect of the points, kept up to date by every change of them, so a pointer far from the stroke
+    // is rejected without measuring every segment.
+    Rect pointBounds() const;
+
     QList<Point> m_points;
+    mutable std::optional<Rect> m_pointBounds;
     AnnotationColor m_color;
     double m_lineWidth;
 };

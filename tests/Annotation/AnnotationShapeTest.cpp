@@ -153,6 +153,27 @@ TEST(AnnotationShapeTest, FreehandHitRadiusIsTheLargerOfToleranceAndWidth)
     EXPECT_FALSE(single.contains({0, 0}));
 }
 
+TEST(AnnotationShapeTest, FreehandBoundsFollowEveryChangeOfThePoints)
+{
+    FreehandAnnotation stroke({}, red, 2);
+    EXPECT_FALSE(stroke.contains({0, 0}));
+    EXPECT_TRUE(stroke.selectionBounds().isNull());
+    stroke.appendPoint({0, 0});
+    stroke.appendPoint({100, 0});
+    EXPECT_EQ(stroke.selectionBounds(), Rect(-1.5, -1.5, 103, 3));
+    EXPECT_FALSE(stroke.contains({200, 50}));
+    stroke.appendPoint({200, 50});  // the cached bounds grow with the stroke
+    EXPECT_TRUE(stroke.contains({200, 50}));
+    EXPECT_EQ(stroke.selectionBounds(), Rect(-1.5, -1.5, 203, 53));
+
+    stroke.applyGeometry(stroke.geometrySnapshot(), {-1000, 0});
+    EXPECT_FALSE(stroke.contains({200, 50}));
+    EXPECT_TRUE(stroke.contains({-800, 50}));
+    stroke.setPoints({{5, 5}, {6, 6}});
+    EXPECT_TRUE(stroke.contains({5, 5}));
+    EXPECT_FALSE(stroke.contains({-800, 50}));
+}
+
 TEST(AnnotationShapeTest, NumberHitAreaIsTheSquare)
 {
     const NumberAnnotation marker(1, {0, 0}, red, 20, true);
