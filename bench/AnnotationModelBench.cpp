@@ -1,8 +1,8 @@
-#include "Annotation/AnnotationDocument.h"
-#include "Annotation/ArrowAnnotation.h"
-#include "Annotation/CircleAnnotation.h"
-#include "Annotation/FreehandAnnotation.h"
-#include "Annotation/RectangleAnnotation.h"
+#include "Annotation/Editing/AnnotationDocument.h"
+#include "Annotation/Shapes/ArrowAnnotation.h"
+#include "Annotation/Shapes/CircleAnnotation.h"
+#include "Annotation/Shapes/FreehandAnnotation.h"
+#include "Annotation/Shapes/RectangleAnnotation.h"
 
 #include <benchmark/benchmark.h>
 

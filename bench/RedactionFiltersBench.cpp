@@ -1,7 +1,7 @@
 // Redaction filters on a 2000 × 1000 region of a 4K screenshot-sized image.
-#include "Annotation/AnnotationMosaicRenderer.h"
-#include "Annotation/GaussianBlurFilter.h"
-#include "Annotation/PixelateFilter.h"
+#include "Annotation/Redaction/AnnotationMosaicRenderer.h"
+#include "Annotation/Redaction/GaussianBlurFilter.h"
+#include "Annotation/Redaction/PixelateFilter.h"
 
 #include <QImage>
 #include <QRandomGenerator>

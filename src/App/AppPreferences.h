@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Annotation/AnnotationToolType.h"
+#include "Annotation/Tools/AnnotationToolType.h"
 #include "App/AppPreferencesSnapshot.h"
 #include "App/LoginItemAccess.h"
 #include "App/QuickAccessPosition.h"

@@ -1,7 +1,7 @@
 #include "CLI/CLIMain.h"
 
 #include "CLI/VellumixCLI.h"
-#include "Capture/ScreenCaptureKitService.h"
+#include "Capture/ScreenCaptureService.h"
 #include "Capture/SystemHeadlessCaptureProvider.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
@@ -17,7 +17,7 @@ int main(int argc, char** argv, const std::function<int(int, char**)>& runApplic
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     if (!arguments.isEmpty() && VellumixCLI::commands().contains(arguments.first())) {
-        VellumixCLI cli(std::make_shared<SystemHeadlessCaptureProvider>(std::make_shared<ScreenCaptureKitService>()),
+        VellumixCLI cli(std::make_shared<SystemHeadlessCaptureProvider>(std::make_shared<ScreenCaptureService>()),
                         UserDefaults::standard());
         cli.run(arguments);
     }

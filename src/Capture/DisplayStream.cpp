@@ -6,7 +6,7 @@
 #include "Platform/X11/XcbConnection.h"
 #include "Platform/X11/XcbCursor.h"
 #include "Platform/X11/XcbImageGrabber.h"
-#include "Utilities/DispatchQueue.h"
+#include "Utilities/SerialQueue.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -24,7 +24,7 @@ struct DisplayStream::State {
     StreamConfiguration configuration;
     StreamOutput* delegate = nullptr;
     StreamOutput* output = nullptr;
-    std::shared_ptr<DispatchQueue> queue;
+    std::shared_ptr<SerialQueue> queue;
     DisplayStream* owner = nullptr;
 
     std::thread worker;
@@ -99,7 +99,7 @@ bool DisplayStream::isRunning() const
     return m_state->running;
 }
 
-void DisplayStream::addStreamOutput(StreamOutput* output, std::shared_ptr<DispatchQueue> queue)
+void DisplayStream::addStreamOutput(StreamOutput* output, std::shared_ptr<SerialQueue> queue)
 {
     if (!output || !queue)
         throw ScreenContentError(ScreenContentError::Kind::readFailed, QStringLiteral("a stream output needs a receiver and a queue"));

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class DispatchQueue;
+class SerialQueue;
 class StreamOutput;
 
 // A running capture of one display: a thread of its own, with its own X connection and shared-memory segment,
@@ -25,7 +25,7 @@ public:
 
     // The receiver of screen frames and the queue they arrive on. Throws ScreenContentError when an output is
     // already set or the queue is missing.
-    void addStreamOutput(StreamOutput* output, std::shared_ptr<DispatchQueue> queue);
+    void addStreamOutput(StreamOutput* output, std::shared_ptr<SerialQueue> queue);
     // Starts the capture thread and waits until its first frame was read. Throws ScreenContentError.
     QCoro::Task<> startCapture();
     // Stops the thread and waits for it; frames still queued are not delivered. Safe to call twice.

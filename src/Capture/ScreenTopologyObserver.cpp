@@ -1,7 +1,7 @@
 #include "Capture/ScreenTopologyObserver.h"
 
 #include "Platform/BundleInfo.h"
-#include "Platform/NotificationCenter.h"
+#include "Platform/NotificationBus.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -16,7 +16,7 @@ QString notificationName()
 std::unique_ptr<NotificationObserverToken> observe(std::function<void()> handler)
 {
     auto shared = std::make_shared<std::function<void()>>(std::move(handler));
-    const auto registration = NotificationCenter::defaultCenter().addObserver(notificationName(), [shared](const QVariantMap&) {
+    const auto registration = NotificationBus::defaultCenter().addObserver(notificationName(), [shared](const QVariantMap&) {
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;

@@ -1,7 +1,7 @@
 #include "Capture/Screens.h"
 
 #include "Capture/ScreenTopologyObserver.h"
-#include "Platform/NotificationCenter.h"
+#include "Platform/NotificationBus.h"
 #include "Platform/ScreenSource.h"
 #include "Platform/X11/XcbScreenSource.h"
 #include "Utilities/GlobalCoordinates.h"
@@ -46,7 +46,7 @@ void install(std::shared_ptr<ScreenSource> source)
     current() = std::move(source);
     if (current()) {
         QObject::connect(current().get(), &ScreenSource::screensChanged, [] {
-            NotificationCenter::defaultCenter().post(ScreenTopologyObserver::notificationName());
+            NotificationBus::defaultCenter().post(ScreenTopologyObserver::notificationName());
         });
     }
 }

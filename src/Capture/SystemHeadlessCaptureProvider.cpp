@@ -1,8 +1,8 @@
 #include "Capture/SystemHeadlessCaptureProvider.h"
 
-#include "Capture/ScreenCaptureKitService.h"
+#include "Capture/ScreenCaptureService.h"
 
-SystemHeadlessCaptureProvider::SystemHeadlessCaptureProvider(std::shared_ptr<ScreenCaptureKitService> screenshotService)
+SystemHeadlessCaptureProvider::SystemHeadlessCaptureProvider(std::shared_ptr<ScreenCaptureService> screenshotService)
     : m_screenshotService(std::move(screenshotService))
 {
 }

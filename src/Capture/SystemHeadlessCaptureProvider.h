@@ -4,13 +4,13 @@
 
 #include <memory>
 
-class ScreenCaptureKitService;
+class ScreenCaptureService;
 
 // The command line's capture provider: every operation is served by the screen capture service.
 class SystemHeadlessCaptureProvider : public HeadlessCaptureProviding
 {
 public:
-    explicit SystemHeadlessCaptureProvider(std::shared_ptr<ScreenCaptureKitService> screenshotService);
+    explicit SystemHeadlessCaptureProvider(std::shared_ptr<ScreenCaptureService> screenshotService);
     ~SystemHeadlessCaptureProvider() override;
 
     QCoro::Task<QImage> captureDisplay(quint32 displayID) override;
@@ -19,8 +19,8 @@ public:
     QCoro::Task<QImage> captureWindow(QString ownerName, std::optional<QString> title) override;
     QCoro::Task<AgentTargetList> agentTargets() override;
 
-    ScreenCaptureKitService& screenshotService() const { return *m_screenshotService; }
+    ScreenCaptureService& screenshotService() const { return *m_screenshotService; }
 
 private:
-    std::shared_ptr<ScreenCaptureKitService> m_screenshotService;
+    std::shared_ptr<ScreenCaptureService> m_screenshotService;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Annotation/AnnotationBackgroundStyle.h"
+#include "Annotation/Background/AnnotationBackgroundStyle.h"
 
 #include <QString>
 

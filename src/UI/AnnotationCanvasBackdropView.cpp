@@ -1,6 +1,6 @@
 #include "UI/AnnotationCanvasBackdropView.h"
 
-#include "Annotation/AnnotationBackdrop.h"
+#include "Annotation/Background/AnnotationBackdrop.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>

@@ -1,11 +1,11 @@
 #include "Utilities/NotificationObserverToken.h"
 
-NotificationObserverToken::NotificationObserverToken(NotificationCenter::Registration token)
+NotificationObserverToken::NotificationObserverToken(NotificationBus::Registration token)
     : m_token(token)
 {
 }
 
 NotificationObserverToken::~NotificationObserverToken()
 {
-    NotificationCenter::defaultCenter().removeObserver(m_token);
+    NotificationBus::defaultCenter().removeObserver(m_token);
 }

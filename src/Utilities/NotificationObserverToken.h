@@ -1,18 +1,18 @@
 #pragma once
 
-#include "Platform/NotificationCenter.h"
+#include "Platform/NotificationBus.h"
 
 // Owns one registration with the default notification centre and removes it when destroyed.
 class NotificationObserverToken
 {
 public:
-    explicit NotificationObserverToken(NotificationCenter::Registration token);
+    explicit NotificationObserverToken(NotificationBus::Registration token);
     ~NotificationObserverToken();
     NotificationObserverToken(const NotificationObserverToken&) = delete;
     NotificationObserverToken& operator=(const NotificationObserverToken&) = delete;
 
-    NotificationCenter::Registration token() const { return m_token; }
+    NotificationBus::Registration token() const { return m_token; }
 
 private:
-    NotificationCenter::Registration m_token;
+    NotificationBus::Registration m_token;
 };

@@ -1,5 +1,5 @@
-#include "Annotation/AnnotationBackgroundPresets.h"
-#include "Annotation/AnnotationBackgroundStyle.h"
+#include "Annotation/Background/AnnotationBackgroundPresets.h"
+#include "Annotation/Background/AnnotationBackgroundStyle.h"
 
 #include <gtest/gtest.h>
 

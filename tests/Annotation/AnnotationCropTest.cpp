@@ -1,5 +1,5 @@
-#include "Annotation/AnnotationCropGeometry.h"
-#include "Annotation/AnnotationCropSession.h"
+#include "Annotation/Crop/AnnotationCropGeometry.h"
+#include "Annotation/Crop/AnnotationCropSession.h"
 #include "Utilities/L10n.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
-#include "Annotation/AnnotationDocument.h"
-#include "Annotation/AnnotationDuplication.h"
-#include "Annotation/ArrowAnnotation.h"
-#include "Annotation/RectangleAnnotation.h"
+#include "Annotation/Editing/AnnotationDocument.h"
+#include "Annotation/Editing/AnnotationDuplication.h"
+#include "Annotation/Shapes/ArrowAnnotation.h"
+#include "Annotation/Shapes/RectangleAnnotation.h"
 
 #include <gtest/gtest.h>
 

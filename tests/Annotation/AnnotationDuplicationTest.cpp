@@ -1,9 +1,9 @@
-#include "Annotation/AnnotationDuplication.h"
-#include "Annotation/ArrowAnnotation.h"
-#include "Annotation/FreehandAnnotation.h"
-#include "Annotation/NumberAnnotation.h"
-#include "Annotation/RectangleAnnotation.h"
-#include "Annotation/TextAnnotation.h"
+#include "Annotation/Editing/AnnotationDuplication.h"
+#include "Annotation/Shapes/ArrowAnnotation.h"
+#include "Annotation/Shapes/FreehandAnnotation.h"
+#include "Annotation/Shapes/NumberAnnotation.h"
+#include "Annotation/Shapes/RectangleAnnotation.h"
+#include "Annotation/Shapes/TextAnnotation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Annotation/AnnotationDocument.h"
-#include "Annotation/ArrowAnnotation.h"
-#include "Annotation/NumberAnnotation.h"
-#include "Annotation/PixelateAnnotation.h"
-#include "Annotation/TextAnnotation.h"
+#include "Annotation/Editing/AnnotationDocument.h"
+#include "Annotation/Shapes/ArrowAnnotation.h"
+#include "Annotation/Shapes/NumberAnnotation.h"
+#include "Annotation/Shapes/PixelateAnnotation.h"
+#include "Annotation/Shapes/TextAnnotation.h"
 
 #include <gtest/gtest.h>
 

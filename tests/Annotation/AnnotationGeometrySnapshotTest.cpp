@@ -1,4 +1,4 @@
-#include "Annotation/AnnotationGeometrySnapshot.h"
+#include "Annotation/Editing/AnnotationGeometrySnapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Annotation/AnnotationGeometry.h"
-#include "Annotation/FreehandAnnotation.h"
-#include "Annotation/HighlighterTextLineIndex.h"
+#include "Annotation/Shapes/AnnotationGeometry.h"
+#include "Annotation/Shapes/FreehandAnnotation.h"
+#include "Annotation/Shapes/HighlighterTextLineIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Annotation/AnnotationHandles.h"
-#include "Annotation/ArrowAnnotation.h"
-#include "Annotation/FreehandAnnotation.h"
-#include "Annotation/NumberAnnotation.h"
-#include "Annotation/RectangleAnnotation.h"
-#include "Annotation/TextAnnotation.h"
-#include "Annotation/AnnotationGeometry.h"
+#include "Annotation/Editing/AnnotationHandles.h"
+#include "Annotation/Shapes/ArrowAnnotation.h"
+#include "Annotation/Shapes/FreehandAnnotation.h"
+#include "Annotation/Shapes/NumberAnnotation.h"
+#include "Annotation/Shapes/RectangleAnnotation.h"
+#include "Annotation/Shapes/TextAnnotation.h"
+#include "Annotation/Shapes/AnnotationGeometry.h"
 
 #include <gtest/gtest.h>
 

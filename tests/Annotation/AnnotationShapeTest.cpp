@@ -1,13 +1,13 @@
-#include "Annotation/AnnotationGeometry.h"
-#include "Annotation/ArrowAnnotation.h"
-#include "Annotation/CircleAnnotation.h"
-#include "Annotation/FreehandAnnotation.h"
-#include "Annotation/HighlighterAnnotation.h"
-#include "Annotation/LineAnnotation.h"
-#include "Annotation/NumberAnnotation.h"
-#include "Annotation/PixelateAnnotation.h"
-#include "Annotation/RectangleAnnotation.h"
-#include "Annotation/TextAnnotation.h"
+#include "Annotation/Shapes/AnnotationGeometry.h"
+#include "Annotation/Shapes/ArrowAnnotation.h"
+#include "Annotation/Shapes/CircleAnnotation.h"
+#include "Annotation/Shapes/FreehandAnnotation.h"
+#include "Annotation/Shapes/HighlighterAnnotation.h"
+#include "Annotation/Shapes/LineAnnotation.h"
+#include "Annotation/Shapes/NumberAnnotation.h"
+#include "Annotation/Shapes/PixelateAnnotation.h"
+#include "Annotation/Shapes/RectangleAnnotation.h"
+#include "Annotation/Shapes/TextAnnotation.h"
 
 #include <gtest/gtest.h>
 

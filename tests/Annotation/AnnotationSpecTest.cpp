@@ -1,6 +1,6 @@
-#include "Annotation/AnnotationSpec.h"
-#include "Annotation/AnnotationSpecColor.h"
-#include "Annotation/AnnotationSpecError.h"
+#include "Annotation/Spec/AnnotationSpec.h"
+#include "Annotation/Spec/AnnotationSpecColor.h"
+#include "Annotation/Spec/AnnotationSpecError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "Annotation/AnnotationStateCapture.h"
-#include "Annotation/AnnotationToolHandler.h"
-#include "Annotation/ArrowAnnotation.h"
-#include "Annotation/NumberAnnotation.h"
-#include "Annotation/PixelateAnnotation.h"
-#include "Annotation/TextAnnotation.h"
+#include "Annotation/Editing/AnnotationStateCapture.h"
+#include "Annotation/Tools/AnnotationToolHandler.h"
+#include "Annotation/Shapes/ArrowAnnotation.h"
+#include "Annotation/Shapes/NumberAnnotation.h"
+#include "Annotation/Shapes/PixelateAnnotation.h"
+#include "Annotation/Shapes/TextAnnotation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Annotation/AnnotationSelectionState.h"
-#include "Annotation/AnnotationStyle.h"
-#include "Annotation/ArrowAnnotation.h"
-#include "Annotation/HighlighterAnnotation.h"
-#include "Annotation/PixelateAnnotation.h"
-#include "Annotation/RectangleAnnotation.h"
-#include "Annotation/TextAnnotation.h"
+#include "Annotation/Editing/AnnotationSelectionState.h"
+#include "Annotation/Styles/AnnotationStyle.h"
+#include "Annotation/Shapes/ArrowAnnotation.h"
+#include "Annotation/Shapes/HighlighterAnnotation.h"
+#include "Annotation/Shapes/PixelateAnnotation.h"
+#include "Annotation/Shapes/RectangleAnnotation.h"
+#include "Annotation/Shapes/TextAnnotation.h"
 #include "Utilities/L10n.h"
 
 #include <gtest/gtest.h>

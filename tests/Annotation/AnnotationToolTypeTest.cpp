@@ -1,5 +1,5 @@
-#include "Annotation/AnnotationMosaicEffect.h"
-#include "Annotation/AnnotationToolType.h"
+#include "Annotation/Redaction/AnnotationMosaicEffect.h"
+#include "Annotation/Tools/AnnotationToolType.h"
 #include "Utilities/L10n.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "Annotation/AnnotationBackdrop.h"
-#include "Annotation/AnnotationBackgroundBitmapCache.h"
-#include "Annotation/AnnotationBackgroundRenderer.h"
-#include "Annotation/AnnotationBackgroundStyle.h"
-#include "Annotation/ImageCompositor.h"
+#include "Annotation/Background/AnnotationBackdrop.h"
+#include "Annotation/Background/AnnotationBackgroundBitmapCache.h"
+#include "Annotation/Background/AnnotationBackgroundRenderer.h"
+#include "Annotation/Background/AnnotationBackgroundStyle.h"
+#include "Annotation/Rendering/ImageCompositor.h"
 
 #include <QPainter>
 

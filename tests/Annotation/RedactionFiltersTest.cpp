@@ -1,9 +1,9 @@
-#include "Annotation/AnnotationMosaicEffect.h"
-#include "Annotation/AnnotationMosaicRenderer.h"
-#include "Annotation/AnnotationPixelator.h"
-#include "Annotation/AnnotationRenderContext.h"
-#include "Annotation/GaussianBlurFilter.h"
-#include "Annotation/PixelateFilter.h"
+#include "Annotation/Redaction/AnnotationMosaicEffect.h"
+#include "Annotation/Redaction/AnnotationMosaicRenderer.h"
+#include "Annotation/Redaction/AnnotationPixelator.h"
+#include "Annotation/Rendering/AnnotationRenderContext.h"
+#include "Annotation/Redaction/GaussianBlurFilter.h"
+#include "Annotation/Redaction/PixelateFilter.h"
 
 #include <QImage>
 

@@ -1,5 +1,5 @@
 #include "Capture/CaptureError.h"
-#include "Capture/ScreenCaptureKitService.h"
+#include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
 #include "Capture/WindowTargetResolver.h"
 #include "Utilities/GlobalCoordinates.h"
@@ -27,7 +27,7 @@ protected:
     const Screen& primary() const { return m_screens.front(); }
 
     std::vector<Screen> m_screens;
-    ScreenCaptureKitService m_service;
+    ScreenCaptureService m_service;
 };
 
 const AgentTargetList::Window* findByTitle(const AgentTargetList& list, const QString& title)

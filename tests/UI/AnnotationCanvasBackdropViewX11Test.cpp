@@ -1,4 +1,4 @@
-#include "Annotation/AnnotationBackdrop.h"
+#include "Annotation/Background/AnnotationBackdrop.h"
 #include "UI/AnnotationCanvasBackdropView.h"
 
 #include <QApplication>

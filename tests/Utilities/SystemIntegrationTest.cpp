@@ -1,5 +1,5 @@
 #include "Platform/AutostartEntry.h"
-#include "Platform/NotificationCenter.h"
+#include "Platform/NotificationBus.h"
 #include "Utilities/LoginItemManager.h"
 #include "Utilities/NotificationObserverToken.h"
 
@@ -59,7 +59,7 @@ TEST(LoginItemManagerTest, AFailedChangeReportsFalse)
 
 TEST(NotificationObserverTokenTest, ReleasingTheTokenEndsTheRegistration)
 {
-    auto& center = NotificationCenter::defaultCenter();
+    auto& center = NotificationBus::defaultCenter();
     int calls = 0;
     QVariantMap seen;
     auto token = std::make_unique<NotificationObserverToken>(

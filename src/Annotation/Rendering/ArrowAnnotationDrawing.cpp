@@ -1,6 +1,6 @@
-#include "Annotation/ArrowAnnotation.h"
+#include "Annotation/Shapes/ArrowAnnotation.h"
 
-#include "Annotation/AnnotationGeometry.h"
+#include "Annotation/Shapes/AnnotationGeometry.h"
 
 #include <QPainter>
 #include <QPainterPath>

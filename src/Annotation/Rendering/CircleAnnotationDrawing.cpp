@@ -1,4 +1,4 @@
-#include "Annotation/CircleAnnotation.h"
+#include "Annotation/Shapes/CircleAnnotation.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "Annotation/FreehandAnnotation.h"
+#include "Annotation/Shapes/FreehandAnnotation.h"
 
 #include <QPainter>
 #include <QPainterPath>

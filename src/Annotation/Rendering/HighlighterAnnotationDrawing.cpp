@@ -1,4 +1,4 @@
-#include "Annotation/HighlighterAnnotation.h"
+#include "Annotation/Shapes/HighlighterAnnotation.h"
 
 #include <QPainter>
 

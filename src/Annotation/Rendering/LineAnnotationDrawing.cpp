@@ -1,4 +1,4 @@
-#include "Annotation/LineAnnotation.h"
+#include "Annotation/Shapes/LineAnnotation.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "Annotation/NumberAnnotation.h"
+#include "Annotation/Shapes/NumberAnnotation.h"
 
-#include "Annotation/AnnotationTextLayout.h"
+#include "Annotation/Rendering/AnnotationTextLayout.h"
 
 #include <QPainter>
 #include <QPainterPath>

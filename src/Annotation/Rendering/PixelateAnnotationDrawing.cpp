@@ -1,7 +1,7 @@
-#include "Annotation/PixelateAnnotation.h"
+#include "Annotation/Shapes/PixelateAnnotation.h"
 
-#include "Annotation/AnnotationPainting.h"
-#include "Annotation/AnnotationRenderContext.h"
+#include "Annotation/Rendering/AnnotationPainting.h"
+#include "Annotation/Rendering/AnnotationRenderContext.h"
 
 #include <QPainter>
 

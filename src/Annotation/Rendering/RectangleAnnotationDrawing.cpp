@@ -1,4 +1,4 @@
-#include "Annotation/RectangleAnnotation.h"
+#include "Annotation/Shapes/RectangleAnnotation.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "Annotation/TextAnnotation.h"
+#include "Annotation/Shapes/TextAnnotation.h"
 
-#include "Annotation/AnnotationTextLayout.h"
+#include "Annotation/Rendering/AnnotationTextLayout.h"
 
 #include <QPainter>
 

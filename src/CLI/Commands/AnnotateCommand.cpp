@@ -1,6 +1,6 @@
 #include "CLI/VellumixCLI.h"
 
-#include "Annotation/AnnotationSpec.h"
+#include "Annotation/Spec/AnnotationSpec.h"
 #include "CLI/CLIError.h"
 #include "CLI/CLIOutput.h"
 #include "CLI/CLISandbox.h"

@@ -2,9 +2,9 @@
 
 #include "Capture/CaptureError.h"
 #include "Capture/DisplayStream.h"
-#include "Capture/SCStreamStartup.h"
+#include "Capture/StreamStartup.h"
 #include "Capture/StreamConfiguration.h"
-#include "Utilities/DispatchQueue.h"
+#include "Utilities/SerialQueue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,7 +31,7 @@ ScrollingRegionStream::ScrollingRegionStream(Screen screen, Rect regionFrame, qi
     : m_screen(std::move(screen))
     , m_regionFrame(regionFrame)
     , m_frameRate(std::max<qint64>(frameRate, 1))
-    , m_outputQueue(std::make_shared<DispatchQueue>(QStringLiteral("app.vellumix.Vellumix.scrolling.region-stream")))
+    , m_outputQueue(std::make_shared<SerialQueue>(QStringLiteral("app.vellumix.Vellumix.scrolling.region-stream")))
 {
 }
 
@@ -46,11 +46,11 @@ QCoro::Task<> ScrollingRegionStream::start()
     const Rect screenFrame = m_screen.frame;
     const Rect region = m_regionFrame;
     const double frameRate = double(m_frameRate);
-    SCStreamStartup::MakeConfiguration configuration = [screenFrame, region, frameRate](const ContentFilter& filter) {
+    StreamStartup::MakeConfiguration configuration = [screenFrame, region, frameRate](const ContentFilter& filter) {
         return StreamConfiguration::scrollingRegion(
             filter, StreamConfiguration::displayLocalTopLeft(region, screenFrame), frameRate);
     };
-    QCoro::Task<std::unique_ptr<DisplayStream>> starting = SCStreamStartup::startedDisplayStream(
+    QCoro::Task<std::unique_ptr<DisplayStream>> starting = StreamStartup::startedDisplayStream(
         m_screen, static_cast<StreamOutput*>(this), m_outputQueue, CaptureError::noDisplay(), std::move(configuration));
     m_stream = co_await std::move(starting);
 }

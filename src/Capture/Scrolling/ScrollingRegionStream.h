@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-class DispatchQueue;
+class SerialQueue;
 
 // The frame source of a scrolling capture: a display stream cropped to the region, at a fixed frame rate, that
 // keeps only the newest frame with a running number. The number grows only when the pixels changed, so a
@@ -42,7 +42,7 @@ private:
     Screen m_screen;
     Rect m_regionFrame;
     qint64 m_frameRate;
-    std::shared_ptr<DispatchQueue> m_outputQueue;
+    std::shared_ptr<SerialQueue> m_outputQueue;
     std::unique_ptr<DisplayStream> m_stream;
 
     mutable std::mutex m_lock;  // guards the fields below

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Annotation/Crop/AnnotationCropPreset.h"
+#include "Annotation/Editing/AnnotationHandles.h"
+#include "Utilities/Rect.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// One interactive crop: the image's frame on the canvas, the crop rect and preset, and the drag in progress.
+// The canvas forwards pointer events and Return / Escape to it and draws it; the Crop panel observes `rect` and
+// `preset` (signals on real changes only). GUI thread only.
+class AnnotationCropSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The rect starts as `initialRect` (the document's crop) or the whole image; the preset as free.
+    AnnotationCropSession(const Rect& imageRect, double pixelsPerPoint, const std::optional<Rect>& initialRect,
+                          QObject* parent = nullptr);
+
+    const Rect& imageRect() const { return m_imageRect; }
+    double pixelsPerPoint() const { return m_pixelsPerPoint; }
+    const Rect& rect() const { return m_rect; }
+    // A direct set (the Crop panel): notifies observers on a change, calls no callback.
+    void setRect(const Rect& rect);
+    const AnnotationCropPreset& preset() const { return m_preset; }
+    void setPreset(const AnnotationCropPreset& preset);
+
+    // Called after every change the session makes itself (the canvas redraws).
+    std::function<void()> onChange;
+    // Called by the canvas on Return / keypad Enter and on Escape; the session never calls them itself.
+    std::function<void()> onApplyRequested;
+    std::function<void()> onCancelRequested;
+
+    // Starts a drag of a handle or of the whole rect; false when the point hits neither.
+    bool beginDrag(const Point& point);
+    void drag(const Point& point);
+    void endDrag();
+    bool isDragging() const { return m_drag.has_value(); }
+    AnnotationCursorKind cursorKind(const Point& point) const;
+
+    // Whether a preset can be chosen: a fixed pixel size must fit the image (half a point of slack).
+    bool canSelect(const AnnotationCropPreset& preset) const;
+    void select(const AnnotationCropPreset& preset);
+    // Back to the whole image and free.
+    void reset();
+    // Whether the Crop panel shows the preset as current; a pixel size only while the rect still has that size.
+    bool isHighlighted(const AnnotationCropPreset& preset) const;
+
+signals:
+    void rectChanged();
+    void presetChanged();
+
+private:
+    struct Drag
+    {
+        std::optional<AnnotationResizeHandle> handle;  // none: the whole rect moves
+        Point initialPoint;
+        Rect initialRect;
+    };
+
+    QList<AnnotationHandle> handles() const;
+    bool fitsImage(const AnnotationCropPreset& preset) const;
+    void changed();
+
+    Rect m_imageRect;
+    double m_pixelsPerPoint;
+    Rect m_rect;
+    AnnotationCropPreset m_preset = AnnotationCropPreset::free();
+    std::optional<Drag> m_drag;
+};

@@ -1,6 +1,0 @@
-#include "Annotation/LineAnnotation.h"
-
-AnnotationPtr LineAnnotation::duplicate() const
-{
-    return std::make_shared<LineAnnotation>(startPoint(), endPoint(), color(), lineWidth());
-}

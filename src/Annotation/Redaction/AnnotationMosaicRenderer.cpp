@@ -1,0 +1,75 @@
+#include "Annotation/Redaction/AnnotationMosaicRenderer.h"
+
+#include "Annotation/Redaction/AnnotationPixelator.h"
+#include "Annotation/Redaction/GaussianBlurFilter.h"
+#include "Annotation/Redaction/PixelateFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A region with a bottom-left origin as image rows; null when it leaves less than a pixel of the image.
+std::optional<QRect> imageRowsRect(const QImage& image, const std::optional<Rect>& region)
+{
+    const Rect extent(0, 0, image.width(), image.height());
+    const Rect clip = region ? region->intersection(extent) : extent;
+    if (clip.isNull() || clip.width() < 1 || clip.height() < 1)
+        return std::nullopt;
+    const int x = static_cast<int>(std::floor(clip.minX()));
+    const int y = static_cast<int>(std::floor(clip.minY()));
+    const int width = static_cast<int>(std::floor(clip.width()));
+    const int height = static_cast<int>(std::floor(clip.height()));
+    return QRect(x, image.height() - (y + height), width, height);
+}
+
+QImage pixelateFallback(const QImage& image, int radius, const std::optional<Rect>& region)
+{
+    const QImage pixelated = AnnotationPixelator::pixelatedImage(image, radius);
+    if (!region || pixelated.isNull())
+        return pixelated;
+    const Rect r = region->standardized();
+    return pixelated.copy(QRect(static_cast<int>(r.minX()), image.height() - static_cast<int>(r.maxY()),
+                                static_cast<int>(r.width()), static_cast<int>(r.height())));
+}
+
+}  // namespace
+
+namespace AnnotationMosaicRenderer {
+
+QImage renderedImage(const QImage& image, AnnotationMosaicEffect effect, int radius, const std::optional<Rect>& region)
+{
+    if (image.width() < 1 || image.height() < 1)
+        return {};
+    using GaussianBlurFilter::EdgeMode;
+    const std::optional<QRect> clip = imageRowsRect(image, region);
+    switch (effect) {
+    case AnnotationMosaicEffect::pixelate: {
+        QImage result;
+        if (clip)
+            result = PixelateFilter::pixelated(image, std::max(radius, 2), *clip);
+        return result.isNull() ? pixelateFallback(image, radius, region) : result;
+    }
+    case AnnotationMosaicEffect::secureBlur: {
+        if (!clip)
+            return {};
+        const double sigma = std::max(0.35 * radius, 1.0);
+        const int reach = GaussianBlurFilter::reach(sigma);
+        // Pixelate the clip plus the blur's reach, so the blur sees the same blocks as a whole-image pass.
+        const QRect apron = clip->adjusted(-reach, -reach, reach, reach).intersected(image.rect());
+        const QImage pixelated = PixelateFilter::pixelated(image, std::max(radius, 2), apron);
+        if (pixelated.isNull())
+            return {};
+        return GaussianBlurFilter::blurred(pixelated, sigma, EdgeMode::clamp, clip->translated(-apron.topLeft()));
+    }
+    case AnnotationMosaicEffect::smoothBlur:
+        if (!clip)
+            return {};
+        return GaussianBlurFilter::blurred(image, std::max(radius, 1), EdgeMode::clamp, *clip);
+    case AnnotationMosaicEffect::blackOut:
+        return {};
+    }
+    return {};
+}
+
+}  // namespace AnnotationMosaicRenderer

@@ -1,0 +1,93 @@
+#include "Annotation/Shapes/HighlighterTextLineIndex.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+Rect canvasLineRect(const Rect& line, const Rect& imageRect)
+{
+    const double lineHeight = line.height() * imageRect.height();
+    double y = imageRect.minY() + line.minY() * imageRect.height();
+    const double pad = std::clamp(0.22 * lineHeight, 2.0, 6.0);
+    double height = lineHeight + 2 * pad;
+    y -= pad;
+    if (height < 10) {
+        y -= (10 - height) / 2;
+        height = 10;
+    }
+    const double cap = std::min(imageRect.height(), 64.0);
+    if (cap < height) {
+        y += (height - cap) / 2;
+        height = cap;
+    }
+    if (y < imageRect.minY())
+        y = imageRect.minY();
+    if (y + height > imageRect.maxY())
+        y = imageRect.maxY() - height;
+    return {imageRect.minX(), y, imageRect.width(), height};
+}
+
+}  // namespace
+
+HighlighterTextLineIndex::HighlighterTextLineIndex(const QList<Rect>& normalizedLineRects)
+{
+    const Rect unitSquare(0, 0, 1, 1);
+    for (const Rect& rect : normalizedLineRects) {
+        const Rect standardized = rect.standardized();
+        if (standardized.isNull() || !(standardized.width() > 0.001) || !(standardized.height() > 0.001))
+            continue;
+        if (standardized.intersects(unitSquare))
+            m_normalizedLineRects.append(standardized);
+    }
+}
+
+std::optional<Rect> HighlighterTextLineIndex::textLineRect(const Point& point, const Rect& imageRect) const
+{
+    if (imageRect.isNull() || imageRect.width() <= 1 || imageRect.height() <= 1 || !imageRect.contains(point))
+        return std::nullopt;
+    const Point unit((point.x - imageRect.minX()) / imageRect.width(), (point.y - imageRect.minY()) / imageRect.height());
+    const double marginX = std::min(24 / imageRect.width(), 0.05);
+    const double marginY = std::min(8 / imageRect.height(), 0.04);
+
+    const Rect* best = nullptr;
+    for (const Rect& line : m_normalizedLineRects) {
+        if (!line.insetBy(-marginX, -marginY).contains(unit))
+            continue;
+        if (!best) {
+            best = &line;
+            continue;
+        }
+        const double candidateDistance = std::fabs(line.midY() - unit.y);
+        const double bestDistance = std::fabs(best->midY() - unit.y);
+        if (std::fabs(candidateDistance - bestDistance) > 0.0001) {
+            if (candidateDistance < bestDistance)
+                best = &line;
+        } else if (line.height() < best->height()) {
+            best = &line;
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    return canvasLineRect(*best, imageRect);
+}
+
+namespace HighlighterCursorMetrics {
+
+Size cursorSize(std::optional<double> textLineHeight, double magnification)
+{
+    const double m = std::clamp(magnification, 0.25, 5.0);
+    double raw = 0;
+    if (!textLineHeight)
+        raw = 16 * m;
+    else if (*textLineHeight <= 1)
+        raw = m;
+    else
+        raw = *textLineHeight * m;
+    const double height = std::round(raw <= 12 ? 12 : std::min(raw, 72.0));
+    const double w = 0.65 * height;
+    const double width = w <= 10 ? 10 : std::round(std::min(w, 48.0));
+    return {width, height};
+}
+
+}  // namespace HighlighterCursorMetrics

@@ -1,0 +1,6 @@
+#include "Annotation/Shapes/LineAnnotation.h"
+
+AnnotationPtr LineAnnotation::duplicate() const
+{
+    return std::make_shared<LineAnnotation>(startPoint(), endPoint(), color(), lineWidth());
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Annotation/Shapes/Annotation.h"
+
+// A plain straight stroke with round caps.
+class LineAnnotation final : public SegmentAnnotation
+{
+public:
+    LineAnnotation(Point startPoint, Point endPoint, AnnotationColor color, double lineWidth)
+        : SegmentAnnotation(startPoint, endPoint, color, lineWidth)
+    {
+    }
+
+    using Annotation::draw;
+    void draw(QPainter& painter, const AnnotationRenderContext* renderContext) const override;
+
+    AnnotationToolType toolType() const override { return AnnotationToolType::line; }
+    AnnotationPtr duplicate() const override;
+};

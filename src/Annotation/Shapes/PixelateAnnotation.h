@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Annotation/Shapes/Annotation.h"
+
+// A redaction box: hides what lies under it with a transformed copy of the source image (pixelated, blurred or
+// black). It draws only over the part of the box that lies over the image.
+class PixelateAnnotation final : public RectBackedAnnotation
+{
+public:
+    PixelateAnnotation(const Rect& rect, AnnotationMosaicEffect effect, double radius)
+        : RectBackedAnnotation(rect), m_effect(effect), m_radius(radius)
+    {
+    }
+
+    AnnotationMosaicEffect effect() const { return m_effect; }
+    void setEffect(AnnotationMosaicEffect effect) { m_effect = effect; }
+    // In canvas points.
+    double radius() const { return m_radius; }
+    void setRadius(double radius) { m_radius = radius; }
+
+    using Annotation::draw;
+    // The only shape that reads the render context (the source image).
+    void draw(QPainter& painter, const AnnotationRenderContext* renderContext) const override;
+    Rect selectionBounds() const override { return boundsWithMargin(rect(), 1); }
+    std::optional<Rect> filledContentRect() const override { return rect(); }
+    bool contains(const Point& point, double tolerance) const override
+    {
+        return rect().insetBy(-tolerance, -tolerance).contains(point);
+    }
+    using Annotation::contains;
+    AnnotationToolType toolType() const override { return AnnotationToolType::pixelate; }
+    // No colour; the effect; the radius, absent while the effect is black-out.
+    AnnotationStyleChannels styleChannels() const override
+    {
+        std::optional<double> metric;
+        if (m_effect != AnnotationMosaicEffect::blackOut)
+            metric = m_radius;
+        return {std::nullopt, m_effect, metric};
+    }
+    // A metric sets the radius even during black-out, so it is kept for a later effect.
+    void applyStyleChannels(const AnnotationStyleChannels& channels) override
+    {
+        if (channels.mosaicEffect)
+            m_effect = *channels.mosaicEffect;
+        if (channels.metricValue)
+            m_radius = *channels.metricValue;
+    }
+    AnnotationPtr duplicate() const override { return std::make_shared<PixelateAnnotation>(rect(), m_effect, m_radius); }
+
+private:
+    AnnotationMosaicEffect m_effect;
+    double m_radius;
+};

@@ -1,0 +1,359 @@
+#include "Annotation/Spec/AnnotationSpec.h"
+
+#include "Annotation/Styles/AnnotationColor.h"
+#include "Annotation/Spec/AnnotationSpecColor.h"
+#include "Annotation/Spec/AnnotationSpecError.h"
+#include "Annotation/Rendering/AnnotationTextLayout.h"
+#include "Annotation/Shapes/ArrowAnnotation.h"
+#include "Annotation/Shapes/CircleAnnotation.h"
+#include "Annotation/Shapes/HighlighterAnnotation.h"
+#include "Annotation/Rendering/ImageCompositor.h"
+#include "Annotation/Shapes/LineAnnotation.h"
+#include "Annotation/Shapes/NumberAnnotation.h"
+#include "Annotation/Shapes/PixelateAnnotation.h"
+#include "Annotation/Shapes/RectangleAnnotation.h"
+#include "Annotation/Shapes/TextAnnotation.h"
+
+#include <QColorSpace>
+#include <QImageReader>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Redactions drawn from a spec use the editor's default radius.
+constexpr double kSpecMosaicRadius = 12;
+
+// One shape object as read, every key's kind already checked; absent and null are both "not given".
+struct RawShape
+{
+    QString type;
+    std::optional<double> x, y, w, h;
+    std::optional<QList<double>> from, to;
+    std::optional<QString> color;
+    std::optional<double> lineWidth;
+    std::optional<bool> filled;
+    std::optional<QString> text;
+    std::optional<double> fontSize;
+    std::optional<double> width;
+    std::optional<qint64> n;
+    std::optional<double> size;
+    std::optional<QString> style;
+
+    ShapeSpec validated() const;
+    Rect rect() const;
+    std::pair<Point, Point> endpoints() const;
+};
+
+// Reads one shape object; a value of the wrong kind rejects the whole document.
+class RawShapeReader
+{
+public:
+    RawShapeReader(const QJsonObject& object, int index) : m_object(object), m_index(index) {}
+
+    RawShape read() const
+    {
+        RawShape shape;
+        const std::optional<QString> type = string(QStringLiteral("type"));
+        if (!type)
+            throw AnnotationSpecError::invalidJSON(path(QStringLiteral("type")) + QStringLiteral(" is required"));
+        shape.type = *type;
+        shape.x = number(QStringLiteral("x"));
+        shape.y = number(QStringLiteral("y"));
+        shape.w = number(QStringLiteral("w"));
+        shape.h = number(QStringLiteral("h"));
+        shape.from = numbers(QStringLiteral("from"));
+        shape.to = numbers(QStringLiteral("to"));
+        shape.color = string(QStringLiteral("color"));
+        shape.lineWidth = number(QStringLiteral("lineWidth"));
+        shape.filled = boolean(QStringLiteral("filled"));
+        shape.text = string(QStringLiteral("text"));
+        shape.fontSize = number(QStringLiteral("fontSize"));
+        shape.width = number(QStringLiteral("width"));
+        shape.n = integer(QStringLiteral("n"));
+        shape.size = number(QStringLiteral("size"));
+        shape.style = string(QStringLiteral("style"));
+        return shape;
+    }
+
+private:
+    QString path(const QString& key) const
+    {
+        return QStringLiteral("shapes[%1].%2").arg(m_index).arg(key);
+    }
+
+    [[noreturn]] void wrongKind(const QString& key, const char* expected) const
+    {
+        throw AnnotationSpecError::invalidJSON(path(key) + QStringLiteral(" must be ") + QLatin1String(expected));
+    }
+
+    // Absent and null give nothing.
+    std::optional<QJsonValue> value(const QString& key) const
+    {
+        const QJsonValue found = m_object.value(key);
+        if (found.isUndefined() || found.isNull())
+            return std::nullopt;
+        return found;
+    }
+
+    std::optional<double> number(const QString& key) const
+    {
+        const auto found = value(key);
+        if (!found)
+            return std::nullopt;
+        if (!found->isDouble())
+            wrongKind(key, "a number");
+        return found->toDouble();
+    }
+
+    std::optional<qint64> integer(const QString& key) const
+    {
+        const auto found = value(key);
+        if (!found)
+            return std::nullopt;
+        // Integral numbers written as 2.0 or 1e2 count; a fraction or a value beyond 64 bits does not.
+        const qint64 first = found->toInteger(0);
+        const qint64 second = found->toInteger(1);
+        if (!found->isDouble() || first != second)
+            wrongKind(key, "an integer");
+        return first;
+    }
+
+    std::optional<QString> string(const QString& key) const
+    {
+        const auto found = value(key);
+        if (!found)
+            return std::nullopt;
+        if (!found->isString())
+            wrongKind(key, "a string");
+        return found->toString();
+    }
+
+    std::optional<bool> boolean(const QString& key) const
+    {
+        const auto found = value(key);
+        if (!found)
+            return std::nullopt;
+        if (!found->isBool())
+            wrongKind(key, "a boolean");
+        return found->toBool();
+    }
+
+    std::optional<QList<double>> numbers(const QString& key) const
+    {
+        const auto found = value(key);
+        if (!found)
+            return std::nullopt;
+        if (!found->isArray())
+            wrongKind(key, "an array of numbers");
+        QList<double> result;
+        for (const QJsonValue element : found->toArray()) {
+            if (!element.isDouble())
+                wrongKind(key, "an array of numbers");
+            result.append(element.toDouble());
+        }
+        return result;
+    }
+
+    const QJsonObject& m_object;
+    int m_index;
+};
+
+std::vector<RawShape> readDocument(const QByteArray& data)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw AnnotationSpecError::invalidJSON(
+            QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset));
+    if (!document.isObject())
+        throw AnnotationSpecError::invalidJSON(QStringLiteral("the document must be an object"));
+    const QJsonValue shapes = document.object().value(QStringLiteral("shapes"));
+    if (shapes.isUndefined() || shapes.isNull())
+        throw AnnotationSpecError::invalidJSON(QStringLiteral("the key \"shapes\" is required"));
+    if (!shapes.isArray())
+        throw AnnotationSpecError::invalidJSON(QStringLiteral("\"shapes\" must be an array"));
+    std::vector<RawShape> result;
+    int index = 0;
+    for (const QJsonValue element : shapes.toArray()) {
+        if (!element.isObject())
+            throw AnnotationSpecError::invalidJSON(QStringLiteral("shapes[%1] must be an object").arg(index));
+        const QJsonObject object = element.toObject();
+        result.push_back(RawShapeReader(object, index).read());
+        ++index;
+    }
+    return result;
+}
+
+Rect RawShape::rect() const
+{
+    if (!x)
+        throw AnnotationSpecError::missingField(type, QStringLiteral("x"));
+    if (!y)
+        throw AnnotationSpecError::missingField(type, QStringLiteral("y"));
+    if (!w)
+        throw AnnotationSpecError::missingField(type, QStringLiteral("w"));
+    if (!h)
+        throw AnnotationSpecError::missingField(type, QStringLiteral("h"));
+    return {*x, *y, *w, *h};
+}
+
+std::pair<Point, Point> RawShape::endpoints() const
+{
+    if (!from || from->size() != 2)
+        throw AnnotationSpecError::missingField(type, QStringLiteral("from"));
+    if (!to || to->size() != 2)
+        throw AnnotationSpecError::missingField(type, QStringLiteral("to"));
+    return {Point(from->at(0), from->at(1)), Point(to->at(0), to->at(1))};
+}
+
+ShapeSpec RawShape::validated() const
+{
+    const QString kind = type.toLower();
+    const QColor shapeColor = AnnotationSpecColor::parse(color);
+    const double stroke = lineWidth.value_or(3);
+    const auto is = [&kind](std::initializer_list<const char*> words) {
+        for (const char* word : words) {
+            if (kind == QLatin1String(word))
+                return true;
+        }
+        return false;
+    };
+    if (is({"box", "rect", "rectangle"}))
+        return ShapeSpecs::Box{rect(), shapeColor, stroke, filled.value_or(false)};
+    if (is({"circle", "ellipse", "oval"}))
+        return ShapeSpecs::Circle{rect(), shapeColor, stroke, filled.value_or(false)};
+    if (is({"arrow"})) {
+        const auto [start, end] = endpoints();
+        return ShapeSpecs::Arrow{start, end, shapeColor, stroke};
+    }
+    if (is({"line"})) {
+        const auto [start, end] = endpoints();
+        return ShapeSpecs::Line{start, end, shapeColor, stroke};
+    }
+    if (is({"text", "label"})) {
+        if (!text || text->isEmpty())
+            throw AnnotationSpecError::missingField(kind, QStringLiteral("text"));
+        if (!x)
+            throw AnnotationSpecError::missingField(type, QStringLiteral("x"));
+        if (!y)
+            throw AnnotationSpecError::missingField(type, QStringLiteral("y"));
+        return ShapeSpecs::Text{Point(*x, *y), *text, shapeColor, fontSize.value_or(28), width};
+    }
+    if (is({"number", "badge"})) {
+        if (!n)
+            throw AnnotationSpecError::missingField(kind, QStringLiteral("n"));
+        if (!x)
+            throw AnnotationSpecError::missingField(type, QStringLiteral("x"));
+        if (!y)
+            throw AnnotationSpecError::missingField(type, QStringLiteral("y"));
+        return ShapeSpecs::Number{Point(*x, *y), *n, shapeColor, size.value_or(36)};
+    }
+    if (is({"highlight", "highlighter"}))
+        return ShapeSpecs::Highlight{rect(), shapeColor};
+    if (is({"blur", "pixelate", "redact"})) {
+        const Rect area = rect();
+        return ShapeSpecs::Blur{area, AnnotationSpec::mosaicEffect(style)};
+    }
+    throw AnnotationSpecError::unknownShapeType(type);
+}
+
+}  // namespace
+
+AnnotationSpec AnnotationSpec::decode(const QByteArray& data)
+{
+    const std::vector<RawShape> raw = readDocument(data);
+    std::vector<ShapeSpec> shapes;
+    shapes.reserve(raw.size());
+    for (const RawShape& shape : raw)
+        shapes.push_back(shape.validated());
+    return AnnotationSpec(std::move(shapes));
+}
+
+AnnotationMosaicEffect AnnotationSpec::mosaicEffect(const std::optional<QString>& specStyle)
+{
+    if (!specStyle || specStyle->isEmpty())
+        return AnnotationMosaicEffect::pixelate;
+    const QString lowered = specStyle->toLower();
+    for (AnnotationMosaicEffect effect : AnnotationMosaicEffects::allCases) {
+        if (AnnotationMosaicEffects::rawValue(effect).toLower() == lowered)
+            return effect;
+    }
+    throw AnnotationSpecError::invalidBlurStyle(*specStyle);
+}
+
+QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const Size& imageSize) const
+{
+    const double height = imageSize.height;
+    // Top-left pixels (y down) to the image's own space (y up).
+    const auto flipped = [height](const Rect& rect) {
+        const Rect r = rect.standardized();
+        return Rect(r.minX(), height - r.minY() - r.height(), r.width(), r.height());
+    };
+    const auto point = [height](const Point& p) { return Point(p.x, height - p.y); };
+    const auto color = [](const QColor& c) { return AnnotationColor::fromQColor(c); };
+
+    QList<std::shared_ptr<Annotation>> result;
+    for (const ShapeSpec& shape : m_shapes) {
+        std::shared_ptr<Annotation> annotation;
+        if (const auto* box = std::get_if<ShapeSpecs::Box>(&shape)) {
+            annotation = std::make_shared<RectangleAnnotation>(flipped(box->rect), color(box->color), box->lineWidth,
+                                                               box->filled);
+        } else if (const auto* circle = std::get_if<ShapeSpecs::Circle>(&shape)) {
+            annotation = std::make_shared<CircleAnnotation>(flipped(circle->rect), color(circle->color),
+                                                            circle->lineWidth, circle->filled);
+        } else if (const auto* arrow = std::get_if<ShapeSpecs::Arrow>(&shape)) {
+            annotation = std::make_shared<ArrowAnnotation>(point(arrow->from), point(arrow->to), color(arrow->color),
+                                                           arrow->lineWidth);
+        } else if (const auto* line = std::get_if<ShapeSpecs::Line>(&shape)) {
+            annotation = std::make_shared<LineAnnotation>(point(line->from), point(line->to), color(line->color),
+                                                          line->lineWidth);
+        } else if (const auto* text = std::get_if<ShapeSpecs::Text>(&shape)) {
+            // The first line's box ends fontSize below y; the extra lines of a wrapped text hang below it.
+            const double textHeight =
+                std::ceil(AnnotationTextLayout::measuredSize(text->text, text->fontSize, text->width).height);
+            const double lineHeight =
+                std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), text->fontSize, std::nullopt).height);
+            const double extra = std::max(0.0, textHeight - lineHeight);
+            annotation = std::make_shared<TextAnnotation>(
+                text->text, Point(text->origin.x, height - text->origin.y - text->fontSize - extra), text->fontSize,
+                color(text->color), text->width);
+        } else if (const auto* number = std::get_if<ShapeSpecs::Number>(&shape)) {
+            annotation = std::make_shared<NumberAnnotation>(number->n, point(number->center), color(number->color),
+                                                            number->size, true);
+        } else if (const auto* highlight = std::get_if<ShapeSpecs::Highlight>(&shape)) {
+            annotation = std::make_shared<HighlighterAnnotation>(flipped(highlight->rect), color(highlight->color));
+        } else if (const auto* blur = std::get_if<ShapeSpecs::Blur>(&shape)) {
+            annotation = std::make_shared<PixelateAnnotation>(flipped(blur->rect), blur->effect, kSpecMosaicRadius);
+        }
+        result.append(annotation);
+    }
+    return result;
+}
+
+QImage AnnotationSpec::renderToImage(const QByteArray& specData, const QString& imagePath)
+{
+    const AnnotationSpec spec = decode(specData);
+    QImageReader reader(imagePath);
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw AnnotationSpecError::imageLoadFailed(imagePath);
+    // Colours in the spec are sRGB; a profiled image is brought into the same space before drawing.
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace::SRgb);
+    // In place where the layouts allow it (opaque RGB32 already is): a 4K image is 33 MB per copy.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const QImage result = ImageCompositor::composite(image, spec.annotations(Size(image.width(), image.height())),
+                                                     Rect(0, 0, image.width(), image.height()));
+    if (result.isNull())
+        throw AnnotationSpecError::renderFailed();
+    return result;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Annotation/Spec/ShapeSpec.h"
+#include "Utilities/Size.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Annotation;
+
+// The JSON shape spec with which scripts and agents draw on an image: {"shapes": [ {...}, ... ]}, coordinates in
+// top-left image pixels. Reading is strict: every key's kind is checked and the whole document is read before any
+// shape is validated; shapes are then validated in order and the first failure wins.
+class AnnotationSpec
+{
+public:
+    // Throws AnnotationSpecError.
+    static AnnotationSpec decode(const QByteArray& data);
+
+    // A blur shape's "style": absent or "" is pixelate, otherwise one of the four effects in any letter case.
+    // Throws AnnotationSpecError::invalidBlurStyle.
+    static AnnotationMosaicEffect mosaicEffect(const std::optional<QString>& specStyle);
+
+    const std::vector<ShapeSpec>& shapes() const { return m_shapes; }
+
+    // One annotation per shape in document order, in the image's own y-up space with one unit per pixel; only
+    // the height of the size is used.
+    QList<std::shared_ptr<Annotation>> annotations(const Size& imageSize) const;
+
+    // Decodes the spec (before touching the file), loads the image's first frame and composites the shapes at its
+    // pixel size. Throws AnnotationSpecError.
+    static QImage renderToImage(const QByteArray& specData, const QString& imagePath);
+
+private:
+    explicit AnnotationSpec(std::vector<ShapeSpec> shapes) : m_shapes(std::move(shapes)) {}
+
+    std::vector<ShapeSpec> m_shapes;
+};

@@ -1,0 +1,42 @@
+#include "Annotation/Styles/AnnotationColorPreset.h"
+
+#include "Utilities/L10n.h"
+
+QList<AnnotationColorPreset> AnnotationColorPreset::allCases()
+{
+    return {blue, purple, pink, red, orange, yellow, green, cyan, black, white};
+}
+
+QString AnnotationColorPreset::title() const
+{
+    switch (m_value) {
+    case blue: return L10n::string(QStringLiteral("Blue"));
+    case purple: return L10n::string(QStringLiteral("Purple"));
+    case pink: return L10n::string(QStringLiteral("Pink"));
+    case red: return L10n::string(QStringLiteral("Red"));
+    case orange: return L10n::string(QStringLiteral("Orange"));
+    case yellow: return L10n::string(QStringLiteral("Yellow"));
+    case green: return L10n::string(QStringLiteral("Green"));
+    case cyan: return L10n::string(QStringLiteral("Cyan"));
+    case black: return L10n::string(QStringLiteral("Black"));
+    case white: return L10n::string(QStringLiteral("White"));
+    }
+    return {};
+}
+
+AnnotationColor AnnotationColorPreset::color() const
+{
+    switch (m_value) {
+    case blue: return AnnotationColor::fromRgb255(0, 122, 255);
+    case purple: return AnnotationColor::fromRgb255(175, 82, 222);
+    case pink: return AnnotationColor::fromRgb255(255, 45, 85);
+    case red: return AnnotationColor::fromRgb255(255, 59, 48);
+    case orange: return AnnotationColor::fromRgb255(255, 149, 0);
+    case yellow: return AnnotationColor::fromRgb255(255, 204, 0);
+    case green: return AnnotationColor::fromRgb255(40, 205, 65);
+    case cyan: return AnnotationColor::fromRgb255(89, 173, 196);  // the palette's teal
+    case black: return AnnotationColor::black();
+    case white: return AnnotationColor::white();
+    }
+    return {};
+}

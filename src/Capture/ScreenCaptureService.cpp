@@ -1,0 +1,362 @@
+#include "Capture/ScreenCaptureService.h"
+
+#include "Capture/CaptureConnection.h"
+#include "Capture/CaptureError.h"
+#include "Capture/CaptureLog.h"
+#include "Capture/OwnWindowsExclusion.h"
+#include "Capture/DisplayFilterFactory.h"
+#include "Capture/ScreenContentError.h"
+#include "Capture/ScreenGeometry.h"
+#include "Capture/ScreenLocator.h"
+#include "Capture/Screens.h"
+#include "Platform/X11/XcbConnection.h"
+#include "Platform/X11/XcbImageGrabber.h"
+#include "Utilities/L10n.h"
+
+#include <QCoroTimer>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Numbers as the log lines write them: shortest form, always with a decimal point (2.0, 1.5).
+QString number(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString describeRect(const Rect& rect)
+{
+    return QStringLiteral("(%1, %2, %3, %4)").arg(number(rect.origin.x), number(rect.origin.y), number(rect.size.width), number(rect.size.height));
+}
+
+QString describeSize(const Size& size)
+{
+    return QStringLiteral("(%1, %2)").arg(number(size.width), number(size.height));
+}
+
+double atLeastOne(double scale)
+{
+    return scale > 1 ? scale : 1;
+}
+
+QImage cropped(const QImage& image, const Rect& rect)
+{
+    if (!std::isfinite(rect.minX()) || !std::isfinite(rect.minY()) || rect.width() < 1 || rect.height() < 1)
+        return {};
+    const QRect pixels(int(rect.minX()), int(rect.minY()), int(rect.width()), int(rect.height()));
+    if (!image.rect().contains(pixels))
+        return {};
+    return image.copy(pixels);
+}
+
+}  // namespace
+
+ScreenCaptureService::ScreenCaptureService(ContentSource contentSource, ImageSource imageSource)
+    : m_contentSource(contentSource ? std::move(contentSource) : ContentSource(&ShareableContent::current))
+    , m_imageSource(imageSource ? std::move(imageSource) : ImageSource(&ScreenCaptureService::captureFromServer))
+{
+}
+
+bool ScreenCaptureService::hasScreenCaptureAccess()
+{
+    try {
+        return !CaptureConnection::mainThreadGrabber().grab(QRect(0, 0, 1, 1)).isNull();
+    } catch (const ScreenContentError&) {
+        return false;
+    }
+}
+
+CaptureError ScreenCaptureService::mapCaptureError(std::exception_ptr error, const QString& context)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CaptureError& captureError) {
+        return captureError;
+    } catch (const ScreenContentError& contentError) {
+        CaptureLog::error(QStringLiteral("%1 failed: %2 code=%3 %4")
+                              .arg(context, contentError.domain())
+                              .arg(contentError.code())
+                              .arg(contentError.errorDescription()));
+        // An unreachable display (or a Wayland session) is not a permission the user could grant: say what it is.
+        if (contentError.kind() == ScreenContentError::Kind::displayUnavailable)
+            return CaptureError::captureFailed(contentError.errorDescription());
+        if (!hasScreenCaptureAccess())
+            return CaptureError::noPermission();
+        if (contentError.kind() == ScreenContentError::Kind::noCaptureSource)
+            return CaptureError::noDisplay();
+        return CaptureError::captureFailed(contentError.errorDescription());
+    } catch (const LocalizedError& other) {
+        CaptureLog::error(QStringLiteral("%1 failed: %2").arg(context, other.errorDescription()));
+        return CaptureError::captureFailed(other.errorDescription());
+    } catch (const std::exception& other) {
+        CaptureLog::error(QStringLiteral("%1 failed: %2").arg(context, QString::fromLocal8Bit(other.what())));
+        return CaptureError::captureFailed(QString::fromLocal8Bit(other.what()));
+    }
+}
+
+QCoro::Task<ShareableContent> ScreenCaptureService::shareableContent() const
+{
+    try {
+        co_return m_contentSource();
+    } catch (...) {
+    }
+    co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+    std::exception_ptr failure;
+    try {
+        co_return m_contentSource();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    throw mapCaptureError(failure, QStringLiteral("capture.shareableContent"));
+}
+
+std::pair<int, int> ScreenCaptureService::sanitizedPixelSize(const Size& size, const QString& context)
+{
+    const auto whole = [](double value) {
+        if (!std::isfinite(value))
+            return 1;
+        const double rounded = std::round(value);  // halves away from zero
+        if (rounded < 1)
+            return 1;
+        return rounded > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(rounded);
+    };
+    const std::pair<int, int> result {whole(size.width), whole(size.height)};
+    const bool valid = std::isfinite(size.width) && std::isfinite(size.height) && size.width >= 1.0 && size.height >= 1.0;
+    if (!valid) {
+        CaptureLog::error(QStringLiteral("%1 got invalid size %2; clamped to %3x%4")
+                              .arg(context, describeSize(size))
+                              .arg(result.first)
+                              .arg(result.second));
+    }
+    return result;
+}
+
+StreamConfiguration ScreenCaptureService::makeConfiguration(const ContentFilter& filter)
+{
+    const double scale = atLeastOne(filter.pointPixelScale());
+    const Rect content = filter.contentRect();
+    double width = content.width() * scale;
+    double height = scale * content.height();
+    if (width <= 1)
+        width = 1;
+    if (height <= 1)
+        height = 1;
+    const auto [pixelWidth, pixelHeight] = sanitizedPixelSize(Size(width, height), QStringLiteral("makeConfiguration.outputSize"));
+    StreamConfiguration configuration;
+    configuration.width = pixelWidth;
+    configuration.height = pixelHeight;
+    configuration.showsCursor = false;
+    configuration.captureResolution = StreamConfiguration::CaptureResolution::best;
+    configuration.minimumFrameInterval = std::nullopt;
+    return configuration;
+}
+
+QImage ScreenCaptureService::captureFromServer(const ContentFilter& filter, const StreamConfiguration& configuration)
+{
+    XcbConnection& connection = CaptureConnection::mainThread();
+    const QRect root(0, 0, connection.screen()->width_in_pixels, connection.screen()->height_in_pixels);
+    const QRect source = filter.nativeSourceRect();
+    const QRect visible = source.intersected(root);
+    if (visible.isEmpty())
+        throw ScreenContentError(ScreenContentError::Kind::noCaptureSource, QStringLiteral("the content is not on the X screen"));
+    QString error;
+    QImage image = CaptureConnection::mainThreadGrabber().grab(visible, &error);
+    if (image.isNull())
+        throw ScreenContentError(ScreenContentError::Kind::readFailed, error);
+    if (visible != source) {
+        // Parts of a window beyond the screen's edge have no pixels: they stay black, as on the other platforms.
+        QImage whole(source.size(), QImage::Format_RGB32);
+        whole.fill(Qt::black);
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(whole.scanLine(y + visible.y() - source.y()) + (visible.x() - source.x()) * 4,
+                image.constScanLine(y), size_t(image.width()) * 4);
+        image = whole;
+    }
+    const QSize wanted(configuration.width, configuration.height);
+    if (image.size() != wanted)
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QCoro::Task<QImage> ScreenCaptureService::captureImage(ContentFilter filter, StreamConfiguration configuration) const
+{
+    OwnWindowsExclusion::Restore restore = [] {};
+    if (filter.excludesOwnApplication && !filter.window)
+        restore = co_await OwnWindowsExclusion::withdraw();
+    std::exception_ptr failure;
+    QImage image;
+    try {
+        image = m_imageSource(filter, configuration);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    restore();
+    if (failure)
+        throw mapCaptureError(failure, QStringLiteral("capture.stillImage"));
+    co_return image;
+}
+
+QCoro::Task<QImage> ScreenCaptureService::captureDisplayUnderCursor() const
+{
+    const ShareableContent content = co_await shareableContent();
+    std::optional<ContentDisplay> display;
+    if (const std::optional<Point> mouse = Screens::mouseLocation()) {
+        if (const std::optional<Screen> screen = ScreenLocator::screenContaining(*mouse))
+            display = DisplayFilterFactory::matchingDisplay(*screen, content);
+    }
+    if (!display) {
+        // The main display is the primary screen, the first of the screen list.
+        const std::vector<Screen> screens = Screens::all();
+        if (!screens.empty())
+            display = DisplayFilterFactory::matchingDisplay(screens.front(), content);
+    }
+    if (!display && !content.displays.empty())
+        display = content.displays.front();
+    if (!display)
+        throw CaptureError::noDisplay();
+    const ContentFilter filter = DisplayFilterFactory::createDisplayFilter(*display, content);
+    co_return co_await captureImage(filter, makeConfiguration(filter));
+}
+
+QCoro::Task<QImage> ScreenCaptureService::captureDisplay(quint32 displayID) const
+{
+    const ShareableContent content = co_await shareableContent();
+    for (const ContentDisplay& display : content.displays) {
+        if (display.displayID == displayID) {
+            const ContentFilter filter = DisplayFilterFactory::createDisplayFilter(display, content);
+            co_return co_await captureImage(filter, makeConfiguration(filter));
+        }
+    }
+    throw CaptureError::noDisplay();
+}
+
+QCoro::Task<ScreenCaptureRegionContext> ScreenCaptureService::prepareRegionCapture(Screen screen) const
+{
+    const ShareableContent content = co_await shareableContent();
+    const std::optional<ContentDisplay> display = DisplayFilterFactory::matchingDisplay(screen, content);
+    if (!display)
+        throw CaptureError::noDisplay();
+    ScreenCaptureRegionContext context;
+    context.filter = DisplayFilterFactory::createDisplayFilter(*display, content);
+    context.pointPixelScale = atLeastOne(context.filter.pointPixelScale());
+    context.screenFrame = screen.frame;
+    co_return context;
+}
+
+QCoro::Task<QImage> ScreenCaptureService::captureRegion(Rect region, ScreenCaptureRegionContext context) const
+{
+    const QImage image = co_await captureImage(context.filter, makeConfiguration(context.filter));
+    const Rect crop = pixelAlignedCropRect(region, context.screenFrame, context.pointPixelScale, Size(image.width(), image.height()));
+    const QImage result = cropped(image, crop);
+    if (result.isNull())
+        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to crop screenshot image")));
+    co_return result;
+}
+
+Rect ScreenCaptureService::pixelAlignedCropRect(
+    const Rect& region, const Rect& screenFrame, double scale, const Size& imageSize)
+{
+    const double W = imageSize.width;
+    const double H = imageSize.height;
+    const Rect fallback = Rect(0, 0, std::isfinite(W) && W >= 1 ? W : 1, std::isfinite(H) && H >= 1 ? H : 1).integral();
+    const bool valid = ScreenGeometry::isFiniteWithPositiveSize(region) && std::isfinite(screenFrame.origin.x)
+        && std::isfinite(screenFrame.origin.y) && std::isfinite(screenFrame.size.width)
+        && std::isfinite(screenFrame.size.height) && std::isfinite(W) && std::isfinite(H) && W > 0 && H > 0
+        && std::isfinite(scale) && scale > 0;
+    if (!valid) {
+        CaptureLog::error(QStringLiteral("pixelAlignedCropRect got non-finite input rect=%1 screenFrame=%2 scale=%3 imageSize=%4; falling back to full image %5")
+                              .arg(describeRect(region), describeRect(screenFrame), number(scale),
+                                  describeSize(imageSize), describeRect(fallback)));
+        return fallback;
+    }
+    const double localX = region.minX() - screenFrame.minX();
+    const double localY = region.minY() - screenFrame.minY();
+    const double x = std::floor(scale * localX);
+    const double y = std::floor(H - scale * (localY + region.height()));
+    const double width = std::ceil(scale * region.width());
+    const double height = std::ceil(scale * region.height());
+    const Rect clipped = Rect(x, y, width, height).integral().intersection(Rect(0, 0, W, H));
+    return Rect(clipped.minX(), clipped.minY(), clipped.width() <= 1 ? 1 : clipped.width(),
+        clipped.height() <= 1 ? 1 : clipped.height());
+}
+
+QCoro::Task<QImage> ScreenCaptureService::captureWindow(QString ownerName, std::optional<QString> title) const
+{
+    const ShareableContent content = co_await shareableContent();
+    const QString owner = ownerName.toLower();
+    const QString wantedTitle = title ? title->toLower() : QString();
+    const ContentWindow* chosen = nullptr;
+    for (const ContentWindow& window : content.windows) {
+        const double area = window.frame.width() * window.frame.height();
+        if (!window.onScreen || !(area > 0) || owner.isEmpty() || window.app.isEmpty()
+            || !window.app.toLower().contains(owner))
+            continue;
+        if (!wantedTitle.isEmpty() && !window.title.toLower().contains(wantedTitle))
+            continue;
+        if (!chosen || area > chosen->frame.width() * chosen->frame.height())
+            chosen = &window;
+    }
+    if (!chosen) {
+        throw CaptureError::captureFailed(QStringLiteral("No on-screen window for app=%1 title=%2")
+                                              .arg(ownerName, title ? *title : QStringLiteral("*")));
+    }
+    ContentFilter filter;
+    filter.window = *chosen;
+    co_return co_await captureImage(filter, makeConfiguration(filter));
+}
+
+QCoro::Task<AgentTargetList> ScreenCaptureService::agentTargets() const
+{
+    const ShareableContent content = co_await shareableContent();
+    const std::vector<Screen> screens = Screens::all();
+    AgentTargetList list;
+    for (const ContentDisplay& display : content.displays) {
+        int index = -1;
+        for (size_t i = 0; i < screens.size(); ++i) {
+            if (screens[i].displayID == display.displayID) {
+                index = int(i);
+                break;
+            }
+        }
+        list.displays.push_back({index, display.displayID, int(display.width), int(display.height)});
+    }
+    for (const ContentWindow& window : content.windows) {
+        if (!window.onScreen || !(window.frame.width() * window.frame.height() > 400))
+            continue;
+        list.windows.push_back({window.windowID, window.app, window.title, int(std::trunc(window.frame.minX())),
+            int(std::trunc(window.frame.minY())), int(std::trunc(window.frame.width())),
+            int(std::trunc(window.frame.height()))});
+    }
+    co_return list;
+}
+
+QCoro::Task<FrozenScreens> ScreenCaptureService::freezeScreens() const
+{
+    const ShareableContent content = co_await shareableContent();
+    FrozenScreens frozen;
+    for (const Screen& screen : Screens::all()) {
+        const std::optional<ContentDisplay> display = DisplayFilterFactory::matchingDisplay(screen, content);
+        if (!display)
+            continue;
+        const ContentFilter filter = DisplayFilterFactory::createDisplayFilter(*display, content);
+        FrozenScreenFrame frame;
+        frame.displayID = display->displayID;
+        frame.screenFrame = screen.frame;
+        frame.image = co_await captureImage(filter, makeConfiguration(filter));
+        frame.pointPixelScale = atLeastOne(filter.pointPixelScale());
+        frozen.frames.push_back(frame);
+    }
+    if (frozen.frames.empty())
+        throw CaptureError::noDisplay();
+    co_return frozen;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Capture/AgentTargetList.h"
+#include "Capture/ContentFilter.h"
+#include "Capture/FrozenScreens.h"
+#include "Capture/Screen.h"
+#include "Capture/ScreenCaptureRegionContext.h"
+#include "Capture/ShareableContent.h"
+#include "Capture/StreamConfiguration.h"
+#include "Utilities/Rect.h"
+#include "Utilities/Size.h"
+
+#include <QCoroTask>
+#include <QImage>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class CaptureError;
+
+// Still screenshots from the X server: a display (by identifier or under the pointer), a region of a display,
+// the largest window of an application, and every display for the frozen backdrop; plus the target list of
+// the agent command line. Images are in the display's own pixels, origin top-left. Main thread; every failure
+// reaches callers as a CaptureError.
+class ScreenCaptureService
+{
+public:
+    using ContentSource = std::function<ShareableContent()>;
+    using ImageSource = std::function<QImage(const ContentFilter&, const StreamConfiguration&)>;
+
+    // The X server by default; tests replace where content and pixels come from.
+    explicit ScreenCaptureService(ContentSource contentSource = {}, ImageSource imageSource = {});
+
+    QCoro::Task<QImage> captureDisplayUnderCursor() const;
+    QCoro::Task<QImage> captureDisplay(quint32 displayID) const;
+    QCoro::Task<ScreenCaptureRegionContext> prepareRegionCapture(Screen screen) const;
+    QCoro::Task<QImage> captureRegion(Rect region, ScreenCaptureRegionContext context) const;
+    QCoro::Task<QImage> captureWindow(QString ownerName, std::optional<QString> title) const;
+    QCoro::Task<AgentTargetList> agentTargets() const;
+    QCoro::Task<FrozenScreens> freezeScreens() const;
+
+    // The region (global points) as whole pixels of a display image of `imageSize`, origin top-left.
+    static Rect pixelAlignedCropRect(const Rect& region, const Rect& screenFrame, double pointPixelScale, const Size& imageSize);
+    // Rounded half away from zero and at least 1; a non-finite side becomes 1. Logs when it had to clamp.
+    static std::pair<int, int> sanitizedPixelSize(const Size& size, const QString& context);
+    // Turns a failure of the capture layer into the CaptureError callers see, logging it once.
+    static CaptureError mapCaptureError(std::exception_ptr error, const QString& context);
+    // Screen capture is possible when the X display is reachable and a root GetImage succeeds.
+    static bool hasScreenCaptureAccess();
+
+    static StreamConfiguration makeConfiguration(const ContentFilter& filter);
+    // Reads the filter's pixels from the X server at the configuration's size. Throws ScreenContentError.
+    static QImage captureFromServer(const ContentFilter& filter, const StreamConfiguration& configuration);
+
+private:
+    QCoro::Task<ShareableContent> shareableContent() const;
+    QCoro::Task<QImage> captureImage(ContentFilter filter, StreamConfiguration configuration) const;
+
+    ContentSource m_contentSource;
+    ImageSource m_imageSource;
+};

@@ -1,0 +1,66 @@
+#include "Utilities/SerialQueue.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QSemaphore>
+
+SerialQueue::SerialQueue(const QString& label)
+    : m_label(label)
+    , m_thread(std::make_unique<QThread>())
+    , m_context(std::make_unique<QObject>())
+{
+    m_thread->setObjectName(label);
+    m_context->moveToThread(m_thread.get());
+    m_thread->start();
+}
+
+SerialQueue::SerialQueue(MainTag)
+    : m_label(QStringLiteral("main"))
+    , m_context(std::make_unique<QObject>())
+{
+    if (QCoreApplication::instance())
+        m_context->moveToThread(QCoreApplication::instance()->thread());
+}
+
+SerialQueue::~SerialQueue()
+{
+    if (m_thread) {
+        // Blocks already queued still run; then the thread ends and the context goes with it.
+        QObject* context = m_context.release();
+        QMetaObject::invokeMethod(context, [context, thread = m_thread.get()]() {
+            delete context;
+            thread->quit();
+        }, Qt::QueuedConnection);
+        m_thread->wait();
+    }
+}
+
+std::shared_ptr<SerialQueue> SerialQueue::main()
+{
+    static std::shared_ptr<SerialQueue> queue(new SerialQueue(MainTag {}));
+    return queue;
+}
+
+void SerialQueue::async(std::function<void()> block)
+{
+    QMetaObject::invokeMethod(m_context.get(), std::move(block), Qt::QueuedConnection);
+}
+
+void SerialQueue::sync(const std::function<void()>& block)
+{
+    if (QThread::currentThread() == m_context->thread()) {
+        block();
+        return;
+    }
+    QSemaphore done;
+    async([&]() {
+        block();
+        done.release();
+    });
+    done.acquire();
+}
+
+QThread* SerialQueue::thread() const
+{
+    return m_context->thread();
+}

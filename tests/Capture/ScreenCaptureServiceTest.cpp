@@ -1,0 +1,317 @@
+#include "Capture/CaptureError.h"
+#include "Capture/OwnWindowsExclusion.h"
+#include "Capture/ScreenCaptureService.h"
+#include "Capture/ScreenContentError.h"
+#include "Capture/StreamConfiguration.h"
+#include "Capture/WindowTargetResolver.h"
+#include "Utilities/L10n.h"
+#include "support/FakeScreenSource.h"
+#include "support/WaitForTask.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr quint32 leftID = 101;
+constexpr quint32 rightID = 202;
+
+ContentWindow window(quint32 id, const QString& app, const QString& title, const Rect& frame, qint64 pid = 4242)
+{
+    ContentWindow entry;
+    entry.windowID = id;
+    entry.app = app;
+    entry.title = title;
+    entry.frame = frame;
+    entry.nativeBounds = QRect(int(frame.minX()), int(frame.minY()), int(frame.width()), int(frame.height()));
+    entry.onScreen = true;
+    entry.pid = pid;
+    return entry;
+}
+
+// Two screens side by side and a content snapshot that the test shapes; images are solid and remember the
+// filter they were made for.
+class ScreenCaptureServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")});
+        m_screens = FakeScreenSource::install();
+        m_screens->addScreen(leftID, Rect(0, 0, 1440, 900), std::nullopt, 2);
+        m_screens->addScreen(rightID, Rect(1440, 0, 1000, 800));
+        m_content.displays = {{leftID, QRect(0, 0, 2880, 1800), 1440, 900, 2}, {rightID, QRect(2880, 0, 1000, 800), 1000, 800, 1}};
+    }
+    void TearDown() override { FakeScreenSource::install(); }
+
+    ScreenCaptureService service()
+    {
+        return ScreenCaptureService(
+            [this]() -> ShareableContent {
+                ++m_contentFetches;
+                if (m_failingFetches > 0) {
+                    --m_failingFetches;
+                    throw ScreenContentError(m_failure, QStringLiteral("server said no"));
+                }
+                return m_content;
+            },
+            [this](const ContentFilter& filter, const StreamConfiguration& configuration) {
+                m_filters.push_back(filter);
+                QImage image(configuration.width, configuration.height, QImage::Format_RGB32);
+                image.fill(filter.window ? Qt::red : Qt::blue);
+                return image;
+            });
+    }
+
+    template <typename T>
+    CaptureError captureErrorOf(QCoro::Task<T> task)
+    {
+        try {
+            waitForTask(std::move(task));
+        } catch (const CaptureError& error) {
+            return error;
+        }
+        ADD_FAILURE() << "no CaptureError";
+        return CaptureError::captureFailed({});
+    }
+
+    std::shared_ptr<FakeScreenSource> m_screens;
+    ShareableContent m_content;
+    std::vector<ContentFilter> m_filters;
+    int m_contentFetches = 0;
+    int m_failingFetches = 0;
+    ScreenContentError::Kind m_failure = ScreenContentError::Kind::readFailed;
+};
+
+}  // namespace
+
+TEST(PixelAlignedCropRectTest, TurnsPointsIntoWholePixelsOfTheImage)
+{
+    struct Case {
+        Rect region;
+        Rect screen;
+        double scale;
+        Size image;
+        Rect expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases {
+        {{10, 10, 100, 50}, {0, 0, 1440, 900}, 2, {2880, 1800}, {20, 1680, 200, 100}},
+        // A second screen: the region is made local to it first.
+        {{1450, 10, 100, 50}, {1440, 0, 1000, 800}, 1, {1000, 800}, {10, 740, 100, 50}},
+        // Fractional points round outward to whole pixels.
+        {{10.3, 10.6, 99.5, 49.5}, {0, 0, 1440, 900}, 1, {1440, 900}, {10, 839, 100, 50}},
+        // Sticking out of the display: clipped to the image.
+        {{1400, -20, 100, 50}, {0, 0, 1440, 900}, 1, {1440, 900}, {1400, 870, 40, 30}},
+        // Zero size, not finite, or no scale: the whole image.
+        {{10, 10, 0, 50}, {0, 0, 1440, 900}, 2, {2880, 1800}, {0, 0, 2880, 1800}},
+        {{nan, 10, 10, 50}, {0, 0, 1440, 900}, 2, {2880, 1800}, {0, 0, 2880, 1800}},
+        {{10, 10, 10, 50}, {0, 0, inf, 900}, 2, {2880, 1800}, {0, 0, 2880, 1800}},
+        {{10, 10, 10, 50}, {0, 0, 1440, 900}, 0, {2880, 1800}, {0, 0, 2880, 1800}},
+        {{10, 10, 10, 50}, {0, 0, 1440, 900}, 1, {0, nan}, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScreenCaptureService::pixelAlignedCropRect(c.region, c.screen, c.scale, c.image), c.expected)
+            << c.region.x() << "," << c.region.y() << " " << c.region.width() << "x" << c.region.height();
+    }
+}
+
+TEST(PixelAlignedCropRectTest, WhollyOutsideLeavesNoPixels)
+{
+    const Rect crop = ScreenCaptureService::pixelAlignedCropRect({5000, 10, 100, 50}, {0, 0, 1440, 900}, 1, {1440, 900});
+    EXPECT_FALSE(std::isfinite(crop.minX()) && crop.minX() + crop.width() <= 1440);
+}
+
+TEST(SanitizedPixelSizeTest, RoundsHalvesAwayAndClampsToOne)
+{
+    EXPECT_EQ(ScreenCaptureService::sanitizedPixelSize({2.5, 1.49}, "t"), std::make_pair(3, 1));
+    EXPECT_EQ(ScreenCaptureService::sanitizedPixelSize({0.2, -4}, "t"), std::make_pair(1, 1));
+    EXPECT_EQ(ScreenCaptureService::sanitizedPixelSize({std::numeric_limits<double>::infinity(), NAN}, "t"),
+        std::make_pair(1, 1));
+}
+
+TEST(StreamConfigurationTest, ScrollingAndRecordingShapes)
+{
+    ContentFilter filter;
+    filter.display = {leftID, QRect(0, 0, 2880, 1800), 1440, 900, 2};
+    const StreamConfiguration scrolling = StreamConfiguration::scrollingRegion(filter, {10, 20, 300.5, 200}, 30);
+    EXPECT_EQ(scrolling.width, 601);
+    EXPECT_EQ(scrolling.height, 400);
+    EXPECT_EQ(scrolling.sourceRect, Rect(10, 20, 300.5, 200));
+    EXPECT_FALSE(scrolling.showsCursor);
+    EXPECT_EQ(scrolling.queueDepth, 6);
+    EXPECT_DOUBLE_EQ(*scrolling.minimumFrameInterval, 1.0 / 30);
+
+    const StreamConfiguration recording = StreamConfiguration::recordingArea({0, 0, 301, 201}, 0.5, 60, true);
+    EXPECT_EQ(recording.width, 300);
+    EXPECT_EQ(recording.height, 200);
+    EXPECT_TRUE(recording.showsCursor);
+    EXPECT_EQ(recording.queueDepth, 8);
+    EXPECT_EQ(recording.captureResolution, StreamConfiguration::CaptureResolution::best);
+
+    EXPECT_EQ(StreamConfiguration::displayLocalTopLeft({1450, 100, 50, 40}, {1440, 0, 1000, 800}), Rect(10, 660, 50, 40));
+}
+
+TEST_F(ScreenCaptureServiceTest, DisplaysByIdentifierAndUnderThePointer)
+{
+    EXPECT_EQ(waitForTask(service().captureDisplay(leftID)).size(), QSize(2880, 1800));
+    EXPECT_EQ(waitForTask(service().captureDisplay(rightID)).size(), QSize(1000, 800));
+    const CaptureError unknown = captureErrorOf(service().captureDisplay(999));
+    EXPECT_EQ(unknown, CaptureError::noDisplay());
+    EXPECT_EQ(unknown.errorDescription(), "No display found");
+
+    m_screens->setMouseLocation(Point(1500, 100));
+    EXPECT_EQ(waitForTask(service().captureDisplayUnderCursor()).size(), QSize(1000, 800));
+    // Beyond every screen: the nearest one.
+    m_screens->setMouseLocation(Point(5000, 100));
+    EXPECT_EQ(waitForTask(service().captureDisplayUnderCursor()).size(), QSize(1000, 800));
+    // The pointer's screen is not capturable: the main display.
+    m_content.displays.pop_back();
+    EXPECT_EQ(waitForTask(service().captureDisplayUnderCursor()).size(), QSize(2880, 1800));
+    m_content.displays.clear();
+    EXPECT_EQ(captureErrorOf(service().captureDisplayUnderCursor()), CaptureError::noDisplay());
+}
+
+TEST_F(ScreenCaptureServiceTest, RegionsAreCutFromTheWholeDisplay)
+{
+    const Screen left = FakeScreenSource::makeScreen(leftID, Rect(0, 0, 1440, 900), std::nullopt, 2);
+    const ScreenCaptureRegionContext context = waitForTask(service().prepareRegionCapture(left));
+    EXPECT_EQ(context.pointPixelScale, 2);
+    EXPECT_EQ(waitForTask(service().captureRegion({10, 10, 100, 50}, context)).size(), QSize(200, 100));
+    EXPECT_EQ(waitForTask(service().captureRegion({10, 10, 0, 50}, context)).size(), QSize(2880, 1800));
+    const CaptureError outside = captureErrorOf(service().captureRegion({5000, 10, 100, 50}, context));
+    EXPECT_EQ(outside.errorDescription(), "Capture failed: Failed to crop screenshot image");
+
+    const Screen gone = FakeScreenSource::makeScreen(777, Rect(0, 0, 100, 100));
+    EXPECT_EQ(captureErrorOf(service().prepareRegionCapture(gone)), CaptureError::noDisplay());
+}
+
+TEST_F(ScreenCaptureServiceTest, OneFailedContentFetchIsRetriedOnce)
+{
+    m_failingFetches = 1;
+    EXPECT_EQ(waitForTask(service().captureDisplay(leftID)).size(), QSize(2880, 1800));
+    EXPECT_EQ(m_contentFetches, 2);
+
+    m_contentFetches = 0;
+    m_failingFetches = 2;
+    m_failure = ScreenContentError::Kind::displayUnavailable;
+    const CaptureError error = captureErrorOf(service().captureDisplay(leftID));
+    EXPECT_EQ(m_contentFetches, 2);
+    EXPECT_EQ(error.errorDescription(), "Capture failed: server said no");
+}
+
+TEST_F(ScreenCaptureServiceTest, WindowsMatchByAppAndTitleAndTheLargestWins)
+{
+    m_content.windows = {
+        window(1, "Firefox", "Docs - Mozilla Firefox", {0, 0, 300, 200}),
+        window(2, "firefox", "Mail", {0, 0, 600, 400}),
+        window(3, "Firefox", "Tie", {0, 0, 600, 400}),
+        window(4, "Terminal", "Docs", {0, 0, 900, 900}),
+    };
+    m_content.windows[3].onScreen = true;
+    waitForTask(service().captureWindow("FIRE", std::nullopt));
+    ASSERT_TRUE(m_filters.back().window);
+    EXPECT_EQ(m_filters.back().window->windowID, 2u);  // the first of the two largest
+    waitForTask(service().captureWindow("fox", QStringLiteral("docs")));
+    EXPECT_EQ(m_filters.back().window->windowID, 1u);
+    waitForTask(service().captureWindow("fox", QString()));
+    EXPECT_EQ(m_filters.back().window->windowID, 2u);
+
+    EXPECT_EQ(captureErrorOf(service().captureWindow("", std::nullopt)).errorDescription(),
+        "Capture failed: No on-screen window for app= title=*");
+    EXPECT_EQ(captureErrorOf(service().captureWindow("Fire", QStringLiteral("Nope"))).errorDescription(),
+        "Capture failed: No on-screen window for app=Fire title=Nope");
+}
+
+TEST_F(ScreenCaptureServiceTest, TargetListKeepsWindowsLargerThan400SquarePoints)
+{
+    m_content.displays.push_back({303, QRect(0, 0, 10, 10), 10, 10, 1});
+    m_content.windows = {window(1, "a", "exactly 400", {5.9, -3.7, 20, 20}), window(2, "b", "", {1, 2, 1, 401}),
+        window(3, "", "hidden", {0, 0, 100, 100})};
+    m_content.windows[2].onScreen = false;
+    const AgentTargetList list = waitForTask(service().agentTargets());
+    ASSERT_EQ(list.displays.size(), 3u);
+    EXPECT_EQ(list.displays[0], (AgentTargetList::Display {0, leftID, 1440, 900}));
+    EXPECT_EQ(list.displays[1], (AgentTargetList::Display {1, rightID, 1000, 800}));
+    EXPECT_EQ(list.displays[2].index, -1);
+    ASSERT_EQ(list.windows.size(), 1u);
+    EXPECT_EQ(list.windows[0], (AgentTargetList::Window {2, "b", "", 1, 2, 1, 401}));
+}
+
+TEST_F(ScreenCaptureServiceTest, FreezingSkipsScreensWithoutDisplay)
+{
+    m_screens->addScreen(std::nullopt, Rect(2440, 0, 100, 100));
+    const FrozenScreens frozen = waitForTask(service().freezeScreens());
+    ASSERT_EQ(frozen.frames.size(), 2u);
+    EXPECT_EQ(frozen.frames[0].displayID, leftID);
+    EXPECT_EQ(frozen.frames[0].pointPixelScale, 2);
+    EXPECT_EQ(frozen.frames[1].image.size(), QSize(1000, 800));
+    m_content.displays.clear();
+    EXPECT_EQ(captureErrorOf(service().freezeScreens()), CaptureError::noDisplay());
+}
+
+TEST(ScreenCaptureWithoutXTest, NoDisplayIsAClearCaptureError)
+{
+    L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")});
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    ScreenCaptureService service;
+    try {
+        waitForTask(service.captureDisplay(1));
+        FAIL() << "expected an error";
+    } catch (const CaptureError& error) {
+        EXPECT_EQ(error.kind(), CaptureError::Kind::captureFailed);
+        EXPECT_TRUE(error.errorDescription().contains("Wayland")) << error.errorDescription().toStdString();
+    }
+    qunsetenv("WAYLAND_DISPLAY");
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
+}
+
+TEST(WindowTargetResolverTest, FrontmostOrdinaryWindowOfAnotherProcess)
+{
+    auto screens = FakeScreenSource::install();
+    screens->addScreen(1, Rect(0, 0, 1920, 1080));
+    using WindowInfo = WindowTargetResolver::WindowInfo;
+    const std::vector<WindowInfo> windows {
+        {10, 0, {0, 0, 400, 400}},    // our own overlay
+        {20, 3, {0, 0, 400, 400}},    // a panel kept above
+        {30, 0, {50, 50, 300, 300}},  // front application
+        {40, 0, {0, 0, 1000, 1000}},  // behind it
+    };
+    // Bottom-left (100, 980) is top-left (100, 100).
+    EXPECT_EQ(WindowTargetResolver::ownerPID({100, 980}, windows, 10), 30);
+    EXPECT_EQ(WindowTargetResolver::ownerPID({20, 1060}, windows, 10), 40);
+    EXPECT_EQ(WindowTargetResolver::ownerPID({1500, 100}, windows, 10), std::nullopt);
+    EXPECT_FALSE(WindowInfo::from(window(1, "x", "", {NAN, 0, 1, 1})));
+    EXPECT_FALSE(WindowInfo::from(window(1, "x", "", {0, 0, 1, 1}, 0)));
+    FakeScreenSource::install();
+}
+
+TEST_F(ScreenCaptureServiceTest, OwnWindowsAreWithdrawnForDisplayCapturesOnly)
+{
+    std::vector<QString> events;
+    OwnWindowsExclusion::setHook([&events]() -> QCoro::Task<OwnWindowsExclusion::Restore> {
+        events.push_back("withdraw");
+        co_return [&events]() { events.push_back("restore"); };
+    });
+    m_content.ownProcessID = 77;
+    m_content.windows = {window(1, "Vellumix", "Pin", {0, 0, 100, 100}, 77)};
+
+    waitForTask(service().captureDisplay(leftID));
+    EXPECT_EQ(events, (std::vector<QString> {"withdraw", "restore"}));
+    EXPECT_TRUE(m_filters.back().excludesOwnApplication);
+
+    events.clear();
+    waitForTask(service().captureWindow("vellumix", std::nullopt));
+    EXPECT_TRUE(events.empty());
+
+    m_content.windows.clear();  // no windows of ours on screen: nothing to withdraw
+    waitForTask(service().captureDisplay(leftID));
+    EXPECT_TRUE(events.empty());
+    OwnWindowsExclusion::setHook({});
+}
