@@ -6,6 +6,7 @@
 // Run: build/bench/OCRRecognitionBench  (tesseract-ocr must be installed for the command side)
 
 #include "OCR/TextRecognitionManager.h"
+#include "Platform/TextRecognitionModule.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -127,6 +128,14 @@ QString screenshotPath()
     return path;
 }
 
+// The engines as the program loads them: from their module, on first use.
+const TextRecognitionManager& recognition()
+{
+    static TextRecognitionModule engines;
+    static const TextRecognitionManager manager(engines);
+    return manager;
+}
+
 const QStringList kLanguages{QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en-US")};
 
 // The first call in the process, engine start-up included, as a command-line run pays it.
@@ -135,8 +144,8 @@ void BM_VellumixColdRecognition(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        const auto blocks = TextRecognitionManager::recognizeBlocking(screenshot().image, kLanguages,
-                                                                      TextRecognitionManager::RecognitionLevel::accurate);
+        const auto blocks = recognition().recognizeBlocking(screenshot().image, kLanguages,
+                                                             TextRecognitionManager::RecognitionLevel::accurate);
         ours.seconds = clock.nsecsElapsed() / 1e9;
         ours.cer = characterErrorRate(screenshot().lines, TextRecognitionManager::joinedText(blocks));
         state.SetIterationTime(ours.seconds);
@@ -152,8 +161,8 @@ void BM_VellumixWarmRecognition(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        const auto blocks = TextRecognitionManager::recognizeBlocking(screenshot().image, kLanguages,
-                                                                      TextRecognitionManager::RecognitionLevel::accurate);
+        const auto blocks = recognition().recognizeBlocking(screenshot().image, kLanguages,
+                                                             TextRecognitionManager::RecognitionLevel::accurate);
         oursWarm.seconds = clock.nsecsElapsed() / 1e9;
         oursWarm.cer = characterErrorRate(screenshot().lines, TextRecognitionManager::joinedText(blocks));
         state.SetIterationTime(oursWarm.seconds);
@@ -168,8 +177,8 @@ void BM_VellumixWarmEnglishOnly(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        const auto blocks = TextRecognitionManager::recognizeBlocking(screenshot().image, {QStringLiteral("en-US")},
-                                                                      TextRecognitionManager::RecognitionLevel::accurate);
+        const auto blocks = recognition().recognizeBlocking(screenshot().image, {QStringLiteral("en-US")},
+                                                             TextRecognitionManager::RecognitionLevel::accurate);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         state.counters["CER_percent"] = characterErrorRate(screenshot().lines, TextRecognitionManager::joinedText(blocks)) * 100;
     }

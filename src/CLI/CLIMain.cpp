@@ -2,8 +2,11 @@
 
 #include "CLI/VellumixCLI.h"
 #include "Capture/ScreenCaptureService.h"
+#include "Capture/Screens.h"
 #include "Capture/SystemHeadlessCaptureProvider.h"
 #include "Platform/Log.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/ScreenSource.h"
 #include "Platform/UserDefaults.h"
 
 #include <QStringList>
@@ -17,7 +20,10 @@ int main(int argc, char** argv, const std::function<int(int, char**)>& runApplic
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     if (!arguments.isEmpty() && VellumixCLI::commands().contains(arguments.first())) {
-        VellumixCLI cli(std::make_shared<SystemHeadlessCaptureProvider>(std::make_shared<ScreenCaptureService>()),
+        const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
+        Screens::setSourceFactory([&platform] { return platform->createScreenSource(); });
+        VellumixCLI cli(*platform,
+                        std::make_shared<SystemHeadlessCaptureProvider>(std::make_shared<ScreenCaptureService>(*platform)),
                         UserDefaults::standard());
         cli.run(arguments);
     }

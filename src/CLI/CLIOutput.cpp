@@ -1,7 +1,7 @@
 #include "CLI/CLIOutput.h"
 
 #include "Platform/JsonWriter.h"
-#include "Utilities/LocalizedError.h"
+#include "Utilities/ErrorDescription.h"
 #include "Utilities/TextMetrics.h"
 
 #include <QVariantMap>
@@ -70,9 +70,7 @@ void printLine(const QString& text)
 
 QString describe(const std::exception& error)
 {
-    if (const auto* localized = dynamic_cast<const LocalizedError*>(&error))
-        return localized->errorDescription();
-    return QString::fromUtf8(error.what());
+    return ErrorDescription::of(error);
 }
 
 }  // namespace CLIOutput

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-VellumixCLI::VellumixCLI(std::shared_ptr<HeadlessCaptureProviding> capture, UserDefaults& defaults)
-    : m_capture(std::move(capture))
+VellumixCLI::VellumixCLI(PlatformBackend& platform, std::shared_ptr<HeadlessCaptureProviding> capture,
+                         UserDefaults& defaults)
+    : m_platform(platform)
+    , m_capture(std::move(capture))
     , m_defaults(defaults)
 {
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 class HeadlessCaptureProviding;
+class PlatformBackend;
 class UserDefaults;
 
 // The agent command line: one command per process, JSON on stdout, errors and warnings as JSON on stderr.
@@ -33,7 +34,7 @@ public:
         Handler run;
     };
 
-    VellumixCLI(std::shared_ptr<HeadlessCaptureProviding> capture, UserDefaults& defaults);
+    VellumixCLI(PlatformBackend& platform, std::shared_ptr<HeadlessCaptureProviding> capture, UserDefaults& defaults);
 
     // Runs the command and ends the process with its status; never returns.
     [[noreturn]] void run(const QStringList& arguments);
@@ -85,6 +86,7 @@ public:
     // Makes sure the shared QGuiApplication exists (offscreen platform); its event loop is never run.
     static void ensureApplication();
 
+    PlatformBackend& platform() const { return m_platform; }
     HeadlessCaptureProviding* capture() const { return m_capture.get(); }
     UserDefaults& defaults() const { return m_defaults; }
 
@@ -102,6 +104,7 @@ public:
     static int runHelp();
 
 private:
+    PlatformBackend& m_platform;
     std::shared_ptr<HeadlessCaptureProviding> m_capture;
     UserDefaults& m_defaults;
 };

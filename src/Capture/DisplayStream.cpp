@@ -1,11 +1,11 @@
 #include "Capture/DisplayStream.h"
 
-#include "Capture/CaptureConnection.h"
 #include "Capture/ScreenContentError.h"
 #include "Capture/StreamOutput.h"
-#include "Platform/X11/XcbConnection.h"
-#include "Platform/X11/XcbCursor.h"
-#include "Platform/X11/XcbImageGrabber.h"
+#include "Platform/CursorReader.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/PlatformCaptureError.h"
+#include "Platform/ScreenGrabber.h"
 #include "Utilities/SerialQueue.h"
 
 #include <QCoroFuture>
@@ -20,6 +20,7 @@
 #include <thread>
 
 struct DisplayStream::State {
+    PlatformBackend* platform = nullptr;
     ContentFilter filter;
     StreamConfiguration configuration;
     StreamOutput* delegate = nullptr;
@@ -65,9 +66,11 @@ QImage fitted(const QImage& grabbed, const QSize& output)
 
 }  // namespace
 
-DisplayStream::DisplayStream(ContentFilter filter, StreamConfiguration configuration, StreamOutput* delegate)
+DisplayStream::DisplayStream(PlatformBackend& platform, ContentFilter filter, StreamConfiguration configuration,
+                             StreamOutput* delegate)
     : m_state(std::make_shared<State>())
 {
+    m_state->platform = &platform;
     m_state->filter = std::move(filter);
     m_state->configuration = configuration;
     m_state->delegate = delegate;
@@ -140,14 +143,16 @@ QCoro::Task<> DisplayStream::startCapture()
     state->stopRequested = false;
     state->running = true;
     state->worker = std::thread([state, started]() {
-        QString reason;
-        std::unique_ptr<XcbConnection> connection = CaptureConnection::openForCapture(&reason);
-        if (!connection) {
-            started->addResult(reason);
+        std::unique_ptr<ScreenGrabber> grabber;
+        try {
+            grabber = state->platform->openStreamGrabber();
+        } catch (const PlatformCaptureError& error) {
+            started->addResult(error.reason());
             started->finish();
             return;
         }
-        XcbImageGrabber grabber(*connection);
+        const std::unique_ptr<CursorReader> cursorReader
+            = state->configuration.showsCursor ? state->platform->openCursorReader() : nullptr;
         const QRect source = sourceRectInRoot(state->filter, state->configuration);
         const QSize outputSize(state->configuration.width, state->configuration.height);
         const auto interval = std::chrono::nanoseconds(
@@ -158,7 +163,14 @@ QCoro::Task<> DisplayStream::startCapture()
         auto next = std::chrono::steady_clock::now();
         while (!state->stopRequested) {
             QString error;
-            if (!grabber.grabInto(source, grabbed, &error)) {
+            bool failed = false;
+            try {
+                grabber->grabInto(source, grabbed);
+            } catch (const PlatformCaptureError& failure) {
+                error = failure.reason();
+                failed = true;
+            }
+            if (failed) {
                 if (first) {
                     started->addResult(error);
                     started->finish();
@@ -184,8 +196,8 @@ QCoro::Task<> DisplayStream::startCapture()
                 QImage image = fitted(grabbed, outputSize);
                 if (image.constBits() == grabbed.constBits())
                     image = grabbed.copy();  // the grab buffer is reused for the next frame
-                if (state->configuration.showsCursor) {
-                    if (const std::optional<XcbCursor> cursor = XcbCursor::current(*connection)) {
+                if (cursorReader) {
+                    if (const std::optional<CursorImage> cursor = cursorReader->current()) {
                         const double scaleX = double(outputSize.width()) / std::max(1, source.width());
                         QImage withCursor = image.convertToFormat(QImage::Format_RGB32);
                         if (scaleX == 1.0)

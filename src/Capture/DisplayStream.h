@@ -8,17 +8,18 @@
 
 #include <memory>
 
+class PlatformBackend;
 class SerialQueue;
 class StreamOutput;
 
-// A running capture of one display: a thread of its own, with its own X connection and shared-memory segment,
-// grabs the configured source rectangle at the minimum frame interval and hands BGRA frames to the output on
+// A running capture of one display: a thread of its own, with its own grabber from the platform, grabs the configured source rectangle at the minimum frame interval and hands BGRA frames to the output on
 // the output's queue. At most `queueDepth` frames wait for the output at once; later ones are dropped until the
-// output releases one. The cursor is drawn in (from XFixes) when the configuration shows it.
+// output releases one. The cursor is drawn in when the configuration shows it. The platform outlives the stream.
 class DisplayStream
 {
 public:
-    DisplayStream(ContentFilter filter, StreamConfiguration configuration, StreamOutput* delegate);
+    DisplayStream(PlatformBackend& platform, ContentFilter filter, StreamConfiguration configuration,
+                  StreamOutput* delegate);
     ~DisplayStream();
     DisplayStream(const DisplayStream&) = delete;
     DisplayStream& operator=(const DisplayStream&) = delete;

@@ -1,6 +1,5 @@
 #include "Capture/ScreenCaptureService.h"
 
-#include "Capture/CaptureConnection.h"
 #include "Capture/CaptureError.h"
 #include "Capture/CaptureLog.h"
 #include "Capture/OwnWindowsExclusion.h"
@@ -9,8 +8,9 @@
 #include "Capture/ScreenGeometry.h"
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
-#include "Platform/X11/XcbConnection.h"
-#include "Platform/X11/XcbImageGrabber.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/PlatformCaptureError.h"
+#include "Platform/ScreenGrabber.h"
 #include "Utilities/L10n.h"
 
 #include <QCoroTimer>
@@ -61,22 +61,34 @@ QImage cropped(const QImage& image, const Rect& rect)
 
 }  // namespace
 
-ScreenCaptureService::ScreenCaptureService(ContentSource contentSource, ImageSource imageSource)
-    : m_contentSource(contentSource ? std::move(contentSource) : ContentSource(&ShareableContent::current))
-    , m_imageSource(imageSource ? std::move(imageSource) : ImageSource(&ScreenCaptureService::captureFromServer))
+ScreenCaptureService::ScreenCaptureService(PlatformBackend& platform)
+    : m_contentSource([&platform] { return ShareableContent::current(platform.windowList()); })
+    , m_imageSource([&platform](const ContentFilter& filter, const StreamConfiguration& configuration) {
+        ScreenGrabber* grabber = nullptr;
+        try {
+            grabber = &platform.stillImageGrabber();
+        } catch (const PlatformCaptureError& error) {
+            throw ScreenContentError::fromPlatform(error);
+        }
+        return captureWithGrabber(*grabber, filter, configuration);
+    })
+    , m_accessCheck([&platform] { return platform.screenCaptureGranted(); })
 {
 }
 
-bool ScreenCaptureService::hasScreenCaptureAccess()
+ScreenCaptureService::ScreenCaptureService(ContentSource contentSource, ImageSource imageSource, AccessCheck accessCheck)
+    : m_contentSource(std::move(contentSource))
+    , m_imageSource(std::move(imageSource))
+    , m_accessCheck(accessCheck ? std::move(accessCheck) : AccessCheck([] { return false; }))
 {
-    try {
-        return !CaptureConnection::mainThreadGrabber().grab(QRect(0, 0, 1, 1)).isNull();
-    } catch (const ScreenContentError&) {
-        return false;
-    }
 }
 
-CaptureError ScreenCaptureService::mapCaptureError(std::exception_ptr error, const QString& context)
+bool ScreenCaptureService::hasScreenCaptureAccess() const
+{
+    return m_accessCheck();
+}
+
+CaptureError ScreenCaptureService::mapCaptureError(std::exception_ptr error, const QString& context) const
 {
     try {
         std::rethrow_exception(error);
@@ -161,18 +173,19 @@ StreamConfiguration ScreenCaptureService::makeConfiguration(const ContentFilter&
     return configuration;
 }
 
-QImage ScreenCaptureService::captureFromServer(const ContentFilter& filter, const StreamConfiguration& configuration)
+QImage ScreenCaptureService::captureWithGrabber(ScreenGrabber& grabber, const ContentFilter& filter,
+                                                const StreamConfiguration& configuration)
 {
-    XcbConnection& connection = CaptureConnection::mainThread();
-    const QRect root(0, 0, connection.screen()->width_in_pixels, connection.screen()->height_in_pixels);
     const QRect source = filter.nativeSourceRect();
-    const QRect visible = source.intersected(root);
+    const QRect visible = source.intersected(grabber.screenRect());
     if (visible.isEmpty())
         throw ScreenContentError(ScreenContentError::Kind::noCaptureSource, QStringLiteral("the content is not on the X screen"));
-    QString error;
-    QImage image = CaptureConnection::mainThreadGrabber().grab(visible, &error);
-    if (image.isNull())
-        throw ScreenContentError(ScreenContentError::Kind::readFailed, error);
+    QImage image;
+    try {
+        image = grabber.grab(visible);
+    } catch (const PlatformCaptureError& error) {
+        throw ScreenContentError::fromPlatform(error);
+    }
     if (visible != source) {
         // Parts of a window beyond the screen's edge have no pixels: they stay black, as on the other platforms.
         QImage whole(source.size(), QImage::Format_RGB32);

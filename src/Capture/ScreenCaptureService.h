@@ -18,8 +18,10 @@
 #include <optional>
 
 class CaptureError;
+class PlatformBackend;
+class ScreenGrabber;
 
-// Still screenshots from the X server: a display (by identifier or under the pointer), a region of a display,
+// Still screenshots from the platform: a display (by identifier or under the pointer), a region of a display,
 // the largest window of an application, and every display for the frozen backdrop; plus the target list of
 // the agent command line. Images are in the display's own pixels, origin top-left. Main thread; every failure
 // reaches callers as a CaptureError.
@@ -28,9 +30,12 @@ class ScreenCaptureService
 public:
     using ContentSource = std::function<ShareableContent()>;
     using ImageSource = std::function<QImage(const ContentFilter&, const StreamConfiguration&)>;
+    using AccessCheck = std::function<bool()>;
 
-    // The X server by default; tests replace where content and pixels come from.
-    explicit ScreenCaptureService(ContentSource contentSource = {}, ImageSource imageSource = {});
+    // Content, pixels and the access check from the platform's window list and still grabber.
+    explicit ScreenCaptureService(PlatformBackend& platform);
+    // Tests say where content and pixels come from; without an access check, access counts as not granted.
+    ScreenCaptureService(ContentSource contentSource, ImageSource imageSource, AccessCheck accessCheck = {});
 
     QCoro::Task<QImage> captureDisplayUnderCursor() const;
     QCoro::Task<QImage> captureDisplay(quint32 displayID) const;
@@ -45,13 +50,14 @@ public:
     // Rounded half away from zero and at least 1; a non-finite side becomes 1. Logs when it had to clamp.
     static std::pair<int, int> sanitizedPixelSize(const Size& size, const QString& context);
     // Turns a failure of the capture layer into the CaptureError callers see, logging it once.
-    static CaptureError mapCaptureError(std::exception_ptr error, const QString& context);
-    // Screen capture is possible when the X display is reachable and a root GetImage succeeds.
-    static bool hasScreenCaptureAccess();
+    CaptureError mapCaptureError(std::exception_ptr error, const QString& context) const;
+    // Screen capture is possible when the display is reachable and a one-pixel grab succeeds.
+    bool hasScreenCaptureAccess() const;
 
     static StreamConfiguration makeConfiguration(const ContentFilter& filter);
-    // Reads the filter's pixels from the X server at the configuration's size. Throws ScreenContentError.
-    static QImage captureFromServer(const ContentFilter& filter, const StreamConfiguration& configuration);
+    // Reads the filter's pixels with `grabber` at the configuration's size. Throws ScreenContentError.
+    static QImage captureWithGrabber(ScreenGrabber& grabber, const ContentFilter& filter,
+                                     const StreamConfiguration& configuration);
 
 private:
     QCoro::Task<ShareableContent> shareableContent() const;
@@ -59,4 +65,5 @@ private:
 
     ContentSource m_contentSource;
     ImageSource m_imageSource;
+    AccessCheck m_accessCheck;
 };

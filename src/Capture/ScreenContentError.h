@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Platform/PlatformCaptureError.h"
 #include "Utilities/LocalizedError.h"
 
 #include <QString>
 
-// A failure of the X11 capture layer itself, before it is mapped to a CaptureError: it stands where the other
-// platform's capture framework reports its own errors (with a domain and a code).
+// A failure of the platform's capture layer itself, before it is mapped to a CaptureError: it stands where the
+// other platform's capture framework reports its own errors (with a domain and a code).
 class ScreenContentError : public LocalizedError
 {
 public:
@@ -19,6 +20,19 @@ public:
         : m_kind(kind)
         , m_message(std::move(message))
     {
+    }
+
+    static ScreenContentError fromPlatform(const PlatformCaptureError& error)
+    {
+        switch (error.kind()) {
+        case PlatformCaptureError::Kind::displayUnavailable:
+            return ScreenContentError(Kind::displayUnavailable, error.reason());
+        case PlatformCaptureError::Kind::noSource:
+            return ScreenContentError(Kind::noCaptureSource, error.reason());
+        case PlatformCaptureError::Kind::readFailed:
+            break;
+        }
+        return ScreenContentError(Kind::readFailed, error.reason());
     }
 
     Kind kind() const { return m_kind; }

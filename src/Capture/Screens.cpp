@@ -2,8 +2,7 @@
 
 #include "Capture/ScreenTopologyObserver.h"
 #include "Platform/NotificationBus.h"
-#include "Platform/ScreenSource.h"
-#include "Platform/X11/XcbScreenSource.h"
+#include "Platform/EmptyScreenSource.h"
 #include "Utilities/GlobalCoordinates.h"
 
 #include <QCoreApplication>
@@ -13,12 +12,11 @@
 namespace Screens {
 namespace {
 
-class NoScreenSource : public ScreenSource
+std::function<std::unique_ptr<ScreenSource>()>& factory()
 {
-public:
-    std::vector<PlatformScreen> screens() override { return {}; }
-    std::optional<QPointF> pointerPosition() override { return std::nullopt; }
-};
+    static std::function<std::unique_ptr<ScreenSource>()> made;
+    return made;
+}
 
 std::shared_ptr<ScreenSource>& current()
 {
@@ -61,9 +59,9 @@ Rect rectOf(const QRectF& rect)
 ScreenSource& source()
 {
     if (!current()) {
-        std::shared_ptr<ScreenSource> made = XcbScreenSource::create();
+        std::shared_ptr<ScreenSource> made = factory() ? factory()() : nullptr;
         if (!made)
-            made = std::make_shared<NoScreenSource>();
+            made = std::make_shared<EmptyScreenSource>();
         install(std::move(made));
     }
     return *current();
@@ -72,6 +70,11 @@ ScreenSource& source()
 void setSource(std::shared_ptr<ScreenSource> source)
 {
     install(std::move(source));
+}
+
+void setSourceFactory(std::function<std::unique_ptr<ScreenSource>()> made)
+{
+    factory() = std::move(made);
 }
 
 std::vector<Screen> fromPlatform(const std::vector<PlatformScreen>& platformScreens)

@@ -3,6 +3,7 @@
 #include "Capture/Screen.h"
 #include "Utilities/Point.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,10 +14,12 @@ struct PlatformScreen;
 // The connected screens, read from the process's screen source. Main thread only.
 namespace Screens {
 
-// The source in use: the X display's RandR monitors, or an empty list when no X display can be reached.
+// The source in use: made on first use by the source factory (the platform backend's), else one without screens.
 ScreenSource& source();
-// Replaces the source (tests install a fake; nullptr goes back to the default on next use).
+// Replaces the source (tests install a fake; nullptr goes back to the factory's on next use).
 void setSource(std::shared_ptr<ScreenSource> source);
+// Where the source comes from when none is installed; set once by the program's start-up.
+void setSourceFactory(std::function<std::unique_ptr<ScreenSource>()> factory);
 
 // All screens, the primary first.
 std::vector<Screen> all();

@@ -1,9 +1,9 @@
 #include "Capture/ShareableContent.h"
 
-#include "Capture/CaptureConnection.h"
 #include "Capture/ScreenContentError.h"
 #include "Capture/Screens.h"
-#include "Platform/X11/XcbWindowList.h"
+#include "Platform/PlatformCaptureError.h"
+#include "Platform/WindowList.h"
 #include "Utilities/GlobalCoordinates.h"
 
 #include <QCoreApplication>
@@ -32,13 +32,18 @@ Rect topLeftPoints(const QRect& native, const std::vector<Screen>& screens)
 
 }  // namespace
 
-ShareableContent ShareableContent::current()
+ShareableContent ShareableContent::current(WindowList& windowList)
 {
-    XcbConnection& connection = CaptureConnection::mainThread();
-    return read(connection, Screens::all());
+    std::vector<PlatformWindow> windows;
+    try {
+        windows = windowList.windows();
+    } catch (const PlatformCaptureError& error) {
+        throw ScreenContentError::fromPlatform(error);
+    }
+    return read(windows, Screens::all());
 }
 
-ShareableContent ShareableContent::read(XcbConnection& connection, const std::vector<Screen>& screens)
+ShareableContent ShareableContent::read(const std::vector<PlatformWindow>& windows, const std::vector<Screen>& screens)
 {
     ShareableContent content;
     content.ownProcessID = QCoreApplication::applicationPid();
@@ -48,10 +53,10 @@ ShareableContent ShareableContent::read(XcbConnection& connection, const std::ve
         content.displays.push_back({*screen.displayID, screen.nativeGeometry, screen.frame.width(),
             screen.frame.height(), screen.backingScaleFactor});
     }
-    for (const XcbWindowInfo& window : XcbWindowList::windows(connection)) {
+    for (const PlatformWindow& window : windows) {
         ContentWindow entry;
-        entry.windowID = window.window;
-        entry.app = XcbWindowList::applicationName(window);
+        entry.windowID = window.id;
+        entry.app = window.applicationName;
         entry.title = window.title;
         entry.pid = window.pid;
         entry.nativeBounds = window.bounds;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Capture/Screen.h"
+#include "Platform/PlatformWindow.h"
 #include "Utilities/Rect.h"
 
 #include <QRect>
@@ -8,7 +9,7 @@
 
 #include <vector>
 
-class XcbConnection;
+class WindowList;
 
 // One display that can be captured.
 struct ContentDisplay {
@@ -22,7 +23,7 @@ struct ContentDisplay {
 // One top-level window.
 struct ContentWindow {
     quint32 windowID = 0;
-    QString app;          // WM_CLASS class name (see XcbWindowList::applicationName); empty when unknown
+    QString app;          // the application name the platform reports; empty when unknown
     QString title;
     qint64 pid = 0;
     Rect frame;           // points, top-left space (origin at the primary's top-left, y down)
@@ -38,10 +39,10 @@ struct ShareableContent {
     std::vector<ContentWindow> windows;
     qint64 ownProcessID = 0;
 
-    // Reads the current content from the X server. Throws ScreenContentError.
-    static ShareableContent current();
-    // Builds the snapshot over a given connection and screen list (tests pass their own).
-    static ShareableContent read(XcbConnection& connection, const std::vector<Screen>& screens);
+    // Reads the current content from the platform's window list and the screen list. Throws ScreenContentError.
+    static ShareableContent current(WindowList& windowList);
+    // Builds the snapshot over given windows (front to back) and screens.
+    static ShareableContent read(const std::vector<PlatformWindow>& windows, const std::vector<Screen>& screens);
 
     bool containsProcess(qint64 pid) const;
 };

@@ -31,11 +31,11 @@ std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>
     return std::nullopt;
 }
 
-std::optional<RunningApplication> application(const Point& point)
+std::optional<RunningApplication> application(const Point& point, WindowList& windowList)
 {
     ShareableContent content;
     try {
-        content = ShareableContent::current();
+        content = ShareableContent::current(windowList);
     } catch (...) {
         return std::nullopt;
     }

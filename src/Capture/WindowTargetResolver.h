@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class WindowList;
+
 // Which application owns the frontmost ordinary window at a point, never this process itself. Scrolling
 // capture and recording ask it for the application under their selected area. Main thread.
 namespace WindowTargetResolver {
@@ -27,8 +29,8 @@ struct RunningApplication {
     QString name;
 };
 
-// `point` in bottom-left global points.
-std::optional<RunningApplication> application(const Point& point);
+// `point` in bottom-left global points; the windows come from `windowList`.
+std::optional<RunningApplication> application(const Point& point, WindowList& windowList);
 // `windows` front to back; windows of `excludingProcessID` and of other layers than 0 are skipped.
 std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID);
 

@@ -1,7 +1,7 @@
 #include "OCR/TextRecognitionManager.h"
 
 #include "OCR/TextRecognitionError.h"
-#include "Platform/TesseractEngine.h"
+#include "Platform/TextRecognitionEngines.h"
 #include "Utilities/L10n.h"
 
 #include <QCoroFuture>
@@ -104,9 +104,9 @@ struct RecognitionOutcome
 
 }  // namespace
 
-QStringList TextRecognitionManager::tesseractLanguages(const QStringList& languages)
+QStringList TextRecognitionManager::tesseractLanguages(const QStringList& languages) const
 {
-    const QStringList installed = TesseractEngine::installedLanguages();
+    const QStringList installed = m_engines->installedLanguages();
     QStringList names;
     for (const QString& language : languages) {
         const QString name = tesseractNames().value(language, language);
@@ -117,7 +117,7 @@ QStringList TextRecognitionManager::tesseractLanguages(const QStringList& langua
 }
 
 std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::recognizeBlocking(
-    const QImage& image, const QStringList& languages, RecognitionLevel level)
+    const QImage& image, const QStringList& languages, RecognitionLevel level) const
 {
     const QStringList all = tesseractLanguages(languages);
     if (all.isEmpty())
@@ -138,8 +138,8 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
 
     std::mutex errorLock;
     std::optional<QString> error;
-    auto engineFor = [&](const QString& set) -> TesseractEngine& {
-        TesseractEngine& engine = TesseractEngine::forCurrentThread(set);
+    auto engineFor = [&](const QString& set) -> TextRecognitionEngine& {
+        TextRecognitionEngine& engine = m_engines->forCurrentThread(set);
         engine.setImage(gray, ppi);
         return engine;
     };
@@ -160,13 +160,13 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
     if (error)
         throw TextRecognitionError(*error);
 
-    const std::vector<std::optional<TesseractLine>> read = QtConcurrent::blockingMapped<std::vector<std::optional<TesseractLine>>>(
-        recognitionPool(), lines, [&](const QRect& line) -> std::optional<TesseractLine> {
+    const std::vector<std::optional<RecognizedTextLine>> read = QtConcurrent::blockingMapped<std::vector<std::optional<RecognizedTextLine>>>(
+        recognitionPool(), lines, [&](const QRect& line) -> std::optional<RecognizedTextLine> {
             try {
                 const QRect rect = paddedLineRect(line, gray.size());
-                std::optional<TesseractLine> best = engineFor(primary).recognizeLine(rect);
+                std::optional<RecognizedTextLine> best = engineFor(primary).recognizeLine(rect);
                 if (retryDoubtfulLines && (!best || best->confidence < latinConfidenceFloor)) {
-                    std::optional<TesseractLine> retried = engineFor(everything).recognizeLine(rect);
+                    std::optional<RecognizedTextLine> retried = engineFor(everything).recognizeLine(rect);
                     if (retried && (!best || retried->confidence > best->confidence))
                         best = retried;
                 }
@@ -182,7 +182,7 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
         throw TextRecognitionError(*error);
 
     std::vector<RecognizedBlock> blocks;
-    for (const std::optional<TesseractLine>& line : read) {
+    for (const std::optional<RecognizedTextLine>& line : read) {
         if (line)
             blocks.push_back({line->text, normalisedLowerLeft(line->box, gray.size()), std::clamp(line->confidence / 100.0f, 0.0f, 1.0f)});
     }
@@ -196,10 +196,11 @@ QCoro::Task<std::vector<TextRecognitionManager::RecognizedBlock>> TextRecognitio
     bool /*usesLanguageCorrection*/) const
 {
     // Exceptions do not cross QFuture unless they are QExceptions, so the failure travels as a value.
-    QFuture<RecognitionOutcome> pending = QtConcurrent::run([image, languages, level] {
+    const TextRecognitionManager manager = *this;
+    QFuture<RecognitionOutcome> pending = QtConcurrent::run([manager, image, languages, level] {
         RecognitionOutcome result;
         try {
-            result.blocks = recognizeBlocking(image, languages, level);
+            result.blocks = manager.recognizeBlocking(image, languages, level);
         } catch (const LocalizedError& failure) {
             result.error = failure.errorDescription();
         } catch (const std::exception& failure) {

@@ -9,12 +9,16 @@
 
 #include <vector>
 
-// Recognises the text lines of an image on this machine with Tesseract. Stateless: every call is independent and
-// may come from any thread; the work runs on a pool of recognition threads, never on the caller's.
+class TextRecognitionEngines;
+
+// Recognises the text lines of an image on this machine with the platform's engines. Every call is independent
+// and may come from any thread; the work runs on a pool of recognition threads, never on the caller's.
 class TextRecognitionManager
 {
 public:
     enum class RecognitionLevel { accurate, fast };
+
+    explicit TextRecognitionManager(TextRecognitionEngines& engines) : m_engines(&engines) {}
 
     struct RecognizedBlock
     {
@@ -40,8 +44,11 @@ public:
     static QString joinedText(const std::vector<RecognizedBlock>& blocks);
 
     // The synchronous recognition that recognizeText runs off the caller's thread.
-    static std::vector<RecognizedBlock> recognizeBlocking(const QImage& image, const QStringList& languages,
-                                                          RecognitionLevel level);
+    std::vector<RecognizedBlock> recognizeBlocking(const QImage& image, const QStringList& languages,
+                                                   RecognitionLevel level) const;
     // Tesseract language names for BCP-47 codes, in the same order, limited to the installed ones.
-    static QStringList tesseractLanguages(const QStringList& languages);
+    QStringList tesseractLanguages(const QStringList& languages) const;
+
+private:
+    TextRecognitionEngines* m_engines;
 };

@@ -8,7 +8,8 @@ namespace BundleInfo {
 inline const QString identifier = QStringLiteral("app.vellumix.Vellumix");
 inline const QString displayName = QStringLiteral("Vellumix");
 inline const QString urlScheme = QStringLiteral("vellumix");
-inline const QString shortVersion = QStringLiteral(VELLUMIX_VERSION);
-inline const QString buildVersion = QStringLiteral(VELLUMIX_BUILD);
+// From the build's configured version header (BundleInfo.cpp).
+extern const QString shortVersion;
+extern const QString buildVersion;
 
 }  // namespace BundleInfo

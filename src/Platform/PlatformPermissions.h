@@ -1,11 +1,12 @@
 #pragma once
 
-// What stands in for the other platform's privacy grants on an X11 desktop. Neither query ever prompts.
+// What stands in for the other platform's privacy grants, asked of this session's backend. Neither query ever
+// prompts.
 namespace PlatformPermissions {
 
-// Screen capture works: the X display can be reached and a 1x1 GetImage of the root window succeeds.
+// Screen capture works: the display can be reached and a one-pixel grab succeeds.
 bool screenCaptureGranted();
-// Synthetic input (the scroll-wheel events of auto-scrolling) works: the X server offers XTEST.
+// Synthetic input (the scroll-wheel events of auto-scrolling) works.
 bool accessibilityTrusted();
 
 }  // namespace PlatformPermissions

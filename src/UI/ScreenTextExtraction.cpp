@@ -1,9 +1,9 @@
 #include "UI/ScreenTextExtraction.h"
 
-#include "CLI/CLIOutput.h"
 #include "OCR/TextRecognitionManager.h"
 #include "UI/AlertPresenter.h"
 #include "UI/OCRResultPresenter.h"
+#include "Utilities/ErrorDescription.h"
 #include "Utilities/L10n.h"
 
 namespace ScreenTextExtraction {
@@ -21,7 +21,7 @@ QCoro::Task<> run(const QImage& source, bool collapsing, const Recognize& recogn
     try {
         text = co_await recognize(image, collapsing);
     } catch (const std::exception& error) {
-        presentFailure(CLIOutput::describe(error));
+        presentFailure(ErrorDescription::of(error));
         co_return;
     }
     present(text);
@@ -29,11 +29,12 @@ QCoro::Task<> run(const QImage& source, bool collapsing, const Recognize& recogn
 
 }  // namespace
 
-Recognize defaultRecognize()
+Recognize defaultRecognize(TextRecognitionEngines& engines)
 {
-    return [](const QImage& source, bool collapsing) -> QCoro::Task<QString> {
+    return [&engines](const QImage& source, bool collapsing) -> QCoro::Task<QString> {
         const QImage image = source;
-        const QString text = co_await TextRecognitionManager().extractFullText(image);
+        const TextRecognitionManager recognition(engines);
+        const QString text = co_await recognition.extractFullText(image);
         co_return collapsing ? TextRecognitionManager::collapsingLinebreaks(text) : text;
     };
 }

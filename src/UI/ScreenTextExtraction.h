@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class TextRecognitionEngines;
+
 // Recognise the text of a screenshot and show it in the result window, or warn "OCR failed".
 namespace ScreenTextExtraction {
 
@@ -15,13 +17,14 @@ using Recognize = std::function<QCoro::Task<QString>(const QImage& image, bool c
 using Present = std::function<void(const QString& text)>;
 using PresentFailure = std::function<void(const QString& message)>;
 
-Recognize defaultRecognize();
+// Recognition with the platform's engines, which outlive the returned function.
+Recognize defaultRecognize(TextRecognitionEngines& engines);
 Present defaultPresent();
 PresentFailure defaultPresentFailure();
 
 // Starts the work and returns at once; the result (an empty text included) or the failure is shown on the main
 // thread when the recognition ends. Requests are neither kept nor cancellable: two in a row both show.
-void extractAndPresent(const QImage& image, bool collapsingLinebreaks, Recognize recognize = defaultRecognize(),
+void extractAndPresent(const QImage& image, bool collapsingLinebreaks, Recognize recognize,
                        Present present = defaultPresent(), PresentFailure presentFailure = defaultPresentFailure());
 
 }  // namespace ScreenTextExtraction

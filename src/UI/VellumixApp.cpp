@@ -1,6 +1,9 @@
 #include "UI/VellumixApp.h"
 
+#include "Capture/Screens.h"
 #include "Platform/BundleInfo.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/ScreenSource.h"
 #include "Utilities/L10n.h"
 
 #include <QApplication>
@@ -33,6 +36,8 @@ int VellumixApp::run(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("vellumix.app"));
     QApplication::setDesktopFileName(BundleInfo::identifier);
     QApplication::setQuitOnLastWindowClosed(false);
+    const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
+    Screens::setSourceFactory([&platform] { return platform->createScreenSource(); });
     VellumixApp app;
     return application.exec();
 }

@@ -1,6 +1,7 @@
 #include "CLI/VellumixCLI.h"
 #include "Platform/UserDefaults.h"
 #include "support/ProcessRunner.h"
+#include "support/TestPlatform.h"
 
 #include <QFile>
 
@@ -75,7 +76,7 @@ TEST(CommandLineProcessTest, UnknownWordsInTheDispatcherExit64)
 {
     // Only reachable through execute(): the program entry starts the application for unknown words.
     auto defaults = UserDefaults::inMemory();
-    EXPECT_EQ(VellumixCLI(nullptr, *defaults).execute({}), 64);
+    EXPECT_EQ(VellumixCLI(testPlatform(), nullptr, *defaults).execute({}), 64);
     EXPECT_EQ(VellumixCLI::subcommand("Help"), nullptr);
     EXPECT_EQ(VellumixCLI::commands().size(), 14);
 }

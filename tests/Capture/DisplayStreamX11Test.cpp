@@ -5,6 +5,7 @@
 #include "Utilities/SerialQueue.h"
 #include "support/WaitForTask.h"
 #include "support/X11PatternWindow.h"
+#include "support/TestPlatform.h"
 
 #include <QProcess>
 #include <QSemaphore>
@@ -70,7 +71,7 @@ TEST_F(DisplayStreamX11Test, DeliversFramesOfTheRegionAtItsSize)
     X11PatternWindow cover({m_screens.front().nativeGeometry, true, "vx-cover", "VxCover", "Cover"});
     ASSERT_TRUE(cover.waitUntilShown());
     int configurations = 0;
-    auto stream = waitForTask(StreamStartup::startedDisplayStream(m_screens.front(), &m_output, m_queue,
+    auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_screens.front(), &m_output, m_queue,
         CaptureError::noDisplay(), [&](const ContentFilter& filter) {
             ++configurations;
             return StreamConfiguration::scrollingRegion(filter, Rect(100, 50, 320, 200), 30);
@@ -90,7 +91,7 @@ TEST_F(DisplayStreamX11Test, DeliversFramesOfTheRegionAtItsSize)
 
 TEST_F(DisplayStreamX11Test, HeldFramesFillTheQueueDepth)
 {
-    auto stream = waitForTask(StreamStartup::startedDisplayStream(m_screens.front(), &m_output, m_queue,
+    auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_screens.front(), &m_output, m_queue,
         CaptureError::noDisplay(), [](const ContentFilter& filter) {
             StreamConfiguration configuration = StreamConfiguration::recordingArea(Rect(0, 0, 64, 48), 1, 120, false);
             (void)filter;
@@ -110,7 +111,7 @@ TEST_F(DisplayStreamX11Test, CursorIsDrawnOnlyWhenAsked)
     X11PatternWindow cover({m_screens.front().nativeGeometry, true, "vx-cover", "VxCover", "Cover"});
     ASSERT_TRUE(cover.waitUntilShown());
     ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "40", "30"}), 0);
-    auto stream = waitForTask(StreamStartup::startedDisplayStream(m_screens.front(), &m_output, m_queue,
+    auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_screens.front(), &m_output, m_queue,
         CaptureError::noDisplay(), [](const ContentFilter&) {
             return StreamConfiguration::recordingArea(Rect(0, 0, 100, 80), 1, 30, true);
         }));
@@ -131,13 +132,13 @@ TEST_F(DisplayStreamX11Test, NoDisplayErrorComesBackUnchanged)
         return StreamConfiguration();
     };
     try {
-        waitForTask(StreamStartup::startedDisplayStream(gone, &m_output, m_queue, RecordingNoDisplay {42}, configure));
+        waitForTask(StreamStartup::startedDisplayStream(testPlatform(), gone, &m_output, m_queue, RecordingNoDisplay {42}, configure));
         FAIL() << "expected the caller's error";
     } catch (const RecordingNoDisplay& error) {
         EXPECT_EQ(error.code, 42);
     }
     try {
-        waitForTask(StreamStartup::startedDisplayStream(gone, &m_output, m_queue, CaptureError::noDisplay(), configure));
+        waitForTask(StreamStartup::startedDisplayStream(testPlatform(), gone, &m_output, m_queue, CaptureError::noDisplay(), configure));
         FAIL() << "expected the caller's error";
     } catch (const CaptureError& error) {
         EXPECT_EQ(error, CaptureError::noDisplay());

@@ -1,5 +1,5 @@
 #include "App/AppPreferences.h"
-#include "Capture/LastCaptureSelectionMemory.h"
+#include "App/LastCaptureSelectionMemory.h"
 #include "Capture/PreviousCaptureReplay.h"
 #include "Capture/Screens.h"
 #include "Platform/UserDefaults.h"

@@ -4,6 +4,7 @@
 #include "Capture/ScreenContentError.h"
 #include "Capture/StreamConfiguration.h"
 #include "Capture/WindowTargetResolver.h"
+#include "Platform/PlatformBackend.h"
 #include "Utilities/L10n.h"
 #include "support/FakeScreenSource.h"
 #include "support/WaitForTask.h"
@@ -259,7 +260,8 @@ TEST(ScreenCaptureWithoutXTest, NoDisplayIsAClearCaptureError)
     const QByteArray display = qgetenv("DISPLAY");
     qunsetenv("DISPLAY");
     qputenv("WAYLAND_DISPLAY", "wayland-0");
-    ScreenCaptureService service;
+    const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
+    ScreenCaptureService service(*platform);
     try {
         waitForTask(service.captureDisplay(1));
         FAIL() << "expected an error";

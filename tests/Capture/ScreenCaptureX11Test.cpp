@@ -6,6 +6,7 @@
 #include "Utilities/L10n.h"
 #include "support/WaitForTask.h"
 #include "support/X11PatternWindow.h"
+#include "support/TestPlatform.h"
 
 #include <QCoreApplication>
 
@@ -27,7 +28,7 @@ protected:
     const Screen& primary() const { return m_screens.front(); }
 
     std::vector<Screen> m_screens;
-    ScreenCaptureService m_service;
+    ScreenCaptureService m_service {testPlatform()};
 };
 
 const AgentTargetList::Window* findByTitle(const AgentTargetList& list, const QString& title)
@@ -100,6 +101,6 @@ TEST_F(ScreenCaptureX11Test, WindowsAreListedWithClassTitleAndSize)
     // The window under its own centre belongs to this test process, which the resolver skips.
     const Point centre = GlobalCoordinates::bottomLeftFromRoot(
         Point(where.center().x(), where.center().y()), primary().rootFrame);
-    const auto application = WindowTargetResolver::application(centre);
+    const auto application = WindowTargetResolver::application(centre, testPlatform().windowList());
     EXPECT_TRUE(!application || application->pid != QCoreApplication::applicationPid());
 }

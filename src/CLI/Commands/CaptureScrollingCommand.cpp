@@ -43,7 +43,7 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
     const double idleSeconds = wholeSeconds(arguments, QStringLiteral("idle-seconds"), defaultIdleSeconds);
     ensureApplication();
 
-    const CaptureOutcome::Success written = runWrittenCapture(output, [=]() -> QCoro::Task<QImage> {
+    const CaptureOutcome::Success written = runWrittenCapture(output, [=, this]() -> QCoro::Task<QImage> {
         const ScrollingCaptureConfiguration configuration = ScrollingCaptureConfiguration::standard();
         if (autoScroll && !PlatformPermissions::accessibilityTrusted()) {
             throw CaptureError::captureFailed(
@@ -53,7 +53,7 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
         // A capture that may not last at all has nothing to stitch.
         if (!(maxSeconds > 0) || !(idleSeconds > 0))
             throw EmptyCapture(QStringLiteral("scrolling capture produced no image"));
-        HeadlessScrollingSession session(region.frame, region.screen, autoScroll, maxSeconds, idleSeconds,
+        HeadlessScrollingSession session(platform(), region.frame, region.screen, autoScroll, maxSeconds, idleSeconds,
                                          configuration);
         QCoro::Task<std::optional<QImage>> running = session.run();
         const std::optional<QImage> image = co_await std::move(running);

@@ -7,6 +7,7 @@
 #include "Capture/CaptureError.h"
 #include "Capture/HeadlessCaptureProviding.h"
 #include "OCR/TextRecognitionManager.h"
+#include "Platform/PlatformBackend.h"
 #include "Storage/ExportManager.h"
 #include "Utilities/L10n.h"
 
@@ -82,11 +83,12 @@ struct TextOutcome
     QString failure;
 };
 
-QCoro::Task<TextOutcome> recognizedText(const QImage& source, bool collapsing)
+QCoro::Task<TextOutcome> recognizedText(const QImage& source, bool collapsing, TextRecognitionEngines& engines)
 {
     const QImage image = source;
+    const TextRecognitionManager recognition(engines);
     try {
-        const QString text = co_await TextRecognitionManager().extractFullText(image);
+        const QString text = co_await recognition.extractFullText(image);
         co_return TextOutcome{collapsing ? TextRecognitionManager::collapsingLinebreaks(text) : text, {}};
     } catch (const std::exception& error) {
         co_return TextOutcome{std::nullopt, CLIOutput::describe(error)};
@@ -150,7 +152,9 @@ int VellumixCLI::runCaptureText(const CLIArguments& arguments)
     }
 
     const bool collapsing = arguments.flag(QStringLiteral("no-linebreaks"));
-    const TextOutcome outcome = runAsyncOnMain<TextOutcome>([&image, collapsing] { return recognizedText(image, collapsing); });
+    const TextOutcome outcome = runAsyncOnMain<TextOutcome>([this, &image, collapsing] {
+        return recognizedText(image, collapsing, platform().textRecognition());
+    });
     if (!outcome.text)
         throw CLIError::captureFailed(QStringLiteral("text recognition failed: ") + outcome.failure);
     CLIOutput::emitTextResult(*outcome.text, outputPath);

@@ -1,7 +1,9 @@
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
 
 #include "Capture/Scrolling/ScrollingRegionStream.h"
-#include "Platform/X11/SyntheticPointer.h"
+#include "Capture/Scrolling/ScrollingAutoScroller.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/SyntheticPointer.h"
 
 #include <QCoroTimer>
 
@@ -13,7 +15,7 @@ constexpr qint64 regionStreamFrameRate = 30;
 
 }  // namespace
 
-HeadlessScrollingSession::HeadlessScrollingSession(Rect region, Screen screen, bool autoScroll,
+HeadlessScrollingSession::HeadlessScrollingSession(PlatformBackend& platform, Rect region, Screen screen, bool autoScroll,
                                                    double maxDurationSeconds, double idleTimeoutSeconds,
                                                    ScrollingCaptureConfiguration configuration, Sleep sleep,
                                                    MakeFrameSource makeFrameSource)
@@ -27,12 +29,14 @@ HeadlessScrollingSession::HeadlessScrollingSession(Rect region, Screen screen, b
 {
     runOptions.sleep = std::move(sleep);
     if (!m_makeFrameSource) {
-        m_makeFrameSource = [](const Rect& area, const Screen& on) -> std::shared_ptr<ScrollingFrameSourcing> {
-            return std::make_shared<ScrollingRegionStream>(on, area, regionStreamFrameRate);
+        m_makeFrameSource = [&platform](const Rect& area, const Screen& on) -> std::shared_ptr<ScrollingFrameSourcing> {
+            return std::make_shared<ScrollingRegionStream>(platform, on, area, regionStreamFrameRate);
         };
     }
-    pointer.warp = [](QPoint position) { SyntheticPointer::shared().warpPointer(position); };
-    pointer.position = [] { return SyntheticPointer::shared().pointerPosition(); };
+    SyntheticPointer& synthetic = platform.syntheticPointer();
+    pointer.warp = [&synthetic](QPoint position) { synthetic.warpPointer(position); };
+    pointer.position = [&synthetic] { return synthetic.pointerPosition(); };
+    runOptions.postScroll = ScrollingAutoScroller::wheelClicks(synthetic);
 }
 
 QRect HeadlessScrollingSession::regionInRootPixels(const Rect& region, const Screen& screen)

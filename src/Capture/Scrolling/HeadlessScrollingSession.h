@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class PlatformBackend;
+
 // A scrolling capture of a given region with nothing on screen, for the command line: runs the capture, lets
 // the auto-scroller scroll the content after moving the pointer into the region, polls until something ends
 // the capture or the maximum duration has passed, and returns the stitched image.
@@ -35,7 +37,8 @@ public:
         std::function<std::optional<QPoint>()> position;
     };
 
-    HeadlessScrollingSession(Rect region, Screen screen, bool autoScroll, double maxDurationSeconds,
+    // Frames, the pointer and wheel events come from `platform` unless the seams below replace them.
+    HeadlessScrollingSession(PlatformBackend& platform, Rect region, Screen screen, bool autoScroll, double maxDurationSeconds,
                              double idleTimeoutSeconds, ScrollingCaptureConfiguration configuration,
                              Sleep sleep = {}, MakeFrameSource makeFrameSource = {});
 
@@ -45,7 +48,8 @@ public:
     // Ends the polling after the current pause and poll; the capture is then stopped and rendered as usual.
     void cancel() { m_cancelled = true; }
 
-    // Seams: the pointer (default: the X server's) and the run's clock, permission check and wheel poster.
+    // Seams: the pointer (default: the platform's) and the run's clock, permission check and wheel poster
+    // (default: the platform's wheel clicks).
     Pointer pointer;
     ScrollingCaptureRun::Options runOptions;
 

@@ -1,6 +1,6 @@
 #include "Capture/Scrolling/ScrollingAutoScroller.h"
 
-#include "Platform/X11/SyntheticPointer.h"
+#include "Platform/SyntheticPointer.h"
 
 #include <QTimer>
 
@@ -20,18 +20,19 @@ std::shared_ptr<ScrollingAutoScroller> ScrollingAutoScroller::create(qint32 step
     scroller->m_cursorPollIntervalNanoseconds = cursorPollIntervalNanoseconds;
     scroller->m_maximumAppendedRows = std::max<qint64>(maximumAppendedRows, 1);
     scroller->m_thresholds = thresholds;
-    scroller->m_postScroll = postScroll ? std::move(postScroll) : PostScroll(&ScrollingAutoScroller::postWithXTest);
+    scroller->m_postScroll = postScroll ? std::move(postScroll) : PostScroll([](qint32) {});
     scroller->m_sleep = std::move(sleep);
     return scroller;
 }
 
-void ScrollingAutoScroller::postWithXTest(qint32 lineDelta)
+ScrollingAutoScroller::PostScroll ScrollingAutoScroller::wheelClicks(SyntheticPointer& pointer)
 {
-    if (lineDelta == 0)
-        return;
-    const int clicks = std::max(1, (std::abs(lineDelta) + 1) / 3);
-    SyntheticPointer::shared().postWheelClicks(lineDelta < 0 ? SyntheticPointer::Wheel::down : SyntheticPointer::Wheel::up,
-                                               clicks);
+    return [&pointer](qint32 lineDelta) {
+        if (lineDelta == 0)
+            return;
+        const int clicks = std::max(1, (std::abs(lineDelta) + 1) / 3);
+        pointer.postWheelClicks(lineDelta < 0 ? SyntheticPointer::Wheel::down : SyntheticPointer::Wheel::up, clicks);
+    };
 }
 
 void ScrollingAutoScroller::start(Callbacks callbacks)

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class SyntheticPointer;
+
 // Scrolls the content under a capture region by itself: one synthetic wheel event per tick while the pointer is
 // in the region, and from the stitched rows and the frame ids it decides when the content has ended, when the
 // window does not scroll at all (after trying the other direction once), and when the row limit is reached.
@@ -37,7 +39,7 @@ public:
         std::function<void()> onCannotScroll;
     };
 
-    // Without `postScroll` the scroller posts through the X server's XTest extension at the pointer.
+    // `postScroll` is required: a scroller without one does not scroll.
     static std::shared_ptr<ScrollingAutoScroller> create(qint32 stepLineCount, quint64 tickIntervalNanoseconds,
                                                          quint64 cursorPollIntervalNanoseconds,
                                                          qint64 maximumAppendedRows, Thresholds thresholds,
@@ -54,8 +56,8 @@ public:
     qint64 maximumAppendedRows() const { return m_maximumAppendedRows; }
     qint32 direction() const { return m_direction; }
 
-    // Posts one line-unit wheel event through XTest: one click of button 5 (down) or 4 (up) per three lines.
-    static void postWithXTest(qint32 lineDelta);
+    // Posts line-unit wheel events as wheel clicks at the pointer: one click down or up per three lines.
+    static PostScroll wheelClicks(SyntheticPointer& pointer);
 
 private:
     struct Task

@@ -46,7 +46,7 @@ public:
         std::function<Clock::time_point()> now;        // default: the steady clock
         std::function<bool()> isAutoScrollPermitted;   // default: synthetic input is trusted (XTEST)
         std::function<void(const FrameOutcome&)> onFrame;
-        ScrollingAutoScroller::PostScroll postScroll;  // default: XTest wheel clicks
+        ScrollingAutoScroller::PostScroll postScroll;  // how wheel events are posted; none: the auto-scroller cannot scroll
     };
 
     static constexpr quint64 firstFramePauseNanoseconds = 16'000'000;

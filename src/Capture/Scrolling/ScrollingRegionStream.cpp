@@ -27,8 +27,10 @@ bool samePixels(const QImage& a, const QImage& b)
 
 }  // namespace
 
-ScrollingRegionStream::ScrollingRegionStream(Screen screen, Rect regionFrame, qint64 frameRate)
-    : m_screen(std::move(screen))
+ScrollingRegionStream::ScrollingRegionStream(PlatformBackend& platform, Screen screen, Rect regionFrame,
+                                             qint64 frameRate)
+    : m_platform(platform)
+    , m_screen(std::move(screen))
     , m_regionFrame(regionFrame)
     , m_frameRate(std::max<qint64>(frameRate, 1))
     , m_outputQueue(std::make_shared<SerialQueue>(QStringLiteral("app.vellumix.Vellumix.scrolling.region-stream")))
@@ -51,7 +53,7 @@ QCoro::Task<> ScrollingRegionStream::start()
             filter, StreamConfiguration::displayLocalTopLeft(region, screenFrame), frameRate);
     };
     QCoro::Task<std::unique_ptr<DisplayStream>> starting = StreamStartup::startedDisplayStream(
-        m_screen, static_cast<StreamOutput*>(this), m_outputQueue, CaptureError::noDisplay(), std::move(configuration));
+        m_platform, m_screen, static_cast<StreamOutput*>(this), m_outputQueue, CaptureError::noDisplay(), std::move(configuration));
     m_stream = co_await std::move(starting);
 }
 

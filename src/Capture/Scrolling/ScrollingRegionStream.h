@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+class PlatformBackend;
 class SerialQueue;
 
 // The frame source of a scrolling capture: a display stream cropped to the region, at a fixed frame rate, that
@@ -18,8 +19,9 @@ class SerialQueue;
 class ScrollingRegionStream : public ScrollingFrameSourcing, private StreamOutput
 {
 public:
-    // `regionFrame` in bottom-left global points on `screen`; a frame rate below 1 counts as 1.
-    ScrollingRegionStream(Screen screen, Rect regionFrame, qint64 frameRate);
+    // `regionFrame` in bottom-left global points on `screen`; a frame rate below 1 counts as 1. The stream grabs
+    // through `platform`, which outlives it.
+    ScrollingRegionStream(PlatformBackend& platform, Screen screen, Rect regionFrame, qint64 frameRate);
     ~ScrollingRegionStream() override;
 
     // Throws CaptureError::noDisplay for a screen without a display; other start-up failures unchanged.
@@ -39,6 +41,7 @@ private:
     void streamDidOutputFrame(DisplayStream& stream, const StreamFrame& frame) override;
     void streamDidStopWithError(DisplayStream& stream, const QString& error) override;
 
+    PlatformBackend& m_platform;
     Screen m_screen;
     Rect m_regionFrame;
     qint64 m_frameRate;

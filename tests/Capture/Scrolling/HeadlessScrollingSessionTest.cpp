@@ -3,6 +3,7 @@
 #include "support/FakeScrollingFrameSource.h"
 #include "support/ScrollingPageFixtures.h"
 #include "support/VirtualTime.h"
+#include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ protected:
 
     std::optional<QImage> capture(bool autoScroll, double maxDuration, double idleTimeout)
     {
-        HeadlessScrollingSession session(region, screen, autoScroll, maxDuration, idleTimeout,
+        HeadlessScrollingSession session(testPlatform(), region, screen, autoScroll, maxDuration, idleTimeout,
                                          ScrollingCaptureConfiguration::standard(), pollDrivenSleep(),
                                          [this](const Rect&, const Screen&) { return source; });
         session.pointer.warp = [this](QPoint at) { pointerAt = at; };
@@ -104,7 +105,7 @@ TEST_F(HeadlessScrollingSessionTest, NoWheelEventLeavesTheRegion)
     // timeout ends the capture with the first frame.
     const QPoint elsewhere(1500, 900);
     auto movedAway = [&] {
-        HeadlessScrollingSession session(region, screen, true, 30, 3, ScrollingCaptureConfiguration::standard(),
+        HeadlessScrollingSession session(testPlatform(), region, screen, true, 30, 3, ScrollingCaptureConfiguration::standard(),
                                          pollDrivenSleep(), [this](const Rect&, const Screen&) { return source; });
         session.pointer.warp = [](QPoint) {};
         session.pointer.position = [elsewhere] { return std::optional<QPoint>(elsewhere); };

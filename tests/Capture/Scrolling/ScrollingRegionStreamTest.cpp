@@ -2,6 +2,7 @@
 
 #include "Utilities/LocalizedError.h"
 #include "support/ScrollingPageFixtures.h"
+#include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ Screen anyScreen()
 
 TEST(ScrollingRegionStreamTest, FrameIdsGrowOnlyWhenThePixelsChange)
 {
-    ScrollingRegionStream stream(anyScreen(), Rect{10, 10, 100, 80}, 0);
+    ScrollingRegionStream stream(testPlatform(), anyScreen(), Rect{10, 10, 100, 80}, 0);
     EXPECT_EQ(stream.frameRate(), 1);
     EXPECT_FALSE(stream.latestFrame());
 
@@ -42,7 +43,7 @@ TEST(ScrollingRegionStreamTest, FrameIdsGrowOnlyWhenThePixelsChange)
 
 TEST(ScrollingRegionStreamTest, AStopErrorLeavesTheLastFrameReadable)
 {
-    ScrollingRegionStream stream(anyScreen(), Rect{10, 10, 100, 80}, 30);
+    ScrollingRegionStream stream(testPlatform(), anyScreen(), Rect{10, 10, 100, 80}, 30);
     EXPECT_FALSE(stream.stopError());
     stream.receive(noisePage(100, 80, 82));
     stream.receiveStop(QStringLiteral("the X server went away"));

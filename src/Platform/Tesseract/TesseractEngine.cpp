@@ -1,4 +1,4 @@
-#include "Platform/TesseractEngine.h"
+#include "Platform/Tesseract/TesseractEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +63,7 @@ TesseractEngine::TesseractEngine(const QString& languages)
     const QByteArray path = QFile::encodeName(dataDirectory());
     const QByteArray language = languages.toUtf8();
     if (m_api->Init(path.isEmpty() ? nullptr : path.constData(), language.constData(), tesseract::OEM_LSTM_ONLY) != 0)
-        throw TesseractError("Could not load the text recognition data for " + language.toStdString());
+        throw TextRecognitionEngineError("Could not load the text recognition data for " + language.toStdString());
 }
 
 TesseractEngine::~TesseractEngine()
@@ -119,7 +119,7 @@ std::vector<QRect> TesseractEngine::layoutLines()
     return lines;
 }
 
-std::optional<TesseractLine> TesseractEngine::recognizeLine(const QRect& rect)
+std::optional<RecognizedTextLine> TesseractEngine::recognizeLine(const QRect& rect)
 {
     m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     m_api->SetRectangle(rect.x(), rect.y(), rect.width(), rect.height());
@@ -136,5 +136,5 @@ std::optional<TesseractLine> TesseractEngine::recognizeLine(const QRect& rect)
         text.chop(1);
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    return TesseractLine{text, rect, iterator->Confidence(tesseract::RIL_TEXTLINE)};
+    return RecognizedTextLine{text, rect, iterator->Confidence(tesseract::RIL_TEXTLINE)};
 }

@@ -1,4 +1,4 @@
-#include "Platform/X11/SyntheticPointer.h"
+#include "Platform/X11/XcbSyntheticPointer.h"
 
 #include <xcb/xtest.h>
 
@@ -11,13 +11,11 @@ constexpr xcb_button_t wheelDownButton = 5;
 
 }  // namespace
 
-SyntheticPointer& SyntheticPointer::shared()
-{
-    static SyntheticPointer pointer;
-    return pointer;
-}
+XcbSyntheticPointer::XcbSyntheticPointer() = default;
 
-XcbConnection* SyntheticPointer::connection()
+XcbSyntheticPointer::~XcbSyntheticPointer() = default;
+
+XcbConnection* XcbSyntheticPointer::connection()
 {
     if (!m_opened) {
         m_opened = true;
@@ -28,7 +26,7 @@ XcbConnection* SyntheticPointer::connection()
     return m_connection.get();
 }
 
-bool SyntheticPointer::canPostEvents()
+bool XcbSyntheticPointer::canPostEvents()
 {
     XcbConnection* x = connection();
     if (!x)
@@ -38,7 +36,7 @@ bool SyntheticPointer::canPostEvents()
     return *m_hasXTest;
 }
 
-bool SyntheticPointer::postWheelClicks(Wheel direction, int clicks)
+bool XcbSyntheticPointer::postWheelClicks(Wheel direction, int clicks)
 {
     if (!canPostEvents())
         return false;
@@ -51,7 +49,7 @@ bool SyntheticPointer::postWheelClicks(Wheel direction, int clicks)
     return xcb_flush(c) > 0;
 }
 
-bool SyntheticPointer::warpPointer(QPoint rootPosition)
+bool XcbSyntheticPointer::warpPointer(QPoint rootPosition)
 {
     XcbConnection* x = connection();
     if (!x)
@@ -63,7 +61,7 @@ bool SyntheticPointer::warpPointer(QPoint rootPosition)
     return true;
 }
 
-std::optional<QPoint> SyntheticPointer::pointerPosition()
+std::optional<QPoint> XcbSyntheticPointer::pointerPosition()
 {
     XcbConnection* x = connection();
     if (!x)

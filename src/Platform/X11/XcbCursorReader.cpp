@@ -1,17 +1,23 @@
-#include "Platform/X11/XcbCursor.h"
+#include "Platform/X11/XcbCursorReader.h"
 
 #include "Platform/X11/XcbConnection.h"
-
-#include <QPainter>
 
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
 #include <cstring>
 
-std::optional<XcbCursor> XcbCursor::current(XcbConnection& connection)
+XcbCursorReader::XcbCursorReader(std::unique_ptr<XcbConnection> connection)
+    : m_connection(std::move(connection))
 {
-    static thread_local int negotiated = -1;
+}
+
+XcbCursorReader::~XcbCursorReader() = default;
+
+std::optional<CursorImage> XcbCursorReader::current()
+{
+    XcbConnection& connection = *m_connection;
+    int& negotiated = m_negotiated;
     if (negotiated < 0) {
         negotiated = 0;
         if (connection.hasExtension("XFIXES")) {
@@ -27,7 +33,7 @@ std::optional<XcbCursor> XcbCursor::current(XcbConnection& connection)
         connection.get(), xcb_xfixes_get_cursor_image(connection.get()), nullptr);
     if (!reply)
         return std::nullopt;
-    XcbCursor cursor;
+    CursorImage cursor;
     if (reply->width > 0 && reply->height > 0
         && xcb_xfixes_get_cursor_image_cursor_image_length(reply) >= int(reply->width) * int(reply->height)) {
         // XFixes hands out premultiplied 32-bit ARGB words, which is exactly Qt's premultiplied layout.
@@ -42,10 +48,4 @@ std::optional<XcbCursor> XcbCursor::current(XcbConnection& connection)
     if (cursor.image.isNull())
         return std::nullopt;
     return cursor;
-}
-
-void XcbCursor::drawOver(QImage& frame, const QPoint& frameOrigin) const
-{
-    QPainter painter(&frame);
-    painter.drawImage(topLeft - frameOrigin, image);
 }

@@ -1,4 +1,4 @@
-#include "Capture/LastCaptureSelectionMemory.h"
+#include "App/LastCaptureSelectionMemory.h"
 
 #include "App/AppPreferences.h"
 

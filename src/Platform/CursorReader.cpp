@@ -1,0 +1,3 @@
+#include "Platform/CursorReader.h"
+
+CursorReader::~CursorReader() = default;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class CursorReader;
+class ScreenGrabber;
+class ScreenSource;
+class SyntheticPointer;
+class TextRecognitionEngines;
+class WindowList;
+
+// Everything the program needs from the desktop it runs on, one interface per capability. The application and
+// the command line each make one backend at start-up (create()) and hand its parts to the services that need
+// them; a backend lives as long as the services it served. Made and used on the main thread unless a method
+// says otherwise.
+class PlatformBackend
+{
+public:
+    virtual ~PlatformBackend();
+
+    // The backend for this session. X11 is the only one today: in a Wayland session its captures fail with a
+    // clear reason.
+    static std::unique_ptr<PlatformBackend> create();
+
+    // "X11", for diagnostics.
+    virtual QString name() const = 0;
+
+    // The monitors and the pointer; a source without screens when no display can be reached.
+    virtual std::unique_ptr<ScreenSource> createScreenSource() = 0;
+    // The main thread's grabber for still images, opened on first use and reopened after the display went away.
+    // Throws PlatformCaptureError (displayUnavailable) when no display can be reached.
+    virtual ScreenGrabber& stillImageGrabber() = 0;
+    // A grabber of its own for a stream's thread; callable from any thread. Throws PlatformCaptureError.
+    virtual std::unique_ptr<ScreenGrabber> openStreamGrabber() = 0;
+    // A cursor reader of its own for a stream's thread, callable from any thread; nullptr when the display
+    // cannot be reached.
+    virtual std::unique_ptr<CursorReader> openCursorReader() = 0;
+    virtual WindowList& windowList() = 0;
+    virtual SyntheticPointer& syntheticPointer() = 0;
+    // Loaded on first use: the engines live in a module of their own.
+    virtual TextRecognitionEngines& textRecognition() = 0;
+
+    // The screen can be read: the display is reachable and a one-pixel grab succeeds.
+    virtual bool screenCaptureGranted() = 0;
+};

@@ -1,0 +1,3 @@
+#include "Platform/ScreenGrabber.h"
+
+ScreenGrabber::~ScreenGrabber() = default;

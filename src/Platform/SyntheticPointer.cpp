@@ -1,0 +1,3 @@
+#include "Platform/SyntheticPointer.h"
+
+SyntheticPointer::~SyntheticPointer() = default;

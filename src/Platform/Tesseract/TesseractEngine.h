@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Platform/TextRecognitionEngine.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+// A Tesseract LSTM engine for one language set ("eng", "chi_sim+chi_tra+eng"). Initialising one costs a few
+// hundred milliseconds, so each thread keeps its engines for its whole life (forCurrentThread); an engine is
+// used only by the thread that made it.
+class TesseractEngine : public TextRecognitionEngine
+{
+public:
+    ~TesseractEngine() override;
+    TesseractEngine(const TesseractEngine&) = delete;
+    TesseractEngine& operator=(const TesseractEngine&) = delete;
+
+    // The calling thread's engine for `languages`; throws TextRecognitionEngineError when its data cannot be loaded.
+    static TesseractEngine& forCurrentThread(const QString& languages);
+    // Names of the installed traineddata files ("eng", "chi_sim", ...).
+    static QStringList installedLanguages();
+
+    void setImage(const QImage& grayscale, int pixelsPerInch) override;
+    std::vector<QRect> layoutLines() override;
+    std::optional<RecognizedTextLine> recognizeLine(const QRect& rect) override;
+
+private:
+    explicit TesseractEngine(const QString& languages);
+
+    std::unique_ptr<tesseract::TessBaseAPI> m_api;
+    qint64 m_imageKey = 0;
+    QImage m_image;
+};

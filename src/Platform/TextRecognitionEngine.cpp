@@ -1,0 +1,3 @@
+#include "Platform/TextRecognitionEngine.h"
+
+TextRecognitionEngine::~TextRecognitionEngine() = default;

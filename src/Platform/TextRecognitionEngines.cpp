@@ -1,0 +1,3 @@
+#include "Platform/TextRecognitionEngines.h"
+
+TextRecognitionEngines::~TextRecognitionEngines() = default;

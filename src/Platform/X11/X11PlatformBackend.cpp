@@ -1,0 +1,104 @@
+#include "Platform/X11/X11PlatformBackend.h"
+
+#include "Platform/EmptyScreenSource.h"
+#include "Platform/PlatformCaptureError.h"
+#include "Platform/TextRecognitionModule.h"
+#include "Platform/X11/XcbCaptureConnection.h"
+#include "Platform/X11/XcbConnection.h"
+#include "Platform/X11/XcbCursorReader.h"
+#include "Platform/X11/XcbScreenGrabber.h"
+#include "Platform/X11/XcbScreenSource.h"
+#include "Platform/X11/XcbSyntheticPointer.h"
+#include "Platform/X11/XcbWindowListSource.h"
+
+#include <cstdlib>
+
+X11PlatformBackend::X11PlatformBackend() = default;
+
+// The grabber borrows the connection: it goes first.
+X11PlatformBackend::~X11PlatformBackend()
+{
+    m_stillGrabber.reset();
+}
+
+QString X11PlatformBackend::name() const
+{
+    return QStringLiteral("X11");
+}
+
+std::unique_ptr<ScreenSource> X11PlatformBackend::createScreenSource()
+{
+    if (std::unique_ptr<XcbScreenSource> source = XcbScreenSource::create())
+        return source;
+    return std::make_unique<EmptyScreenSource>();
+}
+
+XcbConnection& X11PlatformBackend::mainConnection()
+{
+    if (m_connection && xcb_connection_has_error(m_connection->get())) {
+        m_stillGrabber.reset();
+        m_connection.reset();
+    }
+    if (!m_connection) {
+        QString reason;
+        m_connection = XcbCaptureConnection::openForCapture(&reason);
+        if (!m_connection)
+            throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable, reason);
+    }
+    return *m_connection;
+}
+
+ScreenGrabber& X11PlatformBackend::stillImageGrabber()
+{
+    XcbConnection& connection = mainConnection();
+    if (!m_stillGrabber)
+        m_stillGrabber = std::make_unique<XcbScreenGrabber>(connection);
+    return *m_stillGrabber;
+}
+
+std::unique_ptr<ScreenGrabber> X11PlatformBackend::openStreamGrabber()
+{
+    QString reason;
+    std::unique_ptr<XcbConnection> connection = XcbCaptureConnection::openForCapture(&reason);
+    if (!connection)
+        throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable, reason);
+    return std::make_unique<XcbScreenGrabber>(std::move(connection));
+}
+
+std::unique_ptr<CursorReader> X11PlatformBackend::openCursorReader()
+{
+    std::unique_ptr<XcbConnection> connection = XcbCaptureConnection::openForCapture(nullptr);
+    if (!connection)
+        return nullptr;
+    return std::make_unique<XcbCursorReader>(std::move(connection));
+}
+
+WindowList& X11PlatformBackend::windowList()
+{
+    if (!m_windowList)
+        m_windowList = std::make_unique<XcbWindowListSource>([this]() -> XcbConnection& { return mainConnection(); });
+    return *m_windowList;
+}
+
+SyntheticPointer& X11PlatformBackend::syntheticPointer()
+{
+    if (!m_pointer)
+        m_pointer = std::make_unique<XcbSyntheticPointer>();
+    return *m_pointer;
+}
+
+TextRecognitionEngines& X11PlatformBackend::textRecognition()
+{
+    if (!m_textRecognition)
+        m_textRecognition = std::make_unique<TextRecognitionModule>();
+    return *m_textRecognition;
+}
+
+bool X11PlatformBackend::screenCaptureGranted()
+{
+    try {
+        return !stillImageGrabber().grab(QRect(0, 0, 1, 1)).isNull();
+    } catch (const PlatformCaptureError&) {
+        return false;
+    }
+}

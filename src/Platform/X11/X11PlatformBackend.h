@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Platform/PlatformBackend.h"
+
+#include <memory>
+
+class TextRecognitionModule;
+class XcbConnection;
+class XcbScreenGrabber;
+class XcbSyntheticPointer;
+class XcbWindowListSource;
+
+// The X11 desktop: xcb for screens, pixels, windows and synthetic input; text recognition from its module.
+class X11PlatformBackend : public PlatformBackend
+{
+public:
+    X11PlatformBackend();
+    ~X11PlatformBackend() override;
+
+    QString name() const override;
+    std::unique_ptr<ScreenSource> createScreenSource() override;
+    ScreenGrabber& stillImageGrabber() override;
+    std::unique_ptr<ScreenGrabber> openStreamGrabber() override;
+    std::unique_ptr<CursorReader> openCursorReader() override;
+    WindowList& windowList() override;
+    SyntheticPointer& syntheticPointer() override;
+    TextRecognitionEngines& textRecognition() override;
+    bool screenCaptureGranted() override;
+
+private:
+    // The main thread's connection, opened on first use and reopened after the server went away.
+    XcbConnection& mainConnection();
+
+    std::unique_ptr<XcbConnection> m_connection;
+    std::unique_ptr<XcbScreenGrabber> m_stillGrabber;
+    std::unique_ptr<XcbWindowListSource> m_windowList;
+    std::unique_ptr<XcbSyntheticPointer> m_pointer;
+    std::unique_ptr<TextRecognitionModule> m_textRecognition;
+};

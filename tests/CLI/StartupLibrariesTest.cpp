@@ -1,0 +1,42 @@
+#include "support/ProcessRunner.h"
+#include "support/TextImages.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The shared objects the dynamic loader opened for one run of vellumix (from LD_DEBUG=files).
+QString loadedLibraries(const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    const ProcessResult result = ProcessRunner::runVellumix(arguments, environment);
+    EXPECT_EQ(result.exitCode, 0) << result.err().toStdString();
+    return result.err();
+}
+
+TEST(StartupLibrariesTest, VersionAndHelpLoadNoTextRecognitionOrMediaLibraries)
+{
+    for (const QString& command : {QStringLiteral("version"), QStringLiteral("help")}) {
+        const QString loaded = loadedLibraries({command});
+        ASSERT_TRUE(loaded.contains(QStringLiteral("file=libQt6Core"))) << "LD_DEBUG gave no list";
+        for (const char* library : {"libvx_tesseract", "libtesseract", "libleptonica", "liblept", "libcurl",
+                                    "libavcodec", "libavformat", "libQt6Network"})
+            EXPECT_FALSE(loaded.contains(QLatin1String(library))) << command.toStdString() << " loads " << library;
+    }
+}
+
+TEST(StartupLibrariesTest, ReadingTextLoadsTheRecognitionModule)
+{
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("text.png"));
+    ASSERT_TRUE(TextImages::render({QStringLiteral("Loaded on demand")}).save(image, "PNG"));
+    const QString loaded = loadedLibraries({QStringLiteral("capture-text"), QStringLiteral("--in"), image});
+    EXPECT_TRUE(loaded.contains(QStringLiteral("libvx_tesseract.so")));
+    EXPECT_TRUE(loaded.contains(QStringLiteral("libtesseract")));
+}
+
+}  // namespace
