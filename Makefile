@@ -1,8 +1,10 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# CI (which sets CI=true) builds with warnings as errors.
+WERROR := $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test check-layers bench clean
 
 all: build
 
@@ -10,7 +12,7 @@ deps:
 	./scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVELLUMIX_WERROR=$(WERROR)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -19,11 +21,15 @@ build: configure
 run: build
 	./$(BUILD_DIR)/bin/vellumix
 
-# Builds and runs every test; X11 tests start their own Xvfb, openbox and session bus.
-test: build
+# Checks the layering, builds and runs every test; X11 tests start their own Xvfb, openbox and session bus.
+test: check-layers build
 	./scripts/run-tests.sh $(BUILD_DIR)
 
+check-layers:
+	./scripts/check-layers.sh
+
 bench: build
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@echo "Benchmarks are in $(BUILD_DIR)/bench and bench/scripts"
 
 clean:

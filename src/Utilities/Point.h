@@ -9,7 +9,7 @@ struct Point
     double y = 0;
 
     constexpr Point() = default;
-    constexpr Point(double x, double y) : x(x), y(y) {}
+    constexpr Point(double px, double py) : x(px), y(py) {}
 
     static constexpr Point zero() { return {}; }
 

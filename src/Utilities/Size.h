@@ -7,7 +7,7 @@ struct Size
     double height = 0;
 
     constexpr Size() = default;
-    constexpr Size(double width, double height) : width(width), height(height) {}
+    constexpr Size(double w, double h) : width(w), height(h) {}
 
     static constexpr Size zero() { return {}; }
     constexpr bool operator==(const Size&) const = default;

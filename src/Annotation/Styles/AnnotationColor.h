@@ -13,8 +13,8 @@ struct AnnotationColor
     double alpha = 1;
 
     constexpr AnnotationColor() = default;
-    constexpr AnnotationColor(double red, double green, double blue, double alpha = 1)
-        : red(red), green(green), blue(blue), alpha(alpha)
+    constexpr AnnotationColor(double r, double g, double b, double a = 1)
+        : red(r), green(g), blue(b), alpha(a)
     {
     }
 

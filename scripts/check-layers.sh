@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a layer above its own, a peer folder of its layer, a platform backend from
+# outside that backend, or a system library header that only the platform layer may use.
+#
+# Layers, lowest first (a file may include its own folder and every layer below it):
+#   0 Platform/   the desktop's facilities; the backend folders below are private to themselves, and only
+#                 Platform/PlatformBackend.cpp (the factory) reaches into them
+#   1 Utilities/
+#   2 Annotation/ Capture/ OCR/ Storage/ Shortcuts/   (peers: none includes another)
+#   3 App/
+#   4 CLI/ UI/                                          (peers)
+#   5 main.cpp
+set -euo pipefail
+# The source root to check: src/ of this checkout unless given.
+cd "${1:-$(dirname "$0")/../src}"
+
+backends="X11 Tesseract"
+
+find . -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 grep -Hn '^[[:space:]]*#[[:space:]]*include' |
+  awk -v backends="$backends" '
+    function layer(path) {
+        if (path ~ /^Platform\//) return 0
+        if (path ~ /^Utilities\//) return 1
+        if (path ~ /^(Annotation|Capture|OCR|Storage|Shortcuts)\//) return 2
+        if (path ~ /^App\//) return 3
+        if (path ~ /^(CLI|UI)\//) return 4
+        if (path == "main.cpp") return 5
+        return -1
+    }
+    function backend(path,   parts) {
+        split(path, parts, "/")
+        return (parts[1] == "Platform" && (parts[2] in isBackend)) ? parts[2] : ""
+    }
+    function folder(path,   parts) { split(path, parts, "/"); return parts[1] }
+    function report(message) { printf "%s:%s: %s\n", file, line, message > "/dev/stderr"; failures++ }
+    BEGIN {
+        n = split(backends, names, " ")
+        for (i = 1; i <= n; i++) isBackend[names[i]] = 1
+        platformOnly = "^(xcb/|X11/|tesseract/|leptonica/|libav[a-z]*/|libsw[a-z]*/|png\\.h|pngconf\\.h|jpeglib\\.h|turbojpeg\\.h|pulse/|canberra\\.h)"
+    }
+    {
+        # ./Capture/Screens.cpp:12:#include "Platform/ScreenSource.h"
+        first = index($0, ":"); file = substr($0, 3, first - 3)
+        rest = substr($0, first + 1); second = index(rest, ":"); line = substr(rest, 1, second - 1)
+        text = substr(rest, second + 1)
+        own = layer(file)
+        if (match(text, /<[^>]+>/)) {
+            header = substr(text, RSTART + 1, RLENGTH - 2)
+            if (own != 0 && header ~ platformOnly) report("<" header "> belongs behind an interface in Platform/")
+            next
+        }
+        if (!match(text, /"[^"]+"/)) next
+        header = substr(text, RSTART + 1, RLENGTH - 2)
+        target = layer(header)
+        if (target < 0) next  # generated or local headers
+        targetBackend = backend(header)
+        if (targetBackend != "" && targetBackend != backend(file) && file != "Platform/PlatformBackend.cpp")
+            report("\"" header "\" is private to the " targetBackend " backend: use its interface in Platform/")
+        else if (target > own)
+            report("\"" header "\" is in a layer above " folder(file) "/")
+        else if (target == own && own != 0 && folder(header) != folder(file))
+            report("\"" header "\": " folder(file) "/ and " folder(header) "/ are peers and must not include each other")
+    }
+    END {
+        if (failures) { printf "check-layers: %d include(s) break the layering\n", failures > "/dev/stderr"; exit 1 }
+        print "check-layers: layering holds"
+    }'

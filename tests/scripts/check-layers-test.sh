@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs scripts/check-layers.sh over small source trees, one include each, and checks which it refuses.
+set -uo pipefail
+checker=${1:?usage: check-layers-test.sh path/to/check-layers.sh}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+# file | include line | expected: ok or refused
+while IFS='|' read -r file include expected; do
+  [ -n "$file" ] || continue
+  tree="$work/case"
+  rm -rf "$tree"
+  mkdir -p "$tree/$(dirname "$file")"
+  printf '%s\n' "$include" >"$tree/$file"
+  if "$checker" "$tree" >/dev/null 2>&1; then actual=ok; else actual=refused; fi
+  if [ "$actual" != "$expected" ]; then
+    echo "FAIL: $file with '$include': expected $expected, got $actual"
+    failures=$((failures + 1))
+  fi
+done <<'CASES'
+Capture/A.cpp|#include "Utilities/Rect.h"|ok
+Capture/A.cpp|#include "Platform/ScreenGrabber.h"|ok
+Capture/A.cpp|#include "Capture/Scrolling/B.h"|ok
+CLI/A.cpp|#include "App/AppPreferences.h"|ok
+main.cpp|#include "UI/VellumixApp.h"|ok
+Capture/A.cpp|#include <QImage>|ok
+Platform/X11/A.cpp|#include <xcb/xcb.h>|ok
+Platform/X11/A.cpp|#include "Platform/X11/XcbConnection.h"|ok
+Platform/PlatformBackend.cpp|#include "Platform/X11/X11PlatformBackend.h"|ok
+Platform/Imaging/A.cpp|#include <png.h>|ok
+Capture/A.cpp|#include "App/AppPreferences.h"|refused
+Utilities/A.cpp|#include "Capture/Screen.h"|refused
+Platform/A.cpp|#include "Utilities/Rect.h"|refused
+UI/A.cpp|#include "CLI/CLIOutput.h"|refused
+Capture/A.cpp|#include "OCR/TextRecognitionManager.h"|refused
+Capture/A.cpp|#include "Platform/X11/XcbConnection.h"|refused
+OCR/A.cpp|#include "Platform/Tesseract/TesseractEngine.h"|refused
+Platform/A.cpp|#include "Platform/X11/XcbConnection.h"|refused
+Platform/Tesseract/A.cpp|#include "Platform/X11/XcbConnection.h"|refused
+Capture/A.cpp|#include <xcb/xcb.h>|refused
+OCR/A.cpp|#include <tesseract/baseapi.h>|refused
+Storage/A.cpp|#include <png.h>|refused
+Storage/A.cpp|#include <turbojpeg.h>|refused
+CLI/A.h|#include <libavformat/avformat.h>|refused
+Annotation/A.h|#  include <leptonica/allheaders.h>|refused
+CASES
+
+[ "$failures" -eq 0 ] && echo "all cases as expected"
+exit "$failures"
