@@ -259,7 +259,7 @@ QCoro::Task<QImage> ScreenCaptureService::captureRegion(Rect region, ScreenCaptu
     const Rect crop = pixelAlignedCropRect(region, context.screenFrame, context.pointPixelScale, Size(image.width(), image.height()));
     const QImage result = cropped(image, crop);
     if (result.isNull())
-        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to crop screenshot image")));
+        throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
     co_return result;
 }
 
