@@ -3,7 +3,7 @@
 #include "CLI/VellumixCLI.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/SystemHeadlessCaptureProvider.h"
-#include "Platform/Log.h"
+#include "Platform/SystemLog.h"
 #include "Platform/UserDefaults.h"
 
 #include <QStringList>
@@ -12,11 +12,12 @@ namespace CLIMain {
 
 int main(int argc, char** argv, const std::function<int(int, char**)>& runApplication)
 {
-    Log::installQtMessageHandler();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (!arguments.isEmpty() && VellumixCLI::commands().contains(arguments.first())) {
+    const bool commandLine = !arguments.isEmpty() && VellumixCLI::commands().contains(arguments.first());
+    SystemLog::install(commandLine ? SystemLog::Mode::commandLine : SystemLog::Mode::application);
+    if (commandLine) {
         VellumixCLI cli(std::make_shared<SystemHeadlessCaptureProvider>(std::make_shared<ScreenCaptureService>()),
                         UserDefaults::standard());
         cli.run(arguments);
