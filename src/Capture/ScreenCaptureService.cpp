@@ -117,7 +117,7 @@ QCoro::Task<ShareableContent> ScreenCaptureService::shareableContent() const
     } catch (...) {
         failure = std::current_exception();
     }
-    throw mapCaptureError(failure, QStringLiteral("capture.shareableContent"));
+    throw mapCaptureError(failure, QStringLiteral("capture.displayAndWindowList"));
 }
 
 std::pair<int, int> ScreenCaptureService::sanitizedPixelSize(const Size& size, const QString& context)
@@ -151,7 +151,7 @@ StreamConfiguration ScreenCaptureService::makeConfiguration(const ContentFilter&
         width = 1;
     if (height <= 1)
         height = 1;
-    const auto [pixelWidth, pixelHeight] = sanitizedPixelSize(Size(width, height), QStringLiteral("makeConfiguration.outputSize"));
+    const auto [pixelWidth, pixelHeight] = sanitizedPixelSize(Size(width, height), QStringLiteral("streamConfiguration.outputSize"));
     StreamConfiguration configuration;
     configuration.width = pixelWidth;
     configuration.height = pixelHeight;
@@ -202,7 +202,7 @@ QCoro::Task<QImage> ScreenCaptureService::captureImage(ContentFilter filter, Str
     }
     restore();
     if (failure)
-        throw mapCaptureError(failure, QStringLiteral("capture.stillImage"));
+        throw mapCaptureError(failure, QStringLiteral("capture.screenGrab"));
     co_return image;
 }
 
