@@ -7,30 +7,9 @@
 
 namespace {
 
-constexpr int selfTimerMaximum = 60;
-constexpr int quickAccessMaximum = 5;
-constexpr int historyCountMaximum = 500;
-constexpr int historyAgeMaximum = 365;
-
 int clamped(qint64 value, int maximum)
 {
     return static_cast<int>(std::clamp<qint64>(value, 1, maximum));
-}
-
-std::optional<QString> textFor(const UserDefaults& defaults, const QString& key)
-{
-    const QVariant value = defaults.object(key);
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
-
-std::optional<QByteArray> dataFor(const UserDefaults& defaults, const QString& key)
-{
-    const QVariant value = defaults.object(key);
-    if (value.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    return value.toByteArray();
 }
 
 }  // namespace
@@ -40,58 +19,43 @@ AppPreferences::AppPreferences(UserDefaults& defaults, LoginItemAccess loginItem
     , m_defaults(defaults)
     , m_loginItem(std::move(loginItem))
 {
-    m_playSound = readBool(Keys::playSound, true);
-    m_autoCopyToClipboard = readBool(Keys::autoCopyToClipboard, false);
-    m_showThumbnail = readBool(Keys::showThumbnail, true);
-    m_hapticFeedbackEnabled = readBool(Keys::hapticFeedbackEnabled, true);
+#define VX_READ_SWITCH(name, Name, defaultValue) m_##name = readSwitch(Keys::name, Defaults::name);
+#define VX_READ_COUNT(name, Name, defaultValue, maximum) m_##name = readCount(Keys::name, Defaults::name, maximum);
+#define VX_READ_CHOICE(Type, name, Name, defaultValue) m_##name = readChoice(Keys::name, Defaults::name);
+#define VX_READ_ENCODED(Type, name, Name, defaultValue) m_##name = readEncoded<Type>(Keys::name).value_or(Defaults::name);
+    VX_APP_PREFERENCES_SWITCHES(VX_READ_SWITCH)
+    VX_APP_PREFERENCES_COUNTS(VX_READ_COUNT)
+    VX_APP_PREFERENCES_CHOICES(VX_READ_CHOICE)
+    VX_APP_PREFERENCES_ENCODED(VX_READ_ENCODED)
+#undef VX_READ_SWITCH
+#undef VX_READ_COUNT
+#undef VX_READ_CHOICE
+#undef VX_READ_ENCODED
+
     m_launchAtLogin = m_loginItem.isEnabled && m_loginItem.isEnabled();
-    m_openAnnotationEditorAfterCapture = readBool(Keys::openAnnotationEditorAfterCapture, false);
-    if (const auto text = textFor(m_defaults, Keys::defaultImageFormat))
-        m_defaultImageFormat = ImageFormatPreference::fromRawValue(*text).value_or(ImageFormatPreference::png);
-    if (const auto text = textFor(m_defaults, Keys::lastAnnotationTool))
-        m_lastAnnotationTool = AnnotationToolType::fromRawValue(*text).value_or(AnnotationToolType::freehand);
-    m_capturePresetsEnabled = readBool(Keys::capturePresetsEnabled, true);
-    if (const auto data = dataFor(m_defaults, Keys::capturePreset)) {
-        try {
-            m_capturePreset = CapturePreset::decode(*data);
-        } catch (const DecodingError&) {
-            m_capturePreset = CapturePreset::freeform();
-        }
-    }
-    m_rememberLastCaptureSelection = readBool(Keys::rememberLastCaptureSelection, true);
     if (!m_rememberLastCaptureSelection) {
         // The one write made at creation: a selection must not outlive the choice not to remember it.
         if (m_defaults.object(Keys::lastCaptureSelection).isValid())
             m_defaults.remove(Keys::lastCaptureSelection);
-    } else if (const auto data = dataFor(m_defaults, Keys::lastCaptureSelection)) {
-        try {
-            m_lastCaptureSelection = StoredCaptureSelection::decode(*data);
-        } catch (const DecodingError&) {
-            m_lastCaptureSelection.reset();
-        }
+    } else {
+        m_lastCaptureSelection = readEncoded<StoredCaptureSelection>(Keys::lastCaptureSelection);
     }
-    m_autoScrollDuringScrollingCapture = readBool(Keys::autoScrollDuringScrollingCapture, true);
-    m_freezeScreenDuringCapture = readBool(Keys::freezeScreenDuringCapture, true);
-    m_selfTimerDurationSeconds = readClamped(Keys::selfTimerDurationSeconds, 5, selfTimerMaximum);
-    if (const auto text = textFor(m_defaults, Keys::quickAccessPosition))
-        m_quickAccessPosition = QuickAccessPosition::fromRawValue(*text).value_or(QuickAccessPosition::bottomRight);
-    m_quickAccessMaxCount = readClamped(Keys::quickAccessMaxCount, 5, quickAccessMaximum);
-    m_confirmURLSchemeActions = readBool(Keys::confirmURLSchemeActions, false);
-    m_historyEnabled = readBool(Keys::historyEnabled, true);
-    m_historyPaused = readBool(Keys::historyPaused, false);
-    m_historyMaxCount = readClamped(Keys::historyMaxCount, 50, historyCountMaximum);
-    m_historyMaxAgeDays = readClamped(Keys::historyMaxAgeDays, 30, historyAgeMaximum);
+    // Turning remembering off forgets the remembered selection.
+    connect(this, &AppPreferences::rememberLastCaptureSelectionChanged, this, [this](bool remember) {
+        if (!remember)
+            setLastCaptureSelection(std::nullopt);
+    });
 }
 
 AppPreferences::~AppPreferences() = default;
 
-bool AppPreferences::readBool(const QString& key, bool fallback) const
+bool AppPreferences::readSwitch(const QString& key, bool fallback) const
 {
     const QVariant value = m_defaults.object(key);
     return value.typeId() == QMetaType::Bool ? value.toBool() : fallback;
 }
 
-int AppPreferences::readClamped(const QString& key, int fallback, int maximum) const
+int AppPreferences::readCount(const QString& key, int fallback, int maximum) const
 {
     const QVariant value = m_defaults.object(key);
     if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int)
@@ -99,7 +63,29 @@ int AppPreferences::readClamped(const QString& key, int fallback, int maximum) c
     return clamped(value.toLongLong(), maximum);
 }
 
-void AppPreferences::assignBool(bool& field, bool value, const QString& key, void (AppPreferences::*changed)(bool))
+template <class Choice>
+Choice AppPreferences::readChoice(const QString& key, const Choice& fallback) const
+{
+    const QVariant value = m_defaults.object(key);
+    if (value.typeId() != QMetaType::QString)
+        return fallback;
+    return Choice::fromRawValue(value.toString()).value_or(fallback);
+}
+
+template <class Encoded>
+std::optional<Encoded> AppPreferences::readEncoded(const QString& key) const
+{
+    const QVariant value = m_defaults.object(key);
+    if (value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    try {
+        return Encoded::decode(value.toByteArray());
+    } catch (const DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+void AppPreferences::assignSwitch(bool& field, bool value, const QString& key, void (AppPreferences::*changed)(bool))
 {
     const bool old = field;
     field = value;
@@ -108,8 +94,8 @@ void AppPreferences::assignBool(bool& field, bool value, const QString& key, voi
         emit(this->*changed)(value);
 }
 
-void AppPreferences::assignClamped(int& field, qint64 value, int maximum, const QString& key,
-                                   void (AppPreferences::*changed)(int))
+void AppPreferences::assignCount(int& field, qint64 value, int maximum, const QString& key,
+                                 void (AppPreferences::*changed)(int))
 {
     const int old = field;
     field = clamped(value, maximum);
@@ -118,25 +104,56 @@ void AppPreferences::assignClamped(int& field, qint64 value, int maximum, const 
         emit(this->*changed)(field);
 }
 
-void AppPreferences::setPlaySound(bool value)
+template <class Choice>
+void AppPreferences::assignChoice(Choice& field, const Choice& value, const QString& key,
+                                  void (AppPreferences::*changed)())
 {
-    assignBool(m_playSound, value, Keys::playSound, &AppPreferences::playSoundChanged);
+    const bool isChange = field != value;
+    field = value;
+    m_defaults.set(key, value.rawValue());
+    if (isChange)
+        emit(this->*changed)();
 }
 
-void AppPreferences::setAutoCopyToClipboard(bool value)
+template <class Encoded>
+void AppPreferences::assignEncoded(Encoded& field, const Encoded& value, const QString& key,
+                                   void (AppPreferences::*changed)())
 {
-    assignBool(m_autoCopyToClipboard, value, Keys::autoCopyToClipboard, &AppPreferences::autoCopyToClipboardChanged);
+    const bool isChange = !(field == value);
+    field = value;
+    m_defaults.set(key, value.encode());
+    if (isChange)
+        emit(this->*changed)();
 }
 
-void AppPreferences::setShowThumbnail(bool value)
-{
-    assignBool(m_showThumbnail, value, Keys::showThumbnail, &AppPreferences::showThumbnailChanged);
-}
-
-void AppPreferences::setHapticFeedbackEnabled(bool value)
-{
-    assignBool(m_hapticFeedbackEnabled, value, Keys::hapticFeedbackEnabled, &AppPreferences::hapticFeedbackEnabledChanged);
-}
+#define VX_SWITCH_SETTER(name, Name, defaultValue)                                     \
+    void AppPreferences::set##Name(bool value)                                         \
+    {                                                                                  \
+        assignSwitch(m_##name, value, Keys::name, &AppPreferences::name##Changed);     \
+    }
+#define VX_COUNT_SETTER(name, Name, defaultValue, maximum)                                    \
+    void AppPreferences::set##Name(qint64 value)                                              \
+    {                                                                                         \
+        assignCount(m_##name, value, maximum, Keys::name, &AppPreferences::name##Changed);    \
+    }
+#define VX_CHOICE_SETTER(Type, name, Name, defaultValue)                               \
+    void AppPreferences::set##Name(Type value)                                         \
+    {                                                                                  \
+        assignChoice(m_##name, value, Keys::name, &AppPreferences::name##Changed);     \
+    }
+#define VX_ENCODED_SETTER(Type, name, Name, defaultValue)                              \
+    void AppPreferences::set##Name(const Type& value)                                  \
+    {                                                                                  \
+        assignEncoded(m_##name, value, Keys::name, &AppPreferences::name##Changed);    \
+    }
+VX_APP_PREFERENCES_SWITCHES(VX_SWITCH_SETTER)
+VX_APP_PREFERENCES_COUNTS(VX_COUNT_SETTER)
+VX_APP_PREFERENCES_CHOICES(VX_CHOICE_SETTER)
+VX_APP_PREFERENCES_ENCODED(VX_ENCODED_SETTER)
+#undef VX_SWITCH_SETTER
+#undef VX_COUNT_SETTER
+#undef VX_CHOICE_SETTER
+#undef VX_ENCODED_SETTER
 
 void AppPreferences::setLaunchAtLogin(bool value)
 {
@@ -152,44 +169,6 @@ void AppPreferences::setLaunchAtLogin(bool value)
         emit launchAtLoginChanged(m_launchAtLogin);
 }
 
-void AppPreferences::setOpenAnnotationEditorAfterCapture(bool value)
-{
-    assignBool(m_openAnnotationEditorAfterCapture, value, Keys::openAnnotationEditorAfterCapture,
-               &AppPreferences::openAnnotationEditorAfterCaptureChanged);
-}
-
-void AppPreferences::setDefaultImageFormat(ImageFormatPreference value)
-{
-    const bool changed = m_defaultImageFormat != value;
-    m_defaultImageFormat = value;
-    m_defaults.set(Keys::defaultImageFormat, value.rawValue());
-    if (changed)
-        emit defaultImageFormatChanged();
-}
-
-void AppPreferences::setLastAnnotationTool(AnnotationToolType value)
-{
-    const bool changed = m_lastAnnotationTool != value;
-    m_lastAnnotationTool = value;
-    m_defaults.set(Keys::lastAnnotationTool, value.rawValue());
-    if (changed)
-        emit lastAnnotationToolChanged();
-}
-
-void AppPreferences::setCapturePresetsEnabled(bool value)
-{
-    assignBool(m_capturePresetsEnabled, value, Keys::capturePresetsEnabled, &AppPreferences::capturePresetsEnabledChanged);
-}
-
-void AppPreferences::setCapturePreset(const CapturePreset& value)
-{
-    const bool changed = !(m_capturePreset == value);
-    m_capturePreset = value;
-    m_defaults.set(Keys::capturePreset, value.encode());
-    if (changed)
-        emit capturePresetChanged();
-}
-
 void AppPreferences::setLastCaptureSelection(const std::optional<StoredCaptureSelection>& value)
 {
     const bool changed = m_lastCaptureSelection != value;
@@ -202,75 +181,6 @@ void AppPreferences::setLastCaptureSelection(const std::optional<StoredCaptureSe
         emit lastCaptureSelectionChanged();
 }
 
-void AppPreferences::setRememberLastCaptureSelection(bool value)
-{
-    const bool wasOn = m_rememberLastCaptureSelection;
-    assignBool(m_rememberLastCaptureSelection, value, Keys::rememberLastCaptureSelection,
-               &AppPreferences::rememberLastCaptureSelectionChanged);
-    if (wasOn && !value)
-        setLastCaptureSelection(std::nullopt);
-}
-
-void AppPreferences::setAutoScrollDuringScrollingCapture(bool value)
-{
-    assignBool(m_autoScrollDuringScrollingCapture, value, Keys::autoScrollDuringScrollingCapture,
-               &AppPreferences::autoScrollDuringScrollingCaptureChanged);
-}
-
-void AppPreferences::setFreezeScreenDuringCapture(bool value)
-{
-    assignBool(m_freezeScreenDuringCapture, value, Keys::freezeScreenDuringCapture,
-               &AppPreferences::freezeScreenDuringCaptureChanged);
-}
-
-void AppPreferences::setSelfTimerDurationSeconds(qint64 value)
-{
-    assignClamped(m_selfTimerDurationSeconds, value, selfTimerMaximum, Keys::selfTimerDurationSeconds,
-                  &AppPreferences::selfTimerDurationSecondsChanged);
-}
-
-void AppPreferences::setQuickAccessPosition(QuickAccessPosition value)
-{
-    const bool changed = m_quickAccessPosition != value;
-    m_quickAccessPosition = value;
-    m_defaults.set(Keys::quickAccessPosition, value.rawValue());
-    if (changed)
-        emit quickAccessPositionChanged();
-}
-
-void AppPreferences::setQuickAccessMaxCount(qint64 value)
-{
-    assignClamped(m_quickAccessMaxCount, value, quickAccessMaximum, Keys::quickAccessMaxCount,
-                  &AppPreferences::quickAccessMaxCountChanged);
-}
-
-void AppPreferences::setConfirmURLSchemeActions(bool value)
-{
-    assignBool(m_confirmURLSchemeActions, value, Keys::confirmURLSchemeActions, &AppPreferences::confirmURLSchemeActionsChanged);
-}
-
-void AppPreferences::setHistoryEnabled(bool value)
-{
-    assignBool(m_historyEnabled, value, Keys::historyEnabled, &AppPreferences::historyEnabledChanged);
-}
-
-void AppPreferences::setHistoryPaused(bool value)
-{
-    assignBool(m_historyPaused, value, Keys::historyPaused, &AppPreferences::historyPausedChanged);
-}
-
-void AppPreferences::setHistoryMaxCount(qint64 value)
-{
-    assignClamped(m_historyMaxCount, value, historyCountMaximum, Keys::historyMaxCount,
-                  &AppPreferences::historyMaxCountChanged);
-}
-
-void AppPreferences::setHistoryMaxAgeDays(qint64 value)
-{
-    assignClamped(m_historyMaxAgeDays, value, historyAgeMaximum, Keys::historyMaxAgeDays,
-                  &AppPreferences::historyMaxAgeDaysChanged);
-}
-
 AppPreferencesSnapshot AppPreferences::snapshot() const
 {
     return {m_playSound, m_autoCopyToClipboard, m_showThumbnail, m_openAnnotationEditorAfterCapture, m_defaultImageFormat};
@@ -279,5 +189,5 @@ AppPreferencesSnapshot AppPreferences::snapshot() const
 bool AppPreferences::hapticFeedbackEnabledSnapshot()
 {
     const QVariant value = UserDefaults::standard().object(Keys::hapticFeedbackEnabled);
-    return value.typeId() == QMetaType::Bool ? value.toBool() : true;
+    return value.typeId() == QMetaType::Bool ? value.toBool() : Defaults::hapticFeedbackEnabled;
 }

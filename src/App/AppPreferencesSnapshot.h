@@ -1,15 +1,16 @@
 #pragma once
 
+#include "App/AppPreferencesDefaults.h"
 #include "Storage/ImageFormatPreference.h"
 
 // The settings one capture's completion needs, copied at once so that a later change does not affect it.
 struct AppPreferencesSnapshot
 {
-    bool playSound = true;
-    bool autoCopyToClipboard = false;
-    bool showThumbnail = true;
-    bool openAnnotationEditorAfterCapture = false;
-    ImageFormatPreference defaultImageFormat = ImageFormatPreference::png;
+    bool playSound = AppPreferencesDefaults::playSound;
+    bool autoCopyToClipboard = AppPreferencesDefaults::autoCopyToClipboard;
+    bool showThumbnail = AppPreferencesDefaults::showThumbnail;
+    bool openAnnotationEditorAfterCapture = AppPreferencesDefaults::openAnnotationEditorAfterCapture;
+    ImageFormatPreference defaultImageFormat = AppPreferencesDefaults::defaultImageFormat;
 
     bool operator==(const AppPreferencesSnapshot& other) const
     {

@@ -3,7 +3,7 @@
 #include "App/AppPreferences.h"
 #include "Capture/Screens.h"
 #include "Capture/StoredCaptureSelection.h"
-#include "Platform/Log.h"
+#include "Platform/LogCategories.h"
 #include "Platform/UserDefaults.h"
 #include "Utilities/DecodingError.h"
 #include "Utilities/JsonFields.h"
@@ -69,8 +69,8 @@ void run(UserDefaults& defaults, const std::vector<Migration>& migrations)
             failure = QString::fromUtf8(error.what());
         }
         if (!failure.isNull()) {
-            Log::error(QStringLiteral("PreferencesMigrator"),
-                       QStringLiteral("Preference migration %1 (%2) failed: %3").arg(migration.bit).arg(migration.description, failure));
+            qCCritical(lcPreferences).noquote()
+                << QStringLiteral("Preference migration %1 (%2) failed: %3").arg(migration.bit).arg(migration.description, failure);
             continue;
         }
         if (bitValue != 0) {

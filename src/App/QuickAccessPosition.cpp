@@ -23,5 +23,5 @@ QString QuickAccessPosition::rawValue() const
 
 QString QuickAccessPosition::title() const
 {
-    return m_value == bottomLeft ? L10n::string(QStringLiteral("Bottom Left")) : L10n::string(QStringLiteral("Bottom Right"));
+    return m_value == bottomLeft ? L10n::tr("Bottom Left") : L10n::tr("Bottom Right");
 }

@@ -4,9 +4,9 @@
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
 #include "Capture/SystemHeadlessCaptureProvider.h"
-#include "Platform/Log.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
+#include "Platform/SystemLog.h"
 #include "Platform/UserDefaults.h"
 
 #include <QStringList>
@@ -15,11 +15,12 @@ namespace CLIMain {
 
 int main(int argc, char** argv, const std::function<int(int, char**)>& runApplication)
 {
-    Log::installQtMessageHandler();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (!arguments.isEmpty() && VellumixCLI::commands().contains(arguments.first())) {
+    const bool commandLine = !arguments.isEmpty() && VellumixCLI::commands().contains(arguments.first());
+    SystemLog::install(commandLine ? SystemLog::Mode::commandLine : SystemLog::Mode::application);
+    if (commandLine) {
         const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
         Screens::setSourceFactory([&platform] { return platform->createScreenSource(); });
         VellumixCLI cli(*platform,

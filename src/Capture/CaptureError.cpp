@@ -28,11 +28,11 @@ QString CaptureError::errorDescription() const
     switch (m_kind) {
     case Kind::captureFailed:
         // The message may itself be a known text with a translation of its own.
-        return L10n::string(QStringLiteral("Capture failed: %@"), {L10n::string(m_message)});
+        return L10n::tr("Capture failed: %1", {L10n::translated(m_message)});
     case Kind::noDisplay:
-        return L10n::string(QStringLiteral("No display found"));
+        return L10n::tr("No display found");
     case Kind::noPermission:
-        return L10n::string(QStringLiteral("Screen recording permission denied"));
+        return L10n::tr("Screen recording permission denied");
     }
     return {};
 }

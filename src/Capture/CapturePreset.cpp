@@ -40,7 +40,7 @@ const QList<CapturePreset>& CapturePreset::allBuiltIns()
 {
     static const QList<CapturePreset> presets = {
         freeform(),
-        aspectRatio(1, 1, QStringLiteral("Square")),
+        aspectRatio(1, 1, QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Square"))),
         aspectRatio(4, 3),
         aspectRatio(16, 9),
         aspectRatio(3, 2),
@@ -65,21 +65,21 @@ QString CapturePreset::displayName() const
 {
     QString text;
     switch (m_kind) {
-    case Kind::freeform: return L10n::string(QStringLiteral("Freeform"));
+    case Kind::freeform: return L10n::tr("Freeform");
     case Kind::aspectRatio: text = QStringLiteral("%1:%2").arg(m_width).arg(m_height); break;
     case Kind::fixedSize: text = QStringLiteral("%1 x %2").arg(m_width).arg(m_height); break;
     }
     if (m_name)
-        text += QStringLiteral(" (") + L10n::string(*m_name) + QLatin1Char(')');
+        text += QStringLiteral(" (") + L10n::translated(*m_name) + QLatin1Char(')');
     return text;
 }
 
 QString CapturePreset::compactName() const
 {
     switch (m_kind) {
-    case Kind::freeform: return L10n::string(QStringLiteral("Free"));
+    case Kind::freeform: return L10n::tr("Free");
     case Kind::aspectRatio: return QStringLiteral("%1:%2").arg(m_width).arg(m_height);
-    case Kind::fixedSize: return m_name ? L10n::string(*m_name) : L10n::string(QStringLiteral("Fixed"));
+    case Kind::fixedSize: return m_name ? L10n::translated(*m_name) : L10n::tr("Fixed");
     }
     return {};
 }

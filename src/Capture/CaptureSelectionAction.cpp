@@ -36,16 +36,16 @@ QString CaptureSelectionAction::rawValue() const
 QString CaptureSelectionAction::title() const
 {
     switch (m_value) {
-    case capture: return L10n::string(QStringLiteral("Capture Area"));
-    case copy: return L10n::string(QStringLiteral("Copy"));
-    case annotate: return L10n::string(QStringLiteral("Annotate"));
-    case ocr: return L10n::string(QStringLiteral("OCR"));
-    case scrolling: return L10n::string(QStringLiteral("Capture Scrolling Content"));
-    case timer: return L10n::string(QStringLiteral("Timer"));
-    case fullScreen: return L10n::string(QStringLiteral("Capture Full Screen"));
-    case window: return L10n::string(QStringLiteral("Capture Window"));
-    case record: return L10n::string(QStringLiteral("Recording"));
-    case cancel: return L10n::string(QStringLiteral("Cancel"));
+    case capture: return L10n::tr("Capture Area");
+    case copy: return L10n::tr("Copy");
+    case annotate: return L10n::tr("Annotate");
+    case ocr: return L10n::tr("OCR");
+    case scrolling: return L10n::tr("Capture Scrolling Content");
+    case timer: return L10n::tr("Timer");
+    case fullScreen: return L10n::tr("Capture Full Screen");
+    case window: return L10n::tr("Capture Window");
+    case record: return L10n::tr("Recording");
+    case cancel: return L10n::tr("Cancel");
     }
     return {};
 }

@@ -7,8 +7,8 @@ CaptureSelectionRequest CaptureSelectionRequest::allInOne(bool presetsEnabled, c
     CaptureSelectionRequest request;
     request.minimumSelectionDimension = 24;
     request.helperText = presetsEnabled
-        ? L10n::string(QStringLiteral("Drag to capture an area. Press R to change preset."))
-        : L10n::string(QStringLiteral("Drag to capture an area"));
+        ? L10n::tr("Drag to capture an area. Press R to change preset.")
+        : L10n::tr("Drag to capture an area");
     request.actionStyle = CaptureSelectionActionStyle::AllInOne{};
     request.presetsEnabled = presetsEnabled;
     request.availablePresets = CapturePreset::allBuiltIns();
@@ -20,9 +20,9 @@ CaptureSelectionRequest CaptureSelectionRequest::scrolling(double minimumSelecti
 {
     CaptureSelectionRequest request;
     request.minimumSelectionDimension = minimumSelectionDimension;
-    request.helperText = L10n::string(QStringLiteral("Drag to capture scrolling part of the screen"));
+    request.helperText = L10n::tr("Drag to capture scrolling part of the screen");
     request.actionStyle = CaptureSelectionActionStyle::Button{
-        L10n::string(QStringLiteral("Start")), QStringLiteral("digitalcrown.arrow.counterclockwise"),
+        L10n::tr("Start"), QStringLiteral("digitalcrown.arrow.counterclockwise"),
         CaptureSelectionAction::capture};
     request.presetsEnabled = false;
     request.availablePresets = CapturePreset::allBuiltIns();
@@ -34,7 +34,7 @@ CaptureSelectionRequest CaptureSelectionRequest::recording(double minimumSelecti
 {
     CaptureSelectionRequest request;
     request.minimumSelectionDimension = minimumSelectionDimension;
-    request.helperText = L10n::string(QStringLiteral("Drag to select a recording area"));
+    request.helperText = L10n::tr("Drag to select a recording area");
     request.actionStyle = CaptureSelectionActionStyle::Recording{defaultMicrophoneEnabled};
     request.presetsEnabled = false;
     request.availablePresets = CapturePreset::allBuiltIns();

@@ -1,7 +1,7 @@
 #include "Capture/ScreenCaptureService.h"
 
 #include "Capture/CaptureError.h"
-#include "Capture/CaptureLog.h"
+#include "Platform/LogCategories.h"
 #include "Capture/OwnWindowsExclusion.h"
 #include "Capture/DisplayFilterFactory.h"
 #include "Capture/ScreenContentError.h"
@@ -95,10 +95,10 @@ CaptureError ScreenCaptureService::mapCaptureError(std::exception_ptr error, con
     } catch (const CaptureError& captureError) {
         return captureError;
     } catch (const ScreenContentError& contentError) {
-        CaptureLog::error(QStringLiteral("%1 failed: %2 code=%3 %4")
-                              .arg(context, contentError.domain())
-                              .arg(contentError.code())
-                              .arg(contentError.errorDescription()));
+        qCCritical(lcCapture).noquote() << QStringLiteral("%1 failed: %2 code=%3 %4")
+                                            .arg(context, contentError.domain())
+                                            .arg(contentError.code())
+                                            .arg(contentError.errorDescription());
         // An unreachable display (or a Wayland session) is not a permission the user could grant: say what it is.
         if (contentError.kind() == ScreenContentError::Kind::displayUnavailable)
             return CaptureError::captureFailed(contentError.errorDescription());
@@ -108,10 +108,10 @@ CaptureError ScreenCaptureService::mapCaptureError(std::exception_ptr error, con
             return CaptureError::noDisplay();
         return CaptureError::captureFailed(contentError.errorDescription());
     } catch (const LocalizedError& other) {
-        CaptureLog::error(QStringLiteral("%1 failed: %2").arg(context, other.errorDescription()));
+        qCCritical(lcCapture).noquote() << QStringLiteral("%1 failed: %2").arg(context, other.errorDescription());
         return CaptureError::captureFailed(other.errorDescription());
     } catch (const std::exception& other) {
-        CaptureLog::error(QStringLiteral("%1 failed: %2").arg(context, QString::fromLocal8Bit(other.what())));
+        qCCritical(lcCapture).noquote() << QStringLiteral("%1 failed: %2").arg(context, QString::fromLocal8Bit(other.what()));
         return CaptureError::captureFailed(QString::fromLocal8Bit(other.what()));
     }
 }
@@ -129,7 +129,7 @@ QCoro::Task<ShareableContent> ScreenCaptureService::shareableContent() const
     } catch (...) {
         failure = std::current_exception();
     }
-    throw mapCaptureError(failure, QStringLiteral("capture.shareableContent"));
+    throw mapCaptureError(failure, QStringLiteral("capture.displayAndWindowList"));
 }
 
 std::pair<int, int> ScreenCaptureService::sanitizedPixelSize(const Size& size, const QString& context)
@@ -145,10 +145,10 @@ std::pair<int, int> ScreenCaptureService::sanitizedPixelSize(const Size& size, c
     const std::pair<int, int> result {whole(size.width), whole(size.height)};
     const bool valid = std::isfinite(size.width) && std::isfinite(size.height) && size.width >= 1.0 && size.height >= 1.0;
     if (!valid) {
-        CaptureLog::error(QStringLiteral("%1 got invalid size %2; clamped to %3x%4")
-                              .arg(context, describeSize(size))
-                              .arg(result.first)
-                              .arg(result.second));
+        qCCritical(lcCapture).noquote() << QStringLiteral("%1 got invalid size %2; clamped to %3x%4")
+                                            .arg(context, describeSize(size))
+                                            .arg(result.first)
+                                            .arg(result.second);
     }
     return result;
 }
@@ -163,7 +163,7 @@ StreamConfiguration ScreenCaptureService::makeConfiguration(const ContentFilter&
         width = 1;
     if (height <= 1)
         height = 1;
-    const auto [pixelWidth, pixelHeight] = sanitizedPixelSize(Size(width, height), QStringLiteral("makeConfiguration.outputSize"));
+    const auto [pixelWidth, pixelHeight] = sanitizedPixelSize(Size(width, height), QStringLiteral("streamConfiguration.outputSize"));
     StreamConfiguration configuration;
     configuration.width = pixelWidth;
     configuration.height = pixelHeight;
@@ -215,7 +215,7 @@ QCoro::Task<QImage> ScreenCaptureService::captureImage(ContentFilter filter, Str
     }
     restore();
     if (failure)
-        throw mapCaptureError(failure, QStringLiteral("capture.stillImage"));
+        throw mapCaptureError(failure, QStringLiteral("capture.screenGrab"));
     co_return image;
 }
 
@@ -272,7 +272,7 @@ QCoro::Task<QImage> ScreenCaptureService::captureRegion(Rect region, ScreenCaptu
     const Rect crop = pixelAlignedCropRect(region, context.screenFrame, context.pointPixelScale, Size(image.width(), image.height()));
     const QImage result = cropped(image, crop);
     if (result.isNull())
-        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to crop screenshot image")));
+        throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
     co_return result;
 }
 
@@ -287,9 +287,9 @@ Rect ScreenCaptureService::pixelAlignedCropRect(
         && std::isfinite(screenFrame.size.height) && std::isfinite(W) && std::isfinite(H) && W > 0 && H > 0
         && std::isfinite(scale) && scale > 0;
     if (!valid) {
-        CaptureLog::error(QStringLiteral("pixelAlignedCropRect got non-finite input rect=%1 screenFrame=%2 scale=%3 imageSize=%4; falling back to full image %5")
-                              .arg(describeRect(region), describeRect(screenFrame), number(scale),
-                                  describeSize(imageSize), describeRect(fallback)));
+        qCCritical(lcCapture).noquote() << QStringLiteral("pixelAlignedCropRect got non-finite input rect=%1 screenFrame=%2 scale=%3 imageSize=%4; falling back to full image %5")
+                                            .arg(describeRect(region), describeRect(screenFrame), number(scale),
+                                                 describeSize(imageSize), describeRect(fallback));
         return fallback;
     }
     const double localX = region.minX() - screenFrame.minX();

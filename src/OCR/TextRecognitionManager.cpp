@@ -121,7 +121,7 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
 {
     const QStringList all = tesseractLanguages(languages);
     if (all.isEmpty())
-        throw TextRecognitionError(L10n::string(QStringLiteral("No text recognition language data is installed")));
+        throw TextRecognitionError(L10n::tr("No text recognition language data is installed"));
     if (image.isNull() || image.width() < 3 || image.height() < 3)
         return {};
 

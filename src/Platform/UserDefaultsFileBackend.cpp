@@ -2,7 +2,7 @@
 
 #include "Platform/JsonReader.h"
 #include "Platform/JsonWriter.h"
-#include "Platform/Log.h"
+#include "Platform/LogCategories.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -76,7 +76,7 @@ QVariantMap UserDefaultsFileBackend::readLocked()
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly)) {
-        Log::error(QStringLiteral("Storage"), QStringLiteral("cannot read settings at %1: %2").arg(m_path, file.errorString()));
+        qCCritical(lcStorage).noquote() << QStringLiteral("cannot read settings at %1: %2").arg(m_path, file.errorString());
         return {};
     }
     const QByteArray bytes = file.readAll();
@@ -87,9 +87,9 @@ QVariantMap UserDefaultsFileBackend::readLocked()
         return {};
     const QString aside = m_path + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     if (QFile::rename(m_path, aside))
-        Log::error(QStringLiteral("Storage"), QStringLiteral("settings file was unreadable and was moved to %1").arg(aside));
+        qCCritical(lcStorage).noquote() << QStringLiteral("settings file was unreadable and was moved to %1").arg(aside);
     else
-        Log::error(QStringLiteral("Storage"), QStringLiteral("settings file %1 is unreadable and could not be moved aside").arg(m_path));
+        qCCritical(lcStorage).noquote() << QStringLiteral("settings file %1 is unreadable and could not be moved aside").arg(m_path);
     return {};
 }
 
@@ -99,7 +99,7 @@ QVariantMap UserDefaultsFileBackend::writeKey(const QString& key, const QVariant
     QLockFile lock(m_path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
     if (!lock.lock()) {
-        Log::error(QStringLiteral("Storage"), QStringLiteral("cannot lock settings at %1").arg(m_path));
+        qCCritical(lcStorage).noquote() << QStringLiteral("cannot lock settings at %1").arg(m_path);
         return read();
     }
     QVariantMap contents = readLocked();
@@ -112,12 +112,12 @@ QVariantMap UserDefaultsFileBackend::writeKey(const QString& key, const QVariant
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
-        Log::error(QStringLiteral("Storage"), QStringLiteral("cannot write settings at %1: %2").arg(m_path, file.errorString()));
+        qCCritical(lcStorage).noquote() << QStringLiteral("cannot write settings at %1: %2").arg(m_path, file.errorString());
         return contents;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(toJson(contents));
     if (!file.commit())
-        Log::error(QStringLiteral("Storage"), QStringLiteral("cannot write settings at %1: %2").arg(m_path, file.errorString()));
+        qCCritical(lcStorage).noquote() << QStringLiteral("cannot write settings at %1: %2").arg(m_path, file.errorString());
     return contents;
 }

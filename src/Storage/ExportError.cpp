@@ -6,11 +6,11 @@ QString ExportError::errorDescription() const
 {
     switch (m_kind) {
     case Kind::cannotCreateDestination:
-        return L10n::string(QStringLiteral("Cannot create image file"));
+        return L10n::tr("Cannot create image file");
     case Kind::writeFailed:
-        return L10n::string(QStringLiteral("Failed to write image"));
+        return L10n::tr("Failed to write image");
     case Kind::desktopNotFound:
-        return L10n::string(QStringLiteral("Cannot locate Desktop directory"));
+        return L10n::tr("Cannot locate Desktop directory");
     }
     return {};
 }

@@ -27,12 +27,12 @@ constexpr qint64 dragFileLifetimeSeconds = 86400;
 
 QString dateText(const QDateTime& moment)
 {
-    return moment.toString(L10n::string(QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss")));
+    return moment.toString(L10n::tr("yyyy-MM-dd 'at' HH.mm.ss"));
 }
 
 QString screenshotWord()
 {
-    return L10n::string(QStringLiteral("Screenshot"));
+    return L10n::tr("Screenshot");
 }
 
 enum class Reservation { reserved, taken, unavailable };

@@ -38,23 +38,23 @@ int AlertPresenter::run(QMessageBox* alert)
 
 void AlertPresenter::showWarning(const QString& title, const QString& message)
 {
-    run(makeAlert(title, message, {L10n::string(QStringLiteral("OK"))}));
+    run(makeAlert(title, message, {L10n::tr("OK")}));
 }
 
 int AlertPresenter::confirmUnsavedChanges()
 {
-    return run(makeAlert(L10n::string(QStringLiteral("Save changes before closing?")),
-                         L10n::string(QStringLiteral("Your annotations will be lost if you don't save.")),
-                         {L10n::string(QStringLiteral("Save")), L10n::string(QStringLiteral("Don't Save")),
-                          L10n::string(QStringLiteral("Cancel"))}));
+    return run(makeAlert(L10n::tr("Save changes before closing?"),
+                         L10n::tr("Your annotations will be lost if you don't save."),
+                         {L10n::tr("Save"), L10n::tr("Don't Save"),
+                          L10n::tr("Cancel")}));
 }
 
 void AlertPresenter::showScreenRecordingPermissionDenied()
 {
     const int response = run(makeAlert(
-        L10n::string(QStringLiteral("Screen Recording Permission Required")),
-        L10n::string(QStringLiteral("Vellumix needs screen recording permission to capture screenshots. Please enable it in Settings > Privacy > Screen Recording.")),
-        {L10n::string(QStringLiteral("Open Settings")), L10n::string(QStringLiteral("Cancel"))}));
+        L10n::tr("Screen Recording Permission Required"),
+        L10n::tr("Vellumix needs screen recording permission to capture screenshots. Please enable it in Settings > Privacy > Screen Recording."),
+        {L10n::tr("Open Settings"), L10n::tr("Cancel")}));
     // The desktop's privacy settings, where the desktop has such a page; otherwise nothing opens.
     const QString settings = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
     if (response == AlertPresenting::firstButtonReturn && !settings.isEmpty())

@@ -16,7 +16,7 @@ std::optional<QString> openImageDialog(QWidget* parent)
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     const QString path = QFileDialog::getOpenFileName(
-        parent, QString(), QString(), L10n::string(QStringLiteral("Images")) + QStringLiteral(" (")
+        parent, QString(), QString(), L10n::tr("Images") + QStringLiteral(" (")
                                           + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
     if (path.isEmpty())
         return std::nullopt;
@@ -25,7 +25,7 @@ std::optional<QString> openImageDialog(QWidget* parent)
 
 QString captureFailed(const QString& reason)
 {
-    return L10n::string(QStringLiteral("Capture failed: %@"), {L10n::string(reason)});
+    return L10n::tr("Capture failed: %1", {L10n::translated(reason)});
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ std::optional<AnnotationBackgroundImage> AnnotationBackgroundImageChooser::choos
             failure = captureFailed(QStringLiteral("Failed to decode screenshot image"));
     }
     if (!failure.isEmpty()) {
-        m_alerts.showWarning(L10n::string(QStringLiteral("Image Open Failed")), failure);
+        m_alerts.showWarning(L10n::tr("Image Open Failed"), failure);
         return std::nullopt;
     }
     return AnnotationBackgroundImage{std::make_shared<const QImage>(std::move(image)), QFileInfo(*path).fileName()};

@@ -19,7 +19,7 @@ QWidget* makeWindow()
     auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                             | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     window->setObjectName(QStringLiteral("ocrResultWindow"));
-    window->setWindowTitle(L10n::string(QStringLiteral("OCR Result")));
+    window->setWindowTitle(L10n::tr("OCR Result"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setAttribute(Qt::WA_QuitOnClose, false);
     auto* layout = new QHBoxLayout(window);

@@ -50,14 +50,14 @@ QWidget* OCRResultView::makeHeader()
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(symbolLabel(QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView, 22, header));
-    auto* title = new QLabel(L10n::string(QStringLiteral("Recognized Text")), header);
+    auto* title = new QLabel(L10n::tr("Recognized Text"), header);
     title->setObjectName(QStringLiteral("headline"));
     QFont headline = title->font();
     headline.setBold(true);
     title->setFont(headline);
     row->addWidget(title);
     row->addStretch(1);
-    m_copyAllButton = new QPushButton(L10n::string(QStringLiteral("Copy All")), header);
+    m_copyAllButton = new QPushButton(L10n::tr("Copy All"), header);
     m_copyAllButton->setObjectName(QStringLiteral("copyAll"));
     connect(m_copyAllButton, &QPushButton::clicked, this, [this] { copyAll(); });
     row->addWidget(m_copyAllButton);
@@ -88,7 +88,7 @@ QWidget* OCRResultView::makeEmptyState()
     auto* symbol = symbolLabel(QStringLiteral("edit-find"), QStyle::SP_MessageBoxInformation, 48, empty);
     symbol->setAlignment(Qt::AlignCenter);
     column->addWidget(symbol);
-    auto* title = new QLabel(L10n::string(QStringLiteral("No Text Found")), empty);
+    auto* title = new QLabel(L10n::tr("No Text Found"), empty);
     title->setObjectName(QStringLiteral("emptyTitle"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
@@ -96,7 +96,7 @@ QWidget* OCRResultView::makeEmptyState()
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto* description = new QLabel(L10n::string(QStringLiteral("No text was recognized in the screenshot.")), empty);
+    auto* description = new QLabel(L10n::tr("No text was recognized in the screenshot."), empty);
     description->setObjectName(QStringLiteral("emptyDescription"));
     description->setAlignment(Qt::AlignCenter);
     description->setWordWrap(true);

@@ -46,7 +46,7 @@ Present defaultPresent()
 
 PresentFailure defaultPresentFailure()
 {
-    return [](const QString& message) { AlertPresenter().showWarning(L10n::string(QStringLiteral("OCR failed")), message); };
+    return [](const QString& message) { AlertPresenter().showWarning(L10n::tr("OCR failed"), message); };
 }
 
 void extractAndPresent(const QImage& image, bool collapsingLinebreaks, Recognize recognize, Present present,

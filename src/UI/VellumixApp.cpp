@@ -15,7 +15,7 @@ VellumixApp::VellumixApp()
     : m_menu(new QMenu)
     , m_trayIcon(new QSystemTrayIcon(this))
 {
-    QAction* quit = m_menu->addAction(L10n::string(QStringLiteral("Quit Vellumix")));
+    QAction* quit = m_menu->addAction(L10n::tr("Quit Vellumix"));
     quit->setObjectName(QStringLiteral("quitAction"));
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
     m_trayIcon->setIcon(QIcon::fromTheme(BundleInfo::identifier, QIcon(QStringLiteral(":/icons/vellumix.svg"))));

@@ -11,5 +11,5 @@ void CancellationToken::throwIfCancelled() const
 
 QString CancellationError::errorDescription() const
 {
-    return L10n::string(QStringLiteral("The operation was cancelled."));
+    return L10n::tr("The operation was cancelled.");
 }

@@ -39,19 +39,18 @@ const std::vector<std::unique_ptr<QTranslator>>& translators()
     return loaded;
 }
 
-QString argumentText(const Argument& argument, QChar conversion, int precision, const QLocale& locale)
+QString argumentText(const Argument& argument, const QLocale& locale)
 {
     if (const auto* text = std::get_if<QString>(&argument))
         return *text;
-    if (const auto* integer = std::get_if<qint64>(&argument)) {
-        if (conversion == QLatin1Char('f'))
-            return locale.toString(static_cast<double>(*integer), 'f', precision < 0 ? 6 : precision);
+    if (const auto* integer = std::get_if<qint64>(&argument))
         return locale.toString(*integer);
-    }
-    const double value = std::get<double>(argument);
-    if (conversion == QLatin1Char('f') || conversion == QLatin1Char('@'))
-        return locale.toString(value, 'f', precision < 0 ? 6 : precision);
-    return locale.toString(static_cast<qint64>(value));
+    return locale.toString(std::get<double>(argument), 'g', QLocale::FloatingPointShortest);
+}
+
+QLocale textLocale(bool chinese)
+{
+    return chinese ? QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China) : QLocale::system();
 }
 
 }  // namespace
@@ -85,23 +84,32 @@ QString lookup(const QString& key, bool chinese)
         return key;
     const QByteArray source = key.toUtf8();
     for (const auto& translator : translators()) {
-        const QString translated = translator->translate("L10n", source.constData());
+        const QString translated = translator->translate(context, source.constData());
         if (!translated.isEmpty())
             return translated;
     }
     return key;
 }
 
-QString string(const QString& key)
+QString translated(const QString& key)
 {
     return lookup(key, prefersChinese());
 }
 
-QString string(const QString& key, const QList<Argument>& arguments)
+QString translated(const QString& key, const QList<Argument>& arguments)
 {
     const bool chinese = prefersChinese();
-    QLocale locale = chinese ? QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China) : QLocale::system();
-    return format(lookup(key, chinese), arguments, locale);
+    return format(lookup(key, chinese), arguments, textLocale(chinese));
+}
+
+QString tr(const char* sourceText)
+{
+    return translated(QString::fromUtf8(sourceText));
+}
+
+QString tr(const char* sourceText, const QList<Argument>& arguments)
+{
+    return translated(QString::fromUtf8(sourceText), arguments);
 }
 
 QString format(const QString& format, const QList<Argument>& arguments, const QLocale& givenLocale)
@@ -110,54 +118,22 @@ QString format(const QString& format, const QList<Argument>& arguments, const QL
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     QString result;
     result.reserve(format.size() + 16);
-    qsizetype nextArgument = 0;
     for (qsizetype i = 0; i < format.size(); ++i) {
         const QChar c = format.at(i);
-        if (c != QLatin1Char('%') || i + 1 >= format.size()) {
+        // %1..%99 as QString::arg reads them; "%" before anything else is an ordinary character.
+        const bool placeholder = c == QLatin1Char('%') && i + 1 < format.size() && format.at(i + 1).isDigit()
+            && format.at(i + 1) != QLatin1Char('0');
+        if (!placeholder) {
             result.append(c);
             continue;
         }
-        qsizetype j = i + 1;
-        if (format.at(j) == QLatin1Char('%')) {
-            result.append(QLatin1Char('%'));
-            i = j;
-            continue;
-        }
-        // Optional position "N$".
-        qsizetype position = -1;
-        qsizetype k = j;
-        while (k < format.size() && format.at(k).isDigit())
-            ++k;
-        if (k > j && k < format.size() && format.at(k) == QLatin1Char('$')) {
-            position = format.mid(j, k - j).toLongLong() - 1;
-            j = k + 1;
-        }
-        int precision = -1;
-        if (j < format.size() && format.at(j) == QLatin1Char('.')) {
-            qsizetype p = j + 1;
-            while (p < format.size() && format.at(p).isDigit())
-                ++p;
-            precision = format.mid(j + 1, p - j - 1).toInt();
-            j = p;
-        }
-        while (j < format.size() && (format.at(j) == QLatin1Char('l') || format.at(j) == QLatin1Char('q')))
-            ++j;
-        if (j >= format.size()) {
-            result.append(format.mid(i));
-            break;
-        }
-        QChar conversion = format.at(j);
-        if (conversion == QLatin1Char('i') || conversion == QLatin1Char('u'))
-            conversion = QLatin1Char('d');
-        if (conversion != QLatin1Char('@') && conversion != QLatin1Char('d') && conversion != QLatin1Char('f')) {
-            result.append(format.mid(i, j - i + 1));
-            i = j;
-            continue;
-        }
-        const qsizetype index = position >= 0 ? position : nextArgument++;
-        if (index >= 0 && index < arguments.size())
-            result.append(argumentText(arguments.at(index), conversion, precision, locale));
-        i = j;
+        qsizetype end = i + 2;
+        if (end < format.size() && format.at(end).isDigit())
+            ++end;
+        const qsizetype index = format.mid(i + 1, end - i - 1).toLongLong() - 1;
+        if (index < arguments.size())
+            result.append(argumentText(arguments.at(index), locale));
+        i = end - 1;
     }
     return result;
 }

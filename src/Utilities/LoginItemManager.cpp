@@ -1,7 +1,7 @@
 #include "Utilities/LoginItemManager.h"
 
 #include "Platform/AutostartEntry.h"
-#include "Platform/Log.h"
+#include "Platform/LogCategories.h"
 
 namespace LoginItemManager {
 
@@ -13,7 +13,7 @@ bool setEnabled(bool enabled, const AutostartEntry& entry)
     const QString error = enabled ? entry.registerEntry() : entry.unregisterEntry();
     if (error.isEmpty())
         return true;
-    Log::error(QStringLiteral("LoginItem"), QStringLiteral("Failed to update login item: %1").arg(error));
+    qCCritical(lcLoginItem).noquote() << QStringLiteral("Failed to update login item: %1").arg(error);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "App/AppPreferences.h"
 #include "Platform/UserDefaults.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -110,6 +111,39 @@ TEST(AppPreferences, StoredValuesOfTheWrongKindReadAsDefaults)
         // Reading never rewrites what is stored.
         EXPECT_EQ(defaults->object(c.key), c.stored) << c.key.toStdString();
     }
+}
+
+TEST(AppPreferences, EveryWritablePropertyWritesItsOwnKeyAndNotifiesOnlyOnChange)
+{
+    auto defaults = UserDefaults::inMemory();
+    FakeLoginItem login;
+    AppPreferences preferences(*defaults, login.access());
+    const QMetaObject* meta = preferences.metaObject();
+    int checked = 0;
+    for (int index = meta->propertyOffset(); index < meta->propertyCount(); ++index) {
+        const QMetaProperty property = meta->property(index);
+        const QString name = QString::fromLatin1(property.name());
+        ASSERT_TRUE(property.hasNotifySignal()) << property.name();
+        if (!property.isWritable() || name == QLatin1String("launchAtLogin"))
+            continue;
+        ++checked;
+        const bool isSwitch = property.typeId() == QMetaType::Bool;
+        const QVariant current = property.read(&preferences);
+        // A value different from the default: the other Boolean, or 1 (the bottom of every count's range).
+        const QVariant other = isSwitch ? QVariant(!current.toBool()) : QVariant(1);
+        QSignalSpy notified(&preferences, property.notifySignal());
+
+        EXPECT_TRUE(property.write(&preferences, current));
+        EXPECT_EQ(notified.count(), 0) << property.name();
+        EXPECT_EQ(defaults->object(name).toLongLong(), current.toLongLong()) << property.name();
+
+        EXPECT_TRUE(property.write(&preferences, other));
+        EXPECT_EQ(notified.count(), 1) << property.name();
+        EXPECT_EQ(property.read(&preferences), other) << property.name();
+        EXPECT_EQ(defaults->object(name).typeId(), isSwitch ? QMetaType::Bool : QMetaType::LongLong) << property.name();
+        EXPECT_EQ(defaults->object(name).toLongLong(), other.toLongLong()) << property.name();
+    }
+    EXPECT_GE(checked, 16);  // at least the switches and counts of the table
 }
 
 TEST(AppPreferences, IntegersAreClampedWhenAssigned)

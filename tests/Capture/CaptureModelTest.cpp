@@ -56,7 +56,7 @@ TEST(CaptureError, DescriptionsInEnglish)
     EXPECT_EQ(CaptureError::captureFailed("Failed to crop screenshot image").errorDescription(),
               "Capture failed: Failed to crop screenshot image");
     EXPECT_EQ(CaptureError::captureFailed("").errorDescription(), "Capture failed: ");
-    EXPECT_EQ(CaptureError::captureFailed("100% broken %@ %d").errorDescription(), "Capture failed: 100% broken %@ %d");
+    EXPECT_EQ(CaptureError::captureFailed("100% broken %1 %2").errorDescription(), "Capture failed: 100% broken %1 %2");
     EXPECT_EQ(CaptureError::noDisplay().errorDescription(), "No display found");
     EXPECT_EQ(CaptureError::noPermission().errorDescription(), "Screen recording permission denied");
     EXPECT_STREQ(CaptureError::noDisplay().what(), "No display found");

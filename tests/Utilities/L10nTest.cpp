@@ -21,23 +21,40 @@ TEST(L10nTest, LooksUpTheCompiledInTableAndFallsBackToTheKey)
     EXPECT_EQ(L10n::lookup("100% sure", false), QStringLiteral("100% sure"));
 }
 
-TEST(L10nTest, StringFollowsTheProcessWideChoice)
+TEST(L10nTest, TextsFollowTheProcessWideChoice)
 {
     L10n::overridePreferredLanguagesForTesting({"zh-Hans"});
-    EXPECT_EQ(L10n::string("OK"), QStringLiteral("好"));
+    EXPECT_EQ(L10n::tr("OK"), QStringLiteral("好"));
+    EXPECT_EQ(L10n::translated(QStringLiteral("Square")), QStringLiteral("正方形"));
+    EXPECT_EQ(L10n::tr("Capture failed: %1", {QStringLiteral("x")}), QStringLiteral("截图失败：x"));
     L10n::overridePreferredLanguagesForTesting({"en-US"});
-    EXPECT_EQ(L10n::string("OK"), QStringLiteral("OK"));
+    EXPECT_EQ(L10n::tr("OK"), QStringLiteral("OK"));
+    EXPECT_EQ(L10n::tr("Capture failed: %1", {QStringLiteral("x")}), QStringLiteral("Capture failed: x"));
 }
 
 TEST(L10nTest, FormatsOnceAndNeverRereadsArguments)
 {
     const QLocale c = QLocale::c();
-    EXPECT_EQ(L10n::format("Capture failed: %@", {QStringLiteral("100% %@ %d")}, c), QStringLiteral("Capture failed: 100% %@ %d"));
-    EXPECT_EQ(L10n::format("%@: %d pt", {QStringLiteral("Size"), qint64(12)}, c), QStringLiteral("Size: 12 pt"));
-    EXPECT_EQ(L10n::format("%ld items, %.1f%%", {qint64(12345), 2.26}, c), QStringLiteral("12345 items, 2.3%"));
-    EXPECT_EQ(L10n::format("%2$@ before %1$@", {QStringLiteral("a"), QStringLiteral("b")}, c), QStringLiteral("b before a"));
-    EXPECT_EQ(L10n::format("missing %@", {}, c), QStringLiteral("missing "));
-    EXPECT_EQ(L10n::format("%.1f", {2.5}, QLocale(QLocale::German)), QStringLiteral("2,5"));
+    struct Case
+    {
+        QString format;
+        QList<L10n::Argument> arguments;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"Capture failed: %1", {QStringLiteral("100% %1 %2")}, "Capture failed: 100% %1 %2"},
+        {"%1: %2 pt", {QStringLiteral("%2"), qint64(12)}, "%2: 12 pt"},
+        {"%1 items, %2% done", {qint64(12345), 2.5}, "12345 items, 2.5% done"},
+        {"%2 before %1", {QStringLiteral("a"), QStringLiteral("b")}, "b before a"},
+        {"%1%1", {QStringLiteral("ab")}, "abab"},
+        {"missing %1", {}, "missing "},
+        {"tenth %10, not %0 or %x", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"}, "tenth ten, not %0 or %x"},
+        {"trailing %", {}, "trailing %"},
+    };
+    for (const Case& testCase : cases)
+        EXPECT_EQ(L10n::format(testCase.format, testCase.arguments, c), testCase.expected) << testCase.format.toStdString();
+    EXPECT_EQ(L10n::format("%1", {2.5}, QLocale(QLocale::German)), QStringLiteral("2,5"));
+    EXPECT_EQ(L10n::format("%1", {qint64(1234567)}, QLocale(QLocale::German)), QStringLiteral("1234567"));
 }
 
 }  // namespace

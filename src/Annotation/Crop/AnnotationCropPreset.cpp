@@ -15,8 +15,8 @@ QList<AnnotationCropPreset> AnnotationCropPreset::sizes()
 QString AnnotationCropPreset::title() const
 {
     switch (m_kind) {
-    case Kind::free: return L10n::string(QStringLiteral("Free"));
-    case Kind::original: return L10n::string(QStringLiteral("Original Ratio"));
+    case Kind::free: return L10n::tr("Free");
+    case Kind::original: return L10n::tr("Original Ratio");
     case Kind::ratio: return QStringLiteral("%1:%2").arg(m_width).arg(m_height);
     case Kind::pixels: return QStringLiteral("%1 \u00D7 %2").arg(m_width).arg(m_height);
     }

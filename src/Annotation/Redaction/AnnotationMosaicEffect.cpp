@@ -27,10 +27,10 @@ std::optional<AnnotationMosaicEffect> fromRawValue(const QString& value)
 QString title(AnnotationMosaicEffect effect)
 {
     switch (effect) {
-    case AnnotationMosaicEffect::pixelate: return L10n::string(QStringLiteral("Pixelate"));
-    case AnnotationMosaicEffect::secureBlur: return L10n::string(QStringLiteral("Blur (secure)"));
-    case AnnotationMosaicEffect::smoothBlur: return L10n::string(QStringLiteral("Blur (smooth)"));
-    case AnnotationMosaicEffect::blackOut: return L10n::string(QStringLiteral("Black Out"));
+    case AnnotationMosaicEffect::pixelate: return L10n::tr("Pixelate");
+    case AnnotationMosaicEffect::secureBlur: return L10n::tr("Blur (secure)");
+    case AnnotationMosaicEffect::smoothBlur: return L10n::tr("Blur (smooth)");
+    case AnnotationMosaicEffect::blackOut: return L10n::tr("Black Out");
     }
     return {};
 }

@@ -10,16 +10,16 @@ QList<AnnotationColorPreset> AnnotationColorPreset::allCases()
 QString AnnotationColorPreset::title() const
 {
     switch (m_value) {
-    case blue: return L10n::string(QStringLiteral("Blue"));
-    case purple: return L10n::string(QStringLiteral("Purple"));
-    case pink: return L10n::string(QStringLiteral("Pink"));
-    case red: return L10n::string(QStringLiteral("Red"));
-    case orange: return L10n::string(QStringLiteral("Orange"));
-    case yellow: return L10n::string(QStringLiteral("Yellow"));
-    case green: return L10n::string(QStringLiteral("Green"));
-    case cyan: return L10n::string(QStringLiteral("Cyan"));
-    case black: return L10n::string(QStringLiteral("Black"));
-    case white: return L10n::string(QStringLiteral("White"));
+    case blue: return L10n::tr("Blue");
+    case purple: return L10n::tr("Purple");
+    case pink: return L10n::tr("Pink");
+    case red: return L10n::tr("Red");
+    case orange: return L10n::tr("Orange");
+    case yellow: return L10n::tr("Yellow");
+    case green: return L10n::tr("Green");
+    case cyan: return L10n::tr("Cyan");
+    case black: return L10n::tr("Black");
+    case white: return L10n::tr("White");
     }
     return {};
 }

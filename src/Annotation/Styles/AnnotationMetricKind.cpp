@@ -13,10 +13,10 @@ QList<AnnotationMetricKind> AnnotationMetricKind::allCases()
 QString AnnotationMetricKind::labelPrefix() const
 {
     switch (m_value) {
-    case strokeWidth: return L10n::string(QStringLiteral("Width"));
-    case numberSize: return L10n::string(QStringLiteral("Size"));
-    case fontSize: return L10n::string(QStringLiteral("Font"));
-    case mosaicRadius: return L10n::string(QStringLiteral("Radius"));
+    case strokeWidth: return L10n::tr("Width");
+    case numberSize: return L10n::tr("Size");
+    case fontSize: return L10n::tr("Font");
+    case mosaicRadius: return L10n::tr("Radius");
     }
     return {};
 }
@@ -31,8 +31,9 @@ QString AnnotationMetricKind::label(double value) const
         constexpr double limit = 9.0e18;
         whole = qint64(std::clamp(truncated, -limit, limit));
     }
-    const QString format = m_value == fontSize ? QStringLiteral("%@: %d pt") : QStringLiteral("%@: %d");
-    return L10n::string(format, {labelPrefix(), whole});
+    if (m_value == fontSize)
+        return L10n::tr("%1: %2 pt", {labelPrefix(), whole});
+    return L10n::tr("%1: %2", {labelPrefix(), whole});
 }
 
 QList<double> AnnotationMetricKind::options() const

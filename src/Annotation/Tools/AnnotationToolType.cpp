@@ -49,7 +49,20 @@ QString AnnotationToolType::rawValue() const
 
 QString AnnotationToolType::tooltip() const
 {
-    return L10n::string(rawValue());
+    // The English titles happen to be the stored raw values; they are written here again as user texts.
+    switch (m_value) {
+    case move: return L10n::tr("Move");
+    case arrow: return L10n::tr("Arrow");
+    case line: return L10n::tr("Line");
+    case number: return L10n::tr("Number");
+    case rectangle: return L10n::tr("Rectangle");
+    case circle: return L10n::tr("Circle");
+    case text: return L10n::tr("Text");
+    case freehand: return L10n::tr("Freehand");
+    case highlighter: return L10n::tr("Highlighter");
+    case pixelate: return L10n::tr("Pixelate");
+    }
+    return {};
 }
 
 QString AnnotationToolType::icon(bool filled) const
@@ -71,7 +84,7 @@ QString AnnotationToolType::icon(bool filled) const
 
 AnnotationStyleProfile AnnotationToolType::styleProfile() const
 {
-    const QString style = L10n::string(QStringLiteral("Style"));
+    const QString style = L10n::tr("Style");
     switch (m_value) {
     case move: return {false, std::nullopt, false, style};
     case arrow:
@@ -82,7 +95,7 @@ AnnotationStyleProfile AnnotationToolType::styleProfile() const
     case number: return {true, AnnotationMetricKind::numberSize, false, style};
     case text: return {true, AnnotationMetricKind::fontSize, false, style};
     case highlighter: return {true, std::nullopt, false, style};
-    case pixelate: return {false, AnnotationMetricKind::mosaicRadius, true, L10n::string(QStringLiteral("Pixelate"))};
+    case pixelate: return {false, AnnotationMetricKind::mosaicRadius, true, L10n::tr("Pixelate")};
     }
     return {};
 }

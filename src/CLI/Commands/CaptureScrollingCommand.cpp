@@ -47,8 +47,8 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
         const ScrollingCaptureConfiguration configuration = ScrollingCaptureConfiguration::standard();
         if (autoScroll && !PlatformPermissions::accessibilityTrusted()) {
             throw CaptureError::captureFailed(
-                QStringLiteral("auto-scroll needs Accessibility permission for Vellumix (X server ▸ XTEST extension), "
-                               "or pass --no-auto-scroll"));
+                QStringLiteral(QT_TRANSLATE_NOOP("L10n", "auto-scroll needs Accessibility permission for Vellumix "
+                                                         "(X server ▸ XTEST extension), or pass --no-auto-scroll")));
         }
         // A capture that may not last at all has nothing to stitch.
         if (!(maxSeconds > 0) || !(idleSeconds > 0))

@@ -5,10 +5,11 @@
 // Every failure of the stitching code leaves through here as the capture error with its reason.
 namespace ScrollingCaptureFailure {
 
-inline const char* const prepareFrame = "Failed to prepare a scrolling capture frame";
-inline const char* const extractSlice = "Failed to extract a scrolling capture slice";
-inline const char* const readSlice = "Failed to read a scrolling capture slice";
-inline const char* const render = "Failed to render the scrolling capture";
+// Reasons are user texts, looked up when the capture error is described.
+inline const char* const prepareFrame = QT_TRANSLATE_NOOP("L10n", "Failed to prepare a scrolling capture frame");
+inline const char* const extractSlice = QT_TRANSLATE_NOOP("L10n", "Failed to extract a scrolling capture slice");
+inline const char* const readSlice = QT_TRANSLATE_NOOP("L10n", "Failed to read a scrolling capture slice");
+inline const char* const render = QT_TRANSLATE_NOOP("L10n", "Failed to render the scrolling capture");
 
 [[noreturn]] void raise(const QString& reason);
 

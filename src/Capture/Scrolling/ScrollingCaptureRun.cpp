@@ -53,7 +53,7 @@ QCoro::Task<> ScrollingCaptureRun::start()
     }
     if (!first) {
         co_await m_source->stop();
-        ScrollingCaptureFailure::raise(QStringLiteral("Timed out waiting for the first scrolling capture frame"));
+        ScrollingCaptureFailure::raise(QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Timed out waiting for the first scrolling capture frame")));
     }
     std::exception_ptr failure;
     try {
@@ -198,7 +198,7 @@ QCoro::Task<> ScrollingCaptureRun::stop()
 QCoro::Task<QImage> ScrollingCaptureRun::renderFinalImage()
 {
     if (!m_pump)
-        ScrollingCaptureFailure::raise(QStringLiteral("scrolling capture produced no image"));
+        ScrollingCaptureFailure::raise(QStringLiteral(QT_TRANSLATE_NOOP("L10n", "scrolling capture produced no image")));
     const std::shared_ptr<ScrollingCaptureStitcher> stitcher = m_pump->stitcher();
     QCoro::Task<QImage> rendering = stitcher->renderFinalImage();
     co_return co_await std::move(rendering);

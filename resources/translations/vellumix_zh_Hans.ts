@@ -1,0 +1,355 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>L10n</name>
+    <message>
+        <source>Move</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>箭头</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>直线</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation>椭圆</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>Freehand</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>Highlighter</source>
+        <translation>荧光笔</translation>
+    </message>
+    <message>
+        <source>Pixelate</source>
+        <translation>马赛克</translation>
+    </message>
+    <message>
+        <source>Blur (secure)</source>
+        <translation>模糊（安全）</translation>
+    </message>
+    <message>
+        <source>Blur (smooth)</source>
+        <translation>模糊（平滑）</translation>
+    </message>
+    <message>
+        <source>Black Out</source>
+        <translation>涂黑</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>粗细</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>%1: %2 pt</source>
+        <translation>%1：%2 pt</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>蓝色</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>紫色</translation>
+    </message>
+    <message>
+        <source>Pink</source>
+        <translation>粉色</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>红色</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>橙色</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>黄色</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>绿色</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>青色</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>白色</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>自由</translation>
+    </message>
+    <message>
+        <source>Original Ratio</source>
+        <translation>原始比例</translation>
+    </message>
+    <message>
+        <source>Capture failed: %1</source>
+        <translation>截图失败：%1</translation>
+    </message>
+    <message>
+        <source>No display found</source>
+        <translation>未找到显示器</translation>
+    </message>
+    <message>
+        <source>Screen recording permission denied</source>
+        <translation>屏幕录制权限被拒绝</translation>
+    </message>
+    <message>
+        <source>Capture Area</source>
+        <translation>截取区域</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>拷贝</translation>
+    </message>
+    <message>
+        <source>Annotate</source>
+        <translation>标注</translation>
+    </message>
+    <message>
+        <source>OCR</source>
+        <translation>文字识别</translation>
+    </message>
+    <message>
+        <source>Capture Scrolling Content</source>
+        <translation>滚动截图</translation>
+    </message>
+    <message>
+        <source>Timer</source>
+        <translation>定时</translation>
+    </message>
+    <message>
+        <source>Capture Full Screen</source>
+        <translation>截取全屏</translation>
+    </message>
+    <message>
+        <source>Capture Window</source>
+        <translation>截取窗口</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>录屏</translation>
+    </message>
+    <message>
+        <source>Drag to capture an area. Press R to change preset.</source>
+        <translation>拖动以截取区域。按 R 切换预设。</translation>
+    </message>
+    <message>
+        <source>Drag to capture an area</source>
+        <translation>拖动以截取区域</translation>
+    </message>
+    <message>
+        <source>Drag to capture scrolling part of the screen</source>
+        <translation>拖动以选择要滚动截取的屏幕部分</translation>
+    </message>
+    <message>
+        <source>Drag to select a recording area</source>
+        <translation>拖动以选择录制区域</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Freeform</source>
+        <translation>自由</translation>
+    </message>
+    <message>
+        <source>Fixed</source>
+        <translation>固定</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>正方形</translation>
+    </message>
+    <message>
+        <source>Bottom Right</source>
+        <translation>右下角</translation>
+    </message>
+    <message>
+        <source>Bottom Left</source>
+        <translation>左下角</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>好</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Don&apos;t Save</source>
+        <translation>不保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save changes before closing?</source>
+        <translation>关闭前要保存更改吗？</translation>
+    </message>
+    <message>
+        <source>Your annotations will be lost if you don&apos;t save.</source>
+        <translation>如果不保存，你的标注将会丢失。</translation>
+    </message>
+    <message>
+        <source>Screen Recording Permission Required</source>
+        <translation>需要屏幕录制权限</translation>
+    </message>
+    <message>
+        <source>Vellumix needs screen recording permission to capture screenshots. Please enable it in Settings &gt; Privacy &gt; Screen Recording.</source>
+        <translation>Vellumix 需要屏幕录制权限才能截图。请在“设置 &gt; 隐私 &gt; 屏幕录制”中启用。</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>打开设置</translation>
+    </message>
+    <message>
+        <source>Quit Vellumix</source>
+        <translation>退出 Vellumix</translation>
+    </message>
+    <message>
+        <source>OCR Result</source>
+        <translation>文字识别结果</translation>
+    </message>
+    <message>
+        <source>Recognized Text</source>
+        <translation>识别的文字</translation>
+    </message>
+    <message>
+        <source>Copy All</source>
+        <translation>全部拷贝</translation>
+    </message>
+    <message>
+        <source>No Text Found</source>
+        <translation>未找到文字</translation>
+    </message>
+    <message>
+        <source>No text was recognized in the screenshot.</source>
+        <translation>未在截图中识别到文字。</translation>
+    </message>
+    <message>
+        <source>OCR failed</source>
+        <translation>文字识别失败</translation>
+    </message>
+    <message>
+        <source>No text recognition language data is installed</source>
+        <translation>未安装文字识别语言数据</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>图像</translation>
+    </message>
+    <message>
+        <source>Image Open Failed</source>
+        <translation>无法打开图像</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>截屏</translation>
+    </message>
+    <message>
+        <source>yyyy-MM-dd &apos;at&apos; HH.mm.ss</source>
+        <translation>yyyy-MM-dd HH.mm.ss</translation>
+    </message>
+    <message>
+        <source>Cannot create image file</source>
+        <translation>无法创建图像文件</translation>
+    </message>
+    <message>
+        <source>Failed to write image</source>
+        <translation>写入图像失败</translation>
+    </message>
+    <message>
+        <source>Cannot locate Desktop directory</source>
+        <translation>找不到桌面文件夹</translation>
+    </message>
+    <message>
+        <source>The operation was cancelled.</source>
+        <translation>操作已取消。</translation>
+    </message>
+    <message>
+        <source>Failed to crop screenshot image</source>
+        <translation>裁剪截图失败</translation>
+    </message>
+    <message>
+        <source>Failed to prepare a scrolling capture frame</source>
+        <translation>无法准备滚动截图的画面</translation>
+    </message>
+    <message>
+        <source>Failed to extract a scrolling capture slice</source>
+        <translation>无法提取滚动截图的片段</translation>
+    </message>
+    <message>
+        <source>Failed to read a scrolling capture slice</source>
+        <translation>无法读取滚动截图的片段</translation>
+    </message>
+    <message>
+        <source>Failed to render the scrolling capture</source>
+        <translation>无法渲染滚动截图</translation>
+    </message>
+    <message>
+        <source>Timed out waiting for the first scrolling capture frame</source>
+        <translation>等待滚动截图的第一帧超时</translation>
+    </message>
+    <message>
+        <source>scrolling capture produced no image</source>
+        <translation>滚动截图没有生成图像</translation>
+    </message>
+    <message>
+        <source>auto-scroll needs Accessibility permission for Vellumix (X server ▸ XTEST extension), or pass --no-auto-scroll</source>
+        <translation>自动滚动需要为 Vellumix 开启辅助功能权限（X 服务器 ▸ XTEST 扩展），或传入 --no-auto-scroll</translation>
+    </message>
+</context>
+</TS>
