@@ -11,6 +11,7 @@
 #include "Capture/Screens.h"
 #include "Platform/X11/XcbConnection.h"
 #include "Platform/X11/XcbImageGrabber.h"
+#include "Platform/X11/XcbWindowCapture.h"
 #include "Utilities/L10n.h"
 
 #include <QCoroTimer>
@@ -90,6 +91,11 @@ CaptureError ScreenCaptureService::mapCaptureError(std::exception_ptr error, con
         // An unreachable display (or a Wayland session) is not a permission the user could grant: say what it is.
         if (contentError.kind() == ScreenContentError::Kind::displayUnavailable)
             return CaptureError::captureFailed(contentError.errorDescription());
+        // A server that went away (or never answers) is no more a permission matter than a missing one.
+        QString unreachable;
+        if (!CaptureConnection::openForCapture(&unreachable))
+            return CaptureError::captureFailed(contentError.errorDescription() + QStringLiteral(" (") + unreachable
+                                               + QLatin1Char(')'));
         if (!hasScreenCaptureAccess())
             return CaptureError::noPermission();
         if (contentError.kind() == ScreenContentError::Kind::noCaptureSource)
@@ -164,6 +170,15 @@ StreamConfiguration ScreenCaptureService::makeConfiguration(const ContentFilter&
 QImage ScreenCaptureService::captureFromServer(const ContentFilter& filter, const StreamConfiguration& configuration)
 {
     XcbConnection& connection = CaptureConnection::mainThread();
+    const QSize wanted(configuration.width, configuration.height);
+    if (filter.window) {
+        // The window alone, as it draws itself: nothing that covers it, nothing missing beyond the screen's edge.
+        QString reason;
+        QImage own = XcbWindowCapture::grab(connection, filter.window->windowID, filter.window->nativeBounds.size(), &reason);
+        if (!own.isNull())
+            return own.size() == wanted ? own : own.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        CaptureLog::error(QStringLiteral("window %1 captured as shown on screen: %2").arg(filter.window->windowID).arg(reason));
+    }
     const QRect root(0, 0, connection.screen()->width_in_pixels, connection.screen()->height_in_pixels);
     const QRect source = filter.nativeSourceRect();
     const QRect visible = source.intersected(root);
@@ -182,7 +197,6 @@ QImage ScreenCaptureService::captureFromServer(const ContentFilter& filter, cons
                 image.constScanLine(y), size_t(image.width()) * 4);
         image = whole;
     }
-    const QSize wanted(configuration.width, configuration.height);
     if (image.size() != wanted)
         image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
