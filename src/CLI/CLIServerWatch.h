@@ -11,7 +11,7 @@ class XcbServerWatchdog;
 namespace CLIServerWatch {
 
 // How long the server may stay silent.
-constexpr int unresponsiveSeconds = 5;
+constexpr int unresponsiveSeconds = 10;
 
 // A watch for the command about to run, or nothing when it does not talk to X.
 std::unique_ptr<XcbServerWatchdog> forCommand(const QString& command, const CLIArguments& arguments);

@@ -26,7 +26,8 @@ quint32 crc32Of(const QByteArray& bytes)
 
 QByteArray bigEndian(quint32 value)
 {
-    return QByteArray{char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
 }
 
 QByteArray chunk(const QByteArray& type, const QByteArray& data)

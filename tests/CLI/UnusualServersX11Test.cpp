@@ -105,9 +105,9 @@ TEST(FrozenServerTest, CapturesEndWithAnErrorInsteadOfWaitingForEver)
         const ProcessResult result = ProcessRunner::run(ProcessRunner::vellumixPath(), command, environment, {}, {}, 60000);
         EXPECT_EQ(result.exitCode, 1) << command.first().toStdString();
         EXPECT_EQ(QJsonDocument::fromJson(result.standardError).object().value("error").toString(),
-                  QStringLiteral("capture failed: the X server has not answered for 5 seconds"))
+                  QStringLiteral("capture failed: the X server has not answered for 10 seconds"))
             << result.err().toStdString();
-        EXPECT_LT(clock.elapsed(), 30000);
+        EXPECT_LT(clock.elapsed(), 40000);
     }
 }
 
