@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `vellumix annotate` against ImageMagick drawing the same 30 shapes onto a 3840 × 2160 PNG: 14 boxes, lines,
-# arrows and texts plus 4 redactions of each style (pixelate, secure blur, smooth blur, black-out).
+# arrows and texts plus 4 redactions of each style (pixelate, secure blur, smooth blur, black-out). Measured on
+# the same picture stored with 16 bits per channel (as ImageMagick writes gradients) and with 8 (screenshots).
 # Usage: annotate-vs-imagemagick.sh [path/to/vellumix] [runs]
 set -euo pipefail
 vellumix=${1:-build/bin/vellumix}
@@ -64,11 +65,16 @@ done
 (IFS=,; echo "{\"shapes\":[${shapes[*]}]}") > "$spec"
 echo "shapes: $(grep -o '"type"' "$spec" | wc -l)"
 
-printf '%q ' "$magick" "${magick_args[@]}" "$work/magick.png" > "$work/magick.sh"
-env -u DISPLAY "$vellumix" annotate --in "$work/in.png" --out "$work/ours.png" --shapes "$spec"
-echo
-bash "$work/magick.sh"
-hyperfine --warmup 2 --runs "$runs" -N --style basic \
-  -n vellumix "env -u DISPLAY $vellumix annotate --in $work/in.png --out $work/ours.png --shapes $spec" \
-  -n imagemagick "bash $work/magick.sh"
-ls -l "$work/ours.png" "$work/magick.png"
+"$magick" "$work/in.png" -depth 8 "$work/in8.png"
+for input in in in8; do
+  echo
+  echo "== $input.png: $(identify -format '%[bit-depth]' "$work/$input.png") bits per channel"
+  magick_args[0]="$work/$input.png"
+  printf '%q ' "$magick" "${magick_args[@]}" "$work/magick.png" > "$work/magick.sh"
+  env -u DISPLAY "$vellumix" annotate --in "$work/$input.png" --out "$work/ours.png" --shapes "$spec"
+  bash "$work/magick.sh"
+  hyperfine --warmup 2 --runs "$runs" -N --style basic \
+    -n vellumix "env -u DISPLAY $vellumix annotate --in $work/$input.png --out $work/ours.png --shapes $spec" \
+    -n imagemagick "bash $work/magick.sh"
+  ls -l "$work/ours.png" "$work/magick.png"
+done

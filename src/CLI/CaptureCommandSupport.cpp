@@ -3,10 +3,13 @@
 #include "App/AppPreferences.h"
 #include "CLI/CLIDisplaySelection.h"
 #include "CLI/CLIError.h"
+#include "CLI/CLIFiles.h"
+#include "Capture/CaptureError.h"
 #include "CLI/CLIOutput.h"
 #include "CLI/CLIRectParser.h"
 #include "CLI/CLISandbox.h"
 #include "CLI/RunAsyncOnMain.h"
+#include "CLI/CLIScreens.h"
 #include "Capture/CaptureTarget.h"
 #include "Capture/StoredCaptureSelection.h"
 #include "Platform/UserDefaults.h"
@@ -17,6 +20,7 @@ VellumixCLI::OutputTarget VellumixCLI::outputTarget(const CLIArguments& argument
     const std::optional<QString> text = arguments.string(QStringLiteral("out"));
     if (!text)
         throw CLIError::missingFlag(QStringLiteral("--out"));
+    CLIFiles::requireFileName(QStringLiteral("out"), *text);
     return {*text, CLISandbox::validated(QStringLiteral("out"), *text)};
 }
 
@@ -38,6 +42,7 @@ CaptureSelection VellumixCLI::regionTarget(const CLIArguments& arguments)
         throw CLIError::badArguments(QStringLiteral("--rect must be x,y,w,h (top-left image pixels)"));
     const CLIDisplaySelection display =
         CLIDisplaySelection::fromArguments(arguments).value_or(CLIDisplaySelection::index(0));
+    CLIScreens::requireScreens();
     const std::optional<Screen> screen = display.screen();
     if (!screen)
         throw CLIError::badArguments(display.notFoundMessage());
@@ -54,11 +59,15 @@ QCoro::Task<CaptureOutcome> VellumixCLI::writtenCapture(QString path, ImageForma
     QImage image;
     try {
         image = co_await capture();
+    } catch (const CaptureError& error) {
+        // "capture failed: " is the command line's own prefix; the capture layer's "Capture failed: " is dropped.
+        co_return CaptureOutcome::failure(error.kind() == CaptureError::Kind::captureFailed ? error.message()
+                                                                                           : error.errorDescription());
     } catch (const std::exception& error) {
         co_return CaptureOutcome::failure(CLIOutput::describe(error));
     }
     try {
-        ExportManager::writeImage(image, path, format);
+        CLIFiles::writeImage(image, QStringLiteral("out"), path, path, format);
     } catch (const std::exception& error) {
         co_return CaptureOutcome::failure(CLIOutput::describe(error));
     }
@@ -80,8 +89,12 @@ void VellumixCLI::rememberLastRegion(const CaptureSelection& region)
 {
     AppPreferences preferences(m_defaults);
     const std::optional<StoredCaptureSelection> stored = StoredCaptureSelection::areaOf(region);
-    if (preferences.rememberLastCaptureSelection() && stored)
+    if (preferences.rememberLastCaptureSelection() && stored) {
         preferences.setLastCaptureSelection(stored);
+        // The image is written either way; the caller learns that capture-previous-region will not repeat it.
+        if (const QString failure = m_defaults.lastError(); !failure.isEmpty())
+            CLIOutput::warn(QStringLiteral("the region was not remembered: ") + failure);
+    }
     // A running application re-reads the store before it replays the previous area.
     m_defaults.synchronize();
 }

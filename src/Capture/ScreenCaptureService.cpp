@@ -8,6 +8,7 @@
 #include "Capture/ScreenGeometry.h"
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
+#include "Platform/LogCategories.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/ScreenGrabber.h"
@@ -102,6 +103,11 @@ CaptureError ScreenCaptureService::mapCaptureError(std::exception_ptr error, con
         // An unreachable display (or a Wayland session) is not a permission the user could grant: say what it is.
         if (contentError.kind() == ScreenContentError::Kind::displayUnavailable)
             return CaptureError::captureFailed(contentError.errorDescription());
+        // A server that went away (or never answers) is no more a permission matter than a missing one.
+        QString unreachable;
+        if (!CaptureConnection::openForCapture(&unreachable))
+            return CaptureError::captureFailed(contentError.errorDescription() + QStringLiteral(" (") + unreachable
+                                               + QLatin1Char(')'));
         if (!hasScreenCaptureAccess())
             return CaptureError::noPermission();
         if (contentError.kind() == ScreenContentError::Kind::noCaptureSource)
@@ -176,6 +182,15 @@ StreamConfiguration ScreenCaptureService::makeConfiguration(const ContentFilter&
 QImage ScreenCaptureService::captureWithGrabber(ScreenGrabber& grabber, const ContentFilter& filter,
                                                 const StreamConfiguration& configuration)
 {
+    const QSize wanted(configuration.width, configuration.height);
+    if (filter.window) {
+        // The window alone, as it draws itself: nothing that covers it, nothing missing beyond the screen's edge.
+        QString reason;
+        QImage own = grabber.grabWindow(filter.window->windowID, filter.window->nativeBounds.size(), &reason);
+        if (!own.isNull())
+            return own.size() == wanted ? own : own.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        qCWarning(lcCapture).noquote() << QStringLiteral("window %1 captured as shown on screen: %2").arg(filter.window->windowID).arg(reason);
+    }
     const QRect source = filter.nativeSourceRect();
     const QRect visible = source.intersected(grabber.screenRect());
     if (visible.isEmpty())
@@ -195,7 +210,6 @@ QImage ScreenCaptureService::captureWithGrabber(ScreenGrabber& grabber, const Co
                 image.constScanLine(y), size_t(image.width()) * 4);
         image = whole;
     }
-    const QSize wanted(configuration.width, configuration.height);
     if (image.size() != wanted)
         image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;

@@ -17,4 +17,7 @@ public:
     virtual QImage grab(const QRect& rect) = 0;
     // The same into `target`, which is reused across calls when it already has the rect's size and format.
     virtual void grabInto(const QRect& rect, QImage& target) = 0;
+    // One window's own pixels, whatever covers it and including parts beyond the screen's edge; `size` is its
+    // size in device pixels. A null image with `reason` filled when the server cannot give them this way.
+    virtual QImage grabWindow(quint32 windowID, const QSize& size, QString* reason) = 0;
 };

@@ -50,8 +50,20 @@ QVariant normalized(const QVariant& value)
 
 UserDefaults::UserDefaults(std::unique_ptr<Backend> backend)
     : m_backend(std::move(backend))
-    , m_cache(m_backend->read())
 {
+}
+
+QVariantMap& UserDefaults::cache() const
+{
+    if (!m_cache)
+        m_cache = m_backend->read();
+    return *m_cache;
+}
+
+QString UserDefaults::lastError() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_backend->lastError();
 }
 
 UserDefaults::~UserDefaults() = default;
@@ -80,7 +92,7 @@ std::unique_ptr<UserDefaults> UserDefaults::atFile(const QString& path)
 QVariant UserDefaults::object(const QString& key) const
 {
     QMutexLocker locker(&m_mutex);
-    return m_cache.value(key);
+    return cache().value(key);
 }
 
 void UserDefaults::set(const QString& key, const QVariant& value)
@@ -97,7 +109,7 @@ void UserDefaults::remove(const QString& key)
 QStringList UserDefaults::keys() const
 {
     QMutexLocker locker(&m_mutex);
-    return m_cache.keys();
+    return cache().keys();
 }
 
 void UserDefaults::synchronize()

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 // Typed key/value settings shared by the application and the command line.
 // Values are QVariant holding bool, qint64, double, QString, QByteArray (data), QVariantList or QVariantMap.
@@ -21,6 +22,8 @@ public:
         virtual QVariantMap read() = 0;
         // Sets (or with an invalid value removes) one key in the backing store; returns the store's new contents.
         virtual QVariantMap writeKey(const QString& key, const QVariant& value) = 0;
+        // Why the last read or write did not reach the backing store; empty when it did.
+        virtual QString lastError() const { return {}; }
     };
 
     explicit UserDefaults(std::unique_ptr<Backend> backend);
@@ -41,6 +44,8 @@ public:
     QStringList keys() const;
     // Re-reads the backing store so that another process's writes become visible.
     void synchronize();
+    // Why the last read or write of the backing store failed (a value then stays unsaved); empty when it worked.
+    QString lastError() const;
 
     // Lenient readers in the manner of the other platform's defaults (absent or wrong kind -> zero value).
     bool boolForKey(const QString& key) const;
@@ -51,6 +56,9 @@ public:
 
 private:
     mutable QMutex m_mutex;
+    // The store is read on first use, so that work which needs no setting never pays for reading them.
+    QVariantMap& cache() const;
+
     std::unique_ptr<Backend> m_backend;
-    QVariantMap m_cache;
+    mutable std::optional<QVariantMap> m_cache;
 };

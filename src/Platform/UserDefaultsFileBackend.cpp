@@ -37,7 +37,9 @@ QVariant UserDefaultsFileBackend::decodeTaggedData(const QVariant& value)
 
 std::optional<QVariantMap> UserDefaultsFileBackend::parse(const QByteArray& bytes)
 {
-    const std::optional<QVariant> document = JsonReader::parse(bytes);
+    // Some editors start UTF-8 files with a byte-order mark; it is not part of the JSON.
+    const QByteArray utf8Mark("\xEF\xBB\xBF");
+    const std::optional<QVariant> document = JsonReader::parse(bytes.startsWith(utf8Mark) ? bytes.mid(3) : bytes);
     if (!document || document->typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     return decodeTaggedData(*document).toMap();
@@ -55,18 +57,22 @@ QByteArray UserDefaultsFileBackend::toJson(const QVariantMap& map)
 
 QVariantMap UserDefaultsFileBackend::read()
 {
+    m_lastError.clear();
     QFile file(m_path);
     if (!file.exists())
         return {};
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = QStringLiteral("cannot read settings at %1: %2").arg(m_path, file.errorString());
         return {};
+    }
     if (const std::optional<QVariantMap> contents = parse(file.readAll()))
         return *contents;
     // Corrupt: set it aside under the lock so the next write starts fresh without losing the old bytes.
     QLockFile lock(m_path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
-    if (lock.tryLock(5000))
+    if (lock.tryLock(lockTimeoutMs))
         return readLocked();
+    m_lastError = QStringLiteral("settings at %1 are unreadable and locked by another process").arg(m_path);
     return {};
 }
 
@@ -76,7 +82,8 @@ QVariantMap UserDefaultsFileBackend::readLocked()
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly)) {
-        qCCritical(lcStorage).noquote() << QStringLiteral("cannot read settings at %1: %2").arg(m_path, file.errorString());
+        m_lastError = QStringLiteral("cannot read settings at %1: %2").arg(m_path, file.errorString());
+        qCCritical(lcStorage).noquote() << m_lastError;
         return {};
     }
     const QByteArray bytes = file.readAll();
@@ -87,9 +94,10 @@ QVariantMap UserDefaultsFileBackend::readLocked()
         return {};
     const QString aside = m_path + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     if (QFile::rename(m_path, aside))
-        qCCritical(lcStorage).noquote() << QStringLiteral("settings file was unreadable and was moved to %1").arg(aside);
+        m_lastError = QStringLiteral("settings file was unreadable and was moved to %1").arg(aside);
     else
-        qCCritical(lcStorage).noquote() << QStringLiteral("settings file %1 is unreadable and could not be moved aside").arg(m_path);
+        m_lastError = QStringLiteral("settings file %1 is unreadable and could not be moved aside").arg(m_path);
+    qCCritical(lcStorage).noquote() << m_lastError;
     return {};
 }
 
@@ -98,13 +106,19 @@ QVariantMap UserDefaultsFileBackend::writeKey(const QString& key, const QVariant
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QLockFile lock(m_path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
-    if (!lock.lock()) {
-        qCCritical(lcStorage).noquote() << QStringLiteral("cannot lock settings at %1").arg(m_path);
-        return read();
+    // Bounded: a lock held by a stopped process, or a folder in the lock file's place, must not hang the caller.
+    if (!lock.tryLock(lockTimeoutMs)) {
+        QVariantMap contents = read();
+        m_lastError = QStringLiteral("cannot lock settings at %1 (%2.lock is held or not a lock file); \"%3\" was not saved")
+                          .arg(m_path, m_path, key);
+        qCCritical(lcStorage).noquote() << m_lastError;
+        return contents;
     }
+    m_lastError.clear();
     QVariantMap contents = readLocked();
     if (QFile::exists(m_path) && contents.isEmpty() && QFileInfo(m_path).size() > 0 && !QFileInfo(m_path).isReadable())
         return contents;  // unreadable, not corrupt: never overwrite what we could not read
+    m_lastError.clear();
     if (value.isValid())
         contents.insert(key, value);
     else
@@ -112,12 +126,16 @@ QVariantMap UserDefaultsFileBackend::writeKey(const QString& key, const QVariant
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qCCritical(lcStorage).noquote() << QStringLiteral("cannot write settings at %1: %2").arg(m_path, file.errorString());
-        return contents;
+        m_lastError = QStringLiteral("cannot write settings at %1: %2").arg(m_path, file.errorString());
+        qCCritical(lcStorage).noquote() << m_lastError;
+        return readLocked();
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(toJson(contents));
-    if (!file.commit())
-        qCCritical(lcStorage).noquote() << QStringLiteral("cannot write settings at %1: %2").arg(m_path, file.errorString());
+    if (!file.commit()) {
+        m_lastError = QStringLiteral("cannot write settings at %1: %2").arg(m_path, file.errorString());
+        qCCritical(lcStorage).noquote() << m_lastError;
+        return readLocked();
+    }
     return contents;
 }

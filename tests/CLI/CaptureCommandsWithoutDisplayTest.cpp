@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -70,12 +71,12 @@ TEST_F(CaptureCommandsWithoutDisplayTest, EveryCaptureCommandFailsWithItsJsonErr
 {
     // The capture service says why there is nothing to capture.
     EXPECT_TRUE(errorOf({"capture-full", "--out", out()}).startsWith("capture failed: "));
-    EXPECT_EQ(errorOf({"capture-full", "--out", out(), "--display", "0"}),
-              QStringLiteral("--display 0 out of range (0..<0)"));
-    EXPECT_EQ(errorOf({"capture-full", "--out", out(), "--display-id", "5"}),
-              QStringLiteral("--display-id 5 not found (see `vellumix list-targets`)"));
-    EXPECT_EQ(errorOf({"capture-region", "--rect", "0,0,10,10", "--out", out()}),
-              QStringLiteral("--display 0 out of range (0..<0)"));
+    // Naming a display cannot be the fault when there is no display at all: the error says why there is none.
+    const QString noDisplay = QStringLiteral("capture failed: no X display (DISPLAY is not set)");
+    EXPECT_EQ(errorOf({"capture-full", "--out", out(), "--display", "0"}), noDisplay);
+    EXPECT_EQ(errorOf({"capture-full", "--out", out(), "--display-id", "5"}), noDisplay);
+    EXPECT_EQ(errorOf({"capture-region", "--rect", "0,0,10,10", "--out", out()}), noDisplay);
+    EXPECT_EQ(errorOf({"capture-scrolling", "--rect", "0,0,10,10", "--out", out()}), noDisplay);
     EXPECT_EQ(errorOf({"capture-previous-region", "--out", out()}),
               QStringLiteral("no previous region: run capture-region (or capture an area in the app) first"));
     EXPECT_TRUE(errorOf({"capture-window", "--app", "x", "--out", out()}).startsWith("capture failed: "));
@@ -90,6 +91,23 @@ TEST_F(CaptureCommandsWithoutDisplayTest, PreviousRegionWithoutAnyScreen)
     // A remembered full screen is captured by its identifier without checking that it is connected.
     storeSelection(StoredCaptureSelection::Fullscreen{77});
     EXPECT_TRUE(errorOf({"capture-previous-region", "--out", out()}).startsWith("capture failed: "));
+}
+
+TEST_F(CaptureCommandsWithoutDisplayTest, SettingsAreReadOnlyByCommandsThatUseThem)
+{
+    const QString settings = work.path() + QStringLiteral("/config/app.vellumix.Vellumix/defaults.json");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).absolutePath()));
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ not json");
+    file.close();
+    // version and help never look at the file (a corrupt one would be moved aside if they read it).
+    EXPECT_EQ(vellumix({"version"}).exitCode, 0);
+    EXPECT_EQ(vellumix({"help"}).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(settings));
+    // Unreadable settings are not "nothing captured yet": the error says what happened.
+    const QString error = errorOf({"capture-previous-region", "--out", out()});
+    EXPECT_TRUE(error.startsWith(QStringLiteral("capture failed: settings file was unreadable"))) << error.toStdString();
 }
 
 TEST_F(CaptureCommandsWithoutDisplayTest, DoctorSaysNotGrantedAndExitsOne)

@@ -6,6 +6,7 @@
 #include "Platform/PlatformScreen.h"
 #include "Platform/UserDefaults.h"
 #include "support/ProcessRunner.h"
+#include "support/X11PatternWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -590,12 +591,37 @@ TEST_F(WindowCommandsX11Test, CaptureWindowTakesTheLargestMatchIgnoringCase)
     EXPECT_EQ(otherApp.size(), QSize(600, 500));
 
     expectError({"capture-window", "--app", "vxshots", "--window", "gamma", "--out", file("n.png")},
-                "capture failed: Capture failed: No on-screen window for app=vxshots title=gamma");
+                "capture failed: No on-screen window for app=vxshots title=gamma");
     expectError({"capture-window", "--app", "NoSuchApp", "--out", file("n.png")},
-                "capture failed: Capture failed: No on-screen window for app=NoSuchApp title=*");
+                "capture failed: No on-screen window for app=NoSuchApp title=*");
     expectError({"capture-window", "--out", file("n.png")}, "missing required flag --app");
     expectError({"capture-window", "--app", "vxshots"}, "missing required flag --out");
     EXPECT_FALSE(QFile::exists(file("n.png")));
+}
+
+TEST_F(WindowCommandsX11Test, CaptureWindowShowsTheWindowAloneWhenAnotherCoversIt)
+{
+    X11PatternWindow::Options coveredOptions;
+    coveredOptions.geometry = QRect(200, 200, 320, 240);
+    coveredOptions.instanceName = QStringLiteral("vx-covered");
+    coveredOptions.className = QStringLiteral("VxCovered");
+    coveredOptions.title = QStringLiteral("covered");
+    X11PatternWindow covered(coveredOptions);
+    ASSERT_TRUE(covered.waitUntilShown());
+
+    // Another window lies over the lower right of it.
+    X11PatternWindow::Options coverOptions;
+    coverOptions.geometry = QRect(covered.rootGeometry().topLeft() + QPoint(120, 80), QSize(300, 300));
+    coverOptions.overrideRedirect = true;
+    coverOptions.instanceName = QStringLiteral("vx-cover");
+    coverOptions.className = QStringLiteral("VxCover");
+    X11PatternWindow cover(coverOptions);
+    ASSERT_TRUE(cover.waitUntilShown());
+
+    const QImage shot = expectImage({"capture-window", "--app", "VxCovered", "--out", file("covered.png")}, file("covered.png"));
+    EXPECT_EQ(pixelDifference(shot, covered.pattern()), QString());
+    // The screen is as it was: the cover still shows over the window.
+    EXPECT_TRUE(waitForScreen(cover.pattern(), coverOptions.geometry.intersected(QRect(0, 0, 1920, 1080))));
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(TextWindowFixture, recognisesTheTextOfAnApplicationWindow)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.standardOutput.isEmpty());
     EXPECT_EQ(json(missing.standardError).value(QStringLiteral("error")).toString(),
-              QStringLiteral("capture failed: Capture failed: No on-screen window for app=no-such-app title=*"));
+              QStringLiteral("capture failed: No on-screen window for app=no-such-app title=*"));
 }
 
 }  // namespace

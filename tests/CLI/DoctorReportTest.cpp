@@ -30,12 +30,10 @@ TEST(DoctorReportTest, NotGrantedReportEndsWithTheTwoHintLines)
     EXPECT_TRUE(lines[7].endsWith(QStringLiteral("for Vellumix, then relaunch.")));
 }
 
-TEST(DoctorReportTest, SigningLineNamesTheRunningExecutable)
+TEST(DoctorReportTest, SigningLineSaysTheSigningToolIsUnavailable)
 {
-    // In a test process the running executable is this test binary: a regular executable.
-    const QString signing = VellumixCLI::signingDescription();
-    EXPECT_TRUE(signing.contains(QStringLiteral("DoctorReportTest"))) << signing.toStdString();
-    EXPECT_TRUE(signing.endsWith(QStringLiteral("is a regular executable ✓"))) << signing.toStdString();
+    // There is no code-signing tool whose verdict grants depend on: the line says so in the usual words.
+    EXPECT_EQ(VellumixCLI::signingDescription(), QStringLiteral("unknown (codesign unavailable)"));
 }
 
 }  // namespace

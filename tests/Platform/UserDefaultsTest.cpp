@@ -140,4 +140,40 @@ TEST_F(UserDefaultsTest, TaggedDataObjectsDecodeToData)
     EXPECT_EQ(defaults->object("o").typeId(), QMetaType::QVariantMap);
 }
 
+TEST_F(UserDefaultsTest, AByteOrderMarkIsNotCorruption)
+{
+    writeFile("\xEF\xBB\xBF{\"rememberLastCaptureSelection\": false}\n");
+    auto defaults = open();
+    EXPECT_EQ(defaults->object("rememberLastCaptureSelection"), QVariant(false));
+    EXPECT_TRUE(defaults->lastError().isEmpty());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*.corrupt-*"}).isEmpty());
+}
+
+TEST_F(UserDefaultsTest, TheFileIsReadOnlyWhenAValueIsFirstWanted)
+{
+    writeFile("not json");
+    auto defaults = open();
+    // Opening alone reads nothing (a corrupt file would otherwise be moved aside here).
+    EXPECT_TRUE(QFile::exists(path()));
+    EXPECT_FALSE(defaults->object("anything").isValid());
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_TRUE(defaults->lastError().contains("moved to")) << defaults->lastError().toStdString();
+}
+
+TEST_F(UserDefaultsTest, AWriteGivesUpOnALockItCannotHaveAndSaysSo)
+{
+    // A folder where the lock file belongs can never be taken: the write ends with an error instead of waiting.
+    ASSERT_TRUE(QDir().mkpath(path() + ".lock"));
+    auto defaults = open();
+    defaults->set("key", true);
+    EXPECT_FALSE(defaults->lastError().isEmpty());
+    EXPECT_FALSE(defaults->object("key").isValid());
+    EXPECT_FALSE(QFile::exists(path()));
+
+    ASSERT_TRUE(QDir(path() + ".lock").removeRecursively());
+    defaults->set("key", true);
+    EXPECT_TRUE(defaults->lastError().isEmpty()) << defaults->lastError().toStdString();
+    EXPECT_EQ(defaults->object("key"), QVariant(true));
+}
+
 }  // namespace

@@ -13,6 +13,9 @@
 #include "Annotation/Shapes/PixelateAnnotation.h"
 #include "Annotation/Shapes/RectangleAnnotation.h"
 #include "Annotation/Shapes/TextAnnotation.h"
+#include "Storage/ImageDecoding.h"
+
+#include <QFile>
 
 #include <QColorSpace>
 #include <QImageReader>
@@ -292,10 +295,23 @@ AnnotationMosaicEffect AnnotationSpec::mosaicEffect(const std::optional<QString>
 QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const Size& imageSize) const
 {
     const double height = imageSize.height;
+    // Rectangles are first clamped to the image grown by its own size on every side: far enough that an edge
+    // (and its stroke) outside the image stays outside, near enough that huge numbers keep their precision.
+    const double margin = std::max(imageSize.width, imageSize.height);
+    const auto clamped = [&](double value, double extent) { return std::clamp(value, -margin, extent + margin); };
     // Top-left pixels (y down) to the image's own space (y up).
-    const auto flipped = [height](const Rect& rect) {
+    const auto flipped = [&](const Rect& rect) {
         const Rect r = rect.standardized();
-        return Rect(r.minX(), height - r.minY() - r.height(), r.width(), r.height());
+        const double left = clamped(r.minX(), imageSize.width);
+        const double right = clamped(r.minX() + r.width(), imageSize.width);
+        const double top = clamped(r.minY(), height);
+        const double bottom = clamped(r.minY() + r.height(), height);
+        return Rect(left, height - bottom, right - left, bottom - top);
+    };
+    // Areas that only change the pixels they cover end at the image's edge.
+    const auto flippedInside = [&](const Rect& rect) {
+        const Rect inside = flipped(rect).intersection(Rect(0, 0, imageSize.width, height));
+        return inside.isNull() ? Rect(0, 0, 0, 0) : inside;
     };
     const auto point = [height](const Point& p) { return Point(p.x, height - p.y); };
     const auto color = [](const QColor& c) { return AnnotationColor::fromQColor(c); };
@@ -329,31 +345,37 @@ QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const Size& image
             annotation = std::make_shared<NumberAnnotation>(number->n, point(number->center), color(number->color),
                                                             number->size, true);
         } else if (const auto* highlight = std::get_if<ShapeSpecs::Highlight>(&shape)) {
-            annotation = std::make_shared<HighlighterAnnotation>(flipped(highlight->rect), color(highlight->color));
+            annotation = std::make_shared<HighlighterAnnotation>(flippedInside(highlight->rect), color(highlight->color));
         } else if (const auto* blur = std::get_if<ShapeSpecs::Blur>(&shape)) {
-            annotation = std::make_shared<PixelateAnnotation>(flipped(blur->rect), blur->effect, kSpecMosaicRadius);
+            annotation = std::make_shared<PixelateAnnotation>(flippedInside(blur->rect), blur->effect, kSpecMosaicRadius);
         }
         result.append(annotation);
     }
     return result;
 }
 
-QImage AnnotationSpec::renderToImage(const QByteArray& specData, const QString& imagePath)
+QImage AnnotationSpec::render(QImage image) const
 {
-    const AnnotationSpec spec = decode(specData);
-    QImageReader reader(imagePath);
-    reader.setAutoTransform(false);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw AnnotationSpecError::imageLoadFailed(imagePath);
     // Colours in the spec are sRGB; a profiled image is brought into the same space before drawing.
     if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
         image.convertToColorSpace(QColorSpace::SRgb);
     // In place where the layouts allow it (opaque RGB32 already is): a 4K image is 33 MB per copy.
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const QImage result = ImageCompositor::composite(image, spec.annotations(Size(image.width(), image.height())),
+    const QImage result = ImageCompositor::composite(image, annotations(Size(image.width(), image.height())),
                                                      Rect(0, 0, image.width(), image.height()));
     if (result.isNull())
         throw AnnotationSpecError::renderFailed();
     return result;
+}
+
+QImage AnnotationSpec::renderToImage(const QByteArray& specData, const QString& imagePath)
+{
+    const AnnotationSpec spec = decode(specData);
+    QFile file(imagePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AnnotationSpecError::imageLoadFailed(imagePath);
+    const ImageDecoding::Result decoded = ImageDecoding::decode(file.readAll());
+    if (decoded.image.isNull())
+        throw AnnotationSpecError::imageLoadFailed(imagePath);
+    return spec.render(decoded.image);
 }

@@ -33,6 +33,10 @@ public:
     // the height of the size is used.
     QList<std::shared_ptr<Annotation>> annotations(const Size& imageSize) const;
 
+    // Composites the shapes onto `image` at its pixel size (converted to sRGB first when it carries another
+    // colour space). Throws AnnotationSpecError::renderFailed.
+    QImage render(QImage image) const;
+
     // Decodes the spec (before touching the file), loads the image's first frame and composites the shapes at its
     // pixel size. Throws AnnotationSpecError.
     static QImage renderToImage(const QByteArray& specData, const QString& imagePath);

@@ -1,40 +1,44 @@
 #include "CLI/VellumixCLI.h"
 
 #include "Annotation/Spec/AnnotationSpec.h"
+#include "Annotation/Spec/AnnotationSpecError.h"
 #include "CLI/CLIError.h"
+#include "CLI/CLIFiles.h"
 #include "CLI/CLIOutput.h"
 #include "CLI/CLISandbox.h"
-#include "Storage/ExportManager.h"
+#include "Storage/ImageDecoding.h"
 
-#include <QFile>
-#include <QImageReader>
-
-#include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
-// Large enough for tall scrolling captures and 8K screenshots; Qt refuses images over 128 MB by default.
-constexpr int kImageAllocationLimitMB = 2048;
+// A shape spec is a few kilobytes; this is far beyond any real one and still small enough to read whole.
+constexpr qint64 kMaximumSpecBytes = qint64(32) << 20;
+// Compressed input images: a 1 GB decoded image compresses to far less.
+constexpr qint64 kMaximumImageFileBytes = qint64(1024) << 20;
 
+QString tooLargeSpecMessage()
+{
+    return QStringLiteral("the shape spec is larger than %1 MB").arg(kMaximumSpecBytes >> 20);
+}
+
+// Reads stdin up to the limit; an endless stream (`< /dev/zero`) stops at the limit instead of filling memory.
 // A read error or closed input gives no data, which the spec reader then rejects.
 QByteArray readStandardInput()
 {
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        return {};
-    return input.readAll();
-}
-
-QByteArray readShapesFile(const QString& path, const QString& asWritten)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CLIError::readFailed(asWritten);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw CLIError::readFailed(asWritten);
-    return data;
+    QByteArray data;
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return data;
+        data.append(chunk, n);
+        if (data.size() > kMaximumSpecBytes)
+            throw CLIError::badArguments(tooLargeSpecMessage());
+    }
 }
 
 ImageFormat formatForOutput(const QString& outputText)
@@ -55,18 +59,38 @@ int VellumixCLI::runAnnotate(const CLIArguments& arguments)
     const std::optional<QString> output = arguments.string(QStringLiteral("out"));
     if (!output)
         throw CLIError::missingFlag(QStringLiteral("--out"));
+    CLIFiles::requireFileName(QStringLiteral("out"), *output);
     const QString inputPath = CLISandbox::validated(QStringLiteral("in"), *input);
     const QString outputPath = CLISandbox::validated(QStringLiteral("out"), *output);
+    const SafeFileAccess files = CLIFiles::access();
 
     const QString shapes = arguments.string(QStringLiteral("shapes")).value_or(QStringLiteral("-"));
-    const QByteArray specData = shapes == QLatin1String("-")
-        ? readStandardInput()
-        : readShapesFile(CLISandbox::validated(QStringLiteral("shapes"), shapes), shapes);
+    QByteArray specData;
+    if (shapes == QLatin1String("-")) {
+        specData = readStandardInput();
+    } else {
+        const QString shapesPath = CLISandbox::validated(QStringLiteral("shapes"), shapes);
+        specData = CLIFiles::read(QStringLiteral("shapes"), shapes, shapesPath, kMaximumSpecBytes, files);
+    }
 
+    // The spec is checked before the image is touched.
+    const AnnotationSpec spec = AnnotationSpec::decode(specData);
     ensureApplication();
-    QImageReader::setAllocationLimit(std::max(QImageReader::allocationLimit(), kImageAllocationLimitMB));
-    const QImage image = AnnotationSpec::renderToImage(specData, inputPath);
-    ExportManager::writeImage(image, outputPath, formatForOutput(*output));
+    QByteArray imageData;
+    try {
+        imageData = files.read(inputPath, kMaximumImageFileBytes);
+    } catch (const SafeFileAccess::Failure& failure) {
+        if (failure.kind != SafeFileAccess::Failure::Kind::notFound && failure.kind != SafeFileAccess::Failure::Kind::ioError)
+            CLIFiles::rethrowForFlag(failure, QStringLiteral("in"), *input);
+        throw AnnotationSpecError::imageLoadFailed(inputPath);
+    }
+    const ImageDecoding::Result decoded = ImageDecoding::decode(imageData);
+    if (decoded.tooLarge)
+        throw CLIError::badArguments(QStringLiteral("--in \"%1\" is too large: %2").arg(*input, decoded.error));
+    if (decoded.image.isNull())
+        throw AnnotationSpecError::imageLoadFailed(inputPath);
+    const QImage image = spec.render(decoded.image);
+    CLIFiles::writeImage(image, QStringLiteral("out"), *output, outputPath, formatForOutput(*output), files);
     CLIOutput::emitResult(*output, image.width(), image.height());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "CLI/CLIDisplaySelection.h"
 #include "CLI/CLIError.h"
 #include "CLI/CLIOutput.h"
+#include "CLI/CLIScreens.h"
 #include "Capture/HeadlessCaptureProviding.h"
 
 int VellumixCLI::runCaptureFull(const CLIArguments& arguments)
@@ -11,6 +12,7 @@ int VellumixCLI::runCaptureFull(const CLIArguments& arguments)
     ensureApplication();
     std::optional<quint32> displayID;
     if (const std::optional<CLIDisplaySelection> display = CLIDisplaySelection::fromArguments(arguments)) {
+        CLIScreens::requireScreens();
         const std::optional<Screen> screen = display->screen();
         if (!screen || !screen->displayID)
             throw CLIError::badArguments(display->notFoundMessage());

@@ -5,6 +5,7 @@
 #include "CLI/CLIOutput.h"
 #include "Capture/HeadlessCaptureProviding.h"
 #include "Capture/PreviousCaptureReplay.h"
+#include "Platform/UserDefaults.h"
 
 int VellumixCLI::runCapturePreviousRegion(const CLIArguments& arguments)
 {
@@ -13,6 +14,9 @@ int VellumixCLI::runCapturePreviousRegion(const CLIArguments& arguments)
     const AppPreferences preferences(defaults());
     const std::optional<StoredCaptureSelection> stored =
         preferences.rememberLastCaptureSelection() ? preferences.lastCaptureSelection() : std::nullopt;
+    // Settings that could not be read say nothing about whether a region was captured.
+    if (const QString failure = defaults().lastError(); !stored && !failure.isEmpty())
+        throw CLIError::captureFailed(failure);
     const PreviousCaptureReplay::Outcome replay = PreviousCaptureReplay::outcomeAgainstConnectedScreens(stored);
     if (std::holds_alternative<PreviousCaptureReplay::NothingStored>(replay))
         throw CLIError::badArguments(

@@ -1,6 +1,8 @@
 #include "CLI/VellumixCLI.h"
 
 #include "CLI/CLIError.h"
+#include "CLI/CLIFiles.h"
+#include "Storage/ImageDecoding.h"
 #include "CLI/CLIOutput.h"
 #include "CLI/CLISandbox.h"
 #include "CLI/RunAsyncOnMain.h"
@@ -20,61 +22,33 @@
 
 namespace {
 
-// libpng reports a broken file on stderr before Qt sees the error; stderr carries only the command's JSON.
-class SilencedStandardError
-{
-public:
-    SilencedStandardError()
-        : m_saved(::dup(STDERR_FILENO))
-    {
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null >= 0) {
-            ::dup2(null, STDERR_FILENO);
-            ::close(null);
-        }
-    }
-    ~SilencedStandardError()
-    {
-        if (m_saved >= 0) {
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-        }
-    }
-    SilencedStandardError(const SilencedStandardError&) = delete;
-    SilencedStandardError& operator=(const SilencedStandardError&) = delete;
-
-private:
-    int m_saved;
-};
-
-// Scrolling captures can be far taller than Qt's default 128 MB decoding limit.
-constexpr int decodingLimitMegabytes = 1024;
-
 // The first image of the file: unreadable files and data in no image container fail to load; a container whose
-// first image cannot be decoded fails to decode.
-QImage loadInputImage(const QString& path)
+// first image cannot be decoded fails to decode. The file is opened where the sandbox check holds.
+QImage loadInputImage(const QString& asWritten, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray data;
+    try {
+        data = CLIFiles::access().read(path, ImageDecoding::defaultMaximumBytes);
+    } catch (const SafeFileAccess::Failure& failure) {
+        if (failure.kind != SafeFileAccess::Failure::Kind::notFound && failure.kind != SafeFileAccess::Failure::Kind::ioError)
+            CLIFiles::rethrowForFlag(failure, QStringLiteral("in"), asWritten);
         throw CaptureError::captureFailed(QStringLiteral("Failed to load screenshot image"));
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw CaptureError::captureFailed(QStringLiteral("Failed to load screenshot image"));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(decodingLimitMegabytes);
-    if (data.isEmpty() || !reader.canRead())
-        throw CaptureError::captureFailed(QStringLiteral("Failed to load screenshot image"));
-    QImage image;
-    {
-        const SilencedStandardError silenced;
-        image = reader.read();
     }
-    if (image.isNull())
-        throw CaptureError::captureFailed(QStringLiteral("Failed to decode screenshot image"));
-    return image;
+    if (data.isEmpty())
+        throw CaptureError::captureFailed(QStringLiteral("Failed to load screenshot image"));
+    const ImageDecoding::Result decoded = ImageDecoding::decode(data);
+    if (decoded.tooLarge)
+        throw CLIError::badArguments(QStringLiteral("--in \"%1\" is too large: %2").arg(asWritten, decoded.error));
+    if (decoded.image.isNull()) {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setDecideFormatFromContent(true);
+        const bool knownContainer = reader.canRead();
+        throw CaptureError::captureFailed(knownContainer ? QStringLiteral("Failed to decode screenshot image")
+                                                         : QStringLiteral("Failed to load screenshot image"));
+    }
+    return decoded.image;
 }
 
 struct TextOutcome
@@ -107,6 +81,9 @@ QCoro::Task<TextCaptureImageOutcome> capturedImage(const std::function<QCoro::Ta
     try {
         const QImage image = co_await capture();
         co_return TextCaptureImageOutcome{image, {}};
+    } catch (const CaptureError& error) {
+        co_return TextCaptureImageOutcome{std::nullopt, error.kind() == CaptureError::Kind::captureFailed
+                                                            ? error.message() : error.errorDescription()};
     } catch (const std::exception& error) {
         co_return TextCaptureImageOutcome{std::nullopt, CLIOutput::describe(error)};
     }
@@ -129,7 +106,7 @@ int VellumixCLI::runCaptureText(const CLIArguments& arguments)
 
     QImage image;
     if (const std::optional<QString> in = arguments.string(QStringLiteral("in"))) {
-        image = loadInputImage(CLISandbox::validated(QStringLiteral("in"), *in));
+        image = loadInputImage(*in, CLISandbox::validated(QStringLiteral("in"), *in));
     } else if (arguments.string(QStringLiteral("rect"))) {
         const CaptureSelection region = regionTarget(arguments);
         HeadlessCaptureProviding* provider = capture();
@@ -146,8 +123,9 @@ int VellumixCLI::runCaptureText(const CLIArguments& arguments)
     // The image is written before recognition, so it stays even when recognition then fails.
     std::optional<QString> outputPath;
     if (const std::optional<QString> out = arguments.string(QStringLiteral("out"))) {
+        CLIFiles::requireFileName(QStringLiteral("out"), *out);
         const QString path = CLISandbox::validated(QStringLiteral("out"), *out);
-        ExportManager::writeImage(image, path, imageFormat(*out));
+        CLIFiles::writeImage(image, QStringLiteral("out"), *out, path, imageFormat(*out));
         outputPath = path;
     }
 

@@ -1,11 +1,11 @@
 #include "CLI/VellumixCLI.h"
 
 #include "CLI/CLIOutput.h"
+#include "Capture/ScreenCaptureService.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/PlatformPermissions.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -28,15 +28,8 @@ QString orUnknown(const QString& value)
 
 QString VellumixCLI::signingDescription()
 {
-    // Linux has no code signature that grants depend on; what matters instead is which file runs and that
-    // it is a plain executable (not a link target that vanished or was replaced).
-    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    const QFileInfo info(executable);
-    const bool regular = !executable.isEmpty() && info.exists() && info.isFile() && !info.isSymLink()
-        && info.isExecutable();
-    return QStringLiteral("none on Linux (no code signing); %1 %2")
-        .arg(orUnknown(executable),
-             regular ? QStringLiteral("is a regular executable ✓") : QStringLiteral("is not a regular executable ✗"));
+    // The platform's signing tool does not exist here, and no grant depends on a signature.
+    return QStringLiteral("unknown (codesign unavailable)");
 }
 
 QString VellumixCLI::doctorReport(const DoctorFindings& findings)
@@ -62,7 +55,8 @@ int VellumixCLI::runDoctor()
 {
     // Both grants are queried once, before anything is printed.
     DoctorFindings findings;
-    findings.screenCaptureGranted = PlatformPermissions::screenCaptureGranted();
+    // The very check a capture makes (same connection rules, same pixel formats), so the two never disagree.
+    findings.screenCaptureGranted = ScreenCaptureService::hasScreenCaptureAccess();
     findings.accessibilityTrusted = PlatformPermissions::accessibilityTrusted();
     findings.bundleIdentifier = BundleInfo::identifier;
     findings.binary = startedAs();

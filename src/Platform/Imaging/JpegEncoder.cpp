@@ -34,7 +34,7 @@ std::optional<QByteArray> encode(const QImage& source, double quality)
     const int pixelFormat = TJPF_XRGB;
 #endif
     const int status = tjCompress2(handle, image.constBits(), image.width(), static_cast<int>(image.bytesPerLine()),
-        image.height(), pixelFormat, &output, &size, TJSAMP_420, libjpegQuality(quality), 0);
+        image.height(), pixelFormat, &output, &size, TJSAMP_444, libjpegQuality(quality), 0);
     std::optional<QByteArray> result;
     if (status == 0 && output)
         result = QByteArray(reinterpret_cast<const char*>(output), static_cast<qsizetype>(size));

@@ -1,5 +1,7 @@
 #include "Platform/Imaging/PngEncoder.h"
 
+#include "Platform/Imaging/PngStripEncoder.h"
+
 #include <png.h>
 #include <zlib.h>
 
@@ -31,6 +33,7 @@ Settings Settings::fast()
     settings.filters = PNG_FILTER_SUB;
     settings.memoryLevel = 9;
     settings.bufferSize = 256 * 1024;
+    settings.threads = 0;
     return settings;
 }
 
@@ -38,6 +41,8 @@ std::optional<QByteArray> encode(const QImage& source, const Settings& settings)
 {
     if (source.isNull())
         return std::nullopt;
+    if (settings.threads != 1 && settings.filters == PNG_FILTER_SUB && settings.strategy < 0)
+        return PngStripEncoder::encode(source, settings.compressionLevel, settings.threads);
     const bool alpha = source.hasAlphaChannel();
     const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())

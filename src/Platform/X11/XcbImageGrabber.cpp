@@ -22,35 +22,100 @@ void copyOpaque(const uint8_t* source, int sourceStride, QImage& target)
     }
 }
 
-// True when the root visual stores pixels as 32-bit words 0x00RRGGBB in the client's byte order.
-bool hasBgrxLayout(XcbConnection& connection)
+}  // namespace
+
+XcbPixelLayout XcbPixelLayout::ofRoot(XcbConnection& connection)
 {
+    XcbPixelLayout layout;
     xcb_screen_t* screen = connection.screen();
-    if (screen->root_depth != 24 && screen->root_depth != 32)
-        return false;
+    layout.depth = screen->root_depth;
     const xcb_setup_t* setup = xcb_get_setup(connection.get());
-    bool thirtyTwoBits = false;
-    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
-        if (it.data->depth == screen->root_depth)
-            thirtyTwoBits = it.data->bits_per_pixel == 32;
-    if (!thirtyTwoBits)
-        return false;
-    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
-            if (visuals.data->visual_id == screen->root_visual)
-                return visuals.data->red_mask == 0xff0000 && visuals.data->green_mask == 0xff00
-                    && visuals.data->blue_mask == 0xff;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == screen->root_depth) {
+            layout.bitsPerPixel = it.data->bits_per_pixel;
+            layout.scanlinePad = it.data->scanline_pad;
         }
     }
-    return false;
+    layout.serverLittleEndian = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == screen->root_visual && visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
+                layout.redMask = visuals.data->red_mask;
+                layout.greenMask = visuals.data->green_mask;
+                layout.blueMask = visuals.data->blue_mask;
+            }
+        }
+    }
+    return layout;
 }
 
-}  // namespace
+bool XcbPixelLayout::isBgrx() const
+{
+    return (depth == 24 || depth == 32) && bitsPerPixel == 32 && redMask == 0xff0000 && greenMask == 0xff00
+        && blueMask == 0xff && serverLittleEndian == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+}
+
+bool XcbPixelLayout::isConvertible() const
+{
+    return (bitsPerPixel == 16 || bitsPerPixel == 32) && redMask && greenMask && blueMask;
+}
+
+int XcbPixelLayout::bytesPerLine(int width) const
+{
+    const int pad = scanlinePad > 0 ? scanlinePad : 32;
+    return int(((qint64(width) * bitsPerPixel + pad - 1) / pad) * pad / 8);
+}
+
+void XcbPixelLayout::convertRows(const uint8_t* source, int sourceStride, QImage& target) const
+{
+    // One channel of a mask (e.g. 5, 6 or 10 bits) widened or narrowed to 8 bits.
+    struct Channel
+    {
+        int shift = 0;
+        int bits = 0;
+        explicit Channel(uint32_t mask)
+        {
+            while (mask && !(mask & 1u)) {
+                mask >>= 1;
+                ++shift;
+            }
+            while (mask & 1u) {
+                mask >>= 1;
+                ++bits;
+            }
+        }
+        uint32_t eightBits(uint32_t pixel) const
+        {
+            const uint32_t value = (pixel >> shift) & ((1u << bits) - 1u);
+            if (bits >= 8)
+                return value >> (bits - 8);
+            return (value * 255u + ((1u << bits) - 1u) / 2u) / ((1u << bits) - 1u);
+        }
+    };
+    const Channel red(redMask), green(greenMask), blue(blueMask);
+    for (int y = 0; y < target.height(); ++y) {
+        const uint8_t* row = source + size_t(y) * size_t(sourceStride);
+        auto* to = reinterpret_cast<uint32_t*>(target.scanLine(y));
+        for (int x = 0; x < target.width(); ++x) {
+            uint32_t pixel = 0;
+            if (bitsPerPixel == 16) {
+                const uint8_t* p = row + size_t(x) * 2;
+                pixel = serverLittleEndian ? uint32_t(p[0] | (p[1] << 8)) : uint32_t((p[0] << 8) | p[1]);
+            } else {
+                const uint8_t* p = row + size_t(x) * 4;
+                pixel = serverLittleEndian ? uint32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24))
+                                           : uint32_t((uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
+            }
+            to[x] = 0xff000000u | (red.eightBits(pixel) << 16) | (green.eightBits(pixel) << 8) | blue.eightBits(pixel);
+        }
+    }
+}
+
 
 XcbImageGrabber::XcbImageGrabber(XcbConnection& connection)
     : m_connection(connection)
 {
-    m_pixelLayoutSupported = hasBgrxLayout(connection);
+    m_layout = XcbPixelLayout::ofRoot(connection);
     if (connection.hasExtension("MIT-SHM")) {
         xcb_shm_query_version_reply_t* version
             = xcb_shm_query_version_reply(connection.get(), xcb_shm_query_version(connection.get()), nullptr);
@@ -116,9 +181,11 @@ QImage XcbImageGrabber::grab(const QRect& rect, QString* error)
 
 bool XcbImageGrabber::grabInto(const QRect& rect, QImage& target, QString* error)
 {
-    if (!m_pixelLayoutSupported) {
+    if (!m_layout.isBgrx() && !m_layout.isConvertible()) {
         if (error)
-            *error = QStringLiteral("the X screen's pixel format (depth %1) is not supported").arg(m_connection.screen()->root_depth);
+            *error = QStringLiteral("unsupported pixel format: the X screen has depth %1 at %2 bits per pixel")
+                         .arg(m_layout.depth)
+                         .arg(m_layout.bitsPerPixel);
         return false;
     }
     if (rect.isEmpty() || rect.left() < 0 || rect.top() < 0 || rect.right() >= m_connection.screen()->width_in_pixels
@@ -135,7 +202,8 @@ bool XcbImageGrabber::grabInto(const QRect& rect, QImage& target, QString* error
             *error = QStringLiteral("out of memory for a %1x%2 image").arg(rect.width()).arg(rect.height());
         return false;
     }
-    if (m_shmAvailable && grabShared(rect, target, nullptr))
+    // Other layouts (depth 16 or 30) are read over the socket and converted.
+    if (m_layout.isBgrx() && m_shmAvailable && grabShared(rect, target, nullptr))
         return true;
     return grabPlain(rect, target, error);
 }
@@ -166,8 +234,9 @@ bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* err
 bool XcbImageGrabber::grabPlain(const QRect& rect, QImage& target, QString* error)
 {
     // GetImage replies are limited by the maximum request length: read in bands of rows.
+    const int stride = m_layout.bytesPerLine(rect.width());
     const uint32_t maximumBytes = xcb_get_maximum_request_length(m_connection.get()) * 4u;
-    const int bandRows = std::max(1, int(std::min<uint64_t>(uint64_t(rect.height()), (maximumBytes - 64) / (uint64_t(rect.width()) * 4))));
+    const int bandRows = std::max(1, int(std::min<uint64_t>(uint64_t(rect.height()), (maximumBytes - 64) / uint64_t(stride))));
     for (int top = 0; top < rect.height(); top += bandRows) {
         const int rows = std::min(bandRows, rect.height() - top);
         xcb_generic_error_t* xError = nullptr;
@@ -175,15 +244,21 @@ bool XcbImageGrabber::grabPlain(const QRect& rect, QImage& target, QString* erro
             xcb_get_image(m_connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection.root(), int16_t(rect.x()),
                 int16_t(rect.y() + top), uint16_t(rect.width()), uint16_t(rows), ~0u),
             &xError);
-        if (!reply || xcb_get_image_data_length(reply) < int64_t(rect.width()) * rows * 4) {
-            if (error)
-                *error = QStringLiteral("X error %1 while reading the screen").arg(xError ? xError->error_code : 0);
+        if (!reply || xcb_get_image_data_length(reply) < int64_t(stride) * rows) {
+            if (error) {
+                *error = xcb_connection_has_error(m_connection.get())
+                    ? QStringLiteral("the X server closed the connection while the screen was read")
+                    : QStringLiteral("X error %1 while reading the screen").arg(xError ? xError->error_code : 0);
+            }
             std::free(xError);
             std::free(reply);
             return false;
         }
         QImage band(target.scanLine(top), rect.width(), rows, target.bytesPerLine(), QImage::Format_RGB32);
-        copyOpaque(xcb_get_image_data(reply), rect.width() * 4, band);
+        if (m_layout.isBgrx())
+            copyOpaque(xcb_get_image_data(reply), stride, band);
+        else
+            m_layout.convertRows(xcb_get_image_data(reply), stride, band);
         std::free(reply);
     }
     return true;

@@ -11,9 +11,31 @@
 
 class XcbConnection;
 
+// How the root window's pixels are laid out in a Z-pixmap image from the server.
+struct XcbPixelLayout
+{
+    int depth = 0;
+    int bitsPerPixel = 0;
+    int scanlinePad = 32;
+    uint32_t redMask = 0;
+    uint32_t greenMask = 0;
+    uint32_t blueMask = 0;
+    bool serverLittleEndian = true;
+
+    static XcbPixelLayout ofRoot(XcbConnection& connection);
+    // 32-bit words 0x00RRGGBB in our byte order: copied as they are.
+    bool isBgrx() const;
+    // 16 or 32 bits per pixel with true-colour masks (depth 16, 30, ...): converted to 8 bits per channel.
+    bool isConvertible() const;
+    int bytesPerLine(int width) const;
+    // Rows of server pixels to opaque Format_RGB32.
+    void convertRows(const uint8_t* source, int sourceStride, QImage& target) const;
+};
+
 // Reads pixels of the root window (everything on the screen, as composited by the X server) into images.
 // MIT-SHM is used when the server offers it, with one shared segment kept and reused across grabs, since a new
-// segment per grab costs far more than the grab itself; plain GetImage otherwise (remote displays).
+// segment per grab costs far more than the grab itself; plain GetImage otherwise (remote displays). Screens of
+// another depth (16, 30) are read with GetImage and converted to 8 bits per channel.
 // One grabber belongs to one connection and one thread.
 class XcbImageGrabber
 {
@@ -39,7 +61,7 @@ private:
 
     XcbConnection& m_connection;
     bool m_shmAvailable = false;
-    bool m_pixelLayoutSupported = false;
+    XcbPixelLayout m_layout;
     xcb_shm_seg_t m_segment = 0;
     int m_shmId = -1;
     uint8_t* m_shmAddress = nullptr;

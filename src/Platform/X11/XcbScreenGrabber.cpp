@@ -2,6 +2,7 @@
 
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/X11/XcbConnection.h"
+#include "Platform/X11/XcbWindowCapture.h"
 
 XcbScreenGrabber::XcbScreenGrabber(XcbConnection& borrowed)
     : m_connection(borrowed)
@@ -37,4 +38,9 @@ void XcbScreenGrabber::grabInto(const QRect& rect, QImage& target)
     QString error;
     if (!m_grabber.grabInto(rect, target, &error))
         throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed, error);
+}
+
+QImage XcbScreenGrabber::grabWindow(quint32 windowID, const QSize& size, QString* reason)
+{
+    return XcbWindowCapture::grab(m_connection, windowID, size, reason);
 }

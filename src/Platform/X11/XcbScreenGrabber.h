@@ -19,6 +19,7 @@ public:
     QRect screenRect() override;
     QImage grab(const QRect& rect) override;
     void grabInto(const QRect& rect, QImage& target) override;
+    QImage grabWindow(quint32 windowID, const QSize& size, QString* reason) override;
 
 private:
     std::unique_ptr<XcbConnection> m_owned;

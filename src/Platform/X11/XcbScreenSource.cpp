@@ -1,6 +1,7 @@
 #include "Platform/X11/XcbScreenSource.h"
 
 #include "Platform/X11/XcbConnection.h"
+#include "Platform/X11/XcbScaleFactor.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -187,7 +188,10 @@ std::vector<PlatformScreen> XcbScreenSource::screens()
 {
     std::vector<PlatformScreen> screens = nativeScreens();
     const std::optional<QRect> area = workArea(*m_queries);
+    std::optional<QString> resources;
+    int index = -1;
     for (PlatformScreen& screen : screens) {
+        ++index;
         screen.displayID = PlatformScreen::displayIdentifier(screen.name);
         if (const QScreen* qt = qtScreenFor(screen)) {
             screen.devicePixelRatio = qt->devicePixelRatio();
@@ -195,10 +199,17 @@ std::vector<PlatformScreen> XcbScreenSource::screens()
             screen.availableGeometry = QRectF(qt->availableGeometry());
             continue;
         }
-        screen.devicePixelRatio = 1;
-        screen.geometry = QRectF(screen.nativeGeometry);
-        const QRect available = area ? area->intersected(screen.nativeGeometry) : QRect();
-        screen.availableGeometry = QRectF(available.isEmpty() ? screen.nativeGeometry : available);
+        // Without Qt's X11 platform (the command line), the same ratio Qt would give, applied as Qt applies it.
+        if (!resources)
+            resources = XcbScaleFactor::resourceManager(*m_queries);
+        const double ratio = XcbScaleFactor::forScreen(*resources, screen.name, index);
+        const QRect native = screen.nativeGeometry;
+        const QRect available = area ? area->intersected(native) : QRect();
+        const QRect usable = available.isEmpty() ? native : available;
+        screen.devicePixelRatio = ratio;
+        screen.geometry = QRectF(QPointF(native.topLeft()), QSizeF(native.size()) / ratio);
+        screen.availableGeometry = QRectF(QPointF(native.topLeft()) + QPointF(usable.topLeft() - native.topLeft()) / ratio,
+                                          QSizeF(usable.size()) / ratio);
     }
     return screens;
 }

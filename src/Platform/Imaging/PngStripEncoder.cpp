@@ -1,0 +1,146 @@
+#include "Platform/Imaging/PngStripEncoder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace PngStripEncoder {
+namespace {
+
+// Rows per strip at least: below this the per-strip start-up of deflate outweighs the parallelism.
+constexpr int minimumRowsPerStrip = 32;
+
+struct Strip
+{
+    int firstRow = 0;
+    int rows = 0;
+    bool last = false;
+    QByteArray deflated;
+    uLong adler = 1;
+    qint64 rawLength = 0;
+    bool ok = false;
+};
+
+void appendBigEndian(QByteArray& out, quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out.append(bytes, 4);
+}
+
+void appendChunk(QByteArray& out, const char type[4], const char* data, qsizetype length)
+{
+    appendBigEndian(out, quint32(length));
+    const qsizetype start = out.size();
+    out.append(type, 4);
+    if (length > 0)
+        out.append(data, length);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.constData() + start), uInt(length + 4));
+    appendBigEndian(out, quint32(crc));
+}
+
+// Filters the strip's rows with the Sub filter (one byte of filter type per row, then R, G, B(, A) deltas) and
+// deflates them as one raw piece that ends byte-aligned.
+void compressStrip(const QImage& image, bool alpha, int level, Strip& strip)
+{
+    const int channels = alpha ? 4 : 3;
+    const qsizetype rowBytes = qsizetype(image.width()) * channels + 1;
+    std::vector<unsigned char> filtered(size_t(rowBytes) * size_t(strip.rows));
+    for (int r = 0; r < strip.rows; ++r) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(strip.firstRow + r));
+        unsigned char* out = filtered.data() + size_t(r) * size_t(rowBytes);
+        *out++ = 1;  // Sub
+        unsigned char previous[4] = {0, 0, 0, 0};
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = pixels[x];
+            const unsigned char current[4] = {
+                static_cast<unsigned char>(qRed(pixel)), static_cast<unsigned char>(qGreen(pixel)),
+                static_cast<unsigned char>(qBlue(pixel)), static_cast<unsigned char>(qAlpha(pixel))};
+            for (int c = 0; c < channels; ++c) {
+                *out++ = static_cast<unsigned char>(current[c] - previous[c]);
+                previous[c] = current[c];
+            }
+        }
+    }
+    strip.rawLength = qint64(filtered.size());
+    strip.adler = adler32(1, filtered.data(), uInt(filtered.size()));
+
+    z_stream stream {};
+    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    strip.deflated.resize(qsizetype(deflateBound(&stream, uLong(filtered.size())) + 16));
+    stream.next_in = filtered.data();
+    stream.avail_in = uInt(filtered.size());
+    stream.next_out = reinterpret_cast<Bytef*>(strip.deflated.data());
+    stream.avail_out = uInt(strip.deflated.size());
+    const int result = deflate(&stream, strip.last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool complete = strip.last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0);
+    strip.deflated.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    strip.ok = complete;
+}
+
+}  // namespace
+
+std::optional<QByteArray> encode(const QImage& source, int compressionLevel, int threads)
+{
+    if (source.isNull())
+        return std::nullopt;
+    const bool alpha = source.hasAlphaChannel();
+    const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+
+    const int cores = threads > 0 ? threads : std::clamp(int(std::thread::hardware_concurrency()), 1, 16);
+    const int stripCount = std::clamp(image.height() / minimumRowsPerStrip, 1, cores);
+    std::vector<Strip> strips(static_cast<size_t>(stripCount));
+    for (int i = 0; i < stripCount; ++i) {
+        strips[size_t(i)].firstRow = int(qint64(image.height()) * i / stripCount);
+        strips[size_t(i)].rows = int(qint64(image.height()) * (i + 1) / stripCount) - strips[size_t(i)].firstRow;
+        strips[size_t(i)].last = i == stripCount - 1;
+    }
+    const int level = std::clamp(compressionLevel, 1, 9);
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < strips.size(); ++i)
+        workers.emplace_back([&, i] { compressStrip(image, alpha, level, strips[i]); });
+    compressStrip(image, alpha, level, strips.front());
+    for (std::thread& worker : workers)
+        worker.join();
+
+    uLong adler = 1;
+    qint64 total = 0;
+    for (const Strip& strip : strips) {
+        if (!strip.ok)
+            return std::nullopt;
+        adler = adler32_combine(adler, strip.adler, z_off_t(strip.rawLength));
+        total += strip.deflated.size();
+    }
+
+    QByteArray png;
+    png.reserve(qsizetype(total + 1024));
+    png.append("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    appendBigEndian(header, quint32(image.width()));
+    appendBigEndian(header, quint32(image.height()));
+    header.append(char(8));                  // bit depth
+    header.append(char(alpha ? 6 : 2));      // RGBA or RGB
+    header.append(char(0)).append(char(0)).append(char(0));  // deflate, adaptive filtering, no interlace
+    appendChunk(png, "IHDR", header.constData(), header.size());
+
+    // One IDAT per strip; the first carries the zlib header, the last the checksum.
+    for (size_t i = 0; i < strips.size(); ++i) {
+        QByteArray data;
+        if (i == 0)
+            data.append("\x78\x01", 2);
+        data.append(strips[i].deflated);
+        if (strips[i].last)
+            appendBigEndian(data, quint32(adler));
+        appendChunk(png, "IDAT", data.constData(), data.size());
+    }
+    appendChunk(png, "IEND", nullptr, 0);
+    return png;
+}
+
+}  // namespace PngStripEncoder

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Images read from files that the user names: bounded in decoded size, in sRGB, at a fixed resolution.
+namespace ImageDecoding {
+
+// Decoded pixels allowed for one input image (tall scrolling captures and 8K screenshots fit).
+constexpr qint64 defaultMaximumBytes = qint64(1024) << 20;
+
+struct Result
+{
+    QImage image;      // null on failure
+    bool tooLarge = false;
+    QString error;     // the decoder's reason when the image is null
+};
+
+// The first image in `data`. PNG goes straight into its final buffer (PngDecoder); other formats through Qt.
+// Colours are converted only when the file embeds an ICC profile that is not sRGB. The resolution is always
+// Qt's default, whatever the file declares (a tiny one would shrink text drawn in points to nothing).
+Result decode(const QByteArray& data, qint64 maximumBytes = defaultMaximumBytes);
+
+}  // namespace ImageDecoding

@@ -1,0 +1,88 @@
+// The encoders and the decoder of the image files this program writes and reads: what they write must read
+// back pixel for pixel (PNG) or keep full colour resolution (JPEG); what they read keeps the stored values.
+
+#include "Platform/Imaging/JpegEncoder.h"
+#include "Platform/Imaging/PngDecoder.h"
+#include "Platform/Imaging/PngEncoder.h"
+#include "Platform/Imaging/PngStripEncoder.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <turbojpeg.h>
+
+namespace {
+
+QImage noisyImage(const QSize& size, bool alpha, quint32 seed)
+{
+    QImage image(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            // Flat runs and noise, as screenshots mix them.
+            const quint32 value = (x / 7 + y / 5) % 3 == 0 ? random.generate() : 0x336699u * quint32(x / 13);
+            row[x] = alpha ? value : (value | 0xff000000u);
+        }
+    }
+    return image;
+}
+
+QImage readBack(const QByteArray& data)
+{
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer, "png").read();
+}
+
+TEST(ImageCodecsTest, StripEncodedPngReadsBackPixelForPixel)
+{
+    struct Case { QSize size; bool alpha; int threads; };
+    const Case cases[] = {
+        {{1, 1}, false, 0}, {{17, 1}, true, 0}, {{64, 31}, false, 4}, {{64, 33}, false, 4},
+        {{333, 257}, true, 3}, {{1920, 1080}, false, 0}, {{50, 1000}, false, 16},
+    };
+    for (const Case& testCase : cases) {
+        const QImage image = noisyImage(testCase.size, testCase.alpha, quint32(testCase.size.width()));
+        const std::optional<QByteArray> png = PngStripEncoder::encode(image, 1, testCase.threads);
+        ASSERT_TRUE(png) << testCase.size.width() << "x" << testCase.size.height();
+        const QImage decoded = readBack(*png).convertToFormat(image.format());
+        EXPECT_EQ(decoded, image) << testCase.size.width() << "x" << testCase.size.height();
+        // Our own decoder reads it the same way.
+        EXPECT_EQ(PngDecoder::decode(*png, qint64(1) << 30).image.convertToFormat(image.format()), image);
+    }
+    // The default fast settings go through the strips; libpng's defaults still give the same pixels.
+    const QImage image = noisyImage({300, 200}, false, 5);
+    EXPECT_EQ(readBack(*PngEncoder::encode(image)).convertToFormat(QImage::Format_RGB32), image);
+    EXPECT_EQ(readBack(*PngEncoder::encode(image, PngEncoder::Settings::libraryDefaults())).convertToFormat(QImage::Format_RGB32),
+              image);
+}
+
+TEST(ImageCodecsTest, JpegKeepsFullColourResolution)
+{
+    const std::optional<QByteArray> jpeg = JpegEncoder::encode(noisyImage({64, 48}, false, 1), 0.9);
+    ASSERT_TRUE(jpeg);
+    tjhandle handle = tjInitDecompress();
+    int width = 0, height = 0, subsampling = -1, colorspace = -1;
+    ASSERT_EQ(tjDecompressHeader3(handle, reinterpret_cast<const unsigned char*>(jpeg->constData()),
+                                  static_cast<unsigned long>(jpeg->size()), &width, &height, &subsampling, &colorspace), 0);
+    tjDestroy(handle);
+    EXPECT_EQ(subsampling, TJSAMP_444);
+    EXPECT_EQ(width, 64);
+}
+
+TEST(ImageCodecsTest, DecoderRefusesWhatItCannotReadWithoutPrinting)
+{
+    const QByteArray png = *PngStripEncoder::encode(noisyImage({40, 40}, false, 2), 1, 1);
+    EXPECT_TRUE(PngDecoder::decode(png.left(png.size() / 2), qint64(1) << 30).image.isNull());
+    const PngDecoder::Result tooLarge = PngDecoder::decode(png, 40 * 40 * 4 - 1);
+    EXPECT_TRUE(tooLarge.tooLarge);
+    EXPECT_TRUE(tooLarge.image.isNull());
+    EXPECT_FALSE(PngDecoder::decode("not a png at all", 1 << 20).error.isEmpty());
+}
+
+}  // namespace
