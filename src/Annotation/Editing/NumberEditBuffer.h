@@ -13,6 +13,8 @@ template <typename Target>
 struct NumberEditBuffer
 {
     static constexpr double runWindowSeconds = 0.3;
+    // Timestamps are milliseconds over 1000: 300 ms apart must count as within the window despite rounding.
+    static constexpr double timestampTolerance = 1e-9;
     static constexpr int highestValue = 50;
 
     Target target;
@@ -26,7 +28,7 @@ struct NumberEditBuffer
                                                                      double timestamp)
     {
         QString text = digit;
-        if (buffer && buffer->target == target && timestamp - buffer->lastInputTimestamp <= runWindowSeconds)
+        if (buffer && buffer->target == target && timestamp - buffer->lastInputTimestamp <= runWindowSeconds + timestampTolerance)
             text = buffer->text + digit;
         bool ok = false;
         const int value = text.toInt(&ok, 10);
