@@ -56,6 +56,6 @@ struct AnnotationDocument
     bool undo() { return editLog.undo(annotations, cropRect, background); }
     bool redo() { return editLog.redo(annotations, cropRect, background); }
 
-private:
+    // The modifications of the shapes whose state now differs from the capture paired with them, in order.
     static QList<AnnotationModification> diff(const QList<std::pair<AnnotationPtr, AnnotationStateCapture>>& states);
 };

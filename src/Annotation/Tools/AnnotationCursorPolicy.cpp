@@ -1,0 +1,147 @@
+#include "Annotation/Tools/AnnotationCursorPolicy.h"
+
+#include "Annotation/Tools/AnnotationInteractionResolver.h"
+
+namespace AnnotationCursorPolicy {
+
+namespace {
+
+using Kind = AnnotationCursorKind::Type;
+
+// The resize pointer of an interaction that resizes, else none.
+std::optional<AnnotationCursorKind> resizeCursor(const AnnotationInteraction& interaction)
+{
+    if (const auto* resizing = interaction.as<AnnotationInteraction::ResizingRect>())
+        return AnnotationCursorKind::resize(resizing->handle);
+    if (const auto* scaling = interaction.as<AnnotationInteraction::ScalingText>())
+        return AnnotationCursorKind::resize(scaling->handle);
+    if (const auto* arrow = interaction.as<AnnotationInteraction::ResizingArrow>()) {
+        const bool start = arrow->endpoint == AnnotationEndpoint::start;
+        return AnnotationCursorKind::resize(
+            AnnotationHandles::resizeHandle(start ? arrow->start : arrow->end, start ? arrow->end : arrow->start));
+    }
+    return std::nullopt;
+}
+
+Rect bodyRect(const Annotation& annotation)
+{
+    if (const auto* rectBacked = dynamic_cast<const RectBackedAnnotation*>(&annotation))
+        return rectBacked->rect().standardized().insetBy(4, 4);
+    return annotation.selectionBounds();
+}
+
+}  // namespace
+
+AnnotationCursorKind applyingOption(AnnotationCursorKind kind, bool optionDown)
+{
+    if (optionDown && (kind.type() == Kind::openHand || kind.type() == Kind::closedHand))
+        return Kind::dragCopy;
+    return kind;
+}
+
+AnnotationCursorKind baseIdleCursor(const CanvasState& state)
+{
+    if (!state.toolType)
+        return state.selectedIDs.isEmpty() ? Kind::crosshair : Kind::arrow;
+    if (*state.toolType == AnnotationToolType::move) {
+        if (state.interaction.as<AnnotationInteraction::Moving>())
+            return Kind::closedHand;
+        return resizeCursor(state.interaction).value_or(Kind::arrow);
+    }
+    if (!state.selectedIDs.isEmpty())
+        return Kind::arrow;
+    if (*state.toolType == AnnotationToolType::text)
+        return Kind::iBeam;
+    if (*state.toolType == AnnotationToolType::highlighter)
+        return Kind::highlighter;
+    return Kind::crosshair;
+}
+
+AnnotationCursorKind cursor(const AnnotationInteraction& interaction, const CanvasState& state)
+{
+    if (interaction.as<AnnotationInteraction::Moving>())
+        return Kind::openHand;
+    if (const std::optional<AnnotationCursorKind> resize = resizeCursor(interaction))
+        return *resize;
+    if (interaction.as<AnnotationInteraction::Marquee>())
+        return Kind::arrow;
+    return applyingOption(baseIdleCursor(state), state.optionDown);
+}
+
+AnnotationCursorKind baseHoverCursor(const Point& point, const CanvasState& state)
+{
+    using namespace AnnotationInteractionResolver;
+    if (!state.interaction.isNone()) {
+        if (state.interaction.as<AnnotationInteraction::Moving>())
+            return Kind::closedHand;
+        return resizeCursor(state.interaction).value_or(Kind::arrow);
+    }
+    if (const AnnotationPtr single = singleSelectedAnnotation(state.annotations, state.selectedIDs)) {
+        if (const std::optional<AnnotationInteraction> started = interaction(*single, point))
+            return cursor(*started, state);
+    }
+    const bool moveTool = state.toolType && *state.toolType == AnnotationToolType::move;
+    if (moveTool && state.selectedIDs.size() >= 2 && selectedAnnotation(state.annotations, state.selectedIDs, point))
+        return Kind::openHand;
+    if (hitAnnotation(state.annotations, point))
+        return Kind::openHand;
+    if (state.toolType && *state.toolType == AnnotationToolType::highlighter)
+        return Kind::highlighter;
+    return applyingOption(baseIdleCursor(state), state.optionDown);
+}
+
+QList<CursorRect> strokeMoveCursorRects(const Rect& rect, double lineWidth)
+{
+    const double band = lineWidth / 2 + 8;
+    const Rect outer = rect.standardized().insetBy(-band, -band);
+    const Rect inner = rect.standardized().insetBy(band, band);
+    if (inner.isNull() || inner.width() <= 0 || inner.height() <= 0)
+        return {{outer, Kind::openHand}};
+    const double thickness = 2 * band;
+    return {{Rect(outer.minX(), outer.minY(), outer.width(), thickness), Kind::openHand},
+            {Rect(outer.minX(), outer.maxY() - thickness, outer.width(), thickness), Kind::openHand},
+            {Rect(outer.minX(), outer.minY(), thickness, outer.height()), Kind::openHand},
+            {Rect(outer.maxX() - thickness, outer.minY(), thickness, outer.height()), Kind::openHand}};
+}
+
+QList<CursorRect> handleCursorRects(const Annotation& annotation)
+{
+    QList<CursorRect> rects{{bodyRect(annotation), Kind::openHand}};
+    const QList<AnnotationHandle> handles = AnnotationHandles::handles(annotation);
+    for (auto it = handles.crbegin(); it != handles.crend(); ++it)
+        rects.append({it->rect, it->cursorKind});
+    return rects;
+}
+
+QList<CursorRect> cursorRects(const CanvasState& state, const Rect& bounds)
+{
+    QList<CursorRect> rects{{bounds, applyingOption(baseIdleCursor(state), state.optionDown)}};
+    if (!state.interaction.isNone())
+        return rects;
+    for (const AnnotationPtr& annotation : state.annotations) {
+        if (annotation->isHidden())
+            continue;
+        if (const auto* fillable = dynamic_cast<const FillableShapeAnnotation*>(annotation.get())) {
+            if (fillable->filled())
+                rects.append({fillable->rect().standardized(), Kind::openHand});
+            else
+                rects.append(strokeMoveCursorRects(fillable->rect(), fillable->lineWidth()));
+        } else {
+            rects.append({annotation->selectionBounds(), Kind::openHand});
+        }
+    }
+    if (const AnnotationPtr single =
+            AnnotationInteractionResolver::singleSelectedAnnotation(state.annotations, state.selectedIDs)) {
+        rects.append(handleCursorRects(*single));
+    } else if (state.toolType && *state.toolType == AnnotationToolType::move && !state.selectedIDs.isEmpty()) {
+        for (const AnnotationPtr& annotation : state.annotations) {
+            if (!annotation->isHidden() && state.selectedIDs.contains(annotation->id()))
+                rects.append({bodyRect(*annotation), Kind::openHand});
+        }
+    }
+    for (CursorRect& rect : rects)
+        rect.cursor = applyingOption(rect.cursor, state.optionDown);
+    return rects;
+}
+
+}  // namespace AnnotationCursorPolicy

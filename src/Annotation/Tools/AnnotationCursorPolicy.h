@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Annotation/Tools/AnnotationInteraction.h"
+#include "Annotation/Tools/AnnotationToolType.h"
+
+#include <optional>
+
+// Which pointer the canvas shows: for a point, where nothing in particular is under it, and as a list of rects
+// (later rects win). Pure rules over a snapshot of the canvas's state.
+namespace AnnotationCursorPolicy {
+
+struct CanvasState
+{
+    std::optional<AnnotationToolType> toolType;  // none: no tool handler
+    AnnotationInteraction interaction;
+    AnnotationList annotations;
+    QSet<QUuid> selectedIDs;
+    bool optionDown = false;
+};
+
+struct CursorRect
+{
+    Rect rect;
+    AnnotationCursorKind cursor;
+    bool operator==(const CursorRect& other) const
+    {
+        return rect.origin == other.rect.origin && rect.size == other.rect.size && cursor == other.cursor;
+    }
+};
+
+// The pointer an interaction implies; `none` gives the idle pointer.
+AnnotationCursorKind cursor(const AnnotationInteraction& interaction, const CanvasState& state);
+// The pointer over nothing in particular.
+AnnotationCursorKind baseIdleCursor(const CanvasState& state);
+// The pointer at a point: the interaction's, a handle's, a shape's open hand, the highlighter, or the idle one.
+AnnotationCursorKind baseHoverCursor(const Point& point, const CanvasState& state);
+// With Option held, grabbing hands become the copy pointer.
+AnnotationCursorKind applyingOption(AnnotationCursorKind kind, bool optionDown);
+
+QList<CursorRect> cursorRects(const CanvasState& state, const Rect& bounds);
+// The shape's body, then its handles from the last to the first.
+QList<CursorRect> handleCursorRects(const Annotation& annotation);
+// Four bands along the outline of an unfilled shape, or the whole grown rect when the inside is too small.
+QList<CursorRect> strokeMoveCursorRects(const Rect& rect, double lineWidth);
+
+}  // namespace AnnotationCursorPolicy

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Utilities/Rect.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QList>
+
+// Finds the text lines of an image for the highlighter, off the GUI thread. The result holds the line rects in
+// unit image coordinates (origin at the bottom left); a failed recognition finishes with an exception or as
+// cancelled. Injected into the canvas so tests can stand in for the text recognition.
+class HighlighterTextLineRecognizing
+{
+public:
+    virtual ~HighlighterTextLineRecognizing() = default;
+    virtual QFuture<QList<Rect>> recognizeLineRects(const QImage& image) = 0;
+};

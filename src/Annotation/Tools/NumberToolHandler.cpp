@@ -1,0 +1,14 @@
+#include "Annotation/Tools/NumberToolHandler.h"
+
+#include "Annotation/Shapes/NumberAnnotation.h"
+#include "Annotation/Styles/AnnotationColorPreset.h"
+
+NumberToolHandler::NumberToolHandler() : m_color(AnnotationColorPreset(AnnotationColorPreset::red).color()) {}
+
+AnnotationPtr NumberToolHandler::mouseUp(const Point& point)
+{
+    m_clickPoint = point;
+    auto marker = std::make_shared<NumberAnnotation>(m_nextNumber, point, m_color, m_lineWidth, m_filled);
+    m_nextNumber = m_nextNumber < highestNumber ? m_nextNumber + 1 : 1;
+    return marker;
+}

@@ -1,0 +1,7 @@
+#include "Annotation/Tools/RectDragToolHandler.h"
+
+bool RectDragToolHandler::meetsMinimumSize() const
+{
+    const Rect rect = currentRect();
+    return rect.width() > minimumDragDistance() && rect.height() > minimumDragDistance();
+}

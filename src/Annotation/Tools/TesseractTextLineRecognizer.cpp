@@ -1,0 +1,43 @@
+#include "Annotation/Tools/TesseractTextLineRecognizer.h"
+
+#include "OCR/TextRecognitionManager.h"
+
+#include <QException>
+#include <QThread>
+#include <QtConcurrent>
+
+namespace {
+
+// Exceptions cross a QFuture only as QExceptions.
+class LineRecognitionFailed final : public QException
+{
+public:
+    void raise() const override { throw *this; }
+    LineRecognitionFailed* clone() const override { return new LineRecognitionFailed(*this); }
+};
+
+}  // namespace
+
+QFuture<QList<Rect>> TesseractTextLineRecognizer::recognizeLineRects(const QImage& image)
+{
+    return QtConcurrent::run([image] {
+        QThread* thread = QThread::currentThread();
+        const QThread::Priority priority = thread->priority();
+        thread->setPriority(QThread::LowPriority);
+        QList<Rect> rects;
+        bool failed = false;
+        try {
+            const auto blocks = TextRecognitionManager::recognizeBlocking(
+                image, {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en-US")},
+                TextRecognitionManager::RecognitionLevel::fast);
+            for (const auto& block : blocks)
+                rects.append(block.boundingBox);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        thread->setPriority(priority);
+        if (failed)
+            throw LineRecognitionFailed();
+        return rects;
+    });
+}

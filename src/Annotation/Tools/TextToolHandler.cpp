@@ -1,0 +1,21 @@
+#include "Annotation/Tools/TextToolHandler.h"
+
+#include "Annotation/Styles/AnnotationColorPreset.h"
+
+TextToolHandler::TextToolHandler() : m_color(AnnotationColorPreset(AnnotationColorPreset::red).color()) {}
+
+AnnotationPtr TextToolHandler::mouseUp(const Point& point)
+{
+    m_clickPoint = point;
+    if (onRequestTextInput)
+        onRequestTextInput(point);
+    return nullptr;
+}
+
+std::shared_ptr<TextAnnotation> TextToolHandler::submitText(const QString& text, std::optional<Point> position,
+                                                            std::optional<double> width) const
+{
+    if (text.trimmed().isEmpty())
+        return nullptr;
+    return std::make_shared<TextAnnotation>(text, position.value_or(m_clickPoint), m_fontSize, m_color, width);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Annotation/Shapes/TextAnnotation.h"
+#include "Annotation/Tools/AnnotationToolHandler.h"
+
+#include <functional>
+#include <optional>
+
+// The text tool: a click asks the canvas for an inline text field; the typed text comes back through
+// submitText. It makes nothing on release itself.
+class TextToolHandler final : public AnnotationToolHandler
+{
+public:
+    TextToolHandler();
+
+    AnnotationToolType toolType() const override { return AnnotationToolType::text; }
+    AnnotationColor color() const override { return m_color; }
+    void setColor(const AnnotationColor& color) override { m_color = color; }
+    double lineWidth() const override { return m_lineWidth; }
+    void setLineWidth(double lineWidth) override { m_lineWidth = lineWidth; }
+    double fontSize() const { return m_fontSize; }
+    void setFontSize(double fontSize) { m_fontSize = fontSize; }
+    Point clickPoint() const { return m_clickPoint; }
+
+    // Called with the release point; installed by the canvas's orchestrator.
+    std::function<void(const Point&)> onRequestTextInput;
+
+    void mouseDown(const Point& point) override { m_clickPoint = point; }
+    void mouseDragged(const Point&) override {}
+    AnnotationPtr mouseUp(const Point& point) override;
+    AnnotationPtr currentPreview() const override { return nullptr; }
+
+    // A text box for the typed text, kept exactly as typed; none when it is blank. Without a position it lands
+    // at the last click.
+    std::shared_ptr<TextAnnotation> submitText(const QString& text, std::optional<Point> position,
+                                               std::optional<double> width) const;
+
+private:
+    AnnotationColor m_color;
+    double m_lineWidth = 3;
+    double m_fontSize = 16;
+    Point m_clickPoint;
+};

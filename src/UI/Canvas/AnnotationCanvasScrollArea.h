@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QScrollArea>
+
+class AnnotationCanvasView;
+
+// The scroll area that hosts a canvas and owns its magnification (0.25...5): it centres a canvas smaller than
+// itself and zooms about an anchor so the canvas point under it stays put on screen.
+class AnnotationCanvasScrollArea final : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit AnnotationCanvasScrollArea(QWidget* parent = nullptr);
+
+    // Takes the canvas as its only content (it stays owned by this area).
+    void setCanvas(AnnotationCanvasView* canvas);
+    AnnotationCanvasView* canvas() const { return m_canvas; }
+
+    double magnification() const;
+    // Sets the magnification, clamped to the limits, keeping the canvas point under `anchor` (viewport pixels)
+    // where it is, as far as the scroll range allows.
+    void zoom(double magnification, const QPointF& anchor);
+
+private:
+    AnnotationCanvasView* m_canvas = nullptr;
+};

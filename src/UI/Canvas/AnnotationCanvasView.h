@@ -1,0 +1,174 @@
+#pragma once
+
+#include "Annotation/Background/AnnotationBackgroundBitmapCache.h"
+#include "Annotation/Crop/AnnotationCropSession.h"
+#include "Annotation/Rendering/AnnotationRenderContext.h"
+#include "Annotation/Tools/AnnotationInteractionEffects.h"
+#include "Annotation/Tools/AnnotationInteractionOrchestrator.h"
+#include "Annotation/Tools/HighlighterCursorFactory.h"
+#include "Annotation/Tools/HighlighterTextRecognizer.h"
+#include "UI/Canvas/AnnotationTextEditor.h"
+#include "Utilities/Size.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AnnotationCanvasScrollArea;
+class HighlighterTextLineRecognizing;
+class QTransform;
+
+// The surface on which a screenshot is annotated: draws the image in its background frame, the annotations, the
+// tool preview and the selection, text and marquee overlays, and turns pointer, key and wheel input into edits
+// through its orchestrator (which owns the document).
+//
+// Canvas coordinates are the image's points with y up, origin at the image's bottom-left; the widget shows
+// `displayRect()` at the magnification of its AnnotationCanvasScrollArea and flips y once, at its boundary.
+// The owner drives it through the setters and the orchestrator, and hears back through the `on…` callbacks
+// (plain fields: attaching again replaces them). GUI thread only.
+class AnnotationCanvasView final : public QWidget, private AnnotationInteractionEffects
+{
+    Q_OBJECT
+
+public:
+    explicit AnnotationCanvasView(const Size& imageDisplaySize, QWidget* parent = nullptr);
+    // With the text-line recognition used by the highlighter (tests pass a fake).
+    AnnotationCanvasView(const Size& imageDisplaySize, std::shared_ptr<HighlighterTextLineRecognizing> recognizer,
+                         QWidget* parent = nullptr);
+    ~AnnotationCanvasView() override;
+
+    const QImage& sourceImage() const { return m_sourceImage; }
+    // A different image object restarts the highlighter's text recognition.
+    void setSourceImage(const QImage& image);
+    // The image's size in canvas points (its pixel size over the screen scale).
+    Size imageDisplaySize() const { return m_imageDisplaySize; }
+    void setImageDisplaySize(const Size& size);
+    // While true (an export runs) pointer and key input is ignored.
+    bool isInteractionSuspended() const { return m_interactionSuspended; }
+    void setInteractionSuspended(bool suspended) { m_interactionSuspended = suspended; }
+
+    AnnotationInteractionOrchestrator& orchestrator() { return m_orchestrator; }
+    const AnnotationInteractionOrchestrator& orchestrator() const { return m_orchestrator; }
+
+    Rect displayRect() const;
+    bool showsBackground() const;
+    bool hasUnsavedChanges() const;
+    // The image's rect on the canvas: the crop rect when set, else the whole image.
+    Rect imageRect() const;
+
+    // The scroll area's magnification (1 outside one).
+    double magnification() const { return m_magnification; }
+    // Called by the scroll area: resizes the widget to the display rect at this magnification.
+    void setMagnification(double magnification);
+    void zoomIn();
+    void zoomOut();
+    // Zooms around the pointer when it is over the visible canvas, else around the visible centre. Nothing happens
+    // outside a scroll area or while a background frame is shown.
+    void applyZoom(double magnification);
+
+    AnnotationCropSession* cropSession() const { return m_cropSession.get(); }
+    // Commits typing, clears the selection and starts cropping from the document's crop.
+    AnnotationCropSession* beginCropSession();
+    // Applies the session's rect as one undo step (a crop of the whole image removes cropping) and ends it.
+    void commitCropSession();
+    // Ends the session without applying it.
+    void cancelCropSession();
+
+    // After the owner restyled the selection or the tool while a text is being typed.
+    void refreshTextEditingStyle();
+    AnnotationTextEditor& textEditor() { return m_textEditor; }
+
+    // Canvas point ↔ widget pixel.
+    QPointF canvasToWidget(const Point& point) const;
+    QRectF canvasToWidget(const Rect& rect) const;
+    Point widgetToCanvas(const QPointF& point) const;
+    // The painter transform that maps canvas points onto this widget.
+    QTransform canvasTransform() const;
+
+    std::function<void(AnnotationToolType)> onToolShortcutRequested;
+    std::function<void(double)> onZoomChanged;
+    std::function<void(const AnnotationList&)> onSelectionChanged;
+    std::function<void(bool canUndo, bool canRedo)> onHistoryChanged;
+    std::function<void(qint64)> onNumberAnnotationChanged;
+    std::function<void(qint64)> onNextNumberChanged;
+    std::function<void(const AnnotationList&)> onAnnotationsChanged;
+    std::function<void(const std::optional<AnnotationBackgroundStyle>&)> onBackgroundChanged;
+    std::function<void()> onDisplayRectChanged;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // AnnotationInteractionEffects
+    void refreshCursor() override;
+    void redrawAll() override;
+    void redrawRect(const Rect& rect) override;
+    void updatePointerCursor(const Point& point) override;
+    void showTextField(const Point& point) override;
+    void beginTextEditing(const AnnotationTextEditRequest& request) override;
+    std::optional<AnnotationTextCommit> takePendingTextCommit() override;
+    bool isTextEditorOpen() const override;
+    void startHighlighterTextRecognitionIfNeeded() override;
+    std::optional<Rect> textLineRect(const Point& point) const override;
+    void displayRectMayHaveChanged() override;
+    void backgroundDidChange(const std::optional<AnnotationBackgroundStyle>& style) override;
+    void selectionChanged(const AnnotationList& selected) override;
+    void historyChanged(bool canUndo, bool canRedo, const AnnotationList& annotations) override;
+    void numberAnnotationChanged(qint64 number) override;
+    void nextNumberChanged(qint64 number) override;
+    std::optional<Point> pointerLocation() const override;
+
+    void handlePress(QMouseEvent* event, int clickCount);
+    bool performKeyEquivalent(QKeyEvent* event);
+    bool handleZoomKey(QKeyEvent* event);
+    void handleCropKey(QKeyEvent* event);
+    void setCropSession(std::unique_ptr<AnnotationCropSession> session);
+    bool isInBackgroundMargin(const Point& point) const;
+    QCursor cursorFor(const AnnotationCursorKind& kind, std::optional<Point> point);
+    QCursor highlighterCursor(std::optional<Point> point);
+    AnnotationCanvasScrollArea* scrollArea() const;
+    void updateWidgetSize();
+    void installTextView(class AnnotationTextInputView* view);
+
+    void drawBackdrop(QPainter& painter, const QRect& dirty, const AnnotationBackgroundStyle* style);
+    void drawImage(QPainter& painter, const QRect& dirty);
+    const QPixmap& scaledSource();
+    void drawSelectionOverlay(QPainter& painter);
+    void drawTextEditingOverlay(QPainter& painter);
+    void drawMarqueeOverlay(QPainter& painter);
+    void drawHandles(QPainter& painter, const QList<AnnotationHandle>& handles);
+    QRectF pixelAlignedOutline(const Rect& rect) const;
+    const AnnotationRenderContext& renderContext();
+
+    QImage m_sourceImage;
+    Size m_imageDisplaySize;
+    bool m_interactionSuspended = false;
+    double m_magnification = 1;
+    AnnotationInteractionOrchestrator m_orchestrator;
+    AnnotationTextEditor m_textEditor;
+    HighlighterTextRecognizer m_recognizer;
+    HighlighterCursorFactory m_highlighterCursorFactory;
+    Rect m_notifiedDisplayRect;
+    std::unique_ptr<AnnotationCropSession> m_cropSession;
+    AnnotationBackgroundBitmapCache m_backgroundBitmaps;
+    std::optional<AnnotationRenderContext> m_renderContext;
+    QPixmap m_scaledSource;
+    qint64 m_scaledSourceKey = 0;
+    double m_scaledSourceScale = 0;
+    // Mouse events that fall through the open text field onto its handles.
+    bool m_forwardingTextViewDrag = false;
+};

@@ -1,0 +1,130 @@
+#include "UI/Canvas/AnnotationCropOverlay.h"
+
+#include "Annotation/Crop/AnnotationCropGeometry.h"
+#include "Annotation/Crop/AnnotationCropSession.h"
+#include "Annotation/Editing/AnnotationHandles.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace AnnotationCropOverlay {
+
+namespace {
+
+// The label is set at 16× its size and scaled back, so that the tiny canvas sizes of a high zoom still lay out
+// smoothly.
+constexpr double kFontScale = 16;
+
+QFont labelFont(double size)
+{
+    // Fixed-pitch digits keep the label from jittering while the crop is dragged.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setWeight(QFont::Medium);
+    font.setPixelSize(std::max(1, int(std::lround(size * kFontScale))));
+    return font;
+}
+
+qint64 truncated(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return qint64(std::clamp(std::trunc(value), -9.0e15, 9.0e15));
+}
+
+}  // namespace
+
+double screenPoint(double magnification)
+{
+    return 1 / std::max(magnification, 0.001);
+}
+
+QString sizeText(const Size& pixelSize)
+{
+    return QStringLiteral("%1 \u00D7 %2").arg(truncated(pixelSize.width)).arg(truncated(pixelSize.height));
+}
+
+std::optional<Rect> sizeLabelRect(const Size& textSize, const Rect& cropRect, double magnification)
+{
+    const double s = screenPoint(magnification);
+    const Rect crop = cropRect.standardized();
+    const Rect box(crop.maxX() - textSize.width - 16 * s, crop.minY() + 8 * s, textSize.width + 8 * s,
+                   textSize.height + 4 * s);
+    if (!(crop.width() > box.width() + 16 * s && crop.height() > box.height() + 16 * s))
+        return std::nullopt;
+    return box;
+}
+
+void drawSizeLabel(QPainter& painter, const Size& pixelSize, const Rect& cropRect, double magnification)
+{
+    const double s = screenPoint(magnification);
+    const QString text = sizeText(pixelSize);
+    const QFont font = labelFont(11 * s);
+    const QFontMetricsF metrics(font);
+    const Size textSize(metrics.horizontalAdvance(text) / kFontScale, metrics.height() / kFontScale);
+    const std::optional<Rect> box = sizeLabelRect(textSize, cropRect, magnification);
+    if (!box)
+        return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.6f));
+    painter.drawRoundedRect(box->toQRectF(), 3 * s, 3 * s);
+    // Text upright: flip around the box's top edge, then scale the 16× font down.
+    painter.translate(box->minX() + 4 * s, box->maxY() - 2 * s);
+    painter.scale(1 / kFontScale, -1 / kFontScale);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(0, metrics.ascent()), text);
+    painter.restore();
+}
+
+void draw(QPainter& painter, const AnnotationCropSession& session, const Rect& bounds, double magnification)
+{
+    const double s = screenPoint(magnification);
+    const Rect r = session.rect().standardized();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QPainterPath dim;
+    dim.setFillRule(Qt::OddEvenFill);
+    dim.addRect(bounds.insetBy(-s, -s).toQRectF());
+    dim.addRect(r.toQRectF());
+    painter.fillPath(dim, QColor::fromRgbF(0, 0, 0, 0.45f));
+
+    QPainterPath grid;
+    for (int third = 1; third <= 2; ++third) {
+        const double x = r.minX() + third * r.width() / 3;
+        const double y = r.minY() + third * r.height() / 3;
+        grid.moveTo(x, r.minY());
+        grid.lineTo(x, r.maxY());
+        grid.moveTo(r.minX(), y);
+        grid.lineTo(r.maxX(), y);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.4f), s));
+    painter.drawPath(grid);
+    painter.setPen(QPen(Qt::white, s));
+    painter.drawRect(r.toQRectF());
+
+    const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
+    painter.setPen(QPen(accent, 1));
+    painter.setBrush(Qt::white);
+    for (const AnnotationHandle& handle : AnnotationHandles::cornerHandles(r, r) + AnnotationHandles::edgeHandles(r)) {
+        if (handle.kind.type() == AnnotationHandleKind::Type::segmentEndpoint)
+            continue;
+        const Point center = pointOf(handle.kind.resizeHandle(), r);
+        painter.drawRect(QRectF(center.x - 4, center.y - 4, 8, 8));
+    }
+
+    const Rect pixels = AnnotationCropGeometry::pixelRect(r, session.imageRect(), session.pixelsPerPoint());
+    drawSizeLabel(painter, Size(pixels.width(), pixels.height()), r, magnification);
+    painter.restore();
+}
+
+}  // namespace AnnotationCropOverlay

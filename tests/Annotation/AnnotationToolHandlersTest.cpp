@@ -1,0 +1,145 @@
+#include "Annotation/Shapes/ArrowAnnotation.h"
+#include "Annotation/Shapes/FreehandAnnotation.h"
+#include "Annotation/Shapes/HighlighterAnnotation.h"
+#include "Annotation/Shapes/NumberAnnotation.h"
+#include "Annotation/Shapes/RectangleAnnotation.h"
+#include "Annotation/Shapes/TextAnnotation.h"
+#include "Annotation/Styles/AnnotationColorPreset.h"
+#include "Annotation/Tools/ArrowToolHandler.h"
+#include "Annotation/Tools/CircleToolHandler.h"
+#include "Annotation/Tools/FreehandToolHandler.h"
+#include "Annotation/Tools/HighlighterToolHandler.h"
+#include "Annotation/Tools/LineToolHandler.h"
+#include "Annotation/Tools/NumberToolHandler.h"
+#include "Annotation/Tools/PixelateToolHandler.h"
+#include "Annotation/Tools/RectangleToolHandler.h"
+#include "Annotation/Tools/TextToolHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+AnnotationPtr drag(AnnotationToolHandler& handler, Point from, Point to, bool shift = false)
+{
+    handler.mouseDown(from);
+    if (auto* dragHandler = dynamic_cast<DragToolHandler*>(&handler))
+        dragHandler->setShiftDown(shift);
+    handler.mouseDragged(to);
+    return handler.mouseUp(to);
+}
+
+TEST(AnnotationToolHandlersTest, DragThresholds)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<AnnotationToolHandler>()> make;
+        Point to;
+        bool shift;
+        bool creates;
+    };
+    const auto arrow = [] { return std::make_unique<ArrowToolHandler>(); };
+    const auto line = [] { return std::make_unique<LineToolHandler>(); };
+    const auto rectangle = [] { return std::make_unique<RectangleToolHandler>(); };
+    const auto circle = [] { return std::make_unique<CircleToolHandler>(); };
+    const auto highlighter = [] { return std::make_unique<HighlighterToolHandler>(); };
+    const auto pixelate = [] { return std::make_unique<PixelateToolHandler>(); };
+    const Case cases[] = {
+        {"arrow click", arrow, {0, 0}, false, false},
+        {"arrow exactly 5", arrow, {3, 4}, false, false},
+        {"arrow 5.1", arrow, {5.1, 0}, false, true},
+        {"line 5.1", line, {0, 5.1}, false, true},
+        {"rectangle 10 x 3", rectangle, {10, 3}, false, false},
+        {"rectangle 10 x 3 with shift", rectangle, {10, 3}, true, true},
+        {"rectangle 3.1 x 3.1", rectangle, {3.1, 3.1}, false, true},
+        {"circle 4 x 3", circle, {4, 3}, false, false},
+        {"highlighter 10 x 1", highlighter, {10, 1}, false, false},
+        {"pixelate 4 x 4", pixelate, {4, -4}, false, true},
+    };
+    for (const Case& test : cases) {
+        const auto handler = test.make();
+        EXPECT_EQ(drag(*handler, {0, 0}, test.to, test.shift) != nullptr, test.creates) << test.name;
+    }
+}
+
+TEST(AnnotationToolHandlersTest, ShiftSquaresRectsAndSnapsSegmentsTo45Degrees)
+{
+    RectangleToolHandler rectangle;
+    const auto square = std::dynamic_pointer_cast<RectangleAnnotation>(drag(rectangle, {0, 0}, {10, -3}, true));
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->rect(), Rect(0, -10, 10, 10));
+
+    ArrowToolHandler arrow;
+    const double angle = 30 * std::numbers::pi / 180;
+    const auto snapped = std::dynamic_pointer_cast<ArrowAnnotation>(
+        drag(arrow, {0, 0}, {100 * std::cos(angle), 100 * std::sin(angle)}, true));
+    ASSERT_TRUE(snapped);
+    EXPECT_NEAR(snapped->endPoint().x, 100 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(snapped->endPoint().y, 100 / std::sqrt(2.0), 1e-9);
+}
+
+TEST(AnnotationToolHandlersTest, HighlighterSnapsToTheTextLine)
+{
+    HighlighterToolHandler highlighter;
+    EXPECT_EQ(highlighter.color(), AnnotationColorPreset(AnnotationColorPreset::yellow).color());
+    const Rect line(0, 100, 500, 18);
+    highlighter.setTextLineResolver([&](const Point& point) -> std::optional<Rect> {
+        return line.contains(point) ? std::optional<Rect>(line) : std::nullopt;
+    });
+    highlighter.mouseDown({10, 105});
+    highlighter.mouseDragged({60, 200});  // between lines: keeps the line
+    const auto band = std::dynamic_pointer_cast<HighlighterAnnotation>(highlighter.mouseUp({60, 106}));
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->rect(), Rect(10, 100, 50, 18));
+    EXPECT_FALSE(highlighter.activeTextLineRect());
+}
+
+TEST(AnnotationToolHandlersTest, FreehandNeedsThreePoints)
+{
+    FreehandToolHandler freehand;
+    freehand.mouseDown({1, 1});
+    EXPECT_FALSE(freehand.mouseUp({1, 1}));
+    freehand.mouseDown({1, 1});
+    freehand.mouseDragged({1, 1});
+    EXPECT_TRUE(freehand.currentPreview());
+    const auto stroke = std::dynamic_pointer_cast<FreehandAnnotation>(freehand.mouseUp({1, 1}));
+    ASSERT_TRUE(stroke);
+    EXPECT_EQ(stroke->points().size(), 3);
+    EXPECT_FALSE(freehand.currentPreview());
+}
+
+TEST(AnnotationToolHandlersTest, NumberMarkersRunFromOneToFiftyAndStartAgain)
+{
+    NumberToolHandler number;
+    number.setNextNumber(49);
+    const auto first = std::dynamic_pointer_cast<NumberAnnotation>(drag(number, {5, 5}, {5, 5}));
+    const auto second = std::dynamic_pointer_cast<NumberAnnotation>(drag(number, {5, 5}, {5, 5}));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->number(), 49);
+    EXPECT_EQ(second->number(), 50);
+    EXPECT_EQ(number.nextNumber(), 1);
+    EXPECT_TRUE(second->filled());
+    EXPECT_DOUBLE_EQ(second->size(), 28);
+}
+
+TEST(AnnotationToolHandlersTest, TextSubmission)
+{
+    TextToolHandler text;
+    std::optional<Point> requested;
+    text.onRequestTextInput = [&](const Point& point) { requested = point; };
+    EXPECT_FALSE(drag(text, {3, 4}, {7, 8}));
+    EXPECT_EQ(requested, Point(7, 8));
+    EXPECT_FALSE(text.submitText(QStringLiteral(" \n\t "), std::nullopt, std::nullopt));
+    const auto typed = text.submitText(QStringLiteral("  indented"), std::nullopt, std::nullopt);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->text(), QStringLiteral("  indented"));
+    EXPECT_EQ(typed->position(), Point(7, 8));
+    EXPECT_DOUBLE_EQ(typed->fontSize(), 16);
+}
+
+}  // namespace
