@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <set>
+
+// A folder of captured artefacts with a JSON index ("index.json") and flat subfolders of files, shared by the
+// history store ("History": images, thumbnails) and the pin store ("Pins": images).
+//
+// Nothing here throws or returns an error: failures are logged (category "Storage") and the only one a caller
+// sees is `parseFailed`, on which a store decides whether unreferenced files may be deleted.
+//
+// Safety rules on top of the folder's plain job:
+// - every path is built from single safe file names; anything else is refused and logged;
+// - the folders are created private (0700) and the index is written private (0600);
+// - garbage collection never works through a subfolder that is a link or lies outside the root;
+// - an unreadable index can be moved aside before it is replaced, and while such a side copy exists start-up
+//   garbage collection is skipped, so one bad item never costs the files the old index named.
+//
+// A value type without mutable state: every operation may run on any thread.
+class CaptureArtifactDirectory
+{
+public:
+    using Logger = std::function<void(const QString& message)>;
+
+    template <class Index>
+    struct LoadedIndex
+    {
+        Index index;
+        bool parseFailed = false;
+    };
+
+    CaptureArtifactDirectory(QString root, QStringList subdirectories, Logger logger = {});
+
+    // <data home>/app.vellumix.Vellumix/<name>. Computes the location only.
+    static QString applicationSupportRoot(const QString& name);
+    // Writes to syslog at error level, category "Storage".
+    static void logToSystem(const QString& message);
+
+    const QString& root() const { return m_root; }
+    QString indexPath() const { return m_root + QStringLiteral("/index.json"); }
+    const QStringList& subdirectories() const { return m_subdirectories; }
+    QString subdirectoryPath(const QString& subdirectory) const { return m_root + QLatin1Char('/') + subdirectory; }
+    // root/subdirectory/name, or nothing when `name` is not a single safe file name.
+    std::optional<QString> filePath(const QString& subdirectory, const QString& name) const;
+
+    // Creates every subfolder (and with it the root), private to the user.
+    void ensureDirectories() const;
+    // Deletes root/subdirectory/name (a folder with its contents; a link itself, never its target).
+    // A file that is already gone is no error.
+    void removeFile(const QString& name, const QString& subdirectory) const;
+    // Deletes every visible entry of the subfolder whose name is not in `referenced`.
+    void collectGarbage(const QString& subdirectory, const std::set<QString>& referenced) const;
+
+    // Missing file: the default, not failed. Unreadable or undecodable: the default, failed, file untouched.
+    // Index needs `static std::optional<Index> decode(const QByteArray&, QString* error)`.
+    template <class Index>
+    LoadedIndex<Index> loadIndex(const Index& defaultIndex) const
+    {
+        QString error;
+        const std::optional<QByteArray> data = readIndexData(&error);
+        if (!data && error.isEmpty())
+            return {defaultIndex, false};
+        if (data) {
+            if (std::optional<Index> decoded = Index::decode(*data, &error))
+                return {std::move(*decoded), false};
+        }
+        logIndexLoadFailure(error);
+        return {defaultIndex, true};
+    }
+
+    // Writes the index atomically after making sure the folders exist. Index needs `QByteArray encode() const`.
+    template <class Index>
+    void persist(const Index& index) const
+    {
+        ensureDirectories();
+        writeIndexData(index.encode());
+    }
+
+    // Renames an unreadable index.json to "index.json.unreadable-<UTC time>" beside it; true when moved.
+    bool moveUnreadableIndexAside() const;
+    // Whether a side copy made by moveUnreadableIndexAside() is still there.
+    bool hasUnreadableIndexAside() const;
+
+    // Through the logger given at creation.
+    void log(const QString& message) const;
+
+private:
+    std::optional<QByteArray> readIndexData(QString* error) const;
+    void writeIndexData(const QByteArray& data) const;
+    void logIndexLoadFailure(const QString& error) const;
+
+    QString m_root;
+    QStringList m_subdirectories;
+    Logger m_logger;
+};

@@ -1,0 +1,201 @@
+#include "Storage/History/CaptureHistoryCellModel.h"
+
+#include "App/AppPreferences.h"
+#include "Storage/History/CaptureHistoryStore.h"
+#include "Utilities/L10n.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+
+CaptureHistoryCellModel::CaptureHistoryCellModel(CaptureHistoryItem item, CaptureHistoryStore& store,
+                                                 AppPreferences& preferences, CaptureHistoryActions actions, QObject* parent)
+    : QObject(parent)
+    , m_item(std::move(item))
+    , m_store(store)
+    , m_preferences(preferences)
+    , m_actions(std::move(actions))
+{
+}
+
+CaptureHistoryCellModel::~CaptureHistoryCellModel() = default;
+
+QString CaptureHistoryCellModel::sourceTitle(const std::optional<QString>& sourceMode)
+{
+    static const QList<std::pair<QString, QString>> titles {
+        {QStringLiteral("Area"), QStringLiteral("Area Capture")},
+        {QStringLiteral("Full Screen"), QStringLiteral("Full Screen Capture")},
+        {QStringLiteral("Window"), QStringLiteral("Window Capture")},
+        {QStringLiteral("Scrolling"), QStringLiteral("Scrolling Capture")},
+    };
+    for (const auto& [mode, title] : titles) {
+        if (sourceMode == mode)
+            return L10n::string(title);
+    }
+    return L10n::string(QStringLiteral("Screenshot"));
+}
+
+QString CaptureHistoryCellModel::thumbnailRevision(const CaptureHistoryItem& item)
+{
+    return QStringLiteral("%1-%2x%3-%4")
+        .arg(item.id)
+        .arg(item.pixelWidth)
+        .arg(item.pixelHeight)
+        .arg(item.isAnnotated ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+QString CaptureHistoryCellModel::pixelSizeText(const CaptureHistoryItem& item)
+{
+    return QStringLiteral("%1 \u00D7 %2").arg(item.pixelWidth).arg(item.pixelHeight);
+}
+
+QString CaptureHistoryCellModel::dateText(const CaptureHistoryItem& item, const QLocale& locale)
+{
+    constexpr qint64 referenceDateMSecs = 978307200000;
+    const QDateTime created =
+        QDateTime::fromMSecsSinceEpoch(referenceDateMSecs + qint64(item.createdAt * 1000.0)).toLocalTime();
+    // The locale's own long date without the weekday and with a named month abbreviated, then its short time.
+    QString dateFormat = locale.dateFormat(QLocale::LongFormat);
+    dateFormat.remove(QRegularExpression(QStringLiteral("[,\\s]*dddd[,\\s]*")));
+    dateFormat.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
+    const QString format = dateFormat.trimmed() + QLatin1Char(' ') + timeFormat;
+    return locale.toString(created, format);
+}
+
+void CaptureHistoryCellModel::setItem(const CaptureHistoryItem& item)
+{
+    if (item == m_item)
+        return;
+    m_item = item;
+    emit itemChanged();
+    if (!m_loadedRevision.isEmpty() && m_loadedRevision != thumbnailRevision(m_item))
+        loadThumbnail();
+}
+
+void CaptureHistoryCellModel::adoptThumbnail(const QImage& thumbnail)
+{
+    m_loadedRevision = thumbnailRevision(m_item);
+    m_thumbnail = thumbnail;
+    emit thumbnailChanged();
+}
+
+void CaptureHistoryCellModel::loadThumbnail()
+{
+    const QString revision = thumbnailRevision(m_item);
+    if (revision == m_loadedRevision)
+        return;
+    m_loadedRevision = revision;
+    runThumbnailLoad(QPointer<CaptureHistoryCellModel>(this), &m_store, m_item, revision);
+}
+
+QCoro::Task<> CaptureHistoryCellModel::runThumbnailLoad(QPointer<CaptureHistoryCellModel> self, CaptureHistoryStore* store,
+                                                      CaptureHistoryItem item, QString revision)
+{
+    const std::optional<QImage> loaded = co_await store->loadThumbnailAsync(item);
+    // A newer revision started its own load; this one is stale.
+    if (!self || self->m_loadedRevision != revision)
+        co_return;
+    self->m_thumbnail = loaded.value_or(QImage());
+    emit self->thumbnailChanged();
+}
+
+void CaptureHistoryCellModel::setLoadingImage(bool loading)
+{
+    if (m_loadingImage == loading)
+        return;
+    m_loadingImage = loading;
+    emit loadingImageChanged(loading);
+}
+
+void CaptureHistoryCellModel::withImage(std::function<void(const QImage&)> use)
+{
+    if (m_loadingImage)
+        return;
+    setLoadingImage(true);
+    runWithImage(QPointer<CaptureHistoryCellModel>(this), &m_store, m_item, std::move(use), m_actions.showMissingImageAlert);
+}
+
+QCoro::Task<> CaptureHistoryCellModel::runWithImage(QPointer<CaptureHistoryCellModel> self, CaptureHistoryStore* store,
+                                                  CaptureHistoryItem item, std::function<void(const QImage&)> use,
+                                                  std::function<void()> showMissingImageAlert)
+{
+    const std::optional<QImage> image = co_await store->loadImageAsync(item);
+    // The action finishes even when the card went away meanwhile.
+    if (image) {
+        use(*image);
+    } else if (showMissingImageAlert) {
+        showMissingImageAlert();
+    }
+    if (self)
+        self->setLoadingImage(false);
+}
+
+void CaptureHistoryCellModel::open()
+{
+    const auto present = m_actions.presentInEditor;
+    withImage([present](const QImage& image) {
+        if (present)
+            present(image);
+    });
+}
+
+void CaptureHistoryCellModel::annotate()
+{
+    open();
+}
+
+void CaptureHistoryCellModel::copy()
+{
+    const auto copyImage = m_actions.copyImage;
+    withImage([copyImage](const QImage& image) {
+        if (copyImage)
+            copyImage(image);
+    });
+}
+
+void CaptureHistoryCellModel::save()
+{
+    // Read at the moment of the action.
+    const ImageFormat format = m_preferences.defaultImageFormat() == ImageFormatPreference::jpeg
+        ? ImageFormat::jpeg(0.9)
+        : ImageFormat::png();
+    const auto saveImage = m_actions.saveImage;
+    withImage([saveImage, format](const QImage& image) {
+        if (saveImage)
+            saveImage(image, format);
+    });
+}
+
+void CaptureHistoryCellModel::togglePin()
+{
+    if (m_item.isPinned) {
+        if (m_actions.unpin)
+            m_actions.unpin(m_item.id);
+        return;
+    }
+    const auto pin = m_actions.pin;
+    const QString id = m_item.id;
+    withImage([pin, id](const QImage& image) {
+        if (pin)
+            pin(image, id);
+    });
+}
+
+void CaptureHistoryCellModel::revealInFileManager()
+{
+    const std::optional<QString> path = m_store.filePath(m_item);
+    if (!path) {
+        if (m_actions.showMissingImageAlert)
+            m_actions.showMissingImageAlert();
+        return;
+    }
+    if (m_actions.revealFile)
+        m_actions.revealFile(*path);
+}
+
+void CaptureHistoryCellModel::deleteItem()
+{
+    m_store.deleteItem(m_item.id);
+}

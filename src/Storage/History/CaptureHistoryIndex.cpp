@@ -1,0 +1,207 @@
+#include "Storage/History/CaptureHistoryIndex.h"
+
+#include "Storage/History/SafeFileName.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QLocale>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+struct DecodeFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw DecodeFailure(message.toStdString());
+}
+
+QString requiredText(const QJsonObject& object, const QString& key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        fail(QStringLiteral("\"%1\" must be a text").arg(key));
+    return value.toString();
+}
+
+std::optional<QString> optionalText(const QJsonObject& object, const QString& key)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isString())
+        fail(QStringLiteral("\"%1\" must be a text").arg(key));
+    return value.toString();
+}
+
+qint64 requiredInteger(const QJsonObject& object, const QString& key)
+{
+    const QJsonValue value = object.value(key);
+    // toInteger gives its default for fractions and values outside 64 bits: two defaults tell them apart.
+    if (!value.isDouble() || value.toInteger(0) != value.toInteger(1))
+        fail(QStringLiteral("\"%1\" must be a whole number").arg(key));
+    return value.toInteger();
+}
+
+bool requiredBool(const QJsonObject& object, const QString& key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isBool())
+        fail(QStringLiteral("\"%1\" must be true or false").arg(key));
+    return value.toBool();
+}
+
+QString safeName(const QJsonObject& object, const QString& key)
+{
+    const QString name = requiredText(object, key);
+    if (!SafeFileName::isSafe(name))
+        fail(QStringLiteral("\"%1\" is not a plain file name").arg(key));
+    return name;
+}
+
+CaptureHistoryItem decodeItem(const QJsonValue& value)
+{
+    if (!value.isObject())
+        fail(QStringLiteral("an item must be an object"));
+    const QJsonObject object = value.toObject();
+    CaptureHistoryItem item;
+    item.id = safeName(object, QStringLiteral("id"));
+    item.captureID = optionalText(object, QStringLiteral("captureID"));
+    const QJsonValue createdAt = object.value(QStringLiteral("createdAt"));
+    if (!createdAt.isDouble())
+        fail(QStringLiteral("\"createdAt\" must be a number"));
+    item.createdAt = createdAt.toDouble();
+    item.imageFilename = safeName(object, QStringLiteral("imageFilename"));
+    item.pixelWidth = requiredInteger(object, QStringLiteral("pixelWidth"));
+    item.pixelHeight = requiredInteger(object, QStringLiteral("pixelHeight"));
+    item.sourceMode = optionalText(object, QStringLiteral("sourceMode"));
+    item.isPinned = requiredBool(object, QStringLiteral("isPinned"));
+    item.isAnnotated = requiredBool(object, QStringLiteral("isAnnotated"));
+    const QJsonValue quickAccess = object.value(QStringLiteral("isQuickAccess"));
+    if (!quickAccess.isUndefined() && !quickAccess.isNull())
+        item.isQuickAccess = requiredBool(object, QStringLiteral("isQuickAccess"));
+    return item;
+}
+
+void appendString(QByteArray& out, const QString& text)
+{
+    out += '"';
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                out += QByteArray("\\u00") + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+            else
+                out += c;
+        }
+    }
+    out += '"';
+}
+
+void appendNumber(QByteArray& out, double value)
+{
+    // Shortest text that reads back to the same double; whole numbers without an exponent.
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15)
+        out += QByteArray::number(static_cast<qint64>(value));
+    else
+        out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+void appendKey(QByteArray& out, const char* key)
+{
+    out += '"';
+    out += key;
+    out += "\":";
+}
+
+void appendItem(QByteArray& out, const CaptureHistoryItem& item)
+{
+    out += '{';
+    appendKey(out, "id");
+    appendString(out, item.id);
+    if (item.captureID) {
+        out += ',';
+        appendKey(out, "captureID");
+        appendString(out, *item.captureID);
+    }
+    out += ',';
+    appendKey(out, "createdAt");
+    appendNumber(out, item.createdAt);
+    out += ',';
+    appendKey(out, "imageFilename");
+    appendString(out, item.imageFilename);
+    out += ',';
+    appendKey(out, "pixelWidth");
+    out += QByteArray::number(item.pixelWidth);
+    out += ',';
+    appendKey(out, "pixelHeight");
+    out += QByteArray::number(item.pixelHeight);
+    if (item.sourceMode) {
+        out += ',';
+        appendKey(out, "sourceMode");
+        appendString(out, *item.sourceMode);
+    }
+    const auto appendBool = [&out](const char* key, bool value) {
+        out += ',';
+        appendKey(out, key);
+        out += value ? "true" : "false";
+    };
+    appendBool("isPinned", item.isPinned);
+    appendBool("isAnnotated", item.isAnnotated);
+    appendBool("isQuickAccess", item.isQuickAccess);
+    out += '}';
+}
+
+}  // namespace
+
+std::optional<CaptureHistoryIndex> CaptureHistoryIndex::decode(const QByteArray& json, QString* error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    try {
+        if (parseError.error != QJsonParseError::NoError)
+            fail(parseError.errorString());
+        if (!document.isObject())
+            fail(QStringLiteral("the top level must be an object"));
+        const QJsonValue items = document.object().value(QStringLiteral("items"));
+        CaptureHistoryIndex index;
+        if (items.isUndefined() || items.isNull())
+            return index;
+        if (!items.isArray())
+            fail(QStringLiteral("\"items\" must be an array"));
+        const QJsonArray array = items.toArray();
+        index.items.reserve(array.size());
+        for (const QJsonValue& value : array)
+            index.items.append(decodeItem(value));
+        return index;
+    } catch (const DecodeFailure& failure) {
+        if (error)
+            *error = QString::fromStdString(failure.what());
+        return std::nullopt;
+    }
+}
+
+QByteArray CaptureHistoryIndex::encode() const
+{
+    QByteArray out;
+    out.reserve(64 + items.size() * 260);
+    out += "{\"items\":[";
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendItem(out, items[i]);
+    }
+    out += "]}";
+    return out;
+}
