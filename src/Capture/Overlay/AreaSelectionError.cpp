@@ -1,0 +1,8 @@
+#include "Capture/Overlay/AreaSelectionError.h"
+
+#include "Utilities/L10n.h"
+
+QString AreaSelectionError::errorDescription() const
+{
+    return L10n::string(QStringLiteral("No display found"));
+}

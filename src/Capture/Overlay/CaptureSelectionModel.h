@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Capture/CapturePreset.h"
+#include "Capture/CaptureSelectionAction.h"
+#include "Capture/CaptureSelectionRequest.h"
+#include "Capture/Overlay/CaptureOverlayStyle.h"
+#include "Capture/Overlay/OverlayCursor.h"
+#include "Utilities/Point.h"
+#include "Utilities/Rect.h"
+
+#include <functional>
+#include <optional>
+
+// What one screen's selection overlay does with the pointer and the keys, without any widget: it creates,
+// moves and resizes the selection by its eight handles, applies the active preset (an aspect ratio or a fixed
+// size), takes typed sizes, cycles presets and decides the cursor. The view feeds it events and draws what it
+// holds.
+//
+// Coordinates are the view's points with y up (origin at the view's bottom-left); the bounds are the view's
+// (0, 0, width, height). Every selection it holds is in whole points. A release never confirms: confirmation
+// comes from Return, Enter or a toolbar button, through confirmation().
+class CaptureSelectionModel
+{
+public:
+    enum class InteractionKind { none, creating, moving, resizing };
+
+    CaptureSelectionModel(double width, double height, CaptureSelectionRequest request);
+
+    // Called after every change of the selection with the old value; the model has already re-evaluated the
+    // cursor at the pointer.
+    std::function<void(const std::optional<Rect>& old)> onSelectionChanged;
+    // Whether a point lies on a visible panel of the toolbar (presses there belong to the toolbar).
+    std::function<bool(const Point&)> isOverToolbar;
+
+    const CaptureSelectionRequest& request() const { return m_request; }
+    Rect bounds() const { return m_bounds; }
+    const std::optional<Rect>& selection() const { return m_selection; }
+    const CapturePreset& activePreset() const { return m_activePreset; }
+    InteractionKind interaction() const { return m_interaction; }
+    OverlayCursor cursor() const { return m_cursor; }
+    std::optional<Point> pointer() const { return m_pointer; }
+    bool isIgnoringPointerSequence() const { return m_ignoring; }
+
+    void press(const Point& point);
+    void drag(const Point& point);
+    void release(const Point& point);
+    void move(const Point& point);
+
+    // R and Shift-R: the next or previous preset; nothing when presets are off or none is offered.
+    void cyclePreset(bool forward);
+    // A choice from the preset menu by identifier; unknown identifiers change nothing.
+    void choosePreset(const QString& presetID);
+    // A width or height typed into the toolbar: clamped to [minimum, bounds], shifted to fit, no preset applied.
+    void applyTypedWidth(double value);
+    void applyTypedHeight(double value);
+
+    // The rectangle and action a confirmation yields: the given action, else the single button's action, else
+    // capture. Nothing without a selection.
+    std::optional<std::pair<Rect, CaptureSelectionAction>> confirmation(std::optional<CaptureSelectionAction> action) const;
+
+    // Without a selection and with a fixed-size preset: the rectangle a click at the pointer would place.
+    std::optional<Rect> fixedSizePreview() const;
+    // The part of the view to repaint after a selection change: the union of both grown by 16 points, or
+    // nothing for the whole view.
+    static std::optional<Rect> redrawRect(const std::optional<Rect>& old, const std::optional<Rect>& current);
+    // The selection with a ratio applied around its centre, at least `minimum` each way, inside the bounds.
+    static Rect fittedToRatio(const Rect& rect, double ratio, double minimum, const Rect& bounds);
+
+private:
+    void setSelection(std::optional<Rect> selection);
+    void updateCursor(const Point& point);
+    void applyActivePresetToSelection();
+    std::optional<double> presetRatio() const;
+    Rect creatingRect(const Point& point) const;
+    Rect resizedRect(const Point& point) const;
+    Rect fixedSizeRect(const Point& centre) const;
+
+    CaptureSelectionRequest m_request;
+    Rect m_bounds;
+    CapturePreset m_activePreset = CapturePreset::freeform();
+    std::optional<Rect> m_selection;
+    std::optional<Point> m_pointer;
+    OverlayCursor m_cursor = OverlayCursor::crosshair;
+    bool m_ignoring = false;
+
+    InteractionKind m_interaction = InteractionKind::none;
+    Point m_origin;            // creating: the press; moving: the drag origin
+    Rect m_initialSelection;   // moving and resizing
+    CaptureOverlayStyle::Handle m_handle = CaptureOverlayStyle::Handle::topLeft;
+};

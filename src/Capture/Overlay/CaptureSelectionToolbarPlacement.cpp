@@ -1,0 +1,25 @@
+#include "Capture/Overlay/CaptureSelectionToolbarPlacement.h"
+
+#include <algorithm>
+
+namespace CaptureSelectionToolbarPlacement {
+
+Rect controlStripFrame(const Rect& selection, const Size& size, const Rect& bounds)
+{
+    const Rect s = selection.standardized();
+    const double w = size.width;
+    const double h = size.height;
+    const double below = s.minY() - h - 14;
+    double y;
+    if (below >= 16) {
+        y = below;
+    } else if (const double above = s.maxY() + 14; above + h <= bounds.height() - 16) {
+        y = above;
+    } else {
+        y = std::max(std::min(below, bounds.height() - h - 16), 16.0);
+    }
+    const double x = std::max(std::min(s.midX() - w / 2, bounds.width() - w - 16), 16.0);
+    return {x, y, w, h};
+}
+
+}  // namespace CaptureSelectionToolbarPlacement

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Utilities/Rect.h"
+
+// The self-timer countdown panel: 150 x 82 points, 18 points over the selection (under it when it would come
+// within 16 points of the top of the visible frame), kept 16 points inside the visible frame. Bottom-left
+// global points.
+namespace SelfTimerPlacement {
+
+constexpr double panelWidth = 150;
+constexpr double panelHeight = 82;
+
+Rect panelFrame(const Rect& selection, const Rect& visibleFrame);
+// The number of seconds counted: 1 through 60.
+int clampedSeconds(int seconds);
+
+}  // namespace SelfTimerPlacement

@@ -1,0 +1,102 @@
+#include "Capture/SystemTool/SystemAreaSelectionTracker.h"
+
+#include "Capture/ScreenLocator.h"
+#include "Capture/Screens.h"
+#include "Platform/X11/XcbConnection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The pointer's buttons are read from the server because the tool holds the pointer grab while it runs: this
+// process receives no pointer events then.
+SystemAreaSelectionTracker::PointerSampler serverPointerSampler()
+{
+    auto connection = std::shared_ptr<XcbConnection>(XcbConnection::open().release());
+    return [connection]() -> std::optional<SystemAreaSelectionTracker::PointerSample> {
+        if (!connection)
+            return std::nullopt;
+        xcb_connection_t* c = connection->get();
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, connection->root()), nullptr);
+        if (!reply)
+            return std::nullopt;
+        const bool down = reply->mask & XCB_BUTTON_MASK_1;
+        std::free(reply);
+        const std::optional<Point> location = Screens::mouseLocation();
+        if (!location)
+            return std::nullopt;
+        return SystemAreaSelectionTracker::PointerSample{*location, down};
+    };
+}
+
+}  // namespace
+
+SystemAreaSelectionTracker::SystemAreaSelectionTracker(PointerSampler sampler)
+    : m_sampler(sampler ? std::move(sampler) : serverPointerSampler())
+{
+    m_timer.setInterval(16);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+}
+
+void SystemAreaSelectionTracker::start()
+{
+    m_anchor.reset();
+    m_lastPressed.reset();
+    m_wasDown = false;
+    poll();
+    m_timer.start();
+}
+
+void SystemAreaSelectionTracker::poll()
+{
+    const std::optional<PointerSample> sample = m_sampler();
+    if (!sample)
+        return;
+    if (sample->primaryButtonDown) {
+        if (!m_wasDown)
+            m_anchor = sample->location;
+        m_lastPressed = sample->location;
+    }
+    m_wasDown = sample->primaryButtonDown;
+}
+
+std::optional<Rect> SystemAreaSelectionTracker::stop()
+{
+    m_timer.stop();
+    if (!m_anchor || !m_lastPressed)
+        return std::nullopt;
+    const Rect rect(std::min(m_anchor->x, m_lastPressed->x), std::min(m_anchor->y, m_lastPressed->y),
+                    std::abs(m_anchor->x - m_lastPressed->x), std::abs(m_anchor->y - m_lastPressed->y));
+    if (rect.width() < 1 || rect.height() < 1)
+        return std::nullopt;
+    return rect;
+}
+
+std::optional<StoredCaptureSelection> SystemAreaSelectionTracker::recoveredAreaSelection(
+    const Size& imagePixelSize, const std::optional<Rect>& trackedRect)
+{
+    return recoveredAreaSelection(imagePixelSize, trackedRect, Screens::all());
+}
+
+std::optional<StoredCaptureSelection> SystemAreaSelectionTracker::recoveredAreaSelection(
+    const Size& imagePixelSize, const std::optional<Rect>& trackedRect, const std::vector<Screen>& screens)
+{
+    if (!trackedRect || trackedRect->width() < 1 || trackedRect->height() < 1)
+        return std::nullopt;
+    const std::optional<Screen> screen = ScreenLocator::screenContaining(trackedRect->center(), screens);
+    if (!screen || !screen->displayID)
+        return std::nullopt;
+    const double scale = screen->backingScaleFactor > 1 ? screen->backingScaleFactor : 1;
+    const double width = imagePixelSize.width / scale;
+    const double height = imagePixelSize.height / scale;
+    const double tolerance = std::max(6.0, 0.05 * std::min(width, height));
+    if (std::abs(width - trackedRect->width()) > tolerance || std::abs(height - trackedRect->height()) > tolerance)
+        return std::nullopt;
+    return StoredCaptureSelection(StoredCaptureSelection::Area{trackedRect->minX() - screen->frame.minX(),
+                                                               trackedRect->minY() - screen->frame.minY(), width,
+                                                               height, *screen->displayID});
+}

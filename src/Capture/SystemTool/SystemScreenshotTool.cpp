@@ -1,0 +1,132 @@
+#include "Capture/SystemTool/SystemScreenshotTool.h"
+
+#include "Capture/CaptureError.h"
+#include "Capture/SystemTool/SystemAreaSelectionTracker.h"
+#include "Platform/AppPaths.h"
+#include "Utilities/L10n.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCoroProcess>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QUuid>
+
+namespace {
+
+constexpr auto kToolName = "vellumix-screencapture";
+
+struct LaunchFailure
+{
+    QString description;
+};
+
+// Deletes the tool's output whatever way the capture ends.
+struct RemoveOnExit
+{
+    QString path;
+    ~RemoveOnExit()
+    {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+};
+
+QImage loadImage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to load screenshot image")));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to load screenshot image")));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(1024);
+    if (!reader.canRead())
+        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to load screenshot image")));
+    QImage image = reader.read();
+    if (image.isNull())
+        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to decode screenshot image")));
+    return image;
+}
+
+}  // namespace
+
+QString SystemScreenshotTool::executablePath()
+{
+    const QString overridden = qEnvironmentVariable("VELLUMIX_SCREENCAPTURE");
+    if (!overridden.isEmpty())
+        return overridden;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kToolName));
+}
+
+SystemScreenshotTool::FileInfo SystemScreenshotTool::fileInfo(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {false, -1};
+    return {true, info.isFile() ? info.size() : -1};
+}
+
+QCoro::Task<int> SystemScreenshotTool::run(QProcess& process)
+{
+    const bool started = co_await qCoro(process).start();
+    if (!started)
+        throw LaunchFailure{process.errorString()};
+    if (process.state() != QProcess::NotRunning)
+        co_await qCoro(process).waitForFinished(-1);
+    co_return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QCoro::Task<std::optional<QImage>> SystemScreenshotTool::captureWithSystemTool(QStringList arguments, CaptureMode,
+                                                                               QString)
+{
+    const QString folder = AppPaths::privateTemporaryDirectory();
+    if (folder.isEmpty())
+        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to load screenshot image")));
+    const RemoveOnExit output{QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                                    + QStringLiteral(".png"))};
+    QProcess process;
+    process.setProgram(executablePath());
+    process.setArguments(arguments << output.path);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    int status = -1;
+    try {
+        status = co_await run(process);
+    } catch (const LaunchFailure& failure) {
+        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to launch vellumix-screencapture: %@"),
+                                                       {failure.description}));
+    }
+    const FileInfo info = fileInfo(output.path);
+    if (status != 0 || !info.exists || info.size == 0)
+        co_return std::nullopt;
+    co_return loadImage(output.path);
+}
+
+QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenshotTool::captureAreaWithSystemTool(QString captureID)
+{
+    SystemAreaSelectionTracker tracker;
+    tracker.start();
+    std::optional<QImage> image;
+    QStringList arguments;
+    arguments << QStringLiteral("-i") << QStringLiteral("-s") << QStringLiteral("-x");
+    try {
+        image = co_await captureWithSystemTool(arguments, CaptureMode::area, captureID);
+    } catch (...) {
+        tracker.stop();
+        throw;
+    }
+    const std::optional<Rect> tracked = tracker.stop();
+    if (!image)
+        co_return std::nullopt;
+    SystemToolAreaCaptureResult result;
+    result.image = *image;
+    result.storedSelection = SystemAreaSelectionTracker::recoveredAreaSelection(Size(image->width(), image->height()), tracked);
+    co_return result;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Capture/CaptureMode.h"
+#include "Capture/SystemTool/SystemToolAreaCaptureResult.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QStringList>
+
+#include <optional>
+
+class QProcess;
+
+// Interactive area and window screenshots through our screenshot tool `vellumix-screencapture`, run as a child
+// process that writes a PNG to a path we give it: "-i -s -x PATH" for an area, "-i -w -x PATH" for a window.
+// It exits 0 with the file on success and otherwise counts as cancelled. Main thread.
+class SystemScreenshotTool
+{
+public:
+    struct FileInfo
+    {
+        bool exists = false;
+        qint64 size = -1;  // -1 when missing or unreadable
+    };
+
+    // $VELLUMIX_SCREENCAPTURE when set (tests), else the tool beside this program.
+    static QString executablePath();
+
+    // Runs the tool with `arguments` plus a private temporary output path and loads the image; nothing when the
+    // user cancelled. The mode and the identifier do not change the run. Throws CaptureError.
+    static QCoro::Task<std::optional<QImage>> captureWithSystemTool(QStringList arguments, CaptureMode mode,
+                                                                    QString captureID);
+    // An area with "-i -s -x" while the pointer is tracked to recover where it was.
+    static QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureAreaWithSystemTool(QString captureID);
+
+    // Starts the configured process and waits for its exit status. Throws the launch failure's text.
+    static QCoro::Task<int> run(QProcess& process);
+    static FileInfo fileInfo(const QString& path);
+};

@@ -1,0 +1,89 @@
+#include "Capture/Overlay/CaptureOverlayStyle.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using CaptureOverlayStyle::Handle;
+
+TEST(CaptureOverlayStyle, BorderLiesInsideTheRectangleOnWholePoints)
+{
+    EXPECT_EQ(CaptureOverlayStyle::borderStrokeRect(Rect(10, 10, 100, 50), 3), Rect(11, 11, 98, 48));
+    EXPECT_EQ(CaptureOverlayStyle::borderStrokeRect(Rect(0, 0, 40, 40), 2), Rect(1, 1, 38, 38));
+}
+
+TEST(CaptureOverlayStyle, SizeLabelRoundsHalvesAwayFromZero)
+{
+    EXPECT_EQ(CaptureOverlayStyle::selectionSizeLabel(Rect(0, 0, 100.5, 99.4)), QStringLiteral("101 \u00D7 99"));
+    EXPECT_EQ(CaptureOverlayStyle::selectionSizeLabel(Rect(0, 0, 1920, 1080)), QStringLiteral("1920 \u00D7 1080"));
+}
+
+TEST(CaptureOverlayStyle, BadgeSitsUnderTheRectangleButNeverBelowTwelvePoints)
+{
+    // 8 points under the rectangle, centred on it.
+    EXPECT_EQ(CaptureOverlayStyle::selectionBadgeRect(Rect(100, 300, 200, 100), 60, 14), Rect(161, 268, 78, 24));
+    // A rectangle touching the bottom pushes the badge up to 12 points over the bottom, over the rectangle.
+    EXPECT_EQ(CaptureOverlayStyle::selectionBadgeRect(Rect(100, 0, 200, 100), 60, 14).minY(), 12);
+}
+
+TEST(CaptureOverlayStyle, HandleHitAreas)
+{
+    const Rect big(100, 100, 400, 300);  // y up: top edge at 400
+    struct Case {
+        Point point;
+        std::optional<Handle> expected;
+    };
+    const Case cases[] = {
+        {{300, 400}, Handle::top},
+        {{300, 100}, Handle::bottom},
+        {{100, 250}, Handle::left},
+        {{500, 250}, Handle::right},
+        {{95, 405}, Handle::topLeft},       // 6 points outside the corner still grabs it
+        {{121, 379}, Handle::topLeft},      // 22 points inside too
+        {{499, 101}, Handle::bottomRight},
+        {{500, 399}, Handle::topRight},
+        {{101, 101}, Handle::bottomLeft},
+        {{200, 400}, std::nullopt},         // a side away from its middle is not a handle
+        {{300, 250}, std::nullopt},         // inside
+        {{93, 407}, std::nullopt},          // 7 outside
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CaptureOverlayStyle::handle(c.point, big), c.expected) << c.point.x << "," << c.point.y;
+
+    // On a 20-wide selection the corner squares cover the middle of the top side: corners win.
+    const std::optional<Handle> narrowTop = CaptureOverlayStyle::handle({110, 400}, Rect(100, 100, 20, 300));
+    ASSERT_TRUE(narrowTop);
+    EXPECT_TRUE(*narrowTop == Handle::topLeft || *narrowTop == Handle::topRight);
+}
+
+TEST(CaptureOverlayStyle, EdgePillsAreCentredOnTheSides)
+{
+    const std::vector<Rect> pills = CaptureOverlayStyle::edgeHandlePillRects(Rect(0, 0, 100, 60));
+    ASSERT_EQ(pills.size(), 4u);
+    EXPECT_EQ(pills[0], Rect(40, 58, 20, 4));
+    EXPECT_EQ(pills[1], Rect(40, -2, 20, 4));
+    EXPECT_EQ(pills[2], Rect(-2, 20, 4, 20));
+    EXPECT_EQ(pills[3], Rect(98, 20, 4, 20));
+}
+
+TEST(CaptureOverlayStyle, MaskDimsOutsideAndLeavesTheHoleClear)
+{
+    QImage image(100, 80, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    // y up: the hole spans y 10..40, which is rows 40..69 of the image.
+    CaptureOverlayStyle::drawMask(painter, Rect(0, 0, 100, 80), Rect(20.5, 10, 30, 30), 80);
+    painter.end();
+    EXPECT_EQ(image.pixel(35, 55), qRgb(255, 255, 255));  // inside the hole
+    EXPECT_EQ(image.pixel(20, 55), qRgb(255, 255, 255));  // the hole is rounded outward to x = 20
+    EXPECT_LT(qRed(image.pixel(5, 5)), 140);              // dimmed by about half
+    EXPECT_LT(qRed(image.pixel(35, 75)), 140);            // under the hole (y up: below it)
+    EXPECT_LT(qRed(image.pixel(35, 20)), 140);            // over it
+}
+
+TEST(CaptureOverlayStyle, FlippingBetweenViewSpaces)
+{
+    EXPECT_EQ(CaptureOverlayStyle::flippedInView(Rect(10, 20, 30, 40), 100), Rect(10, 40, 30, 40));
+    EXPECT_EQ(CaptureOverlayStyle::flippedInView(Point(5, 0), 100), Point(5, 100));
+}

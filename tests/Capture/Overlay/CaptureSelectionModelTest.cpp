@@ -1,0 +1,267 @@
+#include "Capture/Overlay/CaptureSelectionModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CaptureSelectionRequest freeformRequest(double minimum)
+{
+    CaptureSelectionRequest request;
+    request.minimumSelectionDimension = minimum;
+    request.availablePresets = CapturePreset::allBuiltIns();
+    return request;
+}
+
+CaptureSelectionRequest presetRequest(const CapturePreset& initial, bool presetsEnabled = true)
+{
+    CaptureSelectionRequest request = freeformRequest(24);
+    request.presetsEnabled = presetsEnabled;
+    request.initialPreset = initial;
+    return request;
+}
+
+void dragFromTo(CaptureSelectionModel& model, Point from, Point to)
+{
+    model.press(from);
+    model.drag(Point((from.x + to.x) / 2, (from.y + to.y) / 2));
+    model.drag(to);
+    model.release(to);
+}
+
+}  // namespace
+
+TEST(CaptureSelectionModel, DraggingCreatesRectanglesThatStopAtTheEdges)
+{
+    struct Case {
+        const char* name;
+        Point from, to;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"right and up", {100, 100}, {300, 250}, {100, 100, 200, 150}},
+        {"left and down", {300, 250}, {100, 100}, {100, 100, 200, 150}},
+        {"past the right and top edges", {1800, 1000}, {2500, 1400}, {1800, 1000, 120, 80}},
+        {"past the left edge", {50, 500}, {-200, 300}, {0, 300, 50, 200}},
+        {"fractional points widen outward", {10.4, 10.6}, {60.2, 70.9}, {10, 10, 51, 61}},
+    };
+    for (const Case& c : cases) {
+        CaptureSelectionModel model(1920, 1080, freeformRequest(24));
+        dragFromTo(model, c.from, c.to);
+        ASSERT_TRUE(model.selection()) << c.name;
+        EXPECT_EQ(*model.selection(), c.expected) << c.name;
+    }
+}
+
+TEST(CaptureSelectionModel, AClickLeavesTheMinimumSizeAndTooSmallDragsAreDropped)
+{
+    CaptureSelectionModel model(1440, 900, freeformRequest(24));
+    model.press({200, 300});
+    model.release({200, 300});
+    EXPECT_EQ(model.selection(), Rect(200, 300, 24, 24));
+
+    CaptureSelectionModel nearCorner(1440, 900, freeformRequest(24));
+    nearCorner.press({1430, 890});
+    nearCorner.release({1430, 890});
+    EXPECT_EQ(nearCorner.selection(), Rect(1416, 876, 24, 24));  // pushed back inside
+
+    CaptureSelectionModel noMinimum(1440, 900, freeformRequest(0));
+    noMinimum.press({200, 300});
+    noMinimum.release({200, 300});
+    EXPECT_EQ(noMinimum.selection(), Rect(200, 300, 1, 1));
+
+    // A press shows an empty selection at once; the release confirms nothing and keeps a large enough one.
+    CaptureSelectionModel pressOnly(1440, 900, freeformRequest(24));
+    pressOnly.press({10, 10});
+    EXPECT_EQ(pressOnly.selection(), Rect(10, 10, 0, 0));
+    EXPECT_EQ(pressOnly.interaction(), CaptureSelectionModel::InteractionKind::creating);
+}
+
+TEST(CaptureSelectionModel, ResizingStopsShortOfTheOppositeEdge)
+{
+    CaptureSelectionModel model(1920, 1080, freeformRequest(24));
+    dragFromTo(model, {100, 100}, {500, 400});
+    ASSERT_EQ(model.selection(), Rect(100, 100, 400, 300));
+    // The left handle (middle of the left side) dragged far past the right edge.
+    dragFromTo(model, {100, 250}, {900, 250});
+    EXPECT_EQ(model.selection(), Rect(476, 100, 24, 300));
+    // The top-right corner dragged outward past the screen.
+    dragFromTo(model, {500, 400}, {5000, 5000});
+    EXPECT_EQ(model.selection(), Rect(476, 100, 1444, 980));
+}
+
+TEST(CaptureSelectionModel, MovingKeepsTheSizeInsideTheBounds)
+{
+    CaptureSelectionModel model(1920, 1080, freeformRequest(24));
+    dragFromTo(model, {100, 100}, {500, 400});
+    dragFromTo(model, {300, 250}, {3000, -900});
+    EXPECT_EQ(model.selection(), Rect(1520, 0, 400, 300));
+}
+
+TEST(CaptureSelectionModel, RatioPresetKeepsTheRatioAndTheCentreWhileResizing)
+{
+    CaptureSelectionModel model(1920, 1080, presetRequest(CapturePreset::aspectRatio(16, 9)));
+    dragFromTo(model, {100, 100}, {420, 300});
+    ASSERT_TRUE(model.selection());
+    EXPECT_EQ(*model.selection(), Rect(100, 100, 356, 200));
+    const Point centreBefore = model.selection()->center();
+
+    // Drag the top-right corner out: the dragged rectangle's centre is kept, not the opposite corner.
+    dragFromTo(model, {456, 300}, {700, 400});
+    // Edges (100, 100)-(700, 400) fitted to 16:9 around their centre (400, 250): the bottom edge moves too.
+    EXPECT_EQ(model.selection(), Rect(100, 81, 600, 338));
+    EXPECT_NE(model.selection()->center(), centreBefore);
+}
+
+TEST(CaptureSelectionModel, FixedSizeIsPlacedByAClickAndClampedSideBySide)
+{
+    CaptureSelectionModel model(1440, 900, presetRequest(CapturePreset::fixedSize(1920, 1080, QStringLiteral("1080p"))));
+    model.move({700, 400});
+    EXPECT_EQ(model.fixedSizePreview(), Rect(0, 0, 1440, 900));
+    model.press({700, 400});
+    EXPECT_EQ(model.selection(), Rect(0, 0, 1440, 900));  // each side clamped alone: the ratio is not kept
+    EXPECT_EQ(model.cursor(), OverlayCursor::closedHand);
+    model.release({700, 400});
+
+    CaptureSelectionModel small(1920, 1080, presetRequest(CapturePreset::fixedSize(512, 512)));
+    small.press({1000, 580});
+    small.drag({1100, 580});  // the same press moves it
+    small.release({1100, 580});
+    EXPECT_EQ(small.selection(), Rect(844, 324, 512, 512));
+}
+
+TEST(CaptureSelectionModel, PresetKeysCycleThroughTheOfferedPresets)
+{
+    const QList<CapturePreset>& builtIns = CapturePreset::allBuiltIns();
+    CaptureSelectionModel model(1920, 1080, presetRequest(builtIns.at(3)));
+    EXPECT_EQ(model.activePreset(), builtIns.at(3));
+    model.cyclePreset(true);
+    EXPECT_EQ(model.activePreset(), builtIns.at(4));
+    model.cyclePreset(false);
+    model.cyclePreset(false);
+    EXPECT_EQ(model.activePreset(), builtIns.at(2));
+
+    // A preset that is not offered starts as free form: R goes to the second preset, Shift-R to the last.
+    CaptureSelectionModel unknown(1920, 1080, presetRequest(CapturePreset::aspectRatio(7, 3)));
+    EXPECT_EQ(unknown.activePreset(), CapturePreset::freeform());
+    unknown.cyclePreset(true);
+    EXPECT_EQ(unknown.activePreset(), builtIns.at(1));
+    CaptureSelectionModel backwards(1920, 1080, presetRequest(CapturePreset::aspectRatio(7, 3)));
+    backwards.cyclePreset(false);
+    EXPECT_EQ(backwards.activePreset(), builtIns.last());
+
+    CaptureSelectionModel off(1920, 1080, presetRequest(builtIns.at(0), false));
+    off.cyclePreset(true);
+    EXPECT_EQ(off.activePreset(), builtIns.at(0));
+}
+
+TEST(CaptureSelectionModel, ChoosingARatioReshapesTheSelectionAroundItsCentre)
+{
+    CaptureSelectionModel model(1920, 1080, presetRequest(CapturePreset::freeform()));
+    dragFromTo(model, {100, 100}, {500, 200});
+    model.choosePreset(QStringLiteral("ratio-1-1"));
+    EXPECT_EQ(model.selection(), Rect(100, 0, 400, 400));  // (100, -50) pushed inside
+    model.choosePreset(QStringLiteral("nonsense"));
+    EXPECT_EQ(model.activePreset(), CapturePreset::aspectRatio(1, 1, QStringLiteral("Square")));
+}
+
+TEST(CaptureSelectionModel, TypedSizesAreClampedAndShiftedToFit)
+{
+    struct Case {
+        const char* name;
+        bool width;
+        double value;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"wider than the screen", true, 5000, {0, 100, 1920, 300}},
+        {"below the minimum", true, 3, {1500, 100, 24, 300}},
+        {"crossing the right edge", true, 600, {1320, 100, 600, 300}},
+        {"taller than the screen", false, 9000, {1500, 0, 400, 1080}},
+        {"fits as typed", false, 150, {1500, 100, 400, 150}},
+    };
+    for (const Case& c : cases) {
+        CaptureSelectionModel model(1920, 1080, freeformRequest(24));
+        dragFromTo(model, {1500, 100}, {1900, 400});
+        if (c.width)
+            model.applyTypedWidth(c.value);
+        else
+            model.applyTypedHeight(c.value);
+        EXPECT_EQ(model.selection(), c.expected) << c.name;
+    }
+}
+
+TEST(CaptureSelectionModel, ConfirmationPicksTheActionAndNeedsASelection)
+{
+    CaptureSelectionModel empty(1920, 1080, freeformRequest(24));
+    EXPECT_FALSE(empty.confirmation(std::nullopt));
+
+    CaptureSelectionModel allInOne(1920, 1080, freeformRequest(24));
+    dragFromTo(allInOne, {10, 10}, {110, 110});
+    EXPECT_EQ(allInOne.confirmation(std::nullopt)->second, CaptureSelectionAction::capture);
+    EXPECT_EQ(allInOne.confirmation(CaptureSelectionAction::timer)->second, CaptureSelectionAction::timer);
+
+    CaptureSelectionRequest scrolling = CaptureSelectionRequest::scrolling(40);
+    scrolling.actionStyle = CaptureSelectionActionStyle::Button{QStringLiteral("Go"), QStringLiteral("timer"),
+                                                                CaptureSelectionAction::scrolling};
+    CaptureSelectionModel button(1920, 1080, scrolling);
+    dragFromTo(button, {10, 10}, {110, 110});
+    EXPECT_EQ(button.confirmation(std::nullopt)->second, CaptureSelectionAction::scrolling);
+    EXPECT_EQ(button.confirmation(std::nullopt)->first, Rect(10, 10, 100, 100));
+}
+
+TEST(CaptureSelectionModel, PressesOnTheToolbarBelongToIt)
+{
+    CaptureSelectionModel model(1920, 1080, freeformRequest(24));
+    const Rect toolbar(100, 100, 300, 68);
+    model.isOverToolbar = [toolbar](const Point& point) { return toolbar.contains(point); };
+    model.press({150, 120});
+    EXPECT_TRUE(model.isIgnoringPointerSequence());
+    model.drag({600, 600});
+    model.release({600, 600});
+    EXPECT_FALSE(model.selection());
+    EXPECT_EQ(model.cursor(), OverlayCursor::crosshair);
+    model.move({150, 120});
+    EXPECT_EQ(model.cursor(), OverlayCursor::arrow);
+}
+
+TEST(CaptureSelectionModel, CursorFollowsHandlesAndTheSelection)
+{
+    CaptureSelectionModel model(1920, 1080, freeformRequest(24));
+    dragFromTo(model, {100, 100}, {500, 400});
+    const std::pair<Point, OverlayCursor> cases[] = {
+        {{100, 400}, OverlayCursor::resizeNorthWestSouthEast},
+        {{500, 100}, OverlayCursor::resizeNorthWestSouthEast},
+        {{500, 400}, OverlayCursor::resizeNorthEastSouthWest},
+        {{300, 400}, OverlayCursor::resizeUpDown},
+        {{100, 250}, OverlayCursor::resizeLeftRight},
+        {{300, 250}, OverlayCursor::openHand},
+        {{900, 900}, OverlayCursor::crosshair},
+    };
+    for (const auto& [point, cursor] : cases) {
+        model.move(point);
+        EXPECT_EQ(model.cursor(), cursor) << point.x << "," << point.y;
+    }
+}
+
+TEST(CaptureSelectionModel, RedrawCoversBothRectanglesGrownBySixteen)
+{
+    EXPECT_EQ(CaptureSelectionModel::redrawRect(Rect(100, 100, 50, 50), Rect(120, 110, 60, 60)),
+              Rect(84, 84, 112, 102));
+    EXPECT_FALSE(CaptureSelectionModel::redrawRect(std::nullopt, Rect(0, 0, 10, 10)));
+    EXPECT_FALSE(CaptureSelectionModel::redrawRect(Rect(0, 0, 10, 10), std::nullopt));
+}
+
+TEST(CaptureSelectionModel, ReportsEverySelectionChangeWithTheOldValue)
+{
+    CaptureSelectionModel model(1920, 1080, freeformRequest(24));
+    std::vector<std::optional<Rect>> olds;
+    model.onSelectionChanged = [&olds](const std::optional<Rect>& old) { olds.push_back(old); };
+    model.press({10, 10});
+    model.drag({15, 15});
+    model.release({15, 15});  // a short drag still gives the minimum
+    ASSERT_EQ(olds.size(), 3u);
+    EXPECT_FALSE(olds[0]);
+    EXPECT_EQ(olds[1], Rect(10, 10, 0, 0));
+    EXPECT_EQ(olds[2], Rect(10, 10, 24, 24));
+    EXPECT_EQ(model.selection(), Rect(10, 10, 24, 24));
+}

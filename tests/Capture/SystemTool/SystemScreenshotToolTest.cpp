@@ -1,0 +1,174 @@
+#include "Capture/CaptureError.h"
+#include "Capture/SystemTool/SystemAreaSelectionTracker.h"
+#include "Capture/SystemTool/SystemScreenshotTool.h"
+#include "Platform/AppPaths.h"
+#include "support/WaitForTask.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+Screen retinaScreen()
+{
+    Screen screen;
+    screen.name = QStringLiteral("A");
+    screen.displayID = 7;
+    screen.frame = Rect(0, 0, 1440, 900);
+    screen.visibleFrame = screen.frame;
+    screen.backingScaleFactor = 2;
+    return screen;
+}
+
+// A stand-in for the screenshot tool: a shell script that does what the test asks with the path it is given.
+class FakeTool
+{
+public:
+    explicit FakeTool(const QString& body)
+    {
+        m_path = m_folder.filePath(QStringLiteral("fake-screencapture"));
+        QFile script(m_path);
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\nfor last; do :; done\nout=\"$last\"\n");
+        script.write(body.toUtf8());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("VELLUMIX_SCREENCAPTURE", QFile::encodeName(m_path));
+    }
+    ~FakeTool() { qunsetenv("VELLUMIX_SCREENCAPTURE"); }
+
+    QString folder() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_path;
+};
+
+std::optional<QImage> runTool()
+{
+    return waitForTask(SystemScreenshotTool::captureWithSystemTool({QStringLiteral("-i"), QStringLiteral("-w"), QStringLiteral("-x")},
+                                                                   CaptureMode::window, QStringLiteral("ABCD1234")));
+}
+
+QStringList leftoverPngs()
+{
+    return QDir(AppPaths::privateTemporaryDirectory()).entryList({QStringLiteral("*.png")}, QDir::Files);
+}
+
+}  // namespace
+
+TEST(SystemAreaSelectionTracker, RecoversTheAreaWhenTheImageMatchesTheDrag)
+{
+    const std::vector<Screen> screens = {retinaScreen()};
+    const Rect tracked(100, 200, 300, 150);
+    struct Case {
+        Size imagePixels;
+        std::optional<StoredCaptureSelection> expected;
+    };
+    const Case cases[] = {
+        {{600, 300}, StoredCaptureSelection(StoredCaptureSelection::Area{100, 200, 300, 150, 7})},
+        {{604, 300}, StoredCaptureSelection(StoredCaptureSelection::Area{100, 200, 302, 150, 7})},  // within 7.5
+        {{640, 300}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SystemAreaSelectionTracker::recoveredAreaSelection(c.imagePixels, tracked, screens), c.expected);
+    // A small selection uses the floor of 6 points.
+    EXPECT_TRUE(SystemAreaSelectionTracker::recoveredAreaSelection({92, 40}, Rect(10, 10, 40, 20), screens));
+    EXPECT_FALSE(SystemAreaSelectionTracker::recoveredAreaSelection({94, 40}, Rect(10, 10, 40, 20), screens));
+    EXPECT_FALSE(SystemAreaSelectionTracker::recoveredAreaSelection({600, 300}, std::nullopt, screens));
+}
+
+TEST(SystemAreaSelectionTracker, TheRectangleSpansTheLastPress)
+{
+    using Sample = SystemAreaSelectionTracker::PointerSample;
+    const auto track = [](std::deque<Sample> samples) {
+        SystemAreaSelectionTracker tracker([&samples]() -> std::optional<Sample> {
+            if (samples.empty())
+                return std::nullopt;
+            Sample sample = samples.front();
+            samples.pop_front();
+            return sample;
+        });
+        tracker.start();  // polls once
+        while (!samples.empty())
+            tracker.poll();
+        return tracker.stop();
+    };
+    EXPECT_EQ(track({{{0, 0}, false}, {{300, 250}, true}, {{200, 150}, true}, {{100, 100}, true}, {{100, 100}, false}}),
+              Rect(100, 100, 200, 150));  // dragged from lower right to upper left
+    EXPECT_EQ(track({{{10, 10}, true}, {{50, 50}, true}, {{50, 50}, false}, {{400, 400}, true}, {{420, 430}, true}}),
+              Rect(400, 400, 20, 30));    // a second press moves the anchor
+    EXPECT_EQ(track({{{10, 10}, true}, {{10.5, 10}, true}, {{10.5, 10}, false}}), std::nullopt);  // a click
+    EXPECT_EQ(track({{{10, 10}, false}}), std::nullopt);
+}
+
+TEST(SystemScreenshotTool, ExitStatusAndOutputFileDecideTheResult)
+{
+    QImage pattern(40, 30, QImage::Format_RGB32);
+    pattern.fill(QColor(10, 200, 30));
+    QTemporaryDir fixtures;
+    const QString png = fixtures.filePath(QStringLiteral("shot.png"));
+    ASSERT_TRUE(pattern.save(png));
+
+    struct Case {
+        const char* name;
+        QString body;
+        bool image;
+    };
+    const Case cases[] = {
+        {"cancelled", QStringLiteral("exit 1\n"), false},
+        {"failed after writing", QStringLiteral("cp '%1' \"$out\"; exit 2\n").arg(png), false},
+        {"success without a file", QStringLiteral("exit 0\n"), false},
+        {"success with an empty file", QStringLiteral(": > \"$out\"; exit 0\n"), false},
+        {"success with an image", QStringLiteral("cp '%1' \"$out\"; exit 0\n").arg(png), true},
+    };
+    for (const Case& c : cases) {
+        FakeTool tool(c.body);
+        const std::optional<QImage> image = runTool();
+        EXPECT_EQ(image.has_value(), c.image) << c.name;
+        if (image) {
+            EXPECT_EQ(image->size(), QSize(40, 30)) << c.name;
+        }
+        EXPECT_TRUE(leftoverPngs().isEmpty()) << c.name;
+    }
+}
+
+TEST(SystemScreenshotTool, UnreadableOutputAndMissingToolAreCaptureErrors)
+{
+    {
+        FakeTool tool(QStringLiteral("echo 'not a picture' > \"$out\"; exit 0\n"));
+        try {
+            runTool();
+            FAIL() << "expected an error";
+        } catch (const CaptureError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Failed to load screenshot image"));
+        }
+        EXPECT_TRUE(leftoverPngs().isEmpty());
+    }
+    qputenv("VELLUMIX_SCREENCAPTURE", "/nonexistent/vellumix-screencapture");
+    try {
+        runTool();
+        FAIL() << "expected an error";
+    } catch (const CaptureError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Failed to launch vellumix-screencapture: "))) << qPrintable(error.message());
+    }
+    qunsetenv("VELLUMIX_SCREENCAPTURE");
+}
+
+TEST(SystemScreenshotTool, ArgumentsEndWithTheOutputPath)
+{
+    QTemporaryDir fixtures;
+    const QString log = fixtures.filePath(QStringLiteral("arguments"));
+    FakeTool tool(QStringLiteral("echo \"$@\" > '%1'; exit 1\n").arg(log));
+    EXPECT_FALSE(runTool());
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString line = QString::fromUtf8(file.readAll()).trimmed();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("-i -w -x ") + AppPaths::privateTemporaryDirectory() + QLatin1Char('/')));
+    EXPECT_TRUE(line.endsWith(QStringLiteral(".png")));
+}
