@@ -351,5 +351,125 @@
         <source>auto-scroll needs Accessibility permission for Vellumix (X server ▸ XTEST extension), or pass --no-auto-scroll</source>
         <translation>自动滚动需要为 Vellumix 开启辅助功能权限（X 服务器 ▸ XTEST 扩展），或传入 --no-auto-scroll</translation>
     </message>
+    <message>
+        <source>Type text...</source>
+        <translation>输入文字…</translation>
+    </message>
+    <message>
+        <source>Capture History</source>
+        <translation type="vanished">截图历史</translation>
+    </message>
+    <message>
+        <source>No Capture History</source>
+        <translation type="vanished">没有截图历史</translation>
+    </message>
+    <message>
+        <source>New screenshots will appear here.</source>
+        <translation type="vanished">新的截图将显示在这里。</translation>
+    </message>
+    <message>
+        <source>Pause History</source>
+        <translation>暂停记录历史</translation>
+    </message>
+    <message>
+        <source>Resume History</source>
+        <translation>继续记录历史</translation>
+    </message>
+    <message>
+        <source>Clear History</source>
+        <translation type="vanished">清除历史</translation>
+    </message>
+    <message>
+        <source>Clear Capture History?</source>
+        <translation type="vanished">清除截图历史？</translation>
+    </message>
+    <message>
+        <source>This permanently deletes every saved history item, including pinned items.</source>
+        <translation type="vanished">这将永久删除所有已保存的历史项目，包括已钉住的项目。</translation>
+    </message>
+    <message>
+        <source>Area Capture</source>
+        <translation>区域截图</translation>
+    </message>
+    <message>
+        <source>Full Screen Capture</source>
+        <translation>全屏截图</translation>
+    </message>
+    <message>
+        <source>Window Capture</source>
+        <translation>窗口截图</translation>
+    </message>
+    <message>
+        <source>Scrolling Capture</source>
+        <translation>滚动截图</translation>
+    </message>
+    <message>
+        <source>Annotated</source>
+        <translation type="vanished">已标注</translation>
+    </message>
+    <message>
+        <source>Pinned</source>
+        <translation type="vanished">已钉住</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="vanished">打开</translation>
+    </message>
+    <message>
+        <source>Pin</source>
+        <translation type="vanished">钉住</translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation type="vanished">取消钉住</translation>
+    </message>
+    <message>
+        <source>More Actions</source>
+        <translation type="vanished">更多操作</translation>
+    </message>
+    <message>
+        <source>Reveal in File Manager</source>
+        <translation type="vanished">在文件管理器中显示</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="vanished">删除</translation>
+    </message>
+    <message>
+        <source>Failed to load screenshot image</source>
+        <translation>无法载入截图</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation type="vanished">保存失败</translation>
+    </message>
+    <message>
+        <source>Selection Width Short</source>
+        <translation type="vanished">宽</translation>
+    </message>
+    <message>
+        <source>Selection Height Short</source>
+        <translation type="vanished">高</translation>
+    </message>
+    <message>
+        <source>Microphone</source>
+        <translation type="vanished">麦克风</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation type="vanished">录制</translation>
+    </message>
+    <message>
+        <source>Capturing in</source>
+        <translation type="vanished">即将截图</translation>
+    </message>
+    <message>
+        <source>Failed to decode screenshot image</source>
+        <translation>无法解码截图</translation>
+    </message>
+    <message>
+        <source>Failed to launch vellumix-screencapture: %1</source>
+        <translation>无法启动 vellumix-screencapture：%1</translation>
+    </message>
 </context>
 </TS>

@@ -4,5 +4,5 @@
 
 QString AreaSelectionError::errorDescription() const
 {
-    return L10n::string(QStringLiteral("No display found"));
+    return L10n::tr("No display found");
 }

@@ -39,19 +39,19 @@ QImage loadImage(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to load screenshot image")));
+        throw CaptureError::captureFailed(L10n::tr("Failed to load screenshot image"));
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to load screenshot image")));
+        throw CaptureError::captureFailed(L10n::tr("Failed to load screenshot image"));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(1024);
     if (!reader.canRead())
-        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to load screenshot image")));
+        throw CaptureError::captureFailed(L10n::tr("Failed to load screenshot image"));
     QImage image = reader.read();
     if (image.isNull())
-        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to decode screenshot image")));
+        throw CaptureError::captureFailed(L10n::tr("Failed to decode screenshot image"));
     return image;
 }
 
@@ -88,7 +88,7 @@ QCoro::Task<std::optional<QImage>> SystemScreenshotTool::captureWithSystemTool(Q
 {
     const QString folder = AppPaths::privateTemporaryDirectory();
     if (folder.isEmpty())
-        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to load screenshot image")));
+        throw CaptureError::captureFailed(L10n::tr("Failed to load screenshot image"));
     const RemoveOnExit output{QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                                                     + QStringLiteral(".png"))};
     QProcess process;
@@ -100,7 +100,7 @@ QCoro::Task<std::optional<QImage>> SystemScreenshotTool::captureWithSystemTool(Q
     try {
         status = co_await run(process);
     } catch (const LaunchFailure& failure) {
-        throw CaptureError::captureFailed(L10n::string(QStringLiteral("Failed to launch vellumix-screencapture: %@"),
+        throw CaptureError::captureFailed(L10n::tr("Failed to launch vellumix-screencapture: %1",
                                                        {failure.description}));
     }
     const FileInfo info = fileInfo(output.path);

@@ -23,16 +23,16 @@ CaptureHistoryCellModel::~CaptureHistoryCellModel() = default;
 QString CaptureHistoryCellModel::sourceTitle(const std::optional<QString>& sourceMode)
 {
     static const QList<std::pair<QString, QString>> titles {
-        {QStringLiteral("Area"), QStringLiteral("Area Capture")},
-        {QStringLiteral("Full Screen"), QStringLiteral("Full Screen Capture")},
-        {QStringLiteral("Window"), QStringLiteral("Window Capture")},
-        {QStringLiteral("Scrolling"), QStringLiteral("Scrolling Capture")},
+        {QStringLiteral("Area"), QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Area Capture"))},
+        {QStringLiteral("Full Screen"), QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Full Screen Capture"))},
+        {QStringLiteral("Window"), QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Window Capture"))},
+        {QStringLiteral("Scrolling"), QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Scrolling Capture"))},
     };
     for (const auto& [mode, title] : titles) {
         if (sourceMode == mode)
-            return L10n::string(title);
+            return L10n::translated(title);
     }
-    return L10n::string(QStringLiteral("Screenshot"));
+    return L10n::tr("Screenshot");
 }
 
 QString CaptureHistoryCellModel::thumbnailRevision(const CaptureHistoryItem& item)

@@ -21,7 +21,7 @@ bool CaptureHistoryWindowModel::isEmpty() const
 
 QString CaptureHistoryWindowModel::pauseTitle() const
 {
-    return L10n::string(m_preferences.historyPaused() ? QStringLiteral("Resume History") : QStringLiteral("Pause History"));
+    return L10n::translated(m_preferences.historyPaused() ? QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Resume History")) : QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Pause History")));
 }
 
 QString CaptureHistoryWindowModel::pauseSymbol() const

@@ -29,7 +29,7 @@ AnnotationTextInputView::AnnotationTextInputView(double fontSize, const Annotati
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     document()->setDocumentMargin(0);
-    setPlaceholderText(L10n::string(QStringLiteral("Type text...")));
+    setPlaceholderText(L10n::tr("Type text..."));
     setLineWrapMode(wrappingWidth ? QTextEdit::FixedPixelWidth : QTextEdit::NoWrap);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     applyStyle();
