@@ -6,10 +6,12 @@
 #   0 Platform/   the desktop's facilities; the backend folders below are private to themselves, and only
 #                 Platform/PlatformBackend.cpp (the factory) reaches into them
 #   1 Utilities/
-#   2 Annotation/ Capture/ OCR/ Storage/ Shortcuts/   (peers: none includes another)
-#   3 App/
-#   4 CLI/ UI/                                          (peers)
-#   5 main.cpp
+#   2 Capture/ OCR/ Storage/ Shortcuts/   (peers: none includes another)
+#   3 Annotation/                          (shapes, tools and the shape spec use images, text recognition)
+#   4 App/                                 (settings name tools, formats and capture presets)
+#   5 History/                             (the capture history keeps captures by the settings)
+#   6 CLI/ UI/                             (peers)
+#   7 main.cpp
 set -euo pipefail
 # The source root to check: src/ of this checkout unless given.
 cd "${1:-$(dirname "$0")/../src}"
@@ -21,10 +23,12 @@ find . -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 g
     function layer(path) {
         if (path ~ /^Platform\//) return 0
         if (path ~ /^Utilities\//) return 1
-        if (path ~ /^(Annotation|Capture|OCR|Storage|Shortcuts)\//) return 2
-        if (path ~ /^App\//) return 3
-        if (path ~ /^(CLI|UI)\//) return 4
-        if (path == "main.cpp") return 5
+        if (path ~ /^(Capture|OCR|Storage|Shortcuts)\//) return 2
+        if (path ~ /^Annotation\//) return 3
+        if (path ~ /^App\//) return 4
+        if (path ~ /^History\//) return 5
+        if (path ~ /^(CLI|UI)\//) return 6
+        if (path == "main.cpp") return 7
         return -1
     }
     function backend(path,   parts) {

@@ -1,19 +1,21 @@
 #include "CLI/CLIScreens.h"
 
 #include "CLI/CLIError.h"
-#include "Capture/CaptureConnection.h"
 #include "Capture/Screens.h"
-#include "Platform/X11/XcbConnection.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/PlatformCaptureError.h"
 
 namespace CLIScreens {
 
-void requireScreens()
+void requireScreens(PlatformBackend& platform)
 {
     if (!Screens::all().empty())
         return;
-    QString reason;
-    if (!CaptureConnection::openForCapture(&reason))
-        throw CLIError::captureFailed(reason);
+    try {
+        platform.stillImageGrabber();
+    } catch (const PlatformCaptureError& error) {
+        throw CLIError::captureFailed(error.reason());
+    }
     throw CLIError::captureFailed(QStringLiteral("the X server reports no monitor"));
 }
 

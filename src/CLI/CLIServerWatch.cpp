@@ -1,7 +1,8 @@
 #include "CLI/CLIServerWatch.h"
 
 #include "CLI/CLIOutput.h"
-#include "Platform/X11/XcbServerWatchdog.h"
+#include "Platform/DisplayWatchdog.h"
+#include "Platform/PlatformBackend.h"
 
 #include <QSet>
 
@@ -10,7 +11,8 @@
 
 namespace CLIServerWatch {
 
-std::unique_ptr<XcbServerWatchdog> forCommand(const QString& command, const CLIArguments& arguments)
+std::unique_ptr<DisplayWatchdog> forCommand(PlatformBackend& platform, const QString& command,
+                                             const CLIArguments& arguments)
 {
     static const QSet<QString> usingX{
         QStringLiteral("capture-full"),   QStringLiteral("capture-region"), QStringLiteral("capture-previous-region"),
@@ -20,7 +22,7 @@ std::unique_ptr<XcbServerWatchdog> forCommand(const QString& command, const CLIA
     const bool recognizesScreen = command == QLatin1String("capture-text") && !arguments.values.contains(QStringLiteral("in"));
     if (!usingX.contains(command) && !recognizesScreen)
         return nullptr;
-    return std::make_unique<XcbServerWatchdog>(std::chrono::seconds(unresponsiveSeconds), [] {
+    return platform.watchDisplay(std::chrono::seconds(unresponsiveSeconds), [] {
         // The main thread may be blocked inside xcb: report from here and end the process at once.
         CLIOutput::fail(QStringLiteral("capture failed: the X server has not answered for %1 seconds")
                             .arg(unresponsiveSeconds));

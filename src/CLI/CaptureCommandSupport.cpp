@@ -42,7 +42,7 @@ CaptureSelection VellumixCLI::regionTarget(const CLIArguments& arguments)
         throw CLIError::badArguments(QStringLiteral("--rect must be x,y,w,h (top-left image pixels)"));
     const CLIDisplaySelection display =
         CLIDisplaySelection::fromArguments(arguments).value_or(CLIDisplaySelection::index(0));
-    CLIScreens::requireScreens();
+    CLIScreens::requireScreens(platform());
     const std::optional<Screen> screen = display.screen();
     if (!screen)
         throw CLIError::badArguments(display.notFoundMessage());

@@ -2,7 +2,7 @@
 
 #include "CLI/CLIOutput.h"
 #include "CLI/CLIServerWatch.h"
-#include "Platform/X11/XcbServerWatchdog.h"
+#include "Platform/DisplayWatchdog.h"
 #include "Platform/JsonWriter.h"
 
 #include <QGuiApplication>
@@ -108,7 +108,7 @@ int VellumixCLI::execute(const QStringList& arguments)
         return 64;
     }
     int status = 0;
-    const std::unique_ptr<XcbServerWatchdog> serverWatch = CLIServerWatch::forCommand(row->name, parsed);
+    const std::unique_ptr<DisplayWatchdog> serverWatch = CLIServerWatch::forCommand(platform(), row->name, parsed);
     try {
         status = row->run(*this, parsed);
     } catch (const std::exception& error) {

@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 class CursorReader;
+class DisplayWatchdog;
 class ScreenGrabber;
 class ScreenSource;
 class SyntheticPointer;
@@ -44,4 +47,10 @@ public:
 
     // The screen can be read: the display is reachable and a one-pixel grab succeeds.
     virtual bool screenCaptureGranted() = 0;
+
+    // Calls `onUnresponsive` once, from a thread of its own, when the display has not answered for `timeout`.
+    // Every other call to the display may be blocked then: the callback must not touch it or wait for the main
+    // thread. Nothing is ever called when no display can be reached.
+    virtual std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
+                                                          std::function<void()> onUnresponsive) = 0;
 };

@@ -1,5 +1,5 @@
-#include "Storage/History/CaptureArtifactDirectory.h"
-#include "Storage/History/CaptureHistoryIndex.h"
+#include "History/CaptureArtifactDirectory.h"
+#include "History/CaptureHistoryIndex.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,7 +12,7 @@ int VellumixCLI::runCaptureFull(const CLIArguments& arguments)
     ensureApplication();
     std::optional<quint32> displayID;
     if (const std::optional<CLIDisplaySelection> display = CLIDisplaySelection::fromArguments(arguments)) {
-        CLIScreens::requireScreens();
+        CLIScreens::requireScreens(platform());
         const std::optional<Screen> screen = display->screen();
         if (!screen || !screen->displayID)
             throw CLIError::badArguments(display->notFoundMessage());

@@ -2,40 +2,30 @@
 
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
-#include "Platform/X11/XcbConnection.h"
+#include "Platform/SyntheticPointer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
-namespace {
-
-// The pointer's buttons are read from the server because the tool holds the pointer grab while it runs: this
+// The pointer's buttons are read from the display because the tool holds the pointer grab while it runs: this
 // process receives no pointer events then.
-SystemAreaSelectionTracker::PointerSampler serverPointerSampler()
+SystemAreaSelectionTracker::PointerSampler SystemAreaSelectionTracker::pointerSampler(SyntheticPointer& pointer)
 {
-    auto connection = std::shared_ptr<XcbConnection>(XcbConnection::open().release());
-    return [connection]() -> std::optional<SystemAreaSelectionTracker::PointerSample> {
-        if (!connection)
+    return [&pointer]() -> std::optional<PointerSample> {
+        const std::optional<bool> down = pointer.primaryButtonDown();
+        if (!down)
             return std::nullopt;
-        xcb_connection_t* c = connection->get();
-        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, connection->root()), nullptr);
-        if (!reply)
-            return std::nullopt;
-        const bool down = reply->mask & XCB_BUTTON_MASK_1;
-        std::free(reply);
         const std::optional<Point> location = Screens::mouseLocation();
         if (!location)
             return std::nullopt;
-        return SystemAreaSelectionTracker::PointerSample{*location, down};
+        return PointerSample{*location, *down};
     };
 }
 
-}  // namespace
-
 SystemAreaSelectionTracker::SystemAreaSelectionTracker(PointerSampler sampler)
-    : m_sampler(sampler ? std::move(sampler) : serverPointerSampler())
+    : m_sampler(std::move(sampler))
 {
     m_timer.setInterval(16);
     m_timer.setTimerType(Qt::PreciseTimer);

@@ -16,6 +16,8 @@
 // about where it was. It polls the pointer every 16 ms: the primary button going down sets the anchor, every
 // poll with the button down moves the last position, so the rectangle spans the last press. Main thread (the
 // main loop keeps running while the tool's process is awaited).
+class SyntheticPointer;
+
 class SystemAreaSelectionTracker
 {
 public:
@@ -27,7 +29,9 @@ public:
     using PointerSampler = std::function<std::optional<PointerSample>()>;
 
     // The X server's pointer by default.
-    explicit SystemAreaSelectionTracker(PointerSampler sampler = {});
+    explicit SystemAreaSelectionTracker(PointerSampler sampler);
+    // Samples the pointer through the platform (main thread); `pointer` must outlive the tracker.
+    static PointerSampler pointerSampler(SyntheticPointer& pointer);
 
     void start();
     // Stops polling; the rectangle from the anchor to the last pressed position when both exist and it is at

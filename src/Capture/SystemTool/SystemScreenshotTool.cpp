@@ -109,9 +109,10 @@ QCoro::Task<std::optional<QImage>> SystemScreenshotTool::captureWithSystemTool(Q
     co_return loadImage(output.path);
 }
 
-QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenshotTool::captureAreaWithSystemTool(QString captureID)
+QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenshotTool::captureAreaWithSystemTool(QString captureID,
+                                                                                               SyntheticPointer& pointer)
 {
-    SystemAreaSelectionTracker tracker;
+    SystemAreaSelectionTracker tracker(SystemAreaSelectionTracker::pointerSampler(pointer));
     tracker.start();
     std::optional<QImage> image;
     QStringList arguments;

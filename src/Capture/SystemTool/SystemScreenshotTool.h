@@ -10,6 +10,7 @@
 #include <optional>
 
 class QProcess;
+class SyntheticPointer;
 
 // Interactive area and window screenshots through our screenshot tool `vellumix-screencapture`, run as a child
 // process that writes a PNG to a path we give it: "-i -s -x PATH" for an area, "-i -w -x PATH" for a window.
@@ -31,7 +32,8 @@ public:
     static QCoro::Task<std::optional<QImage>> captureWithSystemTool(QStringList arguments, CaptureMode mode,
                                                                     QString captureID);
     // An area with "-i -s -x" while the pointer is tracked to recover where it was.
-    static QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureAreaWithSystemTool(QString captureID);
+    static QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureAreaWithSystemTool(QString captureID,
+                                                                                        SyntheticPointer& pointer);
 
     // Starts the configured process and waits for its exit status. Throws the launch failure's text.
     static QCoro::Task<int> run(QProcess& process);

@@ -1,5 +1,7 @@
 #include "Platform/X11/X11PlatformBackend.h"
 
+#include "Platform/X11/XcbServerWatchdog.h"
+
 #include "Platform/EmptyScreenSource.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/TextRecognitionModule.h"
@@ -101,4 +103,10 @@ bool X11PlatformBackend::screenCaptureGranted()
     } catch (const PlatformCaptureError&) {
         return false;
     }
+}
+
+std::unique_ptr<DisplayWatchdog> X11PlatformBackend::watchDisplay(std::chrono::milliseconds timeout,
+                                                                  std::function<void()> onUnresponsive)
+{
+    return std::make_unique<XcbServerWatchdog>(timeout, std::move(onUnresponsive));
 }

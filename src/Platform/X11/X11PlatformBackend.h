@@ -26,6 +26,8 @@ public:
     SyntheticPointer& syntheticPointer() override;
     TextRecognitionEngines& textRecognition() override;
     bool screenCaptureGranted() override;
+    std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
+                                                  std::function<void()> onUnresponsive) override;
 
 private:
     // The main thread's connection, opened on first use and reopened after the server went away.

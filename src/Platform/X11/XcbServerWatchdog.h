@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/DisplayWatchdog.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -11,11 +13,11 @@
 // `onUnresponsive` once, from its own thread. Every other X call of the program may be blocked at that moment,
 // so the callback must not touch X or wait for the main thread: the command line reports and exits.
 // Without a reachable display there is nothing to watch and nothing is ever called.
-class XcbServerWatchdog
+class XcbServerWatchdog : public DisplayWatchdog
 {
 public:
     XcbServerWatchdog(std::chrono::milliseconds timeout, std::function<void()> onUnresponsive);
-    ~XcbServerWatchdog();
+    ~XcbServerWatchdog() override;
     XcbServerWatchdog(const XcbServerWatchdog&) = delete;
     XcbServerWatchdog& operator=(const XcbServerWatchdog&) = delete;
 

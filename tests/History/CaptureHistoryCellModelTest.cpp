@@ -1,8 +1,8 @@
 #include "App/AppPreferences.h"
 #include "Platform/UserDefaults.h"
-#include "Storage/History/CaptureHistoryCellModel.h"
-#include "Storage/History/CaptureHistoryStore.h"
-#include "Storage/History/CaptureHistoryWindowModel.h"
+#include "History/CaptureHistoryCellModel.h"
+#include "History/CaptureHistoryStore.h"
+#include "History/CaptureHistoryWindowModel.h"
 #include "Utilities/L10n.h"
 
 #include "support/WaitForTask.h"

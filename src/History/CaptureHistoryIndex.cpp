@@ -1,6 +1,6 @@
-#include "Storage/History/CaptureHistoryIndex.h"
+#include "History/CaptureHistoryIndex.h"
 
-#include "Storage/History/SafeFileName.h"
+#include "History/SafeFileName.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "Storage/History/SafeFileName.h"
+#include "History/SafeFileName.h"
 
 namespace SafeFileName {
 

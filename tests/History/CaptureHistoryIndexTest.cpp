@@ -1,4 +1,4 @@
-#include "Storage/History/CaptureHistoryIndex.h"
+#include "History/CaptureHistoryIndex.h"
 
 #include <gtest/gtest.h>
 

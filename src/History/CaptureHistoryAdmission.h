@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Capture/CaptureSession.h"
-#include "Storage/History/CapturePersistenceTicket.h"
+#include "History/CapturePersistenceTicket.h"
 
 #include <QCoroTask>
 #include <QImage>

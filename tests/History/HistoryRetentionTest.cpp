@@ -1,4 +1,4 @@
-#include "Storage/History/HistoryRetention.h"
+#include "History/HistoryRetention.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Storage/History/BackgroundImageReader.h"
+#include "History/BackgroundImageReader.h"
 
 #include "Utilities/DetachedTask.h"
 

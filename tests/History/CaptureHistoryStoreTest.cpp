@@ -1,5 +1,5 @@
 #include "Storage/ExportError.h"
-#include "Storage/History/CaptureHistoryStore.h"
+#include "History/CaptureHistoryStore.h"
 
 #include "support/WaitForTask.h"
 

@@ -1,4 +1,4 @@
-#include "Storage/History/SharedHistoryItemResult.h"
+#include "History/SharedHistoryItemResult.h"
 
 #include <QCoroSignal>
 

@@ -1,7 +1,7 @@
-#include "Storage/History/CaptureHistoryWindowModel.h"
+#include "History/CaptureHistoryWindowModel.h"
 
 #include "App/AppPreferences.h"
-#include "Storage/History/CaptureHistoryStore.h"
+#include "History/CaptureHistoryStore.h"
 #include "Utilities/L10n.h"
 
 CaptureHistoryWindowModel::CaptureHistoryWindowModel(CaptureHistoryStore& store, AppPreferences& preferences, QObject* parent)

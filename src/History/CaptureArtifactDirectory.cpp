@@ -1,8 +1,8 @@
-#include "Storage/History/CaptureArtifactDirectory.h"
+#include "History/CaptureArtifactDirectory.h"
 
 #include "Platform/AppPaths.h"
 #include "Platform/Log.h"
-#include "Storage/History/SafeFileName.h"
+#include "History/SafeFileName.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "Storage/History/CaptureHistoryAdmission.h"
+#include "History/CaptureHistoryAdmission.h"
 
 #include "App/AppPreferences.h"
-#include "Storage/History/CaptureHistoryStore.h"
+#include "History/CaptureHistoryStore.h"
 
 CaptureHistoryAdmission::CaptureHistoryAdmission(AppPreferences& preferences, RecordInHistory recordInHistory)
     : m_preferences(preferences)

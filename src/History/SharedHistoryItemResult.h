@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Storage/History/CaptureHistoryItem.h"
+#include "History/CaptureHistoryItem.h"
 
 #include <QCoroTask>
 #include <QObject>

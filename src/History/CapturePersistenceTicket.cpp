@@ -1,6 +1,6 @@
-#include "Storage/History/CapturePersistenceTicket.h"
+#include "History/CapturePersistenceTicket.h"
 
-#include "Storage/History/SharedHistoryItemResult.h"
+#include "History/SharedHistoryItemResult.h"
 
 CapturePersistenceTicket::CapturePersistenceTicket(std::shared_ptr<SharedHistoryItemResult> result)
     : m_result(std::move(result))

@@ -2,9 +2,9 @@
 
 #include "Capture/CaptureSession.h"
 #include "Storage/BackgroundImageWriter.h"
-#include "Storage/History/BackgroundImageReader.h"
-#include "Storage/History/CaptureArtifactDirectory.h"
-#include "Storage/History/CaptureHistoryIndex.h"
+#include "History/BackgroundImageReader.h"
+#include "History/CaptureArtifactDirectory.h"
+#include "History/CaptureHistoryIndex.h"
 
 #include <QCoroTask>
 #include <QImage>

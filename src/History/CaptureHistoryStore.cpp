@@ -1,6 +1,6 @@
-#include "Storage/History/CaptureHistoryStore.h"
+#include "History/CaptureHistoryStore.h"
 
-#include "Storage/History/HistoryRetention.h"
+#include "History/HistoryRetention.h"
 #include "Utilities/DetachedTask.h"
 
 #include <QCoroSignal>

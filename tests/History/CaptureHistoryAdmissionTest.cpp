@@ -1,7 +1,7 @@
 #include "App/AppPreferences.h"
 #include "Platform/UserDefaults.h"
-#include "Storage/History/CaptureHistoryAdmission.h"
-#include "Storage/History/CaptureHistoryStore.h"
+#include "History/CaptureHistoryAdmission.h"
+#include "History/CaptureHistoryStore.h"
 
 #include "support/WaitForTask.h"
 

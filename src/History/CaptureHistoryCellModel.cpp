@@ -1,7 +1,7 @@
-#include "Storage/History/CaptureHistoryCellModel.h"
+#include "History/CaptureHistoryCellModel.h"
 
 #include "App/AppPreferences.h"
-#include "Storage/History/CaptureHistoryStore.h"
+#include "History/CaptureHistoryStore.h"
 #include "Utilities/L10n.h"
 
 #include <QDateTime>

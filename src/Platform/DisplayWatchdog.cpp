@@ -1,0 +1,3 @@
+#include "Platform/DisplayWatchdog.h"
+
+DisplayWatchdog::~DisplayWatchdog() = default;
