@@ -15,7 +15,8 @@ trap cleanup EXIT
 # VX_XVFB_XTEST=off starts the server without the XTEST extension (no synthetic input); it is on by default.
 xtest_flag="+extension"
 [ "${VX_XVFB_XTEST:-on}" = off ] && xtest_flag="-extension"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset "$xtest_flag" XTEST 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# VX_XVFB_SCREEN sets the screen size (a wide one holds two side-by-side monitors made with xrandr --setmonitor).
+Xvfb -displayfd 3 -screen 0 "${VX_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset "$xtest_flag" XTEST 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
 for _ in $(seq 1 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 if [ ! -s "$tmp/display" ]; then echo "Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; fi

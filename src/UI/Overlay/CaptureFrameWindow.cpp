@@ -1,0 +1,44 @@
+#include "UI/Overlay/CaptureFrameWindow.h"
+
+#include "Capture/Overlay/CaptureOverlayStyle.h"
+
+#include <QPainter>
+#include <QRegion>
+
+#include <cmath>
+
+CaptureFrameWindow::CaptureFrameWindow(const Rect& screenFrame, const Rect& screenRootFrame, const Rect& selectionFrame,
+                                       double strokeWidth, bool compositing)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint
+                           | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
+    , m_selectionFrame(selectionFrame.offsetBy(-screenFrame.minX(), -screenFrame.minY()))
+    , m_strokeWidth(strokeWidth)
+    , m_compositing(compositing)
+{
+    setObjectName(QStringLiteral("captureFrameWindow"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground, compositing);
+    setGeometry(int(screenRootFrame.minX()), int(screenRootFrame.minY()), int(screenRootFrame.width()),
+                int(screenRootFrame.height()));
+    if (!compositing) {
+        const Rect stroke = CaptureOverlayStyle::flippedInView(
+            CaptureOverlayStyle::borderStrokeRect(m_selectionFrame, strokeWidth), height());
+        const int half = int(std::ceil(strokeWidth / 2));
+        const QRect outer = QRect(int(stroke.minX()), int(stroke.minY()), int(stroke.width()), int(stroke.height()))
+                                .adjusted(-half, -half, half, half);
+        const QRect inner = outer.adjusted(2 * half, 2 * half, -2 * half, -2 * half);
+        setMask(QRegion(outer).subtracted(QRegion(inner)));
+    }
+}
+
+void CaptureFrameWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_compositing) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        CaptureOverlayStyle::drawMask(painter, Rect(0, 0, width(), height()), m_selectionFrame, height());
+    }
+    CaptureOverlayStyle::drawSelectionBorder(painter, m_selectionFrame, m_strokeWidth, height());
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Utilities/Rect.h"
+
+#include <QWidget>
+
+// The click-through outline that a recording or a scrolling capture keeps around its region: a window over
+// the region's monitor that dims the surroundings and draws the border inside the region. Without a
+// compositor a translucent window would show black, so it is then shaped to the border alone.
+class CaptureFrameWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `screenFrame` and `selectionFrame` in bottom-left global points; `screenRootFrame` is the same monitor in
+    // root coordinates.
+    CaptureFrameWindow(const Rect& screenFrame, const Rect& screenRootFrame, const Rect& selectionFrame,
+                       double strokeWidth, bool compositing);
+
+    // The region in the window's own points with y up.
+    Rect selectionFrame() const { return m_selectionFrame; }
+    bool dimsOutside() const { return m_compositing; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Rect m_selectionFrame;
+    double m_strokeWidth;
+    bool m_compositing;
+};

@@ -1,0 +1,122 @@
+#include "UI/Overlay/CaptureSelectionPresenter.h"
+
+#include "Capture/Overlay/CaptureOverlayStyle.h"
+#include "Platform/X11/XcbInputGrab.h"
+#include "UI/Overlay/CaptureSelectionWindow.h"
+
+#include <QCoreApplication>
+#include <QCoroTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
+
+#include <chrono>
+
+namespace {
+
+// The frame for a monitor: the request's own backdrop first, else the display-only capture.
+std::optional<FrozenScreenFrame> backdropFor(const Screen& screen, const CaptureSelectionRequest& request,
+                                             const std::optional<FrozenScreens>& display)
+{
+    if (request.backdrop) {
+        if (auto frame = request.backdrop->frame(screen))
+            return frame;
+    }
+    return display ? display->frame(screen) : std::nullopt;
+}
+
+}  // namespace
+
+CaptureSelectionPresenter::CaptureSelectionPresenter(CaptureSelectionRequest request, std::optional<FrozenScreens> display,
+                                                     CaptureSelectionView::Options options)
+    : m_request(std::move(request))
+    , m_display(std::move(display))
+    , m_options(options)
+{
+    // Quitting while the overlay is up must not leave the pointer and keyboard grabbed.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { finish(std::nullopt); });
+}
+
+CaptureSelectionPresenter::~CaptureSelectionPresenter()
+{
+    finish(std::nullopt);
+}
+
+QCoro::Task<std::optional<AreaSelectionOutcome>> CaptureSelectionPresenter::present(Screen start, std::vector<Screen> screens)
+{
+    showWindows(start, screens);
+    co_await grabInput();
+    co_return co_await m_result;
+}
+
+void CaptureSelectionPresenter::showWindows(const Screen& start, const std::vector<Screen>& screens)
+{
+    std::vector<Screen> ordered{start};
+    for (const Screen& screen : screens) {
+        if (!(screen == start))
+            ordered.push_back(screen);
+    }
+    for (const Screen& screen : ordered) {
+        auto window = std::make_unique<CaptureSelectionWindow>(screen, m_request, backdropFor(screen, m_request, m_display),
+                                                               m_options);
+        CaptureSelectionView* view = window->selectionView();
+        QPointer<CaptureSelectionPresenter> presenter(this);
+        QPointer<CaptureSelectionWindow> weakWindow(window.get());
+        view->onConfirm = [presenter, weakWindow, screen](const Rect& rect, bool microphone, CaptureSelectionAction action) {
+            if (!presenter || !weakWindow)
+                return;
+            // View points (y up) to global points: the view's origin is the monitor frame's bottom-left.
+            const Rect global = rect.offsetBy(screen.frame.minX(), screen.frame.minY()).standardized().integral();
+            const Rect clipped = global.intersection(screen.frame).standardized().integral();
+            presenter->finish(AreaSelectionOutcome{CaptureSelection{screen, clipped}, action, microphone});
+        };
+        view->onCancel = [presenter] {
+            if (presenter)
+                presenter->finish(std::nullopt);
+        };
+        m_windows.push_back(std::move(window));
+    }
+    // The others first, then the start monitor's on top and focused, so it receives the keyboard.
+    for (size_t i = 1; i < m_windows.size(); ++i)
+        m_windows[i]->show();
+    if (!m_windows.empty()) {
+        m_windows.front()->show();
+        m_windows.front()->raise();
+        m_windows.front()->activateWindow();
+        m_windows.front()->selectionView()->setFocus();
+    }
+}
+
+QCoro::Task<void> CaptureSelectionPresenter::grabInput()
+{
+    if (m_windows.empty() || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        emit shown();
+        co_return;
+    }
+    // A grab needs a viewable window: wait for the server to map it (normally one round trip).
+    QPointer<CaptureSelectionWindow> first(m_windows.front().get());
+    for (int attempt = 0; attempt < 200 && first && !m_result.isDelivered(); ++attempt) {
+        if (first->windowHandle() && first->windowHandle()->isExposed())
+            break;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    }
+    if (!first || m_result.isDelivered())
+        co_return;
+    m_grab = XcbInputGrab::grab(first->winId());
+    first->activateWindow();
+    emit shown();
+}
+
+void CaptureSelectionPresenter::finish(std::optional<AreaSelectionOutcome> outcome)
+{
+    if (m_result.isDelivered())
+        return;
+    m_grab.reset();
+    for (const auto& window : m_windows)
+        window->hide();
+    // Released from the event loop: finish() is usually called from inside one of these windows' handlers.
+    for (auto& window : m_windows)
+        window.release()->deleteLater();
+    m_windows.clear();
+    m_result.deliver(std::move(outcome));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Capture/CaptureSelectionRequest.h"
+#include "Capture/FrozenScreens.h"
+#include "Capture/Overlay/AreaSelectionOutcome.h"
+#include "Capture/Screen.h"
+#include "UI/Overlay/CaptureSelectionView.h"
+#include "Utilities/OneShotResult.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CaptureSelectionWindow;
+class XcbInputGrab;
+
+// One showing of the selection overlay: a window on every monitor, the start monitor's first and focused, the
+// pointer and keyboard grabbed; the first confirm or cancel on any monitor ends it everywhere and releases the
+// grabs. Used once.
+class CaptureSelectionPresenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `display` paints monitors that the request's backdrop lacks (the live screen cannot show through
+    // without a compositor); the outcome does not depend on it.
+    CaptureSelectionPresenter(CaptureSelectionRequest request, std::optional<FrozenScreens> display,
+                              CaptureSelectionView::Options options = {});
+    ~CaptureSelectionPresenter() override;
+
+    // Shows the overlay on `screens` starting on `start` and waits for the user.
+    QCoro::Task<std::optional<AreaSelectionOutcome>> present(Screen start, std::vector<Screen> screens);
+    // Ends the overlay with `outcome`; later calls are ignored.
+    void finish(std::optional<AreaSelectionOutcome> outcome);
+
+    const std::vector<std::unique_ptr<CaptureSelectionWindow>>& windows() const { return m_windows; }
+    bool holdsInputGrab() const { return m_grab != nullptr; }
+
+signals:
+    // Every window has been shown and the grabs taken (tests and benchmarks wait for it).
+    void shown();
+
+private:
+    void showWindows(const Screen& start, const std::vector<Screen>& screens);
+    QCoro::Task<void> grabInput();
+
+    CaptureSelectionRequest m_request;
+    std::optional<FrozenScreens> m_display;
+    CaptureSelectionView::Options m_options;
+    OneShotResult<std::optional<AreaSelectionOutcome>> m_result;
+    std::vector<std::unique_ptr<CaptureSelectionWindow>> m_windows;
+    std::unique_ptr<XcbInputGrab> m_grab;
+};

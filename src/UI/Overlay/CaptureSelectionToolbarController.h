@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Capture/CapturePreset.h"
+#include "Capture/CaptureSelectionAction.h"
+#include "Capture/CaptureSelectionRequest.h"
+#include "UI/Overlay/OverlayToolbarLayout.h"
+#include "Utilities/Point.h"
+#include "Utilities/Rect.h"
+
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class OverlayGlassPanel;
+class OverlayHintBadge;
+class OverlayToolbarButton;
+class ToolbarSettingsCluster;
+
+// The floating controls of one selection overlay: the hint in the middle, the preset badge at the top and,
+// once there is a selection, the control strip next to it (the action buttons of the request's style and the
+// size cluster). Geometry is computed with y up, like the selection, and placed in the host's y-down space.
+class CaptureSelectionToolbarController : public QObject
+{
+    Q_OBJECT
+
+public:
+    CaptureSelectionToolbarController(CaptureSelectionRequest request, bool microphoneEnabled, QObject* parent = nullptr);
+    ~CaptureSelectionToolbarController() override;
+
+    std::function<void(std::optional<CaptureSelectionAction>)> onConfirmAction;
+    std::function<void()> onCancel;
+    std::function<void(double)> onEditWidth;
+    std::function<void(double)> onEditHeight;
+
+    bool microphoneEnabled() const { return m_microphoneEnabled; }
+
+    // Creates every control inside `host`; once.
+    void install(QWidget* host);
+    void updatePresetBadge(const CapturePreset& activePreset);
+    void updateVisibility(bool hasSelection);
+    void updateMetrics(const std::optional<Rect>& selection);
+    // Whether a point (host coordinates, y up) lies on a visible panel of the strip.
+    bool hitTestFloatingToolbar(const Point& point) const;
+    // Places the badges and, with a selection, the strip (bounds and selection with y up).
+    void layoutChrome(const Rect& bounds, const std::optional<Rect>& selection);
+
+    OverlayHintBadge* helperBadge() const { return m_helperBadge; }
+    QLabel* presetBadge() const { return m_presetBadge; }
+    OverlayGlassPanel* actionsGroup() const { return m_actionsGroup; }
+    const std::vector<OverlayToolbarLayout::Item>& actionItems() const { return m_actionItems; }
+    ToolbarSettingsCluster* settings() const { return m_settings.get(); }
+    OverlayToolbarButton* microphoneButton() const { return m_microphoneButton; }
+    // The strip's frame from the last layout (host coordinates, y up); nothing while hidden.
+    std::optional<Rect> controlStripFrame() const { return m_stripFrame; }
+
+private:
+    OverlayToolbarButton* addActionButton(std::optional<CaptureSelectionAction> action, const QString& symbol,
+                                          const QString& title, bool accent);
+    void installStartButton(const CaptureSelectionActionStyle::Button& style);
+    void installRecordingChrome();
+    void installAllInOneChrome();
+    void installSettingsCluster();
+    void updateMicrophoneButton();
+    void markHostNeedsLayout();
+    Rect panelFrameUp(QWidget* panel) const;
+
+    CaptureSelectionRequest m_request;
+    bool m_microphoneEnabled;
+    QPointer<QWidget> m_host;
+    OverlayHintBadge* m_helperBadge = nullptr;
+    QLabel* m_presetBadge = nullptr;
+    OverlayGlassPanel* m_actionsGroup = nullptr;
+    std::vector<OverlayToolbarLayout::Item> m_actionItems;
+    std::unique_ptr<ToolbarSettingsCluster> m_settings;
+    OverlayToolbarButton* m_microphoneButton = nullptr;
+    std::optional<Rect> m_stripFrame;
+};

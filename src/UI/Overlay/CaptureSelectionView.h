@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Capture/CaptureSelectionRequest.h"
+#include "Capture/Overlay/CaptureSelectionModel.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class CaptureSelectionToolbarController;
+
+// The view that fills one monitor's selection overlay: it paints that monitor's frozen image (always painted,
+// never window translucency, so it works without a compositor), the dimming around the selection and its
+// handles, hosts the toolbar, and feeds pointer and keys to its CaptureSelectionModel.
+class CaptureSelectionView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        bool showsToolbar = true;       // the interactive screenshot tool shows only the hint
+        bool confirmsOnRelease = false; // the interactive screenshot tool takes the area when the drag ends
+    };
+
+    // `backdrop` is the monitor's image in device pixels at `pixelsPerPoint`; a null pixmap paints dark.
+    CaptureSelectionView(QSize size, CaptureSelectionRequest request, QPixmap backdrop, double pixelsPerPoint,
+                         Options options, QWidget* parent = nullptr);
+    ~CaptureSelectionView() override;
+
+    // The selection in the view's points with y up, the microphone switch and the action.
+    std::function<void(const Rect&, bool, CaptureSelectionAction)> onConfirm;
+    std::function<void()> onCancel;
+
+    CaptureSelectionModel& model() { return m_model; }
+    const CaptureSelectionModel& model() const { return m_model; }
+    CaptureSelectionToolbarController* toolbar() const { return m_toolbar; }
+
+    void confirmSelection(std::optional<CaptureSelectionAction> action);
+    // The view's repaint requests since the last call, in widget coordinates (benchmarks and tests).
+    QRegion takeRequestedRepaints();
+
+    Q_INVOKABLE void relayoutChrome();
+
+signals:
+    void firstFramePainted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Point viewPoint(const QPointF& widgetPosition) const;
+    void selectionChanged(const std::optional<Rect>& old);
+    void applyCursor();
+    void showPresetMenu(const QPoint& position);
+    void repaintWidget(const QRect& rect);
+
+    CaptureSelectionModel m_model;
+    CaptureSelectionToolbarController* m_toolbar = nullptr;
+    QPixmap m_backdrop;
+    double m_pixelsPerPoint;
+    Options m_options;
+    QRegion m_requestedRepaints;
+    QPointF m_pressPosition;
+    bool m_painted = false;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+
+// An editable whole number over a caption (the width or height of a selection), 64 x 52. Typing keeps only
+// digits, at most five; Return, Enter, Tab or leaving the field commits a value of at least 1. While the user
+// types, values pushed by the owner do not replace the text.
+class OverlayToolbarMetricColumn : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Axis { width, height };
+
+    OverlayToolbarMetricColumn(Axis axis, const QString& caption, QWidget* parent = nullptr);
+
+    Axis axis() const { return m_axis; }
+    std::function<void(int)> onCommit;
+
+    QString value() const { return m_value; }
+    void setValue(const QString& value);
+    bool isEditing() const { return m_editing; }
+    QString text() const;
+    QLineEdit* numberField() const { return m_field; }
+
+    QSize sizeHint() const override { return {64, 52}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QRect containerRect() const;
+    void emitCommitIfValid();
+
+    Axis m_axis;
+    QString m_caption;
+    QString m_value;
+    QLineEdit* m_field;
+    bool m_editing = false;
+    bool m_emittingCommit = false;
+};

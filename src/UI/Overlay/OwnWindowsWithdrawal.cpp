@@ -1,0 +1,36 @@
+#include "UI/Overlay/OwnWindowsWithdrawal.h"
+
+#include <QApplication>
+#include <QCoroTimer>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <chrono>
+#include <vector>
+
+namespace OwnWindowsWithdrawal {
+
+QCoro::Task<OwnWindowsExclusion::Restore> withdraw()
+{
+    std::vector<QPointer<QWidget>> hidden;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowHandle()) {
+            widget->hide();
+            hidden.emplace_back(widget);
+        }
+    }
+    if (hidden.empty())
+        co_return OwnWindowsExclusion::Restore([] {});
+    // The server unmaps at once, but what lay under the windows is repainted by its owners: give them a moment.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(60));
+    const OwnWindowsExclusion::Restore restore = [hidden] {
+        for (const QPointer<QWidget>& widget : hidden) {
+            if (widget)
+                widget->show();
+        }
+    };
+    co_return restore;
+}
+
+}  // namespace OwnWindowsWithdrawal

@@ -1,0 +1,138 @@
+#include "UI/Overlay/SelfTimerHUD.h"
+
+#include "Capture/Overlay/SelfTimerPlacement.h"
+#include "Capture/Screens.h"
+#include "Platform/X11/XcbGlobalEscapeMonitor.h"
+#include "UI/Overlay/SelfTimerView.h"
+#include "Utilities/GlobalCoordinates.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QRegion>
+#include <QPainterPath>
+
+namespace {
+
+// The panel in root coordinates: placed with y up against the selection's monitor, then flipped.
+QRect panelGeometry(const CaptureSelection& selection)
+{
+    const Rect frame = SelfTimerPlacement::panelFrame(selection.frame, selection.screen.visibleFrame);
+    const std::vector<Screen> screens = Screens::all();
+    const Rect primary = screens.empty() ? selection.screen.rootFrame : screens.front().rootFrame;
+    const Rect root = GlobalCoordinates::rootFromBottomLeft(frame, primary);
+    return QRect(int(root.minX()), int(root.minY()), int(root.width()), int(root.height()));
+}
+
+}  // namespace
+
+SelfTimerHUD::SelfTimerHUD(QObject* parent)
+    : QObject(parent)
+{
+    m_countdown.setInterval(1000);
+    m_countdown.setTimerType(Qt::PreciseTimer);
+    connect(&m_countdown, &QTimer::timeout, this, &SelfTimerHUD::tick);
+}
+
+SelfTimerHUD::~SelfTimerHUD()
+{
+    // Nobody may be left waiting on a countdown that can no longer end.
+    finish(false);
+}
+
+QCoro::Task<bool> SelfTimerHUD::run(int seconds, CaptureSelection selection)
+{
+    // The shared state outlives this object, so a HUD destroyed mid-countdown still resumes the caller.
+    const OneShotResult<bool> result = m_result;
+    show(seconds, selection);
+    co_return co_await result;
+}
+
+void SelfTimerHUD::show(int seconds, const CaptureSelection& selection)
+{
+    cleanup();
+    m_remaining = SelfTimerPlacement::clampedSeconds(seconds);
+
+    auto* window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                            | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
+    window->setObjectName(QStringLiteral("selfTimerWindow"));
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setGeometry(panelGeometry(selection));
+    // Shaped to its rounded corners so it looks right without a compositor too.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, window->width(), window->height()), 16, 16);
+    window->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    m_view = new SelfTimerView(window);
+    m_view->setGeometry(window->rect());
+    QPointer<SelfTimerHUD> self(this);
+    m_view->onCancel = [self] {
+        if (self)
+            self->finish(false);
+    };
+    m_view->setRemainingSeconds(m_remaining);
+    m_window = window;
+    window->show();
+    window->raise();
+
+    m_globalEscape = std::make_unique<XcbGlobalEscapeMonitor>();
+    connect(m_globalEscape.get(), &XcbGlobalEscapeMonitor::escapePressed, this, [self] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {
+            if (self)
+                self->finish(false);
+        }, Qt::QueuedConnection);
+    });
+    QCoreApplication::instance()->installEventFilter(this);
+    m_localEscapeInstalled = true;
+    m_countdown.start();
+}
+
+bool SelfTimerHUD::isWatchingGlobalEscape() const
+{
+    return m_globalEscape && m_globalEscape->isActive();
+}
+
+void SelfTimerHUD::tick()
+{
+    --m_remaining;
+    if (m_remaining <= 0) {
+        finish(true);
+        return;
+    }
+    if (m_view)
+        m_view->setRemainingSeconds(m_remaining);
+}
+
+bool SelfTimerHUD::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && !m_result.isDelivered()) {
+        finish(false);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SelfTimerHUD::finish(bool completed)
+{
+    if (m_result.isDelivered())
+        return;
+    cleanup();
+    m_result.deliver(completed);
+}
+
+void SelfTimerHUD::cleanup()
+{
+    m_countdown.stop();
+    m_globalEscape.reset();
+    if (m_localEscapeInstalled) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        m_localEscapeInstalled = false;
+    }
+    if (m_window) {
+        m_window->hide();
+        m_window->deleteLater();
+    }
+    m_window = nullptr;
+    m_view = nullptr;
+}

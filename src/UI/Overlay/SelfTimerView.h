@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class OverlayGlassPanel;
+class QLabel;
+
+// The countdown panel's content: "Capturing in" over the remaining seconds on a glass panel. A press anywhere
+// on it cancels.
+class SelfTimerView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SelfTimerView(QWidget* parent = nullptr);
+
+    std::function<void()> onCancel;
+    void setRemainingSeconds(int seconds);
+    QString countdownText() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    OverlayGlassPanel* m_panel;
+    QLabel* m_titleLabel;
+    QLabel* m_countdownLabel;
+};

@@ -1,0 +1,72 @@
+#include "UI/Overlay/SystemAreaSelector.h"
+
+#include "Capture/Overlay/AreaSelectionError.h"
+#include "Capture/ScreenCaptureService.h"
+#include "Capture/ScreenLocator.h"
+#include "Capture/Screens.h"
+#include "UI/Overlay/CaptureSelectionPresenter.h"
+
+#include <memory>
+
+namespace {
+
+std::optional<Screen> screenUnderPointer()
+{
+    const std::optional<Point> pointer = Screens::mouseLocation();
+    return ScreenLocator::screenContaining(pointer.value_or(Point()));
+}
+
+QCoro::Task<std::optional<FrozenScreens>> captureEveryDisplay()
+{
+    try {
+        const ScreenCaptureService service;
+        co_return co_await service.freezeScreens();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+bool coversEveryScreen(const std::optional<FrozenScreens>& backdrop, const std::vector<Screen>& screens)
+{
+    if (!backdrop)
+        return false;
+    for (const Screen& screen : screens) {
+        if (!backdrop->frame(screen))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SystemAreaSelector::SystemAreaSelector(ScreenUnderCursor screenUnderCursor, Present present,
+                                       DisplayCapture displayCapture, CaptureSelectionView::Options options)
+    : m_screenUnderCursor(screenUnderCursor ? std::move(screenUnderCursor) : ScreenUnderCursor(&screenUnderPointer))
+    , m_present(std::move(present))
+    , m_displayCapture(displayCapture ? std::move(displayCapture) : DisplayCapture(&captureEveryDisplay))
+    , m_options(options)
+{
+}
+
+QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::selectArea(CaptureSelectionRequest request)
+{
+    const std::optional<Screen> start = m_screenUnderCursor();
+    if (!start)
+        throw AreaSelectionError::noDisplay();
+    if (m_present)
+        co_return co_await m_present(*start, std::move(request));
+    co_return co_await presentOverlay(*start, std::move(request));
+}
+
+QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::presentOverlay(Screen start, CaptureSelectionRequest request)
+{
+    std::vector<Screen> screens = Screens::all();
+    if (screens.empty())
+        screens.push_back(start);
+    std::optional<FrozenScreens> display;
+    if (!coversEveryScreen(request.backdrop, screens))
+        display = co_await m_displayCapture();
+    // Kept alive here until the user has answered.
+    auto presenter = std::make_shared<CaptureSelectionPresenter>(std::move(request), std::move(display), m_options);
+    co_return co_await presenter->present(start, screens);
+}

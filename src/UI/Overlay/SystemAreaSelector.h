@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Capture/FrozenScreens.h"
+#include "Capture/Overlay/AreaSelecting.h"
+#include "Capture/Screen.h"
+#include "UI/Overlay/CaptureSelectionView.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The application's area selector: the selection overlay on every monitor, starting on the one under the
+// pointer. Holds no state between calls; each call shows a new overlay. Main thread.
+class SystemAreaSelector : public AreaSelecting
+{
+public:
+    using ScreenUnderCursor = std::function<std::optional<Screen>()>;
+    using Present = std::function<QCoro::Task<std::optional<AreaSelectionOutcome>>(Screen, CaptureSelectionRequest)>;
+    // Images of the monitors to paint where the request brings no frozen backdrop; nothing paints them dark.
+    using DisplayCapture = std::function<QCoro::Task<std::optional<FrozenScreens>>()>;
+
+    // The defaults: the screen under the pointer, the overlay presenter over the connected screens, and a
+    // capture of every display (our own windows left out).
+    explicit SystemAreaSelector(ScreenUnderCursor screenUnderCursor = {}, Present present = {},
+                                DisplayCapture displayCapture = {}, CaptureSelectionView::Options options = {});
+
+    // Throws AreaSelectionError::noDisplay, without showing anything, when no screen is connected.
+    QCoro::Task<std::optional<AreaSelectionOutcome>> selectArea(CaptureSelectionRequest request) override;
+
+private:
+    QCoro::Task<std::optional<AreaSelectionOutcome>> presentOverlay(Screen start, CaptureSelectionRequest request);
+
+    ScreenUnderCursor m_screenUnderCursor;
+    Present m_present;
+    DisplayCapture m_displayCapture;
+    CaptureSelectionView::Options m_options;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Utilities/Rect.h"
+
+#include <functional>
+#include <optional>
+
+class OverlayGlassPanel;
+class OverlayToolbarButton;
+class OverlayToolbarMetricColumn;
+class QWidget;
+
+// The size cluster of the selection toolbar: the width field, a cancelling cross and the height field in one
+// glass panel.
+class ToolbarSettingsCluster
+{
+public:
+    ToolbarSettingsCluster(QWidget* host, std::function<void(double)> onEditWidth, std::function<void(double)> onEditHeight,
+                           std::function<void()> onClose);
+
+    OverlayGlassPanel* group() const { return m_group; }
+    OverlayToolbarMetricColumn* widthColumn() const { return m_widthColumn; }
+    OverlayToolbarMetricColumn* heightColumn() const { return m_heightColumn; }
+    OverlayToolbarButton* closeButton() const { return m_closeButton; }
+
+    // Shows the selection's rounded size, or empties both fields.
+    void updateMetrics(const std::optional<Rect>& selection);
+
+private:
+    OverlayGlassPanel* m_group;
+    OverlayToolbarMetricColumn* m_widthColumn;
+    OverlayToolbarMetricColumn* m_heightColumn;
+    OverlayToolbarButton* m_closeButton;
+};

@@ -1,0 +1,357 @@
+#include "Capture/CaptureSelectionRequest.h"
+#include "Capture/Overlay/AreaSelectionError.h"
+#include "Capture/ScreenCaptureService.h"
+#include "Capture/Screens.h"
+#include "Capture/ShareableContent.h"
+#include "Platform/X11/XcbConnection.h"
+#include "UI/Overlay/CaptureFrameWindow.h"
+#include "UI/Overlay/CaptureSelectionToolbarController.h"
+#include "UI/Overlay/OverlayGlassPanel.h"
+#include "UI/Overlay/CaptureSelectionView.h"
+#include "UI/Overlay/CaptureSelectionWindow.h"
+#include "UI/Overlay/CaptureWindowPicker.h"
+#include "UI/Overlay/OverlayHintBadge.h"
+#include "UI/Overlay/OverlayToolbarButton.h"
+#include "UI/Overlay/SelfTimerHUD.h"
+#include "UI/Overlay/SelfTimerView.h"
+#include "UI/Overlay/SystemAreaSelector.h"
+#include "support/OverlayX11Session.h"
+#include "support/X11PatternWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+// Runs in a private X session of 3840 x 1080 split into two 1920 x 1080 monitors: L (primary, left) and R.
+using namespace OverlayX11Session;
+
+namespace {
+
+// Runs a task in the background and keeps its result for the test to wait on.
+template <typename T>
+struct Running
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool finished = false;
+    QCoro::Task<> task;
+};
+
+template <typename T>
+std::unique_ptr<Running<T>> start(QCoro::Task<T> task)
+{
+    auto running = std::make_unique<Running<T>>();
+    running->task = [](Running<T>* r, QCoro::Task<T> inner) -> QCoro::Task<> {
+        try {
+            r->value = co_await std::move(inner);
+        } catch (...) {
+            r->error = std::current_exception();
+        }
+        r->finished = true;
+    }(running.get(), std::move(task));
+    return running;
+}
+
+std::vector<CaptureSelectionWindow*> overlayWindows()
+{
+    std::vector<CaptureSelectionWindow*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<CaptureSelectionWindow*>(widget); window && window->isVisible())
+            windows.push_back(window);
+    }
+    return windows;
+}
+
+// Waits until the overlay is up on both monitors and holds the keyboard.
+bool overlayIsUp()
+{
+    return waitUntil([] {
+        const auto windows = overlayWindows();
+        if (windows.size() != 2)
+            return false;
+        for (CaptureSelectionWindow* window : windows) {
+            if (!window->windowHandle() || !window->windowHandle()->isExposed())
+                return false;
+        }
+        return !keyboardIsFree();
+    });
+}
+
+CaptureSelectionWindow* overlayOn(const QString& screenName)
+{
+    for (CaptureSelectionWindow* window : overlayWindows()) {
+        if (window->screen().name == screenName)
+            return window;
+    }
+    return nullptr;
+}
+
+QPoint rootCentreOf(QWidget* widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+bool clickAt(const QPoint& root)
+{
+    if (!xdotool({"mousemove", QString::number(root.x()), QString::number(root.y())}))
+        return false;
+    waitUntil([] { return false; }, 50);  // let the window see the pointer arrive first
+    return xdotool({"click", "1"});
+}
+
+bool dragFromTo(const QPoint& from, const QPoint& to)
+{
+    return xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"})
+        && xdotool({"mousemove", QString::number((from.x() + to.x()) / 2), QString::number((from.y() + to.y()) / 2)})
+        && xdotool({"mousemove", QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
+}
+
+class CaptureOverlayX11 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(makeTwoMonitors());
+        Screens::setSource(nullptr);
+        ASSERT_EQ(Screens::all().size(), 2u);
+        ASSERT_TRUE(xdotool({"mousemove", "2400", "500"}));  // on R: the overlay starts there
+    }
+    void TearDown() override
+    {
+        waitUntil([] { return overlayWindows().empty(); }, 2000);
+    }
+};
+
+}  // namespace
+
+TEST_F(CaptureOverlayX11, DragOnTheSecondMonitorAndReturnGiveTheExactGlobalRectangle)
+{
+    SystemAreaSelector selector;
+    auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(false, CapturePreset::freeform())));
+    ASSERT_TRUE(overlayIsUp());
+    CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->geometry(), QRect(1920, 0, 1920, 1080));
+    EXPECT_TRUE(right->isActiveWindow() || right->selectionView()->hasFocus());
+
+    ASSERT_TRUE(dragFromTo({2100, 300}, {2300, 500}));
+    ASSERT_TRUE(waitUntil([right] { return right->selectionView()->model().selection().has_value()
+                                           && right->selectionView()->model().interaction()
+                                               == CaptureSelectionModel::InteractionKind::none; }));
+    EXPECT_FALSE(running->finished);  // a release never confirms
+    saveScreenshot(QStringLiteral("all-in-one-selection"));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(waitUntil([&] { return running->finished; }));
+    ASSERT_FALSE(running->error);
+    ASSERT_TRUE(running->value && *running->value);
+    const AreaSelectionOutcome outcome = **running->value;
+    EXPECT_EQ(outcome.selection.screen.name, QStringLiteral("R"));
+    // Root (2100, 300)-(2300, 500) in bottom-left global points: y = 1080 - 500.
+    EXPECT_EQ(outcome.selection.frame, Rect(2100, 580, 200, 200));
+    EXPECT_EQ(outcome.action, CaptureSelectionAction::capture);
+    EXPECT_FALSE(outcome.microphoneEnabled);
+    EXPECT_TRUE(waitUntil([] { return overlayWindows().empty() && keyboardIsFree(); }));
+}
+
+TEST_F(CaptureOverlayX11, EscapeCancelsAndReleasesTheGrabs)
+{
+    SystemAreaSelector selector;
+    auto running = start(selector.selectArea(CaptureSelectionRequest::scrolling(40)));
+    ASSERT_TRUE(overlayIsUp());
+    EXPECT_FALSE(keyboardIsFree());  // held while the overlay is up
+    saveScreenshot(QStringLiteral("scrolling-hint"));
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return running->finished; }));
+    ASSERT_FALSE(running->error);
+    EXPECT_EQ(*running->value, std::nullopt);
+    EXPECT_TRUE(waitUntil([] { return keyboardIsFree(); }));
+    EXPECT_TRUE(overlayWindows().empty());
+}
+
+TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels)
+{
+    SystemAreaSelector selector;
+    auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::freeform())));
+    ASSERT_TRUE(overlayIsUp());
+    CaptureSelectionWindow* left = overlayOn(QStringLiteral("L"));
+    ASSERT_TRUE(dragFromTo({300, 200}, {900, 600}));  // on the other monitor: any monitor can confirm
+    CaptureSelectionToolbarController* toolbar = left->selectionView()->toolbar();
+    ASSERT_TRUE(waitUntil([toolbar] { return toolbar->actionsGroup()->isVisible(); }));
+    // Strip 680 wide, 14 points under the selection, centred on it.
+    EXPECT_EQ(toolbar->actionsGroup()->geometry().top(), 614);
+    auto* timer = left->findChild<OverlayToolbarButton*>(QStringLiteral("timerButton"));
+    ASSERT_TRUE(timer);
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(rootCentreOf(timer).x()), QString::number(rootCentreOf(timer).y())}));
+    waitUntil([timer] { return timer->isHovered(); }, 2000);
+    saveScreenshot(QStringLiteral("all-in-one-toolbar-hover"));
+    ASSERT_TRUE(clickAt(rootCentreOf(timer)));
+    ASSERT_TRUE(waitUntil([&] { return running->finished; }));
+    ASSERT_TRUE(running->value && *running->value);
+    EXPECT_EQ((*running->value)->action, CaptureSelectionAction::timer);
+    EXPECT_EQ((*running->value)->selection.frame, Rect(300, 480, 600, 400));
+    EXPECT_EQ((*running->value)->selection.screen.name, QStringLiteral("L"));
+
+    auto again = start(selector.selectArea(CaptureSelectionRequest::recording(40, false)));
+    ASSERT_TRUE(overlayIsUp());
+    CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
+    ASSERT_TRUE(dragFromTo({2200, 200}, {2600, 500}));
+    auto* microphone = right->findChild<OverlayToolbarButton*>(QStringLiteral("microphoneButton"));
+    ASSERT_TRUE(waitUntil([microphone] { return microphone->isVisible(); }));
+    ASSERT_TRUE(clickAt(rootCentreOf(microphone)));
+    ASSERT_TRUE(waitUntil([microphone] { return microphone->symbolName() == QStringLiteral("mic.fill"); }));
+    saveScreenshot(QStringLiteral("recording-toolbar"));
+    auto* cross = right->findChild<OverlayToolbarButton*>(QStringLiteral("closeButton"));
+    ASSERT_TRUE(clickAt(rootCentreOf(cross)));
+    ASSERT_TRUE(waitUntil([&] { return again->finished; }));
+    EXPECT_EQ(*again->value, std::nullopt);
+}
+
+TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
+{
+    SystemAreaSelector selector;
+    // 16:9 from the start: a drag of 320 x 200 becomes 356 x 200, extending down from the press.
+    auto ratio = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::aspectRatio(16, 9))));
+    ASSERT_TRUE(overlayIsUp());
+    CaptureSelectionWindow* left = overlayOn(QStringLiteral("L"));
+    EXPECT_EQ(left->selectionView()->toolbar()->presetBadge()->text(), QStringLiteral("16:9   R"));
+    ASSERT_TRUE(dragFromTo({100, 100}, {420, 300}));
+    ASSERT_TRUE(waitUntil([left] { return left->selectionView()->model().selection().has_value(); }));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(waitUntil([&] { return ratio->finished; }));
+    ASSERT_TRUE(ratio->value && *ratio->value);
+    EXPECT_EQ((*ratio->value)->selection.frame, Rect(100, 780, 356, 200));
+
+    // A fixed size is placed centred on a click, here on the secondary monitor.
+    auto fixed = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::fixedSize(512, 512))));
+    ASSERT_TRUE(overlayIsUp());
+    ASSERT_TRUE(xdotool({"mousemove", "2920", "500"}));
+    waitUntil([] { return false; }, 100);
+    saveScreenshot(QStringLiteral("fixed-size-preview"));
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
+    ASSERT_TRUE(waitUntil([right] { return right->selectionView()->model().selection().has_value(); }));
+    ASSERT_TRUE(xdotool({"key", "KP_Enter"}));
+    ASSERT_TRUE(waitUntil([&] { return fixed->finished; }));
+    ASSERT_TRUE(fixed->value && *fixed->value);
+    EXPECT_EQ((*fixed->value)->selection.frame, Rect(2920 - 256, 1080 - 500 - 256, 512, 512));
+}
+
+TEST_F(CaptureOverlayX11, PresetBadgeNamesThePresetInForce)
+{
+    SystemAreaSelector selector;
+    auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::aspectRatio(7, 3))));
+    ASSERT_TRUE(overlayIsUp());
+    CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
+    EXPECT_EQ(right->selectionView()->toolbar()->presetBadge()->text(), QStringLiteral("Free   R"));
+    QTest::keyClick(right->selectionView(), Qt::Key_R);
+    EXPECT_EQ(right->selectionView()->toolbar()->presetBadge()->text(), QStringLiteral("1:1   R"));
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return running->finished; }));
+}
+
+TEST_F(CaptureOverlayX11, NoScreenIsAnErrorWithoutAWindow)
+{
+    SystemAreaSelector selector([] { return std::optional<Screen>(); });
+    auto running = start(selector.selectArea(CaptureSelectionRequest::scrolling(40)));
+    ASSERT_TRUE(waitUntil([&] { return running->finished; }));
+    ASSERT_TRUE(running->error);
+    EXPECT_THROW(std::rethrow_exception(running->error), AreaSelectionError);
+    EXPECT_TRUE(overlayWindows().empty());
+}
+
+TEST_F(CaptureOverlayX11, WindowPickerHighlightsAndPicksTheWindowUnderThePointer)
+{
+    X11PatternWindow::Options options;
+    options.geometry = QRect(2100, 200, 500, 300);
+    options.title = QStringLiteral("Pick me");
+    X11PatternWindow target(options);
+    ASSERT_TRUE(target.waitUntilShown());
+    const QRect where = target.rootGeometry();
+
+    const ScreenCaptureService service;
+    const FrozenScreens frozen = [&service] {
+        auto running = start(service.freezeScreens());
+        waitUntil([&] { return running->finished; });
+        return running->value.value_or(FrozenScreens{});
+    }();
+    const ShareableContent content = ShareableContent::current();
+    // The pattern window belongs to this test process: no window is left out as our own here.
+    CaptureWindowPicker picker(Screens::all(), frozen, content.windows, 0);
+    auto running = start(picker.pick());
+    ASSERT_TRUE(waitUntil([&] { return picker.holdsInputGrab(); }));
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(where.center().x()), QString::number(where.center().y())}));
+    waitUntil([] { return false; }, 100);
+    saveScreenshot(QStringLiteral("window-picker"));
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    ASSERT_TRUE(waitUntil([&] { return running->finished; }));
+    ASSERT_TRUE(running->value && *running->value);
+    EXPECT_EQ((*running->value)->windowID, target.id());
+    EXPECT_TRUE(waitUntil([] { return keyboardIsFree(); }));
+}
+
+TEST_F(CaptureOverlayX11, CountdownCountsDownAndAnswersTrue)
+{
+    const Screen right = Screens::all().at(1);
+    SelfTimerHUD hud;
+    auto running = start(hud.run(2, CaptureSelection{right, Rect(2200, 300, 400, 300)}));
+    ASSERT_TRUE(hud.window());
+    // 18 points over the selection, centred on it: y up 618..700 is root 380..462.
+    EXPECT_EQ(hud.window()->geometry(), QRect(2325, 380, 150, 82));
+    EXPECT_EQ(hud.view()->countdownText(), QStringLiteral("2"));
+    waitUntil([] { return false; }, 200);
+    saveScreenshot(QStringLiteral("countdown"));
+    ASSERT_TRUE(waitUntil([&] { return hud.view() && hud.view()->countdownText() == QStringLiteral("1"); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return running->finished; }, 3000));
+    EXPECT_EQ(running->value, true);
+    EXPECT_FALSE(hud.window());
+}
+
+TEST_F(CaptureOverlayX11, EscapeInAnotherProgramCancelsTheCountdown)
+{
+    X11PatternWindow::Options options;
+    options.geometry = QRect(200, 200, 300, 200);
+    X11PatternWindow other(options);
+    ASSERT_TRUE(other.waitUntilShown());
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(other.id())}));
+
+    SelfTimerHUD hud;
+    auto running = start(hud.run(30, CaptureSelection{Screens::all().at(0), Rect(100, 100, 400, 300)}));
+    ASSERT_TRUE(hud.isWatchingGlobalEscape());
+    ASSERT_TRUE(xdotool({"key", "a"}));  // other keys do nothing
+    waitUntil([] { return false; }, 200);
+    EXPECT_FALSE(running->finished);
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return running->finished; }, 3000));
+    EXPECT_EQ(running->value, false);
+}
+
+TEST_F(CaptureOverlayX11, ClickOnTheCountdownOrDestroyingItAnswersFalse)
+{
+    auto hud = std::make_unique<SelfTimerHUD>();
+    auto clicked = start(hud->run(30, CaptureSelection{Screens::all().at(0), Rect(100, 100, 400, 300)}));
+    ASSERT_TRUE(waitUntil([&] { return hud->window() && hud->window()->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(clickAt(rootCentreOf(hud->window())));
+    ASSERT_TRUE(waitUntil([&] { return clicked->finished; }, 3000));
+    EXPECT_EQ(clicked->value, false);
+
+    auto destroyed = std::make_unique<SelfTimerHUD>();
+    auto waiting = start(destroyed->run(30, CaptureSelection{Screens::all().at(0), Rect(100, 100, 400, 300)}));
+    destroyed.reset();
+    ASSERT_TRUE(waitUntil([&] { return waiting->finished; }, 3000));
+    EXPECT_EQ(waiting->value, false);
+}
+
+TEST_F(CaptureOverlayX11, FrameWindowOutlinesTheRegionAndLetsClicksThrough)
+{
+    const Screen right = Screens::all().at(1);
+    CaptureFrameWindow frame(right.frame, right.rootFrame, Rect(2200, 300, 400, 300), 3, false);
+    EXPECT_EQ(frame.selectionFrame(), Rect(280, 300, 400, 300));
+    frame.show();
+    ASSERT_TRUE(waitUntil([&] { return frame.windowHandle() && frame.windowHandle()->isExposed(); }));
+    EXPECT_TRUE(frame.windowHandle()->flags() & Qt::WindowTransparentForInput);
+    saveScreenshot(QStringLiteral("frame-window"));
+}

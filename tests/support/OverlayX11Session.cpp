@@ -1,0 +1,85 @@
+#include "support/OverlayX11Session.h"
+
+#include "Platform/X11/XcbConnection.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace OverlayX11Session {
+
+bool runWithEvents(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    QProcess process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    process.start(program, arguments);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+}
+
+bool makeTwoMonitors()
+{
+    runWithEvents(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("L")});
+    runWithEvents(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("R")});
+    return runWithEvents(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("*L"),
+                                                    QStringLiteral("1920/508x1080/286+0+0"), QStringLiteral("screen")})
+        && runWithEvents(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("R"),
+                                                    QStringLiteral("1920/508x1080/286+1920+0"), QStringLiteral("none")});
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return runWithEvents(QStringLiteral("xdotool"), arguments);
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool keyboardIsFree()
+{
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    if (!connection)
+        return false;
+    xcb_connection_t* c = connection->get();
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+        c, xcb_grab_keyboard(c, 1, connection->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    return free;
+}
+
+void saveScreenshot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VX_OVERLAY_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    // Let the server finish drawing first.
+    waitUntil([] { return false; }, 150);
+    runWithEvents(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                             QDir(folder).filePath(name + QStringLiteral(".png"))});
+}
+
+}  // namespace OverlayX11Session
