@@ -1,10 +1,25 @@
 #include "Platform/PlatformBackend.h"
 
+#include "Platform/GlobalEscapeMonitor.h"
+#include "Platform/InputGrab.h"
 #include "Platform/X11/X11PlatformBackend.h"
+#include "Platform/X11/XcbGlobalEscapeMonitor.h"
+#include "Platform/X11/XcbInputGrab.h"
 
 PlatformBackend::~PlatformBackend() = default;
 
 std::unique_ptr<PlatformBackend> PlatformBackend::create()
 {
     return std::make_unique<X11PlatformBackend>();
+}
+
+// The grabs and the keyboard watch of overlays: X11 is the only backend today.
+std::unique_ptr<InputGrab> InputGrab::grab(quintptr windowID)
+{
+    return XcbInputGrab::grab(windowID);
+}
+
+std::unique_ptr<GlobalEscapeMonitor> GlobalEscapeMonitor::create()
+{
+    return std::make_unique<XcbGlobalEscapeMonitor>();
 }

@@ -30,7 +30,7 @@ uint8_t keycodeOf(xcb_connection_t* c, xcb_keysym_t keysym)
 }  // namespace
 
 XcbGlobalEscapeMonitor::XcbGlobalEscapeMonitor(QObject* parent)
-    : QObject(parent)
+    : GlobalEscapeMonitor(parent)
     , m_connection(XcbConnection::open())
 {
     if (!m_connection)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QObject>
+#include "Platform/GlobalEscapeMonitor.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +11,7 @@ class XcbConnection;
 // Sees the Escape key wherever the keyboard focus is, without taking the key from anyone: XInput 2 raw key
 // presses selected on the root window of a connection of its own. While it exists it emits escapePressed()
 // on the main thread for every press. Without an X server or XInput 2.1 it stays silent.
-class XcbGlobalEscapeMonitor : public QObject
+class XcbGlobalEscapeMonitor : public GlobalEscapeMonitor
 {
     Q_OBJECT
 
@@ -21,8 +21,6 @@ public:
 
     bool isActive() const { return m_notifier != nullptr; }
 
-signals:
-    void escapePressed();
 
 private:
     void readEvents();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/InputGrab.h"
+
 #include <QtGlobal>
 
 #include <memory>
@@ -8,10 +10,10 @@
 // own X connection, released when the object goes away. Events over the application's other windows are still
 // reported to those windows (owner events), so overlays on several monitors keep working; everything else goes
 // to the grab window. Main thread only; needs the xcb platform.
-class XcbInputGrab
+class XcbInputGrab : public InputGrab
 {
 public:
-    ~XcbInputGrab();
+    ~XcbInputGrab() override;
     XcbInputGrab(const XcbInputGrab&) = delete;
     XcbInputGrab& operator=(const XcbInputGrab&) = delete;
 

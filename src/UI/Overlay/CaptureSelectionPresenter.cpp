@@ -1,7 +1,7 @@
 #include "UI/Overlay/CaptureSelectionPresenter.h"
 
 #include "Capture/Overlay/CaptureOverlayStyle.h"
-#include "Platform/X11/XcbInputGrab.h"
+#include "Platform/InputGrab.h"
 #include "UI/Overlay/CaptureSelectionWindow.h"
 
 #include <QCoreApplication>
@@ -102,7 +102,7 @@ QCoro::Task<void> CaptureSelectionPresenter::grabInput()
     }
     if (!first || m_result.isDelivered())
         co_return;
-    m_grab = XcbInputGrab::grab(first->winId());
+    m_grab = InputGrab::grab(first->winId());
     first->activateWindow();
     emit shown();
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 class CaptureSelectionWindow;
-class XcbInputGrab;
+class InputGrab;
 
 // One showing of the selection overlay: a window on every monitor, the start monitor's first and focused, the
 // pointer and keyboard grabbed; the first confirm or cancel on any monitor ends it everywhere and releases the
@@ -52,5 +52,5 @@ private:
     CaptureSelectionView::Options m_options;
     OneShotResult<std::optional<AreaSelectionOutcome>> m_result;
     std::vector<std::unique_ptr<CaptureSelectionWindow>> m_windows;
-    std::unique_ptr<XcbInputGrab> m_grab;
+    std::unique_ptr<InputGrab> m_grab;
 };

@@ -1,7 +1,7 @@
 #include "UI/Overlay/CaptureWindowPicker.h"
 
 #include "Capture/Overlay/CaptureWindowHitTest.h"
-#include "Platform/X11/XcbInputGrab.h"
+#include "Platform/InputGrab.h"
 #include "UI/Overlay/WindowPickerWindow.h"
 
 #include <QCoreApplication>
@@ -73,7 +73,7 @@ QCoro::Task<std::optional<ContentWindow>> CaptureWindowPicker::pick()
                 co_await QCoro::sleepFor(std::chrono::milliseconds(5));
             }
             if (guard && !m_result.isDelivered())
-                m_grab = XcbInputGrab::grab(guard->winId());
+                m_grab = InputGrab::grab(guard->winId());
         }
     }
     emit shown();

@@ -13,7 +13,7 @@
 #include <vector>
 
 class WindowPickerWindow;
-class XcbInputGrab;
+class InputGrab;
 
 // Lets the user pick a window: every monitor shows its frozen image, the window under the pointer (front-most
 // first, from the capture core's window list) is highlighted, a click picks it and Escape or a right click
@@ -46,6 +46,6 @@ private:
     qint64 m_ownProcessID;
     Rect m_primaryRoot;
     std::vector<std::unique_ptr<WindowPickerWindow>> m_windows;
-    std::unique_ptr<XcbInputGrab> m_grab;
+    std::unique_ptr<InputGrab> m_grab;
     OneShotResult<std::optional<ContentWindow>> m_result;
 };

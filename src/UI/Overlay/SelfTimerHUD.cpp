@@ -2,7 +2,7 @@
 
 #include "Capture/Overlay/SelfTimerPlacement.h"
 #include "Capture/Screens.h"
-#include "Platform/X11/XcbGlobalEscapeMonitor.h"
+#include "Platform/GlobalEscapeMonitor.h"
 #include "UI/Overlay/SelfTimerView.h"
 #include "Utilities/GlobalCoordinates.h"
 
@@ -75,8 +75,8 @@ void SelfTimerHUD::show(int seconds, const CaptureSelection& selection)
     window->show();
     window->raise();
 
-    m_globalEscape = std::make_unique<XcbGlobalEscapeMonitor>();
-    connect(m_globalEscape.get(), &XcbGlobalEscapeMonitor::escapePressed, this, [self] {
+    m_globalEscape = GlobalEscapeMonitor::create();
+    connect(m_globalEscape.get(), &GlobalEscapeMonitor::escapePressed, this, [self] {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {
             if (self)
                 self->finish(false);

@@ -11,7 +11,7 @@
 #include <memory>
 
 class SelfTimerView;
-class XcbGlobalEscapeMonitor;
+class GlobalEscapeMonitor;
 class QWidget;
 
 // The self-timer countdown: a small panel next to the selection counts N...1, one second each, and answers
@@ -47,6 +47,6 @@ private:
     SelfTimerView* m_view = nullptr;
     QTimer m_countdown;
     int m_remaining = 0;
-    std::unique_ptr<XcbGlobalEscapeMonitor> m_globalEscape;
+    std::unique_ptr<GlobalEscapeMonitor> m_globalEscape;
     bool m_localEscapeInstalled = false;
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+// Sees the Escape key wherever the keyboard focus is, without taking the key from anyone. While it exists it emits
+// escapePressed() on the main thread for every press; where the session cannot watch the keyboard it stays silent.
+class GlobalEscapeMonitor : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The monitor of this session's backend.
+    static std::unique_ptr<GlobalEscapeMonitor> create();
+
+signals:
+    void escapePressed();
+};

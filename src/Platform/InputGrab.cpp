@@ -1,0 +1,3 @@
+#include "Platform/InputGrab.h"
+
+InputGrab::~InputGrab() = default;
