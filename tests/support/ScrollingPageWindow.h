@@ -4,11 +4,12 @@
 #include <QWidget>
 
 // A window that shows a tall page through its client area and scrolls it by a fixed number of rows per wheel
-// click, as a simple document viewer does. Override-redirect, so it sits exactly where it is put.
+// click, as a simple document viewer does, with an optional `footer` below the page that never scrolls (a status
+// bar, a horizontal scrollbar). Override-redirect, so it sits exactly where it is put.
 class ScrollingPageWindow : public QWidget
 {
 public:
-    ScrollingPageWindow(QImage page, int visibleHeight, int rowsPerClick);
+    ScrollingPageWindow(QImage page, int visibleHeight, int rowsPerClick, QImage footer = {});
 
     int offset() const { return m_offset; }
     int wheelClicks() const { return m_clicks; }
@@ -19,6 +20,8 @@ protected:
 
 private:
     QImage m_page;
+    QImage m_footer;
+    int m_visibleHeight;
     int m_rowsPerClick;
     int m_offset = 0;
     int m_clicks = 0;

@@ -4,11 +4,14 @@
 #include "CLI/EmptyCapture.h"
 #include "Capture/CaptureError.h"
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
+#include "Capture/Scrolling/ScrollingCaptureComposer.h"
 #include "Platform/PlatformPermissions.h"
+#include "Utilities/L10n.h"
 
 #include <QRegularExpression>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -32,6 +35,43 @@ double wholeSeconds(const CLIArguments& arguments, const QString& flag, double f
     return fallback;
 }
 
+// What a capture that may stop short says on stderr, so that a caller can tell a whole page from part of one.
+std::optional<QString> endWarning(ScrollingCaptureEndReason reason, double maxSeconds, double idleSeconds)
+{
+    using Reason = ScrollingCaptureEndReason;
+    const auto seconds = [](double value) { return QString::number(value, 'g', 12); };
+    switch (reason) {
+    case Reason::reachedEnd:
+        return std::nullopt;
+    case Reason::deadline:
+        return QStringLiteral("scrolling capture reached --max-seconds (%1 s) before the end of the content; the image "
+                              "holds what was scrolled until then").arg(seconds(maxSeconds));
+    case Reason::idle:
+        return QStringLiteral("scrolling capture ended after %1 s without new rows; the image ends where scrolling "
+                              "stopped").arg(seconds(idleSeconds));
+    case Reason::cannotScroll:
+        return QStringLiteral("scrolling capture could not scroll the content (already at its end, or the window does "
+                              "not scroll with the wheel); the image holds only what was visible");
+    case Reason::lostTrack:
+        return QStringLiteral("scrolling capture lost track of the content (a scroll step too large to overlap, or a "
+                              "blank stretch taller than the region); the image ends at the last row it could join");
+    case Reason::ambiguousContent:
+        return QStringLiteral("scrolling capture stopped: the content repeats at a fixed pitch, so how far it scrolled "
+                              "cannot be told; the image ends at the last certain row");
+    case Reason::pointerLeftRegion:
+        return QStringLiteral("scrolling capture stopped: the pointer left the region, so auto-scroll could not go on; "
+                              "the image holds what was scrolled until then");
+    case Reason::reachedRowLimit:
+        return QStringLiteral("scrolling capture reached its limit of %1 rows; the rest of the content is not in the "
+                              "image").arg(ScrollingCaptureComposer::rowLimit);
+    case Reason::streamFailed:
+        return QStringLiteral("scrolling capture's screen stream stopped; the image holds what was stitched before");
+    case Reason::cancelled:
+        return QStringLiteral("scrolling capture was cancelled; the image holds what was stitched before");
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
@@ -43,6 +83,7 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
     const double idleSeconds = wholeSeconds(arguments, QStringLiteral("idle-seconds"), defaultIdleSeconds);
     ensureApplication();
 
+    auto reason = std::make_shared<ScrollingCaptureEndReason>(ScrollingCaptureEndReason::reachedEnd);
     const CaptureOutcome::Success written = runWrittenCapture(output, [=, this]() -> QCoro::Task<QImage> {
         const ScrollingCaptureConfiguration configuration = ScrollingCaptureConfiguration::standard();
         if (autoScroll && !PlatformPermissions::accessibilityTrusted()) {
@@ -53,14 +94,22 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
         // A capture that may not last at all has nothing to stitch.
         if (!(maxSeconds > 0) || !(idleSeconds > 0))
             throw EmptyCapture(QStringLiteral("scrolling capture produced no image"));
-        HeadlessScrollingSession session(platform(), region.frame, region.screen, autoScroll, maxSeconds, idleSeconds,
+        // Only what the display shows can scroll into view: a region sticking out is clipped, one wholly off
+        // its display is refused as a still capture refuses it.
+        const std::optional<Rect> visible = HeadlessScrollingSession::visiblePart(region.frame, region.screen);
+        if (!visible)
+            throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
+        HeadlessScrollingSession session(platform(), *visible, region.screen, autoScroll, maxSeconds, idleSeconds,
                                          configuration);
-        QCoro::Task<std::optional<QImage>> running = session.run();
-        const std::optional<QImage> image = co_await std::move(running);
-        if (!image || image->isNull())
+        QCoro::Task<HeadlessScrollingSession::Result> running = session.run();
+        const HeadlessScrollingSession::Result result = co_await std::move(running);
+        if (!result.image || result.image->isNull())
             throw EmptyCapture(QStringLiteral("scrolling capture produced no image"));
-        co_return *image;
+        *reason = result.reason;
+        co_return *result.image;
     });
+    if (const std::optional<QString> warning = endWarning(*reason, maxSeconds, idleSeconds))
+        CLIOutput::warn(*warning);
     CLIOutput::emitResult(output.text, written.width, written.height);
     return 0;
 }

@@ -50,7 +50,44 @@ QRect HeadlessScrollingSession::regionInRootPixels(const Rect& region, const Scr
                  std::max(1, pixels(area.height())));
 }
 
-QCoro::Task<std::optional<QImage>> HeadlessScrollingSession::run()
+std::optional<Rect> HeadlessScrollingSession::visiblePart(const Rect& region, const Screen& screen)
+{
+    const Rect visible = region.standardized().intersection(screen.frame.standardized());
+    if (visible.isNull() || !(visible.width() > 0) || !(visible.height() > 0))
+        return std::nullopt;
+    return visible;
+}
+
+ScrollingCaptureEndReason HeadlessScrollingSession::endReason(std::optional<ScrollingCaptureRun::Ending> ending,
+                                                              bool settled, bool autoScrolling, bool pointerOutside,
+                                                              bool cancelled)
+{
+    using Ending = ScrollingCaptureRun::Ending;
+    using Reason = ScrollingCaptureEndReason;
+    if (cancelled)
+        return Reason::cancelled;
+    if (!ending)
+        return autoScrolling && pointerOutside ? Reason::pointerLeftRegion : Reason::deadline;
+    switch (*ending) {
+    case Ending::reachedEnd:
+        return settled ? Reason::reachedEnd : Reason::lostTrack;
+    case Ending::idle:
+        if (autoScrolling)
+            return pointerOutside ? Reason::pointerLeftRegion : settled ? Reason::reachedEnd : Reason::lostTrack;
+        return settled ? Reason::idle : Reason::lostTrack;
+    case Ending::cannotScroll:
+        return Reason::cannotScroll;
+    case Ending::reachedRowLimit:
+        return Reason::reachedRowLimit;
+    case Ending::streamFailed:
+        return Reason::streamFailed;
+    case Ending::ambiguousContent:
+        return Reason::ambiguousContent;
+    }
+    return Reason::lostTrack;
+}
+
+QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
 {
     const std::shared_ptr<ScrollingFrameSourcing> source = m_makeFrameSource(m_region, m_screen);
     ScrollingCaptureRun::Options options = runOptions;
@@ -63,17 +100,20 @@ QCoro::Task<std::optional<QImage>> HeadlessScrollingSession::run()
     QCoro::Task<> starting = run->start();
     co_await std::move(starting);
 
+    bool autoScrolling = false;
+    std::function<bool()> isCursorInRegion = [] { return true; };
     if (m_autoScroll) {
         const QRect target = regionInRootPixels(m_region, m_screen);
         pointer.warp(target.center());
         ScrollingCaptureRun::AutoScrollPlan plan;
         const auto position = pointer.position;
-        plan.isCursorInRegion = [position, target] {
+        isCursorInRegion = [position, target] {
             const std::optional<QPoint> at = position();
             return at && target.contains(*at);
         };
+        plan.isCursorInRegion = isCursorInRegion;
         // Refused (no synthetic input): the capture goes on without scrolling.
-        run->armAutoScroll(std::move(plan));
+        autoScrolling = run->armAutoScroll(std::move(plan));
     }
 
     // Elapsed time compared in seconds as doubles: a duration of any size needs no conversion that could overflow.
@@ -87,8 +127,16 @@ QCoro::Task<std::optional<QImage>> HeadlessScrollingSession::run()
         QCoro::Task<> polling = run->pollOnce();
         co_await std::move(polling);
     }
+    // No more wheel events: the view stays on what the last frame shows while the capture settles on it.
+    run->disarmAutoScroll();
+    const bool pointerOutside = autoScrolling && !isCursorInRegion();
+    QCoro::Task<bool> settling = run->settleOnLatestFrame();
+    const bool settled = co_await std::move(settling);
+    Result result;
+    result.reason = endReason(run->ending(), settled, autoScrolling, pointerOutside, m_cancelled);
     QCoro::Task<> stopping = run->stop();
     co_await std::move(stopping);
     QCoro::Task<QImage> rendering = run->renderFinalImage();
-    co_return co_await std::move(rendering);
+    result.image = co_await std::move(rendering);
+    co_return result;
 }

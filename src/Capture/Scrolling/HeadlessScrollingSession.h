@@ -2,6 +2,7 @@
 
 #include "Capture/Screen.h"
 #include "Capture/Scrolling/ScrollingCaptureConfiguration.h"
+#include "Capture/Scrolling/ScrollingCaptureEndReason.h"
 #include "Capture/Scrolling/ScrollingCaptureRun.h"
 #include "Capture/Scrolling/ScrollingFrameSourcing.h"
 #include "Utilities/Rect.h"
@@ -42,9 +43,15 @@ public:
                              double idleTimeoutSeconds, ScrollingCaptureConfiguration configuration,
                              Sleep sleep = {}, MakeFrameSource makeFrameSource = {});
 
+    struct Result
+    {
+        std::optional<QImage> image;
+        ScrollingCaptureEndReason reason = ScrollingCaptureEndReason::reachedEnd;
+    };
+
     // Each call makes a new frame source and a new run. Start and render errors are thrown; every ending
-    // (and the deadline) yields the image stitched so far.
-    QCoro::Task<std::optional<QImage>> run();
+    // (and the deadline) yields the image stitched so far, with the reason it ended.
+    QCoro::Task<Result> run();
     // Ends the polling after the current pause and poll; the capture is then stopped and rendered as usual.
     void cancel() { m_cancelled = true; }
 
@@ -55,6 +62,12 @@ public:
 
     // The region (bottom-left global points on `screen`) in X root pixels.
     static QRect regionInRootPixels(const Rect& region, const Screen& screen);
+    // The part of `region` on its screen; nothing when none of it is.
+    static std::optional<Rect> visiblePart(const Rect& region, const Screen& screen);
+    // Why a run ended, from the run's ending (none: the deadline), whether the image ends where the view does, and
+    // whether the pointer was outside the region while auto-scrolling.
+    static ScrollingCaptureEndReason endReason(std::optional<ScrollingCaptureRun::Ending> ending, bool settled,
+                                               bool autoScrolling, bool pointerOutside, bool cancelled);
 
 private:
     Rect m_region;

@@ -25,7 +25,67 @@ std::vector<BandRange> bandRanges(qint64 signatureLength, int bandCount)
     return bands;
 }
 
+// Exact matches of the previous frame's detailed rows [firstRow, endRow) (indexes into its informative rows)
+// against the current frame `distance` rows higher; rows that fall outside the current frame are not compared.
+// Stops as soon as more than `allowedMisses` rows have missed.
+struct ExactMatches
+{
+    qint64 compared = 0;
+    qint64 matched = 0;
+};
+
+ExactMatches exactMatches(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current, qint64 firstRow,
+                          qint64 endRow, qint64 distance, qint64 allowedMisses)
+{
+    ExactMatches result;
+    const auto& rows = previous.informativeRows();
+    for (qint64 k = firstRow; k < endRow; ++k) {
+        const qint64 row = rows[std::size_t(k)];
+        const qint64 currentRow = row - distance;
+        if (currentRow < 0 || currentRow >= current.height())
+            continue;
+        ++result.compared;
+        if (previous.rowEquals(row, current, currentRow))
+            ++result.matched;
+        else if (result.compared - result.matched > allowedMisses)
+            break;
+    }
+    return result;
+}
+
 }  // namespace
+
+bool ScrollingAlignmentVerifier::repeatsAtAnotherDistance(const ScrollingCaptureAlignment& alignment,
+                                                          const ScrollingFrameRaster& previousFrame,
+                                                          const ScrollingFrameRaster& currentFrame)
+{
+    const qint64 previousHeight = previousFrame.height();
+    if (alignment.overlap < 1 || alignment.overlap > previousHeight || previousFrame.signatureLength() < 1)
+        return false;
+    const auto& prefix = previousFrame.informativeRowPrefix();
+    const qint64 firstRow = prefix[std::size_t(previousHeight - alignment.overlap)];
+    const qint64 endRow = prefix[std::size_t(previousHeight)];
+    if (endRow - firstRow < ScrollingAlignmentSearch::minimumUsableRows)
+        return false;
+    // Row r of the previous frame shows in row r - distance of the current one.
+    const qint64 distance = previousHeight - alignment.overlap - alignment.leadingInset;
+    const ExactMatches own = exactMatches(previousFrame, currentFrame, firstRow, endRow, distance, endRow - firstRow);
+    if (own.compared < ScrollingAlignmentSearch::minimumUsableRows
+        || double(own.matched) < exactMatchShare * double(own.compared))
+        return false;
+    const double ownShare = double(own.matched) / double(own.compared);
+    const qint64 fewestCompared = std::max<qint64>(ScrollingAlignmentSearch::minimumUsableRows, own.compared / 2);
+    for (qint64 other = 1 - currentFrame.height(); other < previousHeight; ++other) {
+        if (other == distance)
+            continue;
+        // A miss budget that a repetition as good as the alignment itself can never exceed.
+        const qint64 allowedMisses = qint64((1.0 - ownShare) * double(own.compared)) + 1;
+        const ExactMatches rival = exactMatches(previousFrame, currentFrame, firstRow, endRow, other, allowedMisses);
+        if (rival.compared >= fewestCompared && double(rival.matched) >= ownShare * double(rival.compared))
+            return true;
+    }
+    return false;
+}
 
 std::vector<qint64> ScrollingAlignmentVerifier::competingOverlaps(qint64 around, qint64 minimumOverlap,
                                                                   qint64 maximumOverlap)

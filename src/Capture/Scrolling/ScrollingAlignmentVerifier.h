@@ -22,4 +22,15 @@ public:
     bool bandsContradict(const ScrollingCaptureAlignment& alignment, const ScrollingFrameRaster& previousFrame,
                          const ScrollingFrameRaster& currentFrame) const;
     static std::vector<qint64> competingOverlaps(qint64 around, qint64 minimumOverlap, qint64 maximumOverlap);
+
+    // Whether the content gives no way to tell how far it scrolled: `alignment` lines up nearly every detailed
+    // row of the previous frame's overlap exactly, and some other scroll distance lines up at least as large a
+    // share of the same rows exactly (rows of a grid or list at a fixed pitch, scrolled by a whole number of
+    // rows). Signatures are compared byte for byte, so near-shifts of smooth content, which differ at their
+    // edges, do not count.
+    static bool repeatsAtAnotherDistance(const ScrollingCaptureAlignment& alignment,
+                                         const ScrollingFrameRaster& previousFrame,
+                                         const ScrollingFrameRaster& currentFrame);
+    // Share of the alignment's own rows that must match exactly before a repetition is looked for at all.
+    static constexpr double exactMatchShare = 0.9;
 };

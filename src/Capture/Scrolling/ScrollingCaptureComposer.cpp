@@ -16,15 +16,23 @@ ScrollingCaptureComposer::ScrollingCaptureComposer(const ScrollingFrameRaster& f
     : m_minimumAppendedRows(std::max(minimumAppendedRows, smallestMinimumAppendedRows))
     , m_width(firstRaster.width())
     , m_previousFrame(firstRaster.withoutSourceBuffer())
+    , m_previousAnalysed(m_previousFrame)
 {
     m_slices.push_back(firstRaster.makeImage(0));
-    m_previousFrameRowHashIndex = m_previousFrame.makeRowHashIndex();
+    m_previousFrameRowHashIndex = m_previousAnalysed.makeRowHashIndex();
     m_totalHeight = firstRaster.height();
 }
 
 bool ScrollingCaptureComposer::allowsExhaustiveSearch(qint64 failures)
 {
     return failures < 3 || failures % 4 == 0;
+}
+
+qint64 ScrollingCaptureComposer::fixedTrailingRows(const ScrollingFrameRaster& previous,
+                                                  const ScrollingFrameRaster& current)
+{
+    const qint64 rows = previous.identicalTrailingRows(current);
+    return rows > 0 && previous.height() - rows >= smallestAnalysedHeight ? rows : 0;
 }
 
 ScrollingCaptureFrameDisposition ScrollingCaptureComposer::appendDisposition(const ScrollingFrameRaster& current,
@@ -34,37 +42,92 @@ ScrollingCaptureFrameDisposition ScrollingCaptureComposer::appendDisposition(con
         return ScrollingCaptureFrameDisposition::ignored();
     if (m_totalHeight >= rowLimit)
         return ScrollingCaptureFrameDisposition::reachedRowLimit();
+    return append(current, minimumAcceptedRows);
+}
+
+bool ScrollingCaptureComposer::settleOnFinalFrame(const ScrollingFrameRaster& current)
+{
+    if (current.width() != m_previousFrame.width() || current.height() != m_previousFrame.height())
+        return false;
+    if (current.stillnessScore(m_previousFrame) <= settledStillness)
+        return true;
+    // The last scroll at the end of the content may be shorter than appends usually are.
+    return m_totalHeight < rowLimit
+        && append(current, 1).kind() == ScrollingCaptureFrameDisposition::Kind::appended;
+}
+
+ScrollingCaptureFrameDisposition ScrollingCaptureComposer::append(const ScrollingFrameRaster& current,
+                                                                  qint64 minimumAcceptedRows)
+{
     const auto refuse = [this] {
         ++m_consecutiveAlignmentFailures;
         return ScrollingCaptureFrameDisposition::ignored();
     };
+    // Until the first append decides the band, each frame is compared with the band it shows with the first.
+    const qint64 band = m_bandRows ? *m_bandRows : fixedTrailingRows(m_previousFrame, current);
+    const bool bandFoundNow = !m_bandRows && band > 0;
+    const ScrollingFrameRaster previous = bandFoundNow ? m_previousFrame.withoutTrailingRows(band) : m_previousAnalysed;
+    const ScrollingRowHashIndex foundIndex = bandFoundNow ? previous.makeRowHashIndex() : ScrollingRowHashIndex();
+    const ScrollingRowHashIndex& previousIndex = bandFoundNow ? foundIndex : m_previousFrameRowHashIndex;
+    const ScrollingFrameRaster analysed = band > 0 ? current.withoutTrailingRows(band) : current;
+
     const auto candidate = ScrollingAlignmentSearch::bestAlignmentCandidate(
-        m_previousFrame, current, m_previousFrameRowHashIndex, m_minimumAppendedRows, m_previousSuccessfulAlignment,
+        previous, analysed, previousIndex, m_minimumAppendedRows, m_previousSuccessfulAlignment,
         allowsExhaustiveSearch(m_consecutiveAlignmentFailures));
     if (!candidate)
         return refuse();
-    if (ScrollingAlignmentVerifier().trust(candidate->alignment, candidate->score, m_previousFrame, current)
+    // Content that repeats at a fixed pitch lines up exactly at several distances: rather than guess one and
+    // silently drop or repeat rows, the frame is reported.
+    if (ScrollingAlignmentVerifier::repeatsAtAnotherDistance(candidate->alignment, previous, analysed)) {
+        ++m_consecutiveAlignmentFailures;
+        return ScrollingCaptureFrameDisposition::ambiguous();
+    }
+    if (ScrollingAlignmentVerifier().trust(candidate->alignment, candidate->score, previous, analysed)
         != ScrollingAlignmentVerifier::Trust::trusted)
         return refuse();
-    const qint64 newRows = current.height() - (candidate->alignment.leadingInset + candidate->alignment.overlap);
-    if (newRows < minimumAcceptedRows)
+    const qint64 newRows = analysed.height() - (candidate->alignment.leadingInset + candidate->alignment.overlap);
+    if (newRows < std::max<qint64>(minimumAcceptedRows, 1))
         return refuse();
-    commitAppend(candidate->alignment, newRows, current);
+    commitAppend(candidate->alignment, newRows, current, band);
     return ScrollingCaptureFrameDisposition::appended(newRows);
 }
 
 void ScrollingCaptureComposer::commitAppend(const ScrollingCaptureAlignment& alignment, qint64 newRows,
-                                            const ScrollingFrameRaster& current)
+                                            const ScrollingFrameRaster& current, qint64 bandRows)
 {
-    QImage slice = current.makeImage(alignment.leadingInset + alignment.overlap);
+    const qint64 firstNewRow = alignment.leadingInset + alignment.overlap;
+    QImage slice = current.makeImage(firstNewRow);
+    QImage band;
+    if (bandRows > 0) {
+        band = slice.copy(0, int(newRows), slice.width(), int(bandRows));
+        slice = slice.copy(0, 0, slice.width(), int(newRows));
+        if (slice.isNull() || band.isNull())
+            ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::extractSlice));
+    }
+    if (!m_bandRows) {
+        // The first frame is still the only slice: its band moves from the content to the end of the image.
+        m_bandRows = bandRows;
+        if (bandRows > 0)
+            m_slices.front() = m_slices.front().copy(0, 0, int(m_width), m_slices.front().height() - int(bandRows));
+    }
     m_slices.push_back(std::move(slice));
+    m_trailingBand = std::move(band);
     m_totalHeight += newRows;
     m_previousFrame = current.withoutSourceBuffer();
-    m_previousFrameRowHashIndex = m_previousFrame.makeRowHashIndex();
+    m_previousAnalysed = bandRows > 0 ? current.withoutTrailingRows(bandRows) : m_previousFrame;
+    m_previousFrameRowHashIndex = m_previousAnalysed.makeRowHashIndex();
     m_previousSuccessfulAlignment = alignment;
     m_consecutiveAlignmentFailures = 0;
     if (qint64(m_slices.size()) - m_segmentCount >= foldThreshold)
         foldAppendedSlices();
+}
+
+std::vector<QImage> ScrollingCaptureComposer::slicesWithBand() const
+{
+    std::vector<QImage> slices = m_slices;
+    if (!m_trailingBand.isNull())
+        slices.push_back(m_trailingBand);
+    return slices;
 }
 
 void ScrollingCaptureComposer::foldAppendedSlices()
@@ -88,12 +151,13 @@ void ScrollingCaptureComposer::compactSlices()
     if (m_slices.size() < 2)
         return;
     // Everything that can fail happens before the first slice is released.
-    QImage whole = allocatedRows(m_totalHeight);
+    const qint64 contentHeight = m_totalHeight - trailingBandHeight();
+    QImage whole = allocatedRows(contentHeight);
     const qint64 rowBytes = bytesPerRow();
     qint64 offset = 0;
     for (const QImage& slice : m_slices) {
         if (slice.isNull() || slice.width() != m_width || slice.bytesPerLine() != rowBytes
-            || offset + slice.height() > m_totalHeight)
+            || offset + slice.height() > contentHeight)
             ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::readSlice));
         offset += slice.height();
     }
@@ -115,6 +179,7 @@ QImage ScrollingCaptureComposer::renderCompacted()
     compactSlices();
     return render(1.0);
 }
+
 
 QImage ScrollingCaptureComposer::allocatedRows(qint64 height) const
 {
@@ -152,9 +217,9 @@ QImage ScrollingCaptureComposer::render(double scale) const
     scale = std::max(scale, 0.01);
     if (scale >= 1.0) {
         // Slices never change once made, so the single image can be handed out shared instead of copied.
-        if (m_slices.size() == 1)
+        if (m_slices.size() == 1 && m_trailingBand.isNull())
             return m_slices.front();
-        return mergedSlice(m_slices, m_totalHeight);
+        return mergedSlice(slicesWithBand(), m_totalHeight);
     }
     const qint64 outputWidth = std::max<qint64>(1, std::llround(scale * double(m_width)));
     const qint64 outputHeight = std::max<qint64>(1, std::llround(scale * double(m_totalHeight)));
@@ -165,7 +230,7 @@ QImage ScrollingCaptureComposer::render(double scale) const
     QPainter painter(&output);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     qint64 top = 0;
-    for (const QImage& slice : m_slices) {
+    for (const QImage& slice : slicesWithBand()) {
         const qint64 y0 = std::llround(scale * double(top));
         const qint64 y1 = std::min<qint64>(std::llround(scale * double(top + slice.height())), outputHeight);
         if (y1 > y0)

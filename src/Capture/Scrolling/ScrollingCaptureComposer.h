@@ -12,6 +12,11 @@
 // Builds the tall image of a scrolling capture: decides for every new frame whether and by how many rows it
 // continues the image, and keeps the image as RGBA8 slices that are merged by plain row copies from time to time
 // (24 pending slices fold into one segment, 24 segments compact into one image).
+//
+// Rows at the bottom of the region that stay put while the content above them scrolls (a footer, a status bar,
+// a horizontal scrollbar, or the part of a region drawn larger than the scrolling view) are a fixed trailing
+// band: it is found at the first append, left out of alignment and of every appended slice, and kept once, from
+// the latest appended frame, at the end of the image.
 class ScrollingCaptureComposer
 {
 public:
@@ -25,6 +30,10 @@ public:
 
     ScrollingCaptureFrameDisposition appendDisposition(const ScrollingFrameRaster& current,
                                                        qint64 minimumAcceptedRows);
+    // Whether `current` shows what the stitched image ends with, after appending its rows when it continues the
+    // image by at least one row. For the last frame of a capture: false means the view has moved on to content
+    // that could not be joined to the image.
+    bool settleOnFinalFrame(const ScrollingFrameRaster& current);
     // scale >= 1 gives an exact copy of the stitched rows.
     QImage render(double scale) const;
     QImage renderPreview(qint64 maxWidth, qint64 maxHeight) const;
@@ -39,6 +48,7 @@ public:
     qint64 segmentCount() const { return m_segmentCount; }
     qint64 sliceCount() const { return qint64(m_slices.size()); }
     qint64 consecutiveAlignmentFailures() const { return m_consecutiveAlignmentFailures; }
+    qint64 trailingBandHeight() const { return m_trailingBand.isNull() ? 0 : m_trailingBand.height(); }
     const std::optional<ScrollingCaptureAlignment>& previousSuccessfulAlignment() const
     {
         return m_previousSuccessfulAlignment;
@@ -46,9 +56,18 @@ public:
 
     // Whether the exhaustive search may run after `failures` refused frames in a row.
     static bool allowsExhaustiveSearch(qint64 failures);
+    // The fixed trailing band between two frames of one region: their identical bottom rows, when at least
+    // `smallestAnalysedHeight` rows above them remain; 0 otherwise.
+    static qint64 fixedTrailingRows(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current);
+    static constexpr qint64 smallestAnalysedHeight = 48;
+    // Mean signature difference up to which a frame still shows what the image ends with.
+    static constexpr double settledStillness = 1.0;
 
 private:
-    void commitAppend(const ScrollingCaptureAlignment& alignment, qint64 newRows, const ScrollingFrameRaster& current);
+    ScrollingCaptureFrameDisposition append(const ScrollingFrameRaster& current, qint64 minimumAcceptedRows);
+    void commitAppend(const ScrollingCaptureAlignment& alignment, qint64 newRows, const ScrollingFrameRaster& current,
+                      qint64 bandRows);
+    std::vector<QImage> slicesWithBand() const;
     void foldAppendedSlices();
     void compactSlices();
     QImage mergedSlice(const std::vector<QImage>& slices, qint64 height) const;
@@ -56,8 +75,13 @@ private:
 
     qint64 m_minimumAppendedRows;
     qint64 m_width;
+    // The last appended frame whole, and the part of it that alignment compares against (without the band).
     ScrollingFrameRaster m_previousFrame;
+    ScrollingFrameRaster m_previousAnalysed;
     ScrollingRowHashIndex m_previousFrameRowHashIndex;
+    // Decided at the first append and kept for the whole capture.
+    std::optional<qint64> m_bandRows;
+    QImage m_trailingBand;
     std::optional<ScrollingCaptureAlignment> m_previousSuccessfulAlignment;
     std::vector<QImage> m_slices;
     qint64 m_segmentCount = 1;

@@ -6,11 +6,13 @@
 class ScrollingCaptureFrameDisposition
 {
 public:
-    enum class Kind { appended, ignored, reachedRowLimit };
+    enum class Kind { appended, ignored, reachedRowLimit, ambiguous };
 
     static ScrollingCaptureFrameDisposition appended(qint64 newRows) { return {Kind::appended, newRows}; }
     static ScrollingCaptureFrameDisposition ignored() { return {Kind::ignored, 0}; }
     static ScrollingCaptureFrameDisposition reachedRowLimit() { return {Kind::reachedRowLimit, 0}; }
+    // The frame lines up with the stitched rows at more than one scroll distance; nothing was appended.
+    static ScrollingCaptureFrameDisposition ambiguous() { return {Kind::ambiguous, 0}; }
 
     Kind kind() const { return m_kind; }
     // Rows added by an `appended` frame; 0 otherwise.

@@ -115,6 +115,11 @@ QCoro::Task<> ScrollingCaptureRun::pollOnce()
         if (!m_ending)
             endWith(Ending::reachedRowLimit);
         break;
+    case ScrollingCaptureFrameDisposition::Kind::ambiguous:
+        // Any later frame would be joined at a guessed distance: the capture keeps what is certain.
+        if (!m_ending)
+            endWith(Ending::ambiguousContent);
+        break;
     }
     m_onFrame(*result);
 }
@@ -183,6 +188,30 @@ void ScrollingCaptureRun::disarmAutoScroll()
         m_autoScroller.reset();
     }
     m_isAutoScrolling = false;
+}
+
+QCoro::Task<bool> ScrollingCaptureRun::settleOnLatestFrame()
+{
+    if (!m_pump || m_isStopped)
+        co_return false;
+    const auto self = shared_from_this();
+    std::optional<ScrollingFrame> latest = m_source->latestFrame();
+    if (!latest)
+        co_return false;
+    const std::shared_ptr<ScrollingCaptureStitcher> stitcher = m_pump->stitcher();
+    auto job = [stitcher = stitcher.get(), frame = std::move(latest->pixelBuffer)]() mutable {
+        const ScrollingFrameRaster raster(frame);
+        frame = QImage();
+        return stitcher->settleOnFinalFrame(raster);
+    };
+    bool settled = false;
+    try {
+        QCoro::Task<bool> settling = stitcher->perform(std::move(job));
+        settled = co_await std::move(settling);
+    } catch (...) {
+        settled = false;
+    }
+    co_return settled;
 }
 
 QCoro::Task<> ScrollingCaptureRun::stop()

@@ -23,7 +23,7 @@
 class ScrollingCaptureRun : public std::enable_shared_from_this<ScrollingCaptureRun>
 {
 public:
-    enum class Ending { reachedEnd, cannotScroll, idle, reachedRowLimit, streamFailed };
+    enum class Ending { reachedEnd, cannotScroll, idle, reachedRowLimit, streamFailed, ambiguousContent };
 
     using Clock = std::chrono::steady_clock;
     using Sleep = ScrollingAutoScroller::Sleep;
@@ -67,6 +67,9 @@ public:
     // False when auto-scroll cannot be armed (stopped, stream failed, or synthetic input not permitted).
     bool armAutoScroll(AutoScrollPlan plan);
     void disarmAutoScroll();
+    // Before stopping: offers the source's latest frame to the stitcher once more, with no lower limit on the rows
+    // it may add, and tells whether the stitched image now ends where the view does. False without a frame.
+    QCoro::Task<bool> settleOnLatestFrame();
     // The owner's stop: marks the run stopped, disarms auto-scroll and waits for the source to stop (once).
     QCoro::Task<> stop();
     // The whole stitched image; "scrolling capture produced no image" before a successful start.

@@ -48,6 +48,12 @@ ScrollingCaptureStitcher::processRaster(const ScrollingFrameRaster& raster, qint
     return result;
 }
 
+bool ScrollingCaptureStitcher::settleOnFinalFrame(const ScrollingFrameRaster& raster)
+{
+    m_lastObservedFrame = raster.withoutSourceBuffer();
+    return m_composer.settleOnFinalFrame(raster);
+}
+
 QCoro::Task<QImage> ScrollingCaptureStitcher::renderFinalImage()
 {
     // Merging in place keeps the tall image in memory once; later frames and renders see the same rows.

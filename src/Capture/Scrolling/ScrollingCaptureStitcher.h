@@ -36,6 +36,9 @@ public:
                                                         qint64 minimumAcceptedRows,
                                                         const std::optional<ScrollingCapturePreviewRequest>& preview,
                                                         std::chrono::steady_clock::time_point queuedAt);
+    // Executor only. Whether `raster`, the last frame of the capture, shows what the image ends with, after
+    // appending it when it continues the image (ScrollingCaptureComposer::settleOnFinalFrame).
+    bool settleOnFinalFrame(const ScrollingFrameRaster& raster);
     const ScrollingCaptureComposer& composer() const { return m_composer; }
 
     // The whole stitched image at full size, rendered on the executor.

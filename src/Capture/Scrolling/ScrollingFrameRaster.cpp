@@ -76,6 +76,42 @@ ScrollingFrameRaster ScrollingFrameRaster::withoutSourceBuffer() const
     return copy;
 }
 
+ScrollingFrameRaster ScrollingFrameRaster::withoutTrailingRows(qint64 rows) const
+{
+    const qint64 kept = std::clamp<qint64>(height() - rows, 1, height());
+    if (kept == height())
+        return withoutSourceBuffer();
+    auto analysis = std::make_shared<Analysis>();
+    analysis->width = width();
+    analysis->height = kept;
+    analysis->signatureLength = signatureLength();
+    analysis->signatures.assign(m_data->signatures.begin(),
+                                m_data->signatures.begin() + std::ptrdiff_t(kept * signatureLength()));
+    auto [informative, prefix] = makeInformativeRowIndex(analysis->signatures.data(), kept, signatureLength());
+    analysis->informativeRows = std::move(informative);
+    analysis->informativeRowPrefix = std::move(prefix);
+    ScrollingFrameRaster top;
+    top.m_data = std::move(analysis);
+    return top;
+}
+
+qint64 ScrollingFrameRaster::identicalTrailingRows(const ScrollingFrameRaster& other) const
+{
+    if (width() != other.width() || height() != other.height() || signatureLength() != other.signatureLength())
+        return 0;
+    qint64 rows = 0;
+    while (rows < height() && rowEquals(height() - 1 - rows, other, height() - 1 - rows))
+        ++rows;
+    return rows;
+}
+
+bool ScrollingFrameRaster::rowEquals(qint64 row, const ScrollingFrameRaster& other, qint64 otherRow) const
+{
+    const qint64 length = signatureLength();
+    return length == other.signatureLength()
+        && std::memcmp(signatures() + row * length, other.signatures() + otherRow * length, std::size_t(length)) == 0;
+}
+
 std::vector<int> ScrollingFrameRaster::sampleColumns(qint64 width)
 {
     const qint64 inset = width < 90 ? 8 : width / 10;

@@ -53,6 +53,14 @@ public:
 
     // The same analysis without the frame's pixels (what is kept of frames that are only compared against).
     ScrollingFrameRaster withoutSourceBuffer() const;
+    // The analysis of the rows above the bottom `rows` (a fixed band that is left out of alignment), without the
+    // frame's pixels. At least one row is kept.
+    ScrollingFrameRaster withoutTrailingRows(qint64 rows) const;
+    // How many rows at the bottom have the same signature as `other`'s rows at the same place; 0 for frames of
+    // different sizes.
+    qint64 identicalTrailingRows(const ScrollingFrameRaster& other) const;
+    // Whether row `row` of this frame has the same signature as row `otherRow` of `other`.
+    bool rowEquals(qint64 row, const ScrollingFrameRaster& other, qint64 otherRow) const;
 
     ScrollingRowHashIndex makeRowHashIndex() const;
     // Called on the earlier frame with the later one; `rowHashIndex` is this frame's index (built when absent).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -45,7 +46,7 @@ protected:
         return s;
     }
 
-    std::optional<QImage> capture(bool autoScroll, double maxDuration, double idleTimeout)
+    HeadlessScrollingSession::Result capture(bool autoScroll, double maxDuration, double idleTimeout)
     {
         HeadlessScrollingSession session(testPlatform(), region, screen, autoScroll, maxDuration, idleTimeout,
                                          ScrollingCaptureConfiguration::standard(), pollDrivenSleep(),
@@ -58,15 +59,15 @@ protected:
             wheelEvents.push_back(lines);
             source->wheel(lines, rowsPerLine);
         };
-        std::optional<QImage> image;
+        HeadlessScrollingSession::Result result;
         bool done = false;
         auto body = [&]() -> QCoro::Task<> {
-            image = co_await session.run();
+            result = co_await session.run();
             done = true;
         };
         auto running = body();
         VirtualTime::runUntilDone([&] { return done; });
-        return image;
+        return result;
     }
 };
 
@@ -83,8 +84,10 @@ TEST_F(HeadlessScrollingSessionTest, RegionMapsToRootPixels)
 
 TEST_F(HeadlessScrollingSessionTest, AutoScrollCapturesTheWholePageAndEndsByItself)
 {
-    const auto image = capture(true, 30, 3);
+    const auto result = capture(true, 30, 3);
+    const auto& image = result.image;
     ASSERT_TRUE(image);
+    EXPECT_EQ(result.reason, ScrollingCaptureEndReason::reachedEnd);
     EXPECT_EQ(pointerAt, QRect(100, 100, 320, 240).center());
     QString difference;
     EXPECT_TRUE(sameBytes(*image, expectedStitch(page, page.height()), &difference)) << difference.toStdString();
@@ -94,7 +97,7 @@ TEST_F(HeadlessScrollingSessionTest, AutoScrollCapturesTheWholePageAndEndsByItse
 TEST_F(HeadlessScrollingSessionTest, DurationsOfAnySizeNeedNoConversion)
 {
     const double huge = std::numeric_limits<double>::max();
-    const auto image = capture(true, huge, huge);
+    const auto image = capture(true, huge, huge).image;
     ASSERT_TRUE(image);
     EXPECT_EQ(image->height(), page.height());
 }
@@ -112,18 +115,20 @@ TEST_F(HeadlessScrollingSessionTest, NoWheelEventLeavesTheRegion)
         session.runOptions.now = time.clock();
         session.runOptions.isAutoScrollPermitted = [] { return true; };
         session.runOptions.postScroll = [this](qint32 lines) { wheelEvents.push_back(lines); };
-        std::optional<QImage> image;
+        HeadlessScrollingSession::Result result;
         bool done = false;
         auto body = [&]() -> QCoro::Task<> {
-            image = co_await session.run();
+            result = co_await session.run();
             done = true;
         };
         auto running = body();
         VirtualTime::runUntilDone([&] { return done; });
-        return image;
+        return result;
     };
     const auto start = time.now();
-    const auto image = movedAway();
+    const auto result = movedAway();
+    const auto& image = result.image;
+    EXPECT_EQ(result.reason, ScrollingCaptureEndReason::pointerLeftRegion);
     EXPECT_TRUE(wheelEvents.empty());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->height(), 240);
@@ -135,8 +140,10 @@ TEST_F(HeadlessScrollingSessionTest, NoWheelEventLeavesTheRegion)
 TEST_F(HeadlessScrollingSessionTest, WithoutAutoScrollAStaticWindowEndsIdle)
 {
     const auto start = time.now();
-    const auto image = capture(false, 30, 3);
+    const auto result = capture(false, 30, 3);
+    const auto& image = result.image;
     ASSERT_TRUE(image);
+    EXPECT_EQ(result.reason, ScrollingCaptureEndReason::idle);
     EXPECT_TRUE(wheelEvents.empty());
     EXPECT_FALSE(pointerAt);
     EXPECT_EQ(image->height(), 240);
@@ -145,8 +152,78 @@ TEST_F(HeadlessScrollingSessionTest, WithoutAutoScrollAStaticWindowEndsIdle)
 
 TEST_F(HeadlessScrollingSessionTest, ZeroDurationGivesTheFirstFrame)
 {
-    const auto image = capture(true, 0, 3);
+    const auto result = capture(true, 0, 3);
+    const auto& image = result.image;
     ASSERT_TRUE(image);
+    EXPECT_EQ(result.reason, ScrollingCaptureEndReason::deadline);
     EXPECT_EQ(image->height(), 240);
     EXPECT_TRUE(wheelEvents.empty());
+}
+
+TEST_F(HeadlessScrollingSessionTest, ContentThatCannotBeFollowedEndsWithAnExactPrefixAndItsReason)
+{
+    // A blank stretch taller than the region: the view goes blank and stays so while the content still scrolls.
+    QImage gapped = textPage(320, 240 + 15 * 120, 62);
+    for (int y = 600; y < 600 + 400; ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(gapped.scanLine(y)), 320, qRgb(250, 250, 248));
+    page = gapped;
+    source = std::make_shared<FakeScrollingFrameSource>(page, 240);
+    const auto gap = capture(true, 30, 3);
+    ASSERT_TRUE(gap.image);
+    EXPECT_EQ(gap.reason, ScrollingCaptureEndReason::lostTrack);
+    QString difference;
+    EXPECT_TRUE(sameBytes(*gap.image, expectedStitch(page, gap.image->height()), &difference)) << difference.toStdString();
+    EXPECT_LT(gap.image->height(), page.height());
+
+    // Rows that repeat every 30 rows: the first scroll is already ambiguous, so only the first frame is certain.
+    page = periodicPage(320, 240 + 15 * 120, 30, 63);
+    source = std::make_shared<FakeScrollingFrameSource>(page, 240);
+    const auto grid = capture(true, 30, 3);
+    ASSERT_TRUE(grid.image);
+    EXPECT_EQ(grid.reason, ScrollingCaptureEndReason::ambiguousContent);
+    EXPECT_TRUE(sameBytes(*grid.image, expectedStitch(page, 240), &difference)) << difference.toStdString();
+}
+
+TEST(HeadlessScrollingSessionEndReasonTest, EndingsMapToReasons)
+{
+    using Ending = ScrollingCaptureRun::Ending;
+    using Reason = ScrollingCaptureEndReason;
+    const struct
+    {
+        std::optional<Ending> ending;
+        bool settled;
+        bool autoScrolling;
+        bool pointerOutside;
+        Reason expected;
+    } cases[] = {
+        {Ending::reachedEnd, true, true, false, Reason::reachedEnd},
+        {Ending::reachedEnd, false, true, false, Reason::lostTrack},
+        {Ending::idle, true, true, false, Reason::reachedEnd},
+        {Ending::idle, false, true, false, Reason::lostTrack},
+        {Ending::idle, true, true, true, Reason::pointerLeftRegion},
+        {Ending::idle, true, false, false, Reason::idle},
+        {Ending::idle, false, false, false, Reason::lostTrack},
+        {Ending::cannotScroll, true, true, false, Reason::cannotScroll},
+        {Ending::ambiguousContent, true, true, false, Reason::ambiguousContent},
+        {Ending::reachedRowLimit, true, true, false, Reason::reachedRowLimit},
+        {Ending::streamFailed, false, true, false, Reason::streamFailed},
+        {std::nullopt, true, true, false, Reason::deadline},
+        {std::nullopt, true, true, true, Reason::pointerLeftRegion},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HeadlessScrollingSession::endReason(c.ending, c.settled, c.autoScrolling, c.pointerOutside, false),
+                  c.expected)
+            << int(c.ending.value_or(Ending(-1))) << " settled " << c.settled << " auto " << c.autoScrolling;
+    }
+    EXPECT_EQ(HeadlessScrollingSession::endReason(Ending::reachedEnd, true, true, false, true), Reason::cancelled);
+}
+
+TEST(HeadlessScrollingSessionEndReasonTest, OnlyTheDisplayedPartOfARegionIsCaptured)
+{
+    Screen screen;
+    screen.frame = Rect{0, 0, 1920, 1080};
+    EXPECT_EQ(HeadlessScrollingSession::visiblePart(Rect{100, 100, 300, 200}, screen), (Rect{100, 100, 300, 200}));
+    EXPECT_EQ(HeadlessScrollingSession::visiblePart(Rect{1800, -50, 300, 200}, screen), (Rect{1800, 0, 120, 150}));
+    EXPECT_FALSE(HeadlessScrollingSession::visiblePart(Rect{2000, 100, 300, 200}, screen));
+    EXPECT_FALSE(HeadlessScrollingSession::visiblePart(Rect{-400, -300, 300, 200}, screen));
 }

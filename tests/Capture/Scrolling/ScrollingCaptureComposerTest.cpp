@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 namespace {
 
 using namespace ScrollingPageFixtures;
@@ -119,16 +122,123 @@ TEST(ScrollingCaptureComposerTest, AJumpWithoutOverlapIsRefused)
     expectExactPrefix(stitched, page, frameHeight + 40);
 }
 
-TEST(ScrollingCaptureComposerTest, PeriodicContentIsRefusedAsAmbiguous)
+TEST(ScrollingCaptureComposerTest, PeriodicContentIsReportedAsAmbiguous)
 {
+    // Rows repeat every 20 rows: every scroll lines up exactly at several distances. (A scroll by whole periods
+    // shows the very same frame, which is skipped as still.)
     const QImage page = periodicPage(frameWidth, 1000, 20, 27);
     const Stitched stitched = stitch(framesAt(page, {0, 30, 65, 95}));
     for (std::size_t k = 0; k < stitched.dispositions.size(); ++k) {
-        EXPECT_EQ(stitched.dispositions[k], Disposition::ignored());
+        EXPECT_EQ(stitched.dispositions[k], Disposition::ambiguous()) << k;
         EXPECT_GT(stitched.stillness[k], 0.02);  // refused by the composer, not skipped as still
     }
     EXPECT_EQ(stitched.failures, 3);
     expectExactPrefix(stitched, page, frameHeight);
+}
+
+TEST(ScrollingCaptureComposerTest, RegularTextLinesAreNotMistakenForRepetition)
+{
+    // Lines at a fixed pitch whose glyphs differ, scrolled by that pitch, join at their one true distance.
+    const QImage text = textPage(frameWidth, 2000, 28);
+    const Stitched lines = stitch(framesAt(text, offsetsEvery(22, 22 * 12)));
+    for (const Disposition& d : lines.dispositions)
+        EXPECT_EQ(d, Disposition::appended(22));
+    expectExactPrefix(lines, text, frameHeight + 22 * 12);
+}
+
+namespace {
+
+// A page seen through a region whose bottom `band` rows never scroll.
+std::vector<QImage> framesWithBand(const QImage& page, const std::vector<int>& offsets, const QImage& band)
+{
+    std::vector<QImage> frames;
+    for (const int offset : offsets) {
+        QImage frame = frameAt(page, offset, frameHeight);
+        for (int y = 0; y < band.height(); ++y)
+            std::memcpy(frame.scanLine(frameHeight - band.height() + y), band.constScanLine(y), std::size_t(frameWidth) * 4);
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+// The page's first `contentRows` rows with the band below them, as the stitched image should hold them.
+QImage pageWithBand(const QImage& page, int contentRows, const QImage& band)
+{
+    QImage whole(frameWidth, contentRows + band.height(), QImage::Format_RGB32);
+    for (int y = 0; y < contentRows; ++y)
+        std::memcpy(whole.scanLine(y), page.constScanLine(y), std::size_t(frameWidth) * 4);
+    for (int y = 0; y < band.height(); ++y)
+        std::memcpy(whole.scanLine(contentRows + y), band.constScanLine(y), std::size_t(frameWidth) * 4);
+    return whole;
+}
+
+QImage scrollbarBand()
+{
+    QImage band(frameWidth, 14, QImage::Format_RGB32);
+    band.fill(qRgb(0xe0, 0xe0, 0xe0));
+    for (int y = 3; y < 11; ++y) {
+        for (int x = 40; x < 200; ++x)
+            band.setPixel(x, y, qRgb(0x80, 0x80, 0x80));
+    }
+    return band;
+}
+
+QImage plainBand(int height, QRgb colour)
+{
+    QImage band(frameWidth, height, QImage::Format_RGB32);
+    band.fill(colour);
+    return band;
+}
+
+}  // namespace
+
+TEST(ScrollingCaptureComposerTest, AFixedTrailingBandIsKeptOnceAtTheEnd)
+{
+    const struct
+    {
+        const char* name;
+        QImage band;
+    } cases[] = {
+        {"footer with text", noisePage(frameWidth, 30, 31)},
+        {"horizontal scrollbar", scrollbarBand()},
+        {"region taller than the view", plainBand(100, qRgb(0x3b, 0x5b, 0x7d))},
+    };
+    const QImage page = textPage(frameWidth, 3000, 32);
+    for (const auto& testCase : cases) {
+        const int content = frameHeight - testCase.band.height();
+        const Stitched stitched = stitch(framesWithBand(page, offsetsEvery(40, 400), testCase.band));
+        for (const Disposition& d : stitched.dispositions)
+            EXPECT_EQ(d, Disposition::appended(40)) << testCase.name;
+        const QImage expected = pageWithBand(page, content + 400, testCase.band);
+        QString difference;
+        EXPECT_TRUE(sameBytes(stitched.image, expectedStitch(expected, expected.height()), &difference))
+            << testCase.name << ": " << difference.toStdString();
+    }
+}
+
+TEST(ScrollingCaptureComposerTest, TheFinalFrameSettlesWhenItShowsTheEndOfTheImage)
+{
+    const QImage page = textPage(frameWidth, 2000, 33);
+    const auto composerAfter = [&](const std::vector<int>& offsets) {
+        auto composer = std::make_unique<ScrollingCaptureComposer>(ScrollingFrameRaster(frameAt(page, offsets[0], frameHeight)), 12);
+        for (std::size_t k = 1; k < offsets.size(); ++k)
+            composer->appendDisposition(ScrollingFrameRaster(frameAt(page, offsets[k], frameHeight)), 12);
+        return composer;
+    };
+    // The view still shows the last appended frame.
+    auto still = composerAfter({0, 40});
+    EXPECT_TRUE(still->settleOnFinalFrame(ScrollingFrameRaster(frameAt(page, 40, frameHeight))));
+    // The last scroll moved fewer rows than an append usually needs: they are joined now.
+    auto shortStep = composerAfter({0, 40});
+    EXPECT_TRUE(shortStep->settleOnFinalFrame(ScrollingFrameRaster(frameAt(page, 45, frameHeight))));
+    QString difference;
+    EXPECT_TRUE(sameBytes(shortStep->render(1.0), expectedStitch(page, 45 + frameHeight), &difference))
+        << difference.toStdString();
+    // The view has moved past anything that overlaps (a jump, or a blank stretch taller than the region).
+    auto jumped = composerAfter({0, 40});
+    EXPECT_FALSE(jumped->settleOnFinalFrame(ScrollingFrameRaster(frameAt(page, 40 + 2 * frameHeight, frameHeight))));
+    EXPECT_FALSE(jumped->settleOnFinalFrame(ScrollingFrameRaster(plainBand(frameHeight, qRgb(250, 250, 248)))));
+    EXPECT_EQ(jumped->totalHeight(), 40 + frameHeight);
 }
 
 TEST(ScrollingCaptureComposerTest, StillFramesAreSkippedWithoutCountingFailures)
