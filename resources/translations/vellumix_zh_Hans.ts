@@ -445,23 +445,23 @@
     </message>
     <message>
         <source>Selection Width Short</source>
-        <translation type="vanished">宽</translation>
+        <translation>宽</translation>
     </message>
     <message>
         <source>Selection Height Short</source>
-        <translation type="vanished">高</translation>
+        <translation>高</translation>
     </message>
     <message>
         <source>Microphone</source>
-        <translation type="vanished">麦克风</translation>
+        <translation>麦克风</translation>
     </message>
     <message>
         <source>Record</source>
-        <translation type="vanished">录制</translation>
+        <translation>录制</translation>
     </message>
     <message>
         <source>Capturing in</source>
-        <translation type="vanished">即将截图</translation>
+        <translation>即将截图</translation>
     </message>
     <message>
         <source>Failed to decode screenshot image</source>

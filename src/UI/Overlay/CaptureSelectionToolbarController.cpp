@@ -107,7 +107,7 @@ void CaptureSelectionToolbarController::installStartButton(const CaptureSelectio
 void CaptureSelectionToolbarController::installRecordingChrome()
 {
     m_microphoneButton = addActionButton(std::nullopt, QStringLiteral("mic.slash.fill"),
-                                         L10n::string(QStringLiteral("Microphone")), false);
+                                         L10n::tr("Microphone"), false);
     m_microphoneButton->setObjectName(QStringLiteral("microphoneButton"));
     connect(m_microphoneButton, &QAbstractButton::clicked, this, [this] {
         if (!std::holds_alternative<CaptureSelectionActionStyle::Recording>(m_request.actionStyle))
@@ -116,7 +116,7 @@ void CaptureSelectionToolbarController::installRecordingChrome()
         updateMicrophoneButton();
     });
     OverlayToolbarButton* record = addActionButton(std::nullopt, QStringLiteral("record.circle.fill"),
-                                                   L10n::string(QStringLiteral("Record")), true);
+                                                   L10n::tr("Record"), true);
     record->setObjectName(QStringLiteral("recordButton"));
     connect(record, &QAbstractButton::clicked, this, [this] {
         if (onConfirmAction)

@@ -32,7 +32,7 @@ SelfTimerView::SelfTimerView(QWidget* parent)
     , m_titleLabel(makeLabel(m_panel, 12, QFont::DemiBold, OverlayToolbarSpec::captionColor()))
     , m_countdownLabel(makeLabel(m_panel, 42, QFont::Bold, OverlayToolbarSpec::numberColor()))
 {
-    m_titleLabel->setText(L10n::string(QStringLiteral("Capturing in")));
+    m_titleLabel->setText(L10n::tr("Capturing in"));
     m_countdownLabel->setObjectName(QStringLiteral("countdownLabel"));
     m_panel->setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -13,7 +13,7 @@ namespace {
 // ("Selection Width Short", cut off in a 64-point column), so English shows the plain letter instead.
 QString shortCaption(const QString& key, const QString& english)
 {
-    const QString localised = L10n::string(key);
+    const QString localised = L10n::translated(key);
     return localised == key ? english : localised;
 }
 
@@ -23,11 +23,11 @@ ToolbarSettingsCluster::ToolbarSettingsCluster(QWidget* host, std::function<void
                                                std::function<void(double)> onEditHeight, std::function<void()> onClose)
     : m_group(new OverlayGlassPanel(16, host))
     , m_widthColumn(new OverlayToolbarMetricColumn(OverlayToolbarMetricColumn::Axis::width,
-                                                   shortCaption(QStringLiteral("Selection Width Short"), QStringLiteral("W")), m_group))
+                                                   shortCaption(QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Selection Width Short")), QStringLiteral("W")), m_group))
     , m_heightColumn(new OverlayToolbarMetricColumn(OverlayToolbarMetricColumn::Axis::height,
-                                                    shortCaption(QStringLiteral("Selection Height Short"), QStringLiteral("H")), m_group))
+                                                    shortCaption(QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Selection Height Short")), QStringLiteral("H")), m_group))
     , m_closeButton(new OverlayToolbarButton(CaptureSelectionAction::cancel, OverlayToolbarButton::Style::close,
-                                             QStringLiteral("xmark"), L10n::string(QStringLiteral("Cancel")),
+                                             QStringLiteral("xmark"), L10n::tr("Cancel"),
                                              OverlayToolbarButton::Emphasis::plain(), m_group))
 {
     m_group->hide();
