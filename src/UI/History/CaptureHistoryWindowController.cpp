@@ -1,0 +1,38 @@
+#include "UI/History/CaptureHistoryWindowController.h"
+
+#include "Storage/History/CaptureHistoryWindowModel.h"
+#include "UI/History/CaptureHistoryWindow.h"
+
+CaptureHistoryWindowController::CaptureHistoryWindowController(CaptureHistoryStore& store, AppPreferences& preferences,
+                                                               UserDefaults& defaults, CaptureHistoryActions actions,
+                                                               QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_preferences(preferences)
+    , m_defaults(defaults)
+    , m_actions(std::move(actions))
+{
+}
+
+CaptureHistoryWindowController::~CaptureHistoryWindowController()
+{
+    delete m_window;
+}
+
+CaptureHistoryWindow* CaptureHistoryWindowController::window() const
+{
+    return m_window.data();
+}
+
+void CaptureHistoryWindowController::showWindow()
+{
+    if (!m_window) {
+        auto* model = new CaptureHistoryWindowModel(m_store, m_preferences);
+        m_window = new CaptureHistoryWindow(*model, m_actions, m_defaults);
+        model->setParent(m_window);
+        m_model = model;
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}

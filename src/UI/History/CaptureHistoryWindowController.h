@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Storage/History/CaptureHistoryActions.h"
+
+#include <QObject>
+#include <QPointer>
+
+class AppPreferences;
+class CaptureHistoryStore;
+class CaptureHistoryWindow;
+class CaptureHistoryWindowModel;
+class UserDefaults;
+
+// Opens the one Capture History window: the first request builds it, later ones bring it to the front. Closing
+// the window releases it with all its state; the next request builds it afresh. Owned by the application.
+class CaptureHistoryWindowController : public QObject
+{
+    Q_OBJECT
+
+public:
+    CaptureHistoryWindowController(CaptureHistoryStore& store, AppPreferences& preferences, UserDefaults& defaults,
+                                   CaptureHistoryActions actions, QObject* parent = nullptr);
+    ~CaptureHistoryWindowController() override;
+
+    void showWindow();
+    // The open window, or null.
+    CaptureHistoryWindow* window() const;
+
+private:
+    CaptureHistoryStore& m_store;
+    AppPreferences& m_preferences;
+    UserDefaults& m_defaults;
+    CaptureHistoryActions m_actions;
+    QPointer<CaptureHistoryWindow> m_window;
+    QPointer<CaptureHistoryWindowModel> m_model;
+};

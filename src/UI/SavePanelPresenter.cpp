@@ -1,0 +1,57 @@
+#include "UI/SavePanelPresenter.h"
+
+#include "Storage/ExportManager.h"
+#include "Utilities/AlertPresenting.h"
+#include "Utilities/L10n.h"
+#include "Utilities/LocalizedError.h"
+
+#include <QCoroSignal>
+#include <QFileDialog>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace SavePanelPresenter {
+
+QFileDialog* makeDialog(const ImageFormat& format)
+{
+    auto* dialog = new QFileDialog;
+    dialog->setObjectName(QStringLiteral("savePanel"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilter(format.isJPEG() ? QStringLiteral("JPEG (*.jpg *.jpeg)") : QStringLiteral("PNG (*.png)"));
+    dialog->setDefaultSuffix(format.fileExtension());
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty())
+        dialog->setDirectory(pictures);
+    dialog->selectFile(ExportManager::generateFilename(format));
+    return dialog;
+}
+
+QCoro::Task<std::optional<QString>> saveImage(QImage image, ImageFormat format, BackgroundImageWriter writer,
+                                              AlertPresenting& alerts)
+{
+    QPointer<QFileDialog> dialog = makeDialog(format);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const QStringList chosen = dialog ? dialog->selectedFiles() : QStringList();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        co_return std::nullopt;
+    const QString path = chosen.first();
+    QString failure;
+    try {
+        co_await writer.write(image, path, format);
+    } catch (const LocalizedError& error) {
+        failure = error.errorDescription();
+    } catch (const std::exception& error) {
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    if (!failure.isEmpty()) {
+        alerts.showWarning(L10n::string(QStringLiteral("Save failed")), failure);
+        co_return std::nullopt;
+    }
+    co_return path;
+}
+
+}  // namespace SavePanelPresenter
