@@ -357,15 +357,15 @@
     </message>
     <message>
         <source>Capture History</source>
-        <translation type="vanished">截图历史</translation>
+        <translation>截图历史</translation>
     </message>
     <message>
         <source>No Capture History</source>
-        <translation type="vanished">没有截图历史</translation>
+        <translation>没有截图历史</translation>
     </message>
     <message>
         <source>New screenshots will appear here.</source>
-        <translation type="vanished">新的截图将显示在这里。</translation>
+        <translation>新的截图将显示在这里。</translation>
     </message>
     <message>
         <source>Pause History</source>
@@ -377,15 +377,15 @@
     </message>
     <message>
         <source>Clear History</source>
-        <translation type="vanished">清除历史</translation>
+        <translation>清除历史</translation>
     </message>
     <message>
         <source>Clear Capture History?</source>
-        <translation type="vanished">清除截图历史？</translation>
+        <translation>清除截图历史？</translation>
     </message>
     <message>
         <source>This permanently deletes every saved history item, including pinned items.</source>
-        <translation type="vanished">这将永久删除所有已保存的历史项目，包括已钉住的项目。</translation>
+        <translation>这将永久删除所有已保存的历史项目，包括已钉住的项目。</translation>
     </message>
     <message>
         <source>Area Capture</source>
@@ -405,35 +405,35 @@
     </message>
     <message>
         <source>Annotated</source>
-        <translation type="vanished">已标注</translation>
+        <translation>已标注</translation>
     </message>
     <message>
         <source>Pinned</source>
-        <translation type="vanished">已钉住</translation>
+        <translation>已钉住</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="vanished">打开</translation>
+        <translation>打开</translation>
     </message>
     <message>
         <source>Pin</source>
-        <translation type="vanished">钉住</translation>
+        <translation>钉住</translation>
     </message>
     <message>
         <source>Unpin</source>
-        <translation type="vanished">取消钉住</translation>
+        <translation>取消钉住</translation>
     </message>
     <message>
         <source>More Actions</source>
-        <translation type="vanished">更多操作</translation>
+        <translation>更多操作</translation>
     </message>
     <message>
         <source>Reveal in File Manager</source>
-        <translation type="vanished">在文件管理器中显示</translation>
+        <translation>在文件管理器中显示</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="vanished">删除</translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>Failed to load screenshot image</source>
@@ -441,7 +441,7 @@
     </message>
     <message>
         <source>Save failed</source>
-        <translation type="vanished">保存失败</translation>
+        <translation>保存失败</translation>
     </message>
     <message>
         <source>Selection Width Short</source>

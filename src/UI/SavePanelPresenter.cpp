@@ -48,7 +48,7 @@ QCoro::Task<std::optional<QString>> saveImage(QImage image, ImageFormat format, 
         failure = QString::fromLocal8Bit(error.what());
     }
     if (!failure.isEmpty()) {
-        alerts.showWarning(L10n::string(QStringLiteral("Save failed")), failure);
+        alerts.showWarning(L10n::tr("Save failed"), failure);
         co_return std::nullopt;
     }
     co_return path;

@@ -59,8 +59,8 @@ CaptureHistoryCell::CaptureHistoryCell(CaptureHistoryCellModel* model, QWidget* 
     m_title->setFont(headline);
     titleRow->addWidget(m_title);
     titleRow->addStretch(1);
-    m_annotatedMark = symbolLabel(QStringLiteral("pencil.tip"), secondaryColor(this), L10n::string(QStringLiteral("Annotated")), this);
-    m_pinnedMark = symbolLabel(QStringLiteral("pin.fill"), palette().color(QPalette::Highlight), L10n::string(QStringLiteral("Pinned")), this);
+    m_annotatedMark = symbolLabel(QStringLiteral("pencil.tip"), secondaryColor(this), L10n::tr("Annotated"), this);
+    m_pinnedMark = symbolLabel(QStringLiteral("pin.fill"), palette().color(QPalette::Highlight), L10n::tr("Pinned"), this);
     titleRow->addWidget(m_annotatedMark);
     titleRow->addWidget(m_pinnedMark);
     column->addLayout(titleRow);
@@ -87,12 +87,12 @@ CaptureHistoryCell::CaptureHistoryCell(CaptureHistoryCellModel* model, QWidget* 
 
     auto* actionRow = new QHBoxLayout;
     actionRow->setSpacing(4);
-    actionRow->addWidget(makeActionButton(QStringLiteral("rectangle.and.pencil.and.ellipsis"), L10n::string(QStringLiteral("Open")),
+    actionRow->addWidget(makeActionButton(QStringLiteral("rectangle.and.pencil.and.ellipsis"), L10n::tr("Open"),
                                           &CaptureHistoryCellModel::open));
-    actionRow->addWidget(makeActionButton(QStringLiteral("doc.on.doc"), L10n::string(QStringLiteral("Copy")), &CaptureHistoryCellModel::copy));
-    actionRow->addWidget(makeActionButton(QStringLiteral("square.and.arrow.down"), L10n::string(QStringLiteral("Save")),
+    actionRow->addWidget(makeActionButton(QStringLiteral("doc.on.doc"), L10n::tr("Copy"), &CaptureHistoryCellModel::copy));
+    actionRow->addWidget(makeActionButton(QStringLiteral("square.and.arrow.down"), L10n::tr("Save"),
                                           &CaptureHistoryCellModel::save));
-    m_pinButton = makeActionButton(QStringLiteral("pin"), L10n::string(QStringLiteral("Pin")), &CaptureHistoryCellModel::togglePin);
+    m_pinButton = makeActionButton(QStringLiteral("pin"), L10n::tr("Pin"), &CaptureHistoryCellModel::togglePin);
     actionRow->addWidget(m_pinButton);
     actionRow->addStretch(1);
     auto* more = m_moreButton = new QToolButton(this);
@@ -100,7 +100,7 @@ CaptureHistoryCell::CaptureHistoryCell(CaptureHistoryCellModel* model, QWidget* 
     more->setAutoRaise(true);
     more->setIcon(HistorySymbols::icon(QStringLiteral("ellipsis.circle"), iconColor(this)));
     more->setIconSize(QSize(16, 16));
-    more->setToolTip(L10n::string(QStringLiteral("More Actions")));
+    more->setToolTip(L10n::tr("More Actions"));
     more->setProperty("symbolName", QStringLiteral("ellipsis.circle"));
     more->setPopupMode(QToolButton::InstantPopup);
     more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
@@ -149,21 +149,21 @@ void CaptureHistoryCell::fillActionMenu(QMenu* menu)
 {
     const QColor color = iconColor(this);
     const auto add = [&](const QString& symbol, const QString& text, void (CaptureHistoryCellModel::*action)()) {
-        QAction* entry = menu->addAction(HistorySymbols::icon(symbol, color), L10n::string(text));
+        QAction* entry = menu->addAction(HistorySymbols::icon(symbol, color), L10n::translated(text));
         entry->setProperty("symbolName", symbol);
         connect(entry, &QAction::triggered, m_model, action);
         return entry;
     };
     const bool pinned = m_model->item().isPinned;
-    add(QStringLiteral("rectangle.and.pencil.and.ellipsis"), QStringLiteral("Open"), &CaptureHistoryCellModel::open);
-    add(QStringLiteral("pencil.tip.crop.circle"), QStringLiteral("Annotate"), &CaptureHistoryCellModel::annotate);
-    add(QStringLiteral("doc.on.doc"), QStringLiteral("Copy"), &CaptureHistoryCellModel::copy);
-    add(QStringLiteral("square.and.arrow.down"), QStringLiteral("Save"), &CaptureHistoryCellModel::save);
-    add(pinned ? QStringLiteral("pin.slash") : QStringLiteral("pin"), pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"),
+    add(QStringLiteral("rectangle.and.pencil.and.ellipsis"), QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Open")), &CaptureHistoryCellModel::open);
+    add(QStringLiteral("pencil.tip.crop.circle"), QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Annotate")), &CaptureHistoryCellModel::annotate);
+    add(QStringLiteral("doc.on.doc"), QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Copy")), &CaptureHistoryCellModel::copy);
+    add(QStringLiteral("square.and.arrow.down"), QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Save")), &CaptureHistoryCellModel::save);
+    add(pinned ? QStringLiteral("pin.slash") : QStringLiteral("pin"), pinned ? QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Unpin")) : QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Pin")),
         &CaptureHistoryCellModel::togglePin);
-    add(QStringLiteral("folder"), QStringLiteral("Reveal in File Manager"), &CaptureHistoryCellModel::revealInFileManager);
+    add(QStringLiteral("folder"), QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Reveal in File Manager")), &CaptureHistoryCellModel::revealInFileManager);
     menu->addSeparator();
-    QAction* remove = add(QStringLiteral("trash"), QStringLiteral("Delete"), &CaptureHistoryCellModel::deleteItem);
+    QAction* remove = add(QStringLiteral("trash"), QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Delete")), &CaptureHistoryCellModel::deleteItem);
     remove->setObjectName(QStringLiteral("destructive"));
 }
 
@@ -176,7 +176,7 @@ void CaptureHistoryCell::refreshFromItem()
     m_date->setText(CaptureHistoryCellModel::dateText(item, locale()));
     m_size->setText(CaptureHistoryCellModel::pixelSizeText(item));
     const QString symbol = item.isPinned ? QStringLiteral("pin.slash") : QStringLiteral("pin");
-    const QString tooltip = L10n::string(item.isPinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"));
+    const QString tooltip = L10n::translated(item.isPinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"));
     m_pinButton->setIcon(HistorySymbols::icon(symbol, iconColor(this)));
     m_pinButton->setProperty("symbolName", symbol);
     m_pinButton->setToolTip(tooltip);

@@ -19,8 +19,8 @@ CaptureHistoryActions make(AlertPresenting& alerts)
     };
     actions.revealFile = [](const QString& path) { FileManagerReveal::reveal(path); };
     actions.showMissingImageAlert = [&alerts] {
-        alerts.showWarning(L10n::string(QStringLiteral("Image Open Failed")),
-                           L10n::string(QStringLiteral("Failed to load screenshot image")));
+        alerts.showWarning(L10n::tr("Image Open Failed"),
+                           L10n::tr("Failed to load screenshot image"));
     };
     return actions;
 }

@@ -25,7 +25,7 @@ CaptureHistoryWindow::CaptureHistoryWindow(CaptureHistoryWindowModel& model, Cap
 {
     setObjectName(QStringLiteral("captureHistoryWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(L10n::string(QStringLiteral("Capture History")));
+    setWindowTitle(L10n::tr("Capture History"));
     setMinimumSize(720, 520);
 
     auto* toolbar = addToolBar(QStringLiteral("history"));
@@ -43,9 +43,9 @@ CaptureHistoryWindow::CaptureHistoryWindow(CaptureHistoryWindowModel& model, Cap
     m_pauseAction->setObjectName(QStringLiteral("pauseHistory"));
     connect(m_pauseAction, &QAction::triggered, &m_model, &CaptureHistoryWindowModel::togglePause);
     m_clearAction = toolbar->addAction(HistorySymbols::icon(QStringLiteral("trash"), palette().color(QPalette::WindowText)),
-                                       L10n::string(QStringLiteral("Clear History")));
+                                       L10n::tr("Clear History"));
     m_clearAction->setObjectName(QStringLiteral("clearHistory"));
-    m_clearAction->setToolTip(L10n::string(QStringLiteral("Clear History")));
+    m_clearAction->setToolTip(L10n::tr("Clear History"));
     m_clearAction->setProperty("symbolName", QStringLiteral("trash"));
     connect(m_clearAction, &QAction::triggered, this, [this] { ClearHistoryConfirmation::present(this, m_model.store()); });
 
@@ -75,14 +75,14 @@ QWidget* CaptureHistoryWindow::makePlaceholder()
     symbol->setPixmap(HistorySymbols::icon(QStringLiteral("clock.arrow.circlepath"), secondary).pixmap(QSize(44, 44), devicePixelRatioF()));
     symbol->setProperty("symbolName", QStringLiteral("clock.arrow.circlepath"));
     symbol->setAlignment(Qt::AlignCenter);
-    auto* title = new QLabel(L10n::string(QStringLiteral("No Capture History")), placeholder);
+    auto* title = new QLabel(L10n::tr("No Capture History"), placeholder);
     title->setObjectName(QStringLiteral("placeholderTitle"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
-    auto* description = new QLabel(L10n::string(QStringLiteral("New screenshots will appear here.")), placeholder);
+    auto* description = new QLabel(L10n::tr("New screenshots will appear here."), placeholder);
     QPalette muted = description->palette();
     muted.setColor(QPalette::WindowText, secondary);
     description->setPalette(muted);

@@ -15,12 +15,12 @@ QMessageBox* present(QWidget* parent, CaptureHistoryStore& store)
     dialog->setObjectName(QStringLiteral("clearHistoryConfirmation"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setIcon(QMessageBox::Warning);
-    dialog->setWindowTitle(L10n::string(QStringLiteral("Clear Capture History?")));
-    dialog->setText(L10n::string(QStringLiteral("Clear Capture History?")));
-    dialog->setInformativeText(L10n::string(QStringLiteral("This permanently deletes every saved history item, including pinned items.")));
-    QPushButton* clear = dialog->addButton(L10n::string(QStringLiteral("Clear History")), QMessageBox::DestructiveRole);
+    dialog->setWindowTitle(L10n::tr("Clear Capture History?"));
+    dialog->setText(L10n::tr("Clear Capture History?"));
+    dialog->setInformativeText(L10n::tr("This permanently deletes every saved history item, including pinned items."));
+    QPushButton* clear = dialog->addButton(L10n::tr("Clear History"), QMessageBox::DestructiveRole);
     clear->setObjectName(QStringLiteral("clearHistoryButton"));
-    QPushButton* cancel = dialog->addButton(L10n::string(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    QPushButton* cancel = dialog->addButton(L10n::tr("Cancel"), QMessageBox::RejectRole);
     dialog->setDefaultButton(cancel);
     dialog->setEscapeButton(cancel);
     QPointer<CaptureHistoryStore> target(&store);

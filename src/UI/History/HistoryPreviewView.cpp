@@ -12,7 +12,7 @@ HistoryPreviewView::HistoryPreviewView(QWidget* parent)
 {
     setFixedHeight(previewHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(L10n::string(QStringLiteral("Open")));
+    setAccessibleName(L10n::tr("Open"));
 }
 
 void HistoryPreviewView::setImage(const QImage& image)
