@@ -1,7 +1,7 @@
 #include "History/CaptureArtifactDirectory.h"
 
 #include "Platform/AppPaths.h"
-#include "Platform/Log.h"
+#include "Platform/LogCategories.h"
 #include "History/SafeFileName.h"
 
 #include <QDateTime>
@@ -53,7 +53,7 @@ QString CaptureArtifactDirectory::applicationSupportRoot(const QString& name)
 
 void CaptureArtifactDirectory::logToSystem(const QString& message)
 {
-    Log::error(QStringLiteral("Storage"), message);
+    qCCritical(lcStorage).noquote() << message;
 }
 
 void CaptureArtifactDirectory::log(const QString& message) const

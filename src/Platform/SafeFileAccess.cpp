@@ -111,10 +111,10 @@ using Failure = SafeFileAccess::Failure;
 
 }  // namespace
 
-SafeFileAccess::Failure::Failure(Kind kind, const QString& path, int error)
-    : std::runtime_error(QFile::encodeName(path).toStdString())
-    , kind(kind)
-    , path(path)
+SafeFileAccess::Failure::Failure(Kind failureKind, const QString& failedPath, int error)
+    : std::runtime_error(QFile::encodeName(failedPath).toStdString())
+    , kind(failureKind)
+    , path(failedPath)
     , systemError(error)
 {
 }

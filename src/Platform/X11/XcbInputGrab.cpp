@@ -1,6 +1,6 @@
 #include "Platform/X11/XcbInputGrab.h"
 
-#include "Platform/Log.h"
+#include "Platform/LogCategories.h"
 
 #include <QGuiApplication>
 #include <QThread>
@@ -56,7 +56,7 @@ std::unique_ptr<XcbInputGrab> XcbInputGrab::grab(quintptr windowID)
         }
         QThread::msleep(20);
     }
-    Log::error(QStringLiteral("vellumix.capture"), QStringLiteral("could not grab the pointer and keyboard"));
+    qCWarning(lcCapture) << "could not grab the pointer and keyboard";
     return nullptr;
 }
 
