@@ -74,6 +74,14 @@ ScreenCaptureService::ScreenCaptureService(PlatformBackend& platform)
         return captureWithGrabber(*grabber, filter, configuration);
     })
     , m_accessCheck([&platform] { return platform.screenCaptureGranted(); })
+    , m_reachabilityCheck([&platform]() -> std::optional<QString> {
+        try {
+            platform.stillImageGrabber();
+        } catch (const PlatformCaptureError& error) {
+            return error.reason();
+        }
+        return std::nullopt;
+    })
 {
 }
 
@@ -104,9 +112,8 @@ CaptureError ScreenCaptureService::mapCaptureError(std::exception_ptr error, con
         if (contentError.kind() == ScreenContentError::Kind::displayUnavailable)
             return CaptureError::captureFailed(contentError.errorDescription());
         // A server that went away (or never answers) is no more a permission matter than a missing one.
-        QString unreachable;
-        if (!CaptureConnection::openForCapture(&unreachable))
-            return CaptureError::captureFailed(contentError.errorDescription() + QStringLiteral(" (") + unreachable
+        if (const std::optional<QString> unreachable = m_reachabilityCheck())
+            return CaptureError::captureFailed(contentError.errorDescription() + QStringLiteral(" (") + *unreachable
                                                + QLatin1Char(')'));
         if (!hasScreenCaptureAccess())
             return CaptureError::noPermission();

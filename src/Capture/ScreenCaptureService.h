@@ -31,6 +31,8 @@ public:
     using ContentSource = std::function<ShareableContent()>;
     using ImageSource = std::function<QImage(const ContentFilter&, const StreamConfiguration&)>;
     using AccessCheck = std::function<bool()>;
+    // Why the display cannot be reached, or nothing when it can.
+    using ReachabilityCheck = std::function<std::optional<QString>()>;
 
     // Content, pixels and the access check from the platform's window list and still grabber.
     explicit ScreenCaptureService(PlatformBackend& platform);
@@ -66,4 +68,5 @@ private:
     ContentSource m_contentSource;
     ImageSource m_imageSource;
     AccessCheck m_accessCheck;
+    ReachabilityCheck m_reachabilityCheck = [] { return std::optional<QString>(); };
 };
