@@ -73,7 +73,7 @@ public:
     static ImageFormat imageFormat(const QString& outText);
     // --rect (top-left pixels) on the display named by --display-id / --display (index 0 by default), as a
     // selection in global points moved inside that display. Throws the command line's errors.
-    static CaptureSelection regionTarget(const CLIArguments& arguments);
+    CaptureSelection regionTarget(const CLIArguments& arguments);
     // Awaits `capture`, then writes its image to `path`; each failure becomes the outcome's message.
     static QCoro::Task<CaptureOutcome> writtenCapture(QString path, ImageFormat format,
                                                       std::function<QCoro::Task<QImage>()> capture);

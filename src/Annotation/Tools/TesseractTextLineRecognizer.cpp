@@ -20,14 +20,15 @@ public:
 
 QFuture<QList<Rect>> TesseractTextLineRecognizer::recognizeLineRects(const QImage& image)
 {
-    return QtConcurrent::run([image] {
+    const TextRecognitionManager* recognition = &m_recognition;
+    return QtConcurrent::run([image, recognition] {
         QThread* thread = QThread::currentThread();
         const QThread::Priority priority = thread->priority();
         thread->setPriority(QThread::LowPriority);
         QList<Rect> rects;
         bool failed = false;
         try {
-            const auto blocks = TextRecognitionManager::recognizeBlocking(
+            const auto blocks = recognition->recognizeBlocking(
                 image, {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en-US")},
                 TextRecognitionManager::RecognitionLevel::fast);
             for (const auto& block : blocks)

@@ -56,7 +56,7 @@ int VellumixCLI::runDoctor()
     // Both grants are queried once, before anything is printed.
     DoctorFindings findings;
     // The very check a capture makes (same connection rules, same pixel formats), so the two never disagree.
-    findings.screenCaptureGranted = ScreenCaptureService::hasScreenCaptureAccess();
+    findings.screenCaptureGranted = platform().screenCaptureGranted();
     findings.accessibilityTrusted = PlatformPermissions::accessibilityTrusted();
     findings.bundleIdentifier = BundleInfo::identifier;
     findings.binary = startedAs();

@@ -13,7 +13,6 @@
 #include "Annotation/Tools/AnnotationKeyCommands.h"
 #include "Annotation/Tools/AnnotationZoom.h"
 #include "Annotation/Tools/HighlighterToolHandler.h"
-#include "Annotation/Tools/TesseractTextLineRecognizer.h"
 #include "UI/Canvas/AnnotationCanvasScrollArea.h"
 #include "UI/Canvas/AnnotationCropOverlay.h"
 #include "UI/Canvas/AnnotationTextInputView.h"
@@ -52,11 +51,6 @@ bool isTextInput(QObject* object)
 }
 
 }  // namespace
-
-AnnotationCanvasView::AnnotationCanvasView(const Size& imageDisplaySize, QWidget* parent)
-    : AnnotationCanvasView(imageDisplaySize, std::make_shared<TesseractTextLineRecognizer>(), parent)
-{
-}
 
 AnnotationCanvasView::AnnotationCanvasView(const Size& imageDisplaySize,
                                            std::shared_ptr<HighlighterTextLineRecognizing> recognizer, QWidget* parent)

@@ -35,8 +35,8 @@ class AnnotationCanvasView final : public QWidget, private AnnotationInteraction
     Q_OBJECT
 
 public:
-    explicit AnnotationCanvasView(const Size& imageDisplaySize, QWidget* parent = nullptr);
-    // With the text-line recognition used by the highlighter (tests pass a fake).
+    // With the text-line recognition used by the highlighter (the host passes a TesseractTextLineRecognizer over
+    // its text recognition; tests pass a fake).
     AnnotationCanvasView(const Size& imageDisplaySize, std::shared_ptr<HighlighterTextLineRecognizing> recognizer,
                          QWidget* parent = nullptr);
     ~AnnotationCanvasView() override;
