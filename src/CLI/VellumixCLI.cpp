@@ -54,7 +54,7 @@ const std::vector<VellumixCLI::Subcommand>& VellumixCLI::subcommands()
          [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCaptureText(a); }},
         {QStringLiteral("doctor"), {},
          {QStringLiteral("Check Screen Recording / Accessibility permission + signing")},
-         [](VellumixCLI&, const CLIArguments&) { return runDoctor(); }},
+         [](VellumixCLI& cli, const CLIArguments&) { return cli.runDoctor(); }},
         {QStringLiteral("version"), {QStringLiteral("--version")}, {QStringLiteral("Print the version")},
          [](VellumixCLI&, const CLIArguments&) { return runVersion(); }},
         {QStringLiteral("help"), {QStringLiteral("--help"), QStringLiteral("-h")}, {QStringLiteral("Show this help")},

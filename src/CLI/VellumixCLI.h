@@ -99,7 +99,7 @@ public:
     int runListTargets(const CLIArguments& arguments);
     int runCaptureScrolling(const CLIArguments& arguments);
     int runCaptureText(const CLIArguments& arguments);
-    static int runDoctor();
+    int runDoctor();
     static int runVersion();
     static int runHelp();
 
