@@ -2,6 +2,7 @@
 
 #include "CLI/CLIOutput.h"
 #include "Capture/ScreenCaptureService.h"
+#include "Platform/PlatformBackend.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/PlatformPermissions.h"
 
