@@ -10,7 +10,7 @@
 //                              counter worst_step_ms = the slowest step.
 #include "App/AppPreferences.h"
 #include "Platform/UserDefaults.h"
-#include "Storage/History/CaptureHistoryStore.h"
+#include "History/CaptureHistoryStore.h"
 #include "UI/History/CaptureHistoryGridView.h"
 #include "UI/History/CaptureHistoryWindow.h"
 #include "UI/History/CaptureHistoryWindowController.h"

@@ -15,6 +15,9 @@ public:
     // The monitor of this session's backend.
     static std::unique_ptr<GlobalEscapeMonitor> create();
 
+    // Whether presses can be seen at all in this session.
+    virtual bool isActive() const = 0;
+
 signals:
     void escapePressed();
 };

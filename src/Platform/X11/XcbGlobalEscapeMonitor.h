@@ -19,7 +19,7 @@ public:
     explicit XcbGlobalEscapeMonitor(QObject* parent = nullptr);
     ~XcbGlobalEscapeMonitor() override;
 
-    bool isActive() const { return m_notifier != nullptr; }
+    bool isActive() const override { return m_notifier != nullptr; }
 
 
 private:

@@ -1,6 +1,6 @@
 #include "UI/History/CaptureHistoryCell.h"
 
-#include "Storage/History/CaptureHistoryCellModel.h"
+#include "History/CaptureHistoryCellModel.h"
 #include "UI/History/HistoryPreviewView.h"
 #include "UI/History/HistorySymbols.h"
 #include "Utilities/L10n.h"

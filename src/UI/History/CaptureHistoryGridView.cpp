@@ -1,7 +1,7 @@
 #include "UI/History/CaptureHistoryGridView.h"
 
-#include "Storage/History/CaptureHistoryCellModel.h"
-#include "Storage/History/CaptureHistoryStore.h"
+#include "History/CaptureHistoryCellModel.h"
+#include "History/CaptureHistoryStore.h"
 #include "UI/History/CaptureHistoryCell.h"
 
 #include <QEvent>

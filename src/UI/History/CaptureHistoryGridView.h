@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Storage/History/CaptureHistoryActions.h"
-#include "Storage/History/CaptureHistoryItem.h"
+#include "History/CaptureHistoryActions.h"
+#include "History/CaptureHistoryItem.h"
 
 #include <QAbstractScrollArea>
 #include <QCache>

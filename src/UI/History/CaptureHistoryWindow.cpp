@@ -1,7 +1,7 @@
 #include "UI/History/CaptureHistoryWindow.h"
 
 #include "Platform/UserDefaults.h"
-#include "Storage/History/CaptureHistoryWindowModel.h"
+#include "History/CaptureHistoryWindowModel.h"
 #include "UI/History/CaptureHistoryGridView.h"
 #include "UI/History/ClearHistoryConfirmation.h"
 #include "UI/History/HistorySymbols.h"

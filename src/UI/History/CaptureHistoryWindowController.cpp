@@ -1,6 +1,6 @@
 #include "UI/History/CaptureHistoryWindowController.h"
 
-#include "Storage/History/CaptureHistoryWindowModel.h"
+#include "History/CaptureHistoryWindowModel.h"
 #include "UI/History/CaptureHistoryWindow.h"
 
 CaptureHistoryWindowController::CaptureHistoryWindowController(CaptureHistoryStore& store, AppPreferences& preferences,

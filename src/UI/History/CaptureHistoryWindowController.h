@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Storage/History/CaptureHistoryActions.h"
+#include "History/CaptureHistoryActions.h"
 
 #include <QObject>
 #include <QPointer>

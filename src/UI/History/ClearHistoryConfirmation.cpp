@@ -1,6 +1,6 @@
 #include "UI/History/ClearHistoryConfirmation.h"
 
-#include "Storage/History/CaptureHistoryStore.h"
+#include "History/CaptureHistoryStore.h"
 #include "Utilities/L10n.h"
 
 #include <QMessageBox>
