@@ -4,6 +4,7 @@
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
+#include "Platform/PlatformBackend.h"
 #include "UI/Overlay/CaptureSelectionPresenter.h"
 
 #include <memory>
@@ -19,7 +20,10 @@ std::optional<Screen> screenUnderPointer()
 QCoro::Task<std::optional<FrozenScreens>> captureEveryDisplay()
 {
     try {
-        const ScreenCaptureService service;
+        // Until the application hands its own capture service in, a selector reads the displays through a
+        // backend of its own for the moment of the freeze.
+        const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
+        const ScreenCaptureService service(*platform);
         co_return co_await service.freezeScreens();
     } catch (...) {
         co_return std::nullopt;
