@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"doubleDashValueOnlyJoined", {"x", "--out", "--other"}, "out", std::nullopt},
         ValueCase{"joinedDoubleDashValue", {"x", "--out=--other"}, "out", QStringLiteral("--other")},
         ValueCase{"absent", {"x"}, "out", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(CLIArgumentsTest, CommandIsTheFirstWordOrEmpty)
 {

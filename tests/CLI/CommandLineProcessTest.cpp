@@ -40,8 +40,9 @@ TEST(CommandLineProcessTest, HelpTextLinesAlignInColumn21)
 {
     const QStringList lines = VellumixCLI::usageText().split('\n');
     for (const QString& line : lines) {
-        if (line.startsWith("  capture-full") || line.startsWith("  capture-scrolling") || line.startsWith("  help"))
+        if (line.startsWith("  capture-full") || line.startsWith("  capture-scrolling") || line.startsWith("  help")) {
             EXPECT_EQ(line.at(20), line.trimmed().section(' ', 1).trimmed().at(0)) << line.toStdString();
+        }
     }
     EXPECT_TRUE(lines.contains("  capture-previous-region"));
     EXPECT_TRUE(lines.contains("  capture-scrolling Auto-scroll a region and stitch a tall image"));

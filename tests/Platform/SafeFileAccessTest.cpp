@@ -147,8 +147,8 @@ TEST_P(SafeFileAccessTest, WritesCreateMissingFoldersAndKeepNoTemporaryFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolution, SafeFileAccessTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("ComponentWalk") : std::string("Openat2");
+                         [](const ::testing::TestParamInfo<bool>& paramInfo) {
+                             return paramInfo.param ? std::string("ComponentWalk") : std::string("Openat2");
                          });
 
 TEST(SafeFileAccessWithoutRootTest, ReplacesALinkAtTheTargetInsteadOfWritingThroughIt)
