@@ -1,5 +1,6 @@
 #include "Capture/CaptureError.h"
 #include "Capture/ScreenCaptureService.h"
+#include "Platform/PlatformBackend.h"
 #include "Capture/Screens.h"
 #include "Capture/WindowTargetResolver.h"
 #include "Utilities/GlobalCoordinates.h"
