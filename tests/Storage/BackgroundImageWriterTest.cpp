@@ -36,14 +36,14 @@ struct RecordingWriter {
 
     BackgroundImageWriter writer() const
     {
-        auto calls = this->calls;
-        auto mutex = this->mutex;
+        auto sharedCalls = this->calls;
+        auto sharedMutex = this->mutex;
         const int failing = failingCall;
         QThread* mainThread = QThread::currentThread();
         return BackgroundImageWriter {[=](const QImage& image, const QString& path, const ImageFormat& format) {
-            std::lock_guard lock(*mutex);
-            calls->push_back({path, format, image.size(), QThread::currentThread() == mainThread});
-            if (int(calls->size()) - 1 == failing)
+            std::lock_guard lock(*sharedMutex);
+            sharedCalls->push_back({path, format, image.size(), QThread::currentThread() == mainThread});
+            if (int(sharedCalls->size()) - 1 == failing)
                 throw ExportError::writeFailed();
             ExportManager::writeImage(image, path, format);
         }};

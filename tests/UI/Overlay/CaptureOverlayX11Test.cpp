@@ -3,6 +3,7 @@
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
 #include "Capture/ShareableContent.h"
+#include "Platform/PlatformBackend.h"
 #include "Platform/X11/XcbConnection.h"
 #include "UI/Overlay/CaptureFrameWindow.h"
 #include "UI/Overlay/CaptureSelectionToolbarController.h"
@@ -272,13 +273,14 @@ TEST_F(CaptureOverlayX11, WindowPickerHighlightsAndPicksTheWindowUnderThePointer
     ASSERT_TRUE(target.waitUntilShown());
     const QRect where = target.rootGeometry();
 
-    const ScreenCaptureService service;
+    const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
+    const ScreenCaptureService service(*platform);
     const FrozenScreens frozen = [&service] {
         auto running = start(service.freezeScreens());
         waitUntil([&] { return running->finished; });
         return running->value.value_or(FrozenScreens{});
     }();
-    const ShareableContent content = ShareableContent::current();
+    const ShareableContent content = ShareableContent::current(platform->windowList());
     // The pattern window belongs to this test process: no window is left out as our own here.
     CaptureWindowPicker picker(Screens::all(), frozen, content.windows, 0);
     auto running = start(picker.pick());
