@@ -427,29 +427,22 @@ void AnnotationInteractionOrchestrator::resetInteraction()
 
 bool AnnotationInteractionOrchestrator::undo()
 {
-    if (isPointerGestureActive())
-        return false;
-    commitPendingText();
-    const std::optional<Rect> cropBefore = m_document.cropRect;
-    const std::optional<AnnotationBackgroundStyle> backgroundBefore = m_document.background;
-    if (!m_document.undo())
-        return false;
-    pruneSelectionNotifying();
-    notifyHistoryChanged();
-    notifyFrameChangesIfNeeded(cropBefore, backgroundBefore);
-    redrawAll();
-    refreshCursor();
-    return true;
+    return stepHistory(&AnnotationDocument::undo);
 }
 
 bool AnnotationInteractionOrchestrator::redo()
+{
+    return stepHistory(&AnnotationDocument::redo);
+}
+
+bool AnnotationInteractionOrchestrator::stepHistory(bool (AnnotationDocument::*step)())
 {
     if (isPointerGestureActive())
         return false;
     commitPendingText();
     const std::optional<Rect> cropBefore = m_document.cropRect;
     const std::optional<AnnotationBackgroundStyle> backgroundBefore = m_document.background;
-    if (!m_document.redo())
+    if (!(m_document.*step)())
         return false;
     pruneSelectionNotifying();
     notifyHistoryChanged();

@@ -96,6 +96,8 @@ public:
     const std::optional<NumberEditBuffer<NumberEditTarget>>& numberEditBuffer() const { return m_numberEditBuffer; }
 
 private:
+    // Undo or redo one step, unless a pointer gesture is under way.
+    bool stepHistory(bool (AnnotationDocument::*step)());
     struct DuplicateDrag
     {
         QList<AnnotationMoveSnapshot> originalSnapshots;
