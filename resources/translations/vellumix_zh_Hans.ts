@@ -471,5 +471,9 @@
         <source>Failed to launch vellumix-screencapture: %1</source>
         <translation>无法启动 vellumix-screencapture：%1</translation>
     </message>
+    <message>
+        <source>The image is too wide to recognize text in (%1 pixels, at most %2)</source>
+        <translation>图像太宽，无法识别文字（%1 像素，最多 %2 像素）</translation>
+    </message>
 </context>
 </TS>
