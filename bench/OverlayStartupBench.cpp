@@ -1,5 +1,8 @@
 #include "Capture/CaptureSelectionRequest.h"
+#include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/ScreenSource.h"
 #include "UI/Overlay/CaptureSelectionView.h"
 #include "UI/Overlay/CaptureSelectionWindow.h"
 #include "UI/Overlay/SystemAreaSelector.h"
@@ -23,6 +26,8 @@
 //  - a drag on a 4K monitor: the area repainted per pointer motion and the time to handle and paint it.
 
 namespace {
+
+PlatformBackend* benchPlatform = nullptr;
 
 bool run(const QString& program, const QStringList& arguments)
 {
@@ -58,7 +63,8 @@ static void BM_OverlayFirstFrameTwoMonitors(benchmark::State& state)
         state.SkipWithError("needs an X display where two monitors can be set");
         return;
     }
-    SystemAreaSelector selector;
+    const ScreenCaptureService service(*benchPlatform);
+    SystemAreaSelector selector(service);
     for (auto _ : state) {
         int painted = 0;
         bool finished = false;
@@ -137,6 +143,9 @@ BENCHMARK(BM_OverlayDragRedraw4K)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
+    benchPlatform = platform.get();
+    Screens::setSourceFactory([] { return benchPlatform->createScreenSource(); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

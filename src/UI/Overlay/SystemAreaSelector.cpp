@@ -4,7 +4,6 @@
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
-#include "Platform/PlatformBackend.h"
 #include "UI/Overlay/CaptureSelectionPresenter.h"
 
 #include <memory>
@@ -17,13 +16,10 @@ std::optional<Screen> screenUnderPointer()
     return ScreenLocator::screenContaining(pointer.value_or(Point()));
 }
 
-QCoro::Task<std::optional<FrozenScreens>> captureEveryDisplay()
+// A free coroutine, so that its frame holds the service itself rather than a lambda's captures.
+QCoro::Task<std::optional<FrozenScreens>> freezeEveryDisplay(const ScreenCaptureService& service)
 {
     try {
-        // Until the application hands its own capture service in, a selector reads the displays through a
-        // backend of its own for the moment of the freeze.
-        const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
-        const ScreenCaptureService service(*platform);
         co_return co_await service.freezeScreens();
     } catch (...) {
         co_return std::nullopt;
@@ -43,13 +39,27 @@ bool coversEveryScreen(const std::optional<FrozenScreens>& backdrop, const std::
 
 }  // namespace
 
-SystemAreaSelector::SystemAreaSelector(ScreenUnderCursor screenUnderCursor, Present present,
-                                       DisplayCapture displayCapture, CaptureSelectionView::Options options)
+SystemAreaSelector::SystemAreaSelector(const ScreenCaptureService& service, ScreenUnderCursor screenUnderCursor,
+                                       Present present, CaptureSelectionView::Options options)
+    : SystemAreaSelector(freezingWith(service), std::move(screenUnderCursor), std::move(present), options)
+{
+}
+
+SystemAreaSelector::SystemAreaSelector(DisplayCapture displayCapture, ScreenUnderCursor screenUnderCursor,
+                                       Present present, CaptureSelectionView::Options options)
     : m_screenUnderCursor(screenUnderCursor ? std::move(screenUnderCursor) : ScreenUnderCursor(&screenUnderPointer))
     , m_present(std::move(present))
-    , m_displayCapture(displayCapture ? std::move(displayCapture) : DisplayCapture(&captureEveryDisplay))
+    , m_displayCapture(displayCapture ? std::move(displayCapture)
+                                      : DisplayCapture([]() -> QCoro::Task<std::optional<FrozenScreens>> {
+                                            co_return std::nullopt;
+                                        }))
     , m_options(options)
 {
+}
+
+SystemAreaSelector::DisplayCapture SystemAreaSelector::freezingWith(const ScreenCaptureService& service)
+{
+    return [&service] { return freezeEveryDisplay(service); };
 }
 
 QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::selectArea(CaptureSelectionRequest request)

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class ScreenCaptureService;
+
 // The application's area selector: the selection overlay on every monitor, starting on the one under the
 // pointer. Holds no state between calls; each call shows a new overlay. Main thread.
 class SystemAreaSelector : public AreaSelecting
@@ -22,9 +24,15 @@ public:
     using DisplayCapture = std::function<QCoro::Task<std::optional<FrozenScreens>>()>;
 
     // The defaults: the screen under the pointer, the overlay presenter over the connected screens, and a
-    // capture of every display (our own windows left out).
-    explicit SystemAreaSelector(ScreenUnderCursor screenUnderCursor = {}, Present present = {},
-                                DisplayCapture displayCapture = {}, CaptureSelectionView::Options options = {});
+    // capture of every display through `service` (our own windows left out), which must outlive the selector.
+    explicit SystemAreaSelector(const ScreenCaptureService& service, ScreenUnderCursor screenUnderCursor = {},
+                                Present present = {}, CaptureSelectionView::Options options = {});
+    // Seams for tests: where the displays' images come from.
+    SystemAreaSelector(DisplayCapture displayCapture, ScreenUnderCursor screenUnderCursor, Present present = {},
+                       CaptureSelectionView::Options options = {});
+
+    // Every display frozen through `service`; nothing when that fails (the overlay then paints them dark).
+    static DisplayCapture freezingWith(const ScreenCaptureService& service);
 
     // Throws AreaSelectionError::noDisplay, without showing anything, when no screen is connected.
     QCoro::Task<std::optional<AreaSelectionOutcome>> selectArea(CaptureSelectionRequest request) override;

@@ -17,6 +17,7 @@
 #include "UI/Overlay/SelfTimerView.h"
 #include "UI/Overlay/SystemAreaSelector.h"
 #include "support/OverlayX11Session.h"
+#include "support/TestPlatform.h"
 #include "support/X11PatternWindow.h"
 
 #include <QApplication>
@@ -125,13 +126,16 @@ protected:
     {
         waitUntil([] { return overlayWindows().empty(); }, 2000);
     }
+
+    // The selectors freeze the displays through the capture service they are given.
+    const ScreenCaptureService service{testPlatform()};
 };
 
 }  // namespace
 
 TEST_F(CaptureOverlayX11, DragOnTheSecondMonitorAndReturnGiveTheExactGlobalRectangle)
 {
-    SystemAreaSelector selector;
+    SystemAreaSelector selector(service);
     auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(false, CapturePreset::freeform())));
     ASSERT_TRUE(overlayIsUp());
     CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
@@ -160,7 +164,7 @@ TEST_F(CaptureOverlayX11, DragOnTheSecondMonitorAndReturnGiveTheExactGlobalRecta
 
 TEST_F(CaptureOverlayX11, EscapeCancelsAndReleasesTheGrabs)
 {
-    SystemAreaSelector selector;
+    SystemAreaSelector selector(service);
     auto running = start(selector.selectArea(CaptureSelectionRequest::scrolling(40)));
     ASSERT_TRUE(overlayIsUp());
     EXPECT_FALSE(keyboardIsFree());  // held while the overlay is up
@@ -175,7 +179,7 @@ TEST_F(CaptureOverlayX11, EscapeCancelsAndReleasesTheGrabs)
 
 TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels)
 {
-    SystemAreaSelector selector;
+    SystemAreaSelector selector(service);
     auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::freeform())));
     ASSERT_TRUE(overlayIsUp());
     CaptureSelectionWindow* left = overlayOn(QStringLiteral("L"));
@@ -213,7 +217,7 @@ TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels
 
 TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
 {
-    SystemAreaSelector selector;
+    SystemAreaSelector selector(service);
     // 16:9 from the start: a drag of 320 x 200 becomes 356 x 200, extending down from the press.
     auto ratio = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::aspectRatio(16, 9))));
     ASSERT_TRUE(overlayIsUp());
@@ -243,7 +247,7 @@ TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
 
 TEST_F(CaptureOverlayX11, PresetBadgeNamesThePresetInForce)
 {
-    SystemAreaSelector selector;
+    SystemAreaSelector selector(service);
     auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::aspectRatio(7, 3))));
     ASSERT_TRUE(overlayIsUp());
     CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
@@ -256,7 +260,7 @@ TEST_F(CaptureOverlayX11, PresetBadgeNamesThePresetInForce)
 
 TEST_F(CaptureOverlayX11, NoScreenIsAnErrorWithoutAWindow)
 {
-    SystemAreaSelector selector([] { return std::optional<Screen>(); });
+    SystemAreaSelector selector(service, [] { return std::optional<Screen>(); });
     auto running = start(selector.selectArea(CaptureSelectionRequest::scrolling(40)));
     ASSERT_TRUE(waitUntil([&] { return running->finished; }));
     ASSERT_TRUE(running->error);
@@ -273,14 +277,12 @@ TEST_F(CaptureOverlayX11, WindowPickerHighlightsAndPicksTheWindowUnderThePointer
     ASSERT_TRUE(target.waitUntilShown());
     const QRect where = target.rootGeometry();
 
-    const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
-    const ScreenCaptureService service(*platform);
-    const FrozenScreens frozen = [&service] {
+    const FrozenScreens frozen = [this] {
         auto running = start(service.freezeScreens());
         waitUntil([&] { return running->finished; });
         return running->value.value_or(FrozenScreens{});
     }();
-    const ShareableContent content = ShareableContent::current(platform->windowList());
+    const ShareableContent content = ShareableContent::current(testPlatform().windowList());
     // The pattern window belongs to this test process: no window is left out as our own here.
     CaptureWindowPicker picker(Screens::all(), frozen, content.windows, 0);
     auto running = start(picker.pick());
