@@ -5,7 +5,9 @@
 #include "support/ProcessRunner.h"
 #include "support/X11PatternWindow.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,9 +18,10 @@ using namespace OverlayX11Session;
 
 namespace {
 
+// Built beside vellumix, where the application looks for it.
 QString toolPath()
 {
-    return QStringLiteral(VELLUMIX_SCREENCAPTURE_BIN);
+    return QFileInfo(ProcessRunner::vellumixPath()).dir().filePath(QStringLiteral("vellumix-screencapture"));
 }
 
 // The tool running in the background while this process keeps its event loop going.
