@@ -136,7 +136,8 @@ QCoro::Task<StoredPin> PinStore::addPin(QString id, QImage image, Rect frame, qu
 
     std::exception_ptr failure;
     try {
-        co_await m_imageWriter.write(image, *path, ImageFormat::png(), token);
+        const ImageFormat png = ImageFormat::png();
+        co_await m_imageWriter.write(image, *path, png, token);
         if (token.isCancelled())
             throw CancellationError();
         if (!isKnown(id)) {
