@@ -1,5 +1,8 @@
 #include "Capture/CaptureSelectionRequest.h"
+#include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/ScreenSource.h"
 #include "UI/Overlay/CaptureSelectionView.h"
 #include "UI/Overlay/CaptureSelectionWindow.h"
 #include "UI/Overlay/SystemAreaSelector.h"
@@ -37,8 +40,15 @@ void setMonitors(bool twoFullHD)
         run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("*L"), QStringLiteral("1920/508x1080/286+0+0"), QStringLiteral("screen")});
         run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("R"), QStringLiteral("1920/508x1080/286+1920+0"), QStringLiteral("none")});
     }
-    Screens::setSource(nullptr);
 }
+
+// The desktop the overlay runs on, as the application holds it.
+struct Desktop
+{
+    std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
+    Screens screens{platform->createScreenSource()};
+    ScreenCaptureService capture{*platform, screens};
+};
 
 void spinUntil(const std::function<bool()>& condition)
 {
@@ -54,11 +64,12 @@ void spinUntil(const std::function<bool()>& condition)
 static void BM_OverlayFirstFrameTwoMonitors(benchmark::State& state)
 {
     setMonitors(true);
-    if (Screens::all().size() != 2) {
+    const Desktop desktop;
+    if (desktop.screens.all().size() != 2) {
         state.SkipWithError("needs an X display where two monitors can be set");
         return;
     }
-    SystemAreaSelector selector;
+    SystemAreaSelector selector(desktop.screens, desktop.capture);
     for (auto _ : state) {
         int painted = 0;
         bool finished = false;
@@ -93,7 +104,8 @@ BENCHMARK(BM_OverlayFirstFrameTwoMonitors)->UseManualTime()->Unit(benchmark::kMi
 static void BM_OverlayDragRedraw4K(benchmark::State& state)
 {
     setMonitors(false);
-    const std::vector<Screen> screens = Screens::all();
+    const Desktop desktop;
+    const std::vector<Screen> screens = desktop.screens.all();
     if (screens.empty() || screens.front().rootFrame.width() < 3840) {
         state.SkipWithError("needs a 3840 x 2160 X screen");
         return;

@@ -29,12 +29,11 @@ static void BM_ScreenUnderPointer(benchmark::State& state)
         state.SkipWithError("no X display");
         return;
     }
-    Screens::setSource(source);
+    const Screens screens(source);
     for (auto _ : state) {
-        const auto location = Screens::mouseLocation();
-        benchmark::DoNotOptimize(location ? ScreenLocator::screenContaining(*location) : std::nullopt);
+        const auto location = screens.mouseLocation();
+        benchmark::DoNotOptimize(location ? ScreenLocator::screenContaining(*location, screens) : std::nullopt);
     }
-    Screens::setSource(nullptr);
 }
 BENCHMARK(BM_ScreenUnderPointer);
 

@@ -3,6 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    CLIMain::main(argc, argv, &VellumixApp::run);
-    return 0;
+    return CLIMain::main(argc, argv, &VellumixApp::run);
 }

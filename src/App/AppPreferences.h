@@ -97,8 +97,8 @@ public:
 
     AppPreferencesSnapshot snapshot() const;
 
-    // Reads "hapticFeedbackEnabled" from the standard defaults at each call (true unless a Boolean says otherwise).
-    static bool hapticFeedbackEnabledSnapshot();
+    // Reads "hapticFeedbackEnabled" from `defaults` at each call (true unless a Boolean says otherwise).
+    static bool hapticFeedbackEnabledSnapshot(const UserDefaults& defaults);
 
 signals:
 #define VX_SWITCH_SIGNAL(name, Name, defaultValue) void name##Changed(bool value);

@@ -47,10 +47,9 @@ void migrateLastCaptureSelectionToDisplayLocal(UserDefaults& defaults, const Dis
 
 }  // namespace
 
-const std::vector<Migration>& migrations()
+std::vector<Migration> migrations(const Screens& screens)
 {
-    static const std::vector<Migration> list = {lastCaptureSelectionDisplayLocalMigration(&liveDisplayFrameLookup)};
-    return list;
+    return {lastCaptureSelectionDisplayLocalMigration(liveDisplayFrameLookup(screens))};
 }
 
 void run(UserDefaults& defaults, const std::vector<Migration>& migrations)
@@ -88,13 +87,15 @@ Migration lastCaptureSelectionDisplayLocalMigration(DisplayFrameLookup displayFr
             }};
 }
 
-std::optional<Rect> liveDisplayFrameLookup(quint32 displayID)
+DisplayFrameLookup liveDisplayFrameLookup(const Screens& screens)
 {
-    for (const Screen& screen : Screens::all()) {
-        if (screen.displayID && *screen.displayID == displayID)
-            return screen.frame;
-    }
-    return std::nullopt;
+    return [&screens](quint32 displayID) -> std::optional<Rect> {
+        for (const Screen& screen : screens.all()) {
+            if (screen.displayID && *screen.displayID == displayID)
+                return screen.frame;
+        }
+        return std::nullopt;
+    };
 }
 
 }  // namespace PreferencesMigrator

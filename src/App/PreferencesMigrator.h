@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class Screens;
 class UserDefaults;
 
 // Rewrites stored settings whose form changed between versions, once per user. Each migration owns one bit of
@@ -27,8 +28,8 @@ struct Migration
 // The frame (bottom-left global points) of a connected display, by display identifier.
 using DisplayFrameLookup = std::function<std::optional<Rect>(quint32 displayID)>;
 
-// The migrations the application runs, in order.
-const std::vector<Migration>& migrations();
+// The migrations the application runs, in order, against its connected screens (which outlive the list).
+std::vector<Migration> migrations(const Screens& screens);
 
 // Runs each migration whose bit is clear, adding its bit to the mask after it succeeds. A migration that throws
 // is logged and tried again at the next start; the later ones still run.
@@ -37,7 +38,7 @@ void run(UserDefaults& defaults, const std::vector<Migration>& migrations);
 // Bit 0: the remembered capture area from global coordinates to display-local ones.
 Migration lastCaptureSelectionDisplayLocalMigration(DisplayFrameLookup displayFrame);
 
-// The frame of the first connected screen with that display identifier.
-std::optional<Rect> liveDisplayFrameLookup(quint32 displayID);
+// The frame of the first of `screens` with that display identifier, looked up at each call.
+DisplayFrameLookup liveDisplayFrameLookup(const Screens& screens);
 
 }  // namespace PreferencesMigrator

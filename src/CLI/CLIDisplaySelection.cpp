@@ -15,19 +15,19 @@ std::optional<CLIDisplaySelection> CLIDisplaySelection::fromArguments(const CLIA
     return std::nullopt;
 }
 
-std::optional<Screen> CLIDisplaySelection::screen() const
+std::optional<Screen> CLIDisplaySelection::screen(const Screens& screens) const
 {
     if (m_kind == Kind::index)
-        return CaptureTarget::explicitScreen(CaptureTarget::CliIndex{m_value});
+        return CaptureTarget::explicitScreen(CaptureTarget::CliIndex{m_value}, screens);
     // Narrowing an out-of-range value would alias another display's identifier.
     if (m_value < 0 || m_value > qint64(std::numeric_limits<quint32>::max()))
         return std::nullopt;
-    return CaptureTarget::explicitScreen(CaptureTarget::DisplayID{static_cast<quint32>(m_value)});
+    return CaptureTarget::explicitScreen(CaptureTarget::DisplayID{static_cast<quint32>(m_value)}, screens);
 }
 
-QString CLIDisplaySelection::notFoundMessage() const
+QString CLIDisplaySelection::notFoundMessage(const Screens& screens) const
 {
     if (m_kind == Kind::identifier)
         return QStringLiteral("--display-id %1 not found (see `vellumix list-targets`)").arg(m_value);
-    return QStringLiteral("--display %1 out of range (0..<%2)").arg(m_value).arg(Screens::all().size());
+    return QStringLiteral("--display %1 out of range (0..<%2)").arg(m_value).arg(screens.all().size());
 }

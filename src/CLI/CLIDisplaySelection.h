@@ -7,6 +7,7 @@
 #include <optional>
 
 class CLIArguments;
+class Screens;
 
 // The display a capture command names with --display-id (an identifier, as list-targets prints it) or
 // --display (a 0-based position in the screen list, primary first). --display is read only when --display-id
@@ -26,9 +27,9 @@ public:
     qint64 value() const { return m_value; }
 
     // The connected screen it names. An identifier outside the 32-bit range names none.
-    std::optional<Screen> screen() const;
+    std::optional<Screen> screen(const Screens& screens) const;
     // "--display-id 7 not found (see `vellumix list-targets`)" or "--display 1 out of range (0..<1)".
-    QString notFoundMessage() const;
+    QString notFoundMessage(const Screens& screens) const;
 
 private:
     CLIDisplaySelection(Kind kind, qint64 value)

@@ -1,13 +1,8 @@
 #include "CLI/CLIMain.h"
 
+#include "CLI/CommandLineServices.h"
 #include "CLI/VellumixCLI.h"
-#include "Capture/ScreenCaptureService.h"
-#include "Capture/Screens.h"
-#include "Capture/SystemHeadlessCaptureProvider.h"
-#include "Platform/PlatformBackend.h"
-#include "Platform/ScreenSource.h"
 #include "Platform/SystemLog.h"
-#include "Platform/UserDefaults.h"
 
 #include <QStringList>
 
@@ -21,12 +16,8 @@ int main(int argc, char** argv, const std::function<int(int, char**)>& runApplic
     const bool commandLine = !arguments.isEmpty() && VellumixCLI::commands().contains(arguments.first());
     SystemLog::install(commandLine ? SystemLog::Mode::commandLine : SystemLog::Mode::application);
     if (commandLine) {
-        const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
-        Screens::setSourceFactory([&platform] { return platform->createScreenSource(); });
-        VellumixCLI cli(*platform,
-                        std::make_shared<SystemHeadlessCaptureProvider>(std::make_shared<ScreenCaptureService>(*platform)),
-                        UserDefaults::standard());
-        cli.run(arguments);
+        CommandLineServices services;
+        return VellumixCLI(services).run(arguments);
     }
     return runApplication(argc, argv);
 }

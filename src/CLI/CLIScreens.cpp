@@ -7,9 +7,9 @@
 
 namespace CLIScreens {
 
-void requireScreens(PlatformBackend& platform)
+void requireScreens(PlatformBackend& platform, const Screens& screens)
 {
-    if (!Screens::all().empty())
+    if (!screens.all().empty())
         return;
     try {
         platform.stillImageGrabber();

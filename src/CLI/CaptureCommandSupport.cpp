@@ -42,10 +42,10 @@ CaptureSelection VellumixCLI::regionTarget(const CLIArguments& arguments)
         throw CLIError::badArguments(QStringLiteral("--rect must be x,y,w,h (top-left image pixels)"));
     const CLIDisplaySelection display =
         CLIDisplaySelection::fromArguments(arguments).value_or(CLIDisplaySelection::index(0));
-    CLIScreens::requireScreens(platform());
-    const std::optional<Screen> screen = display.screen();
+    CLIScreens::requireScreens(platform(), screens());
+    const std::optional<Screen> screen = display.screen(screens());
     if (!screen)
-        throw CLIError::badArguments(display.notFoundMessage());
+        throw CLIError::badArguments(display.notFoundMessage(screens()));
     const CaptureTarget::PixelRect pixels{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]};
     const std::optional<CaptureSelection> selection = CaptureTarget::selection(pixels, *screen);
     if (!selection)
@@ -87,14 +87,14 @@ CaptureOutcome::Success VellumixCLI::runWrittenCapture(const OutputTarget& outpu
 
 void VellumixCLI::rememberLastRegion(const CaptureSelection& region)
 {
-    AppPreferences preferences(m_defaults);
+    AppPreferences preferences(defaults());
     const std::optional<StoredCaptureSelection> stored = StoredCaptureSelection::areaOf(region);
     if (preferences.rememberLastCaptureSelection() && stored) {
         preferences.setLastCaptureSelection(stored);
         // The image is written either way; the caller learns that capture-previous-region will not repeat it.
-        if (const QString failure = m_defaults.lastError(); !failure.isEmpty())
+        if (const QString failure = defaults().lastError(); !failure.isEmpty())
             CLIOutput::warn(QStringLiteral("the region was not remembered: ") + failure);
     }
     // A running application re-reads the store before it replays the previous area.
-    m_defaults.synchronize();
+    defaults().synchronize();
 }

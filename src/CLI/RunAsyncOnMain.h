@@ -9,11 +9,11 @@
 #include <optional>
 
 // Awaits `operation` on the main thread: the task runs while the main loop spins, and the loop is spun again
-// after every return until the task has stored its result, since the loop may return for other reasons.
+// after every return until the task has stored its result, since the loop may return for other reasons. The
+// caller makes sure the application exists (VellumixCLI::ensureApplication).
 template <typename T>
 T runAsyncOnMain(const std::function<QCoro::Task<T>()>& operation)
 {
-    VellumixCLI::ensureApplication();
     std::optional<T> box;
     QEventLoop loop;
     auto body = [&]() -> QCoro::Task<> {

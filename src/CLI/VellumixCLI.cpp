@@ -2,20 +2,35 @@
 
 #include "CLI/CLIOutput.h"
 #include "CLI/CLIServerWatch.h"
+#include "CLI/CommandLineServices.h"
 #include "Platform/DisplayWatchdog.h"
 #include "Platform/JsonWriter.h"
 
-#include <QGuiApplication>
-
 #include <cstdio>
-#include <cstdlib>
 
-VellumixCLI::VellumixCLI(PlatformBackend& platform, std::shared_ptr<HeadlessCaptureProviding> capture,
-                         UserDefaults& defaults)
-    : m_platform(platform)
-    , m_capture(std::move(capture))
-    , m_defaults(defaults)
+VellumixCLI::VellumixCLI(CommandLineServices& services)
+    : m_services(services)
 {
+}
+
+PlatformBackend& VellumixCLI::platform() const
+{
+    return m_services.platform();
+}
+
+HeadlessCaptureProviding* VellumixCLI::capture() const
+{
+    return &m_services.capture();
+}
+
+UserDefaults& VellumixCLI::defaults() const
+{
+    return m_services.defaults();
+}
+
+Screens& VellumixCLI::screens() const
+{
+    return m_services.screens();
 }
 
 const std::vector<VellumixCLI::Subcommand>& VellumixCLI::subcommands()
@@ -24,7 +39,7 @@ const std::vector<VellumixCLI::Subcommand>& VellumixCLI::subcommands()
         {QStringLiteral("annotate"), {},
          {QStringLiteral("Draw a JSON shape spec onto an image (no permission needed)"),
           QStringLiteral("--in <png> --out <png> [--shapes <file>|-]   (- = stdin)")},
-         [](VellumixCLI&, const CLIArguments& a) { return runAnnotate(a); }},
+         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runAnnotate(a); }},
         {QStringLiteral("capture-full"), {},
          {QStringLiteral("Capture a display"), QStringLiteral("--out <png> [--display-id ID | --display N]")},
          [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCaptureFull(a); }},
@@ -120,21 +135,14 @@ int VellumixCLI::execute(const QStringList& arguments)
     return status;
 }
 
-void VellumixCLI::run(const QStringList& arguments)
+int VellumixCLI::run(const QStringList& arguments)
 {
     const int status = execute(arguments);
     std::fflush(stdout);
-    std::exit(status);
+    return status;
 }
 
 void VellumixCLI::ensureApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    // Command-line mode never shows a window and talks to X through its own connection.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "vellumix";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
+    m_services.ensureApplication();
 }

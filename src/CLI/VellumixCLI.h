@@ -16,8 +16,10 @@
 #include <optional>
 #include <vector>
 
+class CommandLineServices;
 class HeadlessCaptureProviding;
 class PlatformBackend;
+class Screens;
 class UserDefaults;
 
 // The agent command line: one command per process, JSON on stdout, errors and warnings as JSON on stderr.
@@ -34,11 +36,12 @@ public:
         Handler run;
     };
 
-    VellumixCLI(PlatformBackend& platform, std::shared_ptr<HeadlessCaptureProviding> capture, UserDefaults& defaults);
+    // `services` outlives the command line.
+    explicit VellumixCLI(CommandLineServices& services);
 
-    // Runs the command and ends the process with its status; never returns.
-    [[noreturn]] void run(const QStringList& arguments);
-    // Runs the command and returns its status (what run() passes to exit()).
+    // Runs the command, flushes its output and returns the process's exit status.
+    int run(const QStringList& arguments);
+    // Runs the command and returns its status.
     int execute(const QStringList& arguments);
 
     static const std::vector<Subcommand>& subcommands();
@@ -83,15 +86,17 @@ public:
     // Stores the region as the last capture selection when remembering is on; always syncs the defaults.
     void rememberLastRegion(const CaptureSelection& region);
 
-    // Makes sure the shared QGuiApplication exists (offscreen platform); its event loop is never run.
-    static void ensureApplication();
+    // Makes sure the run's QGuiApplication exists (offscreen platform).
+    void ensureApplication();
 
-    PlatformBackend& platform() const { return m_platform; }
-    HeadlessCaptureProviding* capture() const { return m_capture.get(); }
-    UserDefaults& defaults() const { return m_defaults; }
+    PlatformBackend& platform() const;
+    HeadlessCaptureProviding* capture() const;
+    UserDefaults& defaults() const;
+    Screens& screens() const;
+    CommandLineServices& services() const { return m_services; }
 
     // Command handlers, each in its own file under CLI/Commands/.
-    static int runAnnotate(const CLIArguments& arguments);
+    int runAnnotate(const CLIArguments& arguments);
     int runCaptureFull(const CLIArguments& arguments);
     int runCaptureRegion(const CLIArguments& arguments);
     int runCapturePreviousRegion(const CLIArguments& arguments);
@@ -104,7 +109,5 @@ public:
     static int runHelp();
 
 private:
-    PlatformBackend& m_platform;
-    std::shared_ptr<HeadlessCaptureProviding> m_capture;
-    UserDefaults& m_defaults;
+    CommandLineServices& m_services;
 };

@@ -40,9 +40,9 @@ CaptureSelection convert(const PixelRect& rect, const Screen& screen)
 
 }  // namespace
 
-std::optional<Screen> explicitScreen(const Display& display)
+std::optional<Screen> explicitScreen(const Display& display, const Screens& screens)
 {
-    return explicitScreen(display, Screens::all(), Screens::main());
+    return explicitScreen(display, screens.all(), screens.main());
 }
 
 std::optional<Screen> explicitScreen(const Display& display, const std::vector<Screen>& screens,
@@ -69,11 +69,11 @@ std::optional<Screen> explicitScreen(const Display& display, const std::vector<S
     return std::nullopt;
 }
 
-SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Display& display)
+SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Display& display, const Screens& screens)
 {
     const bool underCursor = std::holds_alternative<UnderCursor>(display);
-    return resolveSelection(topLeftPixels, display, Screens::all(), Screens::main(),
-                            underCursor ? Screens::mouseLocation() : std::nullopt);
+    return resolveSelection(topLeftPixels, display, screens.all(), screens.main(),
+                            underCursor ? screens.mouseLocation() : std::nullopt);
 }
 
 SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Display& display,
@@ -97,9 +97,9 @@ std::optional<CaptureSelection> selection(const PixelRect& topLeftPixels, const 
     return convert(topLeftPixels, screen);
 }
 
-DisplayResolution resolveDisplay(const Display& display)
+DisplayResolution resolveDisplay(const Display& display, const Screens& screens)
 {
-    return resolveDisplay(display, Screens::all(), Screens::main());
+    return resolveDisplay(display, screens.all(), screens.main());
 }
 
 DisplayResolution resolveDisplay(const Display& display, const std::vector<Screen>& screens,

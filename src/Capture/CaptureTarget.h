@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+class Screens;
+
 // Displays and regions as the command line and the URL commands name them, turned into screens and selections.
 namespace CaptureTarget {
 
@@ -67,13 +69,13 @@ struct NotFound
 using DisplayResolution = std::variant<DisplayID, Unspecified, NotFound>;
 
 // The screen a selector names explicitly; nothing for UnderCursor and when nothing matches.
-std::optional<Screen> explicitScreen(const Display& display);
+std::optional<Screen> explicitScreen(const Display& display, const Screens& screens);
 std::optional<Screen> explicitScreen(const Display& display, const std::vector<Screen>& screens,
                                      const std::optional<Screen>& main);
 
 // The selector's screen (for UnderCursor the screen under the mouse) and the region on it. The display is
 // resolved first, so an unknown display wins over an empty region.
-SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Display& display);
+SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Display& display, const Screens& screens);
 SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Display& display,
                                      const std::vector<Screen>& screens, const std::optional<Screen>& main,
                                      const std::optional<Point>& mouseLocation);
@@ -81,7 +83,7 @@ SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Displ
 // The region on a screen the caller already has; nothing when the region is empty or not finite.
 std::optional<CaptureSelection> selection(const PixelRect& topLeftPixels, const Screen& screen);
 
-DisplayResolution resolveDisplay(const Display& display);
+DisplayResolution resolveDisplay(const Display& display, const Screens& screens);
 DisplayResolution resolveDisplay(const Display& display, const std::vector<Screen>& screens,
                                  const std::optional<Screen>& main);
 

@@ -1,32 +1,12 @@
 #include "Capture/OwnWindowsExclusion.h"
 
 namespace OwnWindowsExclusion {
-namespace {
 
-Withdraw& hook()
+QCoro::Task<Restore> withdraw(Withdraw hook)
 {
-    static Withdraw installed;
-    return installed;
-}
-
-}  // namespace
-
-void setHook(Withdraw withdraw)
-{
-    hook() = std::move(withdraw);
-}
-
-bool hasHook()
-{
-    return static_cast<bool>(hook());
-}
-
-QCoro::Task<Restore> withdraw()
-{
-    if (!hook())
+    if (!hook)
         co_return Restore([] {});
-    const Withdraw current = hook();
-    Restore restore = co_await current();
+    Restore restore = co_await hook();
     co_return restore ? restore : Restore([] {});
 }
 

@@ -5,17 +5,15 @@
 #include <functional>
 
 // Leaves this application's own visible windows (overlays, thumbnails, pins, editors) out of still captures of
-// a display. X11 cannot filter windows out of a root grab, so the application installs a hook that withdraws
-// its windows until the grab is done; the command line has no windows and installs nothing.
+// a display. X11 cannot filter windows out of a root grab, so the application hands the capture service a hook
+// that withdraws its windows until the grab is done; the command line has no windows and hands none.
 namespace OwnWindowsExclusion {
 
 using Restore = std::function<void()>;
 // Withdraws the windows, waits until the screen no longer shows them and returns how to bring them back.
 using Withdraw = std::function<QCoro::Task<Restore>()>;
 
-void setHook(Withdraw withdraw);
-bool hasHook();
-// Runs the hook; a restore that does nothing when no hook is installed.
-QCoro::Task<Restore> withdraw();
+// Runs `hook`; a restore that does nothing when there is no hook.
+QCoro::Task<Restore> withdraw(Withdraw hook);
 
 }  // namespace OwnWindowsExclusion

@@ -4,9 +4,9 @@
 
 namespace PreviousCaptureReplay {
 
-Outcome outcomeAgainstConnectedScreens(const std::optional<StoredCaptureSelection>& stored)
+Outcome outcomeAgainstConnectedScreens(const std::optional<StoredCaptureSelection>& stored, const Screens& screens)
 {
-    return outcome(stored, Screens::all(), Screens::main());
+    return outcome(stored, screens.all(), screens.main());
 }
 
 Outcome outcome(const std::optional<StoredCaptureSelection>& stored, const std::vector<Screen>& screens,

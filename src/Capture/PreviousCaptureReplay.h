@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+class Screens;
+
 // Turns the remembered previous capture back into something that can be captured now.
 namespace PreviousCaptureReplay {
 
@@ -29,7 +31,7 @@ struct DisplayGone
 using Outcome = std::variant<Fullscreen, CaptureSelection, NothingStored, DisplayGone>;
 
 // Against the connected screens; an area whose display is gone lands on the main (else first) screen. Main thread.
-Outcome outcomeAgainstConnectedScreens(const std::optional<StoredCaptureSelection>& stored);
+Outcome outcomeAgainstConnectedScreens(const std::optional<StoredCaptureSelection>& stored, const Screens& screens);
 Outcome outcome(const std::optional<StoredCaptureSelection>& stored, const std::vector<Screen>& screens,
                 const std::optional<Screen>& main);
 

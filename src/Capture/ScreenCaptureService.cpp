@@ -1,7 +1,6 @@
 #include "Capture/ScreenCaptureService.h"
 
 #include "Capture/CaptureError.h"
-#include "Platform/LogCategories.h"
 #include "Capture/OwnWindowsExclusion.h"
 #include "Capture/DisplayFilterFactory.h"
 #include "Capture/ScreenContentError.h"
@@ -62,8 +61,9 @@ QImage cropped(const QImage& image, const Rect& rect)
 
 }  // namespace
 
-ScreenCaptureService::ScreenCaptureService(PlatformBackend& platform)
-    : m_contentSource([&platform] { return ShareableContent::current(platform.windowList()); })
+ScreenCaptureService::ScreenCaptureService(PlatformBackend& platform, const Screens& screens)
+    : m_screens(screens)
+    , m_contentSource([&platform, &screens] { return ShareableContent::current(platform.windowList(), screens); })
     , m_imageSource([&platform](const ContentFilter& filter, const StreamConfiguration& configuration) {
         ScreenGrabber* grabber = nullptr;
         try {
@@ -85,8 +85,10 @@ ScreenCaptureService::ScreenCaptureService(PlatformBackend& platform)
 {
 }
 
-ScreenCaptureService::ScreenCaptureService(ContentSource contentSource, ImageSource imageSource, AccessCheck accessCheck)
-    : m_contentSource(std::move(contentSource))
+ScreenCaptureService::ScreenCaptureService(const Screens& screens, ContentSource contentSource, ImageSource imageSource,
+                                           AccessCheck accessCheck)
+    : m_screens(screens)
+    , m_contentSource(std::move(contentSource))
     , m_imageSource(std::move(imageSource))
     , m_accessCheck(accessCheck ? std::move(accessCheck) : AccessCheck([] { return false; }))
 {
@@ -226,7 +228,7 @@ QCoro::Task<QImage> ScreenCaptureService::captureImage(ContentFilter filter, Str
 {
     OwnWindowsExclusion::Restore restore = [] {};
     if (filter.excludesOwnApplication && !filter.window)
-        restore = co_await OwnWindowsExclusion::withdraw();
+        restore = co_await OwnWindowsExclusion::withdraw(m_withdrawOwnWindows);
     std::exception_ptr failure;
     QImage image;
     try {
@@ -244,13 +246,13 @@ QCoro::Task<QImage> ScreenCaptureService::captureDisplayUnderCursor() const
 {
     const ShareableContent content = co_await shareableContent();
     std::optional<ContentDisplay> display;
-    if (const std::optional<Point> mouse = Screens::mouseLocation()) {
-        if (const std::optional<Screen> screen = ScreenLocator::screenContaining(*mouse))
+    if (const std::optional<Point> mouse = m_screens.mouseLocation()) {
+        if (const std::optional<Screen> screen = ScreenLocator::screenContaining(*mouse, m_screens))
             display = DisplayFilterFactory::matchingDisplay(*screen, content);
     }
     if (!display) {
         // The main display is the primary screen, the first of the screen list.
-        const std::vector<Screen> screens = Screens::all();
+        const std::vector<Screen> screens = m_screens.all();
         if (!screens.empty())
             display = DisplayFilterFactory::matchingDisplay(screens.front(), content);
     }
@@ -352,7 +354,7 @@ QCoro::Task<QImage> ScreenCaptureService::captureWindow(QString ownerName, std::
 QCoro::Task<AgentTargetList> ScreenCaptureService::agentTargets() const
 {
     const ShareableContent content = co_await shareableContent();
-    const std::vector<Screen> screens = Screens::all();
+    const std::vector<Screen> screens = m_screens.all();
     AgentTargetList list;
     for (const ContentDisplay& display : content.displays) {
         int index = -1;
@@ -378,7 +380,7 @@ QCoro::Task<FrozenScreens> ScreenCaptureService::freezeScreens() const
 {
     const ShareableContent content = co_await shareableContent();
     FrozenScreens frozen;
-    for (const Screen& screen : Screens::all()) {
+    for (const Screen& screen : m_screens.all()) {
         const std::optional<ContentDisplay> display = DisplayFilterFactory::matchingDisplay(screen, content);
         if (!display)
             continue;

@@ -3,6 +3,7 @@
 #include "Capture/AgentTargetList.h"
 #include "Capture/ContentFilter.h"
 #include "Capture/FrozenScreens.h"
+#include "Capture/OwnWindowsExclusion.h"
 #include "Capture/Screen.h"
 #include "Capture/ScreenCaptureRegionContext.h"
 #include "Capture/ShareableContent.h"
@@ -20,6 +21,7 @@
 class CaptureError;
 class PlatformBackend;
 class ScreenGrabber;
+class Screens;
 
 // Still screenshots from the platform: a display (by identifier or under the pointer), a region of a display,
 // the largest window of an application, and every display for the frozen backdrop; plus the target list of
@@ -34,10 +36,16 @@ public:
     // Why the display cannot be reached, or nothing when it can.
     using ReachabilityCheck = std::function<std::optional<QString>()>;
 
-    // Content, pixels and the access check from the platform's window list and still grabber.
-    explicit ScreenCaptureService(PlatformBackend& platform);
+    // Content, pixels and the access check from the platform's window list and still grabber. `platform` and
+    // `screens` must outlive the service.
+    ScreenCaptureService(PlatformBackend& platform, const Screens& screens);
     // Tests say where content and pixels come from; without an access check, access counts as not granted.
-    ScreenCaptureService(ContentSource contentSource, ImageSource imageSource, AccessCheck accessCheck = {});
+    ScreenCaptureService(const Screens& screens, ContentSource contentSource, ImageSource imageSource,
+                         AccessCheck accessCheck = {});
+
+    // How the application withdraws its own windows for display captures; none by default (the command line
+    // has no windows).
+    void setOwnWindowsExclusion(OwnWindowsExclusion::Withdraw withdraw) { m_withdrawOwnWindows = std::move(withdraw); }
 
     QCoro::Task<QImage> captureDisplayUnderCursor() const;
     QCoro::Task<QImage> captureDisplay(quint32 displayID) const;
@@ -65,8 +73,10 @@ private:
     QCoro::Task<ShareableContent> shareableContent() const;
     QCoro::Task<QImage> captureImage(ContentFilter filter, StreamConfiguration configuration) const;
 
+    const Screens& m_screens;
     ContentSource m_contentSource;
     ImageSource m_imageSource;
     AccessCheck m_accessCheck;
     ReachabilityCheck m_reachabilityCheck = [] { return std::optional<QString>(); };
+    OwnWindowsExclusion::Withdraw m_withdrawOwnWindows;
 };

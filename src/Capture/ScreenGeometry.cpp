@@ -8,9 +8,9 @@
 
 namespace ScreenGeometry {
 
-Point toCGGlobalPoint(const Point& point)
+Point toCGGlobalPoint(const Point& point, const Screens& screens)
 {
-    return toCGGlobalPoint(point, Screens::all(), Screens::main());
+    return toCGGlobalPoint(point, screens.all(), screens.main());
 }
 
 Point toCGGlobalPoint(const Point& point, const std::vector<Screen>& screens, const std::optional<Screen>& main)

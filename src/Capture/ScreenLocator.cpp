@@ -9,10 +9,9 @@
 
 namespace ScreenLocator {
 
-std::optional<Screen> screenContaining(const Point& point)
+std::optional<Screen> screenContaining(const Point& point, const Screens& screens)
 {
-    const std::vector<Screen> screens = Screens::all();
-    return screenContaining(point, screens);
+    return screenContaining(point, screens.all());
 }
 
 std::optional<Screen> screenContaining(const Point& point, const std::vector<Screen>& screens)

@@ -13,16 +13,16 @@ QString notificationName()
     return BundleInfo::identifier + QStringLiteral(".screenParametersChanged");
 }
 
-std::unique_ptr<NotificationObserverToken> observe(std::function<void()> handler)
+std::unique_ptr<NotificationObserverToken> observe(NotificationBus& bus, std::function<void()> handler)
 {
     auto shared = std::make_shared<std::function<void()>>(std::move(handler));
-    const auto registration = NotificationBus::defaultCenter().addObserver(notificationName(), [shared](const QVariantMap&) {
+    const auto registration = bus.addObserver(notificationName(), [shared](const QVariantMap&) {
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;
         QMetaObject::invokeMethod(application, [shared] { (*shared)(); }, Qt::QueuedConnection);
     });
-    return std::make_unique<NotificationObserverToken>(registration);
+    return std::make_unique<NotificationObserverToken>(bus, registration);
 }
 
 }  // namespace ScreenTopologyObserver

@@ -13,9 +13,9 @@ namespace ScreenTopologyObserver {
 // The local notification posted once per change of the arrangement.
 QString notificationName();
 
-// Calls `handler` on the main thread once per change, each call in its own event-loop turn (changes are not
-// coalesced, and the handler never runs inside the notification itself). The registration lasts as long as
-// the token.
-std::unique_ptr<NotificationObserverToken> observe(std::function<void()> handler);
+// Calls `handler` on the main thread once per change announced on `bus`, each call in its own event-loop turn
+// (changes are not coalesced, and the handler never runs inside the notification itself). The registration
+// lasts as long as the token.
+std::unique_ptr<NotificationObserverToken> observe(NotificationBus& bus, std::function<void()> handler);
 
 }  // namespace ScreenTopologyObserver

@@ -5,49 +5,9 @@
 #include "Platform/EmptyScreenSource.h"
 #include "Utilities/GlobalCoordinates.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 
-namespace Screens {
 namespace {
-
-std::function<std::unique_ptr<ScreenSource>()>& factory()
-{
-    static std::function<std::unique_ptr<ScreenSource>()> made;
-    return made;
-}
-
-std::shared_ptr<ScreenSource>& current()
-{
-    static std::shared_ptr<ScreenSource> source;
-    return source;
-}
-
-void releaseSource()
-{
-    current().reset();
-}
-
-void install(std::shared_ptr<ScreenSource> source)
-{
-    // The source owns socket notifiers of the application's event loop: let it go with the application rather
-    // than at static destruction.
-    static const bool releasedWithApplication = [] {
-        if (QCoreApplication::instance())
-            qAddPostRoutine(&releaseSource);
-        return QCoreApplication::instance() != nullptr;
-    }();
-    (void)releasedWithApplication;
-    if (current())
-        QObject::disconnect(current().get(), nullptr, nullptr, nullptr);
-    current() = std::move(source);
-    if (current()) {
-        QObject::connect(current().get(), &ScreenSource::screensChanged, [] {
-            NotificationBus::defaultCenter().post(ScreenTopologyObserver::notificationName());
-        });
-    }
-}
 
 Rect rectOf(const QRectF& rect)
 {
@@ -56,28 +16,23 @@ Rect rectOf(const QRectF& rect)
 
 }  // namespace
 
-ScreenSource& source()
+Screens::Screens(std::shared_ptr<ScreenSource> source, NotificationBus* notifications)
+    : m_source(source ? std::move(source) : std::make_shared<EmptyScreenSource>())
 {
-    if (!current()) {
-        std::shared_ptr<ScreenSource> made = factory() ? factory()() : nullptr;
-        if (!made)
-            made = std::make_shared<EmptyScreenSource>();
-        install(std::move(made));
+    if (notifications) {
+        m_announcement = QObject::connect(m_source.get(), &ScreenSource::screensChanged, m_source.get(), [notifications] {
+            notifications->post(ScreenTopologyObserver::notificationName());
+        });
     }
-    return *current();
 }
 
-void setSource(std::shared_ptr<ScreenSource> source)
+Screens::~Screens()
 {
-    install(std::move(source));
+    // The source may be shared with its creator: only this object's announcements end here.
+    QObject::disconnect(m_announcement);
 }
 
-void setSourceFactory(std::function<std::unique_ptr<ScreenSource>()> made)
-{
-    factory() = std::move(made);
-}
-
-std::vector<Screen> fromPlatform(const std::vector<PlatformScreen>& platformScreens)
+std::vector<Screen> Screens::fromPlatform(const std::vector<PlatformScreen>& platformScreens)
 {
     std::vector<PlatformScreen> ordered = platformScreens;
     std::stable_partition(ordered.begin(), ordered.end(), [](const PlatformScreen& s) { return s.primary; });
@@ -99,17 +54,17 @@ std::vector<Screen> fromPlatform(const std::vector<PlatformScreen>& platformScre
     return screens;
 }
 
-std::vector<Screen> all()
+std::vector<Screen> Screens::all() const
 {
-    return fromPlatform(source().screens());
+    return fromPlatform(m_source->screens());
 }
 
-std::optional<Screen> main()
+std::optional<Screen> Screens::main() const
 {
     const std::vector<Screen> screens = all();
     if (screens.empty())
         return std::nullopt;
-    if (const std::optional<QString> focused = source().focusedScreenName()) {
+    if (const std::optional<QString> focused = m_source->focusedScreenName()) {
         for (const Screen& screen : screens) {
             if (screen.name == *focused)
                 return screen;
@@ -118,9 +73,9 @@ std::optional<Screen> main()
     return screens.front();
 }
 
-std::optional<Point> mouseLocation()
+std::optional<Point> Screens::mouseLocation() const
 {
-    const std::optional<QPointF> pointer = source().pointerPosition();
+    const std::optional<QPointF> pointer = m_source->pointerPosition();
     if (!pointer)
         return std::nullopt;
     const std::vector<Screen> screens = all();
@@ -128,5 +83,3 @@ std::optional<Point> mouseLocation()
         return std::nullopt;
     return GlobalCoordinates::bottomLeftFromRoot(Point(pointer->x(), pointer->y()), screens.front().rootFrame);
 }
-
-}  // namespace Screens

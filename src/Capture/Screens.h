@@ -3,32 +3,41 @@
 #include "Capture/Screen.h"
 #include "Utilities/Point.h"
 
-#include <functional>
+#include <QMetaObject>
+
 #include <memory>
 #include <optional>
 #include <vector>
 
+class NotificationBus;
 class ScreenSource;
 struct PlatformScreen;
 
-// The connected screens, read from the process's screen source. Main thread only.
-namespace Screens {
+// The connected screens, read from one screen source. Each mode of the program owns one and hands it to the
+// services that need it. Main thread only.
+class Screens
+{
+public:
+    // Without a source there are no screens. With `notifications`, every change of the arrangement is posted
+    // there as ScreenTopologyObserver::notificationName(); the bus must outlive this object.
+    explicit Screens(std::shared_ptr<ScreenSource> source, NotificationBus* notifications = nullptr);
+    ~Screens();
+    Screens(const Screens&) = delete;
+    Screens& operator=(const Screens&) = delete;
 
-// The source in use: made on first use by the source factory (the platform backend's), else one without screens.
-ScreenSource& source();
-// Replaces the source (tests install a fake; nullptr goes back to the factory's on next use).
-void setSource(std::shared_ptr<ScreenSource> source);
-// Where the source comes from when none is installed; set once by the program's start-up.
-void setSourceFactory(std::function<std::unique_ptr<ScreenSource>()> factory);
+    ScreenSource& source() const { return *m_source; }
 
-// All screens, the primary first.
-std::vector<Screen> all();
-// The screen of this process's focused window, else the primary; nothing with no screens.
-std::optional<Screen> main();
-// The pointer in bottom-left global points.
-std::optional<Point> mouseLocation();
+    // All screens, the primary first.
+    std::vector<Screen> all() const;
+    // The screen of this process's focused window, else the primary; nothing with no screens.
+    std::optional<Screen> main() const;
+    // The pointer in bottom-left global points.
+    std::optional<Point> mouseLocation() const;
 
-// The platform's monitors as screens; the first is the primary and the reference of the bottom-left space.
-std::vector<Screen> fromPlatform(const std::vector<PlatformScreen>& platformScreens);
+    // The platform's monitors as screens; the first is the primary and the reference of the bottom-left space.
+    static std::vector<Screen> fromPlatform(const std::vector<PlatformScreen>& platformScreens);
 
-}  // namespace Screens
+private:
+    std::shared_ptr<ScreenSource> m_source;
+    QMetaObject::Connection m_announcement;
+};

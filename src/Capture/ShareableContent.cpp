@@ -32,7 +32,7 @@ Rect topLeftPoints(const QRect& native, const std::vector<Screen>& screens)
 
 }  // namespace
 
-ShareableContent ShareableContent::current(WindowList& windowList)
+ShareableContent ShareableContent::current(WindowList& windowList, const Screens& screens)
 {
     std::vector<PlatformWindow> windows;
     try {
@@ -40,7 +40,7 @@ ShareableContent ShareableContent::current(WindowList& windowList)
     } catch (const PlatformCaptureError& error) {
         throw ScreenContentError::fromPlatform(error);
     }
-    return read(windows, Screens::all());
+    return read(windows, screens.all());
 }
 
 ShareableContent ShareableContent::read(const std::vector<PlatformWindow>& windows, const std::vector<Screen>& screens)

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class Screens;
 class WindowList;
 
 // One display that can be captured.
@@ -40,7 +41,7 @@ struct ShareableContent {
     qint64 ownProcessID = 0;
 
     // Reads the current content from the platform's window list and the screen list. Throws ScreenContentError.
-    static ShareableContent current(WindowList& windowList);
+    static ShareableContent current(WindowList& windowList, const Screens& screens);
     // Builds the snapshot over given windows (front to back) and screens.
     static ShareableContent read(const std::vector<PlatformWindow>& windows, const std::vector<Screen>& screens);
 

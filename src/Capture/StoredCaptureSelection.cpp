@@ -91,9 +91,9 @@ std::optional<StoredCaptureSelection::ResolvedArea> StoredCaptureSelection::reso
     return ResolvedArea{fallback->displayID, CaptureSelectionGeometry::translatedToFit(placed, fallback->visibleFrame)};
 }
 
-std::optional<CaptureSelection> StoredCaptureSelection::resolveAreaAgainstConnectedScreens() const
+std::optional<CaptureSelection> StoredCaptureSelection::resolveAreaAgainstConnectedScreens(const Screens& screens) const
 {
-    return resolveArea(Screens::all(), Screens::main());
+    return resolveArea(screens.all(), screens.main());
 }
 
 std::optional<CaptureSelection> StoredCaptureSelection::resolveArea(const std::vector<Screen>& screens,

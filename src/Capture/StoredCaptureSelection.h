@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+class Screens;
+
 // The remembered previous capture, stored as JSON under "lastCaptureSelection":
 // {"area":{"localX":n,"localY":n,"width":n,"height":n,"screenID":u32}} or {"fullscreen":{"screenID":u32}}.
 // An area is display-local (offsets from its display's bottom-left corner, y up) so that it survives a
@@ -61,7 +63,7 @@ public:
     std::optional<ResolvedArea> resolveArea(const std::vector<ScreenLayout>& layouts,
                                             const std::optional<ScreenLayout>& fallback) const;
     // The same against the connected screens, the main screen (else the first) as the fallback. Main thread.
-    std::optional<CaptureSelection> resolveAreaAgainstConnectedScreens() const;
+    std::optional<CaptureSelection> resolveAreaAgainstConnectedScreens(const Screens& screens) const;
     std::optional<CaptureSelection> resolveArea(const std::vector<Screen>& screens, const std::optional<Screen>& main) const;
 
     bool operator==(const StoredCaptureSelection&) const = default;

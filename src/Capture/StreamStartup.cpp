@@ -7,11 +7,11 @@
 
 namespace StreamStartup {
 
-QCoro::Task<std::unique_ptr<DisplayStream>> startedDisplayStream(PlatformBackend& platform, Screen screen, StreamOutput* output,
-    std::shared_ptr<SerialQueue> sampleHandlerQueue, std::function<void()> throwNoDisplay,
+QCoro::Task<std::unique_ptr<DisplayStream>> startedDisplayStream(PlatformBackend& platform, const Screens& screens,
+    Screen screen, StreamOutput* output, std::shared_ptr<SerialQueue> sampleHandlerQueue, std::function<void()> throwNoDisplay,
     MakeConfiguration makeConfiguration, ContentSource contentSource)
 {
-    const ShareableContent content = contentSource ? contentSource() : ShareableContent::current(platform.windowList());
+    const ShareableContent content = contentSource ? contentSource() : ShareableContent::current(platform.windowList(), screens);
     const std::optional<ContentDisplay> display = DisplayFilterFactory::matchingDisplay(screen, content);
     if (!display) {
         throwNoDisplay();

@@ -19,9 +19,10 @@ std::optional<WindowInfo> WindowInfo::from(const ContentWindow& window)
     return WindowInfo {static_cast<qint32>(window.pid), window.ordinaryLayer ? 0 : 3, bounds};
 }
 
-std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID)
+std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID,
+                               const Screens& screens)
 {
-    const Point converted = ScreenGeometry::toCGGlobalPoint(point);
+    const Point converted = ScreenGeometry::toCGGlobalPoint(point, screens);
     for (const WindowInfo& window : windows) {
         if (window.ownerPID == excludingProcessID || window.layer != 0)
             continue;
@@ -31,11 +32,11 @@ std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>
     return std::nullopt;
 }
 
-std::optional<RunningApplication> application(const Point& point, WindowList& windowList)
+std::optional<RunningApplication> application(const Point& point, WindowList& windowList, const Screens& screens)
 {
     ShareableContent content;
     try {
-        content = ShareableContent::current(windowList);
+        content = ShareableContent::current(windowList, screens);
     } catch (...) {
         return std::nullopt;
     }
@@ -46,7 +47,7 @@ std::optional<RunningApplication> application(const Point& point, WindowList& wi
         if (const std::optional<WindowInfo> info = WindowInfo::from(window))
             windows.push_back(*info);
     }
-    const std::optional<qint32> pid = ownerPID(point, windows, QCoreApplication::applicationPid());
+    const std::optional<qint32> pid = ownerPID(point, windows, QCoreApplication::applicationPid(), screens);
     if (!pid)
         return std::nullopt;
     QFile comm(QStringLiteral("/proc/%1/comm").arg(*pid));

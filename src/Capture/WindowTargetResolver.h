@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class Screens;
 class WindowList;
 
 // Which application owns the frontmost ordinary window at a point, never this process itself. Scrolling
@@ -30,8 +31,9 @@ struct RunningApplication {
 };
 
 // `point` in bottom-left global points; the windows come from `windowList`.
-std::optional<RunningApplication> application(const Point& point, WindowList& windowList);
+std::optional<RunningApplication> application(const Point& point, WindowList& windowList, const Screens& screens);
 // `windows` front to back; windows of `excludingProcessID` and of other layers than 0 are skipped.
-std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID);
+std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID,
+                               const Screens& screens);
 
 }  // namespace WindowTargetResolver

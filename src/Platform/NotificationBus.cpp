@@ -2,12 +2,6 @@
 
 #include <vector>
 
-NotificationBus& NotificationBus::defaultCenter()
-{
-    static NotificationBus center;
-    return center;
-}
-
 NotificationBus::Registration NotificationBus::addObserver(const QString& name, Handler handler)
 {
     std::lock_guard lock(m_mutex);

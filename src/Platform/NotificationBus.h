@@ -7,15 +7,13 @@
 #include <map>
 #include <mutex>
 
-// The process's local notification centre: named notifications with a user-info map, delivered synchronously
-// on the posting thread in registration order.
+// A local notification centre: named notifications with a user-info map, delivered synchronously on the
+// posting thread in registration order. Each mode of the program owns one and hands it to its parts.
 class NotificationBus
 {
 public:
     using Handler = std::function<void(const QVariantMap& userInfo)>;
     using Registration = quint64;
-
-    static NotificationBus& defaultCenter();
 
     Registration addObserver(const QString& name, Handler handler);
     void removeObserver(Registration registration);

@@ -73,12 +73,6 @@ QString UserDefaults::standardFilePath()
     return AppPaths::configDirectory() + QStringLiteral("/defaults.json");
 }
 
-UserDefaults& UserDefaults::standard()
-{
-    static UserDefaults instance(std::make_unique<UserDefaultsFileBackend>(standardFilePath()));
-    return instance;
-}
-
 std::unique_ptr<UserDefaults> UserDefaults::inMemory(const QVariantMap& initial)
 {
     return std::make_unique<UserDefaults>(std::make_unique<InMemoryBackend>(initial));

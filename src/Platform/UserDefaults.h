@@ -31,8 +31,8 @@ public:
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
 
-    // The process-wide store at $XDG_CONFIG_HOME/app.vellumix.Vellumix/defaults.json.
-    static UserDefaults& standard();
+    // The user's store, $XDG_CONFIG_HOME/app.vellumix.Vellumix/defaults.json, shared by the application and the
+    // command line; each mode opens it once (atFile(standardFilePath())).
     static QString standardFilePath();
     static std::unique_ptr<UserDefaults> inMemory(const QVariantMap& initial = {});
     static std::unique_ptr<UserDefaults> atFile(const QString& path);

@@ -5,14 +5,10 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
-namespace OCRResultPresenter {
 namespace {
-
-QPointer<QWidget> resultWindow;
 
 QWidget* makeWindow()
 {
@@ -35,25 +31,28 @@ QWidget* makeWindow()
 
 }  // namespace
 
-void show(const QString& text)
+OCRResultPresenter::OCRResultPresenter(QObject* parent)
+    : QObject(parent)
 {
-    if (!resultWindow)
-        resultWindow = makeWindow();
-    auto* layout = static_cast<QHBoxLayout*>(resultWindow->layout());
+}
+
+OCRResultPresenter::~OCRResultPresenter()
+{
+    delete m_window;
+}
+
+void OCRResultPresenter::show(const QString& text)
+{
+    if (!m_window)
+        m_window = makeWindow();
+    auto* layout = static_cast<QHBoxLayout*>(m_window->layout());
     // A fresh view for every result: the earlier text, selection and scroll position go with the old one.
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    layout->addWidget(new OCRResultView(text, resultWindow), 0, Qt::AlignCenter);
-    resultWindow->show();
-    resultWindow->raise();
-    resultWindow->activateWindow();
+    layout->addWidget(new OCRResultView(text, m_window), 0, Qt::AlignCenter);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
-
-QWidget* window()
-{
-    return resultWindow;
-}
-
-}  // namespace OCRResultPresenter

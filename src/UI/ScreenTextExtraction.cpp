@@ -39,9 +39,9 @@ Recognize defaultRecognize(TextRecognitionEngines& engines)
     };
 }
 
-Present defaultPresent()
+Present defaultPresent(OCRResultPresenter& presenter)
 {
-    return [](const QString& text) { OCRResultPresenter::show(text); };
+    return [&presenter](const QString& text) { presenter.show(text); };
 }
 
 PresentFailure defaultPresentFailure()

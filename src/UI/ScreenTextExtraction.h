@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class OCRResultPresenter;
 class TextRecognitionEngines;
 
 // Recognise the text of a screenshot and show it in the result window, or warn "OCR failed".
@@ -19,12 +20,13 @@ using PresentFailure = std::function<void(const QString& message)>;
 
 // Recognition with the platform's engines, which outlive the returned function.
 Recognize defaultRecognize(TextRecognitionEngines& engines);
-Present defaultPresent();
+// The text in `presenter`'s result window; the presenter outlives the returned function.
+Present defaultPresent(OCRResultPresenter& presenter);
 PresentFailure defaultPresentFailure();
 
 // Starts the work and returns at once; the result (an empty text included) or the failure is shown on the main
 // thread when the recognition ends. Requests are neither kept nor cancellable: two in a row both show.
-void extractAndPresent(const QImage& image, bool collapsingLinebreaks, Recognize recognize,
-                       Present present = defaultPresent(), PresentFailure presentFailure = defaultPresentFailure());
+void extractAndPresent(const QImage& image, bool collapsingLinebreaks, Recognize recognize, Present present,
+                       PresentFailure presentFailure = defaultPresentFailure());
 
 }  // namespace ScreenTextExtraction

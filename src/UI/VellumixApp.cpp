@@ -1,9 +1,17 @@
 #include "UI/VellumixApp.h"
 
+#include "App/AppPreferences.h"
+#include "App/PreferencesMigrator.h"
+#include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
+#include "OCR/TextRecognitionManager.h"
 #include "Platform/BundleInfo.h"
+#include "Platform/NotificationBus.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
+#include "Platform/UserDefaults.h"
+#include "UI/OCRResultPresenter.h"
+#include "UI/Overlay/OwnWindowsWithdrawal.h"
 #include "Utilities/L10n.h"
 
 #include <QApplication>
@@ -11,10 +19,24 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-VellumixApp::VellumixApp()
-    : m_menu(new QMenu)
-    , m_trayIcon(new QSystemTrayIcon(this))
+VellumixApp::VellumixApp(std::unique_ptr<PlatformBackend> platform, std::unique_ptr<UserDefaults> defaults,
+                         QObject* parent)
+    : QObject(parent)
+    , m_platform(platform ? std::move(platform) : PlatformBackend::create())
+    , m_notifications(std::make_unique<NotificationBus>())
+    , m_defaults(defaults ? std::move(defaults) : UserDefaults::atFile(UserDefaults::standardFilePath()))
 {
+    m_screens = std::make_unique<Screens>(m_platform->createScreenSource(), m_notifications.get());
+    // Stored settings are brought to their current form before anything reads them.
+    PreferencesMigrator::run(*m_defaults, PreferencesMigrator::migrations(*m_screens));
+    m_preferences = new AppPreferences(*m_defaults, LoginItemAccess::system(), this);
+    m_captureService = std::make_unique<ScreenCaptureService>(*m_platform, *m_screens);
+    m_captureService->setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdraw);
+    m_textRecognition = std::make_unique<TextRecognitionManager>(m_platform->textRecognition());
+    m_ocrResultPresenter = new OCRResultPresenter(this);
+
+    m_menu = new QMenu;
+    m_trayIcon = new QSystemTrayIcon(this);
     QAction* quit = m_menu->addAction(L10n::tr("Quit Vellumix"));
     quit->setObjectName(QStringLiteral("quitAction"));
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
@@ -26,7 +48,14 @@ VellumixApp::VellumixApp()
 
 VellumixApp::~VellumixApp()
 {
+    // Windows and the tray go first; then the services, each before what it uses.
+    delete m_trayIcon;
     delete m_menu;
+    delete m_ocrResultPresenter;
+    m_textRecognition.reset();
+    m_captureService.reset();
+    delete m_preferences;
+    m_screens.reset();
 }
 
 int VellumixApp::run(int argc, char** argv)
@@ -36,8 +65,6 @@ int VellumixApp::run(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("vellumix.app"));
     QApplication::setDesktopFileName(BundleInfo::identifier);
     QApplication::setQuitOnLastWindowClosed(false);
-    const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
-    Screens::setSourceFactory([&platform] { return platform->createScreenSource(); });
     VellumixApp app;
     return application.exec();
 }

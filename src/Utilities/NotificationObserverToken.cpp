@@ -1,11 +1,12 @@
 #include "Utilities/NotificationObserverToken.h"
 
-NotificationObserverToken::NotificationObserverToken(NotificationBus::Registration token)
-    : m_token(token)
+NotificationObserverToken::NotificationObserverToken(NotificationBus& bus, NotificationBus::Registration token)
+    : m_bus(bus)
+    , m_token(token)
 {
 }
 
 NotificationObserverToken::~NotificationObserverToken()
 {
-    NotificationBus::defaultCenter().removeObserver(m_token);
+    m_bus.removeObserver(m_token);
 }

@@ -2,11 +2,11 @@
 
 #include "Platform/NotificationBus.h"
 
-// Owns one registration with the default notification centre and removes it when destroyed.
+// Owns one registration with a notification bus and removes it when destroyed; the bus must outlive it.
 class NotificationObserverToken
 {
 public:
-    explicit NotificationObserverToken(NotificationBus::Registration token);
+    NotificationObserverToken(NotificationBus& bus, NotificationBus::Registration token);
     ~NotificationObserverToken();
     NotificationObserverToken(const NotificationObserverToken&) = delete;
     NotificationObserverToken& operator=(const NotificationObserverToken&) = delete;
@@ -14,5 +14,6 @@ public:
     NotificationBus::Registration token() const { return m_token; }
 
 private:
+    NotificationBus& m_bus;
     NotificationBus::Registration m_token;
 };

@@ -263,16 +263,16 @@ TEST(AppPreferences, LaunchAtLoginFollowsTheLoginItem)
     EXPECT_FALSE(changed.takeFirst().at(0).toBool());
 }
 
-TEST(AppPreferences, HapticSnapshotReadsTheStandardDefaultsEachTime)
+TEST(AppPreferences, HapticSnapshotReadsTheDefaultsEachTime)
 {
-    EXPECT_TRUE(AppPreferences::hapticFeedbackEnabledSnapshot());
+    const auto defaults = UserDefaults::inMemory();
+    EXPECT_TRUE(AppPreferences::hapticFeedbackEnabledSnapshot(*defaults));
     FakeLoginItem login;
-    AppPreferences preferences(UserDefaults::standard(), login.access());
+    AppPreferences preferences(*defaults, login.access());
     preferences.setHapticFeedbackEnabled(false);
-    EXPECT_FALSE(AppPreferences::hapticFeedbackEnabledSnapshot());
-    UserDefaults::standard().set(Keys::hapticFeedbackEnabled, QString("no"));
-    EXPECT_TRUE(AppPreferences::hapticFeedbackEnabledSnapshot());
-    UserDefaults::standard().remove(Keys::hapticFeedbackEnabled);
+    EXPECT_FALSE(AppPreferences::hapticFeedbackEnabledSnapshot(*defaults));
+    defaults->set(Keys::hapticFeedbackEnabled, QString("no"));
+    EXPECT_TRUE(AppPreferences::hapticFeedbackEnabledSnapshot(*defaults));
 }
 
 TEST(AppPreferences, CorruptSettingsFileReadsAsDefaultsAndIsKeptAside)

@@ -1,4 +1,5 @@
 #include "App/PreferencesMigrator.h"
+#include "Capture/Screens.h"
 #include "Capture/StoredCaptureSelection.h"
 #include "Platform/UserDefaults.h"
 #include "Utilities/LocalizedError.h"
@@ -94,7 +95,8 @@ TEST(PreferencesMigrator, FailuresAreRetriedAndBitsOutsideTheMaskRunEveryTime)
 
 TEST(PreferencesMigrator, TheApplicationListHasTheDisplayLocalMigration)
 {
-    const auto& list = PreferencesMigrator::migrations();
+    const Screens screens(nullptr);
+    const auto list = PreferencesMigrator::migrations(screens);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].bit, 0);
     EXPECT_EQ(list[0].description, QString::fromUtf8("lastCaptureSelection\u2192display-local"));

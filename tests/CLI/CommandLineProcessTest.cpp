@@ -1,3 +1,4 @@
+#include "CLI/CommandLineServices.h"
 #include "CLI/VellumixCLI.h"
 #include "Platform/UserDefaults.h"
 #include "support/ProcessRunner.h"
@@ -76,8 +77,8 @@ TEST(CommandLineProcessTest, AFailingCommandWritesOneErrorLineAndNoWarning)
 TEST(CommandLineProcessTest, UnknownWordsInTheDispatcherExit64)
 {
     // Only reachable through execute(): the program entry starts the application for unknown words.
-    auto defaults = UserDefaults::inMemory();
-    EXPECT_EQ(VellumixCLI(testPlatform(), nullptr, *defaults).execute({}), 64);
+    CommandLineServices services(UserDefaults::inMemory());
+    EXPECT_EQ(VellumixCLI(services).execute({}), 64);
     EXPECT_EQ(VellumixCLI::subcommand("Help"), nullptr);
     EXPECT_EQ(VellumixCLI::commands().size(), 14);
 }

@@ -16,20 +16,19 @@ class CaptureTargetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fake = FakeScreenSource::install();
         fake->addScreen(10, {0, 0, 1440, 900}, std::nullopt, 2);
         fake->addScreen(20, {1440, 0, 1920, 1080});
         fake->addScreen(30, {-1280, 0, 1280, 1024});
     }
-    void TearDown() override { Screens::setSource(nullptr); }
 
     std::optional<quint32> idOf(const Display& display) const
     {
-        const auto screen = explicitScreen(display);
+        const auto screen = explicitScreen(display, screens);
         return screen ? screen->displayID : std::nullopt;
     }
 
-    std::shared_ptr<FakeScreenSource> fake;
+    std::shared_ptr<FakeScreenSource> fake = std::make_shared<FakeScreenSource>();
+    Screens screens{fake};
 };
 
 }  // namespace
@@ -60,19 +59,19 @@ TEST_F(CaptureTargetTest, OneScreenUrlOneIsCliZero)
 {
     fake->clear();
     fake->addScreen(5, {0, 0, 800, 600});
-    EXPECT_EQ(explicitScreen(UrlIndex{1}), explicitScreen(CliIndex{0}));
-    EXPECT_TRUE(explicitScreen(UrlIndex{1}));
+    EXPECT_EQ(explicitScreen(UrlIndex{1}, screens), explicitScreen(CliIndex{0}, screens));
+    EXPECT_TRUE(explicitScreen(UrlIndex{1}, screens));
 }
 
 TEST_F(CaptureTargetTest, ResolutionOrderDisplayFirstThenRect)
 {
-    EXPECT_EQ(resolveSelection({0, 0, 0, 10}, DisplayID{99}), SelectionResolution(DisplayNotFound{}));
-    EXPECT_EQ(resolveSelection({0, 0, 0, 10}, DisplayID{10}), SelectionResolution(EmptyRect{}));
-    EXPECT_EQ(resolveSelection({0, 0, 10, -1}, CliIndex{0}), SelectionResolution(EmptyRect{}));
-    EXPECT_EQ(resolveSelection({0, 0, NAN, 10}, CliIndex{0}), SelectionResolution(EmptyRect{}));
-    EXPECT_EQ(resolveSelection({NAN, 0, 10, 10}, CliIndex{0}), SelectionResolution(EmptyRect{}));
-    EXPECT_EQ(resolveSelection({0, INFINITY, 10, 10}, CliIndex{0}), SelectionResolution(EmptyRect{}));
-    const auto screen = explicitScreen(CliIndex{0});
+    EXPECT_EQ(resolveSelection({0, 0, 0, 10}, DisplayID{99}, screens), SelectionResolution(DisplayNotFound{}));
+    EXPECT_EQ(resolveSelection({0, 0, 0, 10}, DisplayID{10}, screens), SelectionResolution(EmptyRect{}));
+    EXPECT_EQ(resolveSelection({0, 0, 10, -1}, CliIndex{0}, screens), SelectionResolution(EmptyRect{}));
+    EXPECT_EQ(resolveSelection({0, 0, NAN, 10}, CliIndex{0}, screens), SelectionResolution(EmptyRect{}));
+    EXPECT_EQ(resolveSelection({NAN, 0, 10, 10}, CliIndex{0}, screens), SelectionResolution(EmptyRect{}));
+    EXPECT_EQ(resolveSelection({0, INFINITY, 10, 10}, CliIndex{0}, screens), SelectionResolution(EmptyRect{}));
+    const auto screen = explicitScreen(CliIndex{0}, screens);
     ASSERT_TRUE(screen);
     EXPECT_FALSE(selection({0, 0, 0, 10}, *screen));
 }
@@ -80,20 +79,20 @@ TEST_F(CaptureTargetTest, ResolutionOrderDisplayFirstThenRect)
 TEST_F(CaptureTargetTest, PixelsBecomeBottomLeftPoints)
 {
     // Scale 2, frame (0, 0, 1440, 900).
-    const auto result = resolveSelection({0, 0, 400, 200}, DisplayID{10});
+    const auto result = resolveSelection({0, 0, 400, 200}, DisplayID{10}, screens);
     const auto* chosen = std::get_if<CaptureSelection>(&result);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->screen.displayID, 10u);
     EXPECT_EQ(chosen->frame, Rect(0, 800, 200, 100));
 
     // Scale 1 on the second screen, past its right edge: pulled inside, size capped.
-    const auto past = resolveSelection({1800, 1000, 400, 300}, DisplayID{20});
+    const auto past = resolveSelection({1800, 1000, 400, 300}, DisplayID{20}, screens);
     ASSERT_TRUE(std::holds_alternative<CaptureSelection>(past));
     EXPECT_EQ(std::get<CaptureSelection>(past).frame, Rect(1440 + 1520, 0, 400, 300));
-    const auto huge = resolveSelection({0, 0, 99999, 99999}, DisplayID{20});
+    const auto huge = resolveSelection({0, 0, 99999, 99999}, DisplayID{20}, screens);
     EXPECT_EQ(std::get<CaptureSelection>(huge).frame, Rect(1440, 0, 1920, 1080));
     // Sub-point regions are at least 1 x 1.
-    const auto tiny = resolveSelection({10, 10, 1, 1}, DisplayID{10});
+    const auto tiny = resolveSelection({10, 10, 1, 1}, DisplayID{10}, screens);
     EXPECT_EQ(std::get<CaptureSelection>(tiny).frame.size, Size(1, 1));
 }
 
@@ -101,30 +100,30 @@ TEST_F(CaptureTargetTest, ScaleBelowOneCountsAsOne)
 {
     fake->clear();
     fake->addScreen(1, {0, 0, 1000, 1000}, std::nullopt, 0.5);
-    const auto result = resolveSelection({100, 100, 200, 200}, CliIndex{0});
+    const auto result = resolveSelection({100, 100, 200, 200}, CliIndex{0}, screens);
     EXPECT_EQ(std::get<CaptureSelection>(result).frame, Rect(100, 700, 200, 200));
 }
 
 TEST_F(CaptureTargetTest, UnderCursorUsesTheScreenAtTheMouse)
 {
     fake->setMouseLocation(Point(1500, 500));
-    const auto result = resolveSelection({0, 0, 100, 100}, UnderCursor{});
+    const auto result = resolveSelection({0, 0, 100, 100}, UnderCursor{}, screens);
     ASSERT_TRUE(std::holds_alternative<CaptureSelection>(result));
     EXPECT_EQ(std::get<CaptureSelection>(result).screen.displayID, 20u);
 
     fake->setMouseLocation(std::nullopt);
-    EXPECT_EQ(resolveSelection({0, 0, 100, 100}, UnderCursor{}), SelectionResolution(DisplayNotFound{}));
+    EXPECT_EQ(resolveSelection({0, 0, 100, 100}, UnderCursor{}, screens), SelectionResolution(DisplayNotFound{}));
     fake->clear();
     fake->setMouseLocation(Point(1, 1));
-    EXPECT_EQ(resolveSelection({0, 0, 100, 100}, UnderCursor{}), SelectionResolution(DisplayNotFound{}));
+    EXPECT_EQ(resolveSelection({0, 0, 100, 100}, UnderCursor{}, screens), SelectionResolution(DisplayNotFound{}));
 }
 
 TEST_F(CaptureTargetTest, DisplayResolution)
 {
-    EXPECT_EQ(resolveDisplay(UnderCursor{}), DisplayResolution(Unspecified{}));
-    EXPECT_EQ(resolveDisplay(UrlIndex{1}), DisplayResolution(DisplayID{10}));
-    EXPECT_EQ(resolveDisplay(DisplayID{30}), DisplayResolution(DisplayID{30}));
-    EXPECT_EQ(resolveDisplay(DisplayID{31}), DisplayResolution(NotFound{}));
+    EXPECT_EQ(resolveDisplay(UnderCursor{}, screens), DisplayResolution(Unspecified{}));
+    EXPECT_EQ(resolveDisplay(UrlIndex{1}, screens), DisplayResolution(DisplayID{10}));
+    EXPECT_EQ(resolveDisplay(DisplayID{30}, screens), DisplayResolution(DisplayID{30}));
+    EXPECT_EQ(resolveDisplay(DisplayID{31}, screens), DisplayResolution(NotFound{}));
     fake->addScreen(std::nullopt, {0, 1080, 100, 100});
-    EXPECT_EQ(resolveDisplay(CliIndex{3}), DisplayResolution(NotFound{}));
+    EXPECT_EQ(resolveDisplay(CliIndex{3}, screens), DisplayResolution(NotFound{}));
 }

@@ -2,6 +2,8 @@
 #include "Capture/StreamStartup.h"
 #include "Capture/Screens.h"
 #include "Capture/StreamOutput.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/ScreenSource.h"
 #include "Utilities/SerialQueue.h"
 #include "support/WaitForTask.h"
 #include "support/X11PatternWindow.h"
@@ -54,11 +56,12 @@ class DisplayStreamX11Test : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_screens = Screens::all();
+        m_screens = m_connected.all();
         ASSERT_FALSE(m_screens.empty());
         m_output.expectedThread = m_queue->thread();
     }
 
+    const Screens m_connected{testPlatform().createScreenSource()};
     std::vector<Screen> m_screens;
     std::shared_ptr<SerialQueue> m_queue = std::make_shared<SerialQueue>("frames");
     CollectingOutput m_output;
@@ -71,7 +74,7 @@ TEST_F(DisplayStreamX11Test, DeliversFramesOfTheRegionAtItsSize)
     X11PatternWindow cover({m_screens.front().nativeGeometry, true, "vx-cover", "VxCover", "Cover"});
     ASSERT_TRUE(cover.waitUntilShown());
     int configurations = 0;
-    auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_screens.front(), &m_output, m_queue,
+    auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, m_screens.front(), &m_output, m_queue,
         CaptureError::noDisplay(), [&](const ContentFilter& filter) {
             ++configurations;
             return StreamConfiguration::scrollingRegion(filter, Rect(100, 50, 320, 200), 30);
@@ -91,7 +94,7 @@ TEST_F(DisplayStreamX11Test, DeliversFramesOfTheRegionAtItsSize)
 
 TEST_F(DisplayStreamX11Test, HeldFramesFillTheQueueDepth)
 {
-    auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_screens.front(), &m_output, m_queue,
+    auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, m_screens.front(), &m_output, m_queue,
         CaptureError::noDisplay(), [](const ContentFilter& filter) {
             StreamConfiguration configuration = StreamConfiguration::recordingArea(Rect(0, 0, 64, 48), 1, 120, false);
             (void)filter;
@@ -111,7 +114,7 @@ TEST_F(DisplayStreamX11Test, CursorIsDrawnOnlyWhenAsked)
     X11PatternWindow cover({m_screens.front().nativeGeometry, true, "vx-cover", "VxCover", "Cover"});
     ASSERT_TRUE(cover.waitUntilShown());
     ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "40", "30"}), 0);
-    auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_screens.front(), &m_output, m_queue,
+    auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, m_screens.front(), &m_output, m_queue,
         CaptureError::noDisplay(), [](const ContentFilter&) {
             return StreamConfiguration::recordingArea(Rect(0, 0, 100, 80), 1, 30, true);
         }));
@@ -132,13 +135,13 @@ TEST_F(DisplayStreamX11Test, NoDisplayErrorComesBackUnchanged)
         return StreamConfiguration();
     };
     try {
-        waitForTask(StreamStartup::startedDisplayStream(testPlatform(), gone, &m_output, m_queue, RecordingNoDisplay {42}, configure));
+        waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, gone, &m_output, m_queue, RecordingNoDisplay {42}, configure));
         FAIL() << "expected the caller's error";
     } catch (const RecordingNoDisplay& error) {
         EXPECT_EQ(error.code, 42);
     }
     try {
-        waitForTask(StreamStartup::startedDisplayStream(testPlatform(), gone, &m_output, m_queue, CaptureError::noDisplay(), configure));
+        waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, gone, &m_output, m_queue, CaptureError::noDisplay(), configure));
         FAIL() << "expected the caller's error";
     } catch (const CaptureError& error) {
         EXPECT_EQ(error, CaptureError::noDisplay());

@@ -53,28 +53,28 @@ TEST(LastCaptureSelectionMemory, NothingChangesWhileNotRemembering)
 
 TEST(PreviousCaptureReplay, Outcomes)
 {
-    auto fake = FakeScreenSource::install();
+    auto fake = std::make_shared<FakeScreenSource>();
+    const Screens screens(fake);
     fake->addScreen(1, {0, 0, 1920, 1080}, Rect(0, 0, 1920, 1055));
     fake->addScreen(2, {1920, 0, 2560, 1440});
     using namespace PreviousCaptureReplay;
 
-    EXPECT_EQ(outcomeAgainstConnectedScreens(std::nullopt), Outcome(NothingStored{}));
-    EXPECT_EQ(outcomeAgainstConnectedScreens(StoredCaptureSelection(StoredFullscreen{99})), Outcome(Fullscreen{99}));
+    EXPECT_EQ(outcomeAgainstConnectedScreens(std::nullopt, screens), Outcome(NothingStored{}));
+    EXPECT_EQ(outcomeAgainstConnectedScreens(StoredCaptureSelection(StoredFullscreen{99}), screens), Outcome(Fullscreen{99}));
 
     const StoredCaptureSelection onTwo(Area{100, 50, 640, 480, 2});
-    auto result = outcomeAgainstConnectedScreens(onTwo);
+    auto result = outcomeAgainstConnectedScreens(onTwo, screens);
     ASSERT_TRUE(std::holds_alternative<CaptureSelection>(result));
     EXPECT_EQ(std::get<CaptureSelection>(result).screen.displayID, 2u);
     EXPECT_EQ(std::get<CaptureSelection>(result).frame, Rect(2020, 50, 640, 480));
 
     const StoredCaptureSelection onGone(Area{100, 700, 640, 480, 5});
-    result = outcomeAgainstConnectedScreens(onGone);
+    result = outcomeAgainstConnectedScreens(onGone, screens);
     ASSERT_TRUE(std::holds_alternative<CaptureSelection>(result));
     EXPECT_EQ(std::get<CaptureSelection>(result).screen.displayID, 1u);
     EXPECT_EQ(std::get<CaptureSelection>(result).frame, Rect(100, 575, 640, 480));
 
     fake->clear();
-    EXPECT_EQ(outcomeAgainstConnectedScreens(onGone), Outcome(DisplayGone{}));
-    EXPECT_EQ(outcomeAgainstConnectedScreens(StoredCaptureSelection(StoredFullscreen{1})), Outcome(Fullscreen{1}));
-    Screens::setSource(nullptr);
+    EXPECT_EQ(outcomeAgainstConnectedScreens(onGone, screens), Outcome(DisplayGone{}));
+    EXPECT_EQ(outcomeAgainstConnectedScreens(StoredCaptureSelection(StoredFullscreen{1}), screens), Outcome(Fullscreen{1}));
 }

@@ -2,9 +2,11 @@
 #include "Capture/OwnWindowsExclusion.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/ScreenContentError.h"
+#include "Capture/Screens.h"
 #include "Capture/StreamConfiguration.h"
 #include "Capture/WindowTargetResolver.h"
 #include "Platform/PlatformBackend.h"
+#include "Platform/ScreenSource.h"
 #include "Utilities/L10n.h"
 #include "support/FakeScreenSource.h"
 #include "support/WaitForTask.h"
@@ -40,16 +42,15 @@ protected:
     void SetUp() override
     {
         L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")});
-        m_screens = FakeScreenSource::install();
         m_screens->addScreen(leftID, Rect(0, 0, 1440, 900), std::nullopt, 2);
         m_screens->addScreen(rightID, Rect(1440, 0, 1000, 800));
         m_content.displays = {{leftID, QRect(0, 0, 2880, 1800), 1440, 900, 2}, {rightID, QRect(2880, 0, 1000, 800), 1000, 800, 1}};
     }
-    void TearDown() override { FakeScreenSource::install(); }
 
     ScreenCaptureService service()
     {
-        return ScreenCaptureService(
+        ScreenCaptureService made(
+            m_connected,
             [this]() -> ShareableContent {
                 ++m_contentFetches;
                 if (m_failingFetches > 0) {
@@ -64,6 +65,8 @@ protected:
                 image.fill(filter.window ? Qt::red : Qt::blue);
                 return image;
             });
+        made.setOwnWindowsExclusion(m_withdrawOwnWindows);
+        return made;
     }
 
     template <typename T>
@@ -78,7 +81,9 @@ protected:
         return CaptureError::captureFailed({});
     }
 
-    std::shared_ptr<FakeScreenSource> m_screens;
+    std::shared_ptr<FakeScreenSource> m_screens = std::make_shared<FakeScreenSource>();
+    Screens m_connected{m_screens};
+    OwnWindowsExclusion::Withdraw m_withdrawOwnWindows;
     ShareableContent m_content;
     std::vector<ContentFilter> m_filters;
     int m_contentFetches = 0;
@@ -261,7 +266,8 @@ TEST(ScreenCaptureWithoutXTest, NoDisplayIsAClearCaptureError)
     qunsetenv("DISPLAY");
     qputenv("WAYLAND_DISPLAY", "wayland-0");
     const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
-    ScreenCaptureService service(*platform);
+    const Screens screens(platform->createScreenSource());
+    ScreenCaptureService service(*platform, screens);
     try {
         waitForTask(service.captureDisplay(1));
         FAIL() << "expected an error";
@@ -276,8 +282,9 @@ TEST(ScreenCaptureWithoutXTest, NoDisplayIsAClearCaptureError)
 
 TEST(WindowTargetResolverTest, FrontmostOrdinaryWindowOfAnotherProcess)
 {
-    auto screens = FakeScreenSource::install();
-    screens->addScreen(1, Rect(0, 0, 1920, 1080));
+    auto fake = std::make_shared<FakeScreenSource>();
+    const Screens screens(fake);
+    fake->addScreen(1, Rect(0, 0, 1920, 1080));
     using WindowInfo = WindowTargetResolver::WindowInfo;
     const std::vector<WindowInfo> windows {
         {10, 0, {0, 0, 400, 400}},    // our own overlay
@@ -286,21 +293,20 @@ TEST(WindowTargetResolverTest, FrontmostOrdinaryWindowOfAnotherProcess)
         {40, 0, {0, 0, 1000, 1000}},  // behind it
     };
     // Bottom-left (100, 980) is top-left (100, 100).
-    EXPECT_EQ(WindowTargetResolver::ownerPID({100, 980}, windows, 10), 30);
-    EXPECT_EQ(WindowTargetResolver::ownerPID({20, 1060}, windows, 10), 40);
-    EXPECT_EQ(WindowTargetResolver::ownerPID({1500, 100}, windows, 10), std::nullopt);
+    EXPECT_EQ(WindowTargetResolver::ownerPID({100, 980}, windows, 10, screens), 30);
+    EXPECT_EQ(WindowTargetResolver::ownerPID({20, 1060}, windows, 10, screens), 40);
+    EXPECT_EQ(WindowTargetResolver::ownerPID({1500, 100}, windows, 10, screens), std::nullopt);
     EXPECT_FALSE(WindowInfo::from(window(1, "x", "", {NAN, 0, 1, 1})));
     EXPECT_FALSE(WindowInfo::from(window(1, "x", "", {0, 0, 1, 1}, 0)));
-    FakeScreenSource::install();
 }
 
 TEST_F(ScreenCaptureServiceTest, OwnWindowsAreWithdrawnForDisplayCapturesOnly)
 {
     std::vector<QString> events;
-    OwnWindowsExclusion::setHook([&events]() -> QCoro::Task<OwnWindowsExclusion::Restore> {
+    m_withdrawOwnWindows = [&events]() -> QCoro::Task<OwnWindowsExclusion::Restore> {
         events.push_back("withdraw");
         co_return [&events]() { events.push_back("restore"); };
-    });
+    };
     m_content.ownProcessID = 77;
     m_content.windows = {window(1, "Vellumix", "Pin", {0, 0, 100, 100}, 77)};
 
@@ -315,5 +321,4 @@ TEST_F(ScreenCaptureServiceTest, OwnWindowsAreWithdrawnForDisplayCapturesOnly)
     m_content.windows.clear();  // no windows of ours on screen: nothing to withdraw
     waitForTask(service().captureDisplay(leftID));
     EXPECT_TRUE(events.empty());
-    OwnWindowsExclusion::setHook({});
 }

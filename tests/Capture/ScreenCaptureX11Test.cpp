@@ -1,6 +1,7 @@
 #include "Capture/CaptureError.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Platform/PlatformBackend.h"
+#include "Platform/ScreenSource.h"
 #include "Capture/Screens.h"
 #include "Capture/WindowTargetResolver.h"
 #include "Utilities/GlobalCoordinates.h"
@@ -21,15 +22,16 @@ protected:
     void SetUp() override
     {
         L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")});
-        m_screens = Screens::all();
+        m_screens = m_connected.all();
         ASSERT_FALSE(m_screens.empty());
         ASSERT_TRUE(m_screens.front().displayID.has_value());
     }
 
     const Screen& primary() const { return m_screens.front(); }
 
+    const Screens m_connected{testPlatform().createScreenSource()};
     std::vector<Screen> m_screens;
-    ScreenCaptureService m_service {testPlatform()};
+    ScreenCaptureService m_service {testPlatform(), m_connected};
 };
 
 const AgentTargetList::Window* findByTitle(const AgentTargetList& list, const QString& title)
@@ -102,6 +104,6 @@ TEST_F(ScreenCaptureX11Test, WindowsAreListedWithClassTitleAndSize)
     // The window under its own centre belongs to this test process, which the resolver skips.
     const Point centre = GlobalCoordinates::bottomLeftFromRoot(
         Point(where.center().x(), where.center().y()), primary().rootFrame);
-    const auto application = WindowTargetResolver::application(centre, testPlatform().windowList());
+    const auto application = WindowTargetResolver::application(centre, testPlatform().windowList(), m_connected);
     EXPECT_TRUE(!application || application->pid != QCoreApplication::applicationPid());
 }

@@ -3,6 +3,7 @@
 #include "Capture/ScreenLocator.h"
 #include "Capture/ScreenTopologyObserver.h"
 #include "Capture/Screens.h"
+#include "Platform/NotificationBus.h"
 
 #include "support/FakeScreenSource.h"
 
@@ -16,9 +17,9 @@
 
 namespace {
 
-std::optional<quint32> idAt(const Point& point)
+std::optional<quint32> idAt(const Point& point, const Screens& screens)
 {
-    const auto screen = ScreenLocator::screenContaining(point);
+    const auto screen = ScreenLocator::screenContaining(point, screens);
     return screen ? screen->displayID : std::nullopt;
 }
 
@@ -85,12 +86,13 @@ TEST(ScreenGeometry, FiniteWithPositiveSize)
 
 TEST(ScreenLocator, ScreensOfTheSourceInBottomLeftSpace)
 {
-    auto fake = FakeScreenSource::install();
+    auto fake = std::make_shared<FakeScreenSource>();
+    const Screens connected(fake);
     fake->addScreen(1, {0, 0, 1920, 1080}, Rect(0, 0, 1920, 1050));
     fake->addScreen(2, {1920, 0, 2560, 1440}, std::nullopt, 2);
     fake->addScreen(3, {0, 1080, 1920, 1080});
 
-    const std::vector<Screen> screens = Screens::all();
+    const std::vector<Screen> screens = connected.all();
     ASSERT_EQ(screens.size(), 3u);
     EXPECT_EQ(screens[1].frame, Rect(1920, 0, 2560, 1440));
     EXPECT_EQ(screens[1].backingScaleFactor, 2);
@@ -107,29 +109,28 @@ TEST(ScreenLocator, ScreensOfTheSourceInBottomLeftSpace)
         {{-10, 2000}, 3},
     };
     for (const auto& [point, expected] : cases)
-        EXPECT_EQ(idAt(point), expected) << point.x << "," << point.y;
+        EXPECT_EQ(idAt(point, connected), expected) << point.x << "," << point.y;
 
     fake->setMouseLocation(Point(2000, 1400));
-    ASSERT_TRUE(Screens::mouseLocation());
-    EXPECT_EQ(*Screens::mouseLocation(), Point(2000, 1400));
-    EXPECT_EQ(idAt(*Screens::mouseLocation()), 2u);
+    ASSERT_TRUE(connected.mouseLocation());
+    EXPECT_EQ(*connected.mouseLocation(), Point(2000, 1400));
+    EXPECT_EQ(idAt(*connected.mouseLocation(), connected), 2u);
 
     fake->clear();
-    EXPECT_EQ(idAt({1, 1}), std::nullopt);
-    Screens::setSource(nullptr);
+    EXPECT_EQ(idAt({1, 1}, connected), std::nullopt);
 }
 
 TEST(ScreenLocator, ScreenWithoutIdentifierFoundByFrames)
 {
-    auto fake = FakeScreenSource::install();
+    auto fake = std::make_shared<FakeScreenSource>();
+    const Screens connected(fake);
     fake->addScreen(std::nullopt, {0, 0, 800, 600});
-    const auto screen = ScreenLocator::screenContaining({10, 10});
+    const auto screen = ScreenLocator::screenContaining({10, 10}, connected);
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->displayID);
     FrozenScreens frozen;
     frozen.frames.push_back({0, {0, 0, 800, 600}, QImage(), 1});
     EXPECT_FALSE(frozen.frame(*screen));
-    Screens::setSource(nullptr);
 }
 
 TEST(FrozenScreens, FrameByDisplayIdentifier)
@@ -145,10 +146,12 @@ TEST(FrozenScreens, FrameByDisplayIdentifier)
 
 TEST(ScreenTopologyObserver, OneCallPerChangeOnTheMainThreadAfterTheNotification)
 {
-    auto fake = FakeScreenSource::install();
+    auto fake = std::make_shared<FakeScreenSource>();
+    NotificationBus bus;
+    const Screens connected(fake, &bus);
     int calls = 0;
     bool onMainThread = true;
-    auto token = ScreenTopologyObserver::observe([&] {
+    auto token = ScreenTopologyObserver::observe(bus, [&] {
         ++calls;
         onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
     });
@@ -164,5 +167,25 @@ TEST(ScreenTopologyObserver, OneCallPerChangeOnTheMainThreadAfterTheNotification
     fake->announceChange();
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 3);
-    Screens::setSource(nullptr);
+}
+
+TEST(ScreenTopologyObserver, ChangesAreAnnouncedOnlyOnTheOwnersBus)
+{
+    // Two owners of the same source (the application and a test, say) never hear each other's announcements,
+    // and an owner that is gone announces nothing.
+    auto fake = std::make_shared<FakeScreenSource>();
+    NotificationBus first;
+    NotificationBus second;
+    int heardFirst = 0;
+    int heardSecond = 0;
+    auto firstToken = ScreenTopologyObserver::observe(first, [&] { ++heardFirst; });
+    auto secondToken = ScreenTopologyObserver::observe(second, [&] { ++heardSecond; });
+    const Screens announcing(fake, &first);
+    {
+        const Screens gone(fake, &second);
+    }
+    fake->announceChange();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heardFirst, 1);
+    EXPECT_EQ(heardSecond, 0);
 }

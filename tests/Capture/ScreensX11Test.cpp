@@ -1,6 +1,8 @@
 #include "Capture/ScreenLocator.h"
 #include "Capture/ScreenTopologyObserver.h"
 #include "Capture/Screens.h"
+#include "Platform/NotificationBus.h"
+#include "Platform/PlatformBackend.h"
 #include "Platform/PlatformScreen.h"
 #include "Platform/ScreenSource.h"
 
@@ -9,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QDeadlineTimer>
+
+#include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -30,20 +34,20 @@ void makeTwoMonitors()
     ASSERT_TRUE(run("xrandr", {"--setmonitor", "R", "960/254x1080/286+960+0", "none"}));
 }
 
-QString identifiersLine()
+QString identifiersLine(const Screens& screens)
 {
     QStringList parts;
-    for (const Screen& screen : Screens::all())
+    for (const Screen& screen : screens.all())
         parts.append(screen.name + "=" + QString::number(screen.displayID.value_or(0)));
     return parts.join(' ');
 }
 
-std::optional<QString> screenUnderPointer()
+std::optional<QString> screenUnderPointer(const Screens& screens)
 {
-    const auto location = Screens::mouseLocation();
+    const auto location = screens.mouseLocation();
     if (!location)
         return std::nullopt;
-    const auto screen = ScreenLocator::screenContaining(*location);
+    const auto screen = ScreenLocator::screenContaining(*location, screens);
     return screen ? std::optional(screen->name) : std::nullopt;
 }
 
@@ -54,14 +58,15 @@ TEST(ScreensX11, DISABLED_WriteIdentifiers)
 {
     QFile file(qEnvironmentVariable("VX_SCREEN_IDS_FILE"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(identifiersLine().toUtf8());
+    const Screens screens(testPlatform().createScreenSource());
+    file.write(identifiersLine(screens).toUtf8());
 }
 
 TEST(ScreensX11, MonitorsPrimaryFirstWithStableIdentifiers)
 {
     makeTwoMonitors();
-    Screens::setSource(nullptr);
-    const std::vector<Screen> screens = Screens::all();
+    const Screens connected(testPlatform().createScreenSource());
+    const std::vector<Screen> screens = connected.all();
     ASSERT_EQ(screens.size(), 2u);
     EXPECT_EQ(screens[0].name, "L");
     EXPECT_EQ(screens[1].name, "R");
@@ -77,8 +82,8 @@ TEST(ScreensX11, MonitorsPrimaryFirstWithStableIdentifiers)
 TEST(ScreensX11, IdentifiersAreTheSameInAnotherProcess)
 {
     makeTwoMonitors();
-    Screens::setSource(nullptr);
-    const QString mine = identifiersLine();
+    const Screens screens(testPlatform().createScreenSource());
+    const QString mine = identifiersLine(screens);
     ASSERT_FALSE(mine.isEmpty());
 
     QTemporaryDir folder;
@@ -99,30 +104,30 @@ TEST(ScreensX11, IdentifiersAreTheSameInAnotherProcess)
 TEST(ScreensX11, ScreenUnderThePointerFollowsThePointer)
 {
     makeTwoMonitors();
-    Screens::setSource(nullptr);
+    const Screens screens(testPlatform().createScreenSource());
     ASSERT_TRUE(run("xdotool", {"mousemove", "1500", "300"}));
-    EXPECT_EQ(screenUnderPointer(), "R");
-    const auto location = Screens::mouseLocation();
+    EXPECT_EQ(screenUnderPointer(screens), "R");
+    const auto location = screens.mouseLocation();
     ASSERT_TRUE(location);
     EXPECT_EQ(*location, Point(1500, 780));  // y up from the primary's bottom
     ASSERT_TRUE(run("xdotool", {"mousemove", "200", "900"}));
-    EXPECT_EQ(screenUnderPointer(), "L");
+    EXPECT_EQ(screenUnderPointer(screens), "L");
     ASSERT_TRUE(run("xdotool", {"mousemove", "960", "10"}));
-    EXPECT_EQ(screenUnderPointer(), "R");
+    EXPECT_EQ(screenUnderPointer(screens), "R");
 }
 
 TEST(ScreensX11, ArrangementChangesAreAnnounced)
 {
     makeTwoMonitors();
-    Screens::setSource(nullptr);
-    Screens::all();  // makes the source, which starts listening
+    NotificationBus bus;
+    const Screens screens(testPlatform().createScreenSource(), &bus);
     int calls = 0;
-    auto token = ScreenTopologyObserver::observe([&] { ++calls; });
+    auto token = ScreenTopologyObserver::observe(bus, [&] { ++calls; });
     ASSERT_TRUE(run("xrandr", {"--delmonitor", "R"}));
     // Waits for the announcement; the deadline only bounds a broken run.
     QDeadlineTimer deadline(30000);
     while (calls == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_GE(calls, 1);
-    EXPECT_EQ(Screens::all().size(), 1u);
+    EXPECT_EQ(screens.all().size(), 1u);
 }

@@ -96,31 +96,31 @@ TEST(StoredCaptureSelection, ResolveAreaExamples)
 
 TEST(StoredCaptureSelection, ResolveAgainstConnectedScreensUsesMainAsFallback)
 {
-    auto fake = FakeScreenSource::install();
+    auto fake = std::make_shared<FakeScreenSource>();
+    const Screens screens(fake);
     fake->addScreen(1, {0, 0, 1920, 1080}, Rect(0, 0, 1920, 1055));
     fake->addScreen(3, {-1280, 0, 1280, 1024});
     const StoredCaptureSelection onTwo(Area{100, 50, 640, 480, 2});
 
-    auto resolved = onTwo.resolveAreaAgainstConnectedScreens();
+    auto resolved = onTwo.resolveAreaAgainstConnectedScreens(screens);
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->screen.displayID, 1u);
     EXPECT_EQ(resolved->frame, Rect(100, 50, 640, 480));
 
     fake->setMainScreen(3);
-    resolved = onTwo.resolveAreaAgainstConnectedScreens();
+    resolved = onTwo.resolveAreaAgainstConnectedScreens(screens);
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->screen.displayID, 3u);
     EXPECT_EQ(resolved->frame, Rect(-1180, 50, 640, 480));
 
     fake->addScreen(2, {1920, 0, 2560, 1440});
-    resolved = onTwo.resolveAreaAgainstConnectedScreens();
+    resolved = onTwo.resolveAreaAgainstConnectedScreens(screens);
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->screen.displayID, 2u);
     EXPECT_EQ(resolved->frame, Rect(2020, 50, 640, 480));
 
     fake->clear();
-    EXPECT_FALSE(onTwo.resolveAreaAgainstConnectedScreens());
-    Screens::setSource(nullptr);
+    EXPECT_FALSE(onTwo.resolveAreaAgainstConnectedScreens(screens));
 }
 
 TEST(StoredCaptureSelection, FallbackWithoutIdentifierStillGivesItsScreen)

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -16,9 +17,9 @@
 
 namespace {
 
-OCRResultView* currentView()
+OCRResultView* currentView(const OCRResultPresenter& presenter)
 {
-    return OCRResultPresenter::window() ? OCRResultPresenter::window()->findChild<OCRResultView*>() : nullptr;
+    return presenter.window() ? presenter.window()->findChild<OCRResultView*>() : nullptr;
 }
 
 // Runs a program while our event loop keeps serving the X selection it may ask us for.
@@ -52,8 +53,9 @@ void waitForExposure(QWidget* window)
 
 TEST(OCRResultWindowX11Test, showsTheTextInOneReusedWindowCentredOnlyOnce)
 {
-    OCRResultPresenter::show(QStringLiteral("first line\nsecond line"));
-    QWidget* window = OCRResultPresenter::window();
+    OCRResultPresenter presenter;
+    presenter.show(QStringLiteral("first line\nsecond line"));
+    QWidget* window = presenter.window();
     ASSERT_NE(window, nullptr);
     waitForExposure(window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("OCR Result"));
@@ -77,8 +79,8 @@ TEST(OCRResultWindowX11Test, showsTheTextInOneReusedWindowCentredOnlyOnce)
     const QPoint moved = window->pos();
     window->close();
     EXPECT_FALSE(window->isVisible());
-    OCRResultPresenter::show(QStringLiteral("   "));
-    EXPECT_EQ(OCRResultPresenter::window(), window);
+    presenter.show(QStringLiteral("   "));
+    EXPECT_EQ(presenter.window(), window);
     waitForExposure(window);
     EXPECT_EQ(window->pos(), moved);
     // Blanks are text, not the empty state.
@@ -88,10 +90,23 @@ TEST(OCRResultWindowX11Test, showsTheTextInOneReusedWindowCentredOnlyOnce)
     EXPECT_EQ(window->findChildren<OCRResultView*>().size(), 1);
 }
 
+TEST(OCRResultWindowX11Test, theWindowGoesWithItsPresenter)
+{
+    QPointer<QWidget> window;
+    {
+        OCRResultPresenter presenter;
+        presenter.show(QStringLiteral("text"));
+        window = presenter.window();
+        ASSERT_FALSE(window.isNull());
+    }
+    EXPECT_TRUE(window.isNull());
+}
+
 TEST(OCRResultWindowX11Test, emptyTextShowsTheEmptyState)
 {
-    OCRResultPresenter::show(QString());
-    QWidget* window = OCRResultPresenter::window();
+    OCRResultPresenter presenter;
+    presenter.show(QString());
+    QWidget* window = presenter.window();
     waitForExposure(window);
     EXPECT_EQ(window->findChild<QPlainTextEdit*>(QStringLiteral("recognizedText")), nullptr);
     auto* title = window->findChild<QLabel*>(QStringLiteral("emptyTitle"));
@@ -107,6 +122,7 @@ TEST(OCRResultWindowX11Test, emptyTextShowsTheEmptyState)
 
 TEST(OCRResultWindowX11Test, copyAllReplacesTheClipboardWithExactlyTheText)
 {
+    OCRResultPresenter presenter;
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QApplication::clipboard()->setImage(picture);
@@ -114,19 +130,19 @@ TEST(OCRResultWindowX11Test, copyAllReplacesTheClipboardWithExactlyTheText)
     ASSERT_FALSE(clipboardAs(QStringLiteral("image/png"), &status).isEmpty());
 
     const QString text = QStringLiteral("alpha\n  beta\n\ngamma ✓");
-    OCRResultPresenter::show(text);
-    waitForExposure(OCRResultPresenter::window());
-    OCRResultView* view = currentView();
+    presenter.show(text);
+    waitForExposure(presenter.window());
+    OCRResultView* view = currentView(presenter);
     ASSERT_NE(view, nullptr);
     QTest::mouseClick(view->copyAllButton(), Qt::LeftButton);
-    EXPECT_TRUE(OCRResultPresenter::window()->isVisible());
+    EXPECT_TRUE(presenter.window()->isVisible());
 
     EXPECT_EQ(clipboardAs(QStringLiteral("UTF8_STRING")), text.toUtf8());
     EXPECT_TRUE(clipboardAs(QStringLiteral("image/png")).isEmpty());
 
-    OCRResultPresenter::show(QString());
-    waitForExposure(OCRResultPresenter::window());
-    QTest::mouseClick(currentView()->copyAllButton(), Qt::LeftButton);
+    presenter.show(QString());
+    waitForExposure(presenter.window());
+    QTest::mouseClick(currentView(presenter)->copyAllButton(), Qt::LeftButton);
     EXPECT_EQ(clipboardAs(QStringLiteral("UTF8_STRING")), QByteArray());
 }
 

@@ -59,11 +59,11 @@ TEST(LoginItemManagerTest, AFailedChangeReportsFalse)
 
 TEST(NotificationObserverTokenTest, ReleasingTheTokenEndsTheRegistration)
 {
-    auto& center = NotificationBus::defaultCenter();
+    NotificationBus center;
     int calls = 0;
     QVariantMap seen;
     auto token = std::make_unique<NotificationObserverToken>(
-        center.addObserver("vellumix.test", [&](const QVariantMap& info) { ++calls; seen = info; }));
+        center, center.addObserver("vellumix.test", [&](const QVariantMap& info) { ++calls; seen = info; }));
     center.post("vellumix.test", {{"url", "vellumix://capture-area"}});
     center.post("vellumix.other");
     EXPECT_EQ(calls, 1);

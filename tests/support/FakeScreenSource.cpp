@@ -1,6 +1,5 @@
 #include "FakeScreenSource.h"
 
-#include "Capture/Screens.h"
 #include "Utilities/GlobalCoordinates.h"
 
 namespace {
@@ -51,13 +50,6 @@ void FakeScreenSource::setMainScreen(std::optional<quint32> displayID)
         if (displayID && screen.displayID == displayID)
             m_focused = screen.name;
     }
-}
-
-std::shared_ptr<FakeScreenSource> FakeScreenSource::install()
-{
-    auto fake = std::make_shared<FakeScreenSource>();
-    Screens::setSource(fake);
-    return fake;
 }
 
 Screen FakeScreenSource::makeScreen(std::optional<quint32> displayID, const Rect& frame, std::optional<Rect> visibleFrame,

@@ -27,8 +27,6 @@ public:
     void setMainScreen(std::optional<quint32> displayID);
     void announceChange() { emit screensChanged(); }
 
-    // Installs a new fake as the process's screen source and returns it.
-    static std::shared_ptr<FakeScreenSource> install();
     // A screen value for pure functions.
     static Screen makeScreen(std::optional<quint32> displayID, const Rect& frame,
                              std::optional<Rect> visibleFrame = std::nullopt, double scale = 1);

@@ -1,8 +1,3 @@
-#include "Capture/Screens.h"
-#include "Platform/PlatformBackend.h"
-#include "Platform/ScreenSource.h"
-#include "support/TestPlatform.h"
-
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -23,7 +18,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    // The screens of the test's display, as the program's start-up would install them.
-    Screens::setSourceFactory([] { return testPlatform().createScreenSource(); });
     return RUN_ALL_TESTS();
 }

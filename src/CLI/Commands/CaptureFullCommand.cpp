@@ -12,10 +12,10 @@ int VellumixCLI::runCaptureFull(const CLIArguments& arguments)
     ensureApplication();
     std::optional<quint32> displayID;
     if (const std::optional<CLIDisplaySelection> display = CLIDisplaySelection::fromArguments(arguments)) {
-        CLIScreens::requireScreens(platform());
-        const std::optional<Screen> screen = display->screen();
+        CLIScreens::requireScreens(platform(), screens());
+        const std::optional<Screen> screen = display->screen(screens());
         if (!screen || !screen->displayID)
-            throw CLIError::badArguments(display->notFoundMessage());
+            throw CLIError::badArguments(display->notFoundMessage(screens()));
         displayID = screen->displayID;
     }
     HeadlessCaptureProviding* provider = capture();

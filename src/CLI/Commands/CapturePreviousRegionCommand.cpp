@@ -17,7 +17,7 @@ int VellumixCLI::runCapturePreviousRegion(const CLIArguments& arguments)
     // Settings that could not be read say nothing about whether a region was captured.
     if (const QString failure = defaults().lastError(); !stored && !failure.isEmpty())
         throw CLIError::captureFailed(failure);
-    const PreviousCaptureReplay::Outcome replay = PreviousCaptureReplay::outcomeAgainstConnectedScreens(stored);
+    const PreviousCaptureReplay::Outcome replay = PreviousCaptureReplay::outcomeAgainstConnectedScreens(stored, screens());
     if (std::holds_alternative<PreviousCaptureReplay::NothingStored>(replay))
         throw CLIError::badArguments(
             QStringLiteral("no previous region: run capture-region (or capture an area in the app) first"));

@@ -99,8 +99,8 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
         const std::optional<Rect> visible = HeadlessScrollingSession::visiblePart(region.frame, region.screen);
         if (!visible)
             throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
-        HeadlessScrollingSession session(platform(), *visible, region.screen, autoScroll, maxSeconds, idleSeconds,
-                                         configuration);
+        HeadlessScrollingSession session(platform(), screens(), *visible, region.screen, autoScroll, maxSeconds,
+                                         idleSeconds, configuration);
         QCoro::Task<HeadlessScrollingSession::Result> running = session.run();
         const HeadlessScrollingSession::Result result = co_await std::move(running);
         if (!result.image || result.image->isNull())

@@ -53,6 +53,7 @@ QVariantMap documentOf(const AgentTargetList& targets)
 
 int VellumixCLI::runListTargets(const CLIArguments&)
 {
+    ensureApplication();
     HeadlessCaptureProviding* provider = capture();
     const TargetsOutcome outcome = runAsyncOnMain<TargetsOutcome>([provider]() { return listedTargets(provider); });
     if (const auto* failure = std::get_if<TargetsOutcome::Failure>(&outcome.value))

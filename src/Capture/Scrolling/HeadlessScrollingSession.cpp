@@ -15,7 +15,7 @@ constexpr qint64 regionStreamFrameRate = 30;
 
 }  // namespace
 
-HeadlessScrollingSession::HeadlessScrollingSession(PlatformBackend& platform, Rect region, Screen screen, bool autoScroll,
+HeadlessScrollingSession::HeadlessScrollingSession(PlatformBackend& platform, const Screens& screens, Rect region, Screen screen, bool autoScroll,
                                                    double maxDurationSeconds, double idleTimeoutSeconds,
                                                    ScrollingCaptureConfiguration configuration, Sleep sleep,
                                                    MakeFrameSource makeFrameSource)
@@ -29,8 +29,8 @@ HeadlessScrollingSession::HeadlessScrollingSession(PlatformBackend& platform, Re
 {
     runOptions.sleep = std::move(sleep);
     if (!m_makeFrameSource) {
-        m_makeFrameSource = [&platform](const Rect& area, const Screen& on) -> std::shared_ptr<ScrollingFrameSourcing> {
-            return std::make_shared<ScrollingRegionStream>(platform, on, area, regionStreamFrameRate);
+        m_makeFrameSource = [&platform, &screens](const Rect& area, const Screen& on) -> std::shared_ptr<ScrollingFrameSourcing> {
+            return std::make_shared<ScrollingRegionStream>(platform, screens, on, area, regionStreamFrameRate);
         };
     }
     SyntheticPointer& synthetic = platform.syntheticPointer();

@@ -17,6 +17,7 @@
 #include <optional>
 
 class PlatformBackend;
+class Screens;
 
 // A scrolling capture of a given region with nothing on screen, for the command line: runs the capture, lets
 // the auto-scroller scroll the content after moving the pointer into the region, polls until something ends
@@ -38,8 +39,9 @@ public:
         std::function<std::optional<QPoint>()> position;
     };
 
-    // Frames, the pointer and wheel events come from `platform` unless the seams below replace them.
-    HeadlessScrollingSession(PlatformBackend& platform, Rect region, Screen screen, bool autoScroll, double maxDurationSeconds,
+    // Frames, the pointer and wheel events come from `platform` unless the seams below replace them; `screens`
+    // tells which display shows the region. Both outlive the session.
+    HeadlessScrollingSession(PlatformBackend& platform, const Screens& screens, Rect region, Screen screen, bool autoScroll, double maxDurationSeconds,
                              double idleTimeoutSeconds, ScrollingCaptureConfiguration configuration,
                              Sleep sleep = {}, MakeFrameSource makeFrameSource = {});
 

@@ -27,9 +27,10 @@ bool samePixels(const QImage& a, const QImage& b)
 
 }  // namespace
 
-ScrollingRegionStream::ScrollingRegionStream(PlatformBackend& platform, Screen screen, Rect regionFrame,
-                                             qint64 frameRate)
+ScrollingRegionStream::ScrollingRegionStream(PlatformBackend& platform, const Screens& screens, Screen screen,
+                                             Rect regionFrame, qint64 frameRate)
     : m_platform(platform)
+    , m_screens(screens)
     , m_screen(std::move(screen))
     , m_regionFrame(regionFrame)
     , m_frameRate(std::max<qint64>(frameRate, 1))
@@ -53,7 +54,7 @@ QCoro::Task<> ScrollingRegionStream::start()
             filter, StreamConfiguration::displayLocalTopLeft(region, screenFrame), frameRate);
     };
     QCoro::Task<std::unique_ptr<DisplayStream>> starting = StreamStartup::startedDisplayStream(
-        m_platform, m_screen, static_cast<StreamOutput*>(this), m_outputQueue, CaptureError::noDisplay(), std::move(configuration));
+        m_platform, m_screens, m_screen, static_cast<StreamOutput*>(this), m_outputQueue, CaptureError::noDisplay(), std::move(configuration));
     m_stream = co_await std::move(starting);
 }
 

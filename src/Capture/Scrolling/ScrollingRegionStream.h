@@ -11,6 +11,7 @@
 #include <mutex>
 
 class PlatformBackend;
+class Screens;
 class SerialQueue;
 
 // The frame source of a scrolling capture: a display stream cropped to the region, at a fixed frame rate, that
@@ -20,8 +21,9 @@ class ScrollingRegionStream : public ScrollingFrameSourcing, private StreamOutpu
 {
 public:
     // `regionFrame` in bottom-left global points on `screen`; a frame rate below 1 counts as 1. The stream grabs
-    // through `platform`, which outlives it.
-    ScrollingRegionStream(PlatformBackend& platform, Screen screen, Rect regionFrame, qint64 frameRate);
+    // through `platform` and finds the screen's display among `screens`; both outlive it.
+    ScrollingRegionStream(PlatformBackend& platform, const Screens& screens, Screen screen, Rect regionFrame,
+                          qint64 frameRate);
     ~ScrollingRegionStream() override;
 
     // Throws CaptureError::noDisplay for a screen without a display; other start-up failures unchanged.
@@ -42,6 +44,7 @@ private:
     void streamDidStopWithError(DisplayStream& stream, const QString& error) override;
 
     PlatformBackend& m_platform;
+    const Screens& m_screens;
     Screen m_screen;
     Rect m_regionFrame;
     qint64 m_frameRate;

@@ -11,13 +11,13 @@
 
 // The pointer's buttons are read from the display because the tool holds the pointer grab while it runs: this
 // process receives no pointer events then.
-SystemAreaSelectionTracker::PointerSampler SystemAreaSelectionTracker::pointerSampler(SyntheticPointer& pointer)
+SystemAreaSelectionTracker::PointerSampler SystemAreaSelectionTracker::pointerSampler(SyntheticPointer& pointer, const Screens& screens)
 {
-    return [&pointer]() -> std::optional<PointerSample> {
+    return [&pointer, &screens]() -> std::optional<PointerSample> {
         const std::optional<bool> down = pointer.primaryButtonDown();
         if (!down)
             return std::nullopt;
-        const std::optional<Point> location = Screens::mouseLocation();
+        const std::optional<Point> location = screens.mouseLocation();
         if (!location)
             return std::nullopt;
         return PointerSample{*location, *down};
@@ -64,12 +64,6 @@ std::optional<Rect> SystemAreaSelectionTracker::stop()
     if (rect.width() < 1 || rect.height() < 1)
         return std::nullopt;
     return rect;
-}
-
-std::optional<StoredCaptureSelection> SystemAreaSelectionTracker::recoveredAreaSelection(
-    const Size& imagePixelSize, const std::optional<Rect>& trackedRect)
-{
-    return recoveredAreaSelection(imagePixelSize, trackedRect, Screens::all());
 }
 
 std::optional<StoredCaptureSelection> SystemAreaSelectionTracker::recoveredAreaSelection(

@@ -16,6 +16,7 @@
 // about where it was. It polls the pointer every 16 ms: the primary button going down sets the anchor, every
 // poll with the button down moves the last position, so the rectangle spans the last press. Main thread (the
 // main loop keeps running while the tool's process is awaited).
+class Screens;
 class SyntheticPointer;
 
 class SystemAreaSelectionTracker
@@ -30,8 +31,9 @@ public:
 
     // The X server's pointer by default.
     explicit SystemAreaSelectionTracker(PointerSampler sampler);
-    // Samples the pointer through the platform (main thread); `pointer` must outlive the tracker.
-    static PointerSampler pointerSampler(SyntheticPointer& pointer);
+    // Samples the pointer through the platform (main thread), placed among `screens`; both must outlive the
+    // tracker.
+    static PointerSampler pointerSampler(SyntheticPointer& pointer, const Screens& screens);
 
     void start();
     // Stops polling; the rectangle from the anchor to the last pressed position when both exist and it is at
@@ -42,8 +44,6 @@ public:
 
     // The stored area of a tool image whose size (in points) matches the tracked rectangle within
     // max(6, 5 % of the smaller side); its origin comes from the pointer, its size from the image.
-    static std::optional<StoredCaptureSelection> recoveredAreaSelection(const Size& imagePixelSize,
-                                                                        const std::optional<Rect>& trackedRect);
     static std::optional<StoredCaptureSelection> recoveredAreaSelection(const Size& imagePixelSize,
                                                                         const std::optional<Rect>& trackedRect,
                                                                         const std::vector<Screen>& screens);

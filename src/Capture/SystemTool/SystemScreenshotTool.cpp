@@ -1,6 +1,7 @@
 #include "Capture/SystemTool/SystemScreenshotTool.h"
 
 #include "Capture/CaptureError.h"
+#include "Capture/Screens.h"
 #include "Capture/SystemTool/SystemAreaSelectionTracker.h"
 #include "Platform/AppPaths.h"
 #include "Utilities/L10n.h"
@@ -110,9 +111,10 @@ QCoro::Task<std::optional<QImage>> SystemScreenshotTool::captureWithSystemTool(Q
 }
 
 QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenshotTool::captureAreaWithSystemTool(QString captureID,
-                                                                                               SyntheticPointer& pointer)
+                                                                                               SyntheticPointer& pointer,
+                                                                                               const Screens& screens)
 {
-    SystemAreaSelectionTracker tracker(SystemAreaSelectionTracker::pointerSampler(pointer));
+    SystemAreaSelectionTracker tracker(SystemAreaSelectionTracker::pointerSampler(pointer, screens));
     tracker.start();
     std::optional<QImage> image;
     QStringList arguments;
@@ -128,6 +130,7 @@ QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenshotTool::ca
         co_return std::nullopt;
     SystemToolAreaCaptureResult result;
     result.image = *image;
-    result.storedSelection = SystemAreaSelectionTracker::recoveredAreaSelection(Size(image->width(), image->height()), tracked);
+    result.storedSelection = SystemAreaSelectionTracker::recoveredAreaSelection(Size(image->width(), image->height()), tracked,
+                                                                                     screens.all());
     co_return result;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QProcess;
+class Screens;
 class SyntheticPointer;
 
 // Interactive area and window screenshots through our screenshot tool `vellumix-screencapture`, run as a child
@@ -33,7 +34,8 @@ public:
                                                                     QString captureID);
     // An area with "-i -s -x" while the pointer is tracked to recover where it was.
     static QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureAreaWithSystemTool(QString captureID,
-                                                                                        SyntheticPointer& pointer);
+                                                                                        SyntheticPointer& pointer,
+                                                                                        const Screens& screens);
 
     // Starts the configured process and waits for its exit status. Throws the launch failure's text.
     static QCoro::Task<int> run(QProcess& process);

@@ -15,10 +15,10 @@
 namespace {
 
 // The panel in root coordinates: placed with y up against the selection's monitor, then flipped.
-QRect panelGeometry(const CaptureSelection& selection)
+QRect panelGeometry(const CaptureSelection& selection, const Screens& connected)
 {
     const Rect frame = SelfTimerPlacement::panelFrame(selection.frame, selection.screen.visibleFrame);
-    const std::vector<Screen> screens = Screens::all();
+    const std::vector<Screen> screens = connected.all();
     const Rect primary = screens.empty() ? selection.screen.rootFrame : screens.front().rootFrame;
     const Rect root = GlobalCoordinates::rootFromBottomLeft(frame, primary);
     return QRect(int(root.minX()), int(root.minY()), int(root.width()), int(root.height()));
@@ -26,8 +26,9 @@ QRect panelGeometry(const CaptureSelection& selection)
 
 }  // namespace
 
-SelfTimerHUD::SelfTimerHUD(QObject* parent)
+SelfTimerHUD::SelfTimerHUD(const Screens& screens, QObject* parent)
     : QObject(parent)
+    , m_screens(screens)
 {
     m_countdown.setInterval(1000);
     m_countdown.setTimerType(Qt::PreciseTimer);
@@ -58,7 +59,7 @@ void SelfTimerHUD::show(int seconds, const CaptureSelection& selection)
     window->setObjectName(QStringLiteral("selfTimerWindow"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setGeometry(panelGeometry(selection));
+    window->setGeometry(panelGeometry(selection, m_screens));
     // Shaped to its rounded corners so it looks right without a compositor too.
     QPainterPath outline;
     outline.addRoundedRect(QRectF(0, 0, window->width(), window->height()), 16, 16);

@@ -13,6 +13,7 @@
 class SelfTimerView;
 class GlobalEscapeMonitor;
 class QWidget;
+class Screens;
 
 // The self-timer countdown: a small panel next to the selection counts N...1, one second each, and answers
 // true when it ran out, false when the user cancelled: Escape anywhere (in another program too), Escape in
@@ -23,7 +24,8 @@ class SelfTimerHUD : public QObject
     Q_OBJECT
 
 public:
-    explicit SelfTimerHUD(QObject* parent = nullptr);
+    // `screens` places the panel and must outlive the HUD.
+    explicit SelfTimerHUD(const Screens& screens, QObject* parent = nullptr);
     ~SelfTimerHUD() override;
 
     QCoro::Task<bool> run(int seconds, CaptureSelection selection);
@@ -42,6 +44,7 @@ private:
     void finish(bool completed);
     void cleanup();
 
+    const Screens& m_screens;
     OneShotResult<bool> m_result;
     QPointer<QWidget> m_window;
     SelfTimerView* m_view = nullptr;

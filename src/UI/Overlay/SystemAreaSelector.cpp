@@ -4,27 +4,22 @@
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
-#include "Platform/PlatformBackend.h"
 #include "UI/Overlay/CaptureSelectionPresenter.h"
 
 #include <memory>
 
 namespace {
 
-std::optional<Screen> screenUnderPointer()
+std::optional<Screen> screenUnderPointer(const Screens& screens)
 {
-    const std::optional<Point> pointer = Screens::mouseLocation();
-    return ScreenLocator::screenContaining(pointer.value_or(Point()));
+    const std::optional<Point> pointer = screens.mouseLocation();
+    return ScreenLocator::screenContaining(pointer.value_or(Point()), screens);
 }
 
-QCoro::Task<std::optional<FrozenScreens>> captureEveryDisplay()
+QCoro::Task<std::optional<FrozenScreens>> captureEveryDisplay(const ScreenCaptureService& capture)
 {
     try {
-        // Until the application hands its own capture service in, a selector reads the displays through a
-        // backend of its own for the moment of the freeze.
-        const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
-        const ScreenCaptureService service(*platform);
-        co_return co_await service.freezeScreens();
+        co_return co_await capture.freezeScreens();
     } catch (...) {
         co_return std::nullopt;
     }
@@ -43,11 +38,15 @@ bool coversEveryScreen(const std::optional<FrozenScreens>& backdrop, const std::
 
 }  // namespace
 
-SystemAreaSelector::SystemAreaSelector(ScreenUnderCursor screenUnderCursor, Present present,
+SystemAreaSelector::SystemAreaSelector(const Screens& screens, const ScreenCaptureService& capture,
+                                       ScreenUnderCursor screenUnderCursor, Present present,
                                        DisplayCapture displayCapture, CaptureSelectionView::Options options)
-    : m_screenUnderCursor(screenUnderCursor ? std::move(screenUnderCursor) : ScreenUnderCursor(&screenUnderPointer))
+    : m_screens(screens)
+    , m_screenUnderCursor(screenUnderCursor ? std::move(screenUnderCursor)
+                                            : ScreenUnderCursor([&screens] { return screenUnderPointer(screens); }))
     , m_present(std::move(present))
-    , m_displayCapture(displayCapture ? std::move(displayCapture) : DisplayCapture(&captureEveryDisplay))
+    , m_displayCapture(displayCapture ? std::move(displayCapture)
+                                      : DisplayCapture([&capture] { return captureEveryDisplay(capture); }))
     , m_options(options)
 {
 }
@@ -64,7 +63,7 @@ QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::selectArea(
 
 QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::presentOverlay(Screen start, CaptureSelectionRequest request)
 {
-    std::vector<Screen> screens = Screens::all();
+    std::vector<Screen> screens = m_screens.all();
     if (screens.empty())
         screens.push_back(start);
     std::optional<FrozenScreens> display;

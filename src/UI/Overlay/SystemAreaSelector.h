@@ -11,6 +11,9 @@
 #include <optional>
 #include <vector>
 
+class ScreenCaptureService;
+class Screens;
+
 // The application's area selector: the selection overlay on every monitor, starting on the one under the
 // pointer. Holds no state between calls; each call shows a new overlay. Main thread.
 class SystemAreaSelector : public AreaSelecting
@@ -22,9 +25,11 @@ public:
     using DisplayCapture = std::function<QCoro::Task<std::optional<FrozenScreens>>()>;
 
     // The defaults: the screen under the pointer, the overlay presenter over the connected screens, and a
-    // capture of every display (our own windows left out).
-    explicit SystemAreaSelector(ScreenUnderCursor screenUnderCursor = {}, Present present = {},
-                                DisplayCapture displayCapture = {}, CaptureSelectionView::Options options = {});
+    // capture of every display through `capture` (our own windows left out). `screens` and `capture` must
+    // outlive the selector.
+    SystemAreaSelector(const Screens& screens, const ScreenCaptureService& capture,
+                       ScreenUnderCursor screenUnderCursor = {}, Present present = {},
+                       DisplayCapture displayCapture = {}, CaptureSelectionView::Options options = {});
 
     // Throws AreaSelectionError::noDisplay, without showing anything, when no screen is connected.
     QCoro::Task<std::optional<AreaSelectionOutcome>> selectArea(CaptureSelectionRequest request) override;
@@ -32,6 +37,7 @@ public:
 private:
     QCoro::Task<std::optional<AreaSelectionOutcome>> presentOverlay(Screen start, CaptureSelectionRequest request);
 
+    const Screens& m_screens;
     ScreenUnderCursor m_screenUnderCursor;
     Present m_present;
     DisplayCapture m_displayCapture;

@@ -1,4 +1,5 @@
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
+#include "Capture/Screens.h"
 
 #include "support/FakeScrollingFrameSource.h"
 #include "support/ScrollingPageFixtures.h"
@@ -20,6 +21,8 @@ class HeadlessScrollingSessionTest : public ::testing::Test
 {
 protected:
     VirtualTime time;
+    // The frames come from the fake source below: no display is looked up.
+    const Screens noScreens{nullptr};
     Screen screen = makeScreen();
     // 320 x 240 at (100, 100) from the top-left of a 1920 x 1080 screen.
     Rect region{100, 1080 - 100 - 240, 320, 240};
@@ -48,8 +51,8 @@ protected:
 
     HeadlessScrollingSession::Result capture(bool autoScroll, double maxDuration, double idleTimeout)
     {
-        HeadlessScrollingSession session(testPlatform(), region, screen, autoScroll, maxDuration, idleTimeout,
-                                         ScrollingCaptureConfiguration::standard(), pollDrivenSleep(),
+        HeadlessScrollingSession session(testPlatform(), noScreens, region, screen, autoScroll, maxDuration,
+                                         idleTimeout, ScrollingCaptureConfiguration::standard(), pollDrivenSleep(),
                                          [this](const Rect&, const Screen&) { return source; });
         session.pointer.warp = [this](QPoint at) { pointerAt = at; };
         session.pointer.position = [this] { return pointerAt; };
@@ -108,8 +111,8 @@ TEST_F(HeadlessScrollingSessionTest, NoWheelEventLeavesTheRegion)
     // timeout ends the capture with the first frame.
     const QPoint elsewhere(1500, 900);
     auto movedAway = [&] {
-        HeadlessScrollingSession session(testPlatform(), region, screen, true, 30, 3, ScrollingCaptureConfiguration::standard(),
-                                         pollDrivenSleep(), [this](const Rect&, const Screen&) { return source; });
+        HeadlessScrollingSession session(testPlatform(), noScreens, region, screen, true, 30, 3,
+                                         ScrollingCaptureConfiguration::standard(), pollDrivenSleep(), [this](const Rect&, const Screen&) { return source; });
         session.pointer.warp = [](QPoint) {};
         session.pointer.position = [elsewhere] { return std::optional<QPoint>(elsewhere); };
         session.runOptions.now = time.clock();

@@ -4,6 +4,7 @@
 #include "Capture/Screens.h"
 #include "Capture/ShareableContent.h"
 #include "Platform/PlatformBackend.h"
+#include "Platform/ScreenSource.h"
 #include "Platform/X11/XcbConnection.h"
 #include "UI/Overlay/CaptureFrameWindow.h"
 #include "UI/Overlay/CaptureSelectionToolbarController.h"
@@ -17,6 +18,7 @@
 #include "UI/Overlay/SelfTimerView.h"
 #include "UI/Overlay/SystemAreaSelector.h"
 #include "support/OverlayX11Session.h"
+#include "support/TestPlatform.h"
 #include "support/X11PatternWindow.h"
 
 #include <QApplication>
@@ -117,21 +119,25 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(makeTwoMonitors());
-        Screens::setSource(nullptr);
-        ASSERT_EQ(Screens::all().size(), 2u);
+        m_screens = std::make_unique<Screens>(testPlatform().createScreenSource());
+        m_capture = std::make_unique<ScreenCaptureService>(testPlatform(), *m_screens);
+        ASSERT_EQ(m_screens->all().size(), 2u);
         ASSERT_TRUE(xdotool({"mousemove", "2400", "500"}));  // on R: the overlay starts there
     }
     void TearDown() override
     {
         waitUntil([] { return overlayWindows().empty(); }, 2000);
     }
+
+    std::unique_ptr<Screens> m_screens;
+    std::unique_ptr<ScreenCaptureService> m_capture;
 };
 
 }  // namespace
 
 TEST_F(CaptureOverlayX11, DragOnTheSecondMonitorAndReturnGiveTheExactGlobalRectangle)
 {
-    SystemAreaSelector selector;
+    SystemAreaSelector selector(*m_screens, *m_capture);
     auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(false, CapturePreset::freeform())));
     ASSERT_TRUE(overlayIsUp());
     CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
@@ -160,7 +166,7 @@ TEST_F(CaptureOverlayX11, DragOnTheSecondMonitorAndReturnGiveTheExactGlobalRecta
 
 TEST_F(CaptureOverlayX11, EscapeCancelsAndReleasesTheGrabs)
 {
-    SystemAreaSelector selector;
+    SystemAreaSelector selector(*m_screens, *m_capture);
     auto running = start(selector.selectArea(CaptureSelectionRequest::scrolling(40)));
     ASSERT_TRUE(overlayIsUp());
     EXPECT_FALSE(keyboardIsFree());  // held while the overlay is up
@@ -175,7 +181,7 @@ TEST_F(CaptureOverlayX11, EscapeCancelsAndReleasesTheGrabs)
 
 TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels)
 {
-    SystemAreaSelector selector;
+    SystemAreaSelector selector(*m_screens, *m_capture);
     auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::freeform())));
     ASSERT_TRUE(overlayIsUp());
     CaptureSelectionWindow* left = overlayOn(QStringLiteral("L"));
@@ -213,7 +219,7 @@ TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels
 
 TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
 {
-    SystemAreaSelector selector;
+    SystemAreaSelector selector(*m_screens, *m_capture);
     // 16:9 from the start: a drag of 320 x 200 becomes 356 x 200, extending down from the press.
     auto ratio = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::aspectRatio(16, 9))));
     ASSERT_TRUE(overlayIsUp());
@@ -243,7 +249,7 @@ TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
 
 TEST_F(CaptureOverlayX11, PresetBadgeNamesThePresetInForce)
 {
-    SystemAreaSelector selector;
+    SystemAreaSelector selector(*m_screens, *m_capture);
     auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::aspectRatio(7, 3))));
     ASSERT_TRUE(overlayIsUp());
     CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
@@ -256,7 +262,7 @@ TEST_F(CaptureOverlayX11, PresetBadgeNamesThePresetInForce)
 
 TEST_F(CaptureOverlayX11, NoScreenIsAnErrorWithoutAWindow)
 {
-    SystemAreaSelector selector([] { return std::optional<Screen>(); });
+    SystemAreaSelector selector(*m_screens, *m_capture, [] { return std::optional<Screen>(); });
     auto running = start(selector.selectArea(CaptureSelectionRequest::scrolling(40)));
     ASSERT_TRUE(waitUntil([&] { return running->finished; }));
     ASSERT_TRUE(running->error);
@@ -274,15 +280,15 @@ TEST_F(CaptureOverlayX11, WindowPickerHighlightsAndPicksTheWindowUnderThePointer
     const QRect where = target.rootGeometry();
 
     const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
-    const ScreenCaptureService service(*platform);
+    const ScreenCaptureService service(*platform, *m_screens);
     const FrozenScreens frozen = [&service] {
         auto running = start(service.freezeScreens());
         waitUntil([&] { return running->finished; });
         return running->value.value_or(FrozenScreens{});
     }();
-    const ShareableContent content = ShareableContent::current(platform->windowList());
+    const ShareableContent content = ShareableContent::current(platform->windowList(), *m_screens);
     // The pattern window belongs to this test process: no window is left out as our own here.
-    CaptureWindowPicker picker(Screens::all(), frozen, content.windows, 0);
+    CaptureWindowPicker picker(m_screens->all(), frozen, content.windows, 0);
     auto running = start(picker.pick());
     ASSERT_TRUE(waitUntil([&] { return picker.holdsInputGrab(); }));
     ASSERT_TRUE(xdotool({"mousemove", QString::number(where.center().x()), QString::number(where.center().y())}));
@@ -297,8 +303,8 @@ TEST_F(CaptureOverlayX11, WindowPickerHighlightsAndPicksTheWindowUnderThePointer
 
 TEST_F(CaptureOverlayX11, CountdownCountsDownAndAnswersTrue)
 {
-    const Screen right = Screens::all().at(1);
-    SelfTimerHUD hud;
+    const Screen right = m_screens->all().at(1);
+    SelfTimerHUD hud(*m_screens);
     auto running = start(hud.run(2, CaptureSelection{right, Rect(2200, 300, 400, 300)}));
     ASSERT_TRUE(hud.window());
     // 18 points over the selection, centred on it: y up 618..700 is root 380..462.
@@ -320,8 +326,8 @@ TEST_F(CaptureOverlayX11, EscapeInAnotherProgramCancelsTheCountdown)
     ASSERT_TRUE(other.waitUntilShown());
     ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(other.id())}));
 
-    SelfTimerHUD hud;
-    auto running = start(hud.run(30, CaptureSelection{Screens::all().at(0), Rect(100, 100, 400, 300)}));
+    SelfTimerHUD hud(*m_screens);
+    auto running = start(hud.run(30, CaptureSelection{m_screens->all().at(0), Rect(100, 100, 400, 300)}));
     ASSERT_TRUE(hud.isWatchingGlobalEscape());
     ASSERT_TRUE(xdotool({"key", "a"}));  // other keys do nothing
     waitUntil([] { return false; }, 200);
@@ -333,15 +339,15 @@ TEST_F(CaptureOverlayX11, EscapeInAnotherProgramCancelsTheCountdown)
 
 TEST_F(CaptureOverlayX11, ClickOnTheCountdownOrDestroyingItAnswersFalse)
 {
-    auto hud = std::make_unique<SelfTimerHUD>();
-    auto clicked = start(hud->run(30, CaptureSelection{Screens::all().at(0), Rect(100, 100, 400, 300)}));
+    auto hud = std::make_unique<SelfTimerHUD>(*m_screens);
+    auto clicked = start(hud->run(30, CaptureSelection{m_screens->all().at(0), Rect(100, 100, 400, 300)}));
     ASSERT_TRUE(waitUntil([&] { return hud->window() && hud->window()->windowHandle()->isExposed(); }));
     ASSERT_TRUE(clickAt(rootCentreOf(hud->window())));
     ASSERT_TRUE(waitUntil([&] { return clicked->finished; }, 3000));
     EXPECT_EQ(clicked->value, false);
 
-    auto destroyed = std::make_unique<SelfTimerHUD>();
-    auto waiting = start(destroyed->run(30, CaptureSelection{Screens::all().at(0), Rect(100, 100, 400, 300)}));
+    auto destroyed = std::make_unique<SelfTimerHUD>(*m_screens);
+    auto waiting = start(destroyed->run(30, CaptureSelection{m_screens->all().at(0), Rect(100, 100, 400, 300)}));
     destroyed.reset();
     ASSERT_TRUE(waitUntil([&] { return waiting->finished; }, 3000));
     EXPECT_EQ(waiting->value, false);
@@ -349,7 +355,7 @@ TEST_F(CaptureOverlayX11, ClickOnTheCountdownOrDestroyingItAnswersFalse)
 
 TEST_F(CaptureOverlayX11, FrameWindowOutlinesTheRegionAndLetsClicksThrough)
 {
-    const Screen right = Screens::all().at(1);
+    const Screen right = m_screens->all().at(1);
     CaptureFrameWindow frame(right.frame, right.rootFrame, Rect(2200, 300, 400, 300), 3, false);
     EXPECT_EQ(frame.selectionFrame(), Rect(280, 300, 400, 300));
     frame.show();

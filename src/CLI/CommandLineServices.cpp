@@ -1,0 +1,75 @@
+#include "CLI/CommandLineServices.h"
+
+#include "Capture/ScreenCaptureService.h"
+#include "Capture/Screens.h"
+#include "Capture/SystemHeadlessCaptureProvider.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/ScreenSource.h"
+#include "Platform/UserDefaults.h"
+
+CommandLineServices::CommandLineServices(std::unique_ptr<UserDefaults> defaults,
+                                         std::shared_ptr<HeadlessCaptureProviding> capture,
+                                         std::unique_ptr<PlatformBackend> platform)
+    : m_platform(std::move(platform))
+    , m_defaults(std::move(defaults))
+    , m_capture(std::move(capture))
+{
+}
+
+CommandLineServices::~CommandLineServices()
+{
+    // In the reverse order of use, each before what it uses; the application goes after all of them.
+    m_capture.reset();
+    m_captureService.reset();
+    m_screens.reset();
+    m_defaults.reset();
+    m_platform.reset();
+}
+
+void CommandLineServices::ensureApplication()
+{
+    if (m_application || QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    m_application.emplace(m_argc, m_argv);
+}
+
+PlatformBackend& CommandLineServices::platform()
+{
+    if (!m_platform)
+        m_platform = PlatformBackend::create();
+    return *m_platform;
+}
+
+UserDefaults& CommandLineServices::defaults()
+{
+    if (!m_defaults)
+        m_defaults = UserDefaults::atFile(UserDefaults::standardFilePath());
+    return *m_defaults;
+}
+
+Screens& CommandLineServices::screens()
+{
+    if (!m_screens) {
+        // The screen source listens on the application's event loop.
+        ensureApplication();
+        m_screens = std::make_unique<Screens>(platform().createScreenSource());
+    }
+    return *m_screens;
+}
+
+ScreenCaptureService& CommandLineServices::captureService()
+{
+    if (!m_captureService)
+        m_captureService = std::make_shared<ScreenCaptureService>(platform(), screens());
+    return *m_captureService;
+}
+
+HeadlessCaptureProviding& CommandLineServices::capture()
+{
+    if (!m_capture) {
+        captureService();
+        m_capture = std::make_shared<SystemHeadlessCaptureProvider>(m_captureService);
+    }
+    return *m_capture;
+}

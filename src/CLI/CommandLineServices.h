@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Platform/PlatformBackend.h"
+#include "Platform/UserDefaults.h"
+
+#include <QGuiApplication>
+
+#include <memory>
+#include <optional>
+
+class HeadlessCaptureProviding;
+class ScreenCaptureService;
+class Screens;
+
+// What one run of the command line works with, each part made on first use so that a command pays only for
+// what it touches (`help` and `version` make nothing) and owned for the run. The run's QGuiApplication lives
+// here too and goes last, after every service that may hold objects of its event loop.
+class CommandLineServices
+{
+public:
+    // Parts given here are used as they are (tests); the others are the real ones, made when first asked for.
+    explicit CommandLineServices(std::unique_ptr<UserDefaults> defaults = nullptr,
+                                 std::shared_ptr<HeadlessCaptureProviding> capture = nullptr,
+                                 std::unique_ptr<PlatformBackend> platform = nullptr);
+    ~CommandLineServices();
+    CommandLineServices(const CommandLineServices&) = delete;
+    CommandLineServices& operator=(const CommandLineServices&) = delete;
+
+    // Makes sure a QGuiApplication exists: the offscreen platform, since the command line never shows a window
+    // and talks to the display through the platform backend's own connections.
+    void ensureApplication();
+
+    // The desktop this run captures from.
+    PlatformBackend& platform();
+    // The user's settings file, shared with the application.
+    UserDefaults& defaults();
+    // The display's monitors (none without a display).
+    Screens& screens();
+    ScreenCaptureService& captureService();
+    // Captures through the screen capture service.
+    HeadlessCaptureProviding& capture();
+
+private:
+    // QGuiApplication keeps a reference to its argument count for its whole life.
+    int m_argc = 1;
+    char m_programName[9] = "vellumix";
+    char* m_argv[2] = {m_programName, nullptr};
+    std::optional<QGuiApplication> m_application;
+
+    std::unique_ptr<PlatformBackend> m_platform;
+    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<Screens> m_screens;
+    std::shared_ptr<ScreenCaptureService> m_captureService;
+    std::shared_ptr<HeadlessCaptureProviding> m_capture;
+};
