@@ -150,8 +150,12 @@ void AnnotationStyleControls::rebuild()
         }
         button->setMenu(menu);
         m_layout->insertWidget(m_layout->indexOf(m_placeholder), button);
+        button->show();
         m_metricButtons.append(button);
     }
     m_placeholder->setText(state.placeholderLabel);
     m_placeholder->setVisible(state.metricGroups.isEmpty() && !hasEffect);
+    // The toolbar sizes its widgets once; a row that grew or shrank asks again.
+    updateGeometry();
+    adjustSize();
 }
