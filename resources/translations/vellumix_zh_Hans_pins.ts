@@ -11,5 +11,9 @@
         <source>Close</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>Restore Recently Closed</source>
+        <translation>恢复最近关闭的钉图</translation>
+    </message>
 </context>
 </TS>

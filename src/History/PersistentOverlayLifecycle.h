@@ -28,15 +28,19 @@ class PersistentOverlayLifecycle
 public:
     using Present = std::function<void(const Item&, const QImage&)>;
 
-    PersistentOverlayLifecycle(QObject* hostObject, PersistentOverlayHost<Item>* host, CaptureHistoryStore* historyStore)
+    // Display changes are heard on `notifications` (none without it).
+    PersistentOverlayLifecycle(QObject* hostObject, PersistentOverlayHost<Item>* host, CaptureHistoryStore* historyStore,
+                               NotificationBus* notifications)
         : m_hostObject(hostObject)
         , m_host(host)
     {
         QPointer<QObject> guard = hostObject;
-        m_screenObserver = ScreenTopologyObserver::observe([guard, host] {
-            if (guard)
-                host->restackOverlays();
-        });
+        if (notifications) {
+            m_screenObserver = ScreenTopologyObserver::observe(*notifications, [guard, host] {
+                if (guard)
+                    host->restackOverlays();
+            });
+        }
         if (historyStore) {
             m_removalConnection = QObject::connect(historyStore, &CaptureHistoryStore::itemsRemoved, hostObject,
                 [guard, host](const QSet<QString>& ids) {

@@ -11,58 +11,53 @@
 namespace OverlayScreens {
 namespace {
 
-Rect primaryRoot()
+Rect primaryRoot(const Screens& screens)
 {
-    const std::vector<Screen> screens = Screens::all();
-    return screens.empty() ? Rect {} : screens.front().rootFrame;
+    const std::vector<Screen> all = screens.all();
+    return all.empty() ? Rect {} : all.front().rootFrame;
 }
 
 }  // namespace
 
-std::vector<Screen> all()
+std::optional<Screen> underPointer(const Screens& screens)
 {
-    return Screens::all();
-}
-
-std::optional<Screen> underPointer()
-{
-    const std::vector<Screen> screens = Screens::all();
-    if (screens.empty())
+    const std::vector<Screen> all = screens.all();
+    if (all.empty())
         return std::nullopt;
-    const std::optional<Point> pointer = Screens::mouseLocation();
+    const std::optional<Point> pointer = screens.mouseLocation();
     if (!pointer)
-        return screens.front();
-    return ScreenLocator::screenContaining(*pointer, screens);
+        return all.front();
+    return ScreenLocator::screenContaining(*pointer, all);
 }
 
-std::optional<Screen> of(const QWidget* window)
+std::optional<Screen> of(const Screens& screens, const QWidget* window)
 {
     const QPointF centre = QRectF(window->geometry()).center();
-    for (const Screen& screen : Screens::all()) {
+    for (const Screen& screen : screens.all()) {
         if (screen.rootFrame.toQRectF().contains(centre))
             return screen;
     }
     return std::nullopt;
 }
 
-quint32 displayIDOf(const QWidget* window)
+quint32 displayIDOf(const Screens& screens, const QWidget* window)
 {
-    std::optional<Screen> screen = of(window);
+    std::optional<Screen> screen = of(screens, window);
     if (!screen)
-        screen = Screens::main();
+        screen = screens.main();
     return screen && screen->displayID ? *screen->displayID : 0;
 }
 
-QRect toQt(const Rect& bottomLeft)
+QRect toQt(const Screens& screens, const Rect& bottomLeft)
 {
-    const Rect root = GlobalCoordinates::rootFromBottomLeft(bottomLeft, primaryRoot());
+    const Rect root = GlobalCoordinates::rootFromBottomLeft(bottomLeft, primaryRoot(screens));
     return QRect(int(std::lround(root.minX())), int(std::lround(root.minY())), int(std::lround(root.width())),
                  int(std::lround(root.height())));
 }
 
-Rect fromQt(const QRect& geometry)
+Rect fromQt(const Screens& screens, const QRect& geometry)
 {
-    return GlobalCoordinates::bottomLeftFromRoot(Rect::fromQRectF(QRectF(geometry)), primaryRoot());
+    return GlobalCoordinates::bottomLeftFromRoot(Rect::fromQRectF(QRectF(geometry)), primaryRoot(screens));
 }
 
 }  // namespace OverlayScreens

@@ -4,13 +4,17 @@
 #include "App/PreferencesMigrator.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
+#include "History/PinStore.h"
 #include "OCR/TextRecognitionManager.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/NotificationBus.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
 #include "Platform/UserDefaults.h"
+#include "UI/AlertPresenter.h"
+#include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
+#include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 #include "Utilities/L10n.h"
 
@@ -34,9 +38,20 @@ VellumixApp::VellumixApp(std::unique_ptr<PlatformBackend> platform, std::unique_
     m_captureService->setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdraw);
     m_textRecognition = std::make_unique<TextRecognitionManager>(m_platform->textRecognition());
     m_ocrResultPresenter = new OCRResultPresenter(this);
+    m_alerts = std::make_unique<AlertPresenter>();
+    m_overlays = new FloatingOverlayServices(*m_preferences, *m_screens, *m_notifications, *m_platform, *m_alerts, this);
 
     m_menu = new QMenu;
     m_trayIcon = new QSystemTrayIcon(this);
+    QAction* restorePin = m_menu->addAction(L10n::tr("Restore Recently Closed"));
+    restorePin->setObjectName(QStringLiteral("restoreRecentlyClosedAction"));
+    const auto updateRestorePin = [this, restorePin] {
+        restorePin->setEnabled(!m_overlays->pinStore().index().recentlyClosed.isEmpty());
+    };
+    updateRestorePin();
+    connect(&m_overlays->pinStore(), &PinStore::indexChanged, restorePin, updateRestorePin);
+    connect(restorePin, &QAction::triggered, this, [this] { m_overlays->pins().restoreMostRecentlyClosed(); });
+    m_menu->addSeparator();
     QAction* quit = m_menu->addAction(L10n::tr("Quit Vellumix"));
     quit->setObjectName(QStringLiteral("quitAction"));
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
@@ -44,6 +59,10 @@ VellumixApp::VellumixApp(std::unique_ptr<PlatformBackend> platform, std::unique_
     m_trayIcon->setToolTip(BundleInfo::displayName);
     m_trayIcon->setContextMenu(m_menu);
     m_trayIcon->show();
+
+    // A move of a pin still waiting for its delayed write is saved at quit.
+    connect(qApp, &QCoreApplication::aboutToQuit, m_overlays, &FloatingOverlayServices::flushAtQuit);
+    m_overlays->restoreAtLaunch();
 }
 
 VellumixApp::~VellumixApp()
@@ -51,6 +70,8 @@ VellumixApp::~VellumixApp()
     // Windows and the tray go first; then the services, each before what it uses.
     delete m_trayIcon;
     delete m_menu;
+    delete m_overlays;
+    m_alerts.reset();
     delete m_ocrResultPresenter;
     m_textRecognition.reset();
     m_captureService.reset();

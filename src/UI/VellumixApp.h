@@ -7,7 +7,9 @@
 
 #include <memory>
 
+class AlertPresenter;
 class AppPreferences;
+class FloatingOverlayServices;
 class NotificationBus;
 class OCRResultPresenter;
 class QMenu;
@@ -41,6 +43,8 @@ public:
     ScreenCaptureService& captureService() const { return *m_captureService; }
     TextRecognitionManager& textRecognition() const { return *m_textRecognition; }
     OCRResultPresenter& ocrResultPresenter() const { return *m_ocrResultPresenter; }
+    // The capture history, pins and Quick Access thumbnails.
+    FloatingOverlayServices& overlays() const { return *m_overlays; }
 
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     QMenu* menu() const { return m_menu; }
@@ -54,6 +58,8 @@ private:
     std::unique_ptr<ScreenCaptureService> m_captureService;
     std::unique_ptr<TextRecognitionManager> m_textRecognition;
     OCRResultPresenter* m_ocrResultPresenter = nullptr;
+    std::unique_ptr<AlertPresenter> m_alerts;
+    FloatingOverlayServices* m_overlays = nullptr;
 
     QMenu* m_menu = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;

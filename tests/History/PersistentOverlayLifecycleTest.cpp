@@ -62,7 +62,7 @@ TEST_F(PersistentOverlayLifecycleTest, RestoreDiscardsSurplusFirstThenShowsInOrd
     RecordingHost host;
     host.selection = {{{"old"}, {"missing"}, {"new"}}, {{"surplus1"}, {"surplus2"}}};
     host.unreadable = {"missing"};
-    PersistentOverlayLifecycle<Record> lifecycle(&host, &host, &history);
+    PersistentOverlayLifecycle<Record> lifecycle(&host, &host, &history, nullptr);
     QStringList presented;
     waitForTask(lifecycle.restorePersistedOverlays([&](const Record& record, const QImage&) { presented.append(record.id); }));
     EXPECT_EQ(host.calls, (QStringList {"discard surplus1", "discard surplus2", "load old", "load missing", "discard missing",
@@ -80,7 +80,7 @@ TEST_F(PersistentOverlayLifecycleTest, RestoreDiscardsSurplusFirstThenShowsInOrd
 TEST_F(PersistentOverlayLifecycleTest, RemovalsFromItsOwnStoreReachTheHostOnALaterTurn)
 {
     RecordingHost host;
-    PersistentOverlayLifecycle<Record> lifecycle(&host, &host, &history);
+    PersistentOverlayLifecycle<Record> lifecycle(&host, &host, &history, nullptr);
     emit otherHistory.itemsRemoved({"A"});
     settle();
     EXPECT_TRUE(host.calls.isEmpty());
@@ -93,7 +93,7 @@ TEST_F(PersistentOverlayLifecycleTest, RemovalsFromItsOwnStoreReachTheHostOnALat
 TEST_F(PersistentOverlayLifecycleTest, AGoneHostHearsNothingAndARestoreReturnsAtOnce)
 {
     auto host = std::make_unique<RecordingHost>();
-    PersistentOverlayLifecycle<Record> lifecycle(host.get(), host.get(), &history);
+    PersistentOverlayLifecycle<Record> lifecycle(host.get(), host.get(), &history, nullptr);
     host.reset();
     emit history.itemsRemoved({"B"});
     settle();

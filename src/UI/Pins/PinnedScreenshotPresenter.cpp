@@ -19,14 +19,17 @@
 #include <cmath>
 
 PinnedScreenshotPresenter::PinnedScreenshotPresenter(PinStore& store, CaptureHistoryStore* historyStore,
-                                                     AlertPresenting& alerts, PlatformBackend* platform, QObject* parent)
+                                                     AlertPresenting& alerts, const Screens& screens,
+                                                     NotificationBus* notifications, PlatformBackend* platform,
+                                                     QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_historyStore(historyStore)
     , m_alerts(alerts)
+    , m_screens(screens)
     , m_platform(platform)
 {
-    m_overlayLifecycle = std::make_unique<PersistentOverlayLifecycle<StoredPin>>(this, this, historyStore);
+    m_overlayLifecycle = std::make_unique<PersistentOverlayLifecycle<StoredPin>>(this, this, historyStore, notifications);
 }
 
 PinnedScreenshotPresenter::~PinnedScreenshotPresenter()
@@ -69,7 +72,7 @@ void PinnedScreenshotPresenter::pin(const QImage& image, const QString& id, bool
     if (m_persistenceTasks.contains(id))
         return;
     m_store.forget(id);
-    auto* window = new PinnedScreenshotWindow(id, image, std::nullopt);
+    auto* window = new PinnedScreenshotWindow(m_screens, id, image, std::nullopt);
     if (linkedToHistory)
         m_linkedPinIDs.insert(id);
     CancellationToken token;
@@ -182,14 +185,14 @@ void PinnedScreenshotPresenter::unpin(const QString& id)
 std::vector<PinPlacement::Screen> PinnedScreenshotPresenter::liveScreens() const
 {
     std::vector<PinPlacement::Screen> screens;
-    for (const Screen& screen : OverlayScreens::all())
+    for (const Screen& screen : m_screens.all())
         screens.push_back({screen.displayID, screen.visibleFrame});
     return screens;
 }
 
 Rect PinnedScreenshotPresenter::fallbackFrame() const
 {
-    const std::optional<Screen> main = Screens::main();
+    const std::optional<Screen> main = m_screens.main();
     return main ? main->visibleFrame : PinPlacement::noScreenFrame;
 }
 
@@ -215,7 +218,7 @@ QCoro::Task<> PinnedScreenshotPresenter::restorePersistedPins()
             return;  // a duplicate id in the index: only its first record is shown
         if (self->historyHasItem(stored.id))
             self->m_linkedPinIDs.insert(stored.id);
-        self->present(new PinnedScreenshotWindow(stored.id, image, self->placeStored(stored, image)));
+        self->present(new PinnedScreenshotWindow(self->m_screens, stored.id, image, self->placeStored(stored, image)));
     };
     co_await m_overlayLifecycle->restorePersistedOverlays(present);
 }
@@ -230,7 +233,7 @@ void PinnedScreenshotPresenter::restoreMostRecentlyClosed()
         m_linkedPinIDs.insert(stored.id);
         setHistoryPinned(stored.id, true);
     }
-    present(new PinnedScreenshotWindow(stored.id, image, placeStored(stored, image)));
+    present(new PinnedScreenshotWindow(m_screens, stored.id, image, placeStored(stored, image)));
 }
 
 void PinnedScreenshotPresenter::closeOverlays(const QSet<QString>& removedHistoryItemIDs)

@@ -17,9 +17,11 @@
 
 class AlertPresenting;
 class CaptureHistoryStore;
+class NotificationBus;
 class PinStore;
 class PinnedScreenshotWindow;
 class PlatformBackend;
+class Screens;
 
 // The open pins: shows each in its own window, persists it through the pin store, keeps the history items'
 // pinned flags in step with the pins that show them, reopens the stored pins at launch, brings back the most
@@ -38,10 +40,11 @@ class PinnedScreenshotPresenter : public QObject, public PersistentOverlayHost<S
     Q_OBJECT
 
 public:
-    // `historyStore` may be null (no history); `alerts` shows "Pin failed" and the save errors; `platform` (may be
-    // null) marks the windows as floating overlays.
+    // `historyStore` may be null (no history); `alerts` shows "Pin failed" and the save errors; display changes are
+    // heard on `notifications`; `platform` marks the windows as floating overlays. Those two may be null.
     PinnedScreenshotPresenter(PinStore& store, CaptureHistoryStore* historyStore, AlertPresenting& alerts,
-                              PlatformBackend* platform, QObject* parent = nullptr);
+                              const Screens& screens, NotificationBus* notifications, PlatformBackend* platform,
+                              QObject* parent = nullptr);
     ~PinnedScreenshotPresenter() override;
 
     void pin(const QImage& image, const QString& id, bool linkedToHistory);
@@ -79,6 +82,7 @@ private:
     PinStore& m_store;
     CaptureHistoryStore* m_historyStore;
     AlertPresenting& m_alerts;
+    const Screens& m_screens;
     PlatformBackend* m_platform;
     QList<PinnedScreenshotWindow*> m_windows;
     QHash<QString, CancellationToken> m_persistenceTasks;

@@ -21,9 +21,9 @@ namespace {
 constexpr int kEdgeGrip = 8;
 constexpr double kCornerRadius = 10;
 
-Rect defaultFrame(const QImage& image)
+Rect defaultFrame(const Screens& screens, const QImage& image)
 {
-    const std::optional<Screen> screen = OverlayScreens::underPointer();
+    const std::optional<Screen> screen = OverlayScreens::underPointer(screens);
     const Rect visible = screen ? screen->visibleFrame : PinPlacement::noScreenFrame;
     const Size size = PinPlacement::initialWindowSize(Size(image.width(), image.height()), visible.size);
     return {visible.midX() - size.width / 2, visible.midY() - size.height / 2, size.width, size.height};
@@ -31,8 +31,10 @@ Rect defaultFrame(const QImage& image)
 
 }  // namespace
 
-PinnedScreenshotWindow::PinnedScreenshotWindow(const QString& id, const QImage& image, const std::optional<Rect>& initialFrame)
+PinnedScreenshotWindow::PinnedScreenshotWindow(const Screens& screens, const QString& id, const QImage& image,
+                                               const std::optional<Rect>& initialFrame)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_screens(screens)
     , m_pinID(id)
     , m_image(image)
     , m_minimumContentSize(PinPlacement::minimumContentSize(Size(image.width(), image.height())))
@@ -64,7 +66,7 @@ PinnedScreenshotWindow::PinnedScreenshotWindow(const QString& id, const QImage& 
     connect(button(QStringLiteral("xmark")), &QToolButton::clicked, this, &QWidget::close);
     m_hoverGroup->adjustSize();
     m_hoverGroup->hide();
-    setGeometry(OverlayScreens::toQt(initialFrame.value_or(defaultFrame(image))));
+    setGeometry(OverlayScreens::toQt(screens, initialFrame.value_or(defaultFrame(screens, image))));
     m_reportMoves = true;
 }
 
@@ -100,18 +102,18 @@ bool PinnedScreenshotWindow::isHoverGroupShown() const
 
 Rect PinnedScreenshotWindow::frame() const
 {
-    return OverlayScreens::fromQt(geometry());
+    return OverlayScreens::fromQt(m_screens, geometry());
 }
 
 void PinnedScreenshotWindow::setFrame(const Rect& frame)
 {
-    setGeometry(OverlayScreens::toQt(frame));
+    setGeometry(OverlayScreens::toQt(m_screens, frame));
     update();
 }
 
 quint32 PinnedScreenshotWindow::displayID() const
 {
-    return OverlayScreens::displayIDOf(this);
+    return OverlayScreens::displayIDOf(m_screens, this);
 }
 
 void PinnedScreenshotWindow::reportFrame()

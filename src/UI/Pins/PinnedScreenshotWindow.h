@@ -10,6 +10,7 @@
 #include <optional>
 
 class QToolButton;
+class Screens;
 
 // One pinned screenshot: a borderless window kept above other windows on every desktop, showing the image edge to
 // edge with rounded corners. Dragged anywhere by its body; resized from its edges with the image's proportions
@@ -30,7 +31,9 @@ public:
     static constexpr double opacityStep = 0.1;
 
     // Without a frame the window is sized by initialWindowSize and centred on the screen under the pointer.
-    PinnedScreenshotWindow(const QString& id, const QImage& image, const std::optional<Rect>& initialFrame);
+    // `screens` must outlive the window.
+    PinnedScreenshotWindow(const Screens& screens, const QString& id, const QImage& image,
+                           const std::optional<Rect>& initialFrame);
     ~PinnedScreenshotWindow() override;
 
     const QString& pinID() const { return m_pinID; }
@@ -68,6 +71,7 @@ private:
     void reportFrame();
     void applyMask();
 
+    const Screens& m_screens;
     QString m_pinID;
     QImage m_image;
     QImage m_scaled;

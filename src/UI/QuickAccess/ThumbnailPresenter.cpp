@@ -15,14 +15,17 @@
 #include <algorithm>
 
 ThumbnailPresenter::ThumbnailPresenter(AppPreferences* preferences, CaptureHistoryStore& historyStore,
-                                       PinnedScreenshotPresenter* pins, PlatformBackend* platform, QObject* parent)
+                                       PinnedScreenshotPresenter* pins, const Screens& screens,
+                                       NotificationBus* notifications, PlatformBackend* platform, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_historyStore(historyStore)
     , m_pins(pins)
+    , m_screens(screens)
     , m_platform(platform)
 {
-    m_overlayLifecycle = std::make_unique<PersistentOverlayLifecycle<CaptureHistoryItem>>(this, this, &historyStore);
+    m_overlayLifecycle =
+        std::make_unique<PersistentOverlayLifecycle<CaptureHistoryItem>>(this, this, &historyStore, notifications);
 }
 
 ThumbnailPresenter::~ThumbnailPresenter()
@@ -80,7 +83,7 @@ ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const
     evictIfNeeded();
     const int slot = int(m_thumbnailWindows.size());
     const QuickAccessPosition position = this->position();
-    auto* window = new ThumbnailWindow(slot, position, false);
+    auto* window = new ThumbnailWindow(m_screens, slot, position, false);
     FloatingOverlayMarker::watch(window, m_platform);
     auto provider = std::make_shared<ThumbnailDragFileProvider>(image, dragExportFormat);
 
@@ -241,9 +244,9 @@ void ThumbnailPresenter::restackOverlays()
     const QuickAccessPosition position = this->position();
     for (qsizetype i = 0; i < m_thumbnailWindows.size(); ++i) {
         ThumbnailWindow* window = m_thumbnailWindows[i]->window;
-        std::optional<Screen> screen = OverlayScreens::of(window);
+        std::optional<Screen> screen = OverlayScreens::of(m_screens, window);
         if (!screen)
-            screen = OverlayScreens::underPointer();
+            screen = OverlayScreens::underPointer(m_screens);
         if (screen)
             window->placeInSlot(int(i), position, screen);
     }

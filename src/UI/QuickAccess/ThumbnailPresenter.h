@@ -15,8 +15,10 @@
 
 class AppPreferences;
 class CaptureHistoryStore;
+class NotificationBus;
 class PinnedScreenshotPresenter;
 class PlatformBackend;
+class Screens;
 class ThumbnailWindow;
 
 // The stack of Quick Access thumbnails in a bottom corner: new ones go on top, the oldest is evicted when the
@@ -46,9 +48,11 @@ public:
         std::optional<QString> historyItemID;
     };
 
-    // `preferences`, `pins` and `platform` (which marks the windows as floating overlays) may be null.
+    // Display changes are heard on `notifications`; `platform` marks the windows as floating overlays.
+    // `preferences`, `pins`, `notifications` and `platform` may be null.
     ThumbnailPresenter(AppPreferences* preferences, CaptureHistoryStore& historyStore, PinnedScreenshotPresenter* pins,
-                       PlatformBackend* platform, QObject* parent = nullptr);
+                       const Screens& screens, NotificationBus* notifications, PlatformBackend* platform,
+                       QObject* parent = nullptr);
     ~ThumbnailPresenter() override;
 
     void show(const QImage& image, const std::optional<CaptureSession>& session, const ImageFormat& dragExportFormat,
@@ -90,6 +94,7 @@ private:
     AppPreferences* m_preferences;
     CaptureHistoryStore& m_historyStore;
     QPointer<PinnedScreenshotPresenter> m_pins;
+    const Screens& m_screens;
     PlatformBackend* m_platform;
     QList<Entry> m_thumbnailWindows;
     std::unique_ptr<PersistentOverlayLifecycle<CaptureHistoryItem>> m_overlayLifecycle;

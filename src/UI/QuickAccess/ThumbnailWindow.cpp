@@ -10,8 +10,10 @@
 
 #include <algorithm>
 
-ThumbnailWindow::ThumbnailWindow(int stackIndex, QuickAccessPosition position, bool movableByBackground)
+ThumbnailWindow::ThumbnailWindow(const Screens& screens, int stackIndex, QuickAccessPosition position,
+                                 bool movableByBackground)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    , m_screens(screens)
     , m_movableByBackground(movableByBackground)
 {
     setObjectName(QStringLiteral("thumbnailWindow"));
@@ -20,7 +22,7 @@ ThumbnailWindow::ThumbnailWindow(int stackIndex, QuickAccessPosition position, b
     setFixedSize(width, height);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    placeInSlot(stackIndex, position, OverlayScreens::underPointer());
+    placeInSlot(stackIndex, position, OverlayScreens::underPointer(screens));
     applyChrome();
 }
 
@@ -40,7 +42,7 @@ void ThumbnailWindow::placeInSlot(int stackIndex, QuickAccessPosition position, 
         move(int(frame.x()), int(frame.y()));
         return;
     }
-    move(OverlayScreens::toQt(slotFrame(screen->visibleFrame, position, stackIndex)).topLeft());
+    move(OverlayScreens::toQt(m_screens, slotFrame(screen->visibleFrame, position, stackIndex)).topLeft());
 }
 
 void ThumbnailWindow::setContentView(QWidget* content)

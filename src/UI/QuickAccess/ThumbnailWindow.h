@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class Screens;
+
 // The small floating panel of one thumbnail: 220 x 165 points, rounded, kept above other windows on every
 // desktop, off the taskbar and pager, never taking the keyboard focus, so a click acts at once without
 // activating this application. It is placed in a slot of the stack in a bottom corner of a screen.
@@ -24,8 +26,8 @@ public:
     static constexpr int slotHeight = 181;
     static constexpr int cornerRadius = 16;
 
-    // Placed in `stackIndex` on the screen under the pointer; not shown yet.
-    ThumbnailWindow(int stackIndex, QuickAccessPosition position, bool movableByBackground = false);
+    // Placed in `stackIndex` on the screen under the pointer; not shown yet. `screens` must outlive the window.
+    ThumbnailWindow(const Screens& screens, int stackIndex, QuickAccessPosition position, bool movableByBackground = false);
 
     // The panel's frame in global bottom-left points for a slot in the visible frame V (no screen: the panel sits
     // just off the origin).
@@ -46,6 +48,7 @@ protected:
 private:
     void applyChrome();
 
+    const Screens& m_screens;
     QWidget* m_content = nullptr;
     bool m_movableByBackground = false;
 };

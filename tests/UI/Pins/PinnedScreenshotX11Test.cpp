@@ -1,6 +1,10 @@
+#include "Capture/Screens.h"
 #include "History/CaptureHistoryStore.h"
 #include "History/PinPlacement.h"
 #include "History/PinStore.h"
+#include "Platform/NotificationBus.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/ScreenSource.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/Pins/PinnedScreenshotWindow.h"
 #include "Utilities/AlertPresenting.h"
@@ -96,7 +100,7 @@ protected:
         L10n::overridePreferredLanguagesForTesting({"en-US"});
         xdotool({"mousemove", "960", "540"});
         pinStore = std::make_unique<PinStore>(pinsFolder);
-        presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, &testPlatform());
+        presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, screens, &notifications, &testPlatform());
     }
 
     // The application quits and starts again over the same folders.
@@ -106,7 +110,7 @@ protected:
         presenter.reset();
         pinStore.reset();
         pinStore = std::make_unique<PinStore>(pinsFolder);
-        presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, &testPlatform());
+        presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, screens, &notifications, &testPlatform());
     }
 
     PinnedScreenshotWindow* pinAndWait(const QImage& image, const QString& id, bool linked)
@@ -122,6 +126,8 @@ protected:
     QString pinsFolder = temporary.path() + "/Pins";
     CaptureHistoryStore history {temporary.path() + "/History"};
     RecordingAlerts alerts;
+    NotificationBus notifications;
+    Screens screens {testPlatform().createScreenSource(), &notifications};
     std::unique_ptr<PinStore> pinStore;
     std::unique_ptr<PinnedScreenshotPresenter> presenter;
 };
@@ -244,7 +250,7 @@ TEST_F(PinnedScreenshotX11Test, PinningAnOpenIdOnlyRaisesItAndAFailedWriteIsRepo
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     PinStore brokenStore(blocked.path() + "/Pins/Inner", {});
-    PinnedScreenshotPresenter brokenPresenter(brokenStore, &history, alerts, nullptr);
+    PinnedScreenshotPresenter brokenPresenter(brokenStore, &history, alerts, screens, nullptr, nullptr);
     brokenPresenter.pin(pattern(100, 50), "FAILS", false);
     ASSERT_TRUE(waitFor([&] { return !brokenPresenter.isPersisting("FAILS"); }));
     EXPECT_TRUE(brokenPresenter.windows().isEmpty());

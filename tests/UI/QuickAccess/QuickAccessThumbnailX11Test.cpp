@@ -1,6 +1,10 @@
 #include "App/AppPreferences.h"
+#include "Capture/Screens.h"
 #include "History/CaptureHistoryStore.h"
 #include "History/PinStore.h"
+#include "Platform/NotificationBus.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/ScreenSource.h"
 #include "Platform/UserDefaults.h"
 #include "Storage/ExportManager.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
@@ -196,8 +200,10 @@ protected:
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     AppPreferences preferences {*defaults};
     RecordingAlerts alerts;
-    PinnedScreenshotPresenter pins {pinStore, &history, alerts, &testPlatform()};
-    ThumbnailPresenter thumbnails {&preferences, history, &pins, &testPlatform()};
+    NotificationBus notifications;
+    Screens screens {testPlatform().createScreenSource(), &notifications};
+    PinnedScreenshotPresenter pins {pinStore, &history, alerts, screens, &notifications, &testPlatform()};
+    ThumbnailPresenter thumbnails {&preferences, history, &pins, screens, &notifications, &testPlatform()};
     QStringList calls;
 };
 
