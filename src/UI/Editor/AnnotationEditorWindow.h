@@ -1,5 +1,9 @@
 #pragma once
 
+#include "UI/Editor/AnnotationEditorView.h"
+#include "UI/Editor/AnnotationStyleControls.h"
+#include "UI/Editor/AnnotationToolPicker.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -10,9 +14,6 @@ class AlertPresenting;
 class AnnotationColorPanelController;
 class AnnotationEditorSceneController;
 class AnnotationEditorSessionStore;
-class AnnotationEditorView;
-class AnnotationStyleControls;
-class AnnotationToolPicker;
 class AppPreferences;
 class HighlighterTextLineRecognizing;
 class QAction;
