@@ -66,7 +66,7 @@ QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::pickWindow(FrozenSc
 {
     std::vector<ContentWindow> windows;
     try {
-        windows = ShareableContent::current(m_platform.windowList()).windows;
+        windows = ShareableContent::current(m_platform.windowList(), m_screens).windows;
     } catch (const std::exception&) {
         throw m_service.mapCaptureError(std::current_exception(), QStringLiteral("screencapture.windowList"));
     }
