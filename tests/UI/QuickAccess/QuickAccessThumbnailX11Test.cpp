@@ -400,11 +400,13 @@ TEST(DropReceiverProcess, ReceivesOneDrop)
     receiver.setGeometry(200, 200, 360, 300);
     receiver.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&receiver));
-    QFile ready(report + ".ready");
+    // Written aside and renamed, so the drag test never reads a half-written file.
+    QFile ready(report + ".ready.part");
     ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
     const QPoint centre = receiver.mapToGlobal(receiver.rect().center());
     ready.write(QByteArray::number(centre.x()) + " " + QByteArray::number(centre.y()));
     ready.close();
+    ASSERT_TRUE(ready.rename(report + ".ready"));
     QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
     EXPECT_TRUE(QFile::exists(report));
