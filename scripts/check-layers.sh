@@ -7,7 +7,7 @@
 #                 Platform/PlatformBackend.cpp (the factory) reaches into them
 #   1 Utilities/
 #   2 Capture/ OCR/ Storage/ Shortcuts/   (peers: none includes another)
-#   3 Annotation/                          (shapes, tools and the shape spec use images, text recognition)
+#   3 Annotation/                          (shapes, tools and the annotate command's shape lists use images, text recognition)
 #   4 App/                                 (settings name tools, formats and capture presets)
 #   5 History/                             (the capture history keeps captures by the settings)
 #   6 CLI/ UI/                             (peers)
