@@ -7,7 +7,8 @@
 #include "Platform/ScreenSource.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/Pins/PinnedScreenshotWindow.h"
-#include "Utilities/AlertPresenting.h"
+#include "support/OverlayX11Session.h"
+#include "support/RecordingAlerts.h"
 #include "Utilities/L10n.h"
 
 #include "support/TestPlatform.h"
@@ -28,47 +29,10 @@
 
 namespace {
 
-struct RecordingAlerts : AlertPresenting
-{
-    QStringList warnings;
-    void showWarning(const QString& title, const QString& message) override { warnings.append(title + ": " + message); }
-    int confirmUnsavedChanges() override { return firstButtonReturn; }
-    void showScreenRecordingPermissionDenied() override {}
-};
-
-bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-void pause(int milliseconds)
-{
-    waitFor([] { return false; }, milliseconds);
-}
-
-bool xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForStarted())
-        return false;
-    waitFor([&process] { return process.state() == QProcess::NotRunning; }, 20000);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// With VX_SCREENSHOT_DIR set, keeps a picture of the whole screen for a person to look at.
-void saveScreenshotIfAsked(const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    pause(400);
-    QProcess::execute(QStringLiteral("import"), {"-window", "root", folder + "/" + name + ".png"});
-}
+using OverlayX11Session::pause;
+using OverlayX11Session::saveScreenshot;
+using OverlayX11Session::waitUntil;
+using OverlayX11Session::xdotool;
 
 QStringList at(const QPoint& point)
 {
@@ -118,7 +82,7 @@ protected:
         presenter->pin(image, id, linked);
         PinnedScreenshotWindow* window = presenter->window(id);
         EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window));
-        EXPECT_TRUE(waitFor([&] { return !presenter->isPersisting(id); }));
+        EXPECT_TRUE(waitUntil([&] { return !presenter->isPersisting(id); }));
         return window;
     }
 
@@ -154,29 +118,29 @@ TEST_F(PinnedScreenshotX11Test, APinOpensCentredAtItsSizeMovesResizesFadesCloses
     // Hovering shows Copy, Save and Close 10 points from the top-right corner.
     const QPoint centre = window->mapToGlobal(window->rect().center());
     ASSERT_TRUE(xdotool(QStringList {"mousemove"} + at(centre)));
-    ASSERT_TRUE(waitFor([&] { return window->isHoverGroupShown(); }));
+    ASSERT_TRUE(waitUntil([&] { return window->isHoverGroupShown(); }));
     QToolButton* close = window->button("xmark");
-    saveScreenshotIfAsked("pin");
+    saveScreenshot("pin");
     EXPECT_EQ(close->parentWidget()->geometry().topRight(), QPoint(window->width() - 11, 10));
 
     // Moving by the body: the store hears of it after the delayed write.
     const QRect before = window->geometry();
     ASSERT_TRUE(dragFromTo(centre + QPoint(-100, 40), centre + QPoint(-300, 140)));
-    ASSERT_TRUE(waitFor([&] { return window->geometry().topLeft() == before.topLeft() + QPoint(-200, 100); }));
-    ASSERT_TRUE(waitFor([&] { return !pinStore->hasPendingWrite() && pinStore->index().pins[0].frame() == window->frame(); }));
+    ASSERT_TRUE(waitUntil([&] { return window->geometry().topLeft() == before.topLeft() + QPoint(-200, 100); }));
+    ASSERT_TRUE(waitUntil([&] { return !pinStore->hasPendingWrite() && pinStore->index().pins[0].frame() == window->frame(); }));
 
     // Resizing from the right edge keeps the image's proportions and is reported once, at the end.
     const QRect moved = window->geometry();
     const QPoint rightEdge(moved.right() - 2, moved.center().y());
     ASSERT_TRUE(dragFromTo(rightEdge, rightEdge + QPoint(150, 0)));
-    ASSERT_TRUE(waitFor([&] { return window->width() == moved.width() + 150; }));
+    ASSERT_TRUE(waitUntil([&] { return window->width() == moved.width() + 150; }));
     EXPECT_NEAR(double(window->width()) / window->height(), 1.5, 0.01);
     EXPECT_EQ(window->geometry().topLeft(), moved.topLeft());
-    ASSERT_TRUE(waitFor([&] { return pinStore->index().pins[0].frame() == window->frame(); }));
+    ASSERT_TRUE(waitUntil([&] { return pinStore->index().pins[0].frame() == window->frame(); }));
 
     // The wheel makes it translucent, step by step.
     ASSERT_TRUE(xdotool(QStringList {"mousemove"} + at(window->mapToGlobal(window->rect().center())) + QStringList {"click", "5"}));
-    ASSERT_TRUE(waitFor([&] { return window->windowOpacity() < 1.0; }));
+    ASSERT_TRUE(waitUntil([&] { return window->windowOpacity() < 1.0; }));
     EXPECT_NEAR(window->windowOpacity(), 0.9, 0.01);
 
     // Close goes to the recently closed queue with the last frame; restoring brings it back there.
@@ -184,7 +148,7 @@ TEST_F(PinnedScreenshotX11Test, APinOpensCentredAtItsSizeMovesResizesFadesCloses
     ASSERT_TRUE(xdotool(QStringList {"mousemove"} + at(close->mapToGlobal(close->rect().center()))));
     pause(200);
     ASSERT_TRUE(xdotool({"click", "1"}));
-    ASSERT_TRUE(waitFor([&] { return presenter->windows().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return presenter->windows().isEmpty(); }));
     ASSERT_EQ(pinStore->index().recentlyClosed.size(), 1);
     EXPECT_EQ(pinStore->index().recentlyClosed[0].frame(), lastFrame);
     EXPECT_TRUE(pinStore->index().pins.isEmpty());
@@ -226,7 +190,7 @@ TEST_F(PinnedScreenshotX11Test, PinsSurviveARestartWithTheirGeometryAndHistoryFl
 
     // Deleting the history item closes its pin without queueing it.
     history.deleteItem(item.id);
-    ASSERT_TRUE(waitFor([&] { return presenter->windows().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return presenter->windows().size() == 1; }));
     EXPECT_TRUE(pinStore->index().recentlyClosed.isEmpty());
     EXPECT_FALSE(QFile::exists(pinsFolder + "/images/" + item.id + ".png"));
 
@@ -252,7 +216,7 @@ TEST_F(PinnedScreenshotX11Test, PinningAnOpenIdOnlyRaisesItAndAFailedWriteIsRepo
     PinStore brokenStore(blocked.path() + "/Pins/Inner", {});
     PinnedScreenshotPresenter brokenPresenter(brokenStore, &history, alerts, screens, nullptr, nullptr);
     brokenPresenter.pin(pattern(100, 50), "FAILS", false);
-    ASSERT_TRUE(waitFor([&] { return !brokenPresenter.isPersisting("FAILS"); }));
+    ASSERT_TRUE(waitUntil([&] { return !brokenPresenter.isPersisting("FAILS"); }));
     EXPECT_TRUE(brokenPresenter.windows().isEmpty());
     ASSERT_EQ(alerts.warnings.size(), 1);
     EXPECT_TRUE(alerts.warnings[0].startsWith("Pin failed: "));

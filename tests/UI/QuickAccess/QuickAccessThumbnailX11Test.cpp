@@ -13,7 +13,8 @@
 #include "UI/QuickAccess/ThumbnailPresenter.h"
 #include "UI/QuickAccess/ThumbnailView.h"
 #include "UI/QuickAccess/ThumbnailWindow.h"
-#include "Utilities/AlertPresenting.h"
+#include "support/OverlayX11Session.h"
+#include "support/RecordingAlerts.h"
 #include "Utilities/L10n.h"
 
 #include "support/TestPlatform.h"
@@ -39,38 +40,10 @@
 
 namespace {
 
-struct RecordingAlerts : AlertPresenting
-{
-    QStringList warnings;
-    void showWarning(const QString& title, const QString& message) override { warnings.append(title + ": " + message); }
-    int confirmUnsavedChanges() override { return firstButtonReturn; }
-    void showScreenRecordingPermissionDenied() override {}
-};
-
-bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-void pause(int milliseconds)
-{
-    waitFor([] { return false; }, milliseconds);
-}
-
-// Runs xdotool without blocking the event loop (a drag runs its own loop until the button goes up).
-bool xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForStarted())
-        return false;
-    waitFor([&process] { return process.state() == QProcess::NotRunning; }, 20000);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
+using OverlayX11Session::pause;
+using OverlayX11Session::saveScreenshot;
+using OverlayX11Session::waitUntil;
+using OverlayX11Session::xdotool;
 
 bool clickAt(const QPoint& root)
 {
@@ -78,16 +51,6 @@ bool clickAt(const QPoint& root)
         return false;
     pause(250);  // the hover layer fades in
     return xdotool({"click", "1"});
-}
-
-// With VX_SCREENSHOT_DIR set, keeps a picture of the whole screen for a person to look at.
-void saveScreenshotIfAsked(const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    pause(400);
-    QProcess::execute(QStringLiteral("import"), {"-window", "root", folder + "/" + name + ".png"});
 }
 
 QPoint centreOf(const QWidget* widget)
@@ -99,7 +62,7 @@ QByteArray readCommand(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    waitFor([&process] { return process.state() == QProcess::NotRunning; }, 15000);
+    waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 15000);
     return process.readAllStandardOutput();
 }
 
@@ -180,7 +143,7 @@ protected:
         const qsizetype before = thumbnails.thumbnails().size();
         thumbnails.show(image, std::nullopt, ImageFormat::png(), CapturePersistenceTicket::resolved(item),
                         recordingActions(image));
-        EXPECT_TRUE(waitFor([&] {
+        EXPECT_TRUE(waitUntil([&] {
             const auto shown = thumbnails.thumbnails();
             return !shown.isEmpty() && shown.last().historyItemID == item.id && shown.last().window->isVisible();
         }));
@@ -226,8 +189,8 @@ TEST_F(QuickAccessThumbnailX11Test, ACaptureShowsAThumbnailInTheConfiguredCorner
     // The hover layer appears under the pointer and stays out of the way otherwise.
     EXPECT_FALSE(viewOf(window)->isHoverLayerShown());
     ASSERT_TRUE(xdotool({"mousemove", QString::number(centreOf(window).x()), QString::number(centreOf(window).y())}));
-    EXPECT_TRUE(waitFor([&] { return viewOf(window)->isHoverLayerShown(); }));
-    saveScreenshotIfAsked("thumbnail");
+    EXPECT_TRUE(waitUntil([&] { return viewOf(window)->isHoverLayerShown(); }));
+    saveScreenshot("thumbnail");
 
     // Bottom left takes effect for the next thumbnail at once.
     preferences.setQuickAccessPosition(QuickAccessPosition::bottomLeft);
@@ -241,11 +204,11 @@ TEST_F(QuickAccessThumbnailX11Test, ButtonsActAndDismiss)
     ThumbnailWindow* window = showCapture(image);
     const QString id = thumbnails.thumbnails().last().historyItemID.value();
     ASSERT_TRUE(clickAt(centreOf(viewOf(window)->button("Copy"))));
-    ASSERT_TRUE(waitFor([&] { return thumbnails.thumbnails().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().isEmpty(); }));
     EXPECT_EQ(calls, QStringList {"copy"});
     EXPECT_FALSE(history.item(id)->isQuickAccess);
     QByteArray png;
-    waitFor([&] { return !(png = readCommand("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"})).isEmpty(); });
+    waitUntil([&] { return !(png = readCommand("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"})).isEmpty(); });
     EXPECT_EQ(QImage::fromData(png, "PNG").size(), QSize(640, 480));
 
     struct Press { const char* button; const char* call; };
@@ -254,7 +217,7 @@ TEST_F(QuickAccessThumbnailX11Test, ButtonsActAndDismiss)
         calls.clear();
         ThumbnailWindow* shown = showCapture(image);
         ASSERT_TRUE(clickAt(centreOf(viewOf(shown)->button(press.button)))) << press.button;
-        ASSERT_TRUE(waitFor([&] { return thumbnails.thumbnails().isEmpty(); })) << press.button;
+        ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().isEmpty(); })) << press.button;
         EXPECT_EQ(calls, press.call ? QStringList {press.call} : QStringList {}) << press.button;
     }
 
@@ -262,7 +225,7 @@ TEST_F(QuickAccessThumbnailX11Test, ButtonsActAndDismiss)
     ThumbnailWindow* pinned = showCapture(image);
     const QString pinnedID = thumbnails.thumbnails().last().historyItemID.value();
     ASSERT_TRUE(clickAt(centreOf(viewOf(pinned)->button("pin.fill"))));
-    ASSERT_TRUE(waitFor([&] { return pins.window(pinnedID) && history.item(pinnedID)->isPinned; }));
+    ASSERT_TRUE(waitUntil([&] { return pins.window(pinnedID) && history.item(pinnedID)->isPinned; }));
     EXPECT_TRUE(thumbnails.thumbnails().isEmpty());
     EXPECT_TRUE(pins.linkedPinIDs().contains(pinnedID));
 }
@@ -292,14 +255,14 @@ TEST_F(QuickAccessThumbnailX11Test, ThumbnailsStackEvictTheOldestAndCloseUpGaps)
 
     // Closing the middle one moves the top one down by one slot at once.
     ASSERT_TRUE(clickAt(centreOf(viewOf(shown[1].window)->button("xmark"))));
-    ASSERT_TRUE(waitFor([&] { return thumbnails.thumbnails().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().size() == 2; }));
     EXPECT_EQ(thumbnails.thumbnails()[0].window->y(), topOfSlot(0));
     EXPECT_EQ(thumbnails.thumbnails()[1].window->y(), topOfSlot(1));
     EXPECT_EQ(*thumbnails.thumbnails()[1].historyItemID, ids[3]);
 
     // Deleting a history item closes its thumbnail without a restack gap.
     history.deleteItem(ids[1]);
-    ASSERT_TRUE(waitFor([&] { return thumbnails.thumbnails().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().size() == 1; }));
     EXPECT_EQ(thumbnails.thumbnails()[0].window->y(), topOfSlot(0));
 }
 
@@ -308,7 +271,7 @@ TEST_F(QuickAccessThumbnailX11Test, DismissingOneOfTwoThumbnailsOfAnItemKeepsThe
     const QImage image = pattern(300, 200, qRgb(10, 10, 200));
     const CaptureHistoryItem item = record(image);
     thumbnails.show(image, std::nullopt, ImageFormat::png(), CapturePersistenceTicket::resolved(item), {});
-    ASSERT_TRUE(waitFor([&] { return thumbnails.thumbnails().size() == 1 && thumbnails.thumbnails()[0].historyItemID; }));
+    ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().size() == 1 && thumbnails.thumbnails()[0].historyItemID; }));
 
     // A second thumbnail whose ticket resolves to the same item after it was closed.
     auto opened = std::make_shared<bool>(false);
@@ -323,7 +286,7 @@ TEST_F(QuickAccessThumbnailX11Test, DismissingOneOfTwoThumbnailsOfAnItemKeepsThe
     ThumbnailWindow* second = thumbnails.thumbnails()[1].window;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
     ASSERT_TRUE(clickAt(centreOf(viewOf(second)->button("xmark"))));
-    ASSERT_TRUE(waitFor([&] { return thumbnails.thumbnails().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().size() == 1; }));
     *opened = true;
     pause(200);
     EXPECT_TRUE(history.item(item.id)->isQuickAccess);
@@ -360,7 +323,7 @@ TEST_F(QuickAccessThumbnailX11Test, DragOutDeliversTheFileAndThePngToAnotherAppl
     environment.insert("VX_DROP_RECEIVER_REPORT", report);
     receiver.setProcessEnvironment(environment);
     receiver.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DropReceiverProcess.*"});
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(report + ".ready"); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(report + ".ready"); }, 20000));
     QFile ready(report + ".ready");
     ASSERT_TRUE(ready.open(QIODevice::ReadOnly));
     const QList<QByteArray> place = ready.readAll().trimmed().split(' ');
@@ -376,7 +339,7 @@ TEST_F(QuickAccessThumbnailX11Test, DragOutDeliversTheFileAndThePngToAnotherAppl
                              "mousemove", QString::number(target.x() + 5), QString::number(target.y() + 5), "sleep", "0.3",
                              "mouseup", "1"};
     ASSERT_TRUE(xdotool(steps));
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(report); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(report); }, 20000));
     QFile received(report);
     ASSERT_TRUE(received.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(received.readAll());
@@ -387,7 +350,7 @@ TEST_F(QuickAccessThumbnailX11Test, DragOutDeliversTheFileAndThePngToAnotherAppl
     EXPECT_TRUE(path.endsWith(".png"));
     EXPECT_EQ(QImage(path).size(), QSize(800, 500));
     EXPECT_TRUE(text.contains("png 800x500")) << text.toStdString();
-    waitFor([&] { return receiver.state() == QProcess::NotRunning; }, 10000);
+    waitUntil([&] { return receiver.state() == QProcess::NotRunning; }, 10000);
 }
 
 // Runs only as the receiving application of the drag test.
