@@ -6,6 +6,7 @@
 // Run: build/bench/OCRRecognitionBench  (tesseract-ocr must be installed for the command side)
 
 #include "OCR/TextRecognitionManager.h"
+#include "Utilities/WorkerPools.h"
 #include "Platform/TextRecognitionModule.h"
 
 #include <QDir>
@@ -132,7 +133,9 @@ QString screenshotPath()
 const TextRecognitionManager& recognition()
 {
     static TextRecognitionModule engines;
-    static const TextRecognitionManager manager(engines);
+    // One set of pools for the whole run, as one application keeps one: the warm runs reuse the cold run's engines.
+    static WorkerPools pools;
+    static const TextRecognitionManager manager(engines, pools);
     return manager;
 }
 

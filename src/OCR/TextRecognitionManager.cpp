@@ -2,7 +2,9 @@
 
 #include "OCR/TextRecognitionError.h"
 #include "Platform/TextRecognitionEngines.h"
+#include "Utilities/DetachedTask.h"
 #include "Utilities/L10n.h"
+#include "Utilities/WorkerPools.h"
 
 #include <QCoroFuture>
 #include <QHash>
@@ -39,18 +41,6 @@ bool isLatinScript(const QString& tesseractName)
     static const QStringList latin{QStringLiteral("eng"), QStringLiteral("deu"), QStringLiteral("fra"),
                                    QStringLiteral("spa"), QStringLiteral("ita"), QStringLiteral("por")};
     return latin.contains(tesseractName);
-}
-
-// Line recognition keeps its threads, and with them their initialised engines, for the life of the process.
-QThreadPool* recognitionPool()
-{
-    static QThreadPool* pool = [] {
-        auto* created = new QThreadPool;
-        created->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
-        created->setExpiryTimeout(-1);
-        return created;
-    }();
-    return pool;
 }
 
 QImage grayscaleForRecognition(const QImage& image)
@@ -95,12 +85,6 @@ QStringList fullTextLanguages()
 {
     return {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en-US")};
 }
-
-struct RecognitionOutcome
-{
-    std::vector<TextRecognitionManager::RecognizedBlock> blocks;
-    std::optional<QString> error;
-};
 
 }  // namespace
 
@@ -150,7 +134,7 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
     };
 
     std::vector<QRect> lines;
-    QtConcurrent::run(recognitionPool(), [&] {
+    QtConcurrent::run(&m_pools->recognition(), [&] {
         try {
             lines = engineFor(primary).layoutLines();
         } catch (const std::exception& failure) {
@@ -161,7 +145,7 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
         throw TextRecognitionError(*error);
 
     const std::vector<std::optional<RecognizedTextLine>> read = QtConcurrent::blockingMapped<std::vector<std::optional<RecognizedTextLine>>>(
-        recognitionPool(), lines, [&](const QRect& line) -> std::optional<RecognizedTextLine> {
+        &m_pools->recognition(), lines, [&](const QRect& line) -> std::optional<RecognizedTextLine> {
             try {
                 const QRect rect = paddedLineRect(line, gray.size());
                 std::optional<RecognizedTextLine> best = engineFor(primary).recognizeLine(rect);
@@ -195,23 +179,13 @@ QCoro::Task<std::vector<TextRecognitionManager::RecognizedBlock>> TextRecognitio
     const QImage& image, const QStringList& languages, RecognitionLevel level, bool /*automaticallyDetectsLanguage*/,
     bool /*usesLanguageCorrection*/) const
 {
-    // Exceptions do not cross QFuture unless they are QExceptions, so the failure travels as a value.
     const TextRecognitionManager manager = *this;
-    QFuture<RecognitionOutcome> pending = QtConcurrent::run([manager, image, languages, level] {
-        RecognitionOutcome result;
-        try {
-            result.blocks = manager.recognizeBlocking(image, languages, level);
-        } catch (const LocalizedError& failure) {
-            result.error = failure.errorDescription();
-        } catch (const std::exception& failure) {
-            result.error = QString::fromUtf8(failure.what());
-        }
-        return result;
-    });
-    const RecognitionOutcome outcome = co_await pending;
-    if (outcome.error)
-        throw TextRecognitionError(*outcome.error);
-    co_return outcome.blocks;
+    std::function<std::vector<RecognizedBlock>()> work = [manager, image, languages, level] {
+        return manager.recognizeBlocking(image, languages, level);
+    };
+    std::vector<RecognizedBlock> blocks =
+        co_await DetachedTask::run<std::vector<RecognizedBlock>>(m_pools->userInitiated(), std::move(work));
+    co_return blocks;
 }
 
 QCoro::Task<QString> TextRecognitionManager::extractFullText(const QImage& image) const
