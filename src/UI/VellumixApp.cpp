@@ -10,17 +10,20 @@
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
 #include "Platform/UserDefaults.h"
+#include "UI/AppCoordinator.h"
+#include "UI/ApplicationShell.h"
 #include "UI/OCRResultPresenter.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
-#include "Utilities/L10n.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include <cstdio>
+
 VellumixApp::VellumixApp(std::unique_ptr<PlatformBackend> platform, std::unique_ptr<UserDefaults> defaults,
-                         QObject* parent)
+                         QObject* parent, LaunchArguments launch)
     : QObject(parent)
     , m_platform(platform ? std::move(platform) : PlatformBackend::create())
     , m_notifications(std::make_unique<NotificationBus>())
@@ -35,22 +38,25 @@ VellumixApp::VellumixApp(std::unique_ptr<PlatformBackend> platform, std::unique_
     m_textRecognition = std::make_unique<TextRecognitionManager>(m_platform->textRecognition());
     m_ocrResultPresenter = new OCRResultPresenter(this);
 
-    m_menu = new QMenu;
-    m_trayIcon = new QSystemTrayIcon(this);
-    QAction* quit = m_menu->addAction(L10n::tr("Quit Vellumix"));
-    quit->setObjectName(QStringLiteral("quitAction"));
-    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
-    m_trayIcon->setIcon(QIcon::fromTheme(BundleInfo::identifier, QIcon(QStringLiteral(":/icons/vellumix.svg"))));
-    m_trayIcon->setToolTip(BundleInfo::displayName);
-    m_trayIcon->setContextMenu(m_menu);
-    m_trayIcon->show();
+    m_shell = new ApplicationShell(std::move(launch), *m_defaults, *m_preferences, *m_notifications, this);
+}
+
+QSystemTrayIcon* VellumixApp::trayIcon() const
+{
+    AppCoordinator* coordinator = m_shell->coordinator();
+    return coordinator ? coordinator->statusBarMenuController()->trayIcon() : nullptr;
+}
+
+QMenu* VellumixApp::menu() const
+{
+    AppCoordinator* coordinator = m_shell->coordinator();
+    return coordinator ? coordinator->statusBarMenuController()->menu() : nullptr;
 }
 
 VellumixApp::~VellumixApp()
 {
     // Windows and the tray go first; then the services, each before what it uses.
-    delete m_trayIcon;
-    delete m_menu;
+    delete m_shell;
     delete m_ocrResultPresenter;
     m_textRecognition.reset();
     m_captureService.reset();
@@ -60,11 +66,20 @@ VellumixApp::~VellumixApp()
 
 int VellumixApp::run(int argc, char** argv)
 {
+    // Qt aborts without a display: say why instead.
+    const QString displayProblem = ApplicationShell::displayProblem();
+    if (!displayProblem.isEmpty()) {
+        std::fprintf(stderr, "vellumix: cannot start: no display can be reached (%s)\n", qPrintable(displayProblem));
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(BundleInfo::displayName);
     QApplication::setOrganizationDomain(QStringLiteral("vellumix.app"));
     QApplication::setDesktopFileName(BundleInfo::identifier);
     QApplication::setQuitOnLastWindowClosed(false);
-    VellumixApp app;
+    const LaunchArguments launch = LaunchArguments::parse(QCoreApplication::arguments().mid(1));
+    if (ApplicationShell::deliverToRunningInstance(launch))
+        return 0;
+    VellumixApp app(nullptr, nullptr, nullptr, launch);
     return application.exec();
 }

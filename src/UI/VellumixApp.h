@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/LaunchArguments.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 class AppPreferences;
+class ApplicationShell;
 class NotificationBus;
 class OCRResultPresenter;
 class QMenu;
@@ -27,10 +29,12 @@ public:
     // Parts given here are used as they are (tests); the others are the real ones: the backend for this session
     // and the user's settings file. Needs a QApplication.
     explicit VellumixApp(std::unique_ptr<PlatformBackend> platform = nullptr,
-                         std::unique_ptr<UserDefaults> defaults = nullptr, QObject* parent = nullptr);
+                         std::unique_ptr<UserDefaults> defaults = nullptr, QObject* parent = nullptr,
+                         LaunchArguments launch = {});
     ~VellumixApp() override;
 
-    // Creates the QApplication and runs its loop; returns the loop's exit code.
+    // Creates the QApplication and runs its loop; returns the loop's exit code. Without a reachable display it
+    // says why on stderr and returns 1; a launch that only hands a link to the running instance returns 0.
     static int run(int argc, char** argv);
 
     PlatformBackend& platform() const { return *m_platform; }
@@ -42,8 +46,11 @@ public:
     TextRecognitionManager& textRecognition() const { return *m_textRecognition; }
     OCRResultPresenter& ocrResultPresenter() const { return *m_ocrResultPresenter; }
 
-    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
-    QMenu* menu() const { return m_menu; }
+    // The shortcuts, the tray menu and the application state; see ApplicationShell.
+    ApplicationShell& shell() const { return *m_shell; }
+    // Null until the shell's coordinator runs (once a replaced instance has ended).
+    QSystemTrayIcon* trayIcon() const;
+    QMenu* menu() const;
 
 private:
     std::unique_ptr<PlatformBackend> m_platform;
@@ -54,7 +61,5 @@ private:
     std::unique_ptr<ScreenCaptureService> m_captureService;
     std::unique_ptr<TextRecognitionManager> m_textRecognition;
     OCRResultPresenter* m_ocrResultPresenter = nullptr;
-
-    QMenu* m_menu = nullptr;
-    QSystemTrayIcon* m_trayIcon = nullptr;
+    ApplicationShell* m_shell = nullptr;
 };

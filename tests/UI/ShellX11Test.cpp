@@ -65,11 +65,12 @@ TEST(VellumixAppX11Test, TrayIconShowsAndQuitEndsTheLoop)
 {
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "the test session runs a tray host";
     VellumixApp app;
+    ASSERT_NE(app.trayIcon(), nullptr);
     EXPECT_TRUE(app.trayIcon()->isVisible());
     EXPECT_FALSE(app.trayIcon()->icon().isNull());
     QAction* quit = app.menu()->findChild<QAction*>("quitAction");
     ASSERT_NE(quit, nullptr);
-    EXPECT_EQ(quit->text(), "Quit Vellumix");
+    EXPECT_EQ(quit->text(), "Quit\tCtrl+Q");
     QTimer::singleShot(100, quit, &QAction::trigger);
     EXPECT_EQ(QApplication::exec(), 0);
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "UI/Tray/StatusBarMenuController.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class AppState;
+class GlobalShortcuts;
+
+// Wires the running application, in this order: registers the window openers of the application state (a
+// request made earlier opens its window now), writes the default shortcuts once and registers their handlers,
+// creates the tray icon and its menu, then starts the start-up work (reopen pins, prune the history and write its
+// index, reopen Quick Access thumbnails) as a task of its own; at quit it has the pins written at once.
+// Destinations not built into this program are left empty and their requests stay pending. Main thread only.
+class AppCoordinator : public QObject
+{
+    Q_OBJECT
+public:
+    struct Windows
+    {
+        std::function<void()> showAnnotationEditor;
+        std::function<void()> showVideoEditor;
+        // The tab's raw value, or none for the window as it was.
+        std::function<void(const std::optional<QString>& tab)> showSettings;
+        std::function<void()> showHistory;
+    };
+
+    // Each step may be empty. They run one after the other, after the coordinator is built.
+    struct StartupSteps
+    {
+        std::function<void()> restorePersistedPins;
+        std::function<void()> pruneHistory;
+        std::function<void()> restoreQuickAccessOverlays;
+        // At quit: the pin index written at once instead of after its delay.
+        std::function<void()> flushPins;
+    };
+
+    AppCoordinator(AppState& state, GlobalShortcuts& shortcuts, Windows windows, StartupSteps startup,
+                   StatusBarMenuController::Services menuServices, QObject* parent = nullptr);
+    ~AppCoordinator() override;
+
+    StatusBarMenuController* statusBarMenuController() const { return m_menu; }
+    // Whether the start-up work has run to its end.
+    bool startupFinished() const { return m_startupFinished; }
+
+signals:
+    void startupWorkFinished();
+
+private:
+    void registerWindowOpeners();
+    void registerShortcuts();
+    void runStartupWork();
+
+    AppState& m_state;
+    GlobalShortcuts& m_shortcuts;
+    Windows m_windows;
+    StartupSteps m_startup;
+    StatusBarMenuController* m_menu = nullptr;
+    bool m_startupFinished = false;
+};
