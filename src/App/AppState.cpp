@@ -1,5 +1,17 @@
 #include "App/AppState.h"
 
+#include "Platform/LogCategories.h"
+
+namespace {
+
+// Until the flows are part of this program, a start request is logged so that it is never lost silently.
+void logWithoutFlow(const char* request)
+{
+    qCWarning(lcApp) << "No flow for" << request << "in this build: the request does nothing";
+}
+
+}  // namespace
+
 AppState::AppState(AppPreferences& preferences, FlowFactories flows, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
@@ -54,30 +66,40 @@ void AppState::startCapture(CaptureMode mode)
 {
     if (CaptureFlowing* flow = captureFlow())
         flow->startCapture(mode);
+    else
+        logWithoutFlow(qPrintable(mode.rawValue()));
 }
 
 void AppState::startFullScreenCapture(std::optional<quint32> displayID)
 {
     if (CaptureFlowing* flow = captureFlow())
         flow->startFullScreenCapture(displayID);
+    else
+        logWithoutFlow("Full Screen");
 }
 
 void AppState::startAllInOneCapture()
 {
     if (CaptureFlowing* flow = captureFlow())
         flow->startAllInOneCapture();
+    else
+        logWithoutFlow("All-in-One");
 }
 
 void AppState::replayLastCapture()
 {
     if (CaptureFlowing* flow = captureFlow())
         flow->replayLastCapture();
+    else
+        logWithoutFlow("Previous Area");
 }
 
 void AppState::startRecording()
 {
     if (RecordingFlowing* flow = recordingFlow())
         flow->startRecording();
+    else
+        logWithoutFlow("Record Video");
 }
 
 void AppState::presentAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion)

@@ -93,20 +93,32 @@ bool SessionBusInstance::claim()
                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameLost"), this,
                 SLOT(handleNameLost(QString)));
 
+    // Another launch may take the name between the owner read below and our request: the owner change that our
+    // request causes names whoever held it at that moment.
+    bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), {m_serviceName}, QString(),
+                this, SLOT(handleNameOwnerChanged(QString, QString, QString)));
+
     QDBusConnectionInterface* daemon = bus.interface();
     const QDBusReply<QString> owner = daemon->serviceOwner(m_serviceName);
-    if (owner.isValid() && !owner.value().isEmpty()) {
-        m_predecessorBusName = owner.value();
-        const QDBusReply<uint> pid = daemon->servicePid(m_predecessorBusName);
-        if (pid.isValid())
-            m_predecessorPid = pid.value();
-    }
+    if (owner.isValid())
+        notePredecessor(owner.value());
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = daemon->registerService(
         m_serviceName, QDBusConnectionInterface::ReplaceExistingService, QDBusConnectionInterface::AllowReplacement);
     m_ownsName = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
     if (!m_ownsName)
         qCWarning(lcApp).noquote() << "The session bus did not give this instance its name:" << reply.error().message();
     return m_ownsName;
+}
+
+void SessionBusInstance::notePredecessor(const QString& busName)
+{
+    if (busName.isEmpty() || !m_predecessorBusName.isEmpty())
+        return;
+    m_predecessorBusName = busName;
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(busName);
+    if (pid.isValid())
+        m_predecessorPid = pid.value();
 }
 
 void SessionBusInstance::whenPredecessorEnded(std::chrono::milliseconds timeout, std::function<void(bool)> done)
@@ -128,9 +140,11 @@ void SessionBusInstance::whenPredecessorEnded(std::chrono::milliseconds timeout,
     connect(poll, &QTimer::timeout, this, [poll, check] {
         if (check())
             poll->stop();
+        else
+            poll->setInterval(20);
     });
-    if (!check())
-        poll->start(20);
+    // The first check comes after the signals already received (the owner change of our claim among them).
+    poll->start(0);
 }
 
 void SessionBusInstance::broadcastClaim(const QVariantMap& userInfo)
@@ -146,6 +160,12 @@ void SessionBusInstance::handleNameLost(const QString& name)
         return;
     m_ownsName = false;
     emit nameLost();
+}
+
+void SessionBusInstance::handleNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner)
+{
+    if (name == m_serviceName && newOwner == QDBusConnection::sessionBus().baseService())
+        notePredecessor(oldOwner);
 }
 
 void SessionBusInstance::handleInstanceClaim(const QVariantMap& userInfo, const QDBusMessage& message)

@@ -38,6 +38,8 @@ public:
     std::optional<quint32> predecessorPid() const { return m_predecessorPid; }
     // Calls `done(true)` once the replaced instance has left the bus and its process has ended, at once when
     // nothing was replaced, or `done(false)` after `timeout`.
+    // The replaced instance is known from the owner seen before the claim, or, when another instance claimed in
+    // between, from the bus's owner-change signal for this claim, which is read before the first check.
     void whenPredecessorEnded(std::chrono::milliseconds timeout, std::function<void(bool ended)> done);
 
     // Broadcasts an "InstanceClaim" signal with `userInfo` on the name's own interface.
@@ -53,9 +55,12 @@ signals:
 
 private slots:
     void handleNameLost(const QString& name);
+    void handleNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
     void handleInstanceClaim(const QVariantMap& userInfo, const QDBusMessage& message);
 
 private:
+    void notePredecessor(const QString& busName);
+
     QString m_serviceName;
     bool m_ownsName = false;
     std::optional<quint32> m_predecessorPid;

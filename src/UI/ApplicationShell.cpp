@@ -96,7 +96,11 @@ void ApplicationShell::claimInstance()
         return;
     }
     m_instance->broadcastClaim(InstanceClaim::make(QCoreApplication::applicationPid()));
-    m_instance->whenPredecessorEnded(std::chrono::milliseconds(predecessorWaitMs), [this](bool) { startCoordinator(); });
+    m_instance->whenPredecessorEnded(std::chrono::milliseconds(predecessorWaitMs), [this](bool) {
+        // A launch that claimed right after this one has taken over: this instance only quits.
+        if (m_instance->ownsName())
+            startCoordinator();
+    });
 }
 
 void ApplicationShell::startCoordinator()

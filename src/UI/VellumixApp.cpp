@@ -9,6 +9,7 @@
 #include "Platform/NotificationBus.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
+#include "Platform/TerminationSignals.h"
 #include "Platform/UserDefaults.h"
 #include "UI/AppCoordinator.h"
 #include "UI/ApplicationShell.h"
@@ -80,6 +81,9 @@ int VellumixApp::run(int argc, char** argv)
     const LaunchArguments launch = LaunchArguments::parse(QCoreApplication::arguments().mid(1));
     if (ApplicationShell::deliverToRunningInstance(launch))
         return 0;
+    // Logging out or Ctrl+C ends the loop through the normal path, so pins and pending writes are kept.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &application, &QCoreApplication::quit);
     VellumixApp app(nullptr, nullptr, nullptr, launch);
     return application.exec();
 }

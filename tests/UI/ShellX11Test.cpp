@@ -65,7 +65,8 @@ TEST(VellumixAppX11Test, TrayIconShowsAndQuitEndsTheLoop)
 {
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "the test session runs a tray host";
     VellumixApp app;
-    ASSERT_NE(app.trayIcon(), nullptr);
+    // The tray comes once the instance owns its bus name.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.trayIcon() != nullptr; }, 5000));
     EXPECT_TRUE(app.trayIcon()->isVisible());
     EXPECT_FALSE(app.trayIcon()->icon().isNull());
     QAction* quit = app.menu()->findChild<QAction*>("quitAction");
