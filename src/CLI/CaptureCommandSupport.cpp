@@ -32,7 +32,7 @@ ImageFormat VellumixCLI::imageFormat(const QString& outText)
     return ImageFormat::png();
 }
 
-CaptureSelection VellumixCLI::regionTarget(const CLIArguments& arguments)
+CaptureSelection VellumixCLI::regionTarget(const CLIArguments& arguments, CaptureTarget::Placement placement)
 {
     const std::optional<QString> rectText = arguments.string(QStringLiteral("rect"));
     if (!rectText)
@@ -47,7 +47,7 @@ CaptureSelection VellumixCLI::regionTarget(const CLIArguments& arguments)
     if (!screen)
         throw CLIError::badArguments(display.notFoundMessage(screens()));
     const CaptureTarget::PixelRect pixels{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]};
-    const std::optional<CaptureSelection> selection = CaptureTarget::selection(pixels, *screen);
+    const std::optional<CaptureSelection> selection = CaptureTarget::selection(pixels, *screen, placement);
     if (!selection)
         throw CLIError::badArguments(QStringLiteral("--rect must have a positive width and height"));
     return *selection;

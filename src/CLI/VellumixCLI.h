@@ -3,6 +3,7 @@
 #include "CLI/CLIArguments.h"
 #include "CLI/CaptureOutcome.h"
 #include "Capture/CaptureSelection.h"
+#include "Capture/CaptureTarget.h"
 #include "Storage/ImageFormat.h"
 
 #include <QCoroTask>
@@ -76,7 +77,8 @@ public:
     static ImageFormat imageFormat(const QString& outText);
     // --rect (top-left pixels) on the display named by --display-id / --display (index 0 by default), as a
     // selection in global points moved inside that display. Throws the command line's errors.
-    CaptureSelection regionTarget(const CLIArguments& arguments);
+    CaptureSelection regionTarget(const CLIArguments& arguments,
+                                  CaptureTarget::Placement placement = CaptureTarget::Placement::keptInside);
     // Awaits `capture`, then writes its image to `path`; each failure becomes the outcome's message.
     static QCoro::Task<CaptureOutcome> writtenCapture(QString path, ImageFormat format,
                                                       std::function<QCoro::Task<QImage>()> capture);

@@ -29,12 +29,14 @@ bool hasArea(const PixelRect& rect)
         && std::isfinite(rect.width) && std::isfinite(rect.height);
 }
 
-CaptureSelection convert(const PixelRect& rect, const Screen& screen)
+CaptureSelection convert(const PixelRect& rect, const Screen& screen, Placement placement = Placement::keptInside)
 {
     const double scale = std::max(screen.backingScaleFactor, 1.0);
     const Rect& f = screen.frame;
     const Rect points(f.minX() + rect.x / scale, f.maxY() - (rect.y + rect.height) / scale, rect.width / scale,
                       rect.height / scale);
+    if (placement == Placement::asGiven)
+        return {screen, points};
     return {screen, CaptureSelectionGeometry::move(points, 0, 0, f)};
 }
 
@@ -90,11 +92,11 @@ SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Displ
     return convert(topLeftPixels, *screen);
 }
 
-std::optional<CaptureSelection> selection(const PixelRect& topLeftPixels, const Screen& screen)
+std::optional<CaptureSelection> selection(const PixelRect& topLeftPixels, const Screen& screen, Placement placement)
 {
     if (!hasArea(topLeftPixels))
         return std::nullopt;
-    return convert(topLeftPixels, screen);
+    return convert(topLeftPixels, screen, placement);
 }
 
 DisplayResolution resolveDisplay(const Display& display, const Screens& screens)

@@ -80,8 +80,16 @@ SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Displ
                                      const std::vector<Screen>& screens, const std::optional<Screen>& main,
                                      const std::optional<Point>& mouseLocation);
 
+// Where a region that reaches past its screen's edge ends up.
+enum class Placement {
+    keptInside,  // moved back inside the screen, keeping its size where it fits
+    asGiven,     // left where it was given, for captures that clip what sticks out and refuse what lies wholly
+                 // outside rather than capture pixels nobody asked for
+};
+
 // The region on a screen the caller already has; nothing when the region is empty or not finite.
-std::optional<CaptureSelection> selection(const PixelRect& topLeftPixels, const Screen& screen);
+std::optional<CaptureSelection> selection(const PixelRect& topLeftPixels, const Screen& screen,
+                                          Placement placement = Placement::keptInside);
 
 DisplayResolution resolveDisplay(const Display& display, const Screens& screens);
 DisplayResolution resolveDisplay(const Display& display, const std::vector<Screen>& screens,

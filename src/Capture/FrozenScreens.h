@@ -24,4 +24,8 @@ struct FrozenScreens
 
     // The frame of the screen's display; nothing for a screen without a display identifier.
     std::optional<FrozenScreenFrame> frame(const Screen& screen) const;
+    // The pixels of `region` (bottom-left global points on `screen`) in that screen's frozen image, aligned
+    // outward to whole pixels and clipped to the image; a null image when the screen was not frozen or the
+    // region lies wholly outside it.
+    QImage crop(const Screen& screen, const Rect& region) const;
 };

@@ -1,17 +1,21 @@
 #include "History/CaptureHistoryIndex.h"
 
+#include "History/IndexJsonWriter.h"
 #include "History/SafeFileName.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QLocale>
 
 #include <cmath>
 #include <stdexcept>
 
 namespace {
+
+using IndexJsonWriter::appendKey;
+using IndexJsonWriter::appendNumber;
+using IndexJsonWriter::appendString;
 
 struct DecodeFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -87,42 +91,6 @@ CaptureHistoryItem decodeItem(const QJsonValue& value)
     if (!quickAccess.isUndefined() && !quickAccess.isNull())
         item.isQuickAccess = requiredBool(object, QStringLiteral("isQuickAccess"));
     return item;
-}
-
-void appendString(QByteArray& out, const QString& text)
-{
-    out += '"';
-    for (const char c : text.toUtf8()) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                out += QByteArray("\\u00") + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
-            else
-                out += c;
-        }
-    }
-    out += '"';
-}
-
-void appendNumber(QByteArray& out, double value)
-{
-    // Shortest text that reads back to the same double; whole numbers without an exponent.
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15)
-        out += QByteArray::number(static_cast<qint64>(value));
-    else
-        out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-void appendKey(QByteArray& out, const char* key)
-{
-    out += '"';
-    out += key;
-    out += "\":";
 }
 
 void appendItem(QByteArray& out, const CaptureHistoryItem& item)

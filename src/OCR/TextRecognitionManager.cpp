@@ -16,8 +16,14 @@
 
 namespace {
 
-// A line read with the Latin models at a lower confidence than this is read again with every requested model.
-constexpr float latinConfidenceFloor = 50.0f;
+// A page read with the Latin models alone is kept unless one of its words is read at a lower confidence than
+// this: text in other scripts comes out of the Latin models as low-confidence guesses.
+constexpr float latinWordConfidenceFloor = 60.0f;
+
+// Images taller than Tesseract can lay out are read in bands this tall that overlap by `tileOverlap` rows; each
+// line belongs to the band that holds its middle away from the band's shared edges.
+constexpr int tileHeight = 16384;
+constexpr int tileOverlap = 512;
 
 const QHash<QString, QString>& tesseractNames()
 {
@@ -41,7 +47,7 @@ bool isLatinScript(const QString& tesseractName)
     return latin.contains(tesseractName);
 }
 
-// Line recognition keeps its threads, and with them their initialised engines, for the life of the process.
+// Recognition keeps its threads, and with them their initialised engines, for the life of the process.
 QThreadPool* recognitionPool()
 {
     static QThreadPool* pool = [] {
@@ -53,33 +59,24 @@ QThreadPool* recognitionPool()
     return pool;
 }
 
-QImage grayscaleForRecognition(const QImage& image)
+// RGBA as Tesseract reads a PNG itself, so its own thresholding sees the colours; transparent pixels read as
+// white, not black.
+QImage opaqueRgba(const QImage& image)
 {
-    if (image.format() == QImage::Format_Grayscale8)
-        return image;
     if (!image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_Grayscale8);
-    // Transparent pixels would turn black; text on a transparent background reads as text on white.
-    QImage flattened(image.size(), QImage::Format_RGB32);
+        return image.convertToFormat(QImage::Format_RGBA8888);
+    QImage flattened(image.size(), QImage::Format_RGBA8888);
     flattened.fill(Qt::white);
     QPainter painter(&flattened);
     painter.drawImage(0, 0, image);
     painter.end();
-    return flattened.convertToFormat(QImage::Format_Grayscale8);
+    return flattened;
 }
 
 int pixelsPerInch(const QImage& image)
 {
     const int fromImage = qRound(image.dotsPerMeterX() * 0.0254);
     return fromImage >= 70 && fromImage <= 1200 ? fromImage : 96;
-}
-
-// The layout's line boxes are tight; the line recogniser needs a little margin around the glyphs.
-QRect paddedLineRect(const QRect& line, const QSize& imageSize)
-{
-    const int vertical = std::max(2, line.height() / 4);
-    const int horizontal = std::max(4, line.height() / 2);
-    return line.adjusted(-horizontal, -vertical, horizontal, vertical).intersected(QRect(QPoint(0, 0), imageSize));
 }
 
 Rect normalisedLowerLeft(const QRect& box, const QSize& imageSize)
@@ -101,6 +98,36 @@ struct RecognitionOutcome
     std::vector<TextRecognitionManager::RecognizedBlock> blocks;
     std::optional<QString> error;
 };
+
+// A band of the image and the rows whose lines it reports.
+struct Tile
+{
+    int top = 0;
+    int height = 0;
+    int ownTop = 0;
+    int ownBottom = 0;
+};
+
+std::vector<Tile> tilesFor(int imageHeight)
+{
+    if (imageHeight <= TextRecognitionEngine::largestSide)
+        return {{0, imageHeight, 0, imageHeight}};
+    std::vector<Tile> tiles;
+    for (int top = 0;; top += tileHeight - tileOverlap) {
+        const int height = std::min(tileHeight, imageHeight - top);
+        const bool last = top + height >= imageHeight;
+        tiles.push_back({top, height, top == 0 ? 0 : top + tileOverlap / 2, last ? imageHeight : top + height - tileOverlap / 2});
+        if (last)
+            break;
+    }
+    return tiles;
+}
+
+bool hasDoubtfulWord(const std::vector<RecognizedTextLine>& lines)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const RecognizedTextLine& line) { return line.lowestWordConfidence < latinWordConfidenceFloor; });
+}
 
 }  // namespace
 
@@ -124,67 +151,66 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
         throw TextRecognitionError(L10n::tr("No text recognition language data is installed"));
     if (image.isNull() || image.width() < 3 || image.height() < 3)
         return {};
+    // Tall images are read in bands; a band as wide as this one cannot be laid out at all.
+    if (image.width() > TextRecognitionEngine::largestSide) {
+        throw TextRecognitionError(L10n::tr("The image is too wide to recognize text in (%1 pixels, at most %2)",
+                                            {qint64(image.width()), qint64(TextRecognitionEngine::largestSide)}));
+    }
 
-    // Reading each line with the Latin models first and only the doubtful ones with every model is several
-    // times faster than running the large Chinese models over Latin text, and gives the same lines.
+    // The Latin models read a page several times faster than the Chinese ones and read Latin text at least as
+    // well, so a page goes through every model only when the Latin reading doubts one of its words. Each reading
+    // is a whole-page pass, as the `tesseract` command makes it: the page layout orders the lines, and no line
+    // is cut out of its surroundings.
     QStringList latin;
     std::copy_if(all.begin(), all.end(), std::back_inserter(latin), isLatinScript);
     const QString primary = (latin.isEmpty() ? all : latin).join(QLatin1Char('+'));
     const QString everything = all.join(QLatin1Char('+'));
-    const bool retryDoubtfulLines = level == RecognitionLevel::accurate && everything != primary;
+    const bool rereadDoubtfulPages = level == RecognitionLevel::accurate && everything != primary;
 
-    const QImage gray = grayscaleForRecognition(image);
+    const QImage rgba = opaqueRgba(image);
     const int ppi = pixelsPerInch(image);
+    const std::vector<Tile> tiles = tilesFor(rgba.height());
 
     std::mutex errorLock;
     std::optional<QString> error;
-    auto engineFor = [&](const QString& set) -> TextRecognitionEngine& {
-        TextRecognitionEngine& engine = m_engines->forCurrentThread(set);
-        engine.setImage(gray, ppi);
-        return engine;
-    };
-    auto remember = [&](const std::exception& failure) {
-        const std::lock_guard guard(errorLock);
-        if (!error)
-            error = QString::fromUtf8(failure.what());
-    };
-
-    std::vector<QRect> lines;
-    QtConcurrent::run(recognitionPool(), [&] {
+    const auto read = [&](const Tile& tile) -> std::vector<RecognizedTextLine> {
         try {
-            lines = engineFor(primary).layoutLines();
-        } catch (const std::exception& failure) {
-            remember(failure);
-        }
-    }).waitForFinished();
-    if (error)
-        throw TextRecognitionError(*error);
-
-    const std::vector<std::optional<RecognizedTextLine>> read = QtConcurrent::blockingMapped<std::vector<std::optional<RecognizedTextLine>>>(
-        recognitionPool(), lines, [&](const QRect& line) -> std::optional<RecognizedTextLine> {
-            try {
-                const QRect rect = paddedLineRect(line, gray.size());
-                std::optional<RecognizedTextLine> best = engineFor(primary).recognizeLine(rect);
-                if (retryDoubtfulLines && (!best || best->confidence < latinConfidenceFloor)) {
-                    std::optional<RecognizedTextLine> retried = engineFor(everything).recognizeLine(rect);
-                    if (retried && (!best || retried->confidence > best->confidence))
-                        best = retried;
-                }
-                if (best)
-                    best->box = line;
-                return best;
-            } catch (const std::exception& failure) {
-                remember(failure);
-                return std::nullopt;
+            // A view of the band's rows, no copy; `rgba` outlives every reading.
+            const QImage band(rgba.constScanLine(tile.top), rgba.width(), tile.height, rgba.bytesPerLine(), rgba.format());
+            const auto readWith = [&](const QString& set) {
+                TextRecognitionEngine& engine = m_engines->forCurrentThread(set);
+                engine.setImage(band, ppi);
+                return engine.recognizePage();
+            };
+            std::vector<RecognizedTextLine> lines = readWith(primary);
+            if (rereadDoubtfulPages && hasDoubtfulWord(lines))
+                lines = readWith(everything);
+            std::vector<RecognizedTextLine> owned;
+            for (RecognizedTextLine& line : lines) {
+                line.box.translate(0, tile.top);
+                const int middle = line.box.center().y();
+                if (middle >= tile.ownTop && middle < tile.ownBottom)
+                    owned.push_back(std::move(line));
             }
-        });
+            return owned;
+        } catch (const std::exception& failure) {
+            const std::lock_guard guard(errorLock);
+            if (!error)
+                error = QString::fromUtf8(failure.what());
+            return {};
+        }
+    };
+    const std::vector<std::vector<RecognizedTextLine>> perTile =
+        QtConcurrent::blockingMapped<std::vector<std::vector<RecognizedTextLine>>>(recognitionPool(), tiles, read);
     if (error)
         throw TextRecognitionError(*error);
 
     std::vector<RecognizedBlock> blocks;
-    for (const std::optional<RecognizedTextLine>& line : read) {
-        if (line)
-            blocks.push_back({line->text, normalisedLowerLeft(line->box, gray.size()), std::clamp(line->confidence / 100.0f, 0.0f, 1.0f)});
+    for (const std::vector<RecognizedTextLine>& lines : perTile) {
+        for (const RecognizedTextLine& line : lines) {
+            blocks.push_back({line.text, normalisedLowerLeft(line.box, rgba.size()),
+                              std::clamp(line.confidence / 100.0f, 0.0f, 1.0f)});
+        }
     }
     return blocks;
 }

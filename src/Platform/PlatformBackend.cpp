@@ -12,6 +12,8 @@
 
 PlatformBackend::~PlatformBackend() = default;
 
+void PlatformBackend::markFloatingOverlay(quint64) {}
+
 std::unique_ptr<PlatformBackend> PlatformBackend::create()
 {
     return std::make_unique<X11PlatformBackend>();

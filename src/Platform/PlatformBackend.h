@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <chrono>
 #include <functional>
@@ -53,4 +54,9 @@ public:
     // thread. Nothing is ever called when no display can be reached.
     virtual std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                           std::function<void()> onUnresponsive) = 0;
+
+    // Puts one of our floating overlay windows (a thumbnail, a pin; given by its native id once it is shown) on
+    // every desktop and off the taskbar and pager. Staying above others is the window's own flag. Nothing by
+    // default, and nothing where the display cannot be reached.
+    virtual void markFloatingOverlay(quint64 windowId);
 };

@@ -4,17 +4,17 @@
 #include <QRect>
 #include <QString>
 
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
-// One line that an engine read: its text (no trailing line break), its box in image pixels (top-left origin)
-// and the engine's confidence, 0...100.
+// One line that an engine read: its text (no trailing line break), its box in image pixels (top-left origin),
+// the engine's confidence, 0...100, and the confidence of its least certain word.
 struct RecognizedTextLine
 {
     QString text;
     QRect box;
     float confidence = 0;
+    float lowestWordConfidence = 0;
 };
 
 class TextRecognitionEngineError : public std::runtime_error
@@ -29,10 +29,13 @@ class TextRecognitionEngine
 public:
     virtual ~TextRecognitionEngine();
 
-    // Gives the engine an 8-bit grey image; repeated calls with the same image (same cacheKey) cost nothing.
-    virtual void setImage(const QImage& grayscale, int pixelsPerInch) = 0;
-    // The text lines of the page layout, in reading order, without recognising them.
-    virtual std::vector<QRect> layoutLines() = 0;
-    // Recognises `rect` as one line of text; nothing when there is no text there.
-    virtual std::optional<RecognizedTextLine> recognizeLine(const QRect& rect) = 0;
+    // The largest width or height an engine can lay out: page boxes hold 16-bit coordinates.
+    static constexpr int largestSide = 32767;
+
+    // Gives the engine an 8-bit grey (Grayscale8) or RGBA (RGBA8888) image no larger than largestSide on either
+    // side; repeated calls with the same image (same cacheKey) cost nothing.
+    virtual void setImage(const QImage& image, int pixelsPerInch) = 0;
+    // Lays out and recognises the whole image in one page pass and returns its text lines in the layout's
+    // reading order (columns left to right, top to bottom within each); lines without text are left out.
+    virtual std::vector<RecognizedTextLine> recognizePage() = 0;
 };

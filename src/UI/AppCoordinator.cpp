@@ -21,7 +21,7 @@ AppCoordinator::AppCoordinator(AppState& state, GlobalShortcuts& shortcuts, Wind
     if (!menuServices.openSettings)
         menuServices.openSettings = [this] { m_state.settingsWindow.request(std::nullopt); };
     m_menu = new StatusBarMenuController(m_state, m_shortcuts, std::move(menuServices), this);
-    QTimer::singleShot(0, this, &AppCoordinator::runStartupWork);
+    QTimer::singleShot(0, this, [this] { runStartupWork(); });
     if (m_startup.flushPins)
         connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_startup.flushPins(); });
 }
@@ -66,12 +66,14 @@ void AppCoordinator::registerShortcuts()
     });
 }
 
-void AppCoordinator::runStartupWork()
+QCoro::Task<> AppCoordinator::runStartupWork()
 {
-    for (const std::function<void()>& step :
-         {m_startup.restorePersistedPins, m_startup.pruneHistory, m_startup.restoreQuickAccessOverlays}) {
-        if (step)
-            step();
+    const QPointer<AppCoordinator> self(this);
+    if (m_startup.restoreOverlays) {
+        // Failures inside are reported by the overlays themselves; the work simply goes on.
+        co_await m_startup.restoreOverlays();
+        if (!self)
+            co_return;
     }
     m_startupFinished = true;
     emit startupWorkFinished();

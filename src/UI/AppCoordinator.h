@@ -2,6 +2,7 @@
 
 #include "UI/Tray/StatusBarMenuController.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -29,12 +30,12 @@ public:
         std::function<void()> showHistory;
     };
 
-    // Each step may be empty. They run one after the other, after the coordinator is built.
+    // Each step may be empty.
     struct StartupSteps
     {
-        std::function<void()> restorePersistedPins;
-        std::function<void()> pruneHistory;
-        std::function<void()> restoreQuickAccessOverlays;
+        // Started as a task of its own once the coordinator is built: reopen the pins, prune the history and
+        // write its index, reopen the Quick Access thumbnails, in that order.
+        std::function<QCoro::Task<>()> restoreOverlays;
         // At quit: the pin index written at once instead of after its delay.
         std::function<void()> flushPins;
     };
@@ -53,7 +54,7 @@ signals:
 private:
     void registerWindowOpeners();
     void registerShortcuts();
-    void runStartupWork();
+    QCoro::Task<> runStartupWork();
 
     AppState& m_state;
     GlobalShortcuts& m_shortcuts;

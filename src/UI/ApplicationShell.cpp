@@ -4,7 +4,7 @@
 #include "App/AppState.h"
 #include "App/InstanceClaim.h"
 #include "App/UpdaterController.h"
-#include "History/CaptureHistoryStore.h"
+#include "History/PinStore.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/DisplayAvailability.h"
 #include "Platform/GlobalKeyGrabber.h"
@@ -15,8 +15,10 @@
 #include "Shortcuts/SystemShortcutStore.h"
 #include "UI/AlertPresenter.h"
 #include "UI/AppCoordinator.h"
+#include "UI/FloatingOverlayServices.h"
 #include "UI/History/CaptureHistoryStandardActions.h"
 #include "UI/History/CaptureHistoryWindowController.h"
+#include "UI/Pins/PinnedScreenshotPresenter.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -41,12 +43,15 @@ bool ApplicationShell::deliverToRunningInstance(const LaunchArguments& launch)
 }
 
 ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
-                                   NotificationBus& notifications, QObject* parent)
+                                   NotificationBus& notifications, FloatingOverlayServices& overlays,
+                                   AlertPresenter& alerts, QObject* parent)
     : QObject(parent)
     , m_launch(std::move(launch))
     , m_defaults(defaults)
     , m_preferences(preferences)
     , m_notifications(notifications)
+    , m_overlays(overlays)
+    , m_alerts(alerts)
 {
     m_state = std::make_unique<AppState>(m_preferences, AppState::FlowFactories{});
     QTimer::singleShot(0, this, [this] { postLinks(m_launch.urls); });
@@ -107,21 +112,24 @@ void ApplicationShell::startCoordinator()
 {
     m_shortcutStore = std::make_unique<SystemShortcutStore>(m_defaults);
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, GlobalKeyGrabber::create());
-    m_alerts = std::make_unique<AlertPresenter>();
-    m_historyStore = std::make_unique<CaptureHistoryStore>(CaptureHistoryStore::defaultDirectory());
     m_historyWindow = std::make_unique<CaptureHistoryWindowController>(
-        *m_historyStore, m_preferences, m_defaults, CaptureHistoryStandardActions::make(*m_alerts));
+        m_overlays.history(), m_preferences, m_defaults, CaptureHistoryStandardActions::make(m_alerts));
 
     AppCoordinator::Windows windows;
     windows.showHistory = [this] { m_historyWindow->showWindow(); };
     AppCoordinator::StartupSteps startup;
-    startup.pruneHistory = [this] {
-        m_historyStore->prune(m_preferences.historyMaxCount(), m_preferences.historyMaxAgeDays());
-    };
+    // Pins first, then the history's retention (its index written whatever it removed), then the thumbnails.
+    startup.restoreOverlays = [this] { return m_overlays.restoreAtLaunch(); };
+    startup.flushPins = [this] { m_overlays.flushAtQuit(); };
     StatusBarMenuController::Services menu;
     menu.quit = [] { QCoreApplication::quit(); };
     menu.updater = [this] { return updater(); };
+    menu.hasRecentlyClosedPin = [this] { return !m_overlays.pinStore().index().recentlyClosed.isEmpty(); };
+    menu.restoreRecentlyClosedPin = [this] { m_overlays.pins().restoreMostRecentlyClosed(); };
     m_coordinator = new AppCoordinator(*m_state, *m_shortcuts, std::move(windows), std::move(startup), std::move(menu));
+    // Tray hosts that never say the menu opens still see the row follow the recently closed pins.
+    connect(&m_overlays.pinStore(), &PinStore::indexChanged, m_coordinator->statusBarMenuController(),
+            &StatusBarMenuController::refreshStates);
     emit started();
 }
 

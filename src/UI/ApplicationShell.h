@@ -10,8 +10,8 @@ class AlertPresenter;
 class AppCoordinator;
 class AppPreferences;
 class AppState;
-class CaptureHistoryStore;
 class CaptureHistoryWindowController;
+class FloatingOverlayServices;
 class GlobalShortcuts;
 class NotificationBus;
 class SessionBusInstance;
@@ -39,8 +39,10 @@ public:
     // launch then ends.
     static bool deliverToRunningInstance(const LaunchArguments& launch);
 
+    // The overlays (history, pins, thumbnails) are reopened by the coordinator's start-up work.
     ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
-                     NotificationBus& notifications, QObject* parent = nullptr);
+                     NotificationBus& notifications, FloatingOverlayServices& overlays, AlertPresenter& alerts,
+                     QObject* parent = nullptr);
     ~ApplicationShell() override;
 
     AppPreferences& preferences() const { return m_preferences; }
@@ -63,11 +65,11 @@ private:
     UserDefaults& m_defaults;
     AppPreferences& m_preferences;
     NotificationBus& m_notifications;
+    FloatingOverlayServices& m_overlays;
+    AlertPresenter& m_alerts;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<SystemShortcutStore> m_shortcutStore;
     std::unique_ptr<GlobalShortcuts> m_shortcuts;
-    std::unique_ptr<AlertPresenter> m_alerts;
-    std::unique_ptr<CaptureHistoryStore> m_historyStore;
     std::unique_ptr<CaptureHistoryWindowController> m_historyWindow;
     std::unique_ptr<UpdaterController> m_updater;
     SessionBusInstance* m_instance = nullptr;

@@ -31,11 +31,14 @@ QFileDialog* makeDialog(const ImageFormat& format)
 QCoro::Task<std::optional<QString>> saveImage(QImage image, ImageFormat format, BackgroundImageWriter writer,
                                               AlertPresenting& alerts)
 {
+    // Deleted by us once its answer is read: a dialog that deleted itself on closing would take the awaited
+    // signal's delivery with it, and the save would never go on.
     QPointer<QFileDialog> dialog = makeDialog(format);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     const QStringList chosen = dialog ? dialog->selectedFiles() : QStringList();
+    if (dialog)
+        dialog->deleteLater();
     if (result != QDialog::Accepted || chosen.isEmpty())
         co_return std::nullopt;
     const QString path = chosen.first();

@@ -11,13 +11,14 @@
 #include "Platform/ScreenSource.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/UserDefaults.h"
+#include "UI/AlertPresenter.h"
 #include "UI/AppCoordinator.h"
 #include "UI/ApplicationShell.h"
+#include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -38,8 +39,12 @@ VellumixApp::VellumixApp(std::unique_ptr<PlatformBackend> platform, std::unique_
     m_captureService->setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdraw);
     m_textRecognition = std::make_unique<TextRecognitionManager>(m_platform->textRecognition());
     m_ocrResultPresenter = new OCRResultPresenter(this);
+    m_alerts = std::make_unique<AlertPresenter>();
+    m_overlays = new FloatingOverlayServices(*m_preferences, *m_screens, *m_notifications, *m_platform, *m_alerts, this);
 
-    m_shell = new ApplicationShell(std::move(launch), *m_defaults, *m_preferences, *m_notifications, this);
+    // The shell's coordinator reopens the pins and thumbnails once this instance owns the session.
+    m_shell = new ApplicationShell(std::move(launch), *m_defaults, *m_preferences, *m_notifications, *m_overlays,
+                                   *m_alerts, this);
 }
 
 QSystemTrayIcon* VellumixApp::trayIcon() const
@@ -58,6 +63,8 @@ VellumixApp::~VellumixApp()
 {
     // Windows and the tray go first; then the services, each before what it uses.
     delete m_shell;
+    delete m_overlays;
+    m_alerts.reset();
     delete m_ocrResultPresenter;
     m_textRecognition.reset();
     m_captureService.reset();

@@ -8,8 +8,10 @@
 
 #include <memory>
 
+class AlertPresenter;
 class AppPreferences;
 class ApplicationShell;
+class FloatingOverlayServices;
 class NotificationBus;
 class OCRResultPresenter;
 class QMenu;
@@ -45,6 +47,8 @@ public:
     ScreenCaptureService& captureService() const { return *m_captureService; }
     TextRecognitionManager& textRecognition() const { return *m_textRecognition; }
     OCRResultPresenter& ocrResultPresenter() const { return *m_ocrResultPresenter; }
+    // The capture history, pins and Quick Access thumbnails.
+    FloatingOverlayServices& overlays() const { return *m_overlays; }
 
     // The shortcuts, the tray menu and the application state; see ApplicationShell.
     ApplicationShell& shell() const { return *m_shell; }
@@ -61,5 +65,7 @@ private:
     std::unique_ptr<ScreenCaptureService> m_captureService;
     std::unique_ptr<TextRecognitionManager> m_textRecognition;
     OCRResultPresenter* m_ocrResultPresenter = nullptr;
+    std::unique_ptr<AlertPresenter> m_alerts;
+    FloatingOverlayServices* m_overlays = nullptr;
     ApplicationShell* m_shell = nullptr;
 };

@@ -153,8 +153,7 @@ struct ScrollingCase
 
 }  // namespace
 
-// Not passing yet on real windows: some layouts do not end with the expected prefix and reason.
-TEST(CaptureScrollingX11Test, DISABLED_EveryEndingIsTheWholePageOrAnExactPrefixWithItsReason)
+TEST(CaptureScrollingX11Test, EveryEndingIsTheWholePageOrAnExactPrefixWithItsReason)
 {
     const int width = 400;
     const QImage text = textPage(width, 300 + 40 * 20, 91);
@@ -212,17 +211,21 @@ TEST(CaptureScrollingX11Test, DISABLED_EveryEndingIsTheWholePageOrAnExactPrefixW
     }
 }
 
-// Not passing yet: a region wholly off its display is not refused before the stream starts.
-TEST(CaptureScrollingX11Test, DISABLED_ARegionWhollyOffItsDisplayIsRefused)
+// The display is 1920 pixels wide: the region lies wholly to its right. Text recognition of a region refuses it
+// the same way, rather than reading pixels moved in from elsewhere.
+TEST(CaptureScrollingX11Test, ARegionWhollyOffItsDisplayIsRefused)
 {
     QTemporaryDir folder;
     const QString out = folder.filePath(QStringLiteral("none.png"));
-    const ProcessResult result = ProcessRunner::runVellumix(
-        {QStringLiteral("capture-scrolling"), QStringLiteral("--rect"), QStringLiteral("2000,100,300,200"),
-         QStringLiteral("--out"), out});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err().contains(QStringLiteral("Failed to crop screenshot image"))) << result.err().toStdString();
-    EXPECT_FALSE(QFile::exists(out));
+    for (const QString& command : {QStringLiteral("capture-scrolling"), QStringLiteral("capture-text")}) {
+        SCOPED_TRACE(command.toStdString());
+        const ProcessResult result = ProcessRunner::runVellumix(
+            {command, QStringLiteral("--rect"), QStringLiteral("2000,100,300,200"), QStringLiteral("--out"), out});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err().contains(QStringLiteral("Failed to crop screenshot image"))) << result.err().toStdString();
+        EXPECT_TRUE(result.out().isEmpty()) << result.out().toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
 }
 
 TEST(CaptureScrollingX11Test, WithoutXTestAutoScrollIsRefusedUnlessSwitchedOff)

@@ -26,9 +26,12 @@ public:
     explicit PrivateServer(int depth)
     {
         m_process.setProgram(QStringLiteral("bash"));
-        // Xvfb writes its display number to fd 3, which the shell passes on as our stdout.
-        m_process.setArguments({"-c", QStringLiteral("exec Xvfb -displayfd 3 -screen 0 320x240x%1 -nolisten tcp 3>&1 2>/dev/null")
-                                          .arg(depth)});
+        // Xvfb writes its display number to fd 3, which the shell passes on as our stdout. -noreset: each
+        // command is the server's only client, and a server that resets when it leaves would drop the root
+        // background and the resources (Xft.dpi) the tests set.
+        m_process.setArguments(
+            {"-c", QStringLiteral("exec Xvfb -displayfd 3 -screen 0 320x240x%1 -nolisten tcp -noreset 3>&1 2>/dev/null")
+                       .arg(depth)});
         m_process.start();
         if (m_process.waitForReadyRead(10000))
             m_display = QStringLiteral(":") + QString::fromLatin1(m_process.readLine().trimmed());
@@ -61,8 +64,7 @@ class UnusualDepthTest : public ::testing::TestWithParam<int>
 {
 };
 
-// Not passing yet: depth 16 and 30 servers still fail to capture through the platform backend.
-TEST_P(UnusualDepthTest, DISABLED_CapturesAndDoctorAgree)
+TEST_P(UnusualDepthTest, CapturesAndDoctorAgree)
 {
     PrivateServer server(GetParam());
     ASSERT_FALSE(server.display().isEmpty());
@@ -114,8 +116,7 @@ TEST(FrozenServerTest, CapturesEndWithAnErrorInsteadOfWaitingForEver)
 
 // The command line measures screens as the application's Qt does: in device-independent pixels, scaled by the
 // Xft.dpi resource and QT_SCALE_FACTOR; --rect stays in image pixels.
-// Not passing yet: the command line does not follow Xft.dpi through the platform backend.
-TEST(ScaledDesktopTest, DISABLED_ListTargetsAndRegionsFollowTheDesktopScale)
+TEST(ScaledDesktopTest, ListTargetsAndRegionsFollowTheDesktopScale)
 {
     PrivateServer server(24);
     ASSERT_FALSE(server.display().isEmpty());

@@ -89,6 +89,10 @@ TEST_F(CaptureTargetTest, PixelsBecomeBottomLeftPoints)
     const auto past = resolveSelection({1800, 1000, 400, 300}, DisplayID{20}, screens);
     ASSERT_TRUE(std::holds_alternative<CaptureSelection>(past));
     EXPECT_EQ(std::get<CaptureSelection>(past).frame, Rect(1440 + 1520, 0, 400, 300));
+    // Left as given, the same region still reaches 280 points past the edge (the caller clips or refuses it).
+    const auto second = explicitScreen(DisplayID{20}, screens);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(selection({1800, 1000, 400, 300}, *second, Placement::asGiven)->frame, Rect(1440 + 1800, -220, 400, 300));
     const auto huge = resolveSelection({0, 0, 99999, 99999}, DisplayID{20}, screens);
     EXPECT_EQ(std::get<CaptureSelection>(huge).frame, Rect(1440, 0, 1920, 1080));
     // Sub-point regions are at least 1 x 1.

@@ -4,8 +4,11 @@
 #include "Platform/PlatformBackend.h"
 #include "support/TestPlatform.h"
 #include "support/TextImages.h"
+#include "support/TextRecognitionFixtures.h"
 
 #include <QCoroTask>
+#include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,84 @@ TEST(TextRecognitionManagerTest, unknownLanguagesAreAFailure)
         co_return QString();
     };
     EXPECT_EQ(QCoro::waitFor(failure()), QStringLiteral("No text recognition language data is installed"));
+}
+
+// Every generated screenshot is read at least as accurately as the `tesseract` command reads it with the same
+// languages.
+TEST(TextRecognitionManagerTest, fixturesAreReadAtLeastAsWellAsByTheTesseractCommand)
+{
+    QTemporaryDir folder;
+    for (const TextRecognitionFixtures::Fixture& fixture : TextRecognitionFixtures::all()) {
+        const QString path = folder.filePath(fixture.name + QStringLiteral(".png"));
+        ASSERT_TRUE(fixture.image.save(path));
+        const std::optional<QString> theirs = TextRecognitionFixtures::tesseractCommandText(path, true);
+        if (!theirs)
+            GTEST_SKIP() << "the tesseract command is not installed";
+        const QString ours = fullText(fixture.image);
+        const double ourRate = TextRecognitionFixtures::characterErrorRate(fixture.lines, ours);
+        const double theirRate = TextRecognitionFixtures::characterErrorRate(fixture.lines, *theirs);
+        EXPECT_LE(ourRate, theirRate + 1e-9) << fixture.name.toStdString() << "\nours:\n"
+                                             << ours.toStdString() << "\ntesseract:\n" << theirs->toStdString();
+    }
+}
+
+// Lines come out whole, in the page layout's reading order: the sidebar, then each text column top to bottom,
+// columns left to right.
+TEST(TextRecognitionManagerTest, linesComeOutWholeInReadingOrder)
+{
+    const TextRecognitionFixtures::Fixture desktop = TextRecognitionFixtures::named(QStringLiteral("desktop"));
+    const QStringList read = fullText(desktop.image).split(QLatin1Char('\n'));
+    const auto indexOf = [&](const QString& line) {
+        for (int i = 0; i < read.size(); ++i) {
+            if (TextRecognitionFixtures::editDistance(line, read[i].trimmed()) <= 1)
+                return i;
+        }
+        return -1;
+    };
+    const QList<QStringList> columns{desktop.lines.mid(1, 7), desktop.lines.mid(8, 9), desktop.lines.mid(17, 9)};
+    ASSERT_EQ(columns[2].first(), QStringLiteral("Status"));
+    int previous = -1;
+    for (const QStringList& column : columns) {
+        for (const QString& line : column) {
+            const int at = indexOf(line);
+            EXPECT_GT(at, previous) << line.toStdString() << " in\n" << read.join(QLatin1Char('\n')).toStdString();
+            previous = std::max(previous, at);
+        }
+    }
+}
+
+// Images taller than Tesseract can lay out are read in overlapping bands: every line once, in order, including
+// one that lies where two bands overlap.
+TEST(TextRecognitionManagerTest, imagesTallerThanTheEngineCanLayOutAreReadInBands)
+{
+    const QStringList lines{QStringLiteral("Top of the long page"), QStringLiteral("Where two bands overlap"),
+                            QStringLiteral("Still in the middle part"), QStringLiteral("The very last line")};
+    const int rows[] = {80, 16110, 30000, 39900};
+    QImage tall(640, 40000, QImage::Format_RGB32);
+    tall.fill(Qt::white);
+    QPainter painter(&tall);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(24);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(20, rows[i], lines[i]);
+    painter.end();
+    EXPECT_EQ(fullText(tall), lines.join(QLatin1Char('\n')));
+
+    // A band cannot be narrowed without cutting lines: an image too wide fails clearly instead of reading as empty.
+    const QImage wide(33000, 40, QImage::Format_Grayscale8);
+    const QStringList languages{QStringLiteral("en-US")};
+    auto failure = [&]() -> QCoro::Task<QString> {
+        try {
+            co_await Manager(testPlatform().textRecognition()).recognizeText(wide, languages, Manager::RecognitionLevel::accurate, true, true);
+        } catch (const TextRecognitionError& error) {
+            co_return error.errorDescription();
+        }
+        co_return QString();
+    };
+    EXPECT_EQ(QCoro::waitFor(failure()),
+              QStringLiteral("The image is too wide to recognize text in (33000 pixels, at most 32767)"));
 }
 
 TEST(TextRecognitionManagerTest, collapsingLinebreaks)

@@ -7,6 +7,7 @@
 #include "support/FakeGlobalKeyGrabber.h"
 
 #include <QAction>
+#include <QCoroTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -49,9 +50,11 @@ TEST_F(AppCoordinatorTest, WiresOpenersShortcutsMenuAndThenTheStartupWork)
     windows.showSettings = [&](const std::optional<QString>& tab) { calls << "settings " + tab.value_or("none"); };
     windows.showHistory = [&] { calls << "history"; };
     AppCoordinator::StartupSteps startup;
-    startup.restorePersistedPins = [&] { calls << "pins"; };
-    startup.pruneHistory = [&] { calls << "prune"; };
-    startup.restoreQuickAccessOverlays = [&] { calls << "quick access"; };
+    startup.restoreOverlays = [&]() -> QCoro::Task<> {
+        calls << "restore overlays";
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));  // reopening pins and thumbnails takes a while
+        calls << "overlays restored";
+    };
     AppCoordinator coordinator(state, shortcuts, windows, startup, {});
 
     EXPECT_EQ(calls, (QStringList{"settings general", "history"})) << "pending requests open during wiring, once";
@@ -62,7 +65,7 @@ TEST_F(AppCoordinatorTest, WiresOpenersShortcutsMenuAndThenTheStartupWork)
     EXPECT_FALSE(coordinator.startupFinished()) << "the start-up work runs as a task of its own";
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return coordinator.startupFinished(); }, 1000));
-    EXPECT_EQ(calls.mid(2), (QStringList{"pins", "prune", "quick access"}));
+    EXPECT_EQ(calls.mid(2), (QStringList{"restore overlays", "overlays restored"}));
 
     grabber->type(QKeyCombination(Qt::ShiftModifier, Qt::Key_Print));
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls.last() == "Area"; }, 1000));

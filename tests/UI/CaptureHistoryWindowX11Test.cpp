@@ -8,7 +8,7 @@
 #include "UI/History/CaptureHistoryWindow.h"
 #include "UI/History/CaptureHistoryWindowController.h"
 #include "UI/History/HistoryPreviewView.h"
-#include "Utilities/AlertPresenting.h"
+#include "support/RecordingAlerts.h"
 #include "Utilities/L10n.h"
 
 #include "support/WaitForTask.h"
@@ -50,14 +50,6 @@ public slots:
 };
 
 namespace {
-
-struct RecordingAlerts : AlertPresenting
-{
-    QStringList warnings;
-    void showWarning(const QString& title, const QString& message) override { warnings.append(title + ": " + message); }
-    int confirmUnsavedChanges() override { return firstButtonReturn; }
-    void showScreenRecordingPermissionDenied() override {}
-};
 
 bool waitFor(const std::function<bool()>& done, int milliseconds = 15000)
 {

@@ -24,6 +24,7 @@ Capture/A.cpp|#include "Platform/ScreenGrabber.h"|ok
 Capture/A.cpp|#include "Capture/Scrolling/B.h"|ok
 CLI/A.cpp|#include "App/AppPreferences.h"|ok
 main.cpp|#include "UI/VellumixApp.h"|ok
+screencapture_main.cpp|#include "UI/Overlay/ScreenCaptureToolSession.h"|ok
 Capture/A.cpp|#include <QImage>|ok
 Platform/X11/A.cpp|#include <xcb/xcb.h>|ok
 Platform/X11/A.cpp|#include "Platform/X11/XcbConnection.h"|ok

@@ -55,6 +55,11 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+void pause(int milliseconds)
+{
+    waitUntil([] { return false; }, milliseconds);
+}
+
 bool keyboardIsFree()
 {
     const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
@@ -77,7 +82,7 @@ void saveScreenshot(const QString& name)
         return;
     QDir().mkpath(folder);
     // Let the server finish drawing first.
-    waitUntil([] { return false; }, 150);
+    pause(150);
     runWithEvents(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
                                              QDir(folder).filePath(name + QStringLiteral(".png"))});
 }

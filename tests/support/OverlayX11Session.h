@@ -15,9 +15,11 @@ bool runWithEvents(const QString& program, const QStringList& arguments, int tim
 bool xdotool(const QStringList& arguments);
 // Spins the event loop until `condition` holds or `timeoutMs` passes; returns the condition's last value.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+// Lets the event loop run for `milliseconds` (fades, a window manager's reaction).
+void pause(int milliseconds);
 // Whether another X client could take the keyboard right now (then released again at once).
 bool keyboardIsFree();
-// Saves the root window as PNG into $VX_OVERLAY_SHOTS when that is set (for looking at the overlays).
+// Saves the root window as PNG into $VX_OVERLAY_SHOTS when that is set (for looking at our windows).
 void saveScreenshot(const QString& name);
 
 }  // namespace OverlayX11Session

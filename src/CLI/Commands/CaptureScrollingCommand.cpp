@@ -77,7 +77,8 @@ std::optional<QString> endWarning(ScrollingCaptureEndReason reason, double maxSe
 int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
 {
     const OutputTarget output = outputTarget(arguments);
-    const CaptureSelection region = regionTarget(arguments);
+    // Left where it was given: the part on the display is captured, a region wholly off it is refused.
+    const CaptureSelection region = regionTarget(arguments, CaptureTarget::Placement::asGiven);
     const bool autoScroll = !arguments.flag(QStringLiteral("no-auto-scroll"));
     const double maxSeconds = wholeSeconds(arguments, QStringLiteral("max-seconds"), defaultMaxSeconds);
     const double idleSeconds = wholeSeconds(arguments, QStringLiteral("idle-seconds"), defaultIdleSeconds);

@@ -9,8 +9,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -35,19 +37,28 @@ QString dataDirectory()
     return {};
 }
 
-// Our threads already recognise lines in parallel; Tesseract's own OpenMP teams inside each line would only
-// oversubscribe the cores and spin. A maximum of zero active levels makes every OpenMP region run on the calling
-// thread. The library is loaded with libtesseract when it was built with OpenMP, so it is looked up, not linked.
-//
+// Tesseract's OpenMP teams would only oversubscribe the cores and spin next to our own recognition threads.
+// OpenMP keeps its thread-count settings per thread, so every thread that recognises limits its own teams to
+// itself. The library is loaded with libtesseract when it was built with OpenMP, so it is looked up, not linked.
+void keepOpenMPOnThisThread()
+{
+    thread_local bool done = false;
+    if (done)
+        return;
+    done = true;
+    using SetCount = void (*)(int);
+    if (auto* setThreads = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+        setThreads(1);
+    if (auto* setLevels = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels")))
+        setLevels(0);
+}
+
 // Tesseract prints diagnostics on stderr, which belongs to the command line's JSON. Where they go is one
 // process-wide setting, so it is set once here and never by an engine (engines start on several threads at once).
 void prepareLibrariesOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        using SetLevels = void (*)(int);
-        if (auto* setLevels = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels")))
-            setLevels(0);
         setMsgSeverity(L_SEVERITY_NONE);
         tesseract::TessBaseAPI settings;
         settings.SetVariable("debug_file", "/dev/null");
@@ -73,6 +84,7 @@ TesseractEngine::~TesseractEngine()
 
 TesseractEngine& TesseractEngine::forCurrentThread(const QString& languages)
 {
+    keepOpenMPOnThisThread();
     thread_local std::map<QString, std::unique_ptr<TesseractEngine>> engines;
     auto found = engines.find(languages);
     if (found == engines.end()) {
@@ -92,49 +104,52 @@ QStringList TesseractEngine::installedLanguages()
     return names;
 }
 
-void TesseractEngine::setImage(const QImage& grayscale, int pixelsPerInch)
+void TesseractEngine::setImage(const QImage& image, int pixelsPerInch)
 {
-    Q_ASSERT(grayscale.format() == QImage::Format_Grayscale8);
-    if (m_imageKey == grayscale.cacheKey() && !m_image.isNull())
+    Q_ASSERT(image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_RGBA8888);
+    Q_ASSERT(image.width() <= largestSide && image.height() <= largestSide);
+    if (m_imageKey == image.cacheKey() && !m_image.isNull())
         return;
-    m_image = grayscale;
-    m_imageKey = grayscale.cacheKey();
-    m_api->SetImage(m_image.constBits(), m_image.width(), m_image.height(), 1, static_cast<int>(m_image.bytesPerLine()));
+    m_image = image;
+    m_imageKey = image.cacheKey();
+    const int bytesPerPixel = image.format() == QImage::Format_Grayscale8 ? 1 : 4;
+    m_api->SetImage(m_image.constBits(), m_image.width(), m_image.height(), bytesPerPixel,
+                    static_cast<int>(m_image.bytesPerLine()));
     m_api->SetSourceResolution(pixelsPerInch);
 }
 
-std::vector<QRect> TesseractEngine::layoutLines()
+std::vector<RecognizedTextLine> TesseractEngine::recognizePage()
 {
-    std::vector<QRect> lines;
+    std::vector<RecognizedTextLine> lines;
     m_api->SetPageSegMode(tesseract::PSM_AUTO);
     m_api->SetRectangle(0, 0, m_image.width(), m_image.height());
-    std::unique_ptr<tesseract::PageIterator> iterator(m_api->AnalyseLayout());
-    if (!iterator)
-        return lines;
-    do {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        if (iterator->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom) && right > left && bottom > top)
-            lines.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    } while (iterator->Next(tesseract::RIL_TEXTLINE));
-    return lines;
-}
-
-std::optional<RecognizedTextLine> TesseractEngine::recognizeLine(const QRect& rect)
-{
-    m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-    m_api->SetRectangle(rect.x(), rect.y(), rect.width(), rect.height());
     if (m_api->Recognize(nullptr) != 0)
-        return std::nullopt;
+        return lines;
     std::unique_ptr<tesseract::ResultIterator> iterator(m_api->GetIterator());
-    if (!iterator || iterator->Empty(tesseract::RIL_TEXTLINE))
-        return std::nullopt;
-    std::unique_ptr<char[]> utf8(iterator->GetUTF8Text(tesseract::RIL_TEXTLINE));
-    if (!utf8)
-        return std::nullopt;
-    QString text = QString::fromUtf8(utf8.get());
-    while (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    return RecognizedTextLine{text, rect, iterator->Confidence(tesseract::RIL_TEXTLINE)};
+    if (!iterator || iterator->Empty(tesseract::RIL_BLOCK))
+        return lines;
+    // The result iterator walks the words of blocks, paragraphs and lines in the layout's reading order.
+    std::optional<RecognizedTextLine> line;
+    const auto finish = [&] {
+        if (line && !line->text.trimmed().isEmpty())
+            lines.push_back(std::move(*line));
+        line.reset();
+    };
+    do {
+        if (iterator->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+            finish();
+            std::unique_ptr<char[]> utf8(iterator->GetUTF8Text(tesseract::RIL_TEXTLINE));
+            QString text = utf8 ? QString::fromUtf8(utf8.get()) : QString();
+            while (text.endsWith(QLatin1Char('\n')))
+                text.chop(1);
+            line = RecognizedTextLine{text, {}, iterator->Confidence(tesseract::RIL_TEXTLINE), 100.0f};
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (iterator->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+                line->box = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+        }
+        if (line && !iterator->Empty(tesseract::RIL_WORD))
+            line->lowestWordConfidence = std::min(line->lowestWordConfidence, iterator->Confidence(tesseract::RIL_WORD));
+    } while (iterator->Next(tesseract::RIL_WORD));
+    finish();
+    return lines;
 }

@@ -25,9 +25,8 @@ public:
     // Names of the installed traineddata files ("eng", "chi_sim", ...).
     static QStringList installedLanguages();
 
-    void setImage(const QImage& grayscale, int pixelsPerInch) override;
-    std::vector<QRect> layoutLines() override;
-    std::optional<RecognizedTextLine> recognizeLine(const QRect& rect) override;
+    void setImage(const QImage& image, int pixelsPerInch) override;
+    std::vector<RecognizedTextLine> recognizePage() override;
 
 private:
     explicit TesseractEngine(const QString& languages);

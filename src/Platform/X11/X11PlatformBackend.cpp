@@ -8,6 +8,7 @@
 #include "Platform/X11/XcbCaptureConnection.h"
 #include "Platform/X11/XcbConnection.h"
 #include "Platform/X11/XcbCursorReader.h"
+#include "Platform/X11/XcbOverlayWindowHints.h"
 #include "Platform/X11/XcbScreenGrabber.h"
 #include "Platform/X11/XcbScreenSource.h"
 #include "Platform/X11/XcbSyntheticPointer.h"
@@ -109,4 +110,13 @@ std::unique_ptr<DisplayWatchdog> X11PlatformBackend::watchDisplay(std::chrono::m
                                                                   std::function<void()> onUnresponsive)
 {
     return std::make_unique<XcbServerWatchdog>(timeout, std::move(onUnresponsive));
+}
+
+void X11PlatformBackend::markFloatingOverlay(quint64 windowId)
+{
+    try {
+        XcbOverlayWindowHints::apply(mainConnection(), xcb_window_t(windowId));
+    } catch (const PlatformCaptureError&) {
+        // No display: there is no window to mark either.
+    }
 }

@@ -28,6 +28,7 @@ public:
     bool screenCaptureGranted() override;
     std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                   std::function<void()> onUnresponsive) override;
+    void markFloatingOverlay(quint64 windowId) override;
 
 private:
     // The main thread's connection, opened on first use and reopened after the server went away.

@@ -31,6 +31,10 @@ const QHash<QString, QString>& drawings()
         {"pin.slash", "<path d='M9 3.5h6M10 3.5v5l-3 3.5h10l-3-3.5v-5M12 12v8.5M4 4l16 16'/>"},
         {"ellipsis.circle", "<circle cx='12' cy='12' r='9'/><path d='M8 12h.01M12 12h.01M16 12h.01' stroke-width='2.4'/>"},
         {"folder", "<path d='M3.5 7V5.5h6l2 2h9v11h-17z'/>"},
+        {"xmark", "<path d='M6.5 6.5l11 11M17.5 6.5l-11 11'/>"},
+        {"scribble.variable", "<path d='M3.5 15.5c2-4 4-7 5.5-6s-2 6 0 7 4-8 6-7.5-1 6 1 6.5 2.5-2.5 4.5-3'/>"},
+        {"doc.viewfinder", "<path d='M4 8V5.5A1.5 1.5 0 0 1 5.5 4H8M16 4h2.5A1.5 1.5 0 0 1 20 5.5V8M20 16v2.5a1.5 1.5 0 0 1-1.5 1.5H16"
+                           "M8 20H5.5A1.5 1.5 0 0 1 4 18.5V16'/><path d='M8.5 9h7M8.5 12h7M8.5 15h4.5'/>"},
         {"trash.fill", "<path d='M4.5 6.5h15M9.5 6.5V4.5h5v2'/><path d='M6.5 6.5l1 13h9l1-13z' fill='COLOR'/>"},
     };
     return table;

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QString>
 
-// The small line symbols of the history window, drawn from our own SVGs so they look the same on every
+// The small line symbols of the history window and the floating overlays, drawn from our own SVGs so they look the same on every
 // desktop. Named like the symbols they stand for ("pause.circle", "trash", "pin.fill", ...); an unknown name
 // gives an empty icon.
 namespace HistorySymbols {

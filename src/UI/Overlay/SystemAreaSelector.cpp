@@ -16,10 +16,11 @@ std::optional<Screen> screenUnderPointer(const Screens& screens)
     return ScreenLocator::screenContaining(pointer.value_or(Point()), screens);
 }
 
-QCoro::Task<std::optional<FrozenScreens>> captureEveryDisplay(const ScreenCaptureService& capture)
+// A free coroutine, so that its frame holds the service itself rather than a lambda's captures.
+QCoro::Task<std::optional<FrozenScreens>> freezeEveryDisplay(const ScreenCaptureService& service)
 {
     try {
-        co_return co_await capture.freezeScreens();
+        co_return co_await service.freezeScreens();
     } catch (...) {
         co_return std::nullopt;
     }
@@ -38,17 +39,31 @@ bool coversEveryScreen(const std::optional<FrozenScreens>& backdrop, const std::
 
 }  // namespace
 
-SystemAreaSelector::SystemAreaSelector(const Screens& screens, const ScreenCaptureService& capture,
+SystemAreaSelector::SystemAreaSelector(const Screens& screens, const ScreenCaptureService& service,
                                        ScreenUnderCursor screenUnderCursor, Present present,
-                                       DisplayCapture displayCapture, CaptureSelectionView::Options options)
+                                       CaptureSelectionView::Options options)
+    : SystemAreaSelector(screens, freezingWith(service), std::move(screenUnderCursor), std::move(present), options)
+{
+}
+
+SystemAreaSelector::SystemAreaSelector(const Screens& screens, DisplayCapture displayCapture,
+                                       ScreenUnderCursor screenUnderCursor, Present present,
+                                       CaptureSelectionView::Options options)
     : m_screens(screens)
     , m_screenUnderCursor(screenUnderCursor ? std::move(screenUnderCursor)
                                             : ScreenUnderCursor([&screens] { return screenUnderPointer(screens); }))
     , m_present(std::move(present))
     , m_displayCapture(displayCapture ? std::move(displayCapture)
-                                      : DisplayCapture([&capture] { return captureEveryDisplay(capture); }))
+                                      : DisplayCapture([]() -> QCoro::Task<std::optional<FrozenScreens>> {
+                                            co_return std::nullopt;
+                                        }))
     , m_options(options)
 {
+}
+
+SystemAreaSelector::DisplayCapture SystemAreaSelector::freezingWith(const ScreenCaptureService& service)
+{
+    return [&service] { return freezeEveryDisplay(service); };
 }
 
 QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::selectArea(CaptureSelectionRequest request)

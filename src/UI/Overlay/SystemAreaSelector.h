@@ -25,11 +25,17 @@ public:
     using DisplayCapture = std::function<QCoro::Task<std::optional<FrozenScreens>>()>;
 
     // The defaults: the screen under the pointer, the overlay presenter over the connected screens, and a
-    // capture of every display through `capture` (our own windows left out). `screens` and `capture` must
+    // capture of every display through `service` (our own windows left out). `screens` and `service` must
     // outlive the selector.
-    SystemAreaSelector(const Screens& screens, const ScreenCaptureService& capture,
+    SystemAreaSelector(const Screens& screens, const ScreenCaptureService& service,
                        ScreenUnderCursor screenUnderCursor = {}, Present present = {},
-                       DisplayCapture displayCapture = {}, CaptureSelectionView::Options options = {});
+                       CaptureSelectionView::Options options = {});
+    // Seams for tests: where the displays' images come from.
+    SystemAreaSelector(const Screens& screens, DisplayCapture displayCapture, ScreenUnderCursor screenUnderCursor,
+                       Present present = {}, CaptureSelectionView::Options options = {});
+
+    // Every display frozen through `service`; nothing when that fails (the overlay then paints them dark).
+    static DisplayCapture freezingWith(const ScreenCaptureService& service);
 
     // Throws AreaSelectionError::noDisplay, without showing anything, when no screen is connected.
     QCoro::Task<std::optional<AreaSelectionOutcome>> selectArea(CaptureSelectionRequest request) override;

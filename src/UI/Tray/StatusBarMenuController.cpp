@@ -27,6 +27,8 @@ StatusBarMenuController::StatusBarMenuController(AppState& state, GlobalShortcut
     connect(m_menu, &QMenu::aboutToHide, this, &StatusBarMenuController::menuDidClose);
     connect(&m_shortcuts.store(), &ShortcutStoring::shortcutChanged, this,
             &StatusBarMenuController::refreshShortcutTexts);
+    connect(&m_state, &AppState::isCapturingChanged, this, &StatusBarMenuController::refreshStates);
+    connect(&m_state, &AppState::isRecordingChanged, this, &StatusBarMenuController::refreshStates);
     m_trayIcon->setIcon(QIcon::fromTheme(BundleInfo::identifier, QIcon(QStringLiteral(":/icons/vellumix.svg"))));
     m_trayIcon->setToolTip(BundleInfo::displayName);
     m_trayIcon->setContextMenu(m_menu);
@@ -35,6 +37,7 @@ StatusBarMenuController::StatusBarMenuController(AppState& state, GlobalShortcut
         if (reason == QSystemTrayIcon::Trigger)
             m_menu->popup(QCursor::pos());
     });
+    refreshStates();
     m_trayIcon->show();
 }
 
@@ -84,9 +87,15 @@ void StatusBarMenuController::refreshShortcutTexts()
 void StatusBarMenuController::menuWillOpen()
 {
     m_shortcuts.disable(StatusMenuLayout::suspendedShortcuts());
-    UpdaterController* updater = m_services.updater ? m_services.updater() : nullptr;
+    if (m_services.updater)
+        m_updater = m_services.updater();
+    refreshStates();
+}
+
+void StatusBarMenuController::refreshStates()
+{
     const StatusMenuLayout::Inputs inputs{
-        m_state.isCapturing(), m_state.isRecording(), updater && updater->updateAvailable(),
+        m_state.isCapturing(), m_state.isRecording(), m_updater && m_updater->updateAvailable(),
         m_services.hasRecentlyClosedPin && m_services.hasRecentlyClosedPin()};
     const QList<StatusMenuLayout::Row>& rows = StatusMenuLayout::rows();
     for (qsizetype index = 0; index < rows.size(); ++index) {

@@ -43,6 +43,10 @@ public:
     // What an opening and a closing of the menu do; public so the states can be checked without a tray host.
     void menuWillOpen();
     void menuDidClose();
+    // Sets which rows are enabled and shown, as an opening does, without touching the shortcuts. Some tray hosts
+    // never tell that the menu opens, so state changes are pushed into the rows too. The updater is only read
+    // once an opening has made it.
+    void refreshStates();
 
 private:
     void build();
@@ -57,4 +61,5 @@ private:
     QSystemTrayIcon* m_trayIcon = nullptr;
     QList<QAction*> m_rows;  // one per row of the layout, separators included
     QHash<StatusMenuLayout::Action, QAction*> m_actions;
+    UpdaterController* m_updater = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "Capture/Scrolling/ScrollingRegionStream.h"
+#include "Capture/Screens.h"
 
 #include "Utilities/LocalizedError.h"
 #include "support/ScrollingPageFixtures.h"
@@ -23,7 +24,8 @@ Screen anyScreen()
 
 TEST(ScrollingRegionStreamTest, FrameIdsGrowOnlyWhenThePixelsChange)
 {
-    ScrollingRegionStream stream(testPlatform(), anyScreen(), Rect{10, 10, 100, 80}, 0);
+    const Screens noScreens(nullptr);  // never started: no display is looked up
+    ScrollingRegionStream stream(testPlatform(), noScreens, anyScreen(), Rect{10, 10, 100, 80}, 0);
     EXPECT_EQ(stream.frameRate(), 1);
     EXPECT_FALSE(stream.latestFrame());
 
@@ -43,7 +45,8 @@ TEST(ScrollingRegionStreamTest, FrameIdsGrowOnlyWhenThePixelsChange)
 
 TEST(ScrollingRegionStreamTest, AStopErrorLeavesTheLastFrameReadable)
 {
-    ScrollingRegionStream stream(testPlatform(), anyScreen(), Rect{10, 10, 100, 80}, 30);
+    const Screens noScreens(nullptr);  // never started: no display is looked up
+    ScrollingRegionStream stream(testPlatform(), noScreens, anyScreen(), Rect{10, 10, 100, 80}, 30);
     EXPECT_FALSE(stream.stopError());
     stream.receive(noisePage(100, 80, 82));
     stream.receiveStop(QStringLiteral("the X server went away"));

@@ -188,7 +188,8 @@ TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels
     ASSERT_TRUE(dragFromTo({300, 200}, {900, 600}));  // on the other monitor: any monitor can confirm
     CaptureSelectionToolbarController* toolbar = left->selectionView()->toolbar();
     ASSERT_TRUE(waitUntil([toolbar] { return toolbar->actionsGroup()->isVisible(); }));
-    // Strip 680 wide, 14 points under the selection, centred on it.
+    // Strip 680 wide, 14 points under the selection, centred on it, once the drag's last motion has arrived.
+    waitUntil([toolbar] { return toolbar->actionsGroup()->geometry().top() == 614; }, 2000);
     EXPECT_EQ(toolbar->actionsGroup()->geometry().top(), 614);
     auto* timer = left->findChild<OverlayToolbarButton*>(QStringLiteral("timerButton"));
     ASSERT_TRUE(timer);

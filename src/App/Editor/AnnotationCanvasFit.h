@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Utilities/Size.h"
+
+// The magnification an editor canvas opens at, and the centring of a canvas in its visible area.
+namespace AnnotationCanvasFit {
+// With a background frame shown the whole drawn area fits with 24 points to spare on each side; without, a
+// drawn area that fits is shown at 100 %, else it fills the visible area on one axis (2 points of overscan)
+// and scrolls on the other. Never above 1; clamped to 0.25...5; 1 when a size is not positive.
+double magnification(const Size& visible, const Size& drawn, bool fitsWholeCanvas);
+// The scroll origin on one axis (document units): an axis on which the document is narrower than the visible
+// length, or wider by at most 4.5 screen points, is centred (negative origin when narrower) instead of
+// scrolling; otherwise `proposed` stays.
+double constrainedOrigin(double proposed, double documentLength, double visibleLength, double magnification);
+}  // namespace AnnotationCanvasFit

@@ -1,0 +1,270 @@
+#include "App/Editor/AnnotationEditorModel.h"
+
+#include "Annotation/Styles/AnnotationColorPreset.h"
+#include "Annotation/Styles/AnnotationStyle.h"
+#include "Annotation/Tools/ArrowToolHandler.h"
+#include "Annotation/Tools/CircleToolHandler.h"
+#include "Annotation/Tools/FreehandToolHandler.h"
+#include "Annotation/Tools/HighlighterToolHandler.h"
+#include "Annotation/Tools/LineToolHandler.h"
+#include "Annotation/Tools/NumberToolHandler.h"
+#include "Annotation/Tools/PixelateToolHandler.h"
+#include "Annotation/Tools/RectangleToolHandler.h"
+#include "Annotation/Tools/TextToolHandler.h"
+#include "App/AppPreferences.h"
+#include "App/Editor/AnnotationCanvasControlling.h"
+
+#include <algorithm>
+
+namespace {
+
+AnnotationColor systemRed() { return AnnotationColorPreset(AnnotationColorPreset::red).color(); }
+AnnotationColor systemYellow() { return AnnotationColorPreset(AnnotationColorPreset::yellow).color(); }
+
+}  // namespace
+
+AnnotationEditorModel::AnnotationEditorModel(AppPreferences* preferences, QObject* parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_selectedTool(preferences ? preferences->lastAnnotationTool() : AnnotationToolType(AnnotationToolType::freehand))
+    , m_filledShapeTools{AnnotationToolType::number}
+    , m_globalColor(systemRed())
+    , m_self(std::make_shared<AnnotationEditorModel*>(this))
+{
+    m_toolHandlers.insert(AnnotationToolType::move, std::make_shared<MoveToolHandler>());
+    m_toolHandlers.insert(AnnotationToolType::arrow, std::make_shared<ArrowToolHandler>());
+    m_toolHandlers.insert(AnnotationToolType::line, std::make_shared<LineToolHandler>());
+    m_toolHandlers.insert(AnnotationToolType::number, std::make_shared<NumberToolHandler>());
+    m_toolHandlers.insert(AnnotationToolType::rectangle, std::make_shared<RectangleToolHandler>());
+    m_toolHandlers.insert(AnnotationToolType::circle, std::make_shared<CircleToolHandler>());
+    m_toolHandlers.insert(AnnotationToolType::text, std::make_shared<TextToolHandler>());
+    m_toolHandlers.insert(AnnotationToolType::freehand, std::make_shared<FreehandToolHandler>());
+    m_toolHandlers.insert(AnnotationToolType::highlighter, std::make_shared<HighlighterToolHandler>());
+    m_toolHandlers.insert(AnnotationToolType::pixelate, std::make_shared<PixelateToolHandler>());
+    applyDefaultColorForSelectedToolIfNeeded();
+    syncToolHandlers();
+    refreshNextNumberMarkerValue();
+}
+
+AnnotationEditorModel::~AnnotationEditorModel()
+{
+    // Callbacks still installed on a canvas that outlives the model find the weak pointer empty.
+    *m_self = nullptr;
+}
+
+std::shared_ptr<AnnotationToolHandler> AnnotationEditorModel::toolHandler(AnnotationToolType tool) const
+{
+    return m_toolHandlers.value(tool);
+}
+
+void AnnotationEditorModel::setSelectedTool(AnnotationToolType tool)
+{
+    const bool changed = tool != m_selectedTool;
+    m_selectedTool = tool;
+    applyDefaultColorForSelectedToolIfNeeded();
+    if (m_preferences)
+        m_preferences->setLastAnnotationTool(tool);
+    syncToolHandlers();
+    if (changed) {
+        emit selectedToolChanged();
+        emit styleChanged();
+    }
+}
+
+void AnnotationEditorModel::setFilledShapeTools(const QSet<AnnotationToolType>& tools)
+{
+    const bool changed = tools != m_filledShapeTools;
+    m_filledShapeTools = tools;
+    syncToolHandlers();
+    if (changed)
+        emit styleChanged();
+}
+
+void AnnotationEditorModel::setGlobalColor(const AnnotationColor& color)
+{
+    const bool changed = !(color == m_globalColor);
+    m_globalColor = color;
+    syncToolHandlers();
+    if (changed)
+        emit styleChanged();
+}
+
+void AnnotationEditorModel::setSharedMosaicEffect(AnnotationMosaicEffect effect)
+{
+    const bool changed = effect != m_sharedMosaicEffect;
+    m_sharedMosaicEffect = effect;
+    syncToolHandlers();
+    if (changed)
+        emit styleChanged();
+}
+
+void AnnotationEditorModel::setSharedMetrics(const AnnotationSharedMetrics& metrics)
+{
+    m_sharedMetrics = metrics;
+    syncToolHandlers();
+    emit styleChanged();
+}
+
+void AnnotationEditorModel::setExporting(bool exporting)
+{
+    if (exporting == m_isExporting)
+        return;
+    m_isExporting = exporting;
+    emit exportingChanged();
+}
+
+void AnnotationEditorModel::applyDefaultColorForSelectedToolIfNeeded()
+{
+    if (m_selectedTool != AnnotationToolType::highlighter || m_hasAppliedDefaultHighlighterColor)
+        return;
+    m_hasAppliedDefaultHighlighterColor = true;
+    if (AnnotationStyle::colorsMatch(m_globalColor, systemRed())) {
+        m_globalColor = systemYellow();
+        emit styleChanged();
+    }
+}
+
+void AnnotationEditorModel::syncToolHandlers()
+{
+    for (auto it = m_toolHandlers.cbegin(); it != m_toolHandlers.cend(); ++it) {
+        const AnnotationToolType tool = it.key();
+        AnnotationToolHandler& handler = *it.value();
+        const AnnotationStyleProfile profile = tool.styleProfile();
+        handler.setColor(profile.supportsColor ? m_globalColor : AnnotationColor::clear());
+        if (!profile.metricKind) {
+            handler.setLineWidth(0);
+        } else {
+            switch (*profile.metricKind) {
+            case AnnotationMetricKind::strokeWidth: handler.setLineWidth(m_sharedMetrics.strokeWidth); break;
+            case AnnotationMetricKind::numberSize: handler.setLineWidth(m_sharedMetrics.numberSize); break;
+            case AnnotationMetricKind::fontSize:
+                if (auto* text = dynamic_cast<TextToolHandler*>(&handler))
+                    text->setFontSize(m_sharedMetrics.fontSize);
+                break;
+            case AnnotationMetricKind::mosaicRadius:
+                if (auto* pixelate = dynamic_cast<PixelateToolHandler*>(&handler))
+                    pixelate->setRadius(m_sharedMetrics.mosaicRadius);
+                break;
+            }
+        }
+        if (auto* pixelate = dynamic_cast<PixelateToolHandler*>(&handler))
+            pixelate->setEffect(m_sharedMosaicEffect);
+        if (auto* fillable = dynamic_cast<FillableShapeToolHandler*>(&handler))
+            fillable->setFilled(m_filledShapeTools.contains(tool));
+    }
+    if (const auto canvas = m_canvas.lock()) {
+        const auto active = activeToolHandler();
+        if (canvas->currentToolHandler() != active)
+            canvas->setCurrentToolHandler(active);
+        canvas->refreshTextEditingStyle();
+    }
+}
+
+void AnnotationEditorModel::refreshNextNumberMarkerValue()
+{
+    const auto* number = dynamic_cast<NumberToolHandler*>(toolHandler(AnnotationToolType::number).get());
+    if (!number || number->nextNumber() == m_nextNumberMarkerValue)
+        return;
+    m_nextNumberMarkerValue = number->nextNumber();
+    emit nextNumberMarkerValueChanged();
+}
+
+void AnnotationEditorModel::attachCanvas(const std::shared_ptr<AnnotationCanvasControlling>& canvas)
+{
+    if (!canvas)
+        return;
+    m_canvas = canvas;
+    canvas->setCurrentToolHandler(activeToolHandler());
+    installCallbacks(*canvas);
+    const double zoom = canvas->magnification().value_or(1.0);
+    if (zoom != m_zoomLevel) {
+        m_zoomLevel = zoom;
+        emit zoomLevelChanged();
+    }
+    const AnnotationDocument& document = canvas->document();
+    const bool canUndo = document.editLog.canUndo();
+    const bool canRedo = document.editLog.canRedo();
+    if (canUndo != m_canUndo || canRedo != m_canRedo) {
+        m_canUndo = canUndo;
+        m_canRedo = canRedo;
+        emit historyChanged();
+    }
+    setSelectionState(std::nullopt);
+    refreshLayers(document.annotations);
+    backgroundDidChange(document.background);
+    syncToolHandlers();
+}
+
+void AnnotationEditorModel::installCallbacks(AnnotationCanvasControlling& canvas)
+{
+    const std::weak_ptr<AnnotationEditorModel*> weakSelf = m_self;
+    // Runs `body` on the model while it lives.
+    const auto withModel = [weakSelf](auto body) {
+        return [weakSelf, body](auto&&... arguments) {
+            if (const auto self = weakSelf.lock(); self && *self)
+                body(**self, arguments...);
+        };
+    };
+    AnnotationCanvasCallbacks callbacks;
+    callbacks.onToolShortcutRequested =
+        withModel([](AnnotationEditorModel& model, AnnotationToolType tool) { model.handleToolShortcut(tool); });
+    callbacks.onSelectionChanged = withModel(
+        [](AnnotationEditorModel& model, const AnnotationList& selected) { model.handleSelectionChanged(selected); });
+    callbacks.onZoomChanged = withModel([](AnnotationEditorModel& model, double magnification) {
+        if (magnification != model.m_zoomLevel) {
+            model.m_zoomLevel = magnification;
+            emit model.zoomLevelChanged();
+        }
+    });
+    callbacks.onHistoryChanged = withModel([](AnnotationEditorModel& model, bool canUndo, bool canRedo) {
+        if (canUndo != model.m_canUndo || canRedo != model.m_canRedo) {
+            model.m_canUndo = canUndo;
+            model.m_canRedo = canRedo;
+            emit model.historyChanged();
+        }
+    });
+    callbacks.onNumberAnnotationChanged = withModel([](AnnotationEditorModel& model, qint64 number) {
+        model.setNumberHandlerNextNumber(number >= NumberToolHandler::highestNumber ? 1 : std::max<qint64>(0, number + 1));
+    });
+    callbacks.onNextNumberChanged = withModel([](AnnotationEditorModel& model, qint64 number) {
+        model.setNumberHandlerNextNumber(std::clamp<qint64>(number, 0, NumberToolHandler::highestNumber));
+    });
+    callbacks.onAnnotationsChanged = withModel(
+        [](AnnotationEditorModel& model, const AnnotationList& annotations) { model.refreshLayers(annotations); });
+    callbacks.onBackgroundChanged =
+        withModel([](AnnotationEditorModel& model, const std::optional<AnnotationBackgroundStyle>& style) {
+            model.backgroundDidChange(style);
+        });
+    canvas.setCallbacks(std::move(callbacks));
+}
+
+void AnnotationEditorModel::handleToolShortcut(AnnotationToolType tool)
+{
+    const bool fillable = tool == AnnotationToolType::number || tool == AnnotationToolType::rectangle
+        || tool == AnnotationToolType::circle;
+    if (fillable && tool == m_selectedTool)
+        toggleFill(tool);
+    else
+        setSelectedTool(tool);
+}
+
+void AnnotationEditorModel::handleSelectionChanged(const AnnotationList& annotations)
+{
+    setSelectionState(AnnotationSelectionState::make(annotations));
+    syncColorFromSelectionIfNeeded();
+}
+
+void AnnotationEditorModel::setNumberHandlerNextNumber(qint64 number)
+{
+    auto* handler = dynamic_cast<NumberToolHandler*>(toolHandler(AnnotationToolType::number).get());
+    if (!handler)
+        return;
+    handler->setNextNumber(number);
+    refreshNextNumberMarkerValue();
+}
+
+void AnnotationEditorModel::setSelectionState(std::optional<AnnotationSelectionState> state)
+{
+    m_selectionState = std::move(state);
+    emit selectionStateChanged();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+// The command line of our interactive screenshot tool, `vellumix-screencapture`: "-i -s -x FILE" picks an area,
+// "-i -w -x FILE" picks a window; the PNG goes to FILE, the last argument. Flags may come in any order and be
+// combined ("-isx"). Exit statuses: 0 with the file written, 1 when the user cancelled (no file), 2 on any
+// error, with a message on stderr.
+namespace ScreenCaptureToolArguments {
+
+enum ExitStatus { captured = 0, cancelled = 1, failed = 2 };
+
+enum class Selection { area, window };
+
+struct Request
+{
+    Selection selection = Selection::area;
+    QString outputPath;
+
+    bool operator==(const Request&) const = default;
+};
+
+// Why the arguments were refused, for stderr (one line, naming the usage).
+struct Refusal
+{
+    QString message;
+};
+
+// `arguments` without the program name.
+std::variant<Request, Refusal> parse(const QStringList& arguments);
+
+QString usage();
+
+}  // namespace ScreenCaptureToolArguments

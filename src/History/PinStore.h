@@ -1,0 +1,95 @@
+#pragma once
+
+#include "History/BackgroundImageReader.h"
+#include "History/CaptureArtifactDirectory.h"
+#include "History/PinStoreIndex.h"
+#include "Storage/BackgroundImageWriter.h"
+#include "Utilities/CancellationToken.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+
+// How a PinStore is made beyond its folder; tests inject a failing writer and a logger.
+struct PinStoreOptions
+{
+    BackgroundImageWriter imageWriter = {};
+    CaptureArtifactDirectory::Logger logger = {};  // syslog when empty
+    int flushDelayMilliseconds = 400;
+};
+
+// The owner of one Pins folder: "index.json" (open pins and the recently-closed queue) and "images/<id>.png",
+// one PNG for every pin in either list.
+//
+// Contract:
+// - At creation it loads the index, creates the folders and deletes every image no pin names, unless the index
+//   was unreadable (or an unreadable one was kept aside earlier): then nothing is deleted and the unreadable
+//   file is moved aside before the first write replaces it.
+// - The index in memory is the truth. It is written at once on add (before the image exists), on a failed or
+//   cancelled add, on close, forget, flushNow and restores; moves and resizes are written one delay after the
+//   last of a burst.
+// - Closing moves an open pin into the recently-closed queue (ten at most after any close; the images of pins
+//   pushed out are deleted). Closing or moving an unknown id changes nothing and writes nothing.
+// - Image files are encoded, written and decoded off the main thread; they are private to the user.
+// Main thread only. indexChanged fires after every change of the index in memory.
+class PinStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Options = PinStoreOptions;
+
+    static constexpr int recentlyClosedCap = 10;
+    static inline const QString imagesFolder = QStringLiteral("images");
+
+    explicit PinStore(const QString& directory, Options options = {}, QObject* parent = nullptr);
+    ~PinStore() override;
+
+    // <data home>/app.vellumix.Vellumix/Pins.
+    static QString defaultDirectory();
+
+    const PinStoreIndex& index() const { return m_index; }
+    const CaptureArtifactDirectory& storage() const { return m_storage; }
+    // Index writes so far (tests watch the delayed write with it).
+    int indexWriteCount() const { return m_indexWriteCount; }
+    bool hasPendingWrite() const { return m_flushTimer.isActive(); }
+
+    // The pin's image, or nothing when it is missing or cannot be decoded.
+    QCoro::Task<std::optional<QImage>> loadImageAsync(StoredPin pin) const;
+
+    // Records a new open pin, writes the index, then its image. Throws CancellationError when `token` is
+    // cancelled or the pin was forgotten meanwhile, and the writer's error when the image could not be written;
+    // either way no trace of the pin is left.
+    QCoro::Task<StoredPin> addPin(QString id, QImage image, Rect frame, quint32 screenID, CancellationToken token = {});
+    void updatePinFrame(const QString& id, const Rect& frame, quint32 screenID);
+    void closePin(const QString& id, const Rect& finalFrame, quint32 screenID);
+    void flushNow();
+    // Removes every record of the pin and its image.
+    void forget(const QString& id);
+    // Takes the most recently closed pin whose image reads back and moves it to the open pins; unreadable ones
+    // on the way are dropped with their images. Nothing when none is left (the index is written either way).
+    std::optional<std::pair<StoredPin, QImage>> restoreMostRecentlyClosed();
+
+signals:
+    void indexChanged();
+
+private:
+    std::optional<QString> imagePath(const QString& id) const;
+    void removeImage(const QString& id);
+    void removeEverywhere(const QString& id);
+    bool isKnown(const QString& id) const;
+    void scheduleFlush();
+    void persist();
+    void collectGarbage();
+
+    CaptureArtifactDirectory m_storage;
+    BackgroundImageWriter m_imageWriter;
+    BackgroundImageReader m_imageReader;
+    PinStoreIndex m_index;
+    QTimer m_flushTimer;
+    bool m_unreadableIndexOnDisk = false;
+    int m_indexWriteCount = 0;
+};

@@ -1,0 +1,123 @@
+#include "History/PinStoreIndex.h"
+
+#include "History/IndexJsonWriter.h"
+#include "History/SafeFileName.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <limits>
+
+namespace {
+
+std::optional<StoredPin> decodePin(const QJsonValue& value, QString* error)
+{
+    const auto failure = [error](const QString& message) -> std::optional<StoredPin> {
+        *error = message;
+        return std::nullopt;
+    };
+    if (!value.isObject())
+        return failure(QStringLiteral("a pin must be an object"));
+    const QJsonObject object = value.toObject();
+    StoredPin pin;
+    const QJsonValue id = object.value(QStringLiteral("id"));
+    if (!id.isString())
+        return failure(QStringLiteral("\"id\" must be a text"));
+    pin.id = id.toString();
+    if (!SafeFileName::isSafe(pin.id))
+        return failure(QStringLiteral("\"id\" is not a plain file name"));
+    for (const auto& [key, field] : {std::pair {"x", &pin.x}, std::pair {"y", &pin.y},
+                                     std::pair {"width", &pin.width}, std::pair {"height", &pin.height}}) {
+        const QJsonValue number = object.value(QLatin1String(key));
+        if (!number.isDouble())
+            return failure(QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
+        *field = number.toDouble();
+    }
+    const QJsonValue screen = object.value(QStringLiteral("screenID"));
+    // toInteger gives its default for fractions and values outside 64 bits: two defaults tell them apart.
+    if (!screen.isDouble() || screen.toInteger(0) != screen.toInteger(1) || screen.toInteger() < 0
+        || screen.toInteger() > std::numeric_limits<quint32>::max())
+        return failure(QStringLiteral("\"screenID\" must be a whole number within 32 bits"));
+    pin.screenID = quint32(screen.toInteger());
+    return pin;
+}
+
+bool decodeList(const QJsonObject& top, const char* key, QList<StoredPin>& into, QString* error)
+{
+    const QJsonValue list = top.value(QLatin1String(key));
+    if (list.isUndefined() || list.isNull())
+        return true;
+    if (!list.isArray()) {
+        *error = QStringLiteral("\"%1\" must be an array").arg(QLatin1String(key));
+        return false;
+    }
+    for (const QJsonValue& value : list.toArray()) {
+        std::optional<StoredPin> pin = decodePin(value, error);
+        if (!pin)
+            return false;
+        into.append(*pin);
+    }
+    return true;
+}
+
+void appendPin(QByteArray& out, const StoredPin& pin)
+{
+    using namespace IndexJsonWriter;
+    out += '{';
+    appendKey(out, "id");
+    appendString(out, pin.id);
+    for (const auto& [key, value] : {std::pair {"x", pin.x}, std::pair {"y", pin.y},
+                                     std::pair {"width", pin.width}, std::pair {"height", pin.height}}) {
+        out += ',';
+        appendKey(out, key);
+        appendNumber(out, value);
+    }
+    out += ',';
+    appendKey(out, "screenID");
+    out += QByteArray::number(pin.screenID);
+    out += '}';
+}
+
+void appendList(QByteArray& out, const QList<StoredPin>& pins)
+{
+    out += '[';
+    for (qsizetype i = 0; i < pins.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendPin(out, pins[i]);
+    }
+    out += ']';
+}
+
+}  // namespace
+
+std::optional<PinStoreIndex> PinStoreIndex::decode(const QByteArray& json, QString* error)
+{
+    QString reason;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    PinStoreIndex index;
+    if (parseError.error != QJsonParseError::NoError)
+        reason = parseError.errorString();
+    else if (!document.isObject())
+        reason = QStringLiteral("the top level must be an object");
+    else if (decodeList(document.object(), "pins", index.pins, &reason)
+             && decodeList(document.object(), "recentlyClosed", index.recentlyClosed, &reason))
+        return index;
+    if (error)
+        *error = reason;
+    return std::nullopt;
+}
+
+QByteArray PinStoreIndex::encode() const
+{
+    QByteArray out;
+    out += "{\"pins\":";
+    appendList(out, pins);
+    out += ",\"recentlyClosed\":";
+    appendList(out, recentlyClosed);
+    out += '}';
+    return out;
+}

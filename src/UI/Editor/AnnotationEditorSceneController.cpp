@@ -1,0 +1,331 @@
+#include "UI/Editor/AnnotationEditorSceneController.h"
+
+#include "App/AppPreferences.h"
+#include "App/Editor/AnnotationEditorExport.h"
+#include "App/Editor/AnnotationEditorModel.h"
+#include "App/Editor/AnnotationEditorSessionStore.h"
+#include "Platform/LogCategories.h"
+#include "Storage/ExportManager.h"
+#include "UI/Canvas/AnnotationCanvasView.h"
+#include "UI/Editor/AnnotationCanvasViewControl.h"
+#include "UI/Editor/AnnotationEditorWindowSizing.h"
+#include "UI/SavePanelPresenter.h"
+#include "Utilities/AlertPresenting.h"
+#include "Utilities/L10n.h"
+
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QWidget>
+#include <QtConcurrent>
+
+namespace {
+
+QCoro::Task<> copyReportingFailure(QImage image, QPointer<QObject> context, AlertPresenting* alerts)
+{
+    const bool copied = co_await ExportManager::copyToClipboard(image, QGuiApplication::clipboard());
+    if (!copied) {
+        qCCritical(lcAnnotation) << "the annotated image could not be put on the clipboard";
+        if (context)
+            alerts->showWarning(L10n::tr("Copy failed"), L10n::tr("The image could not be put on the clipboard."));
+    }
+}
+
+}  // namespace
+
+AnnotationEditorSceneController::AnnotationEditorSceneController(AnnotationEditorSessionStore& sessionStore,
+                                                                 AppPreferences* preferences,
+                                                                 AlertPresenting& alerts, QObject* parent)
+    : QObject(parent)
+    , m_sessionStore(sessionStore)
+    , m_preferences(preferences)
+    , m_alerts(alerts)
+{
+    saveImageHandler = [this](const QImage& image, const ImageFormat& format) {
+        SavePanelPresenter::saveImage(image, format, BackgroundImageWriter{}, m_alerts);
+    };
+    windowSizer = [](QWidget* window, const QImage& image) { AnnotationEditorWindowSizing::apply(*window, image); };
+    // Queued, as the window's own view would: a session finished from inside the canvas's call chain is cleared
+    // only after that chain has returned.
+    connect(&m_sessionStore, &AnnotationEditorSessionStore::currentSessionChanged, this,
+            [this] { sync(m_sessionStore.currentSession()); }, Qt::QueuedConnection);
+    sync(m_sessionStore.currentSession());
+}
+
+AnnotationEditorSceneController::~AnnotationEditorSceneController() = default;
+
+std::optional<QUuid> AnnotationEditorSceneController::activeSessionID() const
+{
+    return m_activeSession ? std::optional(m_activeSession->id) : std::nullopt;
+}
+
+AnnotationCanvasView* AnnotationEditorSceneController::canvasView() const
+{
+    return m_canvas ? m_canvas->canvasView() : nullptr;
+}
+
+void AnnotationEditorSceneController::sync(const std::optional<AnnotationEditorSession>& session)
+{
+    if (m_model && m_model->isExporting()) {
+        m_syncAfterExport = true;
+        return;
+    }
+    if (!session) {
+        if (!m_allowsClosing)
+            clearDisplayedSession();
+        return;
+    }
+    if (m_activeSession && m_activeSession->id == session->id)
+        return;
+    if (m_activeSession && m_canvas && m_canvas->hasUnsavedChanges() && !m_allowsClosing) {
+        replaceWithNewSession(*session);
+        return;
+    }
+    showSession(*session);
+}
+
+// A new image while the one on screen has unsaved annotations: the user decides first.
+void AnnotationEditorSceneController::replaceWithNewSession(const AnnotationEditorSession& session)
+{
+    if (m_isAskingToReplace)
+        return;
+    m_isAskingToReplace = true;
+    const int answer = m_alerts.confirmUnsavedChanges();
+    m_isAskingToReplace = false;
+    const std::optional<AnnotationEditorSession> shown = m_activeSession;
+    if (answer == AlertPresenting::firstButtonReturn) {
+        compositeImage([this, shown](const QImage& image) {
+            if (image.isNull()) {
+                reportExportFailure();
+                m_sessionStore.setCurrentSession(shown);
+                return;
+            }
+            deliver(*shown, image);
+            if (m_sessionStore.currentSession())
+                showSession(*m_sessionStore.currentSession());
+        });
+    } else if (answer == AlertPresenting::secondButtonReturn) {
+        showSession(session);
+    } else {
+        // The new request is dropped; the store shows the session on screen again.
+        m_sessionStore.setCurrentSession(shown);
+    }
+}
+
+void AnnotationEditorSceneController::showSession(const AnnotationEditorSession& session)
+{
+    if (m_activeSession && m_activeSession->id == session.id)
+        return;
+    auto* model = new AnnotationEditorModel(m_preferences, this);
+    const QPointer<AnnotationEditorSceneController> self(this);
+    model->onCopy = [self] { if (self) self->copyToClipboard(); };
+    model->onSaveAs = [self] { if (self) self->saveAs(); };
+    model->onDone = [self] { if (self) self->finish(); };
+    model->onCancel = [self] { if (self) self->requestCloseWithPrompt(); };
+    if (m_model)
+        m_model->deleteLater();
+    m_canvas.reset();
+    m_activeSession = session;
+    m_sourceImage = session.image;
+    m_model = model;
+    emit modelChanged();
+    if (m_window)
+        configure(m_window, session.image, session.id);
+}
+
+void AnnotationEditorSceneController::clearDisplayedSession()
+{
+    const bool hadModel = m_model;
+    m_activeSession.reset();
+    m_sourceImage = QImage();
+    if (m_model)
+        m_model->deleteLater();
+    m_model = nullptr;
+    m_canvas.reset();
+    m_configuredWindowSessionID.reset();
+    if (hadModel)
+        emit modelChanged();
+}
+
+void AnnotationEditorSceneController::attachCanvas(AnnotationCanvasView* canvas)
+{
+    if (!canvas)
+        return;
+    if (!m_canvas || m_canvas->canvasView() != canvas)
+        m_canvas = std::make_shared<AnnotationCanvasViewControl>(canvas);
+    if (m_model)
+        m_model->attachCanvas(m_canvas);
+    if (m_window)
+        canvas->setFocus();
+}
+
+void AnnotationEditorSceneController::attachWindow(QWidget* window)
+{
+    m_window = window;
+    if (m_activeSession && !m_sourceImage.isNull()) {
+        configure(window, m_sourceImage, m_activeSession->id);
+        if (auto* canvas = canvasView())
+            canvas->setFocus();
+    }
+}
+
+void AnnotationEditorSceneController::configure(QWidget* window, const QImage& image, const QUuid& sessionID)
+{
+    if (m_configuredWindowSessionID == sessionID)
+        return;
+    if (windowSizer)
+        windowSizer(window, image);
+    m_configuredWindowSessionID = sessionID;
+}
+
+bool AnnotationEditorSceneController::windowShouldClose()
+{
+    if (m_allowsClosing)
+        return true;
+    if (m_model && m_model->isExporting())
+        return false;
+    requestCloseWithPrompt();
+    return false;
+}
+
+void AnnotationEditorSceneController::windowWillClose()
+{
+    m_allowsClosing = false;
+    clearDisplayedSession();
+}
+
+void AnnotationEditorSceneController::requestCloseWithPrompt()
+{
+    if (m_canvas && m_canvas->hasUnsavedChanges()) {
+        const int answer = m_alerts.confirmUnsavedChanges();
+        if (answer == AlertPresenting::firstButtonReturn)
+            finish();
+        else if (answer == AlertPresenting::secondButtonReturn)
+            abandon();
+        return;
+    }
+    abandon();
+}
+
+void AnnotationEditorSceneController::abandon()
+{
+    // Only the session on screen is given up; a newer one waiting in the store stays.
+    if (m_activeSession && m_sessionStore.currentSession() && m_sessionStore.currentSession()->id == m_activeSession->id)
+        m_sessionStore.setCurrentSession(std::nullopt);
+    closeWindow();
+}
+
+void AnnotationEditorSceneController::closeWindow()
+{
+    if (m_window) {
+        m_allowsClosing = true;
+        // Queued: this may run inside the window's own close request, which ignores a nested close.
+        QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
+    } else {
+        m_allowsClosing = false;
+        clearDisplayedSession();
+    }
+}
+
+void AnnotationEditorSceneController::finish()
+{
+    const std::optional<AnnotationEditorSession> finished = m_activeSession;
+    if (!finished)
+        return;
+    compositeImage([this, finished](const QImage& image) {
+        if (image.isNull()) {
+            reportExportFailure();
+            return;
+        }
+        deliver(*finished, image);
+        // A newer image that arrived meanwhile is shown next instead of closing the window.
+        if (m_sessionStore.currentSession())
+            sync(m_sessionStore.currentSession());
+        else
+            closeWindow();
+    });
+}
+
+void AnnotationEditorSceneController::deliver(const AnnotationEditorSession& session, const QImage& image)
+{
+    const auto& current = m_sessionStore.currentSession();
+    if (current && current->id == session.id)
+        m_sessionStore.finishCurrentSession(image);
+    else if (session.completion)
+        session.completion(image);
+}
+
+void AnnotationEditorSceneController::reportExportFailure()
+{
+    qCCritical(lcAnnotation) << "the annotated image could not be rendered";
+    m_alerts.showWarning(L10n::tr("Export failed"), L10n::tr("The annotated image could not be made."));
+}
+
+void AnnotationEditorSceneController::copyToClipboard()
+{
+    compositeImage([this](const QImage& image) {
+        if (image.isNull()) {
+            reportExportFailure();
+            return;
+        }
+        copyReportingFailure(image, this, &m_alerts);
+    });
+}
+
+void AnnotationEditorSceneController::saveAs()
+{
+    const ImageFormat format = m_preferences && m_preferences->defaultImageFormat() == ImageFormatPreference::jpeg
+        ? ImageFormat::jpeg(0.9)
+        : ImageFormat::png();
+    compositeImage([this, format](const QImage& image) {
+        if (image.isNull()) {
+            reportExportFailure();
+            return;
+        }
+        if (saveImageHandler)
+            saveImageHandler(image, format);
+    });
+}
+
+void AnnotationEditorSceneController::compositeImage(std::function<void(const QImage&)> completion)
+{
+    if (m_model && m_model->isExporting())
+        return;
+    AnnotationCanvasView* canvas = canvasView();
+    if (!canvas || m_sourceImage.isNull())
+        return;
+    if (m_model && m_model->cropSession())
+        m_model->leaveCrop(true, true);
+    canvas->orchestrator().commitPendingText();
+    AnnotationCompositeInputs inputs = AnnotationEditorExport::snapshot(
+        m_sourceImage, canvas->orchestrator().document(), canvas->imageDisplaySize());
+    beginExport();
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, completion = std::move(completion)] {
+        const QImage image = watcher->result();
+        watcher->deleteLater();
+        endExport();
+        completion(image);
+        if (m_syncAfterExport && !(m_model && m_model->isExporting())) {
+            m_syncAfterExport = false;
+            sync(m_sessionStore.currentSession());
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([inputs = std::move(inputs)] { return AnnotationEditorExport::render(inputs); }));
+}
+
+void AnnotationEditorSceneController::beginExport()
+{
+    if (m_model)
+        m_model->setExporting(true);
+    if (auto* canvas = canvasView())
+        canvas->setInteractionSuspended(true);
+}
+
+void AnnotationEditorSceneController::endExport()
+{
+    if (m_model)
+        m_model->setExporting(false);
+    if (auto* canvas = canvasView())
+        canvas->setInteractionSuspended(false);
+}

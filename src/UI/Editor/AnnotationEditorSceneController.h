@@ -1,0 +1,92 @@
+#pragma once
+
+#include "App/Editor/AnnotationEditorModel.h"
+#include "App/Editor/AnnotationEditorSession.h"
+#include "Storage/ImageFormat.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AlertPresenting;
+class AnnotationCanvasView;
+class AnnotationCanvasViewControl;
+
+class AnnotationEditorSessionStore;
+class AppPreferences;
+class QWidget;
+
+// Turns the session store's current session into a fresh editor model per session, sizes the window once per
+// session, asks before closing (or replacing) unsaved annotations, and ends a session by handing the composited
+// image back or by abandoning it. Exports render copies of the document on a worker; meanwhile the canvas takes
+// no input and the window refuses to close. GUI thread only.
+class AnnotationEditorSceneController : public QObject
+{
+    Q_OBJECT
+
+public:
+    AnnotationEditorSceneController(AnnotationEditorSessionStore& sessionStore, AppPreferences* preferences,
+                                    AlertPresenting& alerts, QObject* parent = nullptr);
+    ~AnnotationEditorSceneController() override;
+
+    AnnotationEditorModel* model() const { return m_model; }
+    const QImage& sourceImage() const { return m_sourceImage; }
+    std::optional<QUuid> activeSessionID() const;
+    AnnotationCanvasView* canvasView() const;
+    bool isClosing() const { return m_allowsClosing; }
+
+    // Shows the session (a new model when its id is new), or clears the editor for none.
+    void sync(const std::optional<AnnotationEditorSession>& session);
+    void attachCanvas(AnnotationCanvasView* canvas);
+    void attachWindow(QWidget* window);
+    // Every request to close the window: true when it may close now.
+    bool windowShouldClose();
+    void windowWillClose();
+
+    void requestCloseWithPrompt();
+    void finish();
+    void copyToClipboard();
+    void saveAs();
+    // Renders the document; the completion gets the image (null when rendering failed) unless the export is
+    // refused at the start (one already runs, or nothing is shown).
+    void compositeImage(std::function<void(const QImage&)> completion);
+
+    // Where Save As hands the image; the save dialog by default.
+    std::function<void(const QImage&, const ImageFormat&)> saveImageHandler;
+    // Sizes the window for an image; the window's own layout rule by default.
+    std::function<void(QWidget*, const QImage&)> windowSizer;
+
+signals:
+    void modelChanged();
+
+private:
+    void showSession(const AnnotationEditorSession& session);
+    void clearDisplayedSession();
+    void configure(QWidget* window, const QImage& image, const QUuid& sessionID);
+    void abandon();
+    void closeWindow();
+    void beginExport();
+    void endExport();
+    void deliver(const AnnotationEditorSession& session, const QImage& image);
+    void reportExportFailure();
+    void replaceWithNewSession(const AnnotationEditorSession& session);
+
+    AnnotationEditorSessionStore& m_sessionStore;
+    AppPreferences* m_preferences;
+    AlertPresenting& m_alerts;
+    QPointer<AnnotationEditorModel> m_model;
+    QImage m_sourceImage;
+    // The session on screen, kept whole so that its completion can still run after the store moved on.
+    std::optional<AnnotationEditorSession> m_activeSession;
+    std::shared_ptr<AnnotationCanvasViewControl> m_canvas;
+    QPointer<QWidget> m_window;
+    bool m_allowsClosing = false;
+    std::optional<QUuid> m_configuredWindowSessionID;
+    // A new session that arrived during an export is shown once the export has ended.
+    bool m_syncAfterExport = false;
+    bool m_isAskingToReplace = false;
+};

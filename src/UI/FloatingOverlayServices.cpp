@@ -1,0 +1,64 @@
+#include "UI/FloatingOverlayServices.h"
+
+#include "App/AppPreferences.h"
+#include "History/CaptureHistoryStore.h"
+#include "History/PinStore.h"
+#include "Storage/ExportManager.h"
+#include "Utilities/AlertPresenting.h"
+#include "UI/Pins/PinnedScreenshotPresenter.h"
+#include "UI/QuickAccess/ThumbnailPresenter.h"
+#include "UI/SavePanelPresenter.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+
+FloatingOverlayServices::FloatingOverlayServices(AppPreferences& preferences, const Screens& screens,
+                                                 NotificationBus& notifications, PlatformBackend& platform,
+                                                 AlertPresenting& alerts, QObject* parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_alerts(alerts)
+    , m_history(std::make_unique<CaptureHistoryStore>(CaptureHistoryStore::defaultDirectory()))
+    , m_pinStore(std::make_unique<PinStore>(PinStore::defaultDirectory()))
+{
+    m_pins = std::make_unique<PinnedScreenshotPresenter>(*m_pinStore, m_history.get(), alerts, screens, &notifications,
+                                                         &platform);
+    m_thumbnails = std::make_unique<ThumbnailPresenter>(&preferences, *m_history, m_pins.get(), screens, &notifications,
+                                                        &platform);
+}
+
+FloatingOverlayServices::~FloatingOverlayServices()
+{
+    // Windows first: their callbacks reach the stores.
+    m_thumbnails.reset();
+    m_pins.reset();
+}
+
+QCoro::Task<> FloatingOverlayServices::restoreAtLaunch()
+{
+    QPointer<FloatingOverlayServices> self = this;
+    co_await m_pins->restorePersistedPins();
+    if (!self)
+        co_return;
+    m_history->prune(m_preferences.historyMaxCount(), m_preferences.historyMaxAgeDays());
+    // Thumbnails reopened for stored items copy and save their image; annotating and recognising text come with
+    // the capture flow.
+    const ThumbnailPresenter::ActionProvider actionsFor = [self](const CaptureHistoryItem&, const QImage& image) {
+        ThumbnailActions actions;
+        actions.onCopy = [image] { ExportManager::copyToClipboard(image, QGuiApplication::clipboard()); };
+        actions.onSave = [self, image] {
+            if (!self)
+                return;
+            const bool jpeg = self->m_preferences.defaultImageFormat() == ImageFormatPreference::jpeg;
+            SavePanelPresenter::saveImage(image, jpeg ? ImageFormat::jpeg(0.9) : ImageFormat::png(), BackgroundImageWriter {},
+                                          self->m_alerts);
+        };
+        return actions;
+    };
+    co_await m_thumbnails->restorePersistedOverlays(actionsFor);
+}
+
+void FloatingOverlayServices::flushAtQuit()
+{
+    m_pinStore->flushNow();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <memory>
+
+class AlertPresenting;
+class AppPreferences;
+class CaptureHistoryStore;
+class NotificationBus;
+class PinStore;
+class PinnedScreenshotPresenter;
+class PlatformBackend;
+class Screens;
+class ThumbnailPresenter;
+
+// The floating overlays of application mode and the stores they stand on: the capture history, the pin store,
+// the pin presenter and the Quick Access thumbnails. Restores the persisted overlays at launch (pins first, then
+// history retention, then the thumbnails) and writes the pin index at quit. The parts given must outlive it.
+class FloatingOverlayServices : public QObject
+{
+    Q_OBJECT
+
+public:
+    FloatingOverlayServices(AppPreferences& preferences, const Screens& screens, NotificationBus& notifications,
+                            PlatformBackend& platform, AlertPresenting& alerts, QObject* parent = nullptr);
+    ~FloatingOverlayServices() override;
+
+    CaptureHistoryStore& history() const { return *m_history; }
+    PinStore& pinStore() const { return *m_pinStore; }
+    PinnedScreenshotPresenter& pins() const { return *m_pins; }
+    ThumbnailPresenter& thumbnails() const { return *m_thumbnails; }
+
+    QCoro::Task<> restoreAtLaunch();
+    // Writes a pin move still waiting for its delayed write.
+    void flushAtQuit();
+
+private:
+    AppPreferences& m_preferences;
+    AlertPresenting& m_alerts;
+    std::unique_ptr<CaptureHistoryStore> m_history;
+    std::unique_ptr<PinStore> m_pinStore;
+    std::unique_ptr<PinnedScreenshotPresenter> m_pins;
+    std::unique_ptr<ThumbnailPresenter> m_thumbnails;
+};

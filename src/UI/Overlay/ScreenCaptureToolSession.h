@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Capture/FrozenScreens.h"
+#include "Capture/SystemTool/ScreenCaptureToolArguments.h"
+
+#include <QCoroTask>
+#include <QImage>
+
+#include <optional>
+
+class PlatformBackend;
+class ScreenCaptureService;
+class Screens;
+struct ContentWindow;
+
+// One run of our interactive screenshot tool: freezes every display, lets the user drag an area (confirmed with
+// Return or the Capture button) or click a window over the frozen image, and gives the chosen pixels. Escape
+// cancels either. Main thread; the backend, the screens and the service must outlive the session.
+class ScreenCaptureToolSession
+{
+public:
+    ScreenCaptureToolSession(PlatformBackend& platform, const Screens& screens, const ScreenCaptureService& service);
+
+    // The chosen pixels in device pixels; nothing when the user cancelled. Throws CaptureError (or
+    // AreaSelectionError without a screen) when nothing can be captured.
+    QCoro::Task<std::optional<QImage>> run(ScreenCaptureToolArguments::Selection selection);
+
+private:
+    QCoro::Task<std::optional<QImage>> selectArea(FrozenScreens frozen);
+    QCoro::Task<std::optional<QImage>> pickWindow(FrozenScreens frozen);
+    // The window's own pixels, else what the frozen displays showed of it.
+    QImage windowImage(const ContentWindow& window, const FrozenScreens& frozen);
+
+    PlatformBackend& m_platform;
+    const Screens& m_screens;
+    const ScreenCaptureService& m_service;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Capture/Screen.h"
+#include "Utilities/Rect.h"
+
+#include <QRect>
+
+#include <optional>
+#include <vector>
+
+class QWidget;
+class Screens;
+
+// Screens and frames for the floating overlays (thumbnails, pins), whose model keeps frames in global points of
+// the bottom-left space while Qt places windows in root space. Main thread only.
+namespace OverlayScreens {
+
+// The screen under the pointer, else the nearest; nothing without screens.
+std::optional<Screen> underPointer(const Screens& screens);
+// The screen that holds the window's centre, else nothing.
+std::optional<Screen> of(const Screens& screens, const QWidget* window);
+// The display id of the window's screen, else of the main screen, else 0.
+quint32 displayIDOf(const Screens& screens, const QWidget* window);
+
+// Bottom-left global frame <-> Qt global geometry (rounded to whole points).
+QRect toQt(const Screens& screens, const Rect& bottomLeft);
+Rect fromQt(const Screens& screens, const QRect& geometry);
+
+}  // namespace OverlayScreens

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "History/PersistentOverlayHost.h"
+#include "History/PersistentOverlayLifecycle.h"
+#include "History/PinPlacement.h"
+#include "History/StoredPin.h"
+#include "Utilities/CancellationToken.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+class AlertPresenting;
+class CaptureHistoryStore;
+class NotificationBus;
+class PinStore;
+class PinnedScreenshotWindow;
+class PlatformBackend;
+class Screens;
+
+// The open pins: shows each in its own window, persists it through the pin store, keeps the history items'
+// pinned flags in step with the pins that show them, reopens the stored pins at launch, brings back the most
+// recently closed one, closes pins whose history item was deleted and pulls pins back onto a screen when the
+// screens change.
+//
+// Contract:
+// - pin(): an id whose window is open is only brought to the front; an id still being persisted is ignored; any
+//   older record of the id (a queued one) is forgotten first. A linked pin flags its history item once its image
+//   is stored. A failed write closes the window without queueing it, unflags the item and shows "Pin failed".
+// - The user's Close queues the pin (restorable); unpin() and a history removal close it without queueing.
+// - A restored or re-placed pin keeps its store record until the window itself reports a move or its close.
+// Main thread only.
+class PinnedScreenshotPresenter : public QObject, public PersistentOverlayHost<StoredPin>
+{
+    Q_OBJECT
+
+public:
+    // `historyStore` may be null (no history); `alerts` shows "Pin failed" and the save errors; display changes are
+    // heard on `notifications`; `platform` marks the windows as floating overlays. Those two may be null.
+    PinnedScreenshotPresenter(PinStore& store, CaptureHistoryStore* historyStore, AlertPresenting& alerts,
+                              const Screens& screens, NotificationBus* notifications, PlatformBackend* platform,
+                              QObject* parent = nullptr);
+    ~PinnedScreenshotPresenter() override;
+
+    void pin(const QImage& image, const QString& id, bool linkedToHistory);
+    void unpin(const QString& id);
+    void restoreMostRecentlyClosed();
+    QCoro::Task<> restorePersistedPins();
+
+    const QList<PinnedScreenshotWindow*>& windows() const { return m_windows; }
+    PinnedScreenshotWindow* window(const QString& id) const;
+    bool isPersisting(const QString& id) const { return m_persistenceTasks.contains(id); }
+    const QSet<QString>& linkedPinIDs() const { return m_linkedPinIDs; }
+
+    // PersistentOverlayHost
+    void restackOverlays() override;
+    void closeOverlays(const QSet<QString>& removedHistoryItemIDs) override;
+    PersistentOverlaySelection<StoredPin> persistedOverlaySelection() override;
+    QCoro::Task<std::optional<QImage>> loadOverlayImage(StoredPin stored) override;
+    void discardPersistedOverlay(const StoredPin& stored) override;
+    void finishRestoringOverlays(const QSet<QString>& restoredIDs) override;
+
+signals:
+    void windowsChanged();
+
+private:
+    void present(PinnedScreenshotWindow* window);
+    void closeWithoutRecentlyClosed(const QString& id);
+    QCoro::Task<> persist(QPointer<PinnedScreenshotWindow> window, QString id, QImage image, bool linked,
+                          CancellationToken token);
+    std::vector<PinPlacement::Screen> liveScreens() const;
+    Rect fallbackFrame() const;
+    Rect placeStored(const StoredPin& stored, const QImage& image) const;
+    bool historyHasItem(const QString& id) const;
+    void setHistoryPinned(const QString& id, bool pinned);
+
+    PinStore& m_store;
+    CaptureHistoryStore* m_historyStore;
+    AlertPresenting& m_alerts;
+    const Screens& m_screens;
+    PlatformBackend* m_platform;
+    QList<PinnedScreenshotWindow*> m_windows;
+    QHash<QString, CancellationToken> m_persistenceTasks;
+    QSet<QString> m_linkedPinIDs;
+    std::unique_ptr<PersistentOverlayLifecycle<StoredPin>> m_overlayLifecycle;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Utilities/Rect.h"
+#include "Utilities/Size.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QToolButton;
+class Screens;
+
+// One pinned screenshot: a borderless window kept above other windows on every desktop, showing the image edge to
+// edge with rounded corners. Dragged anywhere by its body; resized from its edges with the image's proportions
+// kept (never below the minimum content size); the mouse wheel changes its opacity. While the pointer is over it,
+// Copy, Save and Close sit in its top-right corner.
+//
+// Frames are in global bottom-left points. It reports each move, the end of each resize and its closing; a window
+// whose close callback was cleared closes without a report.
+class PinnedScreenshotWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using FrameChanged = std::function<void(const QString& pinID, const Rect& frame, quint32 displayID)>;
+    using Closed = std::function<void(PinnedScreenshotWindow* window, const QString& pinID, quint32 displayID, const Rect& frame)>;
+
+    static constexpr double minimumOpacity = 0.2;
+    static constexpr double opacityStep = 0.1;
+
+    // Without a frame the window is sized by initialWindowSize and centred on the screen under the pointer.
+    // `screens` must outlive the window.
+    PinnedScreenshotWindow(const Screens& screens, const QString& id, const QImage& image,
+                           const std::optional<Rect>& initialFrame);
+    ~PinnedScreenshotWindow() override;
+
+    const QString& pinID() const { return m_pinID; }
+    const QImage& image() const { return m_image; }
+    Rect frame() const;
+    void setFrame(const Rect& frame);
+    quint32 displayID() const;
+    Size minimumContentSize() const { return m_minimumContentSize; }
+    bool isHoverGroupShown() const;
+    QToolButton* button(const QString& symbolName) const;
+
+    FrameChanged onFrameChanged;
+    Closed onClosed;
+    std::function<void()> onCopy;
+    std::function<void()> onSave;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    enum Edge { none = 0, left = 1, right = 2, top = 4, bottom = 8 };
+
+    QToolButton* addButton(const QString& symbolName, const char* help);
+    int edgesAt(const QPoint& position) const;
+    void resizeFromEdges(const QPoint& globalPosition);
+    void reportFrame();
+    void applyMask();
+
+    const Screens& m_screens;
+    QString m_pinID;
+    QImage m_image;
+    QImage m_scaled;
+    Size m_minimumContentSize;
+    QWidget* m_hoverGroup = nullptr;
+    QList<QPair<QString, QToolButton*>> m_buttons;
+    int m_dragEdges = none;
+    bool m_moving = false;
+    QPoint m_pressGlobal;
+    QRect m_pressGeometry;
+    bool m_reportMoves = false;
+    bool m_closeReported = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Storage/BackgroundImageWriter.h"
+#include "Storage/ImageFormat.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+// The file that one thumbnail hands to drop targets: written once, on first demand, into the private drag folder,
+// and reused for every later drag while it stays on disk (written again when the folder's clean-up removed it).
+// Two requests at the same moment share one write. Main thread.
+class ThumbnailDragFileProvider : public std::enable_shared_from_this<ThumbnailDragFileProvider>
+{
+public:
+    ThumbnailDragFileProvider(QImage image, ImageFormat format, BackgroundImageWriter writer = {});
+
+    const QImage& image() const { return m_image; }
+    const ImageFormat& format() const { return m_format; }
+    // The suggested name of a drop: the default screenshot name without its extension.
+    QString suggestedName() const;
+
+    // The written file's path; throws the writer's error (a failed write fails the same way every time).
+    QCoro::Task<QString> fileURL();
+
+private:
+    struct Write;
+    // The write in progress or done, started when there is none, and its generation.
+    std::pair<std::shared_ptr<Write>, int> currentWrite();
+    void forgetVanishedWrite(int generation);
+    static QCoro::Task<> runWrite(std::shared_ptr<Write> write, BackgroundImageWriter writer, QImage image,
+                                  ImageFormat format);
+
+    QImage m_image;
+    ImageFormat m_format;
+    BackgroundImageWriter m_writer;
+    std::mutex m_lock;
+    std::shared_ptr<Write> m_write;
+    int m_writeGeneration = 0;
+};

@@ -1,0 +1,299 @@
+#include "UI/QuickAccess/ThumbnailPresenter.h"
+
+#include "App/AppPreferences.h"
+#include "History/CaptureHistoryStore.h"
+#include "UI/FloatingOverlayMarker.h"
+#include "UI/OverlayScreens.h"
+#include "UI/Pins/PinnedScreenshotPresenter.h"
+#include "UI/QuickAccess/ThumbnailDragFileProvider.h"
+#include "UI/QuickAccess/ThumbnailView.h"
+#include "UI/QuickAccess/ThumbnailWindow.h"
+#include "UI/QuickAccess/ThumbnailWindowChrome.h"
+
+#include <QUuid>
+
+#include <algorithm>
+
+ThumbnailPresenter::ThumbnailPresenter(AppPreferences* preferences, CaptureHistoryStore& historyStore,
+                                       PinnedScreenshotPresenter* pins, const Screens& screens,
+                                       NotificationBus* notifications, PlatformBackend* platform, QObject* parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_historyStore(historyStore)
+    , m_pins(pins)
+    , m_screens(screens)
+    , m_platform(platform)
+{
+    m_overlayLifecycle =
+        std::make_unique<PersistentOverlayLifecycle<CaptureHistoryItem>>(this, this, &historyStore, notifications);
+}
+
+ThumbnailPresenter::~ThumbnailPresenter()
+{
+    m_overlayLifecycle.reset();
+    for (const Entry& entry : std::as_const(m_thumbnailWindows))
+        delete entry->window;
+}
+
+QList<ThumbnailPresenter::PresentedThumbnail> ThumbnailPresenter::thumbnails() const
+{
+    QList<PresentedThumbnail> list;
+    for (const Entry& entry : m_thumbnailWindows)
+        list.append(*entry);
+    return list;
+}
+
+int ThumbnailPresenter::maxCount() const
+{
+    return m_preferences ? m_preferences->quickAccessMaxCount() : 5;
+}
+
+QuickAccessPosition ThumbnailPresenter::position() const
+{
+    return m_preferences ? m_preferences->quickAccessPosition() : QuickAccessPosition(QuickAccessPosition::bottomRight);
+}
+
+ImageFormat ThumbnailPresenter::storedItemDragFormat() const
+{
+    if (m_preferences && m_preferences->defaultImageFormat() == ImageFormatPreference::jpeg)
+        return ImageFormat::jpeg(0.9);
+    return ImageFormat::png();
+}
+
+void ThumbnailPresenter::show(const QImage& image, const std::optional<CaptureSession>&, const ImageFormat& dragExportFormat,
+                              std::shared_ptr<CapturePersistenceTicket> persistence, ThumbnailActions actions)
+{
+    const Entry presented = present(image, std::nullopt, dragExportFormat, std::move(actions));
+    if (persistence)
+        bindWhenRecorded(this, presented, std::move(persistence));
+}
+
+QCoro::Task<> ThumbnailPresenter::bindWhenRecorded(QPointer<ThumbnailPresenter> self, std::weak_ptr<PresentedThumbnail> presented,
+                                                   std::shared_ptr<CapturePersistenceTicket> persistence)
+{
+    const std::optional<CaptureHistoryItem> item = co_await persistence->item();
+    const Entry entry = presented.lock();
+    if (self && entry && item)
+        self->bindHistoryItem(item->id, entry);
+}
+
+ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const std::optional<QString>& historyItemID,
+                                                      const ImageFormat& dragExportFormat, ThumbnailActions actions)
+{
+    evictIfNeeded();
+    const int slot = int(m_thumbnailWindows.size());
+    const QuickAccessPosition position = this->position();
+    auto* window = new ThumbnailWindow(m_screens, slot, position, false);
+    FloatingOverlayMarker::watch(window, m_platform);
+    auto provider = std::make_shared<ThumbnailDragFileProvider>(image, dragExportFormat);
+
+    QPointer<ThumbnailPresenter> self = this;
+    QPointer<ThumbnailWindow> weakWindow = window;
+    const auto dismissWindow = [self, weakWindow] {
+        if (self && weakWindow)
+            self->dismiss(weakWindow.data());
+    };
+    ThumbnailView::Callbacks callbacks;
+    callbacks.onCopy = [dismissWindow, action = actions.onCopy] {
+        if (action)
+            action();
+        dismissWindow();
+    };
+    callbacks.onSave = [dismissWindow, action = actions.onSave] {
+        if (action)
+            action();
+        dismissWindow();
+    };
+    callbacks.onAnnotate = [dismissWindow, action = actions.onAnnotate] {
+        dismissWindow();
+        if (action)
+            action();
+    };
+    callbacks.onOCR = [dismissWindow, action = actions.onOCR] {
+        dismissWindow();
+        if (action)
+            action();
+    };
+    callbacks.onPin = [self, weakWindow, image] {
+        if (self && weakWindow)
+            self->pin(weakWindow.data(), image);
+    };
+    callbacks.onDismiss = dismissWindow;
+    window->setContentView(new ThumbnailView(image, std::move(provider), std::move(callbacks)));
+    window->setWindowOpacity(1.0);
+    window->orderFront();
+
+    auto entry = std::make_shared<PresentedThumbnail>(PresentedThumbnail {window, historyItemID});
+    m_thumbnailWindows.append(entry);
+    ThumbnailWindowChrome::restabilize(
+        window,
+        [self](ThumbnailWindow* candidate) {
+            return self && std::any_of(self->m_thumbnailWindows.begin(), self->m_thumbnailWindows.end(),
+                                       [candidate](const Entry& e) { return e->window == candidate; });
+        },
+        [self](ThumbnailWindow* front) {
+            if (self)
+                front->orderFront();
+        });
+    emit thumbnailsChanged();
+    return entry;
+}
+
+void ThumbnailPresenter::pin(ThumbnailWindow* window, const QImage& image)
+{
+    std::optional<QString> historyItemID;
+    for (const Entry& entry : std::as_const(m_thumbnailWindows)) {
+        if (entry->window == window)
+            historyItemID = entry->historyItemID;
+    }
+    QPointer<ThumbnailWindow> guard = window;
+    if (m_pins) {
+        if (historyItemID)
+            m_pins->pin(image, *historyItemID, true);
+        else
+            m_pins->pin(image, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), false);
+    }
+    if (guard)
+        dismiss(guard.data());
+}
+
+void ThumbnailPresenter::evictIfNeeded()
+{
+    const int limit = maxCount();
+    while (!m_thumbnailWindows.isEmpty() && m_thumbnailWindows.size() >= limit)
+        dismiss(m_thumbnailWindows.first()->window);
+}
+
+void ThumbnailPresenter::dismiss(ThumbnailWindow* window)
+{
+    const auto found = std::find_if(m_thumbnailWindows.begin(), m_thumbnailWindows.end(),
+                                    [window](const Entry& entry) { return entry->window == window; });
+    if (found == m_thumbnailWindows.end())
+        return;
+    const Entry entry = *found;
+    m_thumbnailWindows.erase(found);
+    if (entry->historyItemID) {
+        m_historyStore.setQuickAccess(*entry->historyItemID, false);
+        pruneHistoryAfterDismissal();
+    }
+    ThumbnailWindowChrome::fadeOut(window);
+    restackOverlays();
+    emit thumbnailsChanged();
+}
+
+void ThumbnailPresenter::pruneHistoryAfterDismissal()
+{
+    if (m_preferences)
+        m_historyStore.prune(m_preferences->historyMaxCount(), m_preferences->historyMaxAgeDays());
+}
+
+void ThumbnailPresenter::bindHistoryItem(const QString& id, const Entry& presented)
+{
+    const bool stillPresented = m_thumbnailWindows.contains(presented);
+    const auto otherOwner = std::find_if(m_thumbnailWindows.begin(), m_thumbnailWindows.end(),
+                                         [&](const Entry& entry) { return entry != presented && entry->historyItemID == id; });
+    if (!stillPresented) {
+        // Another thumbnail may stand for the same item (an annotated re-record of its capture): its flag stays.
+        if (otherOwner == m_thumbnailWindows.end()) {
+            m_historyStore.setQuickAccess(id, false);
+            pruneHistoryAfterDismissal();
+        }
+        return;
+    }
+    if (otherOwner != m_thumbnailWindows.end()) {
+        (*otherOwner)->window->orderFront();
+        dismiss(presented->window);
+        return;
+    }
+    if (!m_historyStore.item(id)) {
+        dismiss(presented->window);
+        return;
+    }
+    presented->historyItemID = id;
+    m_historyStore.setQuickAccess(id, true);
+    emit thumbnailsChanged();
+}
+
+void ThumbnailPresenter::showStoredItem(const CaptureHistoryItem& item, const QImage& image, ThumbnailActions actions)
+{
+    for (const Entry& entry : std::as_const(m_thumbnailWindows)) {
+        if (entry->historyItemID == item.id) {
+            entry->window->orderFront();
+            return;
+        }
+    }
+    m_historyStore.setQuickAccess(item.id, true);
+    present(image, item.id, storedItemDragFormat(), std::move(actions));
+}
+
+QCoro::Task<> ThumbnailPresenter::restorePersistedOverlays(const ActionProvider& actionProvider)
+{
+    if (!m_overlayLifecycle)
+        co_return;
+    QPointer<ThumbnailPresenter> self = this;
+    const PersistentOverlayLifecycle<CaptureHistoryItem>::Present present =
+        [self, actionProvider](const CaptureHistoryItem& item, const QImage& image) {
+            if (self)
+                self->showStoredItem(item, image, actionProvider ? actionProvider(item, image) : ThumbnailActions {});
+        };
+    co_await m_overlayLifecycle->restorePersistedOverlays(present);
+}
+
+void ThumbnailPresenter::restackOverlays()
+{
+    const QuickAccessPosition position = this->position();
+    for (qsizetype i = 0; i < m_thumbnailWindows.size(); ++i) {
+        ThumbnailWindow* window = m_thumbnailWindows[i]->window;
+        std::optional<Screen> screen = OverlayScreens::of(m_screens, window);
+        if (!screen)
+            screen = OverlayScreens::underPointer(m_screens);
+        if (screen)
+            window->placeInSlot(int(i), position, screen);
+    }
+}
+
+void ThumbnailPresenter::closeOverlays(const QSet<QString>& removedHistoryItemIDs)
+{
+    QList<Entry> closing;
+    for (const Entry& entry : std::as_const(m_thumbnailWindows)) {
+        if (entry->historyItemID && removedHistoryItemIDs.contains(*entry->historyItemID))
+            closing.append(entry);
+    }
+    if (closing.isEmpty())
+        return;
+    for (const Entry& entry : closing)
+        m_thumbnailWindows.removeOne(entry);
+    for (const Entry& entry : closing)
+        ThumbnailWindowChrome::fadeOut(entry->window);
+    restackOverlays();
+    emit thumbnailsChanged();
+}
+
+PersistentOverlaySelection<CaptureHistoryItem> ThumbnailPresenter::persistedOverlaySelection()
+{
+    const int limit = maxCount();
+    const QList<CaptureHistoryItem> items = m_historyStore.quickAccessItems();
+    PersistentOverlaySelection<CaptureHistoryItem> selection;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i < limit)
+            selection.itemsToRestore.prepend(items[i]);
+        else
+            selection.surplusItems.append(items[i]);
+    }
+    return selection;
+}
+
+QCoro::Task<std::optional<QImage>> ThumbnailPresenter::loadOverlayImage(CaptureHistoryItem item)
+{
+    return m_historyStore.loadImageAsync(std::move(item));
+}
+
+void ThumbnailPresenter::discardPersistedOverlay(const CaptureHistoryItem& item)
+{
+    m_historyStore.setQuickAccess(item.id, false);
+}
+
+void ThumbnailPresenter::finishRestoringOverlays(const QSet<QString>&)
+{
+    pruneHistoryAfterDismissal();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "App/QuickAccessPosition.h"
+#include "History/CaptureHistoryItem.h"
+#include "History/PersistentOverlayHost.h"
+#include "History/PersistentOverlayLifecycle.h"
+#include "History/ThumbnailPresenting.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppPreferences;
+class CaptureHistoryStore;
+class NotificationBus;
+class PinnedScreenshotPresenter;
+class PlatformBackend;
+class Screens;
+class ThumbnailWindow;
+
+// The stack of Quick Access thumbnails in a bottom corner: new ones go on top, the oldest is evicted when the
+// stack is full, and each thumbnail flags its capture's history item as Quick Access while it stands for it, so
+// that it comes back after a restart.
+//
+// Contract:
+// - Slot i sits 16 points above the bottom of the visible frame plus 181 points per slot below it, held 16 points
+//   below the top; slots follow the array, oldest (slot 0) first. The corner is read at every placement.
+// - A thumbnail is shown before its history item is known; when the ticket yields an item the thumbnail binds to
+//   it and flags it, unless the thumbnail is gone meanwhile (then the flag is cleared, but never while another
+//   thumbnail still stands for that item), another thumbnail already stands for it (that one comes to the front)
+//   or the item vanished (the thumbnail goes).
+// - Dismissing (a button, or eviction) clears the item's flag, applies history retention and moves the thumbnails
+//   above down one slot. A history removal closes the thumbnails of the removed items without touching flags.
+// Without preferences: five thumbnails, bottom right, no retention, PNG drag-out. Main thread only.
+class ThumbnailPresenter : public QObject, public ThumbnailPresenting, public PersistentOverlayHost<CaptureHistoryItem>
+{
+    Q_OBJECT
+
+public:
+    using ActionProvider = std::function<ThumbnailActions(const CaptureHistoryItem&, const QImage&)>;
+
+    struct PresentedThumbnail
+    {
+        ThumbnailWindow* window = nullptr;
+        std::optional<QString> historyItemID;
+    };
+
+    // Display changes are heard on `notifications`; `platform` marks the windows as floating overlays.
+    // `preferences`, `pins`, `notifications` and `platform` may be null.
+    ThumbnailPresenter(AppPreferences* preferences, CaptureHistoryStore& historyStore, PinnedScreenshotPresenter* pins,
+                       const Screens& screens, NotificationBus* notifications, PlatformBackend* platform,
+                       QObject* parent = nullptr);
+    ~ThumbnailPresenter() override;
+
+    void show(const QImage& image, const std::optional<CaptureSession>& session, const ImageFormat& dragExportFormat,
+              std::shared_ptr<CapturePersistenceTicket> persistence, ThumbnailActions actions) override;
+    void showStoredItem(const CaptureHistoryItem& item, const QImage& image, ThumbnailActions actions);
+    // `actionProvider` must outlive the restore (await it at once).
+    QCoro::Task<> restorePersistedOverlays(const ActionProvider& actionProvider);
+
+    // Oldest first; the position is the slot.
+    QList<PresentedThumbnail> thumbnails() const;
+
+    // PersistentOverlayHost
+    void restackOverlays() override;
+    void closeOverlays(const QSet<QString>& removedHistoryItemIDs) override;
+    PersistentOverlaySelection<CaptureHistoryItem> persistedOverlaySelection() override;
+    QCoro::Task<std::optional<QImage>> loadOverlayImage(CaptureHistoryItem item) override;
+    void discardPersistedOverlay(const CaptureHistoryItem& item) override;
+    void finishRestoringOverlays(const QSet<QString>& restoredIDs) override;
+
+signals:
+    void thumbnailsChanged();
+
+private:
+    using Entry = std::shared_ptr<PresentedThumbnail>;
+
+    Entry present(const QImage& image, const std::optional<QString>& historyItemID, const ImageFormat& dragExportFormat,
+                  ThumbnailActions actions);
+    static QCoro::Task<> bindWhenRecorded(QPointer<ThumbnailPresenter> self, std::weak_ptr<PresentedThumbnail> presented,
+                                          std::shared_ptr<CapturePersistenceTicket> persistence);
+    void bindHistoryItem(const QString& id, const Entry& presented);
+    void dismiss(ThumbnailWindow* window);
+    void evictIfNeeded();
+    void pruneHistoryAfterDismissal();
+    void pin(ThumbnailWindow* window, const QImage& image);
+    int maxCount() const;
+    QuickAccessPosition position() const;
+    ImageFormat storedItemDragFormat() const;
+
+    AppPreferences* m_preferences;
+    CaptureHistoryStore& m_historyStore;
+    QPointer<PinnedScreenshotPresenter> m_pins;
+    const Screens& m_screens;
+    PlatformBackend* m_platform;
+    QList<Entry> m_thumbnailWindows;
+    std::unique_ptr<PersistentOverlayLifecycle<CaptureHistoryItem>> m_overlayLifecycle;
+};

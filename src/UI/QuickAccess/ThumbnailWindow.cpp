@@ -1,0 +1,84 @@
+#include "UI/QuickAccess/ThumbnailWindow.h"
+
+#include "UI/OverlayScreens.h"
+
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QRegion>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+
+ThumbnailWindow::ThumbnailWindow(const Screens& screens, int stackIndex, QuickAccessPosition position,
+                                 bool movableByBackground)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    , m_screens(screens)
+    , m_movableByBackground(movableByBackground)
+{
+    setObjectName(QStringLiteral("thumbnailWindow"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFixedSize(width, height);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    placeInSlot(stackIndex, position, OverlayScreens::underPointer(screens));
+    applyChrome();
+}
+
+Rect ThumbnailWindow::slotFrame(const std::optional<Rect>& visibleFrame, QuickAccessPosition position, int stackIndex)
+{
+    const Rect visible = visibleFrame.value_or(Rect(0, 0, width, height));
+    const double x = position == QuickAccessPosition::bottomLeft ? visible.minX() + inset : visible.maxX() - width - inset;
+    const double y = std::min(visible.minY() + inset + double(slotHeight) * stackIndex, visible.maxY() - height - inset);
+    return {x, y, double(width), double(height)};
+}
+
+void ThumbnailWindow::placeInSlot(int stackIndex, QuickAccessPosition position, const std::optional<Screen>& screen)
+{
+    if (!screen) {
+        // Nothing to convert against: the spot just off the origin, as the frame gives it.
+        const Rect frame = slotFrame(std::nullopt, position, stackIndex);
+        move(int(frame.x()), int(frame.y()));
+        return;
+    }
+    move(OverlayScreens::toQt(m_screens, slotFrame(screen->visibleFrame, position, stackIndex)).topLeft());
+}
+
+void ThumbnailWindow::setContentView(QWidget* content)
+{
+    if (m_content)
+        m_content->deleteLater();
+    m_content = content;
+    if (content)
+        layout()->addWidget(content);
+    applyChrome();
+}
+
+void ThumbnailWindow::orderFront()
+{
+    show();
+    raise();
+}
+
+void ThumbnailWindow::applyChrome()
+{
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+}
+
+void ThumbnailWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyChrome();
+}
+
+void ThumbnailWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (m_movableByBackground && event->button() == Qt::LeftButton && windowHandle()) {
+        windowHandle()->startSystemMove();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}

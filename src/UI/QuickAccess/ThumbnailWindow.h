@@ -1,0 +1,54 @@
+#pragma once
+
+#include "App/QuickAccessPosition.h"
+#include "Capture/Screen.h"
+#include "Utilities/Rect.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class Screens;
+
+// The small floating panel of one thumbnail: 220 x 165 points, rounded, kept above other windows on every
+// desktop, off the taskbar and pager, never taking the keyboard focus, so a click acts at once without
+// activating this application. It is placed in a slot of the stack in a bottom corner of a screen.
+//
+// Without a compositor the rounded corners come from a shape mask.
+class ThumbnailWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int width = 220;
+    static constexpr int height = 165;
+    static constexpr int inset = 16;
+    static constexpr int slotHeight = 181;
+    static constexpr int cornerRadius = 16;
+
+    // Placed in `stackIndex` on the screen under the pointer; not shown yet. `screens` must outlive the window.
+    ThumbnailWindow(const Screens& screens, int stackIndex, QuickAccessPosition position, bool movableByBackground = false);
+
+    // The panel's frame in global bottom-left points for a slot in the visible frame V (no screen: the panel sits
+    // just off the origin).
+    static Rect slotFrame(const std::optional<Rect>& visibleFrame, QuickAccessPosition position, int stackIndex);
+
+    // Installs the content, filling the panel.
+    void setContentView(QWidget* content);
+    QWidget* contentView() const { return m_content; }
+    // Moves the panel to a slot on `screen` (its current place when there is none), without animation.
+    void placeInSlot(int stackIndex, QuickAccessPosition position, const std::optional<Screen>& screen);
+    // Shows the panel above others without activating it.
+    void orderFront();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void applyChrome();
+
+    const Screens& m_screens;
+    QWidget* m_content = nullptr;
+    bool m_movableByBackground = false;
+};

@@ -1,0 +1,437 @@
+#include "Annotation/Crop/AnnotationCropSession.h"
+#include "Annotation/Layers/AnnotationLayerNaming.h"
+#include "Annotation/Layers/AnnotationLayerOrdering.h"
+#include "Annotation/Shapes/ArrowAnnotation.h"
+#include "Annotation/Shapes/NumberAnnotation.h"
+#include "Annotation/Shapes/RectangleAnnotation.h"
+#include "Annotation/Shapes/TextAnnotation.h"
+#include "Annotation/Styles/AnnotationColorPreset.h"
+#include "Annotation/Tools/NumberToolHandler.h"
+#include "Annotation/Tools/PixelateToolHandler.h"
+#include "App/AppPreferences.h"
+#include "App/Editor/AnnotationCanvasControlling.h"
+#include "App/Editor/AnnotationCanvasFit.h"
+#include "App/Editor/AnnotationEditorModel.h"
+#include "App/Editor/AnnotationEditorSessionStore.h"
+#include "App/Editor/AnnotationWindowLayout.h"
+#include "Platform/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const AnnotationColor red = AnnotationColorPreset(AnnotationColorPreset::red).color();
+const AnnotationColor yellow = AnnotationColorPreset(AnnotationColorPreset::yellow).color();
+const AnnotationColor blue = AnnotationColorPreset(AnnotationColorPreset::blue).color();
+
+// A canvas that records what the model asks and reports back the way the real one does.
+class FakeCanvas final : public AnnotationCanvasControlling
+{
+public:
+    void setCallbacks(AnnotationCanvasCallbacks newCallbacks) override { callbacks = std::move(newCallbacks); }
+    std::shared_ptr<AnnotationToolHandler> currentToolHandler() const override { return handler; }
+    void setCurrentToolHandler(std::shared_ptr<AnnotationToolHandler> newHandler) override { handler = newHandler; }
+    void refreshTextEditingStyle() override {}
+    std::optional<double> magnification() const override { return 1.5; }
+    const AnnotationDocument& document() const override { return doc; }
+    bool hasUnsavedChanges() const override { return !doc.annotations.isEmpty(); }
+    bool updateSelectedAnnotationColor(const AnnotationColor& color) override
+    {
+        colorEdits.append(color);
+        return false;
+    }
+    bool updateSelectedAnnotationMosaicEffect(AnnotationMosaicEffect) override { return false; }
+    bool updateSelectedAnnotationParameter(double value, AnnotationMetricKind kind) override
+    {
+        bool changed = false;
+        for (const AnnotationPtr& annotation : doc.selectedAnnotations()) {
+            AnnotationStyleChannels channels;
+            if (kind == AnnotationMetricKind::strokeWidth)
+                channels.metricValue = value;
+            annotation->applyStyleChannels(channels);
+            changed = true;
+        }
+        return changed;
+    }
+    void selectAnnotations(const QSet<QUuid>& ids) override { doc.selectedIDs = ids; }
+    void setAnnotationsHidden(bool hidden, const QSet<QUuid>& ids) override { doc.setHidden(hidden, ids); }
+    void reorderAnnotations(const QList<QUuid>& order) override
+    {
+        reorders.append(order);
+        doc.reorder(order);
+        callbacks.onAnnotationsChanged(doc.annotations);
+    }
+    void removeAnnotations(const QSet<QUuid>& ids) override { doc.remove(ids); }
+    void setBackground(const std::optional<AnnotationBackgroundStyle>& style, bool coalescing) override
+    {
+        doc.setBackground(style, coalescing);
+        callbacks.onBackgroundChanged(style);
+    }
+    AnnotationCropSession* beginCropSession() override
+    {
+        crop = std::make_unique<AnnotationCropSession>(Rect(0, 0, 400, 300), 1, std::nullopt);
+        return crop.get();
+    }
+    void commitCropSession() override { crops.append(QStringLiteral("commit")), crop.reset(); }
+    void cancelCropSession() override { crops.append(QStringLiteral("cancel")), crop.reset(); }
+
+    void add(const AnnotationPtr& annotation)
+    {
+        doc.add({annotation});
+        callbacks.onAnnotationsChanged(doc.annotations);
+    }
+    void select(const AnnotationList& annotations)
+    {
+        doc.selectedIDs.clear();
+        for (const auto& annotation : annotations)
+            doc.selectedIDs.insert(annotation->id());
+        callbacks.onSelectionChanged(annotations);
+    }
+
+    AnnotationCanvasCallbacks callbacks;
+    std::shared_ptr<AnnotationToolHandler> handler;
+    AnnotationDocument doc;
+    QList<AnnotationColor> colorEdits;
+    QList<QList<QUuid>> reorders;
+    QStringList crops;
+    std::unique_ptr<AnnotationCropSession> crop;
+};
+
+std::shared_ptr<ArrowAnnotation> arrow(double width)
+{
+    return std::make_shared<ArrowAnnotation>(Point(0, 0), Point(50, 50), red, width);
+}
+
+class AnnotationEditorModelTest : public ::testing::Test
+{
+protected:
+    void attach()
+    {
+        canvas = std::make_shared<FakeCanvas>();
+        model.attachCanvas(canvas);
+    }
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AnnotationEditorModel model{&preferences};
+    std::shared_ptr<FakeCanvas> canvas;
+};
+
+}  // namespace
+
+TEST(AnnotationEditorSessionStoreTest, OnlyTheLatestSessionCompletesAndOnlyOnce)
+{
+    AnnotationEditorSessionStore store;
+    QStringList calls;
+    const QImage image(4, 4, QImage::Format_ARGB32);
+    const QUuid first = store.present(image, [&](const QImage&) { calls << QStringLiteral("first"); });
+    const QUuid second = store.present(image, [&](const QImage&) {
+        calls << QStringLiteral("second");
+        // The completion runs while its session is still current.
+        EXPECT_TRUE(store.currentSession().has_value());
+    });
+    EXPECT_NE(first, second);
+    EXPECT_EQ(store.presentationRequestID(), second);
+    store.finishCurrentSession(image);
+    store.finishCurrentSession(image);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("second")});
+    EXPECT_FALSE(store.currentSession());
+    EXPECT_EQ(store.presentationRequestID(), second);
+
+    store.present(image, [&](const QImage&) { calls << QStringLiteral("abandoned"); });
+    store.setCurrentSession(std::nullopt);
+    store.finishCurrentSession(image);
+    EXPECT_EQ(calls.size(), 1);
+}
+
+TEST_F(AnnotationEditorModelTest, StartsOnTheStoredToolWithTheDefaults)
+{
+    EXPECT_EQ(model.selectedTool(), AnnotationToolType::freehand);
+    EXPECT_EQ(model.activeToolHandler()->lineWidth(), 2);
+    EXPECT_EQ(model.toolHandler(AnnotationToolType::move)->color(), AnnotationColor::clear());
+    EXPECT_EQ(model.toolHandler(AnnotationToolType::pixelate)->color(), AnnotationColor::clear());
+    EXPECT_TRUE(dynamic_cast<FillableShapeToolHandler&>(*model.toolHandler(AnnotationToolType::number)).filled());
+
+    preferences.setLastAnnotationTool(AnnotationToolType::highlighter);
+    AnnotationEditorModel highlighting(&preferences);
+    EXPECT_EQ(highlighting.globalColor(), yellow);
+    EXPECT_EQ(highlighting.toolHandler(AnnotationToolType::arrow)->color(), yellow);
+}
+
+TEST_F(AnnotationEditorModelTest, HighlighterTurnsRedYellowOncePerModel)
+{
+    model.setSelectedTool(AnnotationToolType::highlighter);
+    EXPECT_EQ(model.globalColor(), yellow);
+    EXPECT_EQ(preferences.lastAnnotationTool(), AnnotationToolType::highlighter);
+    model.setSelectedTool(AnnotationToolType::freehand);
+    model.updateColor(red);
+    model.setSelectedTool(AnnotationToolType::highlighter);
+    EXPECT_EQ(model.globalColor(), red);
+
+    AnnotationEditorModel other(nullptr);
+    other.updateColor(blue);
+    other.setSelectedTool(AnnotationToolType::highlighter);
+    EXPECT_EQ(other.globalColor(), blue);
+}
+
+TEST_F(AnnotationEditorModelTest, ToolShortcutTogglesFillOnlyForTheSelectedFillableTool)
+{
+    attach();
+    model.setSelectedTool(AnnotationToolType::rectangle);
+    canvas->callbacks.onToolShortcutRequested(AnnotationToolType::rectangle);
+    EXPECT_TRUE(model.filledShapeTools().contains(AnnotationToolType::rectangle));
+    EXPECT_EQ(canvas->handler, model.toolHandler(AnnotationToolType::rectangle));
+    canvas->callbacks.onToolShortcutRequested(AnnotationToolType::arrow);
+    canvas->callbacks.onToolShortcutRequested(AnnotationToolType::arrow);
+    EXPECT_EQ(model.selectedTool(), AnnotationToolType::arrow);
+    EXPECT_EQ(canvas->handler, model.toolHandler(AnnotationToolType::arrow));
+    EXPECT_EQ(model.zoomLevel(), 1.5);
+}
+
+TEST_F(AnnotationEditorModelTest, NumberCallbacksSetTheNextMarker)
+{
+    attach();
+    const struct
+    {
+        bool placed;
+        qint64 reported;
+        qint64 next;
+    } cases[] = {{true, 49, 50}, {true, 50, 1}, {true, 73, 1}, {true, -3, 0}, {false, 75, 50}, {false, -2, 0}, {false, 9, 9}};
+    for (const auto& example : cases) {
+        if (example.placed)
+            canvas->callbacks.onNumberAnnotationChanged(example.reported);
+        else
+            canvas->callbacks.onNextNumberChanged(example.reported);
+        EXPECT_EQ(model.nextNumberMarkerValue(), example.next) << example.reported;
+    }
+}
+
+TEST_F(AnnotationEditorModelTest, StyleStateWithoutSelectionFollowsTheTool)
+{
+    model.setSelectedTool(AnnotationToolType::rectangle);
+    AnnotationStyleState state = model.styleState();
+    ASSERT_EQ(state.metricGroups.size(), 1);
+    EXPECT_EQ(state.metricGroups.first().label, QStringLiteral("Width: 2"));
+    model.toggleFill(AnnotationToolType::rectangle);
+    EXPECT_TRUE(model.styleState().metricGroups.isEmpty());
+    model.updateParameter(9, AnnotationMetricKind::strokeWidth);
+    EXPECT_EQ(model.sharedMetrics().strokeWidth, 2);
+
+    model.setSelectedTool(AnnotationToolType::pixelate);
+    EXPECT_EQ(model.styleState().metricGroups.size(), 1);
+    model.updateMosaicEffect(AnnotationMosaicEffect::blackOut);
+    state = model.styleState();
+    EXPECT_TRUE(state.metricGroups.isEmpty());
+    ASSERT_TRUE(state.mosaicEffectGroup);
+    EXPECT_EQ(state.mosaicEffectGroup->label, QStringLiteral("Black Out"));
+    EXPECT_EQ(dynamic_cast<PixelateToolHandler&>(*model.toolHandler(AnnotationToolType::pixelate)).effect(),
+              AnnotationMosaicEffect::blackOut);
+
+    model.setSelectedTool(AnnotationToolType::highlighter);
+    state = model.styleState();
+    EXPECT_TRUE(state.isEnabled && state.supportsColor && state.metricGroups.isEmpty() && !state.mosaicEffectGroup);
+
+    model.setSelectedTool(AnnotationToolType::move);
+    state = model.styleState();
+    EXPECT_FALSE(state.isEnabled);
+    EXPECT_EQ(state.placeholderLabel, QStringLiteral("Style"));
+}
+
+TEST_F(AnnotationEditorModelTest, MixedWidthsBecomeOneChosenWidth)
+{
+    attach();
+    model.setSelectedTool(AnnotationToolType::arrow);
+    const auto thin = arrow(3);
+    const auto thick = arrow(5);
+    canvas->add(thin);
+    canvas->add(thick);
+    canvas->select({thin, thick});
+    ASSERT_EQ(model.styleState().metricGroups.size(), 1);
+    EXPECT_EQ(model.styleState().metricGroups.first().label, QStringLiteral("Mixed Width"));
+    model.updateParameter(7, AnnotationMetricKind::strokeWidth);
+    EXPECT_EQ(thin->lineWidth(), 7);
+    EXPECT_EQ(thick->lineWidth(), 7);
+    EXPECT_EQ(model.styleState().metricGroups.first().label, QStringLiteral("Width: 7"));
+    EXPECT_EQ(model.toolHandler(AnnotationToolType::arrow)->lineWidth(), 7);
+}
+
+TEST_F(AnnotationEditorModelTest, SelectionColourBecomesTheNextColourButExportingBlocksEdits)
+{
+    attach();
+    auto box = std::make_shared<RectangleAnnotation>(Rect(0, 0, 40, 40), blue, 2, false);
+    canvas->add(box);
+    canvas->select({box});
+    EXPECT_EQ(model.globalColor(), blue);
+    auto other = arrow(2);
+    canvas->add(other);
+    canvas->select({box, other});
+    EXPECT_EQ(model.globalColor(), blue);
+
+    model.setExporting(true);
+    model.updateColor(yellow);
+    EXPECT_TRUE(canvas->colorEdits.isEmpty());
+    EXPECT_EQ(model.globalColor(), yellow);
+}
+
+TEST_F(AnnotationEditorModelTest, PanelsToggleAndCropRestoresThePanelBefore)
+{
+    attach();
+    model.toggleSidebarPanel(AnnotationSidebarPanel::background);
+    model.toggleSidebarPanel(AnnotationSidebarPanel::crop);
+    EXPECT_EQ(model.sidebarPanel(), AnnotationSidebarPanel::crop);
+    EXPECT_TRUE(model.cropSession());
+    model.toggleSidebarPanel(AnnotationSidebarPanel::crop);
+    EXPECT_EQ(model.sidebarPanel(), AnnotationSidebarPanel::background);
+    EXPECT_EQ(canvas->crops, QStringList{QStringLiteral("cancel")});
+
+    model.toggleSidebarPanel(AnnotationSidebarPanel::crop);
+    model.toggleSidebarPanel(AnnotationSidebarPanel::layers);
+    EXPECT_EQ(model.sidebarPanel(), AnnotationSidebarPanel::layers);
+    EXPECT_FALSE(model.cropSession());
+    model.toggleSidebarPanel(AnnotationSidebarPanel::layers);
+    EXPECT_FALSE(model.sidebarPanel());
+
+    model.toggleSidebarPanel(AnnotationSidebarPanel::crop);
+    canvas->crop->onApplyRequested();
+    EXPECT_EQ(canvas->crops.last(), QStringLiteral("commit"));
+    EXPECT_FALSE(model.sidebarPanel());
+}
+
+TEST_F(AnnotationEditorModelTest, LayersAreListedAndReorderedThroughTheCanvas)
+{
+    attach();
+    const auto a = arrow(1), b = arrow(2), c = arrow(3);
+    for (const auto& shape : {a, b, c})
+        canvas->add(shape);
+    ASSERT_EQ(model.layers().size(), 3);
+    // The panel lists C, B, A; row C moved to offset 2 gives B, C, A, that is document order A, C, B.
+    model.moveLayerRows({0}, 2);
+    EXPECT_EQ(canvas->reorders.last(), (QList<QUuid>{a->id(), c->id(), b->id()}));
+    const int sent = int(canvas->reorders.size());
+    model.moveLayers({a->id()}, AnnotationLayerPlacement::back);
+    EXPECT_EQ(canvas->reorders.size(), sent);
+    model.moveLayers({a->id()}, AnnotationLayerPlacement::front);
+    EXPECT_EQ(canvas->reorders.last(), (QList<QUuid>{c->id(), b->id(), a->id()}));
+}
+
+TEST_F(AnnotationEditorModelTest, BackgroundFrameRemembersItsLastValues)
+{
+    attach();
+    model.setBackgroundEnabled(true);
+    ASSERT_TRUE(model.background());
+    EXPECT_EQ(*model.background(), AnnotationBackgroundStyle::defaultStyle());
+    auto wider = *model.background();
+    wider.padding = 100;
+    model.commitBackground(wider, false);
+    model.setBackgroundEnabled(false);
+    EXPECT_FALSE(model.background());
+    model.setBackgroundEnabled(true);
+    EXPECT_EQ(model.background()->padding, 100);
+
+    model.setBackgroundEnabled(false);
+    model.updateBackgroundFill(AnnotationBackgroundFills::Blur{0.3});
+    EXPECT_EQ(model.background()->padding, 100);
+    EXPECT_EQ(model.lastBlurAmount(), 0.3);
+
+    model.updateBackgroundFill(AnnotationBackgroundFills::Solid{{1, 1, 1, 1}});
+    EXPECT_FALSE(model.customBackgroundColor());
+    model.updateBackgroundFill(AnnotationBackgroundFills::Solid{{0.5, 0.5, 0.5, 1}});
+    EXPECT_EQ(model.customBackgroundColor(), (AnnotationBackgroundColor{0.5, 0.5, 0.5, 1}));
+
+    AnnotationEditorModel fresh(nullptr);
+    auto freshCanvas = std::make_shared<FakeCanvas>();
+    fresh.attachCanvas(freshCanvas);
+    fresh.setBackgroundEnabled(true);
+    EXPECT_EQ(fresh.selectCustomBackgroundColor(), (AnnotationBackgroundColor{1, 1, 1, 1}));
+}
+
+TEST(AnnotationLayerNamingTest, NamesAndSymbols)
+{
+    const auto text = [](const QString& content) {
+        return std::make_shared<TextAnnotation>(content, Point(0, 0), 16, red, std::nullopt);
+    };
+    const struct
+    {
+        AnnotationPtr annotation;
+        QString title;
+        QString symbol;
+    } cases[] = {
+        {text(QStringLiteral("  Hello  \nWorld")), QStringLiteral("Hello"), QStringLiteral("character.cursor.ibeam")},
+        {text(QStringLiteral("\n\r\n")), QStringLiteral("Text"), QStringLiteral("character.cursor.ibeam")},
+        {text(QStringLiteral("   \nlater")), QStringLiteral("Text"), QStringLiteral("character.cursor.ibeam")},
+        {text(QString(24, QLatin1Char('x'))), QString(24, QLatin1Char('x')), QStringLiteral("character.cursor.ibeam")},
+        {text(QString(25, QLatin1Char('y'))), QString(24, QLatin1Char('y')) + QChar(0x2026),
+         QStringLiteral("character.cursor.ibeam")},
+        {std::make_shared<NumberAnnotation>(12, Point(0, 0), red, 28, true), QStringLiteral("Number 12"),
+         QStringLiteral("12.circle.fill")},
+        {std::make_shared<NumberAnnotation>(12, Point(0, 0), red, 28, false), QStringLiteral("Number 12"),
+         QStringLiteral("12.circle")},
+        {std::make_shared<RectangleAnnotation>(Rect(0, 0, 9, 9), red, 2, true), QStringLiteral("Rectangle"),
+         QStringLiteral("square.fill")},
+        {arrow(2), QStringLiteral("Arrow"), QStringLiteral("arrow.up.right")},
+    };
+    for (const auto& example : cases) {
+        EXPECT_EQ(AnnotationLayerNaming::title(*example.annotation), example.title);
+        EXPECT_EQ(AnnotationLayerNaming::symbolName(*example.annotation), example.symbol);
+    }
+}
+
+TEST(AnnotationLayerOrderingTest, Placements)
+{
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), s1 = QUuid::createUuid(), s2 = QUuid::createUuid();
+    using P = AnnotationLayerPlacement;
+    const struct
+    {
+        QList<QUuid> list;
+        P placement;
+        QList<QUuid> expected;
+    } cases[] = {
+        {{a, s1, s2, b}, P::forward, {a, b, s1, s2}}, {{a, s1, s2, b}, P::backward, {s1, s2, a, b}},
+        {{s1, a, s2, b}, P::forward, {a, s1, b, s2}}, {{s1, a, s2, b}, P::backward, {s1, s2, a, b}},
+        {{a, s1, b, s2}, P::front, {a, b, s1, s2}},   {{a, s1, b, s2}, P::back, {s1, s2, a, b}},
+        {{a, b, s1}, P::forward, {a, b, s1}},
+    };
+    for (const auto& example : cases)
+        EXPECT_EQ(AnnotationLayerOrdering::order(example.list, {s1, s2}, example.placement), example.expected);
+    for (const P placement : AnnotationLayerPlacements::allCases()) {
+        EXPECT_EQ(AnnotationLayerOrdering::order({a, b}, {}, placement), (QList<QUuid>{a, b}));
+        EXPECT_EQ(AnnotationLayerOrdering::order({a, b}, {s1}, placement), (QList<QUuid>{a, b}));
+        EXPECT_EQ(AnnotationLayerOrdering::order({a, b}, {a, b}, placement), (QList<QUuid>{a, b}));
+    }
+}
+
+TEST(AnnotationWindowLayoutTest, InitialSizes)
+{
+    const struct
+    {
+        Size available;
+        Size image;
+        Size expected;
+    } cases[] = {
+        {{1512, 900}, {1512, 982}, {1512 * 855.0 / 982, 900}},
+        {{1512, 900}, {100, 50}, {960, 640}},
+        {{2500, 1400}, {2000, 1500}, {2000 * 1055.0 / 1500, 1100}},
+        {{800, 500}, {3000, 3000}, {800, 500}},
+        {{1512, 40}, {300, 300}, {960, 40}},
+        {{1512, 900}, {0, 300}, {960, 640}},
+    };
+    for (const auto& example : cases) {
+        const Size size = AnnotationWindowLayout::windowSizing(example.image, example.available).initialContentSize;
+        EXPECT_NEAR(size.width, example.expected.width, 0.01);
+        EXPECT_NEAR(size.height, example.expected.height, 0.01);
+    }
+    EXPECT_EQ(AnnotationWindowLayout::centeredFrame(Size(100, 50), Rect(0, 0, 301, 200)), Rect(100, 75, 100, 50));
+    EXPECT_EQ(AnnotationWindowLayout::centeredFrame(Size(500, 50), Rect(10, 0, 300, 200)).minX(), 10);
+}
+
+TEST(AnnotationCanvasFitTest, MagnificationAndCentring)
+{
+    EXPECT_DOUBLE_EQ(AnnotationCanvasFit::magnification({1000, 700}, {400, 300}, false), 1);
+    EXPECT_NEAR(AnnotationCanvasFit::magnification({1000, 700}, {3000, 1000}, false), 0.702, 1e-9);
+    EXPECT_NEAR(AnnotationCanvasFit::magnification({1000, 700}, {3096, 1096}, true), 952.0 / 3096, 1e-9);
+    EXPECT_DOUBLE_EQ(AnnotationCanvasFit::magnification({1000, 700}, {50, 50}, true), 1);
+    EXPECT_DOUBLE_EQ(AnnotationCanvasFit::magnification({0, 700}, {50, 50}, true), 1);
+    EXPECT_DOUBLE_EQ(AnnotationCanvasFit::magnification({100, 100}, {100000, 100000}, true), 0.25);
+    EXPECT_EQ(AnnotationCanvasFit::constrainedOrigin(0, 1003, 1000, 1), 1);
+    EXPECT_EQ(AnnotationCanvasFit::constrainedOrigin(0, 1006, 1000, 1), 0);
+    EXPECT_EQ(AnnotationCanvasFit::constrainedOrigin(0, 399, 1000, 1), -301);
+}

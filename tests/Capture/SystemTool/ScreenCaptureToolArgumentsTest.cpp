@@ -1,0 +1,54 @@
+#include "Capture/SystemTool/ScreenCaptureToolArguments.h"
+
+#include <gtest/gtest.h>
+
+using namespace ScreenCaptureToolArguments;
+
+TEST(ScreenCaptureToolArguments, AcceptsTheAreaAndWindowFormsInAnyFlagOrder)
+{
+    struct Case
+    {
+        QStringList arguments;
+        Request expected;
+    };
+    const Case cases[] = {
+        {{"-i", "-s", "-x", "/tmp/a.png"}, {Selection::area, "/tmp/a.png"}},
+        {{"-i", "-w", "-x", "/tmp/b.png"}, {Selection::window, "/tmp/b.png"}},
+        {{"-x", "-s", "-i", "shot.png"}, {Selection::area, "shot.png"}},
+        {{"-isx", "with space.png"}, {Selection::area, "with space.png"}},
+        {{"-iw", "w.png"}, {Selection::window, "w.png"}},
+        {{"-i", "-s", "-s", "twice.png"}, {Selection::area, "twice.png"}},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<Request>(parsed)) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(std::get<Request>(parsed), c.expected) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(ScreenCaptureToolArguments, RefusesWhatItCannotDoWithTheReasonAndTheUsage)
+{
+    struct Case
+    {
+        QStringList arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{}, "no arguments"},
+        {{"-i", "-s", "-x"}, "the last argument must be the output file"},
+        {{"-i", "-s", "-x", ""}, "the last argument must be the output file"},
+        {{"-s", "-x", "a.png"}, "only interactive captures (-i)"},
+        {{"-i", "-x", "a.png"}, "choose an area (-s) or a window (-w)"},
+        {{"-i", "-s", "-w", "a.png"}, "-s and -w exclude each other"},
+        {{"-i", "-s", "-c", "a.png"}, "unknown option -c"},
+        {{"-i", "--area", "a.png"}, "unexpected argument \"--area\""},
+        {{"-i", "extra", "-s", "a.png"}, "unexpected argument \"extra\""},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<Refusal>(parsed)) << c.arguments.join(' ').toStdString();
+        const QString message = std::get<Refusal>(parsed).message;
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
+        EXPECT_TRUE(message.contains(usage())) << message.toStdString();
+    }
+}

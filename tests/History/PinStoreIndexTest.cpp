@@ -1,0 +1,78 @@
+#include "History/PinStoreIndex.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DecodeCase
+{
+    const char* name;
+    const char* json;
+    bool readable;
+    int pins;
+    int recentlyClosed;
+};
+
+class PinStoreIndexDecodeTest : public ::testing::TestWithParam<DecodeCase>
+{
+};
+
+
+TEST_P(PinStoreIndexDecodeTest, ReadsOrRefusesTheWholeFile)
+{
+    const DecodeCase& c = GetParam();
+    QString error;
+    const std::optional<PinStoreIndex> index = PinStoreIndex::decode(QByteArray(c.json), &error);
+    ASSERT_EQ(index.has_value(), c.readable) << c.name << ": " << error.toStdString();
+    if (index) {
+        EXPECT_EQ(index->pins.size(), c.pins) << c.name;
+        EXPECT_EQ(index->recentlyClosed.size(), c.recentlyClosed) << c.name;
+    } else {
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PinStoreIndexDecodeTest,
+    ::testing::Values(
+        DecodeCase {"empty object", "{}", true, 0, 0},
+        DecodeCase {"only pins", R"({"pins":[{"id":"A","x":1,"y":2,"width":300,"height":200,"screenID":7}]})", true, 1, 0},
+        DecodeCase {"null lists", R"({"pins":null,"recentlyClosed":null})", true, 0, 0},
+        DecodeCase {"unknown members ignored",
+                    R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":0,"opacity":0.5}],"v":2})", true, 1, 0},
+        DecodeCase {"members in another order",
+                    R"({"recentlyClosed":[{"screenID":4294967295,"height":4,"width":3,"y":-2.5,"x":1,"id":"B"}]})", true, 0, 1},
+        DecodeCase {"missing screenID", R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4}]})", false, 0, 0},
+        DecodeCase {"fractional screenID", R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":1.5}]})", false, 0, 0},
+        DecodeCase {"negative screenID", R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":-1}]})", false, 0, 0},
+        DecodeCase {"screenID over 32 bits", R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":4294967296}]})", false, 0, 0},
+        DecodeCase {"x as text", R"({"pins":[{"id":"A","x":"1","y":2,"width":3,"height":4,"screenID":0}]})", false, 0, 0},
+        DecodeCase {"id with a slash", R"({"pins":[{"id":"../../x","x":1,"y":2,"width":3,"height":4,"screenID":0}]})", false, 0, 0},
+        DecodeCase {"id dot dot", R"({"pins":[{"id":"..","x":1,"y":2,"width":3,"height":4,"screenID":0}]})", false, 0, 0},
+        DecodeCase {"empty id", R"({"pins":[{"id":"","x":1,"y":2,"width":3,"height":4,"screenID":0}]})", false, 0, 0},
+        DecodeCase {"pins not an array", R"({"pins":{}})", false, 0, 0},
+        DecodeCase {"top level array", "[]", false, 0, 0},
+        DecodeCase {"truncated", R"({"pins":[)", false, 0, 0},
+        DecodeCase {"empty file", "", false, 0, 0}),
+    [](const ::testing::TestParamInfo<DecodeCase>& param) {
+        std::string name = param.param.name;
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        }
+        return name;
+    });
+
+TEST(PinStoreIndexTest, WritesMembersInTheirOrderCompactlyAndReadsThemBack)
+{
+    PinStoreIndex index;
+    index.pins.append({"A1", 10, -20.5, 813.75, 542.5, 4000000000u});
+    index.recentlyClosed.append({"B2", 0, 0, 160, 90, 0});
+    const QByteArray json = index.encode();
+    EXPECT_EQ(json, QByteArray(R"({"pins":[{"id":"A1","x":10,"y":-20.5,"width":813.75,"height":542.5,"screenID":4000000000}],)"
+                               R"("recentlyClosed":[{"id":"B2","x":0,"y":0,"width":160,"height":90,"screenID":0}]})"));
+    EXPECT_EQ(PinStoreIndex::decode(json), index);
+    EXPECT_EQ(PinStoreIndex::decode(PinStoreIndex {}.encode()), PinStoreIndex {});
+}
+
+}  // namespace

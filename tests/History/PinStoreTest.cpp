@@ -1,0 +1,278 @@
+#include "History/PinStore.h"
+#include "Storage/ExportError.h"
+#include "Storage/ExportManager.h"
+#include "Utilities/CancellationError.h"
+
+#include "support/WaitForTask.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QImage solidImage(int width = 40, int height = 30)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgb(200, 60, 30));
+    return image;
+}
+
+void spinFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class PinStoreTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<PinStore> makeStore(int flushDelay = 400)
+    {
+        PinStore::Options options;
+        options.imageWriter = writer;
+        options.logger = [this](const QString& message) { messages.append(message); };
+        options.flushDelayMilliseconds = flushDelay;
+        return std::make_unique<PinStore>(root, options);
+    }
+
+    StoredPin add(PinStore& store, const QString& id, Rect frame = {10, 20, 300, 200}, quint32 screen = 1)
+    {
+        return waitForTask(store.addPin(id, solidImage(), frame, screen));
+    }
+
+    bool imageExists(const QString& id) const { return QFile::exists(root + "/images/" + id + ".png"); }
+    std::optional<PinStoreIndex> indexOnDisk() const
+    {
+        QFile file(root + "/index.json");
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return PinStoreIndex::decode(file.readAll());
+    }
+    void writeIndex(const QByteArray& json) const
+    {
+        QDir().mkpath(root);
+        QFile file(root + "/index.json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+    }
+    void writeImageFile(const QString& name) const
+    {
+        QDir().mkpath(root + "/images");
+        QFile file(root + "/images/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+
+    QTemporaryDir temporary;
+    QString root = temporary.path() + "/Pins";
+    BackgroundImageWriter writer;
+    QStringList messages;
+};
+
+TEST_F(PinStoreTest, AddWritesIndexAndPrivateImage)
+{
+    auto store = makeStore();
+    const StoredPin pin = add(*store, "P1", {10, 20, 300, 200}, 7);
+    EXPECT_EQ(pin, (StoredPin {"P1", 10, 20, 300, 200, 7}));
+    ASSERT_TRUE(imageExists("P1"));
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(root + "/images/P1.png").constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(QFile::encodeName(root).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_TRUE(indexOnDisk());
+    EXPECT_EQ(indexOnDisk()->pins, QList<StoredPin> {pin});
+    EXPECT_TRUE(waitForTask(store->loadImageAsync(pin)).has_value());
+}
+
+TEST_F(PinStoreTest, MovesAreWrittenOnceAfterTheLastOfABurst)
+{
+    auto store = makeStore(150);
+    add(*store, "P1");
+    const int writes = store->indexWriteCount();
+    store->updatePinFrame("P1", {1, 1, 300, 200}, 1);
+    spinFor(50);
+    store->updatePinFrame("P1", {2, 2, 300, 200}, 1);
+    spinFor(50);
+    store->updatePinFrame("P1", {3, 3, 300, 200}, 2);
+    EXPECT_EQ(store->indexWriteCount(), writes);
+    spinFor(400);
+    EXPECT_EQ(store->indexWriteCount(), writes + 1);
+    EXPECT_EQ(indexOnDisk()->pins.first(), (StoredPin {"P1", 3, 3, 300, 200, 2}));
+
+    // A pending move is written at once by flushNow (the quit path), and only once.
+    store->updatePinFrame("P1", {4, 4, 300, 200}, 2);
+    store->flushNow();
+    EXPECT_EQ(indexOnDisk()->pins.first().x, 4);
+    EXPECT_FALSE(store->hasPendingWrite());
+
+    // Unknown ids change nothing and write nothing.
+    const int before = store->indexWriteCount();
+    store->updatePinFrame("nope", {}, 0);
+    store->closePin("nope", {}, 0);
+    spinFor(250);
+    EXPECT_EQ(store->indexWriteCount(), before);
+}
+
+TEST_F(PinStoreTest, ClosingQueuesTenAndDeletesTheImagesOfEvictedPins)
+{
+    auto store = makeStore();
+    for (int i = 0; i < 11; ++i) {
+        const QString id = QStringLiteral("P%1").arg(i);
+        add(*store, id);
+        store->closePin(id, {double(i), 0, 100, 100}, 3);
+    }
+    const PinStoreIndex index = *indexOnDisk();
+    EXPECT_TRUE(index.pins.isEmpty());
+    ASSERT_EQ(index.recentlyClosed.size(), 10);
+    EXPECT_EQ(index.recentlyClosed.first().id, "P1");
+    EXPECT_EQ(index.recentlyClosed.last(), (StoredPin {"P10", 10, 0, 100, 100, 3}));
+    EXPECT_FALSE(imageExists("P0"));
+    EXPECT_TRUE(imageExists("P1"));
+    EXPECT_TRUE(imageExists("P10"));
+
+    // Closing again finds nothing.
+    store->closePin("P10", {}, 0);
+    EXPECT_EQ(store->index().recentlyClosed.size(), 10);
+}
+
+TEST_F(PinStoreTest, RestoreMostRecentlyClosedSkipsUnreadableImages)
+{
+    auto store = makeStore();
+    add(*store, "A");
+    add(*store, "B");
+    store->closePin("A", {1, 2, 300, 200}, 1);
+    store->closePin("B", {3, 4, 300, 200}, 1);
+    QFile::remove(root + "/images/B.png");
+    writeImageFile("B.png");  // not an image
+
+    const auto restored = store->restoreMostRecentlyClosed();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->first, (StoredPin {"A", 1, 2, 300, 200, 1}));
+    EXPECT_FALSE(imageExists("B"));
+    EXPECT_EQ(indexOnDisk()->pins, QList<StoredPin> {restored->first});
+    EXPECT_TRUE(indexOnDisk()->recentlyClosed.isEmpty());
+
+    const int writes = store->indexWriteCount();
+    EXPECT_FALSE(store->restoreMostRecentlyClosed());
+    EXPECT_EQ(store->indexWriteCount(), writes + 1);
+}
+
+TEST_F(PinStoreTest, ForgettingOrClosingWhileTheImageIsWritten)
+{
+    QSemaphore started;
+    QSemaphore release;
+    writer.writeOperation = [&](const QImage& image, const QString& path, const ImageFormat& format) {
+        started.release();
+        release.acquire();
+        BackgroundImageWriter::defaultWrite(image, path, format);
+    };
+    auto store = makeStore();
+
+    // Forgotten during the write: the add fails as cancelled and leaves nothing.
+    bool cancelled = false;
+    auto forgetting = [&]() -> QCoro::Task<> {
+        try {
+            co_await store->addPin("F", solidImage(), {0, 0, 100, 100}, 0);
+        } catch (const CancellationError&) {
+            cancelled = true;
+        }
+    };
+    QCoro::Task<> first = forgetting();
+    while (!started.tryAcquire())
+        QCoreApplication::processEvents();
+    store->forget("F");
+    release.release();
+    waitForTask(std::move(first));
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(imageExists("F"));
+    EXPECT_TRUE(indexOnDisk()->pins.isEmpty());
+
+    // Closed during the write: the add succeeds and the pin stays restorable.
+    QCoro::Task<StoredPin> second = store->addPin("C", solidImage(), {0, 0, 100, 100}, 0);
+    while (!started.tryAcquire())
+        QCoreApplication::processEvents();
+    store->closePin("C", {5, 5, 100, 100}, 0);
+    release.release();
+    EXPECT_EQ(waitForTask(std::move(second)).id, "C");
+    EXPECT_TRUE(imageExists("C"));
+    EXPECT_EQ(indexOnDisk()->recentlyClosed.size(), 1);
+}
+
+TEST_F(PinStoreTest, AFailedWriteLeavesNoTrace)
+{
+    writer.writeOperation = [](const QImage&, const QString&, const ImageFormat&) { throw ExportError::writeFailed(); };
+    auto store = makeStore();
+    EXPECT_THROW(waitForTask(store->addPin("X", solidImage(), {0, 0, 100, 100}, 0)), ExportError);
+    EXPECT_TRUE(store->index().pins.isEmpty());
+    EXPECT_TRUE(indexOnDisk()->pins.isEmpty());
+    EXPECT_FALSE(imageExists("X"));
+
+    CancellationToken token;
+    token.cancel();
+    EXPECT_THROW(waitForTask(store->addPin("Y", solidImage(), {0, 0, 100, 100}, 0, token)), CancellationError);
+    EXPECT_TRUE(store->index().pins.isEmpty());
+}
+
+TEST_F(PinStoreTest, StartUpCollectsUnreferencedImages)
+{
+    writeIndex(R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":0}],)"
+               R"("recentlyClosed":[{"id":"B","x":1,"y":2,"width":3,"height":4,"screenID":0}]})");
+    for (const char* name : {"A.png", "B.png", "C.png", ".hidden"})
+        writeImageFile(name);
+    auto store = makeStore();
+    EXPECT_EQ(store->index().pins.size(), 1);
+    EXPECT_TRUE(imageExists("A"));
+    EXPECT_TRUE(imageExists("B"));
+    EXPECT_FALSE(imageExists("C"));
+    EXPECT_TRUE(QFile::exists(root + "/images/.hidden"));
+}
+
+TEST_F(PinStoreTest, AnUnreadableIndexIsKeptAsideAndNoImageIsDeleted)
+{
+    const QByteArray damaged = R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4}]})";
+    writeIndex(damaged);
+    writeImageFile("A.png");
+    {
+        auto store = makeStore();
+        EXPECT_TRUE(store->index().pins.isEmpty());
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.first().startsWith("index load failed at " + root + "/index.json, GC skipped: "));
+        add(*store, "N");
+    }
+    // The first write moved the damaged file aside instead of destroying it.
+    const QStringList aside = QDir(root).entryList({"index.json.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(root + "/" + aside.first());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    // While the side copy exists, start-up deletes nothing the new index does not name.
+    auto again = makeStore();
+    EXPECT_TRUE(imageExists("A"));
+    EXPECT_TRUE(imageExists("N"));
+}
+
+TEST_F(PinStoreTest, ForgetRemovesEveryRecord)
+{
+    auto store = makeStore();
+    add(*store, "A");
+    store->closePin("A", {0, 0, 100, 100}, 0);
+    add(*store, "B");
+    store->forget("A");
+    store->forget("B");
+    EXPECT_EQ(*indexOnDisk(), PinStoreIndex {});
+    EXPECT_FALSE(imageExists("A"));
+    EXPECT_FALSE(imageExists("B"));
+}
+
+}  // namespace

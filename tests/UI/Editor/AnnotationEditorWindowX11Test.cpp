@@ -1,0 +1,327 @@
+#include "Annotation/Shapes/PixelateAnnotation.h"
+#include "Annotation/Styles/AnnotationColorPreset.h"
+#include "Annotation/Tools/HighlighterTextLineRecognizing.h"
+#include "App/AppPreferences.h"
+#include "App/Editor/AnnotationEditorExport.h"
+#include "App/Editor/AnnotationEditorModel.h"
+#include "App/Editor/AnnotationEditorSessionStore.h"
+#include "Platform/UserDefaults.h"
+#include "UI/Canvas/AnnotationCanvasView.h"
+#include "UI/Editor/AnnotationBackgroundPanel.h"
+#include "UI/Editor/AnnotationColorPalette.h"
+#include "UI/Editor/AnnotationCropPanel.h"
+#include "UI/Editor/AnnotationEditorSceneController.h"
+#include "UI/Editor/AnnotationEditorView.h"
+#include "UI/Editor/AnnotationEditorWindow.h"
+#include "UI/Editor/AnnotationLayersPanel.h"
+#include "UI/Editor/AnnotationSidebar.h"
+#include "UI/Editor/AnnotationStyleControls.h"
+#include "UI/Editor/AnnotationToolPicker.h"
+#include "Utilities/AlertPresenting.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoLines final : public HighlighterTextLineRecognizing
+{
+public:
+    QFuture<QList<Rect>> recognizeLineRects(const QImage&) override { return QtFuture::makeReadyFuture(QList<Rect>()); }
+};
+
+class FakeAlerts final : public AlertPresenting
+{
+public:
+    void showWarning(const QString& title, const QString&) override { warnings << title; }
+    int confirmUnsavedChanges() override
+    {
+        ++questions;
+        return answer;
+    }
+    void showScreenRecordingPermissionDenied() override {}
+    int answer = thirdButtonReturn;
+    int questions = 0;
+    QStringList warnings;
+};
+
+QImage checkerImage(int width, int height, QColor dark = QColor(200, 200, 200))
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    for (int y = 0; y < height; y += 20)
+        for (int x = 0; x < width; x += 20)
+            painter.fillRect(x, y, 20, 20, ((x + y) / 20) % 2 ? dark : QColor(250, 250, 250));
+    return image;
+}
+
+class AnnotationEditorWindowX11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<AnnotationEditorWindow>(store, &preferences, alerts,
+                                                          [] { return std::make_shared<NoLines>(); });
+        present(checkerImage(400, 300));
+        window->showForCurrentSession();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        QTest::qWait(100);
+        ASSERT_TRUE(canvas());
+    }
+
+    void present(const QImage& image)
+    {
+        source = image;
+        store.present(image, [this](const QImage& finished) { results.append(finished); });
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    AnnotationEditorModel& model() { return *window->controller().model(); }
+    AnnotationCanvasView* canvas() { return window->controller().canvasView(); }
+    QPoint at(double x, double y) { return canvas()->canvasToWidget(Point(x, y)).toPoint(); }
+    void drag(Point from, Point to)
+    {
+        QTest::mousePress(canvas(), Qt::LeftButton, Qt::NoModifier, at(from.x, from.y));
+        QTest::mouseMove(canvas(), at((from.x + to.x) / 2, (from.y + to.y) / 2));
+        QTest::mouseMove(canvas(), at(to.x, to.y));
+        QTest::mouseRelease(canvas(), Qt::LeftButton, Qt::NoModifier, at(to.x, to.y));
+    }
+    QImage expectedExport()
+    {
+        return AnnotationEditorExport::render(AnnotationEditorExport::snapshot(
+            source, canvas()->orchestrator().document(), canvas()->imageDisplaySize()));
+    }
+    static bool sameImage(const QImage& first, const QImage& second)
+    {
+        return first.convertToFormat(QImage::Format_ARGB32) == second.convertToFormat(QImage::Format_ARGB32);
+    }
+
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AnnotationEditorSessionStore store;
+    FakeAlerts alerts;
+    std::unique_ptr<AnnotationEditorWindow> window;
+    QImage source;
+    QList<QImage> results;
+};
+
+}  // namespace
+
+TEST_F(AnnotationEditorWindowX11Test, ToolsStylesLayersAndFrameThenDoneHandsBackTheComposite)
+{
+    // Tools from the toolbar and from their keys.
+    QTest::mouseClick(window->toolPicker()->button(AnnotationToolType::rectangle), Qt::LeftButton);
+    EXPECT_EQ(model().selectedTool(), AnnotationToolType::rectangle);
+    EXPECT_EQ(preferences.lastAnnotationTool(), AnnotationToolType::rectangle);
+    drag(Point(40, 40), Point(160, 120));
+    canvas()->setFocus();
+    QTest::keyClick(canvas(), Qt::Key_A);
+    EXPECT_EQ(model().selectedTool(), AnnotationToolType::arrow);
+    EXPECT_TRUE(window->toolPicker()->button(AnnotationToolType::arrow)->isChecked());
+    drag(Point(200, 200), Point(300, 250));
+    ASSERT_EQ(model().layers().size(), 2);
+
+    // Colour and width of the selected arrow through the style controls.
+    model().selectLayers({model().layers().last().id});
+    window->styleControls()->showPalette();
+    auto* palette = qApp->findChild<AnnotationColorPalette*>();
+    if (!palette) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            palette = palette ? palette : qobject_cast<AnnotationColorPalette*>(widget);
+    }
+    ASSERT_TRUE(palette);
+    QTest::mouseClick(palette->swatch(6), Qt::LeftButton);  // blue
+    ASSERT_FALSE(window->styleControls()->metricButtons().isEmpty());
+    window->styleControls()->metricButtons().first()->menu()->actions().at(4)->trigger();  // Width: 7
+    QCoreApplication::processEvents();
+    const auto arrowShape = canvas()->orchestrator().document().annotations.last();
+    EXPECT_EQ(arrowShape->styleChannels().metricValue, 7);
+    EXPECT_EQ(arrowShape->styleChannels().color, AnnotationColorPreset(AnnotationColorPreset::blue).color());
+
+    // Layers: hide the rectangle, bring it to the front.
+    auto* sidebar = window->editorView()->findChild<AnnotationSidebar*>();
+    QTest::mouseClick(sidebar->railButton(AnnotationSidebarPanel::layers), Qt::LeftButton);
+    auto* layers = window->editorView()->findChild<AnnotationLayersPanel*>();
+    ASSERT_TRUE(layers->isVisible());
+    EXPECT_EQ(layers->list()->count(), 2);
+    const QUuid rectangleID = model().layers().first().id;
+    model().toggleLayerVisibility(rectangleID);
+    EXPECT_TRUE(model().layers().first().isHidden);
+    model().moveLayers({rectangleID}, AnnotationLayerPlacement::front);
+    EXPECT_EQ(model().layers().last().id, rectangleID);
+    model().toggleLayerVisibility(rectangleID);
+
+    // Crop with a preset, applied from the panel.
+    QTest::mouseClick(sidebar->railButton(AnnotationSidebarPanel::crop), Qt::LeftButton);
+    auto* crop = window->editorView()->findChild<AnnotationCropPanel*>();
+    ASSERT_TRUE(model().cropSession());
+    EXPECT_FALSE(window->toolPicker()->isEnabled());
+    QTest::mouseClick(crop->presetButton(QStringLiteral("4:3")), Qt::LeftButton);
+    QTest::mouseClick(crop->presetButton(QStringLiteral("1:1")), Qt::LeftButton);
+    EXPECT_EQ(crop->sizeLabel()->text(), QStringLiteral("300 × 300 px"));
+    QTest::mouseClick(crop->applyButton(), Qt::LeftButton);
+    EXPECT_FALSE(model().cropSession());
+    EXPECT_TRUE(canvas()->orchestrator().document().cropRect.has_value());
+
+    // A background frame with more padding.
+    QTest::mouseClick(sidebar->railButton(AnnotationSidebarPanel::background), Qt::LeftButton);
+    auto* background = window->editorView()->findChild<AnnotationBackgroundPanel*>();
+    background->enabledSwitch()->click();
+    ASSERT_TRUE(model().background());
+    background->paddingSlider()->setValue(30);
+    EXPECT_EQ(model().background()->padding, 30);
+
+    if (const QByteArray folder = qgetenv("VX_EDITOR_SCREENSHOT"); !folder.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(folder));
+
+    // Done while the window is resized and repainted: the export renders its own copies.
+    const QImage expected = expectedExport();
+    window->doneAction()->trigger();
+    EXPECT_TRUE(model().isExporting());
+    EXPECT_FALSE(window->doneAction()->isEnabled());
+    window->doneAction()->trigger();
+    window->resize(window->width() - 40, window->height() - 30);
+    canvas()->repaint();
+    EXPECT_FALSE(window->close());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !results.isEmpty(); }, 10000));
+    EXPECT_EQ(results.size(), 1);
+    EXPECT_TRUE(sameImage(results.first(), expected));
+    EXPECT_EQ(results.first().width(), 300 + 2 * 30);
+    QTest::qWait(50);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(store.currentSession());
+}
+
+TEST_F(AnnotationEditorWindowX11Test, CopyPutsTheCompositeOnTheClipboard)
+{
+    model().setSelectedTool(AnnotationToolType::rectangle);
+    drag(Point(20, 20), Point(120, 90));
+    const QImage expected = expectedExport();
+    QApplication::clipboard()->clear();
+    window->copyAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::clipboard()->mimeData()->hasFormat("image/png"); }, 10000));
+    const QImage copied = QImage::fromData(QApplication::clipboard()->mimeData()->data("image/png"), "PNG");
+    EXPECT_TRUE(sameImage(copied, expected));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(results.isEmpty());
+}
+
+TEST_F(AnnotationEditorWindowX11Test, SaveAsWritesTheChosenFile)
+{
+    model().setSelectedTool(AnnotationToolType::circle);
+    drag(Point(20, 20), Point(120, 90));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("marked.png"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("savePanel") && widget->isVisible())
+                dialog = qobject_cast<QFileDialog*>(widget);
+        return dialog != nullptr;
+    }, 10000));
+    EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(QLatin1String(".png")));
+    // As a user would: the name typed into the dialog, then Return.
+    auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(nameField);
+    nameField->setText(path);
+    QTest::keyClick(nameField, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path) && QFileInfo(path).size() > 0; }, 10000))
+        << alerts.warnings.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(sameImage(QImage(path), expectedExport()));
+}
+
+TEST_F(AnnotationEditorWindowX11Test, ClosingWithUnsavedChangesAsksFirst)
+{
+    EXPECT_TRUE(window->isVisible());
+    model().setSelectedTool(AnnotationToolType::freehand);
+    drag(Point(20, 20), Point(120, 90));
+    alerts.answer = AlertPresenting::thirdButtonReturn;
+    window->close();
+    EXPECT_EQ(alerts.questions, 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(store.currentSession());
+
+    alerts.answer = AlertPresenting::secondButtonReturn;
+    window->close();
+    QTest::qWait(20);
+    EXPECT_EQ(alerts.questions, 2);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(results.isEmpty());
+    EXPECT_FALSE(store.currentSession());
+}
+
+TEST_F(AnnotationEditorWindowX11Test, AnUnchangedEditorClosesWithoutAQuestion)
+{
+    window->close();
+    QTest::qWait(20);
+    EXPECT_EQ(alerts.questions, 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(results.isEmpty());
+}
+
+TEST_F(AnnotationEditorWindowX11Test, ASecondImageWhileEditingAsksBeforeReplacing)
+{
+    model().setSelectedTool(AnnotationToolType::rectangle);
+    drag(Point(20, 20), Point(120, 90));
+    const QUuid first = *window->controller().activeSessionID();
+    const QImage expected = expectedExport();
+
+    alerts.answer = AlertPresenting::thirdButtonReturn;
+    present(checkerImage(200, 100));
+    QTest::qWait(20);
+    EXPECT_EQ(alerts.questions, 1);
+    EXPECT_EQ(window->controller().activeSessionID(), first);
+    ASSERT_TRUE(store.currentSession());
+    EXPECT_EQ(store.currentSession()->id, first);
+    EXPECT_EQ(model().layers().size(), 1);
+
+    // "Save" finishes the first image, then shows the second.
+    alerts.answer = AlertPresenting::firstButtonReturn;
+    present(checkerImage(200, 100));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !results.isEmpty(); }, 10000));
+    EXPECT_TRUE(sameImage(results.first(), expected));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->controller().activeSessionID() != first; }, 5000));
+    EXPECT_EQ(window->controller().sourceImage().size(), QSize(200, 100));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(AnnotationEditorWindowX11Test, RedactedEdgeStaysHiddenInABlurredFrame)
+{
+    // A bright red secret along the left edge, blacked out; the frame blurs the picture into the padding.
+    QImage secret = checkerImage(400, 300, QColor(235, 235, 235));
+    QPainter(&secret).fillRect(0, 0, 40, 300, QColor(255, 0, 0));
+    present(secret);
+    QTest::qWait(50);
+    auto redaction = std::make_shared<PixelateAnnotation>(Rect(0, 0, 60, 300), AnnotationMosaicEffect::blackOut, 12);
+    canvas()->orchestrator().mutableDocument().add({redaction});
+    model().updateBackgroundFill(AnnotationBackgroundFills::Blur{1.0});
+    ASSERT_TRUE(model().background());
+    const int padding = int(model().background()->padding);
+    window->doneAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !results.isEmpty(); }, 10000));
+    const QImage framed = results.last().convertToFormat(QImage::Format_ARGB32);
+    int reddest = 0;
+    for (int y = 0; y < framed.height(); ++y) {
+        for (int x = 0; x < padding; ++x) {
+            const QColor pixel = framed.pixelColor(x, y);
+            reddest = std::max(reddest, pixel.red() - std::max(pixel.green(), pixel.blue()));
+        }
+    }
+    EXPECT_LT(reddest, 8);
+}

@@ -1,0 +1,103 @@
+#include "Storage/ExportError.h"
+#include "UI/QuickAccess/ThumbnailDragFileProvider.h"
+#include "UI/QuickAccess/ThumbnailView.h"
+#include "UI/QuickAccess/ThumbnailWindow.h"
+
+#include "support/WaitForTask.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+QImage image(int width, int height)
+{
+    QImage made(width, height, QImage::Format_ARGB32_Premultiplied);
+    made.fill(qRgb(10, 120, 90));
+    return made;
+}
+
+TEST(ThumbnailGeometryTest, DisplayImageCoversTwiceThePanelWithoutEnlarging)
+{
+    struct Case { QSize source; QSize expected; };
+    const Case cases[] = {
+        {{4000, 3000}, {440, 330}},
+        {{1000, 3000}, {440, 1320}},  // cover, not fit
+        {{1920, 1080}, {587, 330}},
+        {{300, 200}, {300, 200}},
+        {{1, 1}, {1, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ThumbnailView::makeDisplayImage(image(c.source.width(), c.source.height())).size(), c.expected) << c.source.width();
+}
+
+TEST(ThumbnailGeometryTest, SlotsStackUpFromTheCornerAndStopBelowTheTop)
+{
+    const Rect visible {0, 25, 1440, 875};
+    struct Case { QuickAccessPosition position; int slot; Point origin; };
+    const Case cases[] = {
+        {QuickAccessPosition::bottomRight, 0, {1204, 41}},
+        {QuickAccessPosition::bottomRight, 1, {1204, 222}},
+        {QuickAccessPosition::bottomRight, 3, {1204, 584}},
+        {QuickAccessPosition::bottomRight, 4, {1204, 719}},  // held 16 points below the top
+        {QuickAccessPosition::bottomLeft, 2, {16, 403}},
+    };
+    for (const Case& c : cases) {
+        const Rect frame = ThumbnailWindow::slotFrame(visible, c.position, c.slot);
+        EXPECT_EQ(frame.origin, c.origin) << c.slot;
+        EXPECT_EQ(frame.size, Size(220, 165));
+    }
+    EXPECT_EQ(ThumbnailWindow::slotFrame(std::nullopt, QuickAccessPosition::bottomRight, 3).origin, Point(-16, -16));
+    EXPECT_EQ(ThumbnailWindow::slotFrame(std::nullopt, QuickAccessPosition::bottomLeft, 0).origin, Point(16, -16));
+}
+
+TEST(ThumbnailGeometryTest, DragFileIsWrittenOnceAndAgainWhenItVanished)
+{
+    std::atomic<int> writes = 0;
+    BackgroundImageWriter writer;
+    writer.writeOperation = [&writes](const QImage& picture, const QString& path, const ImageFormat& format) {
+        ++writes;
+        BackgroundImageWriter::defaultWrite(picture, path, format);
+    };
+    auto provider = std::make_shared<ThumbnailDragFileProvider>(image(64, 48), ImageFormat::png(), writer);
+    EXPECT_FALSE(provider->suggestedName().endsWith(".png"));
+    EXPECT_TRUE(provider->suggestedName().startsWith("Screenshot "));
+
+    // Two requests at the same moment share one write.
+    QCoro::Task<QString> first = provider->fileURL();
+    QCoro::Task<QString> second = provider->fileURL();
+    const QString path = waitForTask(std::move(first));
+    EXPECT_EQ(waitForTask(std::move(second)), path);
+    EXPECT_EQ(waitForTask(provider->fileURL()), path);
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(path.endsWith(".png"));
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith(provider->suggestedName() + " "));
+
+    ASSERT_TRUE(QFile::remove(path));
+    const QString rewritten = waitForTask(provider->fileURL());
+    EXPECT_TRUE(QFile::exists(rewritten));
+    EXPECT_EQ(writes, 2);
+
+    auto jpeg = std::make_shared<ThumbnailDragFileProvider>(image(8, 8), ImageFormat::jpeg(0.9));
+    EXPECT_TRUE(waitForTask(jpeg->fileURL()).endsWith(".jpg"));
+}
+
+TEST(ThumbnailGeometryTest, AFailedDragWriteFailsEveryLaterRequestToo)
+{
+    std::atomic<int> writes = 0;
+    BackgroundImageWriter writer;
+    writer.writeOperation = [&writes](const QImage&, const QString&, const ImageFormat&) {
+        ++writes;
+        throw ExportError::writeFailed();
+    };
+    auto provider = std::make_shared<ThumbnailDragFileProvider>(image(8, 8), ImageFormat::png(), writer);
+    EXPECT_THROW(waitForTask(provider->fileURL()), ExportError);
+    EXPECT_THROW(waitForTask(provider->fileURL()), ExportError);
+    EXPECT_EQ(writes, 1);
+}
+
+}  // namespace
