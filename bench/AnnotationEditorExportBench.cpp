@@ -9,6 +9,7 @@
 #include "UI/Editor/AnnotationEditorSceneController.h"
 #include "UI/Editor/AnnotationEditorWindow.h"
 #include "Utilities/AlertPresenting.h"
+#include "Utilities/WorkerPools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,7 +78,8 @@ void BM_CopyFramed4KWith30Shapes(benchmark::State& state)
 {
     AnnotationEditorSessionStore store;
     SilentAlerts alerts;
-    AnnotationEditorWindow window(store, nullptr, alerts, [] { return std::make_shared<NoTextLines>(); });
+    WorkerPools pools;
+    AnnotationEditorWindow window(store, nullptr, alerts, ImageOutput::on(pools), [] { return std::make_shared<NoTextLines>(); });
     store.present(screenshot4K(), [](const QImage&) {});
     window.showForCurrentSession();
     for (int turn = 0; turn < 5; ++turn)

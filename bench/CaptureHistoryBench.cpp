@@ -11,6 +11,7 @@
 #include "App/AppPreferences.h"
 #include "Platform/UserDefaults.h"
 #include "History/CaptureHistoryStore.h"
+#include "Utilities/WorkerPools.h"
 #include "UI/History/CaptureHistoryGridView.h"
 #include "UI/History/CaptureHistoryWindow.h"
 #include "UI/History/CaptureHistoryWindowController.h"
@@ -55,7 +56,8 @@ void BM_Admit4KCapture(benchmark::State& state)
 {
     const QImage image = desktopLike4K();
     QTemporaryDir folder;
-    CaptureHistoryStore store(folder.path() + QStringLiteral("/History"));
+    WorkerPools pools;
+    CaptureHistoryStore store(folder.path() + QStringLiteral("/History"), pools);
     double worstBlock = 0;
     for (auto _ : state) {
         bool finished = false;
@@ -122,7 +124,8 @@ public:
 void BM_OpenWindowThousandItems(benchmark::State& state)
 {
     ThousandItems history;
-    CaptureHistoryStore store(history.root, {.fullResolutionRecentCount = 10});
+    WorkerPools pools;
+    CaptureHistoryStore store(history.root, pools, {.fullResolutionRecentCount = 10});
     auto defaults = UserDefaults::inMemory();
     AppPreferences preferences(*defaults, noLoginItem());
     for (auto _ : state) {
@@ -143,7 +146,8 @@ BENCHMARK(BM_OpenWindowThousandItems)->Iterations(5)->UseManualTime()->Unit(benc
 void BM_ScrollThousandItems(benchmark::State& state)
 {
     ThousandItems history;
-    CaptureHistoryStore store(history.root);
+    WorkerPools pools;
+    CaptureHistoryStore store(history.root, pools);
     auto defaults = UserDefaults::inMemory();
     AppPreferences preferences(*defaults, noLoginItem());
     CaptureHistoryWindowController controller(store, preferences, *defaults, {});

@@ -11,7 +11,7 @@
 #   4 App/                                 (settings name tools, formats and capture presets)
 #   5 History/                             (the capture history keeps captures by the settings)
 #   6 CLI/ UI/                             (peers)
-#   7 main.cpp screencapture_main.cpp (the programs)
+#   7 main.cpp program_main.cpp screencapture_main.cpp (the programs)
 set -euo pipefail
 # The source root to check: src/ of this checkout unless given.
 cd "${1:-$(dirname "$0")/../src}"
@@ -28,7 +28,7 @@ find . -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 g
         if (path ~ /^App\//) return 4
         if (path ~ /^History\//) return 5
         if (path ~ /^(CLI|UI)\//) return 6
-        if (path == "main.cpp" || path == "screencapture_main.cpp") return 7
+        if (path == "main.cpp" || path == "program_main.cpp" || path == "screencapture_main.cpp") return 7
         return -1
     }
     function backend(path,   parts) {

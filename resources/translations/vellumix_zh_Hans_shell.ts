@@ -16,32 +16,12 @@
         <translation>截取上次区域</translation>
     </message>
     <message>
-        <source>Capture Full Screen</source>
-        <translation>截取全屏</translation>
-    </message>
-    <message>
-        <source>Capture Area</source>
-        <translation>截取区域</translation>
-    </message>
-    <message>
-        <source>Capture Window</source>
-        <translation>截取窗口</translation>
-    </message>
-    <message>
-        <source>Capture Scrolling Content</source>
-        <translation>截取滚动内容</translation>
-    </message>
-    <message>
         <source>Record Video</source>
         <translation>录制视频</translation>
     </message>
     <message>
         <source>Open History</source>
         <translation>打开历史记录</translation>
-    </message>
-    <message>
-        <source>Restore Recently Closed</source>
-        <translation>恢复最近关闭的项目</translation>
     </message>
     <message>
         <source>Settings</source>

@@ -8,12 +8,12 @@
 #include "CLI/CLIOutput.h"
 #include "CLI/CLIRectParser.h"
 #include "CLI/CLISandbox.h"
-#include "CLI/RunAsyncOnMain.h"
 #include "CLI/CLIScreens.h"
 #include "Capture/CaptureTarget.h"
 #include "Capture/StoredCaptureSelection.h"
 #include "Platform/UserDefaults.h"
 #include "Storage/ExportManager.h"
+#include "Utilities/WaitForTask.h"
 
 VellumixCLI::OutputTarget VellumixCLI::outputTarget(const CLIArguments& arguments)
 {
@@ -53,36 +53,45 @@ CaptureSelection VellumixCLI::regionTarget(const CLIArguments& arguments, Captur
     return *selection;
 }
 
-QCoro::Task<CaptureOutcome> VellumixCLI::writtenCapture(QString path, ImageFormat format,
-                                                         std::function<QCoro::Task<QImage>()> capture)
+QCoro::Task<QSize> VellumixCLI::writtenCapture(QString path, ImageFormat format,
+                                                std::function<QCoro::Task<QImage>()> capture)
 {
-    QImage image;
-    try {
-        image = co_await capture();
-    } catch (const CaptureError& error) {
-        // "capture failed: " is the command line's own prefix; the capture layer's "Capture failed: " is dropped.
-        co_return CaptureOutcome::failure(error.kind() == CaptureError::Kind::captureFailed ? error.message()
-                                                                                           : error.errorDescription());
-    } catch (const std::exception& error) {
-        co_return CaptureOutcome::failure(CLIOutput::describe(error));
-    }
-    try {
-        CLIFiles::writeImage(image, QStringLiteral("out"), path, path, format);
-    } catch (const std::exception& error) {
-        co_return CaptureOutcome::failure(CLIOutput::describe(error));
-    }
-    co_return CaptureOutcome::success(image.width(), image.height());
+    const QImage image = co_await capture();
+    CLIFiles::writeImage(image, QStringLiteral("out"), path, path, format);
+    co_return image.size();
 }
 
-CaptureOutcome::Success VellumixCLI::runWrittenCapture(const OutputTarget& output,
-                                                        std::function<QCoro::Task<QImage>()> capture)
+namespace {
+
+// Waits for `task`. The command line's own errors stay as they are; every other failure becomes a capture
+// failure, whose "capture failed: " prefix replaces the capture layer's own "Capture failed: ".
+template <typename T>
+T awaitedCapture(QCoro::Task<T> task)
 {
-    const ImageFormat format = imageFormat(output.text);
-    const CaptureOutcome outcome = runAsyncOnMain<CaptureOutcome>(
-        [&]() { return writtenCapture(output.path, format, capture); });
-    if (const auto* failure = std::get_if<CaptureOutcome::Failure>(&outcome.value))
-        throw CLIError::captureFailed(failure->message);
-    return std::get<CaptureOutcome::Success>(outcome.value);
+    try {
+        return waitForTask(std::move(task));
+    } catch (const CLIError&) {
+        throw;
+    } catch (const CaptureError& error) {
+        throw CLIError::captureFailed(error.kind() == CaptureError::Kind::captureFailed ? error.message()
+                                                                                       : error.errorDescription());
+    } catch (const std::exception& error) {
+        throw CLIError::captureFailed(CLIOutput::describe(error));
+    }
+}
+
+}  // namespace
+
+QSize VellumixCLI::runWrittenCapture(const OutputTarget& output, std::function<QCoro::Task<QImage>()> capture)
+{
+    ensureApplication();
+    return awaitedCapture(writtenCapture(output.path, imageFormat(output.text), std::move(capture)));
+}
+
+QImage VellumixCLI::runCapture(const std::function<QCoro::Task<QImage>()>& capture)
+{
+    ensureApplication();
+    return awaitedCapture(capture());
 }
 
 void VellumixCLI::rememberLastRegion(const CaptureSelection& region)

@@ -3,6 +3,7 @@
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
 #include "Capture/SystemHeadlessCaptureProvider.h"
+#include "OCR/TextRecognitionManager.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
 #include "Platform/UserDefaults.h"
@@ -19,6 +20,8 @@ CommandLineServices::CommandLineServices(std::unique_ptr<UserDefaults> defaults,
 CommandLineServices::~CommandLineServices()
 {
     // In the reverse order of use, each before what it uses; the application goes after all of them.
+    m_pools.drain();
+    m_textRecognition.reset();
     m_capture.reset();
     m_captureService.reset();
     m_screens.reset();
@@ -72,4 +75,11 @@ HeadlessCaptureProviding& CommandLineServices::capture()
         m_capture = std::make_shared<SystemHeadlessCaptureProvider>(m_captureService);
     }
     return *m_capture;
+}
+
+TextRecognitionManager& CommandLineServices::textRecognition()
+{
+    if (!m_textRecognition)
+        m_textRecognition = std::make_unique<TextRecognitionManager>(platform().textRecognition(), m_pools);
+    return *m_textRecognition;
 }

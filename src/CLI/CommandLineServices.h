@@ -2,6 +2,7 @@
 
 #include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
+#include "Utilities/WorkerPools.h"
 
 #include <QGuiApplication>
 
@@ -11,10 +12,12 @@
 class HeadlessCaptureProviding;
 class ScreenCaptureService;
 class Screens;
+class TextRecognitionManager;
 
 // What one run of the command line works with, each part made on first use so that a command pays only for
 // what it touches (`help` and `version` make nothing) and owned for the run. The run's QGuiApplication lives
-// here too and goes last, after every service that may hold objects of its event loop.
+// here too and goes last, after every service that may hold objects of its event loop; the worker pools are
+// drained (with a bound) before the services go, so work that has started is finished.
 class CommandLineServices
 {
 public:
@@ -39,6 +42,8 @@ public:
     ScreenCaptureService& captureService();
     // Captures through the screen capture service.
     HeadlessCaptureProviding& capture();
+    TextRecognitionManager& textRecognition();
+    WorkerPools& pools() { return m_pools; }
 
 private:
     // QGuiApplication keeps a reference to its argument count for its whole life.
@@ -47,9 +52,12 @@ private:
     char* m_argv[2] = {m_programName, nullptr};
     std::optional<QGuiApplication> m_application;
 
+    WorkerPools m_pools;
+
     std::unique_ptr<PlatformBackend> m_platform;
     std::unique_ptr<UserDefaults> m_defaults;
     std::unique_ptr<Screens> m_screens;
     std::shared_ptr<ScreenCaptureService> m_captureService;
     std::shared_ptr<HeadlessCaptureProviding> m_capture;
+    std::unique_ptr<TextRecognitionManager> m_textRecognition;
 };

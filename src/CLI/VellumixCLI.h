@@ -1,13 +1,13 @@
 #pragma once
 
 #include "CLI/CLIArguments.h"
-#include "CLI/CaptureOutcome.h"
 #include "Capture/CaptureSelection.h"
 #include "Capture/CaptureTarget.h"
 #include "Storage/ImageFormat.h"
 
 #include <QCoroTask>
 #include <QImage>
+#include <QSize>
 
 #include <QString>
 #include <QStringList>
@@ -79,12 +79,15 @@ public:
     // selection in global points moved inside that display. Throws the command line's errors.
     CaptureSelection regionTarget(const CLIArguments& arguments,
                                   CaptureTarget::Placement placement = CaptureTarget::Placement::keptInside);
-    // Awaits `capture`, then writes its image to `path`; each failure becomes the outcome's message.
-    static QCoro::Task<CaptureOutcome> writtenCapture(QString path, ImageFormat format,
-                                                      std::function<QCoro::Task<QImage>()> capture);
-    // Runs writtenCapture on the main thread; throws "capture failed: ..." on failure, else returns the size.
-    static CaptureOutcome::Success runWrittenCapture(const OutputTarget& output,
-                                                      std::function<QCoro::Task<QImage>()> capture);
+    // Awaits `capture`, then writes its image to `path` and returns the image's size; failures are thrown as
+    // they are.
+    static QCoro::Task<QSize> writtenCapture(QString path, ImageFormat format,
+                                             std::function<QCoro::Task<QImage>()> capture);
+    // Runs writtenCapture on the main thread and returns the size written. The command line's own errors are
+    // thrown as they are, every other failure as "capture failed: ...".
+    QSize runWrittenCapture(const OutputTarget& output, std::function<QCoro::Task<QImage>()> capture);
+    // Awaits `capture` on the main thread, its failures thrown as runWrittenCapture throws them.
+    QImage runCapture(const std::function<QCoro::Task<QImage>()>& capture);
     // Stores the region as the last capture selection when remembering is on; always syncs the defaults.
     void rememberLastRegion(const CaptureSelection& region);
 

@@ -27,5 +27,5 @@ std::optional<QImage> BackgroundImageReader::decodeFirstImageNow(const QStringLi
 QCoro::Task<std::optional<QImage>> BackgroundImageReader::decodeFirstImage(QStringList paths) const
 {
     std::function<std::optional<QImage>()> work = [paths]() { return decodeFirstImageNow(paths); };
-    co_return co_await DetachedTask::run<std::optional<QImage>>(DetachedTask::Priority::userInitiated, std::move(work));
+    co_return co_await DetachedTask::run<std::optional<QImage>>(*m_pool, std::move(work));
 }

@@ -2,6 +2,7 @@
 
 #include "History/HistoryRetention.h"
 #include "Utilities/DetachedTask.h"
+#include "Utilities/WorkerPools.h"
 
 #include <QCoroSignal>
 #include <QDateTime>
@@ -35,11 +36,13 @@ void makePrivate(const QString& path)
 
 }  // namespace
 
-CaptureHistoryStore::CaptureHistoryStore(const QString& directory, Options options, QObject* parent)
+CaptureHistoryStore::CaptureHistoryStore(const QString& directory, WorkerPools& pools, Options options, QObject* parent)
     : QObject(parent)
     , m_storage(directory, {imagesFolder, thumbnailsFolder}, std::move(options.logger))
     , m_fullResolutionRecentCount(std::max(0, options.fullResolutionRecentCount))
-    , m_imageWriter(std::move(options.imageWriter))
+    , m_fileWriting(&pools.fileWriting())
+    , m_imageWriter(pools.fileWriting(), std::move(options.writeImage))
+    , m_imageReader(pools.userInitiated())
     , m_clock(options.clock ? std::move(options.clock) : Clock(&CaptureHistoryStore::currentTime))
 {
     // History files are private like their folders.
@@ -395,10 +398,10 @@ void CaptureHistoryStore::deleteImageFilesInBackground(const QSet<QString>& ids)
     if (ids.isEmpty())
         return;
     ++m_pendingFileDeletions;
-    deleteFilesInBackground(QPointer<CaptureHistoryStore>(this), m_storage, ids);
+    deleteFilesInBackground(QPointer<CaptureHistoryStore>(this), *m_fileWriting, m_storage, ids);
 }
 
-QCoro::Task<> CaptureHistoryStore::deleteFilesInBackground(QPointer<CaptureHistoryStore> store,
+QCoro::Task<> CaptureHistoryStore::deleteFilesInBackground(QPointer<CaptureHistoryStore> store, QThreadPool& pool,
                                                          CaptureArtifactDirectory storage, QSet<QString> ids)
 {
     std::function<void()> work = [storage, ids]() {
@@ -407,7 +410,7 @@ QCoro::Task<> CaptureHistoryStore::deleteFilesInBackground(QPointer<CaptureHisto
             storage.removeFile(id + QStringLiteral(".jpg"), thumbnailsFolder);
         }
     };
-    co_await DetachedTask::run<void>(DetachedTask::Priority::utility, std::move(work));
+    co_await DetachedTask::run<void>(pool, std::move(work));
     if (store && --store->m_pendingFileDeletions == 0)
         emit store->fileDeletionsFinished();
 }

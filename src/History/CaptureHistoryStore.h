@@ -15,6 +15,9 @@
 #include <functional>
 #include <optional>
 
+class QThreadPool;
+class WorkerPools;
+
 // How a CaptureHistoryStore is made beyond its folder; tests inject a clock, a logger and a failing writer.
 struct CaptureHistoryStoreOptions
 {
@@ -22,7 +25,7 @@ struct CaptureHistoryStoreOptions
     using Clock = std::function<double()>;
 
     int fullResolutionRecentCount = 10;
-    BackgroundImageWriter imageWriter = {};
+    BackgroundImageWriter::WriteOperation writeImage = {};  // BackgroundImageWriter::defaultWrite when empty
     Clock clock = {};                               // the system clock when empty
     CaptureArtifactDirectory::Logger logger = {};  // syslog when empty
 };
@@ -61,7 +64,9 @@ public:
     static inline const QString imagesFolder = QStringLiteral("images");
     static inline const QString thumbnailsFolder = QStringLiteral("thumbnails");
 
-    explicit CaptureHistoryStore(const QString& directory, Options options = {}, QObject* parent = nullptr);
+    // Files are written on `pools`' file-writing pool and read on its user-initiated one; the pools outlive the
+    // store and are drained by their owner at quit.
+    CaptureHistoryStore(const QString& directory, WorkerPools& pools, Options options = {}, QObject* parent = nullptr);
     ~CaptureHistoryStore() override;
 
     // <data home>/app.vellumix.Vellumix/History.
@@ -119,7 +124,8 @@ private:
     QCoro::Task<std::optional<CaptureHistoryItem>> addItem(QImage image, std::optional<CaptureSession> session,
                                                            int maxCount, int maxAgeDays, bool quickAccess);
     QCoro::Task<> writeImageFiles(QImage image, QString fullResolutionPath, QString thumbnailPath);
-    static QCoro::Task<> deleteFilesInBackground(QPointer<CaptureHistoryStore> store, CaptureArtifactDirectory storage,
+    static QCoro::Task<> deleteFilesInBackground(QPointer<CaptureHistoryStore> store, QThreadPool& pool,
+                                                 CaptureArtifactDirectory storage,
                                                  QSet<QString> ids);
 
     QString imagePath(const QString& filename) const;
@@ -135,6 +141,7 @@ private:
 
     CaptureArtifactDirectory m_storage;
     int m_fullResolutionRecentCount;
+    QThreadPool* m_fileWriting;
     BackgroundImageWriter m_imageWriter;
     BackgroundImageReader m_imageReader;
     Clock m_clock;

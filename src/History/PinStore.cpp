@@ -4,6 +4,7 @@
 
 #include "Storage/ImageFormat.h"
 #include "Utilities/CancellationError.h"
+#include "Utilities/WorkerPools.h"
 
 #include <QFile>
 
@@ -20,10 +21,11 @@ void makePrivate(const QString& path)
 
 }  // namespace
 
-PinStore::PinStore(const QString& directory, Options options, QObject* parent)
+PinStore::PinStore(const QString& directory, WorkerPools& pools, Options options, QObject* parent)
     : QObject(parent)
     , m_storage(directory, {imagesFolder}, std::move(options.logger))
-    , m_imageWriter(std::move(options.imageWriter))
+    , m_imageWriter(pools.fileWriting(), std::move(options.writeImage))
+    , m_imageReader(pools.userInitiated())
 {
     // Pin images are private like their folder.
     const BackgroundImageWriter::WriteOperation write = m_imageWriter.writeOperation;

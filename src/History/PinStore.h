@@ -13,10 +13,12 @@
 
 #include <optional>
 
+class WorkerPools;
+
 // How a PinStore is made beyond its folder; tests inject a failing writer and a logger.
 struct PinStoreOptions
 {
-    BackgroundImageWriter imageWriter = {};
+    BackgroundImageWriter::WriteOperation writeImage = {};  // BackgroundImageWriter::defaultWrite when empty
     CaptureArtifactDirectory::Logger logger = {};  // syslog when empty
     int flushDelayMilliseconds = 400;
 };
@@ -45,7 +47,9 @@ public:
     static constexpr int recentlyClosedCap = 10;
     static inline const QString imagesFolder = QStringLiteral("images");
 
-    explicit PinStore(const QString& directory, Options options = {}, QObject* parent = nullptr);
+    // Images are written on `pools`' file-writing pool and read on its user-initiated one; the pools outlive the
+    // store and are drained by their owner at quit.
+    PinStore(const QString& directory, WorkerPools& pools, Options options = {}, QObject* parent = nullptr);
     ~PinStore() override;
 
     // <data home>/app.vellumix.Vellumix/Pins.

@@ -2,7 +2,9 @@
 
 #include "OCR/TextRecognitionError.h"
 #include "Platform/TextRecognitionEngines.h"
+#include "Utilities/DetachedTask.h"
 #include "Utilities/L10n.h"
+#include "Utilities/WorkerPools.h"
 
 #include <QCoroFuture>
 #include <QHash>
@@ -47,18 +49,6 @@ bool isLatinScript(const QString& tesseractName)
     return latin.contains(tesseractName);
 }
 
-// Recognition keeps its threads, and with them their initialised engines, for the life of the process.
-QThreadPool* recognitionPool()
-{
-    static QThreadPool* pool = [] {
-        auto* created = new QThreadPool;
-        created->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
-        created->setExpiryTimeout(-1);
-        return created;
-    }();
-    return pool;
-}
-
 // RGBA as Tesseract reads a PNG itself, so its own thresholding sees the colours; transparent pixels read as
 // white, not black.
 QImage opaqueRgba(const QImage& image)
@@ -92,12 +82,6 @@ QStringList fullTextLanguages()
 {
     return {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en-US")};
 }
-
-struct RecognitionOutcome
-{
-    std::vector<TextRecognitionManager::RecognizedBlock> blocks;
-    std::optional<QString> error;
-};
 
 // A band of the image and the rows whose lines it reports.
 struct Tile
@@ -201,7 +185,7 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
         }
     };
     const std::vector<std::vector<RecognizedTextLine>> perTile =
-        QtConcurrent::blockingMapped<std::vector<std::vector<RecognizedTextLine>>>(recognitionPool(), tiles, read);
+        QtConcurrent::blockingMapped<std::vector<std::vector<RecognizedTextLine>>>(&m_pools->recognition(), tiles, read);
     if (error)
         throw TextRecognitionError(*error);
 
@@ -221,23 +205,13 @@ QCoro::Task<std::vector<TextRecognitionManager::RecognizedBlock>> TextRecognitio
     const QImage& image, const QStringList& languages, RecognitionLevel level, bool /*automaticallyDetectsLanguage*/,
     bool /*usesLanguageCorrection*/) const
 {
-    // Exceptions do not cross QFuture unless they are QExceptions, so the failure travels as a value.
     const TextRecognitionManager manager = *this;
-    QFuture<RecognitionOutcome> pending = QtConcurrent::run([manager, image, languages, level] {
-        RecognitionOutcome result;
-        try {
-            result.blocks = manager.recognizeBlocking(image, languages, level);
-        } catch (const LocalizedError& failure) {
-            result.error = failure.errorDescription();
-        } catch (const std::exception& failure) {
-            result.error = QString::fromUtf8(failure.what());
-        }
-        return result;
-    });
-    const RecognitionOutcome outcome = co_await pending;
-    if (outcome.error)
-        throw TextRecognitionError(*outcome.error);
-    co_return outcome.blocks;
+    std::function<std::vector<RecognizedBlock>()> work = [manager, image, languages, level] {
+        return manager.recognizeBlocking(image, languages, level);
+    };
+    std::vector<RecognizedBlock> blocks =
+        co_await DetachedTask::run<std::vector<RecognizedBlock>>(m_pools->userInitiated(), std::move(work));
+    co_return blocks;
 }
 
 QCoro::Task<QString> TextRecognitionManager::extractFullText(const QImage& image) const

@@ -10,15 +10,21 @@
 #include <vector>
 
 class TextRecognitionEngines;
+class WorkerPools;
 
 // Recognises the text lines of an image on this machine with the platform's engines. Every call is independent
-// and may come from any thread; the work runs on a pool of recognition threads, never on the caller's.
+// and may come from any thread; the work runs on the owner's worker pools, never on the caller's thread.
 class TextRecognitionManager
 {
 public:
     enum class RecognitionLevel { accurate, fast };
 
-    explicit TextRecognitionManager(TextRecognitionEngines& engines) : m_engines(&engines) {}
+    // `engines` and `pools` outlive the manager and its copies.
+    TextRecognitionManager(TextRecognitionEngines& engines, WorkerPools& pools)
+        : m_engines(&engines)
+        , m_pools(&pools)
+    {
+    }
 
     struct RecognizedBlock
     {
@@ -51,4 +57,5 @@ public:
 
 private:
     TextRecognitionEngines* m_engines;
+    WorkerPools* m_pools;
 };

@@ -3,7 +3,6 @@
 #include "Platform/GlobalEscapeMonitor.h"
 #include "Platform/GlobalKeyGrabber.h"
 #include "Platform/InputGrab.h"
-#include "Platform/DisplayAvailability.h"
 #include "Platform/X11/X11PlatformBackend.h"
 #include "Platform/X11/XcbConnection.h"
 #include "Platform/X11/XcbGlobalEscapeMonitor.h"
@@ -33,9 +32,4 @@ std::unique_ptr<GlobalEscapeMonitor> GlobalEscapeMonitor::create()
 std::unique_ptr<GlobalKeyGrabber> GlobalKeyGrabber::create()
 {
     return std::make_unique<XcbGlobalKeyGrabber>();
-}
-
-QString DisplayAvailability::problem()
-{
-    return XcbConnection::unavailableReason();
 }

@@ -10,11 +10,17 @@ ClipboardImageRepresentations BackgroundImageEncoder::defaultEncode(const QImage
     return representations;
 }
 
+BackgroundImageEncoder::BackgroundImageEncoder(QThreadPool& pool, EncodeOperation operation)
+    : encodeOperation(operation ? std::move(operation) : EncodeOperation(&defaultEncode))
+    , m_pool(&pool)
+{
+}
+
 QCoro::Task<ClipboardImageRepresentations> BackgroundImageEncoder::encodeForClipboard(const QImage& image) const
 {
     const EncodeOperation operation = encodeOperation;
     std::function<ClipboardImageRepresentations()> work = [operation, image]() { return operation(image); };
     ClipboardImageRepresentations representations
-        = co_await DetachedTask::run<ClipboardImageRepresentations>(DetachedTask::Priority::userInitiated, std::move(work));
+        = co_await DetachedTask::run<ClipboardImageRepresentations>(*m_pool, std::move(work));
     co_return representations;
 }

@@ -7,16 +7,26 @@
 
 #include <functional>
 
-// Encodes clipboard images off the main thread. The operation must be safe to run on any thread.
-struct BackgroundImageEncoder {
+class QThreadPool;
+
+// Encodes clipboard images off the main thread, on the pool of work the user waits for. The operation must be
+// safe to run on any thread.
+class BackgroundImageEncoder {
+public:
     using EncodeOperation = std::function<ClipboardImageRepresentations(const QImage&)>;
 
     // By default PNG only: X11 clipboard readers ask for image/png, and Qt converts to other image types on
     // request, so a TIFF encode of every copy would only cost time.
     static ClipboardImageRepresentations defaultEncode(const QImage& image);
 
-    EncodeOperation encodeOperation = defaultEncode;
+    // `pool` (WorkerPools::userInitiated()) must outlive the encoder and its copies.
+    explicit BackgroundImageEncoder(QThreadPool& pool, EncodeOperation operation = defaultEncode);
 
-    // Runs the operation in a detached task of user-initiated priority.
+    EncodeOperation encodeOperation;
+
+    // Runs the operation on the pool.
     QCoro::Task<ClipboardImageRepresentations> encodeForClipboard(const QImage& image) const;
+
+private:
+    QThreadPool* m_pool;
 };

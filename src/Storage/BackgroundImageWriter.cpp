@@ -10,6 +10,12 @@ void BackgroundImageWriter::defaultWrite(const QImage& image, const QString& pat
     ExportManager::writeImage(image, path, format);
 }
 
+BackgroundImageWriter::BackgroundImageWriter(QThreadPool& pool, WriteOperation operation)
+    : writeOperation(operation ? std::move(operation) : WriteOperation(&defaultWrite))
+    , m_pool(&pool)
+{
+}
+
 QCoro::Task<> BackgroundImageWriter::write(QImage image, QString path, ImageFormat format, CancellationToken token) const
 {
     const WriteOperation operation = writeOperation;
@@ -17,7 +23,7 @@ QCoro::Task<> BackgroundImageWriter::write(QImage image, QString path, ImageForm
         token.throwIfCancelled();
         operation(image, path, format);
     };
-    co_await DetachedTask::run<void>(DetachedTask::Priority::utility, std::move(work));
+    co_await DetachedTask::run<void>(*m_pool, std::move(work));
 }
 
 QCoro::Task<> BackgroundImageWriter::writeHistoryImages(QImage image, QString fullResolutionPath,
@@ -30,14 +36,14 @@ QCoro::Task<> BackgroundImageWriter::writeHistoryImages(QImage image, QString fu
         token.throwIfCancelled();
         operation(makeThumbnail(image), thumbnailPath, ImageFormat::jpeg(0.7));
     };
-    co_await DetachedTask::run<void>(DetachedTask::Priority::utility, std::move(work));
+    co_await DetachedTask::run<void>(*m_pool, std::move(work));
 }
 
 QCoro::Task<QString> BackgroundImageWriter::writeTemporaryDragImageFile(
     QImage image, ImageFormat format, CancellationToken token) const
 {
     std::function<QString()> prepare = [format]() { return ExportManager::prepareTemporaryDragImageURL(format); };
-    const QString path = co_await DetachedTask::run<QString>(DetachedTask::Priority::utility, std::move(prepare));
+    const QString path = co_await DetachedTask::run<QString>(*m_pool, std::move(prepare));
     const WriteOperation operation = writeOperation;
     std::function<void()> work = [=]() {
         try {
@@ -48,6 +54,6 @@ QCoro::Task<QString> BackgroundImageWriter::writeTemporaryDragImageFile(
             throw;
         }
     };
-    co_await DetachedTask::run<void>(DetachedTask::Priority::utility, std::move(work));
+    co_await DetachedTask::run<void>(*m_pool, std::move(work));
     co_return path;
 }

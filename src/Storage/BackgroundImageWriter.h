@@ -9,16 +9,23 @@
 
 #include <functional>
 
-// The one way the application writes image files: the write runs detached at utility priority, off the main
-// thread. Cancelling the token before the write starts (or between the two history writes) ends the call with
-// CancellationError; a write that has started runs to its end.
-struct BackgroundImageWriter {
+class QThreadPool;
+
+// The one way the application writes image files: the write runs off the main thread on the file-writing pool
+// it is given, which its owner drains at quit, so a write that has started reaches the disk. Cancelling the
+// token before the write starts (or between the two history writes) ends the call with CancellationError; a
+// write that has started runs to its end.
+class BackgroundImageWriter {
+public:
     using WriteOperation = std::function<void(const QImage&, const QString&, const ImageFormat&)>;
     using MakeThumbnail = std::function<QImage(const QImage&)>;
 
     static void defaultWrite(const QImage& image, const QString& path, const ImageFormat& format);
 
-    WriteOperation writeOperation = defaultWrite;
+    // `pool` (WorkerPools::fileWriting()) must outlive the writer and its copies.
+    explicit BackgroundImageWriter(QThreadPool& pool, WriteOperation operation = defaultWrite);
+
+    WriteOperation writeOperation;
 
     QCoro::Task<> write(QImage image, QString path, ImageFormat format, CancellationToken token = {}) const;
     // The full image as PNG, then its thumbnail as JPEG of quality 0.7; a failed full write writes no thumbnail.
@@ -26,4 +33,7 @@ struct BackgroundImageWriter {
         MakeThumbnail makeThumbnail, CancellationToken token = {}) const;
     // Writes a new drag-out file and returns its path; a failed write leaves no file.
     QCoro::Task<QString> writeTemporaryDragImageFile(QImage image, ImageFormat format, CancellationToken token = {}) const;
+
+private:
+    QThreadPool* m_pool;
 };

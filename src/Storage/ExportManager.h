@@ -41,7 +41,7 @@ std::optional<QByteArray> encode(const QImage& image, const ImageFormat& format)
 // Replaces the clipboard's contents with `image`: PNG data offered first, then the encodings Qt derives from
 // the image. Encoding runs off the main thread; the clipboard is touched on the main thread only.
 // True when the clipboard took the data.
-QCoro::Task<bool> copyToClipboard(QImage image, QClipboard* clipboard, BackgroundImageEncoder encoder = {});
+QCoro::Task<bool> copyToClipboard(QImage image, QClipboard* clipboard, BackgroundImageEncoder encoder);
 
 // Drag-out files: "<private temporary folder>/vellumix-drags/Screenshot <date> <8 hex>.<ext>".
 // Prepares the folder (private, checked not to be a link), cleans entries older than a day and returns the

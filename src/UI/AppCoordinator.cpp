@@ -22,8 +22,6 @@ AppCoordinator::AppCoordinator(AppState& state, GlobalShortcuts& shortcuts, Wind
         menuServices.openSettings = [this] { m_state.settingsWindow.request(std::nullopt); };
     m_menu = new StatusBarMenuController(m_state, m_shortcuts, std::move(menuServices), this);
     QTimer::singleShot(0, this, [this] { runStartupWork(); });
-    if (m_startup.flushPins)
-        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_startup.flushPins(); });
 }
 
 AppCoordinator::~AppCoordinator() = default;

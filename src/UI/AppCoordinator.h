@@ -15,7 +15,8 @@ class GlobalShortcuts;
 // Wires the running application, in this order: registers the window openers of the application state (a
 // request made earlier opens its window now), writes the default shortcuts once and registers their handlers,
 // creates the tray icon and its menu, then starts the start-up work (reopen pins, prune the history and write its
-// index, reopen Quick Access thumbnails) as a task of its own; at quit it has the pins written at once.
+// index, reopen Quick Access thumbnails) as a task of its own. (The pin index is written at quit by the owner of
+// the pins, before the worker pools drain.)
 // Destinations not built into this program are left empty and their requests stay pending. Main thread only.
 class AppCoordinator : public QObject
 {
@@ -36,8 +37,6 @@ public:
         // Started as a task of its own once the coordinator is built: reopen the pins, prune the history and
         // write its index, reopen the Quick Access thumbnails, in that order.
         std::function<QCoro::Task<>()> restoreOverlays;
-        // At quit: the pin index written at once instead of after its delay.
-        std::function<void()> flushPins;
     };
 
     AppCoordinator(AppState& state, GlobalShortcuts& shortcuts, Windows windows, StartupSteps startup,

@@ -6,7 +6,6 @@
 #include "App/UpdaterController.h"
 #include "History/PinStore.h"
 #include "Platform/BundleInfo.h"
-#include "Platform/DisplayAvailability.h"
 #include "Platform/GlobalKeyGrabber.h"
 #include "Platform/LogCategories.h"
 #include "Platform/NotificationBus.h"
@@ -26,14 +25,6 @@
 #include <QTimer>
 #include <QUrl>
 
-QString ApplicationShell::displayProblem()
-{
-    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")))
-        return {};  // another Qt platform (offscreen in tests) needs no X display
-    return DisplayAvailability::problem();
-}
-
 bool ApplicationShell::deliverToRunningInstance(const LaunchArguments& launch)
 {
     if (!launch.deliversLinkOnly)
@@ -44,7 +35,7 @@ bool ApplicationShell::deliverToRunningInstance(const LaunchArguments& launch)
 
 ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
                                    NotificationBus& notifications, FloatingOverlayServices& overlays,
-                                   AlertPresenter& alerts, QObject* parent)
+                                   AlertPresenter& alerts, ImageOutput output, QObject* parent)
     : QObject(parent)
     , m_launch(std::move(launch))
     , m_defaults(defaults)
@@ -52,6 +43,7 @@ ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& default
     , m_notifications(notifications)
     , m_overlays(overlays)
     , m_alerts(alerts)
+    , m_output(std::move(output))
 {
     m_state = std::make_unique<AppState>(m_preferences, AppState::FlowFactories{});
     QTimer::singleShot(0, this, [this] { postLinks(m_launch.urls); });
@@ -113,14 +105,13 @@ void ApplicationShell::startCoordinator()
     m_shortcutStore = std::make_unique<SystemShortcutStore>(m_defaults);
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, GlobalKeyGrabber::create());
     m_historyWindow = std::make_unique<CaptureHistoryWindowController>(
-        m_overlays.history(), m_preferences, m_defaults, CaptureHistoryStandardActions::make(m_alerts));
+        m_overlays.history(), m_preferences, m_defaults, CaptureHistoryStandardActions::make(m_alerts, m_output.writer, m_output.encoder));
 
     AppCoordinator::Windows windows;
     windows.showHistory = [this] { m_historyWindow->showWindow(); };
     AppCoordinator::StartupSteps startup;
     // Pins first, then the history's retention (its index written whatever it removed), then the thumbnails.
     startup.restoreOverlays = [this] { return m_overlays.restoreAtLaunch(); };
-    startup.flushPins = [this] { m_overlays.flushAtQuit(); };
     StatusBarMenuController::Services menu;
     menu.quit = [] { QCoreApplication::quit(); };
     menu.updater = [this] { return updater(); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/LaunchArguments.h"
+#include "Storage/ImageOutput.h"
 
 #include <QObject>
 
@@ -32,17 +33,15 @@ public:
     static constexpr int predecessorWaitMs = 5000;
     static inline const QString openURLNotification = QStringLiteral("vellumix.open-url");
 
-    // Why this session cannot show the application (no reachable display); empty when it can. Asked before any
-    // QGuiApplication exists, since Qt aborts without a display.
-    static QString displayProblem();
     // For a launch that only carries a link: hands it to the running instance. True when it was delivered; the
     // launch then ends.
     static bool deliverToRunningInstance(const LaunchArguments& launch);
 
-    // The overlays (history, pins, thumbnails) are reopened by the coordinator's start-up work.
+    // The overlays (history, pins, thumbnails) are reopened by the coordinator's start-up work; the history
+    // window copies and saves through `output`.
     ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
                      NotificationBus& notifications, FloatingOverlayServices& overlays, AlertPresenter& alerts,
-                     QObject* parent = nullptr);
+                     ImageOutput output, QObject* parent = nullptr);
     ~ApplicationShell() override;
 
     AppPreferences& preferences() const { return m_preferences; }
@@ -67,6 +66,7 @@ private:
     NotificationBus& m_notifications;
     FloatingOverlayServices& m_overlays;
     AlertPresenter& m_alerts;
+    ImageOutput m_output;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<SystemShortcutStore> m_shortcutStore;
     std::unique_ptr<GlobalShortcuts> m_shortcuts;

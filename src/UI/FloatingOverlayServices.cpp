@@ -14,17 +14,19 @@
 
 FloatingOverlayServices::FloatingOverlayServices(AppPreferences& preferences, const Screens& screens,
                                                  NotificationBus& notifications, PlatformBackend& platform,
-                                                 AlertPresenting& alerts, QObject* parent)
+                                                 AlertPresenting& alerts, WorkerPools& pools, ImageOutput output,
+                                                 QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_alerts(alerts)
-    , m_history(std::make_unique<CaptureHistoryStore>(CaptureHistoryStore::defaultDirectory()))
-    , m_pinStore(std::make_unique<PinStore>(PinStore::defaultDirectory()))
+    , m_output(std::move(output))
+    , m_history(std::make_unique<CaptureHistoryStore>(CaptureHistoryStore::defaultDirectory(), pools))
+    , m_pinStore(std::make_unique<PinStore>(PinStore::defaultDirectory(), pools))
 {
-    m_pins = std::make_unique<PinnedScreenshotPresenter>(*m_pinStore, m_history.get(), alerts, screens, &notifications,
-                                                         &platform);
-    m_thumbnails = std::make_unique<ThumbnailPresenter>(&preferences, *m_history, m_pins.get(), screens, &notifications,
-                                                        &platform);
+    m_pins = std::make_unique<PinnedScreenshotPresenter>(*m_pinStore, m_history.get(), alerts, m_output, screens,
+                                                         &notifications, &platform);
+    m_thumbnails = std::make_unique<ThumbnailPresenter>(&preferences, *m_history, m_pins.get(), m_output.writer,
+                                                        screens, &notifications, &platform);
 }
 
 FloatingOverlayServices::~FloatingOverlayServices()
@@ -45,13 +47,16 @@ QCoro::Task<> FloatingOverlayServices::restoreAtLaunch()
     // the capture flow.
     const ThumbnailPresenter::ActionProvider actionsFor = [self](const CaptureHistoryItem&, const QImage& image) {
         ThumbnailActions actions;
-        actions.onCopy = [image] { ExportManager::copyToClipboard(image, QGuiApplication::clipboard()); };
+        actions.onCopy = [self, image] {
+            if (self)
+                ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), self->m_output.encoder);
+        };
         actions.onSave = [self, image] {
             if (!self)
                 return;
             const bool jpeg = self->m_preferences.defaultImageFormat() == ImageFormatPreference::jpeg;
-            SavePanelPresenter::saveImage(image, jpeg ? ImageFormat::jpeg(0.9) : ImageFormat::png(), BackgroundImageWriter {},
-                                          self->m_alerts);
+            SavePanelPresenter::saveImage(image, jpeg ? ImageFormat::jpeg(0.9) : ImageFormat::png(),
+                                          self->m_output.writer, self->m_alerts);
         };
         return actions;
     };

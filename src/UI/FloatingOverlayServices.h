@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Storage/ImageOutput.h"
+
 #include <QCoroTask>
 #include <QObject>
 
@@ -23,8 +25,10 @@ class FloatingOverlayServices : public QObject
     Q_OBJECT
 
 public:
+    // The stores read and write on `pools`; the windows copy and save through `output`.
     FloatingOverlayServices(AppPreferences& preferences, const Screens& screens, NotificationBus& notifications,
-                            PlatformBackend& platform, AlertPresenting& alerts, QObject* parent = nullptr);
+                            PlatformBackend& platform, AlertPresenting& alerts, WorkerPools& pools,
+                            ImageOutput output, QObject* parent = nullptr);
     ~FloatingOverlayServices() override;
 
     CaptureHistoryStore& history() const { return *m_history; }
@@ -39,6 +43,7 @@ public:
 private:
     AppPreferences& m_preferences;
     AlertPresenting& m_alerts;
+    ImageOutput m_output;
     std::unique_ptr<CaptureHistoryStore> m_history;
     std::unique_ptr<PinStore> m_pinStore;
     std::unique_ptr<PinnedScreenshotPresenter> m_pins;

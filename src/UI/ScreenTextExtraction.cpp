@@ -29,11 +29,11 @@ QCoro::Task<> run(const QImage& source, bool collapsing, const Recognize& recogn
 
 }  // namespace
 
-Recognize defaultRecognize(TextRecognitionEngines& engines)
+Recognize defaultRecognize(const TextRecognitionManager& manager)
 {
-    return [&engines](const QImage& source, bool collapsing) -> QCoro::Task<QString> {
+    return [&manager](const QImage& source, bool collapsing) -> QCoro::Task<QString> {
         const QImage image = source;
-        const TextRecognitionManager recognition(engines);
+        const TextRecognitionManager recognition = manager;
         const QString text = co_await recognition.extractFullText(image);
         co_return collapsing ? TextRecognitionManager::collapsingLinebreaks(text) : text;
     };

@@ -7,7 +7,7 @@
 #include <functional>
 
 class OCRResultPresenter;
-class TextRecognitionEngines;
+class TextRecognitionManager;
 
 // Recognise the text of a screenshot and show it in the result window, or warn "OCR failed".
 namespace ScreenTextExtraction {
@@ -18,8 +18,8 @@ using Recognize = std::function<QCoro::Task<QString>(const QImage& image, bool c
 using Present = std::function<void(const QString& text)>;
 using PresentFailure = std::function<void(const QString& message)>;
 
-// Recognition with the platform's engines, which outlive the returned function.
-Recognize defaultRecognize(TextRecognitionEngines& engines);
+// Recognition through the application's manager, which outlives the returned function.
+Recognize defaultRecognize(const TextRecognitionManager& recognition);
 // The text in `presenter`'s result window; the presenter outlives the returned function.
 Present defaultPresent(OCRResultPresenter& presenter);
 PresentFailure defaultPresentFailure();

@@ -8,6 +8,7 @@
 #include "Platform/BundleInfo.h"
 #include "Platform/NotificationBus.h"
 #include "Platform/PlatformBackend.h"
+#include "Platform/PlatformCaptureError.h"
 #include "Platform/ScreenSource.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/UserDefaults.h"
@@ -24,12 +25,11 @@
 
 #include <cstdio>
 
-VellumixApp::VellumixApp(std::unique_ptr<PlatformBackend> platform, std::unique_ptr<UserDefaults> defaults,
-                         QObject* parent, LaunchArguments launch)
+VellumixApp::VellumixApp(Parts parts, QObject* parent)
     : QObject(parent)
-    , m_platform(platform ? std::move(platform) : PlatformBackend::create())
+    , m_platform(parts.platform ? std::move(parts.platform) : PlatformBackend::create())
     , m_notifications(std::make_unique<NotificationBus>())
-    , m_defaults(defaults ? std::move(defaults) : UserDefaults::atFile(UserDefaults::standardFilePath()))
+    , m_defaults(parts.defaults ? std::move(parts.defaults) : UserDefaults::atFile(UserDefaults::standardFilePath()))
 {
     m_screens = std::make_unique<Screens>(m_platform->createScreenSource(), m_notifications.get());
     // Stored settings are brought to their current form before anything reads them.
@@ -37,14 +37,22 @@ VellumixApp::VellumixApp(std::unique_ptr<PlatformBackend> platform, std::unique_
     m_preferences = new AppPreferences(*m_defaults, LoginItemAccess::system(), this);
     m_captureService = std::make_unique<ScreenCaptureService>(*m_platform, *m_screens);
     m_captureService->setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdraw);
-    m_textRecognition = std::make_unique<TextRecognitionManager>(m_platform->textRecognition());
+    m_imageWriter.emplace(m_pools.fileWriting(), std::move(parts.writeImage));
+    m_clipboardEncoder.emplace(m_pools.userInitiated());
+    m_textRecognition = std::make_unique<TextRecognitionManager>(m_platform->textRecognition(), m_pools);
     m_ocrResultPresenter = new OCRResultPresenter(this);
     m_alerts = std::make_unique<AlertPresenter>();
-    m_overlays = new FloatingOverlayServices(*m_preferences, *m_screens, *m_notifications, *m_platform, *m_alerts, this);
+    m_overlays = new FloatingOverlayServices(*m_preferences, *m_screens, *m_notifications, *m_platform, *m_alerts, m_pools,
+                                             ImageOutput {*m_imageWriter, *m_clipboardEncoder}, this);
+
+    // A move of a pin still waiting for its delayed write is saved at quit, before the pools are drained.
+    connect(qApp, &QCoreApplication::aboutToQuit, m_overlays, &FloatingOverlayServices::flushAtQuit);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { finishPendingWork(); });
 
     // The shell's coordinator reopens the pins and thumbnails once this instance owns the session.
-    m_shell = new ApplicationShell(std::move(launch), *m_defaults, *m_preferences, *m_notifications, *m_overlays,
-                                   *m_alerts, this);
+    m_shell = new ApplicationShell(std::move(parts.launch), *m_defaults, *m_preferences, *m_notifications, *m_overlays,
+                                   *m_alerts, ImageOutput {*m_imageWriter, *m_clipboardEncoder}, this);
 }
 
 QSystemTrayIcon* VellumixApp::trayIcon() const
@@ -61,6 +69,7 @@ QMenu* VellumixApp::menu() const
 
 VellumixApp::~VellumixApp()
 {
+    finishPendingWork();
     // Windows and the tray go first; then the services, each before what it uses.
     delete m_shell;
     delete m_overlays;
@@ -72,12 +81,34 @@ VellumixApp::~VellumixApp()
     m_screens.reset();
 }
 
+bool VellumixApp::finishPendingWork(std::chrono::milliseconds bound)
+{
+    return m_pools.drain(bound);
+}
+
+std::optional<QString> VellumixApp::startFailure(PlatformBackend& platform)
+{
+    // Only Qt's X platform plugin needs the X display; in a Wayland session Qt finds its own way.
+    const QString plugin = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!plugin.isEmpty() && !plugin.startsWith(QLatin1String("xcb")))
+        return std::nullopt;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    try {
+        platform.stillImageGrabber();
+    } catch (const PlatformCaptureError& error) {
+        if (error.kind() == PlatformCaptureError::Kind::displayUnavailable)
+            return error.reason();
+    }
+    return std::nullopt;
+}
+
 int VellumixApp::run(int argc, char** argv)
 {
-    // Qt aborts without a display: say why instead.
-    const QString displayProblem = ApplicationShell::displayProblem();
-    if (!displayProblem.isEmpty()) {
-        std::fprintf(stderr, "vellumix: cannot start: no display can be reached (%s)\n", qPrintable(displayProblem));
+    std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
+    // Qt aborts without a word when its platform plugin cannot reach the display: say why and fail plainly.
+    if (const std::optional<QString> failure = startFailure(*platform)) {
+        std::fprintf(stderr, "vellumix: cannot start: %s\n", failure->toLocal8Bit().constData());
         return 1;
     }
     QApplication application(argc, argv);
@@ -85,12 +116,14 @@ int VellumixApp::run(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("vellumix.app"));
     QApplication::setDesktopFileName(BundleInfo::identifier);
     QApplication::setQuitOnLastWindowClosed(false);
-    const LaunchArguments launch = LaunchArguments::parse(QCoreApplication::arguments().mid(1));
-    if (ApplicationShell::deliverToRunningInstance(launch))
+    Parts parts;
+    parts.platform = std::move(platform);
+    parts.launch = LaunchArguments::parse(QCoreApplication::arguments().mid(1));
+    if (ApplicationShell::deliverToRunningInstance(parts.launch))
         return 0;
     // Logging out or Ctrl+C ends the loop through the normal path, so pins and pending writes are kept.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &application, &QCoreApplication::quit);
-    VellumixApp app(nullptr, nullptr, nullptr, launch);
+    VellumixApp app(std::move(parts));
     return application.exec();
 }

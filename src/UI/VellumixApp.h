@@ -3,10 +3,16 @@
 #include "App/LaunchArguments.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
+#include "Storage/BackgroundImageEncoder.h"
+#include "Storage/BackgroundImageWriter.h"
+#include "Utilities/WorkerPools.h"
 
 #include <QObject>
+#include <QString>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class AlertPresenter;
 class AppPreferences;
@@ -21,23 +27,40 @@ class Screens;
 class TextRecognitionManager;
 
 // Application mode: a tray utility without a main window. It is the one owner of the application's services
-// (the platform backend, the notification bus, the settings, the screens, capture, text recognition and the
-// window presenters) and hands them to whoever needs them; nothing is found through process-wide state. The
-// services are made in dependency order at construction and go in the reverse order.
+// (the platform backend, the notification bus, the settings, the screens, capture, image writing and clipboard
+// encoding, text recognition and the window presenters) and hands them to whoever needs them; nothing is found
+// through process-wide state. The services are made in dependency order at construction and go in the reverse
+// order.
+//
+// Background work runs on the application's worker pools. At quit they are drained (up to a bound) before
+// anything is torn down, so a save or a history write that has started is on disk when the process ends.
 class VellumixApp : public QObject
 {
     Q_OBJECT
 public:
-    // Parts given here are used as they are (tests); the others are the real ones: the backend for this session
-    // and the user's settings file. Needs a QApplication.
-    explicit VellumixApp(std::unique_ptr<PlatformBackend> platform = nullptr,
-                         std::unique_ptr<UserDefaults> defaults = nullptr, QObject* parent = nullptr,
-                         LaunchArguments launch = {});
+    // What a caller may give instead of the real parts (tests); anything left empty is the real one.
+    struct Parts
+    {
+        std::unique_ptr<PlatformBackend> platform;         // the backend for this session
+        std::unique_ptr<UserDefaults> defaults;            // the user's settings file
+        BackgroundImageWriter::WriteOperation writeImage;  // the image encoders
+        LaunchArguments launch;                            // what the command line carried (links)
+    };
+
+    // Needs a QApplication.
+    explicit VellumixApp(Parts parts = {}, QObject* parent = nullptr);
     ~VellumixApp() override;
 
-    // Creates the QApplication and runs its loop; returns the loop's exit code. Without a reachable display it
-    // says why on stderr and returns 1; a launch that only hands a link to the running instance returns 0.
+    // Runs application mode: says why on stderr and returns 1 when no display can be reached; returns 0 at once
+    // when the launch only handed a link to the running instance; otherwise creates the QApplication and this
+    // object and returns the event loop's exit code.
     static int run(int argc, char** argv);
+    // Why the application cannot start on this display, or nothing when it can.
+    static std::optional<QString> startFailure(PlatformBackend& platform);
+
+    // Waits up to `bound` for the background work that has started; true when it all finished. Runs by itself
+    // when the application is about to quit.
+    bool finishPendingWork(std::chrono::milliseconds bound = WorkerPools::defaultDrainBound);
 
     PlatformBackend& platform() const { return *m_platform; }
     NotificationBus& notifications() const { return *m_notifications; }
@@ -49,6 +72,9 @@ public:
     OCRResultPresenter& ocrResultPresenter() const { return *m_ocrResultPresenter; }
     // The capture history, pins and Quick Access thumbnails.
     FloatingOverlayServices& overlays() const { return *m_overlays; }
+    WorkerPools& pools() { return m_pools; }
+    const BackgroundImageWriter& imageWriter() const { return *m_imageWriter; }
+    const BackgroundImageEncoder& clipboardEncoder() const { return *m_clipboardEncoder; }
 
     // The shortcuts, the tray menu and the application state; see ApplicationShell.
     ApplicationShell& shell() const { return *m_shell; }
@@ -57,12 +83,15 @@ public:
     QMenu* menu() const;
 
 private:
+    WorkerPools m_pools;
     std::unique_ptr<PlatformBackend> m_platform;
     std::unique_ptr<NotificationBus> m_notifications;
     std::unique_ptr<UserDefaults> m_defaults;
     AppPreferences* m_preferences = nullptr;
     std::unique_ptr<Screens> m_screens;
     std::unique_ptr<ScreenCaptureService> m_captureService;
+    std::optional<BackgroundImageWriter> m_imageWriter;
+    std::optional<BackgroundImageEncoder> m_clipboardEncoder;
     std::unique_ptr<TextRecognitionManager> m_textRecognition;
     OCRResultPresenter* m_ocrResultPresenter = nullptr;
     std::unique_ptr<AlertPresenter> m_alerts;

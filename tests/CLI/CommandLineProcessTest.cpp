@@ -74,6 +74,26 @@ TEST(CommandLineProcessTest, AFailingCommandWritesOneErrorLineAndNoWarning)
     EXPECT_TRUE(lines.first().startsWith("{\"error\":\""));
 }
 
+TEST(CommandLineProcessTest, ApplicationModeWithoutADisplaySaysWhyAndExits1)
+{
+    // No word, or a word that is not a command, starts the application, which needs an X display.
+    for (const QStringList& arguments : {QStringList{}, QStringList{"capture"}}) {
+        const ProcessResult result = ProcessRunner::runVellumix(arguments, withoutDisplay());
+        EXPECT_FALSE(result.crashed) << result.err().toStdString();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err().startsWith("vellumix: cannot start: ")) << result.err().toStdString();
+        EXPECT_TRUE(result.err().contains("DISPLAY")) << result.err().toStdString();
+        EXPECT_TRUE(result.standardOutput.isEmpty());
+    }
+    QProcessEnvironment unreachable = withoutDisplay();
+    unreachable.insert("DISPLAY", ":7351");
+    const ProcessResult result = ProcessRunner::runVellumix({}, unreachable);
+    EXPECT_FALSE(result.crashed);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err().startsWith("vellumix: cannot start: ")) << result.err().toStdString();
+    EXPECT_TRUE(result.err().contains(":7351")) << result.err().toStdString();
+}
+
 TEST(CommandLineProcessTest, UnknownWordsInTheDispatcherExit64)
 {
     // Only reachable through execute(): the program entry starts the application for unknown words.

@@ -18,15 +18,21 @@ QString loadedLibraries(const QStringList& arguments)
     return result.err();
 }
 
-TEST(StartupLibrariesTest, VersionAndHelpLoadNoTextRecognitionOrMediaLibraries)
+TEST(StartupLibrariesTest, HelpLoadsNoTextRecognitionOrMediaLibraries)
 {
-    for (const QString& command : {QStringLiteral("version"), QStringLiteral("help")}) {
-        const QString loaded = loadedLibraries({command});
-        ASSERT_TRUE(loaded.contains(QStringLiteral("file=libQt6Core"))) << "LD_DEBUG gave no list";
-        for (const char* library : {"libvx_tesseract", "libtesseract", "libleptonica", "liblept", "libcurl",
-                                    "libavcodec", "libavformat", "libQt6Network"})
-            EXPECT_FALSE(loaded.contains(QLatin1String(library))) << command.toStdString() << " loads " << library;
-    }
+    const QString loaded = loadedLibraries({QStringLiteral("help")});
+    ASSERT_TRUE(loaded.contains(QStringLiteral("file=libQt6Core"))) << "LD_DEBUG gave no list";
+    for (const char* library : {"libvx_tesseract", "libtesseract", "libleptonica", "liblept", "libcurl",
+                                "libavcodec", "libavformat", "libQt6Network"})
+        EXPECT_FALSE(loaded.contains(QLatin1String(library))) << "help loads " << library;
+}
+
+TEST(StartupLibrariesTest, VersionIsAnsweredWithoutLoadingTheProgram)
+{
+    const QString loaded = loadedLibraries({QStringLiteral("version")});
+    ASSERT_TRUE(loaded.contains(QStringLiteral("file=libc.so"))) << "LD_DEBUG gave no list";
+    for (const char* library : {"libvx_program", "libvx_ui", "libQt6Core"})
+        EXPECT_FALSE(loaded.contains(QLatin1String(library))) << "version loads " << library;
 }
 
 TEST(StartupLibrariesTest, ReadingTextLoadsTheRecognitionModule)

@@ -5,7 +5,7 @@
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
 #include "Utilities/SerialQueue.h"
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
 #include "support/X11PatternWindow.h"
 #include "support/TestPlatform.h"
 

@@ -9,7 +9,7 @@
 #include "Platform/ScreenSource.h"
 #include "Utilities/L10n.h"
 #include "support/FakeScreenSource.h"
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Capture/WindowTargetResolver.h"
 #include "Utilities/GlobalCoordinates.h"
 #include "Utilities/L10n.h"
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
 #include "support/X11PatternWindow.h"
 #include "support/TestPlatform.h"
 

@@ -2,8 +2,9 @@
 #include "Platform/UserDefaults.h"
 #include "History/CaptureHistoryAdmission.h"
 #include "History/CaptureHistoryStore.h"
+#include "Utilities/WorkerPools.h"
 
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -96,7 +97,8 @@ TEST_F(CaptureHistoryAdmissionTest, DisabledOrPausedHistoryRecordsNothing)
 TEST_F(CaptureHistoryAdmissionTest, AReleasedTicketStillRecordsIntoTheStore)
 {
     QTemporaryDir folder;
-    CaptureHistoryStore store(folder.path() + "/History");
+    WorkerPools pools;
+    CaptureHistoryStore store(folder.path() + "/History", pools);
     CaptureHistoryAdmission admission(preferences, store);
     admission.admit(image(), CaptureSession {QStringLiteral("ABCD1234"), CaptureMode::area, {}}).reset();
     while (store.index().items.isEmpty())

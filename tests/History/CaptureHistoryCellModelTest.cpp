@@ -2,10 +2,11 @@
 #include "Platform/UserDefaults.h"
 #include "History/CaptureHistoryCellModel.h"
 #include "History/CaptureHistoryStore.h"
+#include "Utilities/WorkerPools.h"
 #include "History/CaptureHistoryWindowModel.h"
 #include "Utilities/L10n.h"
 
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,7 +57,8 @@ protected:
     }
 
     QTemporaryDir temporary;
-    CaptureHistoryStore store {temporary.path() + "/History"};
+    WorkerPools pools;
+    CaptureHistoryStore store {temporary.path() + "/History", pools};
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     AppPreferences preferences {*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }}};
     CaptureHistoryItem item;

@@ -1,7 +1,8 @@
 #include "Storage/ExportError.h"
 #include "History/CaptureHistoryStore.h"
+#include "Utilities/WorkerPools.h"
 
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,8 +48,8 @@ protected:
         options.fullResolutionRecentCount = fullResolutionRecentCount;
         options.clock = [this] { return now; };
         options.logger = [this](const QString& message) { messages.append(message); };
-        options.imageWriter = writer;
-        return std::make_unique<CaptureHistoryStore>(root, options);
+        options.writeImage = writeImage;
+        return std::make_unique<CaptureHistoryStore>(root, pools, options);
     }
 
     CaptureHistoryItem record(CaptureHistoryStore& store, const QImage& image, std::optional<CaptureSession> capture = {},
@@ -82,7 +83,8 @@ protected:
     QString root = temporary.path() + "/History";
     double now = kStart;
     QStringList messages;
-    BackgroundImageWriter writer;
+    WorkerPools pools;
+    BackgroundImageWriter::WriteOperation writeImage = BackgroundImageWriter::defaultWrite;
 };
 
 }  // namespace
@@ -157,7 +159,7 @@ TEST_F(CaptureHistoryStoreTest, AFailedRewriteKeepsTheOldPairWhole)
 {
     auto store = makeStore();
     const CaptureHistoryItem first = record(*store, solidImage(300, 200, qRgb(255, 0, 0)), session("S"));
-    writer.writeOperation = [](const QImage& image, const QString& path, const ImageFormat& format) {
+    writeImage = [](const QImage& image, const QString& path, const ImageFormat& format) {
         if (format.isJPEG())
             throw ExportError::writeFailed();
         BackgroundImageWriter::defaultWrite(image, path, format);
@@ -174,7 +176,7 @@ TEST_F(CaptureHistoryStoreTest, AFailedRewriteKeepsTheOldPairWhole)
 TEST_F(CaptureHistoryStoreTest, AFailedWriteAddsNothingAndTheNextRecordProceeds)
 {
     std::atomic<int> calls = 0;
-    writer.writeOperation = [&calls](const QImage& image, const QString& path, const ImageFormat& format) {
+    writeImage = [&calls](const QImage& image, const QString& path, const ImageFormat& format) {
         if (calls++ == 0)
             throw ExportError::writeFailed();
         BackgroundImageWriter::defaultWrite(image, path, format);
@@ -191,7 +193,7 @@ TEST_F(CaptureHistoryStoreTest, RecordsRunOneAtATimeInEnqueueOrder)
 {
     std::atomic<int> running = 0;
     std::atomic<int> mostAtOnce = 0;
-    writer.writeOperation = [&](const QImage& image, const QString& path, const ImageFormat& format) {
+    writeImage = [&](const QImage& image, const QString& path, const ImageFormat& format) {
         mostAtOnce = std::max(mostAtOnce.load(), ++running);
         QThread::msleep(20);
         BackgroundImageWriter::defaultWrite(image, path, format);
@@ -212,7 +214,7 @@ TEST_F(CaptureHistoryStoreTest, ClearingDuringAWriteDiscardsTheNewFiles)
 {
     QSemaphore entered;
     QSemaphore release;
-    writer.writeOperation = [&](const QImage& image, const QString& path, const ImageFormat& format) {
+    writeImage = [&](const QImage& image, const QString& path, const ImageFormat& format) {
         if (format.isPNG()) {
             entered.release();
             release.acquire();
@@ -474,7 +476,8 @@ TEST(BackgroundImageReaderTest, DecodesTheFirstReadableFileIncludingTallImages)
     image.fill(Qt::white);
     ASSERT_TRUE(image.save(tall, "PNG", 100));
 
-    BackgroundImageReader reader;
+    WorkerPools pools;
+    BackgroundImageReader reader(pools.userInitiated());
     EXPECT_FALSE(waitForTask(reader.decodeFirstImage({})).has_value());
     EXPECT_FALSE(waitForTask(reader.decodeFirstImage({text})).has_value());
     const auto decoded = waitForTask(reader.decodeFirstImage({folder.path() + "/missing.png", text, tall}));

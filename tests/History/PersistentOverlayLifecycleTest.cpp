@@ -1,7 +1,8 @@
 #include "History/CaptureHistoryStore.h"
 #include "History/PersistentOverlayLifecycle.h"
 
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
+#include "support/TestPlatform.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -53,8 +54,8 @@ class PersistentOverlayLifecycleTest : public ::testing::Test
 {
 protected:
     QTemporaryDir temporary;
-    CaptureHistoryStore history {temporary.path() + "/History"};
-    CaptureHistoryStore otherHistory {temporary.path() + "/Other"};
+    CaptureHistoryStore history {temporary.path() + "/History", testPools()};
+    CaptureHistoryStore otherHistory {temporary.path() + "/Other", testPools()};
 };
 
 TEST_F(PersistentOverlayLifecycleTest, RestoreDiscardsSurplusFirstThenShowsInOrderAndFinishesOnce)

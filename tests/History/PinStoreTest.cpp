@@ -2,8 +2,9 @@
 #include "Storage/ExportError.h"
 #include "Storage/ExportManager.h"
 #include "Utilities/CancellationError.h"
+#include "Utilities/WorkerPools.h"
 
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,10 +40,10 @@ protected:
     std::unique_ptr<PinStore> makeStore(int flushDelay = 400)
     {
         PinStore::Options options;
-        options.imageWriter = writer;
+        options.writeImage = writeImage;
         options.logger = [this](const QString& message) { messages.append(message); };
         options.flushDelayMilliseconds = flushDelay;
-        return std::make_unique<PinStore>(root, options);
+        return std::make_unique<PinStore>(root, pools, options);
     }
 
     StoredPin add(PinStore& store, const QString& id, Rect frame = {10, 20, 300, 200}, quint32 screen = 1)
@@ -75,7 +76,8 @@ protected:
 
     QTemporaryDir temporary;
     QString root = temporary.path() + "/Pins";
-    BackgroundImageWriter writer;
+    WorkerPools pools;
+    BackgroundImageWriter::WriteOperation writeImage = BackgroundImageWriter::defaultWrite;
     QStringList messages;
 };
 
@@ -172,7 +174,7 @@ TEST_F(PinStoreTest, ForgettingOrClosingWhileTheImageIsWritten)
 {
     QSemaphore started;
     QSemaphore release;
-    writer.writeOperation = [&](const QImage& image, const QString& path, const ImageFormat& format) {
+    writeImage = [&](const QImage& image, const QString& path, const ImageFormat& format) {
         started.release();
         release.acquire();
         BackgroundImageWriter::defaultWrite(image, path, format);
@@ -211,7 +213,7 @@ TEST_F(PinStoreTest, ForgettingOrClosingWhileTheImageIsWritten)
 
 TEST_F(PinStoreTest, AFailedWriteLeavesNoTrace)
 {
-    writer.writeOperation = [](const QImage&, const QString&, const ImageFormat&) { throw ExportError::writeFailed(); };
+    writeImage = [](const QImage&, const QString&, const ImageFormat&) { throw ExportError::writeFailed(); };
     auto store = makeStore();
     EXPECT_THROW(waitForTask(store->addPin("X", solidImage(), {0, 0, 100, 100}, 0)), ExportError);
     EXPECT_TRUE(store->index().pins.isEmpty());

@@ -21,7 +21,7 @@ const QStringList kLines{QStringLiteral("The quick brown fox jumps"), QStringLit
 
 QString fullText(const QImage& image)
 {
-    return QCoro::waitFor(Manager(testPlatform().textRecognition()).extractFullText(image));
+    return QCoro::waitFor(Manager(testPlatform().textRecognition(), testPools()).extractFullText(image));
 }
 
 TEST(TextRecognitionManagerTest, returnsTheLinesInOrderJoinedWithoutTrailingLineFeed)
@@ -46,7 +46,7 @@ TEST(TextRecognitionManagerTest, imageWithoutTextGivesEmptyTextAndNoError)
 TEST(TextRecognitionManagerTest, blocksHaveLowerLeftNormalisedBoxesAndUnitConfidences)
 {
     const QImage image = TextImages::render(kLines);
-    const auto blocks = QCoro::waitFor(Manager(testPlatform().textRecognition()).recognizeText(image, {QStringLiteral("en-US")},
+    const auto blocks = QCoro::waitFor(Manager(testPlatform().textRecognition(), testPools()).recognizeText(image, {QStringLiteral("en-US")},
                                                                Manager::RecognitionLevel::accurate, true, true));
     ASSERT_EQ(blocks.size(), 3u);
     for (const auto& block : blocks) {
@@ -66,15 +66,15 @@ TEST(TextRecognitionManagerTest, blocksHaveLowerLeftNormalisedBoxesAndUnitConfid
 
 TEST(TextRecognitionManagerTest, unknownLanguagesAreAFailure)
 {
-    EXPECT_TRUE(Manager(testPlatform().textRecognition()).tesseractLanguages({QStringLiteral("xx-Nowhere")}).isEmpty());
-    EXPECT_EQ(Manager(testPlatform().textRecognition()).tesseractLanguages({QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en-US")}),
+    EXPECT_TRUE(Manager(testPlatform().textRecognition(), testPools()).tesseractLanguages({QStringLiteral("xx-Nowhere")}).isEmpty());
+    EXPECT_EQ(Manager(testPlatform().textRecognition(), testPools()).tesseractLanguages({QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en-US")}),
               (QStringList{QStringLiteral("chi_sim"), QStringLiteral("chi_tra"), QStringLiteral("eng")}));
     // QCoro::waitFor never returns from a task that throws, so the failure is caught inside a coroutine.
     const QImage image = TextImages::render(kLines);
     const QStringList languages{QStringLiteral("xx-Nowhere")};
     auto failure = [&]() -> QCoro::Task<QString> {
         try {
-            co_await Manager(testPlatform().textRecognition()).recognizeText(image, languages, Manager::RecognitionLevel::fast, false, false);
+            co_await Manager(testPlatform().textRecognition(), testPools()).recognizeText(image, languages, Manager::RecognitionLevel::fast, false, false);
         } catch (const TextRecognitionError& error) {
             co_return error.errorDescription();
         }
@@ -151,7 +151,7 @@ TEST(TextRecognitionManagerTest, imagesTallerThanTheEngineCanLayOutAreReadInBand
     const QStringList languages{QStringLiteral("en-US")};
     auto failure = [&]() -> QCoro::Task<QString> {
         try {
-            co_await Manager(testPlatform().textRecognition()).recognizeText(wide, languages, Manager::RecognitionLevel::accurate, true, true);
+            co_await Manager(testPlatform().textRecognition(), testPools()).recognizeText(wide, languages, Manager::RecognitionLevel::accurate, true, true);
         } catch (const TextRecognitionError& error) {
             co_return error.errorDescription();
         }

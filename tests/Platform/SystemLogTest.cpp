@@ -127,9 +127,15 @@ TEST(SystemLog, ApplicationModeWithoutAJournalWritesCategoryMessagesToStandardEr
     SystemLog::install(std::move(log));
     qCCritical(lcStorage).noquote() << "cannot write settings at /x: disk full %s %n";
     qCDebug(lcCapture) << "not enabled";
+    // Qt's own warnings, in its categories and in the default one, go the same way.
+    const QLoggingCategory qtPlatform("qt.qpa.xcb");
+    qCWarning(qtPlatform, "could not connect to display");
+    qWarning("QSystemTrayIcon::setVisible: No Icon set");
     SystemLog::install(nullptr);
 
-    EXPECT_EQ(standardError.drain(), QByteArray("[vellumix.storage] cannot write settings at /x: disk full %s %n\n"));
+    EXPECT_EQ(standardError.drain(), QByteArray("[vellumix.storage] cannot write settings at /x: disk full %s %n\n"
+                                                "[qt.qpa.xcb] could not connect to display\n"
+                                                "[default] QSystemTrayIcon::setVisible: No Icon set\n"));
 }
 
 TEST(SystemLog, CommandLineModeLeavesStandardErrorToTheJson)

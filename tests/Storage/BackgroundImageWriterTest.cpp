@@ -4,7 +4,7 @@
 #include "Utilities/CancellationError.h"
 #include "Utilities/L10n.h"
 
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -30,6 +30,7 @@ struct WriteCall {
 
 // Records every write and optionally fails the n-th one.
 struct RecordingWriter {
+    std::shared_ptr<QThreadPool> pool = std::make_shared<QThreadPool>();
     std::shared_ptr<std::vector<WriteCall>> calls = std::make_shared<std::vector<WriteCall>>();
     std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
     int failingCall = -1;
@@ -40,7 +41,7 @@ struct RecordingWriter {
         auto sharedMutex = this->mutex;
         const int failing = failingCall;
         QThread* mainThread = QThread::currentThread();
-        return BackgroundImageWriter {[=](const QImage& image, const QString& path, const ImageFormat& format) {
+        return BackgroundImageWriter {*pool, [=](const QImage& image, const QString& path, const ImageFormat& format) {
             std::lock_guard lock(*sharedMutex);
             sharedCalls->push_back({path, format, image.size(), QThread::currentThread() == mainThread});
             if (int(sharedCalls->size()) - 1 == failing)
@@ -145,7 +146,7 @@ TEST_F(BackgroundImageWriterTest, FailedDragWriteLeavesNoFile)
 {
     RecordingWriter failing;
     failing.failingCall = 0;
-    const BackgroundImageWriter writer {[&](const QImage& image, const QString& path, const ImageFormat& format) {
+    const BackgroundImageWriter writer {*failing.pool, [&](const QImage& image, const QString& path, const ImageFormat& format) {
         ExportManager::writeImage(image, path, format);  // the file exists ...
         failing.writer().writeOperation(image, path, format);  // ... and then the write fails
     }};

@@ -1,11 +1,13 @@
 #include "Storage/ExportManager.h"
 
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
+
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,8 @@ TEST(ClipboardX11Test, AnotherProgramReadsBackTheSamePng)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, qRgb(x * 2, y * 3, (x ^ y) & 0xff));
 
-    const bool written = waitForTask(ExportManager::copyToClipboard(image, QGuiApplication::clipboard()));
+    QThreadPool pool;
+    const bool written = waitForTask(ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), BackgroundImageEncoder(pool)));
     EXPECT_TRUE(written);
 
     const QList<QByteArray> targets = readClipboardWithXclip(QStringLiteral("TARGETS")).split('\n');
@@ -52,7 +55,8 @@ TEST(ClipboardX11Test, WithoutEncodingsTheImageItselfIsOffered)
 {
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(qRgb(10, 200, 30));
-    BackgroundImageEncoder failing;
+    QThreadPool pool;
+    BackgroundImageEncoder failing(pool);
     failing.encodeOperation = [](const QImage&) { return ClipboardImageRepresentations {}; };
     EXPECT_TRUE(waitForTask(ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), failing)));
     const QByteArray png = readClipboardWithXclip(QStringLiteral("image/png"));

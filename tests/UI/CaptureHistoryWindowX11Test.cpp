@@ -2,6 +2,8 @@
 #include "Platform/UserDefaults.h"
 #include "History/CaptureHistoryCellModel.h"
 #include "History/CaptureHistoryStore.h"
+#include "Storage/BackgroundImageEncoder.h"
+#include "Utilities/WorkerPools.h"
 #include "UI/History/CaptureHistoryCell.h"
 #include "UI/History/CaptureHistoryGridView.h"
 #include "UI/History/CaptureHistoryStandardActions.h"
@@ -11,7 +13,7 @@
 #include "support/RecordingAlerts.h"
 #include "Utilities/L10n.h"
 
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,7 +91,8 @@ protected:
     void SetUp() override
     {
         L10n::overridePreferredLanguagesForTesting({"en-US"});
-        actions = CaptureHistoryStandardActions::make(alerts);
+        actions = CaptureHistoryStandardActions::make(alerts, BackgroundImageWriter(pools.fileWriting()),
+                                                      BackgroundImageEncoder(pools.userInitiated()));
         actions.presentInEditor = [this](const QImage& image) { editorImages.append(image); };
         actions.pin = [this](const QImage& image, const QString& id) {
             pinnedImages.append(image);
@@ -128,7 +131,8 @@ protected:
     }
 
     QTemporaryDir temporary;
-    CaptureHistoryStore store {temporary.path() + "/History"};
+    WorkerPools pools;
+    CaptureHistoryStore store {temporary.path() + "/History", pools};
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     AppPreferences preferences {*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }}};
     RecordingAlerts alerts;
@@ -329,7 +333,7 @@ TEST_F(CaptureHistoryWindowActionsX11Test, ScrollingAThousandItemsKeepsOnlyVisib
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(index.encode());
     file.close();
-    CaptureHistoryStore big(temporary.path() + "/Big");
+    CaptureHistoryStore big(temporary.path() + "/Big", pools);
     CaptureHistoryWindowController bigController(big, preferences, *defaults, actions);
     bigController.showWindow();
     CaptureHistoryWindow* window = bigController.window();

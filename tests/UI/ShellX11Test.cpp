@@ -1,12 +1,17 @@
 #include "UI/AlertPresenter.h"
+#include "Platform/UserDefaults.h"
+#include "Storage/BackgroundImageWriter.h"
 #include "UI/VellumixApp.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -64,7 +69,9 @@ TEST(AlertPresenterX11Test, WarningHasOneOkButton)
 TEST(VellumixAppX11Test, TrayIconShowsAndQuitEndsTheLoop)
 {
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "the test session runs a tray host";
-    VellumixApp app;
+    VellumixApp::Parts parts;
+    parts.defaults = UserDefaults::inMemory();
+    VellumixApp app(std::move(parts));
     // The tray comes once the instance owns its bus name.
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.trayIcon() != nullptr; }, 5000));
     EXPECT_TRUE(app.trayIcon()->isVisible());
@@ -74,6 +81,32 @@ TEST(VellumixAppX11Test, TrayIconShowsAndQuitEndsTheLoop)
     EXPECT_EQ(quit->text(), "Quit\tCtrl+Q");
     QTimer::singleShot(100, quit, &QAction::trigger);
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST(VellumixAppX11Test, QuittingDuringASlowSaveLeavesTheFileOnDisk)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Screenshot.png");
+    QSemaphore started;
+    VellumixApp::Parts parts;
+    parts.defaults = UserDefaults::inMemory();
+    parts.writeImage = [&started](const QImage& image, const QString& target, const ImageFormat& format) {
+        started.release();
+        QThread::msleep(1500);  // a slow disk: the quit comes long before the file
+        BackgroundImageWriter::defaultWrite(image, target, format);
+    };
+    VellumixApp app(std::move(parts));
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QCoro::Task<> saving = app.imageWriter().write(image, path, ImageFormat::png());
+    started.acquire();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.menu() != nullptr; }, 5000));
+    QAction* quit = app.menu()->findChild<QAction*>("quitAction");
+    ASSERT_NE(quit, nullptr);
+    QTimer::singleShot(0, quit, &QAction::trigger);
+    EXPECT_EQ(QApplication::exec(), 0);
+    // The loop has ended: what was started is written, whole.
+    EXPECT_EQ(QImage(path).size(), QSize(64, 48));
 }
 
 }  // namespace

@@ -111,15 +111,4 @@ TEST(SingleInstanceX11Test, ALinkLaunchHandsTheLinkToTheRunningInstanceAndEnds)
     EXPECT_TRUE(instance.ownsName());
 }
 
-TEST(SingleInstanceX11Test, AStartWithoutADisplaySaysWhyAndFails)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", ":4093");
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    const ProcessResult result = ProcessRunner::runVellumix({}, environment);
-    EXPECT_FALSE(result.crashed);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err().contains("display")) << result.err().toStdString();
-}
-
 }  // namespace

@@ -19,9 +19,9 @@ int VellumixCLI::runCaptureFull(const CLIArguments& arguments)
         displayID = screen->displayID;
     }
     HeadlessCaptureProviding* provider = capture();
-    const CaptureOutcome::Success written = runWrittenCapture(output, [provider, displayID]() {
+    const QSize written = runWrittenCapture(output, [provider, displayID]() {
         return displayID ? provider->captureDisplay(*displayID) : provider->captureDisplayUnderCursor();
     });
-    CLIOutput::emitResult(output.text, written.width, written.height);
+    CLIOutput::emitResult(output.text, written.width(), written.height());
     return 0;
 }

@@ -25,12 +25,12 @@ int VellumixCLI::runCapturePreviousRegion(const CLIArguments& arguments)
         throw CLIError::captureFailed(QStringLiteral("no display is connected"));
 
     HeadlessCaptureProviding* provider = capture();
-    const CaptureOutcome::Success written = runWrittenCapture(output, [provider, replay]() {
+    const QSize written = runWrittenCapture(output, [provider, replay]() {
         // A remembered full screen is captured by its identifier, connected or not: the service says when not.
         if (const auto* fullscreen = std::get_if<PreviousCaptureReplay::Fullscreen>(&replay))
             return provider->captureDisplay(fullscreen->displayID);
         return provider->captureSelection(std::get<CaptureSelection>(replay));
     });
-    CLIOutput::emitResult(output.text, written.width, written.height);
+    CLIOutput::emitResult(output.text, written.width(), written.height());
     return 0;
 }

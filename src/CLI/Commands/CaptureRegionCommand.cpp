@@ -9,9 +9,9 @@ int VellumixCLI::runCaptureRegion(const CLIArguments& arguments)
     ensureApplication();
     const CaptureSelection region = regionTarget(arguments);
     HeadlessCaptureProviding* provider = capture();
-    const CaptureOutcome::Success written =
+    const QSize written =
         runWrittenCapture(output, [provider, region]() { return provider->captureSelection(region); });
     rememberLastRegion(region);
-    CLIOutput::emitResult(output.text, written.width, written.height);
+    CLIOutput::emitResult(output.text, written.width(), written.height());
     return 0;
 }

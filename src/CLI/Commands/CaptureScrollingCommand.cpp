@@ -1,7 +1,7 @@
 #include "CLI/VellumixCLI.h"
 
 #include "CLI/CLIOutput.h"
-#include "CLI/EmptyCapture.h"
+#include "CLI/CLIError.h"
 #include "Capture/CaptureError.h"
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
 #include "Capture/Scrolling/ScrollingCaptureComposer.h"
@@ -85,7 +85,7 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
     ensureApplication();
 
     auto reason = std::make_shared<ScrollingCaptureEndReason>(ScrollingCaptureEndReason::reachedEnd);
-    const CaptureOutcome::Success written = runWrittenCapture(output, [=, this]() -> QCoro::Task<QImage> {
+    const QSize written = runWrittenCapture(output, [=, this]() -> QCoro::Task<QImage> {
         const ScrollingCaptureConfiguration configuration = ScrollingCaptureConfiguration::standard();
         if (autoScroll && !PlatformPermissions::accessibilityTrusted()) {
             throw CaptureError::captureFailed(
@@ -94,7 +94,7 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
         }
         // A capture that may not last at all has nothing to stitch.
         if (!(maxSeconds > 0) || !(idleSeconds > 0))
-            throw EmptyCapture(QStringLiteral("scrolling capture produced no image"));
+            throw CLIError::captureFailed(QStringLiteral("scrolling capture produced no image"));
         // Only what the display shows can scroll into view: a region sticking out is clipped, one wholly off
         // its display is refused as a still capture refuses it.
         const std::optional<Rect> visible = HeadlessScrollingSession::visiblePart(region.frame, region.screen);
@@ -105,12 +105,12 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
         QCoro::Task<HeadlessScrollingSession::Result> running = session.run();
         const HeadlessScrollingSession::Result result = co_await std::move(running);
         if (!result.image || result.image->isNull())
-            throw EmptyCapture(QStringLiteral("scrolling capture produced no image"));
+            throw CLIError::captureFailed(QStringLiteral("scrolling capture produced no image"));
         *reason = result.reason;
         co_return *result.image;
     });
     if (const std::optional<QString> warning = endWarning(*reason, maxSeconds, idleSeconds))
         CLIOutput::warn(*warning);
-    CLIOutput::emitResult(output.text, written.width, written.height);
+    CLIOutput::emitResult(output.text, written.width(), written.height());
     return 0;
 }

@@ -5,13 +5,14 @@
 #include "Storage/ImageDecoding.h"
 #include "CLI/CLIOutput.h"
 #include "CLI/CLISandbox.h"
-#include "CLI/RunAsyncOnMain.h"
+#include "CLI/CommandLineServices.h"
 #include "Capture/CaptureError.h"
 #include "Capture/HeadlessCaptureProviding.h"
 #include "OCR/TextRecognitionManager.h"
 #include "Platform/PlatformBackend.h"
 #include "Storage/ExportManager.h"
 #include "Utilities/L10n.h"
+#include "Utilities/WaitForTask.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -51,53 +52,6 @@ QImage loadInputImage(const QString& asWritten, const QString& path)
     return decoded.image;
 }
 
-struct TextOutcome
-{
-    std::optional<QString> text;
-    QString failure;
-};
-
-QCoro::Task<TextOutcome> recognizedText(const QImage& source, bool collapsing, TextRecognitionEngines& engines)
-{
-    const QImage image = source;
-    const TextRecognitionManager recognition(engines);
-    try {
-        const QString text = co_await recognition.extractFullText(image);
-        co_return TextOutcome{collapsing ? TextRecognitionManager::collapsingLinebreaks(text) : text, {}};
-    } catch (const std::exception& error) {
-        co_return TextOutcome{std::nullopt, CLIOutput::describe(error)};
-    }
-}
-
-struct TextCaptureImageOutcome
-{
-    std::optional<QImage> image;
-    QString failure;
-};
-
-QCoro::Task<TextCaptureImageOutcome> capturedImage(const std::function<QCoro::Task<QImage>()>& captureRef)
-{
-    const std::function<QCoro::Task<QImage>()> capture = captureRef;
-    try {
-        const QImage image = co_await capture();
-        co_return TextCaptureImageOutcome{image, {}};
-    } catch (const CaptureError& error) {
-        co_return TextCaptureImageOutcome{std::nullopt, error.kind() == CaptureError::Kind::captureFailed
-                                                            ? error.message() : error.errorDescription()};
-    } catch (const std::exception& error) {
-        co_return TextCaptureImageOutcome{std::nullopt, CLIOutput::describe(error)};
-    }
-}
-
-// A region or window capture on the main thread; its failure ends the command as a capture failure.
-QImage capturedImageOrThrow(const std::function<QCoro::Task<QImage>()>& capture)
-{
-    const TextCaptureImageOutcome outcome = runAsyncOnMain<TextCaptureImageOutcome>([&capture] { return capturedImage(capture); });
-    if (!outcome.image)
-        throw CLIError::captureFailed(outcome.failure);
-    return *outcome.image;
-}
-
 }  // namespace
 
 int VellumixCLI::runCaptureText(const CLIArguments& arguments)
@@ -111,12 +65,12 @@ int VellumixCLI::runCaptureText(const CLIArguments& arguments)
         // Like a still capture's crop: what sticks out of the display is clipped, a region wholly off it refused.
         const CaptureSelection region = regionTarget(arguments, CaptureTarget::Placement::asGiven);
         HeadlessCaptureProviding* provider = capture();
-        image = capturedImageOrThrow([provider, region]() { return provider->captureSelection(region); });
+        image = runCapture([provider, region]() { return provider->captureSelection(region); });
     } else if (const std::optional<QString> application = arguments.string(QStringLiteral("app"))) {
         const std::optional<QString> title = arguments.string(QStringLiteral("window"));
         HeadlessCaptureProviding* provider = capture();
         const QString owner = *application;
-        image = capturedImageOrThrow([provider, owner, title]() { return provider->captureWindow(owner, title); });
+        image = runCapture([provider, owner, title]() { return provider->captureWindow(owner, title); });
     } else {
         throw CLIError::badArguments(QStringLiteral("capture-text needs --in <png>, --rect x,y,w,h, or --app <name>"));
     }
@@ -131,11 +85,12 @@ int VellumixCLI::runCaptureText(const CLIArguments& arguments)
     }
 
     const bool collapsing = arguments.flag(QStringLiteral("no-linebreaks"));
-    const TextOutcome outcome = runAsyncOnMain<TextOutcome>([this, &image, collapsing] {
-        return recognizedText(image, collapsing, platform().textRecognition());
-    });
-    if (!outcome.text)
-        throw CLIError::captureFailed(QStringLiteral("text recognition failed: ") + outcome.failure);
-    CLIOutput::emitTextResult(*outcome.text, outputPath);
+    QString text;
+    try {
+        text = waitForTask(services().textRecognition().extractFullText(image));
+    } catch (const std::exception& error) {
+        throw CLIError::captureFailed(QStringLiteral("text recognition failed: ") + CLIOutput::describe(error));
+    }
+    CLIOutput::emitTextResult(collapsing ? TextRecognitionManager::collapsingLinebreaks(text) : text, outputPath);
     return 0;
 }

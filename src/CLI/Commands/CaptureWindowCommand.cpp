@@ -14,8 +14,8 @@ int VellumixCLI::runCaptureWindow(const CLIArguments& arguments)
     ensureApplication();
     HeadlessCaptureProviding* provider = capture();
     const QString owner = *application;
-    const CaptureOutcome::Success written =
+    const QSize written =
         runWrittenCapture(output, [provider, owner, title]() { return provider->captureWindow(owner, title); });
-    CLIOutput::emitResult(output.text, written.width, written.height);
+    CLIOutput::emitResult(output.text, written.width(), written.height());
     return 0;
 }

@@ -2,26 +2,13 @@
 
 #include "CLI/CLIError.h"
 #include "CLI/CLIOutput.h"
-#include "CLI/RunAsyncOnMain.h"
-#include "CLI/TargetsOutcome.h"
 #include "Capture/HeadlessCaptureProviding.h"
 #include "Platform/JsonWriter.h"
+#include "Utilities/WaitForTask.h"
 
 #include <cstdio>
 
 namespace {
-
-QCoro::Task<TargetsOutcome> listedTargets(HeadlessCaptureProviding* provider)
-{
-    // Awaited into a variable of its own: g++ 12 destroys a co_await result inside a braced initialiser twice.
-    AgentTargetList targets;
-    try {
-        targets = co_await provider->agentTargets();
-    } catch (const std::exception& error) {
-        co_return TargetsOutcome{TargetsOutcome::Failure{CLIOutput::describe(error)}};
-    }
-    co_return TargetsOutcome{std::move(targets)};
-}
 
 QVariantMap documentOf(const AgentTargetList& targets)
 {
@@ -54,11 +41,13 @@ QVariantMap documentOf(const AgentTargetList& targets)
 int VellumixCLI::runListTargets(const CLIArguments&)
 {
     ensureApplication();
-    HeadlessCaptureProviding* provider = capture();
-    const TargetsOutcome outcome = runAsyncOnMain<TargetsOutcome>([provider]() { return listedTargets(provider); });
-    if (const auto* failure = std::get_if<TargetsOutcome::Failure>(&outcome.value))
-        throw CLIError::captureFailed(failure->message);
-    const QByteArray document = JsonWriter::pretty(documentOf(std::get<AgentTargetList>(outcome.value)));
+    AgentTargetList targets;
+    try {
+        targets = waitForTask(capture()->agentTargets());
+    } catch (const std::exception& error) {
+        throw CLIError::captureFailed(CLIOutput::describe(error));
+    }
+    const QByteArray document = JsonWriter::pretty(documentOf(targets));
     std::fwrite(document.constData(), 1, static_cast<size_t>(document.size()), stdout);
     std::fputc('\n', stdout);
     return 0;

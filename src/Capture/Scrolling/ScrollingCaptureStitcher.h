@@ -3,6 +3,7 @@
 #include "Capture/Scrolling/ScrollingCaptureComposer.h"
 #include "Capture/Scrolling/ScrollingCaptureFrameProcessing.h"
 #include "Capture/Scrolling/ScrollingFrameRaster.h"
+#include "Utilities/WorkerResult.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -56,25 +57,12 @@ template <typename Job>
 QCoro::Task<std::invoke_result_t<Job>> ScrollingCaptureStitcher::perform(Job job)
 {
     using Value = std::invoke_result_t<Job>;
-    struct Outcome
-    {
-        std::optional<Value> value;
-        std::exception_ptr error;
-    };
     // The waiting coroutine keeps the stitcher alive, so it is always released on the caller's thread and never
     // from inside its own executor.
     const std::shared_ptr<ScrollingCaptureStitcher> self = shared_from_this();
-    QFuture<Outcome> future = QtConcurrent::run(&m_executor, [job = std::move(job)]() mutable {
-        Outcome outcome;
-        try {
-            outcome.value.emplace(job());
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-        return outcome;
+    QFuture<WorkerResult<Value>> future = QtConcurrent::run(&m_executor, [job = std::move(job)]() mutable {
+        return WorkerResult<Value>::of(job);
     });
-    Outcome outcome = co_await future;
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    co_return std::move(*outcome.value);
+    WorkerResult<Value> result = co_await future;
+    co_return result.take();
 }

@@ -21,9 +21,10 @@
 
 namespace {
 
-QCoro::Task<> copyReportingFailure(QImage image, QPointer<QObject> context, AlertPresenting* alerts)
+QCoro::Task<> copyReportingFailure(QImage image, BackgroundImageEncoder encoder, QPointer<QObject> context,
+                                   AlertPresenting* alerts)
 {
-    const bool copied = co_await ExportManager::copyToClipboard(image, QGuiApplication::clipboard());
+    const bool copied = co_await ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), encoder);
     if (!copied) {
         qCCritical(lcAnnotation) << "the annotated image could not be put on the clipboard";
         if (context)
@@ -35,14 +36,16 @@ QCoro::Task<> copyReportingFailure(QImage image, QPointer<QObject> context, Aler
 
 AnnotationEditorSceneController::AnnotationEditorSceneController(AnnotationEditorSessionStore& sessionStore,
                                                                  AppPreferences* preferences,
-                                                                 AlertPresenting& alerts, QObject* parent)
+                                                                 AlertPresenting& alerts, ImageOutput output,
+                                                                 QObject* parent)
     : QObject(parent)
     , m_sessionStore(sessionStore)
     , m_preferences(preferences)
     , m_alerts(alerts)
+    , m_output(std::move(output))
 {
     saveImageHandler = [this](const QImage& image, const ImageFormat& format) {
-        SavePanelPresenter::saveImage(image, format, BackgroundImageWriter{}, m_alerts);
+        SavePanelPresenter::saveImage(image, format, m_output.writer, m_alerts);
     };
     windowSizer = [](QWidget* window, const QImage& image) { AnnotationEditorWindowSizing::apply(*window, image); };
     // Queued, as the window's own view would: a session finished from inside the canvas's call chain is cleared
@@ -268,7 +271,7 @@ void AnnotationEditorSceneController::copyToClipboard()
             reportExportFailure();
             return;
         }
-        copyReportingFailure(image, this, &m_alerts);
+        copyReportingFailure(image, m_output.encoder, this, &m_alerts);
     });
 }
 

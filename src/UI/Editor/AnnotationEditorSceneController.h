@@ -3,6 +3,7 @@
 #include "App/Editor/AnnotationEditorModel.h"
 #include "App/Editor/AnnotationEditorSession.h"
 #include "Storage/ImageFormat.h"
+#include "Storage/ImageOutput.h"
 
 #include <QImage>
 #include <QObject>
@@ -29,8 +30,9 @@ class AnnotationEditorSceneController : public QObject
     Q_OBJECT
 
 public:
+    // `output` copies and saves the annotated image.
     AnnotationEditorSceneController(AnnotationEditorSessionStore& sessionStore, AppPreferences* preferences,
-                                    AlertPresenting& alerts, QObject* parent = nullptr);
+                                    AlertPresenting& alerts, ImageOutput output, QObject* parent = nullptr);
     ~AnnotationEditorSceneController() override;
 
     AnnotationEditorModel* model() const { return m_model; }
@@ -78,6 +80,7 @@ private:
     AnnotationEditorSessionStore& m_sessionStore;
     AppPreferences* m_preferences;
     AlertPresenting& m_alerts;
+    ImageOutput m_output;
     QPointer<AnnotationEditorModel> m_model;
     QImage m_sourceImage;
     // The session on screen, kept whole so that its completion can still run after the store moved on.

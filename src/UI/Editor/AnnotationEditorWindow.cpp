@@ -18,11 +18,12 @@
 
 AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorSessionStore& sessionStore,
                                                AppPreferences* preferences, AlertPresenting& alerts,
-                                               RecognizerFactory recognizerFactory, QWidget* parent)
+                                               ImageOutput output, RecognizerFactory recognizerFactory,
+                                               QWidget* parent)
     : QMainWindow(parent)
     , m_sessionStore(sessionStore)
     , m_recognizerFactory(std::move(recognizerFactory))
-    , m_controller(new AnnotationEditorSceneController(sessionStore, preferences, alerts, this))
+    , m_controller(new AnnotationEditorSceneController(sessionStore, preferences, alerts, std::move(output), this))
     , m_colorPanel(std::make_unique<AnnotationColorPanelController>())
     , m_stack(new QStackedWidget(this))
     , m_emptyState(new AnnotationEditorEmptyState(this))

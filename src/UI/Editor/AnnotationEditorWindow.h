@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Storage/ImageOutput.h"
 #include "UI/Editor/AnnotationEditorView.h"
 #include "UI/Editor/AnnotationStyleControls.h"
 #include "UI/Editor/AnnotationToolPicker.h"
@@ -31,7 +32,8 @@ public:
     using RecognizerFactory = std::function<std::shared_ptr<HighlighterTextLineRecognizing>()>;
 
     AnnotationEditorWindow(AnnotationEditorSessionStore& sessionStore, AppPreferences* preferences,
-                           AlertPresenting& alerts, RecognizerFactory recognizerFactory, QWidget* parent = nullptr);
+                           AlertPresenting& alerts, ImageOutput output, RecognizerFactory recognizerFactory,
+                           QWidget* parent = nullptr);
     ~AnnotationEditorWindow() override;
 
     // Opens the editor on the store's current session: sizes the window for its image, shows and raises it.

@@ -10,12 +10,15 @@
 
 namespace CaptureHistoryStandardActions {
 
-CaptureHistoryActions make(AlertPresenting& alerts)
+CaptureHistoryActions make(AlertPresenting& alerts, const BackgroundImageWriter& writer,
+                           const BackgroundImageEncoder& encoder)
 {
     CaptureHistoryActions actions;
-    actions.copyImage = [](const QImage& image) { ExportManager::copyToClipboard(image, QGuiApplication::clipboard()); };
-    actions.saveImage = [&alerts](const QImage& image, const ImageFormat& format) {
-        SavePanelPresenter::saveImage(image, format, BackgroundImageWriter {}, alerts);
+    actions.copyImage = [encoder](const QImage& image) {
+        ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), encoder);
+    };
+    actions.saveImage = [&alerts, writer](const QImage& image, const ImageFormat& format) {
+        SavePanelPresenter::saveImage(image, format, writer, alerts);
     };
     actions.revealFile = [](const QString& path) { FileManagerReveal::reveal(path); };
     actions.showMissingImageAlert = [&alerts] {

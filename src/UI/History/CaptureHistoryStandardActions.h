@@ -3,12 +3,15 @@
 #include "History/CaptureHistoryActions.h"
 
 class AlertPresenting;
+class BackgroundImageEncoder;
+class BackgroundImageWriter;
 
 namespace CaptureHistoryStandardActions {
 
-// Copy to the clipboard, Save through the save panel, Reveal through the file manager and the "Image Open
-// Failed" warning, all through `alerts` (which must outlive the window). Editor and pins stay with the caller:
-// the returned value leaves them empty.
-CaptureHistoryActions make(AlertPresenting& alerts);
+// Copy to the clipboard (encoded by `encoder`), Save through the save panel (written by `writer`), Reveal
+// through the file manager and the "Image Open Failed" warning, all through `alerts` (which must outlive the
+// window). Editor and pins stay with the caller: the returned value leaves them empty.
+CaptureHistoryActions make(AlertPresenting& alerts, const BackgroundImageWriter& writer,
+                           const BackgroundImageEncoder& encoder);
 
 }  // namespace CaptureHistoryStandardActions

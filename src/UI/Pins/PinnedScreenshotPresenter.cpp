@@ -19,13 +19,14 @@
 #include <cmath>
 
 PinnedScreenshotPresenter::PinnedScreenshotPresenter(PinStore& store, CaptureHistoryStore* historyStore,
-                                                     AlertPresenting& alerts, const Screens& screens,
-                                                     NotificationBus* notifications, PlatformBackend* platform,
-                                                     QObject* parent)
+                                                     AlertPresenting& alerts, ImageOutput output,
+                                                     const Screens& screens, NotificationBus* notifications,
+                                                     PlatformBackend* platform, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_historyStore(historyStore)
     , m_alerts(alerts)
+    , m_output(std::move(output))
     , m_screens(screens)
     , m_platform(platform)
 {
@@ -147,10 +148,12 @@ void PinnedScreenshotPresenter::present(PinnedScreenshotWindow* window)
         emit self->windowsChanged();
     };
     const QImage image = window->image();
-    window->onCopy = [image] { ExportManager::copyToClipboard(image, QGuiApplication::clipboard()); };
+    window->onCopy = [image, encoder = m_output.encoder] {
+        ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), encoder);
+    };
     window->onSave = [self, image] {
         if (self)
-            SavePanelPresenter::saveImage(image, ImageFormat::png(), BackgroundImageWriter {}, self->m_alerts);
+            SavePanelPresenter::saveImage(image, ImageFormat::png(), self->m_output.writer, self->m_alerts);
     };
     FloatingOverlayMarker::watch(window, m_platform);
     m_windows.append(window);

@@ -4,6 +4,7 @@
 #include "History/PersistentOverlayLifecycle.h"
 #include "History/PinPlacement.h"
 #include "History/StoredPin.h"
+#include "Storage/ImageOutput.h"
 #include "Utilities/CancellationToken.h"
 
 #include <QCoroTask>
@@ -42,9 +43,10 @@ class PinnedScreenshotPresenter : public QObject, public PersistentOverlayHost<S
 public:
     // `historyStore` may be null (no history); `alerts` shows "Pin failed" and the save errors; display changes are
     // heard on `notifications`; `platform` marks the windows as floating overlays. Those two may be null.
+    // `output` copies and saves the pinned images.
     PinnedScreenshotPresenter(PinStore& store, CaptureHistoryStore* historyStore, AlertPresenting& alerts,
-                              const Screens& screens, NotificationBus* notifications, PlatformBackend* platform,
-                              QObject* parent = nullptr);
+                              ImageOutput output, const Screens& screens, NotificationBus* notifications,
+                              PlatformBackend* platform, QObject* parent = nullptr);
     ~PinnedScreenshotPresenter() override;
 
     void pin(const QImage& image, const QString& id, bool linkedToHistory);
@@ -82,6 +84,7 @@ private:
     PinStore& m_store;
     CaptureHistoryStore* m_historyStore;
     AlertPresenting& m_alerts;
+    ImageOutput m_output;
     const Screens& m_screens;
     PlatformBackend* m_platform;
     QList<PinnedScreenshotWindow*> m_windows;

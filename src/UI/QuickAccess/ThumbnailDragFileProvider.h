@@ -18,7 +18,7 @@
 class ThumbnailDragFileProvider : public std::enable_shared_from_this<ThumbnailDragFileProvider>
 {
 public:
-    ThumbnailDragFileProvider(QImage image, ImageFormat format, BackgroundImageWriter writer = {});
+    ThumbnailDragFileProvider(QImage image, ImageFormat format, BackgroundImageWriter writer);
 
     const QImage& image() const { return m_image; }
     const ImageFormat& format() const { return m_format; }

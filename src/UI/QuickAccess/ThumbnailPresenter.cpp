@@ -15,14 +15,16 @@
 #include <algorithm>
 
 ThumbnailPresenter::ThumbnailPresenter(AppPreferences* preferences, CaptureHistoryStore& historyStore,
-                                       PinnedScreenshotPresenter* pins, const Screens& screens,
-                                       NotificationBus* notifications, PlatformBackend* platform, QObject* parent)
+                                       PinnedScreenshotPresenter* pins, BackgroundImageWriter writer,
+                                       const Screens& screens, NotificationBus* notifications,
+                                       PlatformBackend* platform, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_historyStore(historyStore)
     , m_pins(pins)
     , m_screens(screens)
     , m_platform(platform)
+    , m_writer(std::move(writer))
 {
     m_overlayLifecycle =
         std::make_unique<PersistentOverlayLifecycle<CaptureHistoryItem>>(this, this, &historyStore, notifications);
@@ -85,7 +87,7 @@ ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const
     const QuickAccessPosition position = this->position();
     auto* window = new ThumbnailWindow(m_screens, slot, position, false);
     FloatingOverlayMarker::watch(window, m_platform);
-    auto provider = std::make_shared<ThumbnailDragFileProvider>(image, dragExportFormat);
+    auto provider = std::make_shared<ThumbnailDragFileProvider>(image, dragExportFormat, m_writer);
 
     QPointer<ThumbnailPresenter> self = this;
     QPointer<ThumbnailWindow> weakWindow = window;

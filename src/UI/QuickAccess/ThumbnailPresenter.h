@@ -5,6 +5,7 @@
 #include "History/PersistentOverlayHost.h"
 #include "History/PersistentOverlayLifecycle.h"
 #include "History/ThumbnailPresenting.h"
+#include "Storage/BackgroundImageWriter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,11 +49,11 @@ public:
         std::optional<QString> historyItemID;
     };
 
-    // Display changes are heard on `notifications`; `platform` marks the windows as floating overlays.
-    // `preferences`, `pins`, `notifications` and `platform` may be null.
+    // Display changes are heard on `notifications`; `platform` marks the windows as floating overlays; `writer`
+    // writes the files dragged out. `preferences`, `pins`, `notifications` and `platform` may be null.
     ThumbnailPresenter(AppPreferences* preferences, CaptureHistoryStore& historyStore, PinnedScreenshotPresenter* pins,
-                       const Screens& screens, NotificationBus* notifications, PlatformBackend* platform,
-                       QObject* parent = nullptr);
+                       BackgroundImageWriter writer, const Screens& screens, NotificationBus* notifications,
+                       PlatformBackend* platform, QObject* parent = nullptr);
     ~ThumbnailPresenter() override;
 
     void show(const QImage& image, const std::optional<CaptureSession>& session, const ImageFormat& dragExportFormat,
@@ -96,6 +97,7 @@ private:
     QPointer<PinnedScreenshotPresenter> m_pins;
     const Screens& m_screens;
     PlatformBackend* m_platform;
+    BackgroundImageWriter m_writer;
     QList<Entry> m_thumbnailWindows;
     std::unique_ptr<PersistentOverlayLifecycle<CaptureHistoryItem>> m_overlayLifecycle;
 };

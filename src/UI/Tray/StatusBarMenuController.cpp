@@ -57,8 +57,11 @@ void StatusBarMenuController::build()
             if (!row.symbol.isEmpty())
                 action->setIcon(MenuSymbols::icon(row.symbol));
             m_actions.insert(row.action, action);
-            if (row.action == Action::quit)
+            if (row.action == Action::quit) {
                 action->setObjectName(QStringLiteral("quitAction"));
+                // The longer name, for tray hosts and readers that show a row's description.
+                action->setToolTip(L10n::tr("Quit Vellumix"));
+            }
             connect(action, &QAction::triggered, this, [this, which = row.action] { trigger(which); });
         }
         action->setVisible(!row.updateRow);

@@ -2,7 +2,7 @@
 #include "Capture/SystemTool/SystemAreaSelectionTracker.h"
 #include "Capture/SystemTool/SystemScreenshotTool.h"
 #include "Platform/AppPaths.h"
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
 
 #include <QDir>
 #include <QFile>

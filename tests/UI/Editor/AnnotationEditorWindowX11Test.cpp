@@ -18,6 +18,8 @@
 #include "UI/Editor/AnnotationStyleControls.h"
 #include "UI/Editor/AnnotationToolPicker.h"
 #include "Utilities/AlertPresenting.h"
+#include "Utilities/WorkerPools.h"
+#include "support/TestPlatform.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,7 +76,7 @@ class AnnotationEditorWindowX11Test : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window = std::make_unique<AnnotationEditorWindow>(store, &preferences, alerts,
+        window = std::make_unique<AnnotationEditorWindow>(store, &preferences, alerts, ImageOutput::on(testPools()),
                                                           [] { return std::make_shared<NoLines>(); });
         present(checkerImage(400, 300));
         window->showForCurrentSession();

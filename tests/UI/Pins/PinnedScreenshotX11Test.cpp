@@ -12,7 +12,8 @@
 #include "Utilities/L10n.h"
 
 #include "support/TestPlatform.h"
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
+#include "Utilities/WorkerPools.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -63,8 +64,9 @@ protected:
     {
         L10n::overridePreferredLanguagesForTesting({"en-US"});
         xdotool({"mousemove", "960", "540"});
-        pinStore = std::make_unique<PinStore>(pinsFolder);
-        presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, screens, &notifications, &testPlatform());
+        pinStore = std::make_unique<PinStore>(pinsFolder, testPools());
+        presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, ImageOutput::on(testPools()), screens,
+                                                                &notifications, &testPlatform());
     }
 
     // The application quits and starts again over the same folders.
@@ -73,8 +75,9 @@ protected:
         pinStore->flushNow();
         presenter.reset();
         pinStore.reset();
-        pinStore = std::make_unique<PinStore>(pinsFolder);
-        presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, screens, &notifications, &testPlatform());
+        pinStore = std::make_unique<PinStore>(pinsFolder, testPools());
+        presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, ImageOutput::on(testPools()), screens,
+                                                                &notifications, &testPlatform());
     }
 
     PinnedScreenshotWindow* pinAndWait(const QImage& image, const QString& id, bool linked)
@@ -88,7 +91,7 @@ protected:
 
     QTemporaryDir temporary;
     QString pinsFolder = temporary.path() + "/Pins";
-    CaptureHistoryStore history {temporary.path() + "/History"};
+    CaptureHistoryStore history {temporary.path() + "/History", testPools()};
     RecordingAlerts alerts;
     NotificationBus notifications;
     Screens screens {testPlatform().createScreenSource(), &notifications};
@@ -213,8 +216,8 @@ TEST_F(PinnedScreenshotX11Test, PinningAnOpenIdOnlyRaisesItAndAFailedWriteIsRepo
     QFile blocker(blocked.path() + "/Pins");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    PinStore brokenStore(blocked.path() + "/Pins/Inner", {});
-    PinnedScreenshotPresenter brokenPresenter(brokenStore, &history, alerts, screens, nullptr, nullptr);
+    PinStore brokenStore(blocked.path() + "/Pins/Inner", testPools());
+    PinnedScreenshotPresenter brokenPresenter(brokenStore, &history, alerts, ImageOutput::on(testPools()), screens, nullptr, nullptr);
     brokenPresenter.pin(pattern(100, 50), "FAILS", false);
     ASSERT_TRUE(waitUntil([&] { return !brokenPresenter.isPersisting("FAILS"); }));
     EXPECT_TRUE(brokenPresenter.windows().isEmpty());

@@ -18,7 +18,8 @@
 #include "Utilities/L10n.h"
 
 #include "support/TestPlatform.h"
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
+#include "Utilities/WorkerPools.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -123,7 +124,7 @@ protected:
         ThumbnailActions actions;
         actions.onCopy = [this, image] {
             calls.append("copy");
-            ExportManager::copyToClipboard(image, QGuiApplication::clipboard());
+            ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), BackgroundImageEncoder(testPools().userInitiated()));
         };
         actions.onSave = [this] { calls.append("save"); };
         actions.onAnnotate = [this] { calls.append("annotate"); };
@@ -158,15 +159,15 @@ protected:
     QRect available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
     QTemporaryDir temporary;
-    CaptureHistoryStore history {temporary.path() + "/History"};
-    PinStore pinStore {temporary.path() + "/Pins"};
+    CaptureHistoryStore history {temporary.path() + "/History", testPools()};
+    PinStore pinStore {temporary.path() + "/Pins", testPools()};
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     AppPreferences preferences {*defaults};
     RecordingAlerts alerts;
     NotificationBus notifications;
     Screens screens {testPlatform().createScreenSource(), &notifications};
-    PinnedScreenshotPresenter pins {pinStore, &history, alerts, screens, &notifications, &testPlatform()};
-    ThumbnailPresenter thumbnails {&preferences, history, &pins, screens, &notifications, &testPlatform()};
+    PinnedScreenshotPresenter pins {pinStore, &history, alerts, ImageOutput::on(testPools()), screens, &notifications, &testPlatform()};
+    ThumbnailPresenter thumbnails {&preferences, history, &pins, BackgroundImageWriter(testPools().fileWriting()), screens, &notifications, &testPlatform()};
     QStringList calls;
 };
 

@@ -3,7 +3,9 @@
 #include "UI/QuickAccess/ThumbnailView.h"
 #include "UI/QuickAccess/ThumbnailWindow.h"
 
-#include "support/WaitForTask.h"
+#include "Utilities/WaitForTask.h"
+#include "Utilities/WorkerPools.h"
+#include "support/TestPlatform.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -58,11 +60,10 @@ TEST(ThumbnailGeometryTest, SlotsStackUpFromTheCornerAndStopBelowTheTop)
 TEST(ThumbnailGeometryTest, DragFileIsWrittenOnceAndAgainWhenItVanished)
 {
     std::atomic<int> writes = 0;
-    BackgroundImageWriter writer;
-    writer.writeOperation = [&writes](const QImage& picture, const QString& path, const ImageFormat& format) {
+    BackgroundImageWriter writer(testPools().fileWriting(), [&writes](const QImage& picture, const QString& path, const ImageFormat& format) {
         ++writes;
         BackgroundImageWriter::defaultWrite(picture, path, format);
-    };
+    });
     auto provider = std::make_shared<ThumbnailDragFileProvider>(image(64, 48), ImageFormat::png(), writer);
     EXPECT_FALSE(provider->suggestedName().endsWith(".png"));
     EXPECT_TRUE(provider->suggestedName().startsWith("Screenshot "));
@@ -82,18 +83,18 @@ TEST(ThumbnailGeometryTest, DragFileIsWrittenOnceAndAgainWhenItVanished)
     EXPECT_TRUE(QFile::exists(rewritten));
     EXPECT_EQ(writes, 2);
 
-    auto jpeg = std::make_shared<ThumbnailDragFileProvider>(image(8, 8), ImageFormat::jpeg(0.9));
+    auto jpeg = std::make_shared<ThumbnailDragFileProvider>(image(8, 8), ImageFormat::jpeg(0.9),
+                                                           BackgroundImageWriter(testPools().fileWriting()));
     EXPECT_TRUE(waitForTask(jpeg->fileURL()).endsWith(".jpg"));
 }
 
 TEST(ThumbnailGeometryTest, AFailedDragWriteFailsEveryLaterRequestToo)
 {
     std::atomic<int> writes = 0;
-    BackgroundImageWriter writer;
-    writer.writeOperation = [&writes](const QImage&, const QString&, const ImageFormat&) {
+    BackgroundImageWriter writer(testPools().fileWriting(), [&writes](const QImage&, const QString&, const ImageFormat&) {
         ++writes;
         throw ExportError::writeFailed();
-    };
+    });
     auto provider = std::make_shared<ThumbnailDragFileProvider>(image(8, 8), ImageFormat::png(), writer);
     EXPECT_THROW(waitForTask(provider->fileURL()), ExportError);
     EXPECT_THROW(waitForTask(provider->fileURL()), ExportError);

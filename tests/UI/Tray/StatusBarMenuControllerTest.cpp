@@ -146,6 +146,19 @@ TEST_F(StatusBarMenuControllerTest, OpeningRefreshesEnabledAndVisibleRows)
     EXPECT_EQ(updaterRequests, 3);
 }
 
+TEST_F(StatusBarMenuControllerTest, StateChangesReachTheRowsWithoutAnOpening)
+{
+    // Some tray hosts never say that the menu opens.
+    state.setRecording(true);
+    EXPECT_FALSE(controller->action(Action::captureArea)->isEnabled());
+    state.setRecording(false);
+    EXPECT_TRUE(controller->action(Action::captureArea)->isEnabled());
+    hasRecentlyClosedPin = true;
+    controller->refreshStates();
+    EXPECT_TRUE(controller->action(Action::restoreRecentlyClosed)->isEnabled());
+    EXPECT_EQ(updaterRequests, 0) << "only an opening makes the updater";
+}
+
 TEST_F(StatusBarMenuControllerTest, ShortcutsAreSuspendedWhileTheMenuIsOpen)
 {
     controller->menuWillOpen();
@@ -162,6 +175,8 @@ TEST_F(StatusBarMenuControllerTest, RowsCallTheirActions)
 {
     int historyOpened = 0;
     state.historyWindow.registerOpener([&](const std::monostate&) { ++historyOpened; });
+    hasRecentlyClosedPin = true;  // a disabled row cannot be chosen
+    controller->refreshStates();
     for (const Action row : {Action::captureArea, Action::captureScrolling, Action::captureAllInOne,
                              Action::capturePreviousArea, Action::restoreRecentlyClosed, Action::openSettings,
                              Action::quit, Action::openHistory})

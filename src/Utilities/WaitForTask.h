@@ -7,8 +7,9 @@
 #include <optional>
 #include <type_traits>
 
-// Runs the event loop until `task` finishes and returns its value; an exception of the task is rethrown here
-// (QCoro::waitFor would leave the loop spinning).
+// The one way synchronous code waits for a coroutine: runs the event loop until `task` finishes and returns its
+// value; an exception of the task is rethrown here as it was thrown (QCoro::waitFor would leave the loop
+// spinning for ever). Main thread, with a QCoreApplication.
 template <typename T>
 T waitForTask(QCoro::Task<T> task)
 {
