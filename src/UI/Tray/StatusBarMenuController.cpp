@@ -8,7 +8,9 @@
 #include "UI/Tray/MenuSymbols.h"
 #include "Utilities/L10n.h"
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 using StatusMenuLayout::Action;
@@ -35,10 +37,23 @@ StatusBarMenuController::StatusBarMenuController(AppState& state, GlobalShortcut
     // A left click opens the same menu (the context menu alone needs a right click on XEmbed trays).
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
-            m_menu->popup(QCursor::pos());
+            m_menu->popup(popupPosition());
     });
     refreshStates();
     m_trayIcon->show();
+}
+
+QPoint StatusBarMenuController::popupPosition() const
+{
+    // Beside the icon, never over it: a second click on the icon must not land on a row.
+    const QRect icon = m_trayIcon->geometry();
+    if (icon.isEmpty())
+        return QCursor::pos();  // a host that does not tell where the icon is
+    const QScreen* screen = QGuiApplication::screenAt(icon.center());
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (area.isValid() && icon.center().y() > area.center().y())
+        return QPoint(icon.left(), icon.top() - m_menu->sizeHint().height());
+    return icon.bottomLeft() + QPoint(0, 1);
 }
 
 StatusBarMenuController::~StatusBarMenuController()

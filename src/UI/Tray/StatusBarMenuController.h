@@ -50,6 +50,7 @@ public:
 
 private:
     void build();
+    QPoint popupPosition() const;
     void trigger(StatusMenuLayout::Action action);
     void refreshShortcutTexts();
     QString rowText(const StatusMenuLayout::Row& row) const;
