@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/LaunchArguments.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
 #include "Storage/BackgroundImageEncoder.h"
@@ -15,6 +16,7 @@
 
 class AlertPresenter;
 class AppPreferences;
+class ApplicationShell;
 class FloatingOverlayServices;
 class NotificationBus;
 class OCRResultPresenter;
@@ -42,14 +44,16 @@ public:
         std::unique_ptr<PlatformBackend> platform;         // the backend for this session
         std::unique_ptr<UserDefaults> defaults;            // the user's settings file
         BackgroundImageWriter::WriteOperation writeImage;  // the image encoders
+        LaunchArguments launch;                            // what the command line carried (links)
     };
 
     // Needs a QApplication.
     explicit VellumixApp(Parts parts = {}, QObject* parent = nullptr);
     ~VellumixApp() override;
 
-    // Runs application mode: says why on stderr and returns 1 when no display can be reached, otherwise creates
-    // the QApplication and this object and returns the event loop's exit code.
+    // Runs application mode: says why on stderr and returns 1 when no display can be reached; returns 0 at once
+    // when the launch only handed a link to the running instance; otherwise creates the QApplication and this
+    // object and returns the event loop's exit code.
     static int run(int argc, char** argv);
     // Why the application cannot start on this display, or nothing when it can.
     static std::optional<QString> startFailure(PlatformBackend& platform);
@@ -72,8 +76,11 @@ public:
     const BackgroundImageWriter& imageWriter() const { return *m_imageWriter; }
     const BackgroundImageEncoder& clipboardEncoder() const { return *m_clipboardEncoder; }
 
-    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
-    QMenu* menu() const { return m_menu; }
+    // The shortcuts, the tray menu and the application state; see ApplicationShell.
+    ApplicationShell& shell() const { return *m_shell; }
+    // Null until the shell's coordinator runs (once a replaced instance has ended).
+    QSystemTrayIcon* trayIcon() const;
+    QMenu* menu() const;
 
 private:
     WorkerPools m_pools;
@@ -89,7 +96,5 @@ private:
     OCRResultPresenter* m_ocrResultPresenter = nullptr;
     std::unique_ptr<AlertPresenter> m_alerts;
     FloatingOverlayServices* m_overlays = nullptr;
-
-    QMenu* m_menu = nullptr;
-    QSystemTrayIcon* m_trayIcon = nullptr;
+    ApplicationShell* m_shell = nullptr;
 };
