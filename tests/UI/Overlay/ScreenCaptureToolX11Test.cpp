@@ -38,7 +38,8 @@ public:
     }
 
     // The overlay is up once the tool holds the keyboard.
-    bool overlayIsUp() { return waitUntil([] { return !keyboardIsFree(); }); }
+    // A fresh process with Qt, two frozen monitors and their windows: slow on a busy machine.
+    bool overlayIsUp() { return waitUntil([] { return !keyboardIsFree(); }, 20000); }
     bool finished() { return waitUntil([this] { return m_process.state() == QProcess::NotRunning; }, 20000); }
     int exitCode() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
     QString standardError() { return QString::fromUtf8(m_process.readAllStandardError()); }
