@@ -37,8 +37,8 @@ public:
         }
     }
 
-    // The overlay is up once the tool holds the keyboard.
-    // A fresh process with Qt, two frozen monitors and their windows: slow on a busy machine.
+    // The overlay is up once the tool holds the keyboard (a fresh process freezing two monitors: slow on a busy
+    // machine).
     bool overlayIsUp() { return waitUntil([] { return !keyboardIsFree(); }, 20000); }
     bool finished() { return waitUntil([this] { return m_process.state() == QProcess::NotRunning; }, 20000); }
     int exitCode() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
