@@ -2,6 +2,7 @@
 
 #include "App/AppPreferences.h"
 #include "App/PreferencesMigrator.h"
+#include "CaptureFlow/CaptureFlowController.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
 #include "History/PinStore.h"
@@ -13,6 +14,7 @@
 #include "Platform/ScreenSource.h"
 #include "Platform/UserDefaults.h"
 #include "UI/AlertPresenter.h"
+#include "UI/CaptureFlowServices.h"
 #include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <cstdio>
@@ -45,6 +48,10 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     m_alerts = std::make_unique<AlertPresenter>();
     m_overlays = new FloatingOverlayServices(*m_preferences, *m_screens, *m_notifications, *m_platform, *m_alerts, m_pools,
                                              ImageOutput {*m_imageWriter, *m_clipboardEncoder}, this);
+    m_captureFlow = new CaptureFlowServices({*m_preferences, *m_screens, *m_platform, *m_captureService, *m_overlays,
+                                             *m_alerts, *m_ocrResultPresenter, *m_textRecognition,
+                                             ImageOutput {*m_imageWriter, *m_clipboardEncoder}},
+                                            this);
 
     m_menu = new QMenu;
     m_trayIcon = new QSystemTrayIcon(this);
@@ -69,7 +76,10 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     connect(qApp, &QCoreApplication::aboutToQuit, m_overlays, &FloatingOverlayServices::flushAtQuit);
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { finishPendingWork(); });
-    m_overlays->restoreAtLaunch();
+    const QPointer<CaptureFlowServices> flow(m_captureFlow);
+    m_overlays->restoreAtLaunch([flow](const CaptureHistoryItem&, const QImage& image) {
+        return flow ? flow->flow().quickAccessActions(image) : ThumbnailActions();
+    });
 }
 
 VellumixApp::~VellumixApp()
@@ -78,6 +88,7 @@ VellumixApp::~VellumixApp()
     // Windows and the tray go first; then the services, each before what it uses.
     delete m_trayIcon;
     delete m_menu;
+    delete m_captureFlow;
     delete m_overlays;
     m_alerts.reset();
     delete m_ocrResultPresenter;

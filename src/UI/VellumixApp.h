@@ -15,6 +15,7 @@
 
 class AlertPresenter;
 class AppPreferences;
+class CaptureFlowServices;
 class FloatingOverlayServices;
 class NotificationBus;
 class OCRResultPresenter;
@@ -71,6 +72,8 @@ public:
     WorkerPools& pools() { return m_pools; }
     const BackgroundImageWriter& imageWriter() const { return *m_imageWriter; }
     const BackgroundImageEncoder& clipboardEncoder() const { return *m_clipboardEncoder; }
+    // The interactive screenshot flow, its overlay, editor and completion.
+    CaptureFlowServices& captureFlow() const { return *m_captureFlow; }
 
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     QMenu* menu() const { return m_menu; }
@@ -89,6 +92,7 @@ private:
     OCRResultPresenter* m_ocrResultPresenter = nullptr;
     std::unique_ptr<AlertPresenter> m_alerts;
     FloatingOverlayServices* m_overlays = nullptr;
+    CaptureFlowServices* m_captureFlow = nullptr;
 
     QMenu* m_menu = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;
