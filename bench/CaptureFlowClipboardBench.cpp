@@ -1,6 +1,8 @@
 #include "App/AppPreferences.h"
+#include "App/AppState.h"
 #include "CaptureFlow/CaptureFlowController.h"
 #include "Platform/UserDefaults.h"
+#include "UI/ApplicationShell.h"
 #include "UI/CaptureFlowServices.h"
 #include "UI/VellumixApp.h"
 
@@ -87,18 +89,21 @@ private:
 
 void BM_ReturnToClipboard1080pArea(benchmark::State& state)
 {
-    VellumixApp app(VellumixApp::Parts {nullptr, UserDefaults::inMemory(), {}});
+    VellumixApp::Parts parts;
+    parts.defaults = UserDefaults::inMemory();
+    VellumixApp app(std::move(parts));
     app.preferences().setAutoCopyToClipboard(true);
     app.preferences().setShowThumbnail(false);
     app.preferences().setPlaySound(false);
     app.preferences().setHistoryEnabled(false);
+    auto& flow = dynamic_cast<CaptureFlowController&>(*app.shell().state().captureFlow());
     Input input;
     bool copied = false;
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [&] { copied = true; });
 
     for (auto _ : state) {
         copied = false;
-        app.captureFlow().flow().startCapture(CaptureMode::area);
+        flow.startCapture(CaptureMode::area);
         spin([&] { return input.keyboardTaken(); });
         input.move(200, 150);
         spin([] { return false; }, 50);
@@ -120,7 +125,7 @@ void BM_ReturnToClipboard1080pArea(benchmark::State& state)
         const QImage image = QGuiApplication::clipboard()->image();
         if (image.size() != QSize(1920, 1080))
             state.SkipWithError("the clipboard image is not 1920 x 1080");
-        spin([&] { return !app.captureFlow().flow().isCapturing(); });
+        spin([&] { return !flow.isCapturing(); });
     }
 }
 BENCHMARK(BM_ReturnToClipboard1080pArea)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)

@@ -1,9 +1,12 @@
 #include "Platform/PlatformBackend.h"
 
 #include "Platform/GlobalEscapeMonitor.h"
+#include "Platform/GlobalKeyGrabber.h"
 #include "Platform/InputGrab.h"
 #include "Platform/X11/X11PlatformBackend.h"
+#include "Platform/X11/XcbConnection.h"
 #include "Platform/X11/XcbGlobalEscapeMonitor.h"
+#include "Platform/X11/XcbGlobalKeyGrabber.h"
 #include "Platform/X11/XcbInputGrab.h"
 
 PlatformBackend::~PlatformBackend() = default;
@@ -31,4 +34,9 @@ std::unique_ptr<InputGrab> InputGrab::grab(quintptr windowID)
 std::unique_ptr<GlobalEscapeMonitor> GlobalEscapeMonitor::create()
 {
     return std::make_unique<XcbGlobalEscapeMonitor>();
+}
+
+std::unique_ptr<GlobalKeyGrabber> GlobalKeyGrabber::create()
+{
+    return std::make_unique<XcbGlobalKeyGrabber>();
 }

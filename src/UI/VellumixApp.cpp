@@ -5,24 +5,23 @@
 #include "CaptureFlow/CaptureFlowController.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
-#include "History/PinStore.h"
 #include "OCR/TextRecognitionManager.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/NotificationBus.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/ScreenSource.h"
+#include "Platform/TerminationSignals.h"
 #include "Platform/UserDefaults.h"
 #include "UI/AlertPresenter.h"
+#include "UI/AppCoordinator.h"
+#include "UI/ApplicationShell.h"
 #include "UI/CaptureFlowServices.h"
 #include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
-#include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
-#include "Utilities/L10n.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -53,41 +52,71 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
                                              ImageOutput {*m_imageWriter, *m_clipboardEncoder}},
                                             this);
 
-    m_menu = new QMenu;
-    m_trayIcon = new QSystemTrayIcon(this);
-    QAction* restorePin = m_menu->addAction(L10n::tr("Restore Recently Closed"));
-    restorePin->setObjectName(QStringLiteral("restoreRecentlyClosedAction"));
-    const auto updateRestorePin = [this, restorePin] {
-        restorePin->setEnabled(!m_overlays->pinStore().index().recentlyClosed.isEmpty());
-    };
-    updateRestorePin();
-    connect(&m_overlays->pinStore(), &PinStore::indexChanged, restorePin, updateRestorePin);
-    connect(restorePin, &QAction::triggered, this, [this] { m_overlays->pins().restoreMostRecentlyClosed(); });
-    m_menu->addSeparator();
-    QAction* quit = m_menu->addAction(L10n::tr("Quit Vellumix"));
-    quit->setObjectName(QStringLiteral("quitAction"));
-    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
-    m_trayIcon->setIcon(QIcon::fromTheme(BundleInfo::identifier, QIcon(QStringLiteral(":/icons/vellumix.svg"))));
-    m_trayIcon->setToolTip(BundleInfo::displayName);
-    m_trayIcon->setContextMenu(m_menu);
-    m_trayIcon->show();
-
     // A move of a pin still waiting for its delayed write is saved at quit, before the pools are drained.
     connect(qApp, &QCoreApplication::aboutToQuit, m_overlays, &FloatingOverlayServices::flushAtQuit);
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { finishPendingWork(); });
+
+    // The shell's coordinator reopens the pins and thumbnails once this instance owns the session; the
+    // application state builds its screenshot flow over the capture flow services.
     const QPointer<CaptureFlowServices> flow(m_captureFlow);
-    m_overlays->restoreAtLaunch([flow](const CaptureHistoryItem&, const QImage& image) {
-        return flow ? flow->flow().quickAccessActions(image) : ThumbnailActions();
-    });
+    m_shell = new ApplicationShell(std::move(parts.launch), *m_defaults, *m_preferences, *m_notifications, *m_overlays,
+                                   *m_alerts, ImageOutput {*m_imageWriter, *m_clipboardEncoder}, flowFactories(),
+                                   [flow](const CaptureHistoryItem&, const QImage& image) {
+                                       return flow ? flow->flow().quickAccessActions(image) : ThumbnailActions();
+                                   },
+                                   this);
+}
+
+AppState::FlowFactories VellumixApp::flowFactories() const
+{
+    AppState::FlowFactories flows;
+    CaptureFlowServices* services = m_captureFlow;
+    flows.captureFlow = [services](AppState& state) -> std::unique_ptr<CaptureFlowing> {
+        const QPointer<AppState> owner(&state);
+        CaptureFlowServices::OwnerHooks hooks;
+        hooks.isExternallyBusy = [owner] { return owner && owner->isBusy(); };
+        hooks.onCaptureStateChanged = [owner](bool capturing) {
+            if (owner)
+                owner->setCapturing(capturing);
+        };
+        hooks.onCaptureStored = [owner](const QImage& image) {
+            if (owner)
+                owner->setLastCapture(image);
+        };
+        // A switch on the all-in-one toolbar is a new request of the application.
+        hooks.onAllInOneModeSwitch = [owner](const AllInOneModeSwitch::Request& request) {
+            if (!owner)
+                return;
+            if (const auto* fullScreen = std::get_if<AllInOneModeSwitch::FullScreen>(&request))
+                owner->startFullScreenCapture(fullScreen->displayID);
+            else if (std::holds_alternative<AllInOneModeSwitch::Window>(request))
+                owner->startCapture(CaptureMode::window);
+            else
+                owner->startRecording();
+        };
+        return services->makeController(std::move(hooks));
+    };
+    return flows;
+}
+
+QSystemTrayIcon* VellumixApp::trayIcon() const
+{
+    AppCoordinator* coordinator = m_shell->coordinator();
+    return coordinator ? coordinator->statusBarMenuController()->trayIcon() : nullptr;
+}
+
+QMenu* VellumixApp::menu() const
+{
+    AppCoordinator* coordinator = m_shell->coordinator();
+    return coordinator ? coordinator->statusBarMenuController()->menu() : nullptr;
 }
 
 VellumixApp::~VellumixApp()
 {
     finishPendingWork();
     // Windows and the tray go first; then the services, each before what it uses.
-    delete m_trayIcon;
-    delete m_menu;
+    delete m_shell;
     delete m_captureFlow;
     delete m_overlays;
     m_alerts.reset();
@@ -135,6 +164,12 @@ int VellumixApp::run(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     Parts parts;
     parts.platform = std::move(platform);
+    parts.launch = LaunchArguments::parse(QCoreApplication::arguments().mid(1));
+    if (ApplicationShell::deliverToRunningInstance(parts.launch))
+        return 0;
+    // Logging out or Ctrl+C ends the loop through the normal path, so pins and pending writes are kept.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &application, &QCoreApplication::quit);
     VellumixApp app(std::move(parts));
     return application.exec();
 }

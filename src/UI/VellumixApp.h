@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/AppState.h"
+#include "App/LaunchArguments.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
 #include "Storage/BackgroundImageEncoder.h"
@@ -15,6 +17,7 @@
 
 class AlertPresenter;
 class AppPreferences;
+class ApplicationShell;
 class CaptureFlowServices;
 class FloatingOverlayServices;
 class NotificationBus;
@@ -43,14 +46,16 @@ public:
         std::unique_ptr<PlatformBackend> platform;         // the backend for this session
         std::unique_ptr<UserDefaults> defaults;            // the user's settings file
         BackgroundImageWriter::WriteOperation writeImage;  // the image encoders
+        LaunchArguments launch;                            // what the command line carried (links)
     };
 
     // Needs a QApplication.
     explicit VellumixApp(Parts parts = {}, QObject* parent = nullptr);
     ~VellumixApp() override;
 
-    // Runs application mode: says why on stderr and returns 1 when no display can be reached, otherwise creates
-    // the QApplication and this object and returns the event loop's exit code.
+    // Runs application mode: says why on stderr and returns 1 when no display can be reached; returns 0 at once
+    // when the launch only handed a link to the running instance; otherwise creates the QApplication and this
+    // object and returns the event loop's exit code.
     static int run(int argc, char** argv);
     // Why the application cannot start on this display, or nothing when it can.
     static std::optional<QString> startFailure(PlatformBackend& platform);
@@ -75,10 +80,15 @@ public:
     // The interactive screenshot flow, its overlay, editor and completion.
     CaptureFlowServices& captureFlow() const { return *m_captureFlow; }
 
-    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
-    QMenu* menu() const { return m_menu; }
+    // The shortcuts, the tray menu and the application state; see ApplicationShell.
+    ApplicationShell& shell() const { return *m_shell; }
+    // Null until the shell's coordinator runs (once a replaced instance has ended).
+    QSystemTrayIcon* trayIcon() const;
+    QMenu* menu() const;
 
 private:
+    AppState::FlowFactories flowFactories() const;
+
     WorkerPools m_pools;
     std::unique_ptr<PlatformBackend> m_platform;
     std::unique_ptr<NotificationBus> m_notifications;
@@ -93,7 +103,5 @@ private:
     std::unique_ptr<AlertPresenter> m_alerts;
     FloatingOverlayServices* m_overlays = nullptr;
     CaptureFlowServices* m_captureFlow = nullptr;
-
-    QMenu* m_menu = nullptr;
-    QSystemTrayIcon* m_trayIcon = nullptr;
+    ApplicationShell* m_shell = nullptr;
 };

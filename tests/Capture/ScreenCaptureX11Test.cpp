@@ -63,6 +63,9 @@ TEST_F(ScreenCaptureX11Test, DisplayAndRegionEqualThePatternOnScreen)
     const FrozenScreens frozen = waitForTask(m_service.freezeScreens());
     ASSERT_EQ(frozen.frames.size(), m_screens.size());
     EXPECT_EQ(frozen.frames.front().image, cover.pattern());
+    // Every grab keeps its own pixels: later grabs never write into an image handed out earlier.
+    EXPECT_EQ(display, cover.pattern());
+    EXPECT_EQ(cut, cover.pattern().copy(100, primary().nativeGeometry.height() - 350, 300, 150));
 }
 
 TEST_F(ScreenCaptureX11Test, UnknownDisplayIsNotFound)

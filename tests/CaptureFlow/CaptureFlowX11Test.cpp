@@ -3,10 +3,12 @@
 // read back from the Desktop folder.
 
 #include "App/AppPreferences.h"
+#include "App/AppState.h"
 #include "Capture/Screens.h"
 #include "CaptureFlow/CaptureFlowController.h"
 #include "CaptureFlow/CapturedImageActions.h"
 #include "Platform/UserDefaults.h"
+#include "UI/ApplicationShell.h"
 #include "UI/CaptureFlowServices.h"
 #include "UI/VellumixApp.h"
 #include "support/OverlayX11Session.h"
@@ -95,7 +97,9 @@ protected:
         ASSERT_TRUE(desk->waitUntilShown());
 
         QGuiApplication::clipboard()->clear();
-        app = std::make_unique<VellumixApp>(VellumixApp::Parts {nullptr, UserDefaults::atFile(UserDefaults::standardFilePath()), {}});
+        VellumixApp::Parts parts;
+        parts.defaults = UserDefaults::atFile(UserDefaults::standardFilePath());
+        app = std::make_unique<VellumixApp>(std::move(parts));
         AppPreferences& preferences = app->preferences();
         preferences.setShowThumbnail(false);  // nothing of ours over the desk
         preferences.setAutoCopyToClipboard(true);
@@ -112,7 +116,8 @@ protected:
         qunsetenv("VELLUMIX_SCREENCAPTURE");
     }
 
-    CaptureFlowController& flow() { return app->captureFlow().flow(); }
+    // The application state's flow, the one the shortcuts and the tray menu start.
+    CaptureFlowController& flow() { return dynamic_cast<CaptureFlowController&>(*app->shell().state().captureFlow()); }
     bool flowsFinished(int count) { return waitUntil([&] { return finished >= count; }, 20000); }
     // A rectangle of the screen (top-left pixels) as a selection of the flow (bottom-left points).
     CaptureSelection selection(const QRect& rect)

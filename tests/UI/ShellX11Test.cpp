@@ -72,11 +72,13 @@ TEST(VellumixAppX11Test, TrayIconShowsAndQuitEndsTheLoop)
     VellumixApp::Parts parts;
     parts.defaults = UserDefaults::inMemory();
     VellumixApp app(std::move(parts));
+    // The tray comes once the instance owns its bus name.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.trayIcon() != nullptr; }, 5000));
     EXPECT_TRUE(app.trayIcon()->isVisible());
     EXPECT_FALSE(app.trayIcon()->icon().isNull());
     QAction* quit = app.menu()->findChild<QAction*>("quitAction");
     ASSERT_NE(quit, nullptr);
-    EXPECT_EQ(quit->text(), "Quit Vellumix");
+    EXPECT_EQ(quit->text(), "Quit\tCtrl+Q");
     QTimer::singleShot(100, quit, &QAction::trigger);
     EXPECT_EQ(QApplication::exec(), 0);
 }
@@ -98,6 +100,7 @@ TEST(VellumixAppX11Test, QuittingDuringASlowSaveLeavesTheFileOnDisk)
     image.fill(Qt::darkBlue);
     QCoro::Task<> saving = app.imageWriter().write(image, path, ImageFormat::png());
     started.acquire();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.menu() != nullptr; }, 5000));
     QAction* quit = app.menu()->findChild<QAction*>("quitAction");
     ASSERT_NE(quit, nullptr);
     QTimer::singleShot(0, quit, &QAction::trigger);

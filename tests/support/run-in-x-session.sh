@@ -25,7 +25,14 @@ export XDG_RUNTIME_DIR="$tmp/runtime"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
-openbox --sm-disable >/dev/null 2>&1 &
+# openbox's stock configuration binds Print and Alt+Print to a screenshot tool; those keys belong to the program
+# under test, as they do on a desktop whose own screenshot shortcuts were turned off.
+openbox_config=()
+if [ -r /etc/xdg/openbox/rc.xml ]; then
+  sed '/<keybind key="\(A-\)\{0,1\}Print">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$tmp/openbox-rc.xml"
+  openbox_config=(--config-file "$tmp/openbox-rc.xml")
+fi
+openbox --sm-disable "${openbox_config[@]}" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break

@@ -374,8 +374,8 @@ QImage AnnotationSpec::renderToImage(const QByteArray& specData, const QString& 
     QFile file(imagePath);
     if (!file.open(QIODevice::ReadOnly))
         throw AnnotationSpecError::imageLoadFailed(imagePath);
-    const ImageDecoding::Result decoded = ImageDecoding::decode(file.readAll());
+    ImageDecoding::Result decoded = ImageDecoding::decode(file.readAll());
     if (decoded.image.isNull())
         throw AnnotationSpecError::imageLoadFailed(imagePath);
-    return spec.render(decoded.image);
+    return spec.render(std::move(decoded.image));
 }

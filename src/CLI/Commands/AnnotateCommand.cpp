@@ -84,12 +84,14 @@ int VellumixCLI::runAnnotate(const CLIArguments& arguments)
             CLIFiles::rethrowForFlag(failure, QStringLiteral("in"), *input);
         throw AnnotationSpecError::imageLoadFailed(inputPath);
     }
-    const ImageDecoding::Result decoded = ImageDecoding::decode(imageData);
+    ImageDecoding::Result decoded = ImageDecoding::decode(imageData);
+    imageData = {};  // the file's bytes are not needed once decoded
     if (decoded.tooLarge)
         throw CLIError::badArguments(QStringLiteral("--in \"%1\" is too large: %2").arg(*input, decoded.error));
     if (decoded.image.isNull())
         throw AnnotationSpecError::imageLoadFailed(inputPath);
-    const QImage image = spec.render(decoded.image);
+    // Handed over, not shared: the render converts it in place instead of copying 33 MB for a 4K picture.
+    const QImage image = spec.render(std::move(decoded.image));
     CLIFiles::writeImage(image, QStringLiteral("out"), *output, outputPath, formatForOutput(*output), files);
     CLIOutput::emitResult(*output, image.width(), image.height());
     return 0;

@@ -41,45 +41,68 @@ void appendChunk(QByteArray& out, const char type[4], const char* data, qsizetyp
     appendBigEndian(out, quint32(crc));
 }
 
-// Filters the strip's rows with the Sub filter (one byte of filter type per row, then R, G, B(, A) deltas) and
-// deflates them as one raw piece that ends byte-aligned.
+// One row with the Sub filter: a byte of filter type, then R, G, B(, A) deltas.
+void filterRow(const QRgb* pixels, int width, int channels, unsigned char* out)
+{
+    *out++ = 1;  // Sub
+    unsigned char previous[4] = {0, 0, 0, 0};
+    for (int x = 0; x < width; ++x) {
+        const QRgb pixel = pixels[x];
+        const unsigned char current[4] = {
+            static_cast<unsigned char>(qRed(pixel)), static_cast<unsigned char>(qGreen(pixel)),
+            static_cast<unsigned char>(qBlue(pixel)), static_cast<unsigned char>(qAlpha(pixel))};
+        for (int c = 0; c < channels; ++c) {
+            *out++ = static_cast<unsigned char>(current[c] - previous[c]);
+            previous[c] = current[c];
+        }
+    }
+}
+
+// Filters the strip's rows and deflates them as one raw piece that ends byte-aligned. Rows are filtered one at a
+// time into a buffer that stays in cache: a filtered copy of the whole strip would be megabytes of fresh memory.
 void compressStrip(const QImage& image, bool alpha, int level, Strip& strip)
 {
     const int channels = alpha ? 4 : 3;
     const qsizetype rowBytes = qsizetype(image.width()) * channels + 1;
-    std::vector<unsigned char> filtered(size_t(rowBytes) * size_t(strip.rows));
-    for (int r = 0; r < strip.rows; ++r) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(strip.firstRow + r));
-        unsigned char* out = filtered.data() + size_t(r) * size_t(rowBytes);
-        *out++ = 1;  // Sub
-        unsigned char previous[4] = {0, 0, 0, 0};
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = pixels[x];
-            const unsigned char current[4] = {
-                static_cast<unsigned char>(qRed(pixel)), static_cast<unsigned char>(qGreen(pixel)),
-                static_cast<unsigned char>(qBlue(pixel)), static_cast<unsigned char>(qAlpha(pixel))};
-            for (int c = 0; c < channels; ++c) {
-                *out++ = static_cast<unsigned char>(current[c] - previous[c]);
-                previous[c] = current[c];
-            }
-        }
-    }
-    strip.rawLength = qint64(filtered.size());
-    strip.adler = adler32(1, filtered.data(), uInt(filtered.size()));
+    std::vector<unsigned char> row(static_cast<size_t>(rowBytes));
+    strip.rawLength = qint64(rowBytes) * strip.rows;
 
     z_stream stream {};
     if (deflateInit2(&stream, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
-    strip.deflated.resize(qsizetype(deflateBound(&stream, uLong(filtered.size())) + 16));
-    stream.next_in = filtered.data();
-    stream.avail_in = uInt(filtered.size());
+    strip.deflated.resize(qsizetype(deflateBound(&stream, uLong(strip.rawLength)) + 16));
     stream.next_out = reinterpret_cast<Bytef*>(strip.deflated.data());
     stream.avail_out = uInt(strip.deflated.size());
-    const int result = deflate(&stream, strip.last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool complete = strip.last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0);
+    // Deflates what is in `stream.next_in`, growing the output when the bound was not enough.
+    const auto run = [&](int flush) {
+        for (;;) {
+            const int result = deflate(&stream, flush);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                return result;
+            if (stream.avail_out > 0 && (flush == Z_NO_FLUSH ? stream.avail_in == 0 : result != Z_BUF_ERROR))
+                return result;
+            const qsizetype used = qsizetype(stream.total_out);
+            strip.deflated.resize(strip.deflated.size() + strip.deflated.size() / 2 + 64);
+            stream.next_out = reinterpret_cast<Bytef*>(strip.deflated.data()) + used;
+            stream.avail_out = uInt(strip.deflated.size() - used);
+        }
+    };
+
+    uLong adler = adler32(0, nullptr, 0);
+    bool ok = true;
+    for (int r = 0; r < strip.rows && ok; ++r) {
+        filterRow(reinterpret_cast<const QRgb*>(image.constScanLine(strip.firstRow + r)), image.width(), channels,
+                  row.data());
+        adler = adler32(adler, row.data(), uInt(rowBytes));
+        stream.next_in = row.data();
+        stream.avail_in = uInt(rowBytes);
+        ok = run(Z_NO_FLUSH) == Z_OK && stream.avail_in == 0;
+    }
+    strip.adler = adler;
+    const int result = ok ? run(strip.last ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
+    strip.ok = strip.last ? result == Z_STREAM_END : result == Z_OK;
     strip.deflated.truncate(qsizetype(stream.total_out));
     deflateEnd(&stream);
-    strip.ok = complete;
 }
 
 }  // namespace

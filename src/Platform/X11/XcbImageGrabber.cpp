@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +22,17 @@ void copyOpaque(const uint8_t* source, int sourceStride, QImage& target)
         for (int x = 0; x < width; ++x)
             to[x] = from[x] | 0xff000000u;
     }
+}
+
+// Maps the pages of [address, address + bytes) in one call. Touching fresh pages one by one costs a fault each
+// (2,000 for a 1920x1080 screen), which is a large part of a capture on virtual machines. Only an optimisation:
+// kernels before 5.14 refuse it and the pages fault in as they are touched.
+void populatePages(const void* address, size_t bytes, int advice)
+{
+    static const uintptr_t pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(address) & ~(pageSize - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(address) + bytes;
+    madvise(reinterpret_cast<void*>(start), end - start, advice);
 }
 
 }  // namespace
@@ -173,13 +186,18 @@ bool XcbImageGrabber::ensureSegment(size_t bytes)
 
 QImage XcbImageGrabber::grab(const QRect& rect, QString* error)
 {
+    if (m_layout.isBgrx() && m_shmAvailable && isGrabbable(rect, nullptr) && readIntoSegment(rect, nullptr)) {
+        QImage image = takeSegmentAsImage(rect);
+        if (!image.isNull())
+            return image;
+    }
     QImage image;
     if (!grabInto(rect, image, error))
         return {};
     return image;
 }
 
-bool XcbImageGrabber::grabInto(const QRect& rect, QImage& target, QString* error)
+bool XcbImageGrabber::isGrabbable(const QRect& rect, QString* error) const
 {
     if (!m_layout.isBgrx() && !m_layout.isConvertible()) {
         if (error)
@@ -195,8 +213,18 @@ bool XcbImageGrabber::grabInto(const QRect& rect, QImage& target, QString* error
                          .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
         return false;
     }
-    if (target.size() != rect.size() || target.format() != QImage::Format_RGB32)
+    return true;
+}
+
+bool XcbImageGrabber::grabInto(const QRect& rect, QImage& target, QString* error)
+{
+    if (!isGrabbable(rect, error))
+        return false;
+    if (target.size() != rect.size() || target.format() != QImage::Format_RGB32) {
         target = QImage(rect.size(), QImage::Format_RGB32);
+        if (!target.isNull())
+            populatePages(target.constBits(), size_t(target.sizeInBytes()), MADV_POPULATE_WRITE);
+    }
     if (target.isNull()) {
         if (error)
             *error = QStringLiteral("out of memory for a %1x%2 image").arg(rect.width()).arg(rect.height());
@@ -208,7 +236,7 @@ bool XcbImageGrabber::grabInto(const QRect& rect, QImage& target, QString* error
     return grabPlain(rect, target, error);
 }
 
-bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* error)
+bool XcbImageGrabber::readIntoSegment(const QRect& rect, QString* error)
 {
     const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
     if (!ensureSegment(bytes)) {
@@ -227,6 +255,36 @@ bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* err
         return false;
     }
     std::free(reply);
+    populatePages(m_shmAddress, bytes, MADV_POPULATE_READ);
+    return true;
+}
+
+QImage XcbImageGrabber::takeSegmentAsImage(const QRect& rect)
+{
+    uint8_t* pixels = m_shmAddress;
+    const int stride = rect.width() * 4;
+    QImage image(pixels, rect.width(), rect.height(), stride, QImage::Format_RGB32,
+                 [](void* address) { shmdt(address); }, pixels);
+    if (image.isNull())
+        return {};
+    // The image owns the memory now; the server lets go of it and the next grab makes a new segment.
+    xcb_shm_detach(m_connection.get(), m_segment);
+    xcb_flush(m_connection.get());
+    m_shmAddress = nullptr;
+    m_shmSize = 0;
+    m_shmId = -1;
+    for (int y = 0; y < rect.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
+        for (int x = 0; x < rect.width(); ++x)
+            row[x] |= 0xff000000u;
+    }
+    return image;
+}
+
+bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* error)
+{
+    if (!readIntoSegment(rect, error))
+        return false;
     copyOpaque(m_shmAddress, rect.width() * 4, target);
     return true;
 }

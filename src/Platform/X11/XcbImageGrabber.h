@@ -33,8 +33,10 @@ struct XcbPixelLayout
 };
 
 // Reads pixels of the root window (everything on the screen, as composited by the X server) into images.
-// MIT-SHM is used when the server offers it, with one shared segment kept and reused across grabs, since a new
-// segment per grab costs far more than the grab itself; plain GetImage otherwise (remote displays). Screens of
+// MIT-SHM is used when the server offers it, with one shared segment kept and reused across grabInto() calls,
+// since a new segment per grab costs far more than the grab itself; grab() hands the segment over as the image's
+// memory instead of copying it (a fresh image's pages cost as much as a fresh segment's) and makes a new one next
+// time. Plain GetImage otherwise (remote displays). Screens of
 // another depth (16, 30) are read with GetImage and converted to 8 bits per channel.
 // One grabber belongs to one connection and one thread.
 class XcbImageGrabber
@@ -54,8 +56,11 @@ public:
     bool usesSharedMemory() const { return m_shmAvailable; }
 
 private:
+    bool isGrabbable(const QRect& rect, QString* error) const;
     bool ensureSegment(size_t bytes);
     void releaseSegment();
+    bool readIntoSegment(const QRect& rect, QString* error);
+    QImage takeSegmentAsImage(const QRect& rect);
     bool grabShared(const QRect& rect, QImage& target, QString* error);
     bool grabPlain(const QRect& rect, QImage& target, QString* error);
 

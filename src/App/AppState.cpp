@@ -1,0 +1,109 @@
+#include "App/AppState.h"
+
+#include "Platform/LogCategories.h"
+
+namespace {
+
+// Until the flows are part of this program, a start request is logged so that it is never lost silently.
+void logWithoutFlow(const char* request)
+{
+    qCWarning(lcApp) << "No flow for" << request << "in this build: the request does nothing";
+}
+
+}  // namespace
+
+AppState::AppState(AppPreferences& preferences, FlowFactories flows, QObject* parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_flows(std::move(flows))
+{
+}
+
+AppState::~AppState() = default;
+
+void AppState::setLastCapture(const QImage& image)
+{
+    // Identity, as the flows hand the same image object around; comparing pixels would cost a full pass.
+    const bool same = image.isNull() ? m_lastCapture.isNull()
+                                     : !m_lastCapture.isNull() && image.cacheKey() == m_lastCapture.cacheKey();
+    if (same)
+        return;
+    m_lastCapture = image;
+    emit lastCaptureChanged();
+}
+
+void AppState::setCapturing(bool value)
+{
+    if (m_isCapturing == value)
+        return;
+    m_isCapturing = value;
+    emit isCapturingChanged(value);
+}
+
+void AppState::setRecording(bool value)
+{
+    if (m_isRecording == value)
+        return;
+    m_isRecording = value;
+    emit isRecordingChanged(value);
+}
+
+CaptureFlowing* AppState::captureFlow()
+{
+    if (!m_captureFlow && m_flows.captureFlow)
+        m_captureFlow = m_flows.captureFlow(*this);
+    return m_captureFlow.get();
+}
+
+RecordingFlowing* AppState::recordingFlow()
+{
+    if (!m_recordingFlow && m_flows.recordingFlow)
+        m_recordingFlow = m_flows.recordingFlow(*this);
+    return m_recordingFlow.get();
+}
+
+void AppState::startCapture(CaptureMode mode)
+{
+    if (CaptureFlowing* flow = captureFlow())
+        flow->startCapture(mode);
+    else
+        logWithoutFlow(qPrintable(mode.rawValue()));
+}
+
+void AppState::startFullScreenCapture(std::optional<quint32> displayID)
+{
+    if (CaptureFlowing* flow = captureFlow())
+        flow->startFullScreenCapture(displayID);
+    else
+        logWithoutFlow("Full Screen");
+}
+
+void AppState::startAllInOneCapture()
+{
+    if (CaptureFlowing* flow = captureFlow())
+        flow->startAllInOneCapture();
+    else
+        logWithoutFlow("All-in-One");
+}
+
+void AppState::replayLastCapture()
+{
+    if (CaptureFlowing* flow = captureFlow())
+        flow->replayLastCapture();
+    else
+        logWithoutFlow("Previous Area");
+}
+
+void AppState::startRecording()
+{
+    if (RecordingFlowing* flow = recordingFlow())
+        flow->startRecording();
+    else
+        logWithoutFlow("Record Video");
+}
+
+void AppState::presentAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion)
+{
+    m_annotationSession = AnnotationSession{image, std::move(completion)};
+    annotationEditorWindow.request();
+}

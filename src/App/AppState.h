@@ -1,0 +1,91 @@
+#pragma once
+
+#include "App/CaptureFlowing.h"
+#include "App/RecordingFlowing.h"
+#include "Utilities/DeferredWindowOpener.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppPreferences;
+
+// The central object of application mode. Every start of work goes through it (shortcuts, the tray menu, links),
+// it builds the screenshot and recording flows on first use and keeps them, and it holds the window openers the
+// coordinator registers. Three observable values: the last image, and whether a capture or a recording runs;
+// each notifies only on a real change (images compare by identity, never pixel by pixel). Main thread only.
+class AppState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isCapturing READ isCapturing NOTIFY isCapturingChanged)
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
+
+public:
+    // Build the flows; each receives this state for the busy test and its state callback. A factory left empty
+    // (a flow not built into this program) leaves its start requests without effect.
+    struct FlowFactories
+    {
+        std::function<std::unique_ptr<CaptureFlowing>(AppState&)> captureFlow;
+        std::function<std::unique_ptr<RecordingFlowing>(AppState&)> recordingFlow;
+    };
+
+    // The image waiting for the annotation editor and who receives the edited image.
+    struct AnnotationSession
+    {
+        QImage image;
+        std::function<void(const QImage&)> completion;
+    };
+
+    AppState(AppPreferences& preferences, FlowFactories flows, QObject* parent = nullptr);
+    ~AppState() override;
+
+    AppPreferences& preferences() const { return m_preferences; }
+
+    QImage lastCapture() const { return m_lastCapture; }
+    void setLastCapture(const QImage& image);
+    bool isCapturing() const { return m_isCapturing; }
+    void setCapturing(bool value);
+    bool isRecording() const { return m_isRecording; }
+    void setRecording(bool value);
+    // The busy test both flows share: a capture or a recording runs.
+    bool isBusy() const { return m_isCapturing || m_isRecording; }
+
+    void startCapture(CaptureMode mode);
+    void startFullScreenCapture(std::optional<quint32> displayID);
+    void startAllInOneCapture();
+    void replayLastCapture();
+    void startRecording();
+
+    // Starts a new editing session (replacing any waiting one) and asks for the editor window.
+    void presentAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion);
+    const std::optional<AnnotationSession>& annotationSession() const { return m_annotationSession; }
+
+    // Null until first use; then kept. Null also when no factory was given.
+    CaptureFlowing* captureFlow();
+    RecordingFlowing* recordingFlow();
+
+    DeferredWindowOpener<> annotationEditorWindow;
+    DeferredWindowOpener<> videoEditorWindow;
+    // The request is a settings tab's raw value, or none for the window as it was.
+    DeferredWindowOpener<std::optional<QString>> settingsWindow;
+    DeferredWindowOpener<> historyWindow;
+
+signals:
+    void lastCaptureChanged();
+    void isCapturingChanged(bool value);
+    void isRecordingChanged(bool value);
+
+private:
+    AppPreferences& m_preferences;
+    FlowFactories m_flows;
+    QImage m_lastCapture;
+    bool m_isCapturing = false;
+    bool m_isRecording = false;
+    std::optional<AnnotationSession> m_annotationSession;
+    std::unique_ptr<CaptureFlowing> m_captureFlow;
+    std::unique_ptr<RecordingFlowing> m_recordingFlow;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Capture/CaptureMode.h"
+
+#include <QKeySequence>
+
+#include <functional>
+
+class GlobalShortcuts;
+class ShortcutStoring;
+
+// The default shortcuts and the handlers of the seven global shortcuts.
+// Defaults: full screen Print, area Shift+Print; Alt+Print, the window shortcut of earlier versions, is cleared.
+namespace ShortcutRegistration {
+
+QKeySequence fullScreenShortcut();
+QKeySequence areaShortcut();
+QKeySequence legacyWindowShortcut();
+
+// Once per user (until the store's flag is set): full screen and area get their defaults where they have no
+// shortcut, a window shortcut equal to the legacy default is cleared, then the flag is set.
+void setDefaultShortcutsIfNeeded(ShortcutStoring& store);
+// Full screen and area get their defaults whatever they were; the flag is set. Used by the first-run guide.
+void applySystemAlignedDefaults(ShortcutStoring& store);
+
+struct Actions
+{
+    std::function<void(CaptureMode)> startCapture;
+    std::function<void()> startRecording;
+    std::function<void()> startAllInOneCapture;
+    std::function<void()> replayLastCapture;
+};
+
+// Registers one key-up handler per name, once per process: a second call does nothing.
+void registerAll(GlobalShortcuts& shortcuts, const Actions& actions);
+
+}  // namespace ShortcutRegistration

@@ -1,0 +1,78 @@
+#include "UI/AppCoordinator.h"
+
+#include "App/AppState.h"
+#include "App/ShortcutRegistration.h"
+#include "Shortcuts/GlobalShortcuts.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+AppCoordinator::AppCoordinator(AppState& state, GlobalShortcuts& shortcuts, Windows windows, StartupSteps startup,
+                               StatusBarMenuController::Services menuServices, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_shortcuts(shortcuts)
+    , m_windows(std::move(windows))
+    , m_startup(std::move(startup))
+{
+    registerWindowOpeners();
+    registerShortcuts();
+    if (!menuServices.openSettings)
+        menuServices.openSettings = [this] { m_state.settingsWindow.request(std::nullopt); };
+    m_menu = new StatusBarMenuController(m_state, m_shortcuts, std::move(menuServices), this);
+    QTimer::singleShot(0, this, [this] { runStartupWork(); });
+}
+
+AppCoordinator::~AppCoordinator() = default;
+
+void AppCoordinator::registerWindowOpeners()
+{
+    // Callbacks hold the coordinator weakly: after it is gone they do nothing.
+    const QPointer<AppCoordinator> self(this);
+    if (m_windows.showAnnotationEditor)
+        m_state.annotationEditorWindow.registerOpener([self](const std::monostate&) {
+            if (self)
+                self->m_windows.showAnnotationEditor();
+        });
+    if (m_windows.showVideoEditor)
+        m_state.videoEditorWindow.registerOpener([self](const std::monostate&) {
+            if (self)
+                self->m_windows.showVideoEditor();
+        });
+    if (m_windows.showSettings)
+        m_state.settingsWindow.registerOpener([self](const std::optional<QString>& tab) {
+            if (self)
+                self->m_windows.showSettings(tab);
+        });
+    if (m_windows.showHistory)
+        m_state.historyWindow.registerOpener([self](const std::monostate&) {
+            if (self)
+                self->m_windows.showHistory();
+        });
+}
+
+void AppCoordinator::registerShortcuts()
+{
+    ShortcutRegistration::setDefaultShortcutsIfNeeded(m_shortcuts.store());
+    const QPointer<AppState> state(&m_state);
+    ShortcutRegistration::registerAll(m_shortcuts, {
+        [state](CaptureMode mode) { if (state) state->startCapture(mode); },
+        [state] { if (state) state->startRecording(); },
+        [state] { if (state) state->startAllInOneCapture(); },
+        [state] { if (state) state->replayLastCapture(); },
+    });
+}
+
+QCoro::Task<> AppCoordinator::runStartupWork()
+{
+    const QPointer<AppCoordinator> self(this);
+    if (m_startup.restoreOverlays) {
+        // Failures inside are reported by the overlays themselves; the work simply goes on.
+        co_await m_startup.restoreOverlays();
+        if (!self)
+            co_return;
+    }
+    m_startupFinished = true;
+    emit startupWorkFinished();
+}

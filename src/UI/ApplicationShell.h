@@ -1,0 +1,83 @@
+#pragma once
+
+#include "App/AppState.h"
+#include "App/LaunchArguments.h"
+#include "UI/QuickAccess/ThumbnailPresenter.h"
+#include "Storage/ImageOutput.h"
+
+#include <QObject>
+
+#include <memory>
+
+class AlertPresenter;
+class AppCoordinator;
+class AppPreferences;
+class AppState;
+class CaptureHistoryWindowController;
+class FloatingOverlayServices;
+class GlobalShortcuts;
+class NotificationBus;
+class SessionBusInstance;
+class SystemShortcutStore;
+class UpdaterController;
+class UserDefaults;
+
+// The interactive part of application mode, over the settings its owner made (after the migrations): the
+// application state, then (unless the environment marks a test host) the single-instance claim on the session bus, and once the instance
+// it replaced has ended (bounded wait) the coordinator with the shortcuts and the tray menu, so that no two
+// instances ever hold the shortcuts or write the stored pins and history at the same time. An instance that a
+// newer one replaces quits through the normal path. Links given on the command line, and links other launches
+// hand over, are posted as "vellumix.open-url" once the event loop runs.
+class ApplicationShell : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int predecessorWaitMs = 5000;
+    static inline const QString openURLNotification = QStringLiteral("vellumix.open-url");
+
+    // For a launch that only carries a link: hands it to the running instance. True when it was delivered; the
+    // launch then ends.
+    static bool deliverToRunningInstance(const LaunchArguments& launch);
+
+    // The overlays (history, pins, thumbnails) are reopened by the coordinator's start-up work; the history
+    // window copies and saves through `output`.
+    // `flows` builds the screenshot and recording flows on first use; `restoredThumbnailActions` gives the
+    // buttons of the thumbnails reopened at launch (copy and the save panel when empty).
+    ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
+                     NotificationBus& notifications, FloatingOverlayServices& overlays, AlertPresenter& alerts,
+                     ImageOutput output, AppState::FlowFactories flows = {},
+                     ThumbnailPresenter::ActionProvider restoredThumbnailActions = {}, QObject* parent = nullptr);
+    ~ApplicationShell() override;
+
+    AppPreferences& preferences() const { return m_preferences; }
+    AppState& state() const { return *m_state; }
+    // Null until the coordinator runs (and always in a test host).
+    AppCoordinator* coordinator() const { return m_coordinator; }
+    GlobalShortcuts* shortcuts() const { return m_shortcuts.get(); }
+
+signals:
+    // The coordinator is running.
+    void started();
+
+private:
+    void claimInstance();
+    void startCoordinator();
+    void postLinks(const QStringList& urls);
+    UpdaterController* updater();
+
+    LaunchArguments m_launch;
+    UserDefaults& m_defaults;
+    AppPreferences& m_preferences;
+    NotificationBus& m_notifications;
+    FloatingOverlayServices& m_overlays;
+    AlertPresenter& m_alerts;
+    ImageOutput m_output;
+    ThumbnailPresenter::ActionProvider m_restoredThumbnailActions;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<SystemShortcutStore> m_shortcutStore;
+    std::unique_ptr<GlobalShortcuts> m_shortcuts;
+    std::unique_ptr<CaptureHistoryWindowController> m_historyWindow;
+    std::unique_ptr<UpdaterController> m_updater;
+    SessionBusInstance* m_instance = nullptr;
+    AppCoordinator* m_coordinator = nullptr;
+};

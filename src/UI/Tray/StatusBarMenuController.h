@@ -1,0 +1,66 @@
+#pragma once
+
+#include "App/StatusMenuLayout.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+
+class AppState;
+class GlobalShortcuts;
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class UpdaterController;
+
+// The tray icon and its menu (the rows of StatusMenuLayout). The menu is built once; each opening suspends the
+// global shortcuts and refreshes which rows are enabled and shown, each closing resumes the shortcuts. A row
+// shows the combination of its global shortcut as text only, so the menu itself takes no keys. Main thread only.
+class StatusBarMenuController : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        std::function<void()> openSettings;
+        std::function<void()> quit;
+        // Recently closed pins; without them the row stays disabled.
+        std::function<bool()> hasRecentlyClosedPin;
+        std::function<void()> restoreRecentlyClosedPin;
+        // The updater, made on first use: the first opening of the menu. May return null.
+        std::function<UpdaterController*()> updater;
+    };
+
+    StatusBarMenuController(AppState& state, GlobalShortcuts& shortcuts, Services services, QObject* parent = nullptr);
+    ~StatusBarMenuController() override;
+
+    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
+    QMenu* menu() const { return m_menu; }
+    QAction* action(StatusMenuLayout::Action action) const { return m_actions.value(action); }
+    QList<QAction*> rowActions() const { return m_rows; }
+
+    // What an opening and a closing of the menu do; public so the states can be checked without a tray host.
+    void menuWillOpen();
+    void menuDidClose();
+    // Sets which rows are enabled and shown, as an opening does, without touching the shortcuts. Some tray hosts
+    // never tell that the menu opens, so state changes are pushed into the rows too. The updater is only read
+    // once an opening has made it.
+    void refreshStates();
+
+private:
+    void build();
+    QPoint popupPosition() const;
+    void trigger(StatusMenuLayout::Action action);
+    void refreshShortcutTexts();
+    QString rowText(const StatusMenuLayout::Row& row) const;
+
+    AppState& m_state;
+    GlobalShortcuts& m_shortcuts;
+    Services m_services;
+    QMenu* m_menu = nullptr;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    QList<QAction*> m_rows;  // one per row of the layout, separators included
+    QHash<StatusMenuLayout::Action, QAction*> m_actions;
+    UpdaterController* m_updater = nullptr;
+};

@@ -1,0 +1,174 @@
+#include "App/AppPreferences.h"
+#include "App/AppState.h"
+#include "App/ShortcutRegistration.h"
+#include "Platform/GlobalKeyGrabber.h"
+#include "Platform/UserDefaults.h"
+#include "Shortcuts/GlobalShortcuts.h"
+#include "Shortcuts/SystemShortcutStore.h"
+#include "support/ProcessRunner.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+
+namespace {
+
+using Name = GlobalShortcutName;
+
+// Records what the shortcuts started, the way the screenshot flow would receive it.
+class RecordingCaptureFlow : public CaptureFlowing
+{
+public:
+    explicit RecordingCaptureFlow(QStringList& calls) : m_calls(calls) {}
+    void startCapture(CaptureMode mode) override { m_calls << mode.rawValue(); }
+    void startFullScreenCapture(std::optional<quint32>) override { m_calls << "full screen on display"; }
+    void startAllInOneCapture() override { m_calls << "all-in-one"; }
+    void replayLastCapture() override { m_calls << "replay"; }
+
+private:
+    QStringList& m_calls;
+};
+
+class RecordingRecordingFlow : public RecordingFlowing
+{
+public:
+    explicit RecordingRecordingFlow(QStringList& calls) : m_calls(calls) {}
+    void startRecording() override { m_calls << "record"; }
+
+private:
+    QStringList& m_calls;
+};
+
+void xdotool(const QStringList& arguments)
+{
+    const ProcessResult result = ProcessRunner::run("xdotool", arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+}
+
+// The application's shortcuts over the real X grabs, observed through fake flows.
+class GlobalShortcutsX11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
+        shortcuts = std::make_unique<GlobalShortcuts>(store, GlobalKeyGrabber::create());
+        ShortcutRegistration::registerAll(*shortcuts, {[this](CaptureMode mode) { state.startCapture(mode); },
+                                                       [this] { state.startRecording(); },
+                                                       [this] { state.startAllInOneCapture(); },
+                                                       [this] { state.replayLastCapture(); }});
+    }
+
+    // Lets the key events arrive and the handlers' tasks run.
+    void settle() { QTest::qWait(300); }
+    bool waitForCalls(const QStringList& expected)
+    {
+        (void)QTest::qWaitFor([&] { return calls.size() >= expected.size(); }, 5000);
+        settle();
+        return calls == expected;
+    }
+
+    QStringList calls;
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AppState state{preferences,
+                   {[this](AppState&) { return std::make_unique<RecordingCaptureFlow>(calls); },
+                    [this](AppState&) { return std::make_unique<RecordingRecordingFlow>(calls); }}};
+    SystemShortcutStore store{*defaults};
+    std::unique_ptr<GlobalShortcuts> shortcuts;
+};
+
+TEST_F(GlobalShortcutsX11Test, DefaultsStartFullScreenAndAreaCapturesOnRelease)
+{
+    ASSERT_EQ(shortcuts->state(Name::captureFullScreen), GlobalShortcuts::State::active);
+    ASSERT_EQ(shortcuts->state(Name::captureArea), GlobalShortcuts::State::active);
+    EXPECT_EQ(shortcuts->state(Name::captureWindow), GlobalShortcuts::State::noShortcut);
+
+    xdotool({"keydown", "Print"});
+    settle();
+    EXPECT_TRUE(calls.isEmpty()) << "a press alone starts nothing";
+    xdotool({"keyup", "Print"});
+    EXPECT_TRUE(waitForCalls({"Full Screen"})) << calls.join(", ").toStdString();
+
+    xdotool({"key", "shift+Print"});
+    EXPECT_TRUE(waitForCalls({"Full Screen", "Area"})) << calls.join(", ").toStdString();
+}
+
+TEST_F(GlobalShortcutsX11Test, LockKeysDoNotStopAShortcut)
+{
+    xdotool({"key", "Num_Lock"});
+    xdotool({"key", "Print"});
+    xdotool({"key", "Caps_Lock"});
+    xdotool({"key", "shift+Print"});
+    xdotool({"key", "Num_Lock"});
+    xdotool({"key", "Caps_Lock"});
+    EXPECT_TRUE(waitForCalls({"Full Screen", "Area"})) << calls.join(", ").toStdString();
+}
+
+TEST_F(GlobalShortcutsX11Test, RecordedShortcutsReachTheirActionsAndChangesRegrab)
+{
+    store.setShortcut(QKeySequence("Ctrl+Alt+W"), Name::captureWindow);
+    store.setShortcut(QKeySequence("Ctrl+Alt+R"), Name::recordVideo);
+    store.setShortcut(QKeySequence("Ctrl+Alt+P"), Name::capturePreviousArea);
+    store.setShortcut(std::nullopt, Name::captureFullScreen);
+    EXPECT_EQ(shortcuts->state(Name::captureFullScreen), GlobalShortcuts::State::noShortcut);
+    xdotool({"key", "Print"});  // no longer ours
+    xdotool({"key", "ctrl+alt+w"});
+    xdotool({"key", "ctrl+alt+r"});
+    xdotool({"key", "ctrl+alt+p"});
+    EXPECT_TRUE(waitForCalls({"Window", "record", "replay"})) << calls.join(", ").toStdString();
+}
+
+TEST_F(GlobalShortcutsX11Test, SuspendedShortcutsDoNotFire)
+{
+    shortcuts->disable(GlobalShortcutNames::all());
+    xdotool({"key", "Print"});
+    settle();
+    EXPECT_TRUE(calls.isEmpty());
+    shortcuts->enable(GlobalShortcutNames::all());
+    xdotool({"key", "Print"});
+    EXPECT_TRUE(waitForCalls({"Full Screen"}));
+}
+
+TEST_F(GlobalShortcutsX11Test, AGrabHeldByAnotherClientIsReported)
+{
+    // Another program takes Ctrl+Alt+K first.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, 0x6b);  // k
+    ASSERT_NE(codes, nullptr);
+    const xcb_keycode_t k = codes[0];
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    std::free(xcb_request_check(other, xcb_grab_key_checked(other, 1, screen->root,
+                                                            XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, k,
+                                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        warnings << text;
+    });
+    store.setShortcut(QKeySequence("Ctrl+Alt+K"), Name::captureWindow);
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(shortcuts->state(Name::captureWindow), GlobalShortcuts::State::heldByAnotherProgram);
+    EXPECT_TRUE(warnings.join("\n").contains("Ctrl+Alt+K for captureWindow is already taken by another program"))
+        << warnings.join("\n").toStdString();
+    xcb_disconnect(other);
+
+    // Once the other program is gone, setting it again takes it.
+    store.setShortcut(std::nullopt, Name::captureWindow);
+    store.setShortcut(QKeySequence("Ctrl+Alt+K"), Name::captureWindow);
+    EXPECT_EQ(shortcuts->state(Name::captureWindow), GlobalShortcuts::State::active);
+    xdotool({"key", "ctrl+alt+k"});
+    EXPECT_TRUE(waitForCalls({"Window"}));
+}
+
+}  // namespace

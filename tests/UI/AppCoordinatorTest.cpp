@@ -1,0 +1,90 @@
+#include "App/AppPreferences.h"
+#include "App/AppState.h"
+#include "Platform/UserDefaults.h"
+#include "Shortcuts/GlobalShortcuts.h"
+#include "Shortcuts/SystemShortcutStore.h"
+#include "UI/AppCoordinator.h"
+#include "support/FakeGlobalKeyGrabber.h"
+
+#include <QAction>
+#include <QCoroTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingCaptureFlow : public CaptureFlowing
+{
+public:
+    explicit RecordingCaptureFlow(QStringList& calls) : m_calls(calls) {}
+    void startCapture(CaptureMode mode) override { m_calls << mode.rawValue(); }
+    void startFullScreenCapture(std::optional<quint32>) override {}
+    void startAllInOneCapture() override {}
+    void replayLastCapture() override {}
+
+private:
+    QStringList& m_calls;
+};
+
+class AppCoordinatorTest : public ::testing::Test
+{
+protected:
+    QStringList calls;
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AppState state{preferences, {[this](AppState&) { return std::make_unique<RecordingCaptureFlow>(calls); }, {}}};
+    SystemShortcutStore store{*defaults};
+    FakeGlobalKeyGrabber* grabber = new FakeGlobalKeyGrabber;
+    GlobalShortcuts shortcuts{store, std::unique_ptr<GlobalKeyGrabber>(grabber)};
+};
+
+TEST_F(AppCoordinatorTest, WiresOpenersShortcutsMenuAndThenTheStartupWork)
+{
+    state.settingsWindow.request(QString("history"));
+    state.settingsWindow.request(QString("general"));
+    state.historyWindow.request();
+    state.annotationEditorWindow.request();
+
+    AppCoordinator::Windows windows;
+    windows.showSettings = [&](const std::optional<QString>& tab) { calls << "settings " + tab.value_or("none"); };
+    windows.showHistory = [&] { calls << "history"; };
+    AppCoordinator::StartupSteps startup;
+    startup.restoreOverlays = [&]() -> QCoro::Task<> {
+        calls << "restore overlays";
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));  // reopening pins and thumbnails takes a while
+        calls << "overlays restored";
+    };
+    AppCoordinator coordinator(state, shortcuts, windows, startup, {});
+
+    EXPECT_EQ(calls, (QStringList{"settings general", "history"})) << "pending requests open during wiring, once";
+    EXPECT_TRUE(state.annotationEditorWindow.pending()) << "no editor in this program: its request waits";
+    EXPECT_EQ(store.shortcut(GlobalShortcutName::captureFullScreen), QKeySequence(Qt::Key_Print));
+    EXPECT_EQ(shortcuts.state(GlobalShortcutName::captureArea), GlobalShortcuts::State::active);
+    ASSERT_NE(coordinator.statusBarMenuController(), nullptr);
+    EXPECT_FALSE(coordinator.startupFinished()) << "the start-up work runs as a task of its own";
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return coordinator.startupFinished(); }, 1000));
+    EXPECT_EQ(calls.mid(2), (QStringList{"restore overlays", "overlays restored"}));
+
+    grabber->type(QKeyCombination(Qt::ShiftModifier, Qt::Key_Print));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.last() == "Area"; }, 1000));
+
+    // The menu's Settings row opens the settings window without a tab.
+    coordinator.statusBarMenuController()->action(StatusMenuLayout::Action::openSettings)->trigger();
+    EXPECT_EQ(calls.last(), "settings none");
+}
+
+TEST_F(AppCoordinatorTest, HandlersAreRegisteredOncePerProcess)
+{
+    {
+        AppCoordinator first(state, shortcuts, {}, {}, {});
+    }
+    AppCoordinator second(state, shortcuts, {}, {}, {});
+    grabber->type(QKeyCombination(Qt::Key_Print));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calls.isEmpty(); }, 1000));
+    QTest::qWait(50);
+    EXPECT_EQ(calls, QStringList{"Full Screen"});
+}
+
+}  // namespace

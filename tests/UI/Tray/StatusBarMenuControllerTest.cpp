@@ -1,0 +1,188 @@
+#include "App/AppPreferences.h"
+#include "App/AppState.h"
+#include "App/ShortcutRegistration.h"
+#include "App/UpdaterController.h"
+#include "Platform/UserDefaults.h"
+#include "Shortcuts/GlobalShortcuts.h"
+#include "Shortcuts/SystemShortcutStore.h"
+#include "UI/Tray/StatusBarMenuController.h"
+#include "support/FakeGlobalKeyGrabber.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = StatusMenuLayout::Action;
+
+class CountingCaptureFlow : public CaptureFlowing
+{
+public:
+    explicit CountingCaptureFlow(QStringList& calls) : m_calls(calls) {}
+    void startCapture(CaptureMode mode) override { m_calls << mode.rawValue(); }
+    void startFullScreenCapture(std::optional<quint32>) override {}
+    void startAllInOneCapture() override { m_calls << "all-in-one"; }
+    void replayLastCapture() override { m_calls << "replay"; }
+
+private:
+    QStringList& m_calls;
+};
+
+class StatusBarMenuControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
+        store.setShortcut(QKeySequence("Ctrl+Alt+A"), GlobalShortcutName::captureAllInOne);
+        shortcuts = std::make_unique<GlobalShortcuts>(store, std::unique_ptr<GlobalKeyGrabber>(grabber));
+        ShortcutRegistration::registerAll(*shortcuts, {[this](CaptureMode mode) { state.startCapture(mode); }, [] {},
+                                                       [this] { state.startAllInOneCapture(); }, [] {}});
+        StatusBarMenuController::Services services;
+        services.openSettings = [this] { calls << "settings"; };
+        services.quit = [this] { calls << "quit"; };
+        services.hasRecentlyClosedPin = [this] { return hasRecentlyClosedPin; };
+        services.restoreRecentlyClosedPin = [this] { calls << "restore pin"; };
+        services.updater = [this] {
+            ++updaterRequests;
+            return &updater;
+        };
+        controller = std::make_unique<StatusBarMenuController>(state, *shortcuts, services);
+    }
+
+    QStringList visibleRows() const
+    {
+        QStringList rows;
+        for (QAction* action : controller->rowActions()) {
+            if (action->isVisible())
+                rows << (action->isSeparator() ? QString("---") : action->text());
+        }
+        return rows;
+    }
+
+    QStringList calls;
+    bool hasRecentlyClosedPin = false;
+    int updaterRequests = 0;
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AppState state{preferences, {[this](AppState&) { return std::make_unique<CountingCaptureFlow>(calls); }, {}}};
+    SystemShortcutStore store{*defaults};
+    FakeGlobalKeyGrabber* grabber = new FakeGlobalKeyGrabber;
+    std::unique_ptr<GlobalShortcuts> shortcuts;
+    UpdaterController updater{*defaults, "0.1.0", {}};
+    std::unique_ptr<StatusBarMenuController> controller;
+};
+
+TEST_F(StatusBarMenuControllerTest, RowsInOrderWithTheirShortcuts)
+{
+    EXPECT_EQ(updaterRequests, 0) << "the updater is made at the first opening, not at launch";
+    EXPECT_EQ(visibleRows(), (QStringList{
+                                 "Capture All-in-One\tCtrl+Alt+A",
+                                 "Capture Previous Area",
+                                 "---",
+                                 "Capture Full Screen\tPrint",
+                                 "Capture Area\tShift+Print",
+                                 "Capture Window",
+                                 "Capture Scrolling Content",
+                                 "---",
+                                 "Record Video",
+                                 "---",
+                                 "Open History",
+                                 "Restore Recently Closed",
+                                 "---",
+                                 "Settings\tCtrl+,",
+                                 "---",
+                                 "Quit\tCtrl+Q",
+                             }));
+    EXPECT_EQ(controller->rowActions().size(), 18);
+    for (const Action withSymbol : {Action::captureAllInOne, Action::captureArea, Action::recordVideo,
+                                    Action::openHistory, Action::restoreRecentlyClosed})
+        EXPECT_FALSE(controller->action(withSymbol)->icon().isNull()) << int(withSymbol);
+    EXPECT_TRUE(controller->action(Action::quit)->icon().isNull());
+}
+
+TEST_F(StatusBarMenuControllerTest, ShortcutChangesShowOnTheirRows)
+{
+    store.setShortcut(QKeySequence("Alt+Shift+W"), GlobalShortcutName::captureWindow);
+    store.setShortcut(std::nullopt, GlobalShortcutName::captureArea);
+    EXPECT_EQ(controller->action(Action::captureWindow)->text(), "Capture Window\tAlt+Shift+W");
+    EXPECT_EQ(controller->action(Action::captureArea)->text(), "Capture Area");
+}
+
+TEST_F(StatusBarMenuControllerTest, OpeningRefreshesEnabledAndVisibleRows)
+{
+    const QList<Action> captureRows{Action::captureAllInOne, Action::capturePreviousArea, Action::captureFullScreen,
+                                    Action::captureArea,     Action::captureWindow,       Action::captureScrolling,
+                                    Action::recordVideo};
+    struct Case
+    {
+        const char* name;
+        bool capturing, recording, recentPin;
+        bool capturesEnabled;
+    };
+    const Case cases[] = {
+        {"idle", false, false, false, true},
+        {"capturing", true, false, true, false},
+        {"recording", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.setCapturing(c.capturing);
+        state.setRecording(c.recording);
+        hasRecentlyClosedPin = c.recentPin;
+        controller->menuWillOpen();
+        for (const Action row : captureRows)
+            EXPECT_EQ(controller->action(row)->isEnabled(), c.capturesEnabled) << int(row);
+        EXPECT_EQ(controller->action(Action::restoreRecentlyClosed)->isEnabled(), c.recentPin);
+        for (const Action row : {Action::openHistory, Action::openSettings, Action::quit})
+            EXPECT_TRUE(controller->action(row)->isEnabled());
+        EXPECT_FALSE(controller->action(Action::installUpdate)->isVisible());
+        EXPECT_FALSE(controller->rowActions().at(1)->isVisible());
+        controller->menuDidClose();
+    }
+    EXPECT_EQ(updaterRequests, 3);
+}
+
+TEST_F(StatusBarMenuControllerTest, StateChangesReachTheRowsWithoutAnOpening)
+{
+    // Some tray hosts never say that the menu opens.
+    state.setRecording(true);
+    EXPECT_FALSE(controller->action(Action::captureArea)->isEnabled());
+    state.setRecording(false);
+    EXPECT_TRUE(controller->action(Action::captureArea)->isEnabled());
+    hasRecentlyClosedPin = true;
+    controller->refreshStates();
+    EXPECT_TRUE(controller->action(Action::restoreRecentlyClosed)->isEnabled());
+    EXPECT_EQ(updaterRequests, 0) << "only an opening makes the updater";
+}
+
+TEST_F(StatusBarMenuControllerTest, ShortcutsAreSuspendedWhileTheMenuIsOpen)
+{
+    controller->menuWillOpen();
+    grabber->type(QKeyCombination(Qt::Key_Print));
+    QTest::qWait(20);
+    EXPECT_TRUE(calls.isEmpty());
+    controller->menuDidClose();
+    grabber->type(QKeyCombination(Qt::Key_Print));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calls.isEmpty(); }, 1000));
+    EXPECT_EQ(calls, QStringList{"Full Screen"});
+}
+
+TEST_F(StatusBarMenuControllerTest, RowsCallTheirActions)
+{
+    int historyOpened = 0;
+    state.historyWindow.registerOpener([&](const std::monostate&) { ++historyOpened; });
+    hasRecentlyClosedPin = true;  // a disabled row cannot be chosen
+    controller->refreshStates();
+    for (const Action row : {Action::captureArea, Action::captureScrolling, Action::captureAllInOne,
+                             Action::capturePreviousArea, Action::restoreRecentlyClosed, Action::openSettings,
+                             Action::quit, Action::openHistory})
+        controller->action(row)->trigger();
+    EXPECT_EQ(calls, (QStringList{"Area", "Scrolling", "all-in-one", "replay", "restore pin", "settings", "quit"}));
+    EXPECT_EQ(historyOpened, 1);
+}
+
+}  // namespace

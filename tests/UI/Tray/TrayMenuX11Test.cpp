@@ -1,0 +1,102 @@
+#include "App/AppPreferences.h"
+#include "App/AppState.h"
+#include "App/ShortcutRegistration.h"
+#include "App/UpdaterController.h"
+#include "Platform/GlobalKeyGrabber.h"
+#include "Platform/UserDefaults.h"
+#include "Shortcuts/GlobalShortcuts.h"
+#include "Shortcuts/SystemShortcutStore.h"
+#include "UI/HoverButton.h"
+#include "UI/Tray/StatusBarMenuController.h"
+#include "support/ProcessRunner.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CountingCaptureFlow : public CaptureFlowing
+{
+public:
+    explicit CountingCaptureFlow(QStringList& calls) : m_calls(calls) {}
+    void startCapture(CaptureMode mode) override { m_calls << mode.rawValue(); }
+    void startFullScreenCapture(std::optional<quint32>) override {}
+    void startAllInOneCapture() override {}
+    void replayLastCapture() override {}
+
+private:
+    QStringList& m_calls;
+};
+
+// The real tray icon and menu in the session's tray, with the real key grabs.
+TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
+{
+    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "the test session runs a tray host";
+    QStringList calls;
+    const auto defaults = UserDefaults::inMemory();
+    AppPreferences preferences(*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }});
+    AppState state(preferences, {[&](AppState&) { return std::make_unique<CountingCaptureFlow>(calls); }, {}});
+    SystemShortcutStore store(*defaults);
+    ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
+    GlobalShortcuts shortcuts(store, GlobalKeyGrabber::create());
+    ShortcutRegistration::registerAll(shortcuts, {[&](CaptureMode mode) { state.startCapture(mode); }, [] {}, [] {}, [] {}});
+    UpdaterController updater(*defaults, "0.1.0", {});
+    StatusBarMenuController controller(state, shortcuts, {{}, {}, [] { return true; }, {}, [&] { return &updater; }});
+    EXPECT_TRUE(controller.trayIcon()->isVisible());
+
+    controller.menu()->popup(QPoint(1500, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.menu()));
+    EXPECT_FALSE(shortcuts.isEnabled(GlobalShortcutName::captureFullScreen));
+    const QString shot = qEnvironmentVariable("VX_TRAY_MENU_SHOT");
+    if (!shot.isEmpty())  // for a person to look at the menu
+        ProcessRunner::run("import", {"-window", "root", shot});
+    ProcessRunner::run("xdotool", {"key", "Print"});
+    QTest::qWait(300);
+    EXPECT_TRUE(calls.isEmpty()) << "no shortcut fires while the menu is open";
+
+    controller.menu()->hide();
+    EXPECT_TRUE(shortcuts.isEnabled(GlobalShortcutName::captureFullScreen));
+    ProcessRunner::run("xdotool", {"key", "Print"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == QStringList{"Full Screen"}; }, 5000));
+
+    // A row chosen with the keyboard in the open menu.
+    controller.menu()->popup(QPoint(1500, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.menu()));
+    controller.menu()->setActiveAction(controller.action(StatusMenuLayout::Action::captureArea));
+    QTest::keyClick(controller.menu(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, 5000));
+    EXPECT_EQ(calls.last(), "Area");
+}
+
+TEST(HoverButtonX11Test, LabelFollowsThePointer)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto* button = new HoverButton(&window);
+    button->setGeometry(20, 20, 60, 30);
+    QStringList looks;
+    int clicks = 0;
+    button->setLabel([&](HoverButton& b, bool hovered) {
+        b.setText(hovered ? "hot" : "cold");
+        looks << b.text();
+    });
+    QObject::connect(button, &QToolButton::clicked, [&] { ++clicks; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCursor::setPos(window.mapToGlobal(QPoint(150, 80)));
+    QTest::qWait(100);
+    QCursor::setPos(button->mapToGlobal(QPoint(30, 15)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->isHovered(); }, 3000));
+    EXPECT_EQ(button->text(), "hot");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    QCursor::setPos(window.mapToGlobal(QPoint(150, 80)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button->isHovered(); }, 3000));
+    EXPECT_EQ(looks, (QStringList{"cold", "hot", "cold"}));
+}
+
+}  // namespace
