@@ -10,8 +10,9 @@
 #   3 Annotation/                          (shapes, tools and the annotate command's shape lists use images, text recognition)
 #   4 App/                                 (settings name tools, formats and capture presets)
 #   5 History/                             (the capture history keeps captures by the settings)
-#   6 CLI/ UI/                             (peers)
-#   7 main.cpp program_main.cpp screencapture_main.cpp (the programs)
+#   6 CaptureFlow/                         (the interactive capture flow delivers into the history and overlays)
+#   7 CLI/ UI/                             (peers)
+#   8 main.cpp program_main.cpp screencapture_main.cpp (the programs)
 set -euo pipefail
 # The source root to check: src/ of this checkout unless given.
 cd "${1:-$(dirname "$0")/../src}"
@@ -27,8 +28,9 @@ find . -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 g
         if (path ~ /^Annotation\//) return 3
         if (path ~ /^App\//) return 4
         if (path ~ /^History\//) return 5
-        if (path ~ /^(CLI|UI)\//) return 6
-        if (path == "main.cpp" || path == "program_main.cpp" || path == "screencapture_main.cpp") return 7
+        if (path ~ /^CaptureFlow\//) return 6
+        if (path ~ /^(CLI|UI)\//) return 7
+        if (path == "main.cpp" || path == "program_main.cpp" || path == "screencapture_main.cpp") return 8
         return -1
     }
     function backend(path,   parts) {

@@ -181,6 +181,17 @@ void AppPreferences::setLastCaptureSelection(const std::optional<StoredCaptureSe
         emit lastCaptureSelectionChanged();
 }
 
+void AppPreferences::reloadLastCaptureSelection()
+{
+    m_defaults.synchronize();
+    const std::optional<StoredCaptureSelection> stored =
+        m_rememberLastCaptureSelection ? readEncoded<StoredCaptureSelection>(Keys::lastCaptureSelection) : std::nullopt;
+    if (stored == m_lastCaptureSelection)
+        return;
+    m_lastCaptureSelection = stored;
+    emit lastCaptureSelectionChanged();
+}
+
 AppPreferencesSnapshot AppPreferences::snapshot() const
 {
     return {m_playSound, m_autoCopyToClipboard, m_showThumbnail, m_openAnnotationEditorAfterCapture, m_defaultImageFormat};

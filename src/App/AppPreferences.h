@@ -94,6 +94,9 @@ public:
     std::optional<StoredCaptureSelection> lastCaptureSelection() const { return m_lastCaptureSelection; }
     // Nothing removes the key. Turning rememberLastCaptureSelection off forgets the selection.
     void setLastCaptureSelection(const std::optional<StoredCaptureSelection>& value);
+    // Reads the remembered selection again from the store, where the command line may have written it since
+    // (nothing while remembering is off).
+    void reloadLastCaptureSelection();
 
     AppPreferencesSnapshot snapshot() const;
 

@@ -13,6 +13,13 @@ PlatformBackend::~PlatformBackend() = default;
 
 void PlatformBackend::markFloatingOverlay(quint64) {}
 
+std::optional<quint64> PlatformBackend::activeWindow()
+{
+    return std::nullopt;
+}
+
+void PlatformBackend::requestWindowActivation(quint64) {}
+
 std::unique_ptr<PlatformBackend> PlatformBackend::create()
 {
     return std::make_unique<X11PlatformBackend>();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CursorReader;
 class DisplayWatchdog;
@@ -59,4 +60,11 @@ public:
     // every desktop and off the taskbar and pager. Staying above others is the window's own flag. Nothing by
     // default, and nothing where the display cannot be reached.
     virtual void markFloatingOverlay(quint64 windowId);
+
+    // The window the window manager reports as active (the one with the keyboard focus); nothing without a
+    // window manager that says, without an active window, and by default.
+    virtual std::optional<quint64> activeWindow();
+    // Asks the window manager to activate the window (raise it and give it the focus), as a pager would; the
+    // answer shows later in activeWindow(). Nothing by default.
+    virtual void requestWindowActivation(quint64 windowId);
 };

@@ -35,7 +35,8 @@ bool ApplicationShell::deliverToRunningInstance(const LaunchArguments& launch)
 
 ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
                                    NotificationBus& notifications, FloatingOverlayServices& overlays,
-                                   AlertPresenter& alerts, ImageOutput output, QObject* parent)
+                                   AlertPresenter& alerts, ImageOutput output, AppState::FlowFactories flows,
+                                   ThumbnailPresenter::ActionProvider restoredThumbnailActions, QObject* parent)
     : QObject(parent)
     , m_launch(std::move(launch))
     , m_defaults(defaults)
@@ -45,7 +46,8 @@ ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& default
     , m_alerts(alerts)
     , m_output(std::move(output))
 {
-    m_state = std::make_unique<AppState>(m_preferences, AppState::FlowFactories{});
+    m_restoredThumbnailActions = std::move(restoredThumbnailActions);
+    m_state = std::make_unique<AppState>(m_preferences, std::move(flows));
     QTimer::singleShot(0, this, [this] { postLinks(m_launch.urls); });
 
     const QStringList environment = QProcessEnvironment::systemEnvironment().keys();
@@ -111,7 +113,7 @@ void ApplicationShell::startCoordinator()
     windows.showHistory = [this] { m_historyWindow->showWindow(); };
     AppCoordinator::StartupSteps startup;
     // Pins first, then the history's retention (its index written whatever it removed), then the thumbnails.
-    startup.restoreOverlays = [this] { return m_overlays.restoreAtLaunch(); };
+    startup.restoreOverlays = [this] { return m_overlays.restoreAtLaunch(m_restoredThumbnailActions); };
     StatusBarMenuController::Services menu;
     menu.quit = [] { QCoreApplication::quit(); };
     menu.updater = [this] { return updater(); };

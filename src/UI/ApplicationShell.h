@@ -1,6 +1,8 @@
 #pragma once
 
+#include "App/AppState.h"
 #include "App/LaunchArguments.h"
+#include "UI/QuickAccess/ThumbnailPresenter.h"
 #include "Storage/ImageOutput.h"
 
 #include <QObject>
@@ -39,9 +41,12 @@ public:
 
     // The overlays (history, pins, thumbnails) are reopened by the coordinator's start-up work; the history
     // window copies and saves through `output`.
+    // `flows` builds the screenshot and recording flows on first use; `restoredThumbnailActions` gives the
+    // buttons of the thumbnails reopened at launch (copy and the save panel when empty).
     ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
                      NotificationBus& notifications, FloatingOverlayServices& overlays, AlertPresenter& alerts,
-                     ImageOutput output, QObject* parent = nullptr);
+                     ImageOutput output, AppState::FlowFactories flows = {},
+                     ThumbnailPresenter::ActionProvider restoredThumbnailActions = {}, QObject* parent = nullptr);
     ~ApplicationShell() override;
 
     AppPreferences& preferences() const { return m_preferences; }
@@ -67,6 +72,7 @@ private:
     FloatingOverlayServices& m_overlays;
     AlertPresenter& m_alerts;
     ImageOutput m_output;
+    ThumbnailPresenter::ActionProvider m_restoredThumbnailActions;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<SystemShortcutStore> m_shortcutStore;
     std::unique_ptr<GlobalShortcuts> m_shortcuts;

@@ -36,16 +36,18 @@ FloatingOverlayServices::~FloatingOverlayServices()
     m_pins.reset();
 }
 
-QCoro::Task<> FloatingOverlayServices::restoreAtLaunch()
+QCoro::Task<> FloatingOverlayServices::restoreAtLaunch(ThumbnailPresenter::ActionProvider actionsFor)
 {
     QPointer<FloatingOverlayServices> self = this;
     co_await m_pins->restorePersistedPins();
     if (!self)
         co_return;
     m_history->prune(m_preferences.historyMaxCount(), m_preferences.historyMaxAgeDays());
-    // Thumbnails reopened for stored items copy and save their image; annotating and recognising text come with
-    // the capture flow.
-    const ThumbnailPresenter::ActionProvider actionsFor = [self](const CaptureHistoryItem&, const QImage& image) {
+    if (actionsFor) {
+        co_await m_thumbnails->restorePersistedOverlays(actionsFor);
+        co_return;
+    }
+    const ThumbnailPresenter::ActionProvider copyAndSave = [self](const CaptureHistoryItem&, const QImage& image) {
         ThumbnailActions actions;
         actions.onCopy = [self, image] {
             if (self)
@@ -60,7 +62,7 @@ QCoro::Task<> FloatingOverlayServices::restoreAtLaunch()
         };
         return actions;
     };
-    co_await m_thumbnails->restorePersistedOverlays(actionsFor);
+    co_await m_thumbnails->restorePersistedOverlays(copyAndSave);
 }
 
 void FloatingOverlayServices::flushAtQuit()

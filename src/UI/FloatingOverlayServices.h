@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Storage/ImageOutput.h"
+#include "UI/QuickAccess/ThumbnailPresenter.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -36,7 +37,9 @@ public:
     PinnedScreenshotPresenter& pins() const { return *m_pins; }
     ThumbnailPresenter& thumbnails() const { return *m_thumbnails; }
 
-    QCoro::Task<> restoreAtLaunch();
+    // Thumbnails reopened for stored items get their buttons from `actionsFor` (by default copy and the save
+    // panel only).
+    QCoro::Task<> restoreAtLaunch(ThumbnailPresenter::ActionProvider actionsFor = {});
     // Writes a pin move still waiting for its delayed write.
     void flushAtQuit();
 

@@ -6,6 +6,8 @@
 #include "Utilities/LocalizedError.h"
 
 #include <QCoroSignal>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QPointer>
 #include <QStandardPaths>
@@ -24,8 +26,21 @@ QFileDialog* makeDialog(const ImageFormat& format)
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!pictures.isEmpty())
         dialog->setDirectory(pictures);
-    dialog->selectFile(ExportManager::generateFilename(format));
+    dialog->selectFile(proposedName(ExportManager::generateFilename(format), pictures));
     return dialog;
+}
+
+QString proposedName(const QString& filename, const QString& folder)
+{
+    // Only proposed: nothing is reserved, as the user may still cancel or choose another name.
+    const QDir directory(folder);
+    const int dot = filename.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? filename.left(dot) : filename;
+    const QString extension = dot > 0 ? filename.mid(dot) : QString();
+    QString candidate = filename;
+    for (int counter = 2; !folder.isEmpty() && QFileInfo::exists(directory.filePath(candidate)); ++counter)
+        candidate = stem + QStringLiteral(" (%1)").arg(counter) + extension;
+    return candidate;
 }
 
 QCoro::Task<std::optional<QString>> saveImage(QImage image, ImageFormat format, BackgroundImageWriter writer,

@@ -20,7 +20,10 @@ namespace SavePanelPresenter {
 // The written file's path; nothing when the user cancelled or the write failed.
 QCoro::Task<std::optional<QString>> saveImage(QImage image, ImageFormat format, BackgroundImageWriter writer,
                                               AlertPresenting& alerts);
-// The dialog saveImage shows (tests reach it through this hook, before it is shown).
+// The dialog saveImage shows: in the Pictures folder, proposing the default screenshot name, numbered " (2)",
+// " (3)", ... when a file of that name is there already.
 QFileDialog* makeDialog(const ImageFormat& format);
+// `filename`, or the first of its numbered forms that no file in `folder` has.
+QString proposedName(const QString& filename, const QString& folder);
 
 }  // namespace SavePanelPresenter

@@ -2,6 +2,7 @@
 
 #include "App/AppPreferences.h"
 #include "App/PreferencesMigrator.h"
+#include "CaptureFlow/CaptureFlowController.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
 #include "OCR/TextRecognitionManager.h"
@@ -15,12 +16,14 @@
 #include "UI/AlertPresenter.h"
 #include "UI/AppCoordinator.h"
 #include "UI/ApplicationShell.h"
+#include "UI/CaptureFlowServices.h"
 #include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <cstdio>
@@ -44,15 +47,57 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     m_alerts = std::make_unique<AlertPresenter>();
     m_overlays = new FloatingOverlayServices(*m_preferences, *m_screens, *m_notifications, *m_platform, *m_alerts, m_pools,
                                              ImageOutput {*m_imageWriter, *m_clipboardEncoder}, this);
+    m_captureFlow = new CaptureFlowServices({*m_preferences, *m_screens, *m_platform, *m_captureService, *m_overlays,
+                                             *m_alerts, *m_ocrResultPresenter, *m_textRecognition,
+                                             ImageOutput {*m_imageWriter, *m_clipboardEncoder}},
+                                            this);
 
     // A move of a pin still waiting for its delayed write is saved at quit, before the pools are drained.
     connect(qApp, &QCoreApplication::aboutToQuit, m_overlays, &FloatingOverlayServices::flushAtQuit);
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { finishPendingWork(); });
 
-    // The shell's coordinator reopens the pins and thumbnails once this instance owns the session.
+    // The shell's coordinator reopens the pins and thumbnails once this instance owns the session; the
+    // application state builds its screenshot flow over the capture flow services.
+    const QPointer<CaptureFlowServices> flow(m_captureFlow);
     m_shell = new ApplicationShell(std::move(parts.launch), *m_defaults, *m_preferences, *m_notifications, *m_overlays,
-                                   *m_alerts, ImageOutput {*m_imageWriter, *m_clipboardEncoder}, this);
+                                   *m_alerts, ImageOutput {*m_imageWriter, *m_clipboardEncoder}, flowFactories(),
+                                   [flow](const CaptureHistoryItem&, const QImage& image) {
+                                       return flow ? flow->flow().quickAccessActions(image) : ThumbnailActions();
+                                   },
+                                   this);
+}
+
+AppState::FlowFactories VellumixApp::flowFactories() const
+{
+    AppState::FlowFactories flows;
+    CaptureFlowServices* services = m_captureFlow;
+    flows.captureFlow = [services](AppState& state) -> std::unique_ptr<CaptureFlowing> {
+        const QPointer<AppState> owner(&state);
+        CaptureFlowServices::OwnerHooks hooks;
+        hooks.isExternallyBusy = [owner] { return owner && owner->isBusy(); };
+        hooks.onCaptureStateChanged = [owner](bool capturing) {
+            if (owner)
+                owner->setCapturing(capturing);
+        };
+        hooks.onCaptureStored = [owner](const QImage& image) {
+            if (owner)
+                owner->setLastCapture(image);
+        };
+        // A switch on the all-in-one toolbar is a new request of the application.
+        hooks.onAllInOneModeSwitch = [owner](const AllInOneModeSwitch::Request& request) {
+            if (!owner)
+                return;
+            if (const auto* fullScreen = std::get_if<AllInOneModeSwitch::FullScreen>(&request))
+                owner->startFullScreenCapture(fullScreen->displayID);
+            else if (std::holds_alternative<AllInOneModeSwitch::Window>(request))
+                owner->startCapture(CaptureMode::window);
+            else
+                owner->startRecording();
+        };
+        return services->makeController(std::move(hooks));
+    };
+    return flows;
 }
 
 QSystemTrayIcon* VellumixApp::trayIcon() const
@@ -72,6 +117,7 @@ VellumixApp::~VellumixApp()
     finishPendingWork();
     // Windows and the tray go first; then the services, each before what it uses.
     delete m_shell;
+    delete m_captureFlow;
     delete m_overlays;
     m_alerts.reset();
     delete m_ocrResultPresenter;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/AppState.h"
 #include "App/LaunchArguments.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
@@ -17,6 +18,7 @@
 class AlertPresenter;
 class AppPreferences;
 class ApplicationShell;
+class CaptureFlowServices;
 class FloatingOverlayServices;
 class NotificationBus;
 class OCRResultPresenter;
@@ -75,6 +77,8 @@ public:
     WorkerPools& pools() { return m_pools; }
     const BackgroundImageWriter& imageWriter() const { return *m_imageWriter; }
     const BackgroundImageEncoder& clipboardEncoder() const { return *m_clipboardEncoder; }
+    // The interactive screenshot flow, its overlay, editor and completion.
+    CaptureFlowServices& captureFlow() const { return *m_captureFlow; }
 
     // The shortcuts, the tray menu and the application state; see ApplicationShell.
     ApplicationShell& shell() const { return *m_shell; }
@@ -83,6 +87,8 @@ public:
     QMenu* menu() const;
 
 private:
+    AppState::FlowFactories flowFactories() const;
+
     WorkerPools m_pools;
     std::unique_ptr<PlatformBackend> m_platform;
     std::unique_ptr<NotificationBus> m_notifications;
@@ -96,5 +102,6 @@ private:
     OCRResultPresenter* m_ocrResultPresenter = nullptr;
     std::unique_ptr<AlertPresenter> m_alerts;
     FloatingOverlayServices* m_overlays = nullptr;
+    CaptureFlowServices* m_captureFlow = nullptr;
     ApplicationShell* m_shell = nullptr;
 };

@@ -23,6 +23,8 @@ Capture/A.cpp|#include "Utilities/Rect.h"|ok
 Capture/A.cpp|#include "Platform/ScreenGrabber.h"|ok
 Capture/A.cpp|#include "Capture/Scrolling/B.h"|ok
 CLI/A.cpp|#include "App/AppPreferences.h"|ok
+CaptureFlow/A.cpp|#include "History/CapturePersistenceTicket.h"|ok
+UI/A.cpp|#include "CaptureFlow/CaptureFlowController.h"|ok
 main.cpp|#include "UI/VellumixApp.h"|ok
 screencapture_main.cpp|#include "UI/Overlay/ScreenCaptureToolSession.h"|ok
 Capture/A.cpp|#include <QImage>|ok
@@ -34,6 +36,8 @@ Capture/A.cpp|#include "App/AppPreferences.h"|refused
 Utilities/A.cpp|#include "Capture/Screen.h"|refused
 Platform/A.cpp|#include "Utilities/Rect.h"|refused
 UI/A.cpp|#include "CLI/CLIOutput.h"|refused
+History/A.cpp|#include "CaptureFlow/CaptureFlowController.h"|refused
+CaptureFlow/A.cpp|#include "UI/VellumixApp.h"|refused
 Capture/A.cpp|#include "OCR/TextRecognitionManager.h"|refused
 Capture/A.cpp|#include "Platform/X11/XcbConnection.h"|refused
 OCR/A.cpp|#include "Platform/Tesseract/TesseractEngine.h"|refused

@@ -12,6 +12,7 @@
 #include "Platform/X11/XcbScreenGrabber.h"
 #include "Platform/X11/XcbScreenSource.h"
 #include "Platform/X11/XcbSyntheticPointer.h"
+#include "Platform/X11/XcbWindowActivation.h"
 #include "Platform/X11/XcbWindowListSource.h"
 
 #include <cstdlib>
@@ -118,5 +119,23 @@ void X11PlatformBackend::markFloatingOverlay(quint64 windowId)
         XcbOverlayWindowHints::apply(mainConnection(), xcb_window_t(windowId));
     } catch (const PlatformCaptureError&) {
         // No display: there is no window to mark either.
+    }
+}
+
+std::optional<quint64> X11PlatformBackend::activeWindow()
+{
+    try {
+        return XcbWindowActivation::activeWindow(mainConnection());
+    } catch (const PlatformCaptureError&) {
+        return std::nullopt;
+    }
+}
+
+void X11PlatformBackend::requestWindowActivation(quint64 windowId)
+{
+    try {
+        XcbWindowActivation::requestActivation(mainConnection(), xcb_window_t(windowId));
+    } catch (const PlatformCaptureError&) {
+        // No display: nothing to activate.
     }
 }

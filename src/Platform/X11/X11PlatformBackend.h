@@ -29,6 +29,8 @@ public:
     std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                   std::function<void()> onUnresponsive) override;
     void markFloatingOverlay(quint64 windowId) override;
+    std::optional<quint64> activeWindow() override;
+    void requestWindowActivation(quint64 windowId) override;
 
 private:
     // The main thread's connection, opened on first use and reopened after the server went away.

@@ -1,0 +1,109 @@
+#include "Capture/SystemScreenCaptureProvider.h"
+
+#include "Capture/CaptureError.h"
+#include "Capture/Overlay/AreaSelecting.h"
+#include "Capture/Overlay/AreaSelectionError.h"
+#include "Capture/ScreenCaptureService.h"
+#include "Capture/Scrolling/ScrollingCaptureConfiguration.h"
+#include "Capture/Scrolling/ScrollingCaptureStarting.h"
+#include "Capture/SystemTool/SystemScreenshotTool.h"
+#include "Utilities/L10n.h"
+
+SystemScreenCaptureProvider::SystemScreenCaptureProvider(const ScreenCaptureService& service,
+                                                         AreaSelecting& areaSelector, SyntheticPointer& pointer,
+                                                         const Screens& screens, ScrollingCaptureStarting* scrolling,
+                                                         FreezeScreens freezeScreens)
+    : m_service(service)
+    , m_areaSelector(areaSelector)
+    , m_pointer(pointer)
+    , m_screens(screens)
+    , m_scrolling(scrolling)
+    , m_freezeScreens(std::move(freezeScreens))
+{
+    if (!m_freezeScreens)
+        m_freezeScreens = [&service] { return service.freezeScreens(); };
+}
+
+QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenCaptureProvider::captureArea(QString captureID)
+{
+    co_return co_await SystemScreenshotTool::captureAreaWithSystemTool(captureID, m_pointer, m_screens);
+}
+
+QCoro::Task<QImage> SystemScreenCaptureProvider::captureFullScreen(std::optional<quint32> displayID)
+{
+    if (displayID)
+        co_return co_await m_service.captureDisplay(*displayID);
+    co_return co_await m_service.captureDisplayUnderCursor();
+}
+
+QCoro::Task<std::optional<QImage>> SystemScreenCaptureProvider::captureWindow(QString captureID)
+{
+    const QStringList arguments {QStringLiteral("-i"), QStringLiteral("-w"), QStringLiteral("-x")};
+    co_return co_await SystemScreenshotTool::captureWithSystemTool(arguments, CaptureMode::window, captureID);
+}
+
+QCoro::Task<QImage> SystemScreenCaptureProvider::captureSelection(CaptureSelection selection)
+{
+    const ScreenCaptureRegionContext context = co_await m_service.prepareRegionCapture(selection.screen);
+    co_return co_await m_service.captureRegion(selection.frame, context);
+}
+
+QCoro::Task<std::optional<QImage>> SystemScreenCaptureProvider::captureScrolling(std::optional<CaptureSelection> selection,
+                                                                                 QString captureID, bool autoScroll)
+{
+    if (!m_scrolling)
+        throw CaptureError::captureFailed(L10n::tr("Scrolling capture is not available"));
+    if (!selection) {
+        const CaptureSelectionRequest request = CaptureSelectionRequest::scrolling(
+            ScrollingCaptureConfiguration::standard().minimumSelectionDimension);
+        const std::optional<AreaSelectionOutcome> outcome = co_await presentOverlay(request);
+        if (!outcome || outcome->action == CaptureSelectionAction::cancel)
+            co_return std::nullopt;
+        selection = outcome->selection;
+    }
+    co_return co_await m_scrolling->captureScrolling(*selection, captureID, autoScroll);
+}
+
+QCoro::Task<std::optional<AreaSelectionOutcome>> SystemScreenCaptureProvider::presentOverlay(CaptureSelectionRequest request)
+{
+    bool noDisplay = false;
+    try {
+        co_return co_await m_areaSelector.selectArea(std::move(request));
+    } catch (const AreaSelectionError&) {
+        noDisplay = true;
+    }
+    if (noDisplay)
+        throw CaptureError::noDisplay();
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<CaptureSelectionCaptureResult>> SystemScreenCaptureProvider::selectArea(
+    QString captureID, CaptureSelectionRequest request, bool freezingScreen)
+{
+    Q_UNUSED(captureID);
+    if (freezingScreen)
+        request.backdrop = co_await m_freezeScreens();
+    const std::optional<FrozenScreens> frozen = request.backdrop;
+    const std::optional<AreaSelectionOutcome> outcome = co_await presentOverlay(std::move(request));
+    if (!outcome)
+        co_return std::nullopt;
+    CaptureSelectionCaptureResult result;
+    result.selection = outcome->selection;
+    result.action = outcome->action;
+    if (outcome->action.producesImage())
+        result.image = co_await selectedRegionImage(m_service, outcome->selection, frozen);
+    co_return result;
+}
+
+QCoro::Task<QImage> SystemScreenCaptureProvider::selectedRegionImage(const ScreenCaptureService& service,
+                                                                     CaptureSelection selection,
+                                                                     std::optional<FrozenScreens> frozen)
+{
+    if (frozen) {
+        const QImage cut = frozen->crop(selection.screen, selection.frame);
+        if (!cut.isNull())
+            co_return cut;
+    }
+    const ScreenCaptureRegionContext context = co_await service.prepareRegionCapture(selection.screen);
+    co_return co_await service.captureRegion(selection.frame, context);
+}

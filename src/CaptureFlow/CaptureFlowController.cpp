@@ -1,0 +1,403 @@
+#include "CaptureFlow/CaptureFlowController.h"
+
+#include "App/AppPreferences.h"
+#include "Capture/CaptureError.h"
+#include "Capture/CaptureSelectionRequest.h"
+#include "Capture/ScreenCaptureProviding.h"
+#include "Utilities/AlertPresenting.h"
+#include "Utilities/L10n.h"
+#include "Utilities/LocalizedError.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+struct CaptureFlowController::ExecutionResult
+{
+    QImage image;
+    LastCaptureSelectionMemory::Update selectionUpdate;
+};
+
+namespace {
+
+}  // namespace
+
+namespace {
+
+// Releases the gate however the flow's frame ends: returned, thrown, or destroyed without being resumed.
+class GateRelease
+{
+public:
+    GateRelease(const QPointer<CaptureFlowController>& owner, CaptureFlowGate& gate, std::function<void()> finished)
+        : m_owner(std::move(owner))
+        , m_gate(gate)
+        , m_finished(std::move(finished))
+    {
+    }
+    ~GateRelease()
+    {
+        if (!m_owner)
+            return;
+        m_gate.release();
+        m_finished();
+    }
+
+private:
+    QPointer<CaptureFlowController> m_owner;
+    CaptureFlowGate& m_gate;
+    std::function<void()> m_finished;
+};
+
+QString messageOf(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const LocalizedError& error) {
+        return error.errorDescription();
+    } catch (const std::exception& error) {
+        return CaptureError::captureFailed(QString::fromLocal8Bit(error.what())).errorDescription();
+    } catch (...) {
+        return CaptureError::captureFailed(QStringLiteral("unknown error")).errorDescription();
+    }
+}
+
+}  // namespace
+
+CaptureFlowController::CaptureFlowController(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_preferences(*m_services.preferences)
+    , m_gate({})
+    , m_lastSelectionMemory(*m_services.preferences)
+{
+    AlertPresenting* alerts = m_services.alerts;
+    m_gate = CaptureFlowGate({
+        m_services.isExternallyBusy,
+        m_services.screenRecordingPermission,
+        m_services.onCaptureStateChanged,
+        [alerts] {
+            if (alerts)
+                alerts->showScreenRecordingPermissionDenied();
+        },
+    });
+    if (!m_services.presentError) {
+        m_services.presentError = [alerts](const QString& message) {
+            if (alerts)
+                alerts->showWarning(L10n::tr("Vellumix"), message);
+        };
+    }
+}
+
+CaptureFlowController::~CaptureFlowController() = default;
+
+ImageFormat CaptureFlowController::imageFormat(ImageFormatPreference preference)
+{
+    return preference == ImageFormatPreference::jpeg ? ImageFormat::jpeg(0.9) : ImageFormat::png();
+}
+
+void CaptureFlowController::startCapture(CaptureMode mode, std::optional<CaptureOutputAction> outputAction)
+{
+    runCapture(mode, outputAction);
+}
+
+void CaptureFlowController::startFullScreenCapture(std::optional<quint32> displayID,
+                                                   std::optional<CaptureOutputAction> outputAction)
+{
+    runFullScreenCapture(displayID, outputAction);
+}
+
+void CaptureFlowController::captureSelection(CaptureSelection selection, std::optional<CaptureOutputAction> outputAction)
+{
+    runSelectionCapture(selection, outputAction);
+}
+
+void CaptureFlowController::startAllInOneCapture()
+{
+    runAllInOneCapture();
+}
+
+void CaptureFlowController::replayLastCapture(std::optional<CaptureOutputAction> outputAction)
+{
+    runPreviousCapture(outputAction);
+}
+
+void CaptureFlowController::startSelfTimerCapture(CaptureSelection selection, std::optional<int> seconds,
+                                                  std::optional<CaptureOutputAction> outputAction)
+{
+    runSelfTimerCapture(selection, seconds, outputAction);
+}
+
+void CaptureFlowController::startScrollingCapture(std::optional<CaptureSelection> selection, std::optional<bool> autoScroll)
+{
+    runScrollingCapture(selection, autoScroll);
+}
+
+// Each flow names its body before handing it over: g++ 12 destroys a closure made inside a co_await expression
+// twice, which drops a reference its captures still hold.
+QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> body)
+{
+    if (!m_gate.admit())
+        co_return;
+    QPointer<CaptureFlowController> self(this);
+    const GateRelease release(self, m_gate, [this] { emit flowFinished(); });
+    // A flow of its own: the focus goes back to the window that had it now.
+    m_focusTarget = std::make_shared<FocusTarget>();
+    if (m_services.focus.activeWindow)
+        m_focusTarget->window = m_services.focus.activeWindow();
+
+    std::exception_ptr failure;
+    try {
+        co_await body();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        m_services.presentError(messageOf(failure));  // the gate stays held while the alert is up
+}
+
+void CaptureFlowController::remember(const std::optional<StoredCaptureSelection>& stored)
+{
+    if (stored && m_preferences.rememberLastCaptureSelection())
+        m_preferences.setLastCaptureSelection(stored);
+}
+
+QCoro::Task<> CaptureFlowController::runCapture(CaptureMode mode, std::optional<CaptureOutputAction> outputAction)
+{
+    std::function<QCoro::Task<>()> body = [this, mode, outputAction]() -> QCoro::Task<> {
+        const CaptureSession session = CaptureSession::begin(mode);
+        QPointer<CaptureFlowController> self(this);
+        const std::optional<ExecutionResult> result = co_await capture(mode, session);
+        if (!result || !self)
+            co_return;  // cancelled: nothing remembered, nothing delivered
+        m_lastSelectionMemory.apply(result->selectionUpdate);
+        co_await routeCapturedImage(result->image, session, outputAction);
+    };
+    co_await runGated(std::move(body));
+}
+
+QCoro::Task<std::optional<CaptureFlowController::ExecutionResult>> CaptureFlowController::capture(CaptureMode mode,
+                                                                                                 CaptureSession session)
+{
+    ScreenCaptureProviding& provider = *m_services.captureProvider;
+    switch (mode) {
+    case CaptureMode::area: {
+        const std::optional<SystemToolAreaCaptureResult> result = co_await provider.captureArea(session.id);
+        if (!result)
+            co_return std::nullopt;
+        LastCaptureSelectionMemory::Update update = LastCaptureSelectionMemory::Clear {};
+        if (result->storedSelection)
+            update = LastCaptureSelectionMemory::Store {*result->storedSelection};
+        co_return ExecutionResult {result->image, update};
+    }
+    case CaptureMode::fullscreen: {
+        // Decided once: the display captured is the display remembered, wherever the pointer goes meanwhile.
+        const std::optional<quint32> displayID =
+            m_services.displayUnderPointer ? m_services.displayUnderPointer() : std::nullopt;
+        const QImage image = co_await provider.captureFullScreen(displayID);
+        LastCaptureSelectionMemory::Update update = LastCaptureSelectionMemory::Keep {};
+        if (displayID)
+            update = LastCaptureSelectionMemory::Store {StoredCaptureSelection::Fullscreen {*displayID}};
+        co_return ExecutionResult {image, update};
+    }
+    case CaptureMode::window: {
+        const std::optional<QImage> image = co_await provider.captureWindow(session.id);
+        if (!image)
+            co_return std::nullopt;
+        co_return ExecutionResult {*image, LastCaptureSelectionMemory::Keep {}};
+    }
+    case CaptureMode::scrolling: {
+        const bool autoScroll = m_preferences.autoScrollDuringScrollingCapture();
+        const std::optional<QImage> image = co_await provider.captureScrolling(std::nullopt, session.id, autoScroll);
+        if (!image)
+            co_return std::nullopt;
+        co_return ExecutionResult {*image, LastCaptureSelectionMemory::Keep {}};
+    }
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> CaptureFlowController::runFullScreenCapture(std::optional<quint32> displayID,
+                                                          std::optional<CaptureOutputAction> outputAction)
+{
+    std::function<QCoro::Task<>()> body = [this, displayID, outputAction]() -> QCoro::Task<> {
+        const CaptureSession session = CaptureSession::begin(CaptureMode::fullscreen);
+        QPointer<CaptureFlowController> self(this);
+        std::optional<quint32> display = displayID;
+        if (!display && m_services.displayUnderPointer)
+            display = m_services.displayUnderPointer();
+        const QImage image = co_await m_services.captureProvider->captureFullScreen(display);
+        if (!self)
+            co_return;
+        if (display)
+            remember(StoredCaptureSelection::Fullscreen {*display});
+        co_await routeCapturedImage(image, session, outputAction);
+    };
+    co_await runGated(std::move(body));
+}
+
+QCoro::Task<> CaptureFlowController::runSelectionCapture(CaptureSelection selection,
+                                                         std::optional<CaptureOutputAction> outputAction)
+{
+    std::function<QCoro::Task<>()> body = [this, selection, outputAction]() -> QCoro::Task<> {
+        const CaptureSession session = CaptureSession::begin(CaptureMode::area);
+        QPointer<CaptureFlowController> self(this);
+        const QImage image = co_await m_services.captureProvider->captureSelection(selection);
+        if (!self)
+            co_return;
+        remember(StoredCaptureSelection::areaOf(selection));
+        co_await routeCapturedImage(image, session, outputAction);
+    };
+    co_await runGated(std::move(body));
+}
+
+QCoro::Task<> CaptureFlowController::runAllInOneCapture()
+{
+    std::function<QCoro::Task<>()> body = [this]() -> QCoro::Task<> {
+        const CaptureSession session = CaptureSession::begin(CaptureMode::area);
+        QPointer<CaptureFlowController> self(this);
+        const CaptureSelectionRequest request =
+            CaptureSelectionRequest::allInOne(m_preferences.capturePresetsEnabled(), m_preferences.capturePreset());
+        const bool freezing = m_preferences.freezeScreenDuringCapture();
+        const std::optional<CaptureSelectionCaptureResult> result =
+            co_await m_services.captureProvider->selectArea(session.id, request, freezing);
+        if (!result || !self)
+            co_return;
+        // Remembered before the action runs, whatever the action.
+        remember(StoredCaptureSelection::areaOf(result->selection));
+
+        std::optional<AllInOneModeSwitch::Request> modeSwitch;
+        switch (result->action) {
+        case CaptureSelectionAction::fullScreen:
+            modeSwitch = AllInOneModeSwitch::FullScreen {result->selection.screen.displayID};
+            break;
+        case CaptureSelectionAction::window:
+            modeSwitch = AllInOneModeSwitch::Window {};
+            break;
+        case CaptureSelectionAction::record:
+            modeSwitch = AllInOneModeSwitch::Record {};
+            break;
+        default:
+            break;
+        }
+        if (modeSwitch) {
+            // The new request passes the gate afresh.
+            m_gate.release();
+            if (m_services.onAllInOneModeSwitch)
+                m_services.onAllInOneModeSwitch(*modeSwitch);
+            co_return;
+        }
+        co_await routeAllInOneSelection(*result, session);
+    };
+    co_await runGated(std::move(body));
+}
+
+QCoro::Task<> CaptureFlowController::routeAllInOneSelection(CaptureSelectionCaptureResult result, CaptureSession session)
+{
+    QPointer<CaptureFlowController> self(this);
+    switch (result.action) {
+    case CaptureSelectionAction::capture:
+        if (result.image)
+            routeSuccessfulCapture(*result.image, session);
+        co_return;
+    case CaptureSelectionAction::copy:
+    case CaptureSelectionAction::annotate:
+    case CaptureSelectionAction::ocr: {
+        if (!result.image)
+            co_return;
+        const CaptureOutputAction action = result.action == CaptureSelectionAction::copy ? CaptureOutputAction::copy()
+            : result.action == CaptureSelectionAction::annotate                           ? CaptureOutputAction::annotate()
+                                                                                          : CaptureOutputAction::ocr(false);
+        co_await routeCapturedImage(*result.image, session, action);
+        co_return;
+    }
+    case CaptureSelectionAction::scrolling: {
+        const bool autoScroll = m_preferences.autoScrollDuringScrollingCapture();
+        const std::optional<QImage> image =
+            co_await m_services.captureProvider->captureScrolling(result.selection, session.id, autoScroll);
+        if (image && self)
+            routeSuccessfulCapture(*image, session);
+        co_return;
+    }
+    case CaptureSelectionAction::timer: {
+        const std::optional<QImage> image = co_await captureSelectionAfterTimer(result.selection, std::nullopt);
+        if (image && self)
+            routeSuccessfulCapture(*image, session);
+        co_return;
+    }
+    default:
+        co_return;
+    }
+}
+
+QCoro::Task<> CaptureFlowController::runPreviousCapture(std::optional<CaptureOutputAction> outputAction)
+{
+    std::function<QCoro::Task<>()> body = [this, outputAction]() -> QCoro::Task<> {
+        QPointer<CaptureFlowController> self(this);
+        // The command line may have stored a region since this process read its settings.
+        m_preferences.reloadLastCaptureSelection();
+        const std::optional<StoredCaptureSelection> stored =
+            m_preferences.rememberLastCaptureSelection() ? m_preferences.lastCaptureSelection() : std::nullopt;
+        const PreviousCaptureReplay::Outcome outcome =
+            m_services.replayOutcome ? m_services.replayOutcome(stored) : PreviousCaptureReplay::Outcome {PreviousCaptureReplay::NothingStored {}};
+        if (const auto* fullscreen = std::get_if<PreviousCaptureReplay::Fullscreen>(&outcome)) {
+            const QImage image = co_await m_services.captureProvider->captureFullScreen(fullscreen->displayID);
+            if (!self)
+                co_return;
+            co_await routeCapturedImage(image, CaptureSession::begin(CaptureMode::fullscreen), outputAction);
+        } else if (const auto* area = std::get_if<CaptureSelection>(&outcome)) {
+            const QImage image = co_await m_services.captureProvider->captureSelection(*area);
+            if (!self)
+                co_return;
+            co_await routeCapturedImage(image, CaptureSession::begin(CaptureMode::area), outputAction);
+        } else if (m_services.alerts) {
+            if (std::holds_alternative<PreviousCaptureReplay::NothingStored>(outcome))
+                m_services.alerts->showWarning(L10n::tr("No Previous Capture"),
+                                               L10n::tr("Capture an area or full screen before using Capture Previous Area."));
+            else
+                m_services.alerts->showWarning(L10n::tr("Display Not Found"),
+                                               L10n::tr("The display used by the previous capture is no longer connected."));
+        }
+    };
+    co_await runGated(std::move(body));
+}
+
+QCoro::Task<std::optional<QImage>> CaptureFlowController::captureSelectionAfterTimer(CaptureSelection selection,
+                                                                                    std::optional<int> seconds)
+{
+    const int duration = std::max(1, seconds.value_or(m_preferences.selfTimerDurationSeconds()));
+    QPointer<CaptureFlowController> self(this);
+    const bool completed = m_services.runSelfTimer ? co_await m_services.runSelfTimer(duration, selection) : true;
+    if (!completed || !self)
+        co_return std::nullopt;
+    co_return co_await m_services.captureProvider->captureSelection(selection);
+}
+
+QCoro::Task<> CaptureFlowController::runSelfTimerCapture(CaptureSelection selection, std::optional<int> seconds,
+                                                         std::optional<CaptureOutputAction> outputAction)
+{
+    std::function<QCoro::Task<>()> body = [this, selection, seconds, outputAction]() -> QCoro::Task<> {
+        const CaptureSession session = CaptureSession::begin(CaptureMode::area);
+        QPointer<CaptureFlowController> self(this);
+        const std::optional<QImage> image = co_await captureSelectionAfterTimer(selection, seconds);
+        if (!image || !self)
+            co_return;
+        remember(StoredCaptureSelection::areaOf(selection));
+        co_await routeCapturedImage(*image, session, outputAction);
+    };
+    co_await runGated(std::move(body));
+}
+
+QCoro::Task<> CaptureFlowController::runScrollingCapture(std::optional<CaptureSelection> selection,
+                                                         std::optional<bool> autoScroll)
+{
+    std::function<QCoro::Task<>()> body = [this, selection, autoScroll]() -> QCoro::Task<> {
+        const CaptureSession session = CaptureSession::begin(CaptureMode::scrolling);
+        QPointer<CaptureFlowController> self(this);
+        const bool scrolling = autoScroll.value_or(m_preferences.autoScrollDuringScrollingCapture());
+        const std::optional<QImage> image =
+            co_await m_services.captureProvider->captureScrolling(selection, session.id, scrolling);
+        if (image && self)
+            routeSuccessfulCapture(*image, session);
+    };
+    co_await runGated(std::move(body));
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "App/CaptureFlowing.h"
+#include "App/LastCaptureSelectionMemory.h"
+#include "Capture/CaptureSelection.h"
+#include "Capture/CaptureSelectionCaptureResult.h"
+#include "Capture/CaptureSession.h"
+#include "Capture/PreviousCaptureReplay.h"
+#include "CaptureFlow/AllInOneModeSwitch.h"
+#include "CaptureFlow/CaptureCompletionDiagnostics.h"
+#include "CaptureFlow/CaptureCompletionRouter.h"
+#include "CaptureFlow/CaptureFlowGate.h"
+#include "CaptureFlow/CaptureOutputAction.h"
+#include "CaptureFlow/CapturedImageActions.h"
+#include "CaptureFlow/InteractiveCapturePresentationRestorer.h"
+#include "History/CapturePersistenceTicket.h"
+#include "Storage/ImageFormat.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AlertPresenting;
+class AppPreferences;
+class CaptureSoundPlaying;
+class ScreenCaptureProviding;
+class ThumbnailPresenting;
+
+// Runs every interactive screenshot: the request passes the gate (one flow at a time, none while the owner is
+// busy, none without permission), the backend captures (the screenshot tool, a display, the all-in-one overlay,
+// a self-timer, a scrolling capture), the selection is remembered for "previous area", and the image is
+// delivered: by an explicit output action, or by the completion settings (history, editor or thumbnail,
+// automatic copy, sound), with the focus given back to the window that had it. A failure ends in one alert.
+//
+// Contract:
+// - Each entry point returns at once; its flow runs as a task of its own that nothing keeps. A request that
+//   finds the gate held, or the owner busy, is dropped without a sign.
+// - The gate is released on every way out of a flow: its end, a cancel, an error (after the alert is
+//   dismissed), an exception of any kind, and a flow abandoned without being resumed. The all-in-one mode
+//   switches release it before handing the new request to the owner.
+// - A full screen "under the pointer" decides its display once, before capturing, and remembers that display.
+// - Closures handed to longer-lived objects (thumbnail buttons, the editor's completion) hold the controller
+//   weakly; once it is gone they do nothing, and storing an edited image answers a ticket without history item.
+// Main thread only.
+class CaptureFlowController : public QObject, public CaptureFlowing
+{
+    Q_OBJECT
+
+public:
+    using StoreCapture =
+        std::function<std::shared_ptr<CapturePersistenceTicket>(const QImage&, const std::optional<CaptureSession>&)>;
+    using OpenAnnotationEditor = std::function<void(const QImage&, std::function<void(const QImage&)>)>;
+    using ReplayOutcome = std::function<PreviousCaptureReplay::Outcome(const std::optional<StoredCaptureSelection>&)>;
+    // Counts down next to the selection; false when the user cancelled.
+    using SelfTimer = std::function<QCoro::Task<bool>(int seconds, CaptureSelection selection)>;
+
+    // The window with the keyboard focus when a flow starts, and how to ask for it again afterwards.
+    struct FocusControl
+    {
+        std::function<std::optional<quint64>()> activeWindow;
+        std::function<void(quint64)> activate;
+    };
+
+    // Pointers must outlive the controller; a missing closure skips its step.
+    struct Services
+    {
+        ScreenCaptureProviding* captureProvider = nullptr;
+        AppPreferences* preferences = nullptr;
+        ThumbnailPresenting* thumbnailPresenter = nullptr;
+        AlertPresenting* alerts = nullptr;
+        std::function<bool()> isExternallyBusy;
+        // Without one, permission counts as granted.
+        std::function<bool()> screenRecordingPermission;
+        std::function<void(bool capturing)> onCaptureStateChanged;
+        StoreCapture onCaptureStored;
+        OpenAnnotationEditor openAnnotationEditor;
+        std::function<void(const AllInOneModeSwitch::Request&)> onAllInOneModeSwitch;
+        // Attempts, delay and pause of the focus restore; its two closures are set per flow from `focus`.
+        InteractiveCapturePresentationRestorer restorer;
+        FocusControl focus;
+        std::shared_ptr<CaptureSoundPlaying> completionSoundPlayer;
+        // Modal; returns when dismissed. By default a warning titled "Vellumix" through `alerts`.
+        std::function<void(const QString& message)> presentError;
+        // By default against `screens`' connected screens.
+        ReplayOutcome replayOutcome;
+        std::function<void(const QImage&, bool collapsingLinebreaks)> extractText;
+        std::function<QCoro::Task<>(QImage)> copyToClipboard;
+        std::function<QCoro::Task<>(QImage, ImageFormat)> saveToDefaultLocation;
+        std::function<void(const QImage&, const QString& id, bool linkedToHistory)> pin;
+        // The display under the pointer now.
+        std::function<std::optional<quint32>()> displayUnderPointer;
+        SelfTimer runSelfTimer;
+        CaptureCompletionDiagnostics::Sink diagnostics = CaptureCompletionDiagnostics::discard;
+    };
+
+    explicit CaptureFlowController(Services services, QObject* parent = nullptr);
+    ~CaptureFlowController() override;
+
+    // CaptureFlowing
+    void startCapture(CaptureMode mode) override { startCapture(mode, std::nullopt); }
+    void startFullScreenCapture(std::optional<quint32> displayID) override { startFullScreenCapture(displayID, std::nullopt); }
+    void startAllInOneCapture() override;
+    void replayLastCapture() override { replayLastCapture(std::nullopt); }
+
+    void startCapture(CaptureMode mode, std::optional<CaptureOutputAction> outputAction);
+    void startFullScreenCapture(std::optional<quint32> displayID, std::optional<CaptureOutputAction> outputAction);
+    void captureSelection(CaptureSelection selection, std::optional<CaptureOutputAction> outputAction = std::nullopt);
+    void replayLastCapture(std::optional<CaptureOutputAction> outputAction);
+    // Without seconds the setting decides; below 1 counts as 1.
+    void startSelfTimerCapture(CaptureSelection selection, std::optional<int> seconds = std::nullopt,
+                               std::optional<CaptureOutputAction> outputAction = std::nullopt);
+    // Without a selection the region is chosen on the overlay; without autoScroll the setting decides.
+    void startScrollingCapture(std::optional<CaptureSelection> selection = std::nullopt,
+                               std::optional<bool> autoScroll = std::nullopt);
+
+    bool isCapturing() const { return m_gate.isActive(); }
+    // Who starts the new request of an all-in-one mode switch (the owner may set it after construction).
+    void setModeSwitchHandler(std::function<void(const AllInOneModeSwitch::Request&)> handler)
+    {
+        m_services.onAllInOneModeSwitch = std::move(handler);
+    }
+    // The thumbnail actions of a capture already in the history (thumbnails reopened at launch).
+    ThumbnailActions quickAccessActions(const QImage& image);
+
+    // The format a step writes for a completion decision: JPEG at 0.9 or PNG.
+    static ImageFormat imageFormat(ImageFormatPreference preference);
+
+signals:
+    // A flow ended (delivered, cancelled or failed) and released the gate; for tests and benchmarks.
+    void flowFinished();
+
+private:
+    struct ExecutionResult;
+    // Where the focus goes back to after the current flow; cleared when the flow hands the image to the editor.
+    struct FocusTarget
+    {
+        std::optional<quint64> window;
+    };
+
+    QCoro::Task<> runGated(std::function<QCoro::Task<>()> body);
+    QCoro::Task<> runCapture(CaptureMode mode, std::optional<CaptureOutputAction> outputAction);
+    QCoro::Task<std::optional<ExecutionResult>> capture(CaptureMode mode, CaptureSession session);
+    QCoro::Task<> runFullScreenCapture(std::optional<quint32> displayID, std::optional<CaptureOutputAction> outputAction);
+    QCoro::Task<> runSelectionCapture(CaptureSelection selection, std::optional<CaptureOutputAction> outputAction);
+    QCoro::Task<> runAllInOneCapture();
+    QCoro::Task<> routeAllInOneSelection(CaptureSelectionCaptureResult result, CaptureSession session);
+    QCoro::Task<> runPreviousCapture(std::optional<CaptureOutputAction> outputAction);
+    QCoro::Task<std::optional<QImage>> captureSelectionAfterTimer(CaptureSelection selection, std::optional<int> seconds);
+    QCoro::Task<> runSelfTimerCapture(CaptureSelection selection, std::optional<int> seconds,
+                                      std::optional<CaptureOutputAction> outputAction);
+    QCoro::Task<> runScrollingCapture(std::optional<CaptureSelection> selection, std::optional<bool> autoScroll);
+
+    void remember(const std::optional<StoredCaptureSelection>& stored);
+
+    // Completion (CaptureFlowControllerRouting.cpp).
+    QCoro::Task<> routeCapturedImage(QImage image, CaptureSession session, std::optional<CaptureOutputAction> outputAction);
+    void routeSuccessfulCapture(const QImage& image, const CaptureSession& session);
+    CaptureCompletionRouter completionRouter(const CaptureSession& session) const;
+    CaptureCompletionStep<std::shared_ptr<CapturePersistenceTicket>> store(const QImage& image, const CaptureSession& session,
+                                                                          const AppPreferencesSnapshot& decision);
+    void presentThumbnail(const QImage& image, const std::optional<CaptureSession>& session,
+                          std::shared_ptr<CapturePersistenceTicket> ticket, const ImageFormat& format);
+    void autoCopyToClipboardIfNeeded(const QImage& image, const AppPreferencesSnapshot& decision);
+    CapturedImageActions::AnnotationRoute annotationRoute(const std::optional<CaptureSession>& session,
+                                                          bool presentingThumbnail);
+    CapturedImageActions::Services imageServices() const;
+    std::shared_ptr<CapturePersistenceTicket> storeCapture(const QImage& image, const std::optional<CaptureSession>& session);
+
+    Services m_services;
+    AppPreferences& m_preferences;
+    CaptureFlowGate m_gate;
+    LastCaptureSelectionMemory m_lastSelectionMemory;
+    std::shared_ptr<FocusTarget> m_focusTarget = std::make_shared<FocusTarget>();
+};

@@ -1,0 +1,185 @@
+// Delivery of finished screenshots: the settings-driven completion and the explicit output actions.
+
+#include "CaptureFlow/CaptureFlowController.h"
+
+#include "App/AppPreferences.h"
+#include "CaptureFlow/CaptureSoundPlaying.h"
+#include "History/ThumbnailPresenting.h"
+#include "Utilities/AlertPresenting.h"
+#include "Utilities/L10n.h"
+
+#include <QPointer>
+#include <QUuid>
+
+QCoro::Task<> CaptureFlowController::routeCapturedImage(QImage image, CaptureSession session,
+                                                        std::optional<CaptureOutputAction> outputAction)
+{
+    if (!outputAction) {
+        routeSuccessfulCapture(image, session);
+        co_return;
+    }
+    QPointer<CaptureFlowController> self(this);
+    const CaptureCompletionRouter router = completionRouter(session);
+    const AppPreferencesSnapshot decision = router.beginSettlement(m_preferences);
+    storeCapture(image, session);  // in the history whatever the action; the ticket is not needed
+    router.emitEvent(QStringLiteral("complete.thumbnail_schedule"),
+                     QStringLiteral("duration_ms=0 skipped=true external_action=true"));
+    switch (outputAction->kind()) {
+    case CaptureOutputAction::Kind::copy:
+        if (m_services.copyToClipboard)
+            co_await m_services.copyToClipboard(image);  // the sound follows the finished copy
+        break;
+    case CaptureOutputAction::Kind::save:
+        CapturedImageActions::save(image, imageFormat(decision.defaultImageFormat), imageServices());
+        break;
+    case CaptureOutputAction::Kind::annotate:
+        annotationRoute(session, true).annotate(image);
+        break;
+    case CaptureOutputAction::Kind::pin:
+        if (m_services.pin)
+            m_services.pin(image, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), false);
+        break;
+    case CaptureOutputAction::Kind::ocr:
+        if (m_services.extractText)
+            m_services.extractText(image, outputAction->collapsingLinebreaks());
+        break;
+    }
+    if (!self)
+        co_return;
+    router.playCompletionSound(outputAction->kind() == CaptureOutputAction::Kind::copy, decision);
+}
+
+void CaptureFlowController::routeSuccessfulCapture(const QImage& image, const CaptureSession& session)
+{
+    const QPointer<CaptureFlowController> self(this);
+    CaptureCompletionActions<QImage, std::shared_ptr<CapturePersistenceTicket>> actions;
+    actions.store = [self, session](const QImage& payload, const AppPreferencesSnapshot& decision)
+        -> CaptureCompletionStep<std::shared_ptr<CapturePersistenceTicket>> {
+        if (!self)
+            return std::nullopt;
+        return self->store(payload, session, decision);
+    };
+    actions.presentThumbnail = [self, session](const QImage& payload, const std::shared_ptr<CapturePersistenceTicket>& ticket,
+                                               const AppPreferencesSnapshot& decision) {
+        if (self)
+            self->presentThumbnail(payload, session, ticket, imageFormat(decision.defaultImageFormat));
+    };
+    actions.finish = [self](const QImage& payload, const AppPreferencesSnapshot& decision) {
+        if (self)
+            self->autoCopyToClipboardIfNeeded(payload, decision);
+    };
+    completionRouter(session).route(image, m_preferences, true, actions);
+}
+
+CaptureCompletionRouter CaptureFlowController::completionRouter(const CaptureSession& session) const
+{
+    CaptureCompletionConfiguration configuration;
+    configuration.focusRestore =
+        session.mode == CaptureMode::fullscreen ? CaptureFocusRestorePolicy::skip : CaptureFocusRestorePolicy::restore;
+    configuration.presentationRestorer = m_services.restorer;
+    // The window that had the focus when this flow began; nothing to restore without one, or once the image went
+    // to the editor (which takes the focus itself).
+    const std::shared_ptr<FocusTarget> target = m_focusTarget;
+    const FocusControl focus = m_services.focus;
+    configuration.presentationRestorer.isAppActive = [target, focus] {
+        return !target->window || !focus.activeWindow || focus.activeWindow() == target->window;
+    };
+    configuration.presentationRestorer.activateApp = [target, focus] {
+        if (target->window && focus.activate)
+            focus.activate(*target->window);
+    };
+    configuration.soundPlayer = m_services.completionSoundPlayer;
+    configuration.diagnostics = CaptureCompletionDiagnostics::capture(session, m_services.diagnostics);
+    return CaptureCompletionRouter(std::move(configuration));
+}
+
+std::shared_ptr<CapturePersistenceTicket> CaptureFlowController::storeCapture(const QImage& image,
+                                                                              const std::optional<CaptureSession>& session)
+{
+    if (m_services.onCaptureStored)
+        return m_services.onCaptureStored(image, session);
+    return CapturePersistenceTicket::resolved(std::nullopt);
+}
+
+CaptureCompletionStep<std::shared_ptr<CapturePersistenceTicket>> CaptureFlowController::store(
+    const QImage& image, const CaptureSession& session, const AppPreferencesSnapshot& decision)
+{
+    std::shared_ptr<CapturePersistenceTicket> ticket = storeCapture(image, session);
+    if (!decision.openAnnotationEditorAfterCapture)
+        return ticket;
+    // The edited image is admitted again when the editor hands it back.
+    annotationRoute(session, decision.showThumbnail).annotate(image);
+    return std::nullopt;
+}
+
+void CaptureFlowController::presentThumbnail(const QImage& image, const std::optional<CaptureSession>& session,
+                                             std::shared_ptr<CapturePersistenceTicket> ticket, const ImageFormat& format)
+{
+    if (!m_services.thumbnailPresenter)
+        return;
+    const ThumbnailActions actions =
+        CapturedImageActions::thumbnailActions(image, format, annotationRoute(session, true), imageServices());
+    m_services.thumbnailPresenter->show(image, session, format, std::move(ticket), actions);
+}
+
+void CaptureFlowController::autoCopyToClipboardIfNeeded(const QImage& image, const AppPreferencesSnapshot& decision)
+{
+    if (!decision.autoCopyToClipboard || !m_services.copyToClipboard)
+        return;
+    CaptureCompletionRouter::startLater([copy = m_services.copyToClipboard, image] { copy(image); });
+}
+
+CapturedImageActions::AnnotationRoute CaptureFlowController::annotationRoute(const std::optional<CaptureSession>& session,
+                                                                             bool presentingThumbnail)
+{
+    const QPointer<CaptureFlowController> self(this);
+    const std::shared_ptr<FocusTarget> target = m_focusTarget;
+    auto openEditor = [self, target](const QImage& image, std::function<void(const QImage&)> completion) {
+        if (!self || !self->m_services.openAnnotationEditor)
+            return;
+        target->window.reset();  // the editor takes the focus: do not hand it back elsewhere
+        self->m_services.openAnnotationEditor(image, std::move(completion));
+    };
+    auto store = [self](const QImage& edited, const std::optional<CaptureSession>& editedSession) {
+        if (!self)
+            return CapturePersistenceTicket::resolved(std::nullopt);
+        return self->storeCapture(edited, editedSession);
+    };
+    std::function<void(const QImage&, std::shared_ptr<CapturePersistenceTicket>)> presentThumbnail;
+    if (presentingThumbnail) {
+        presentThumbnail = [self, session](const QImage& edited, std::shared_ptr<CapturePersistenceTicket> ticket) {
+            // No snapshot by now: the format set when the editor closes.
+            if (self)
+                self->presentThumbnail(edited, session, std::move(ticket),
+                                       imageFormat(self->m_preferences.defaultImageFormat()));
+        };
+    }
+    return CapturedImageActions::AnnotationRoute::mergingIntoCaptureHistory(session, openEditor, store, presentThumbnail);
+}
+
+CapturedImageActions::Services CaptureFlowController::imageServices() const
+{
+    CapturedImageActions::Services services;
+    services.copyToClipboard = m_services.copyToClipboard;
+    services.saveToDefaultLocation = m_services.saveToDefaultLocation;
+    AlertPresenting* alerts = m_services.alerts;
+    services.presentSaveFailure = [alerts](const QString& message) {
+        if (alerts)
+            alerts->showWarning(L10n::tr("Save failed"), message);
+    };
+    const auto extract = m_services.extractText;
+    services.extractText = [extract](const QImage& image) {
+        if (extract)
+            extract(image, false);
+    };
+    return services;
+}
+
+ThumbnailActions CaptureFlowController::quickAccessActions(const QImage& image)
+{
+    const QPointer<CaptureFlowController> self(this);
+    const CapturedImageActions::SaveFormat format = std::function<ImageFormat()>([self] {
+        return self ? imageFormat(self->m_preferences.defaultImageFormat()) : ImageFormat::png();
+    });
+    return CapturedImageActions::thumbnailActions(image, format, annotationRoute(std::nullopt, true), imageServices());
+}

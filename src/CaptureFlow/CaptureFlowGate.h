@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+// Admits one capture flow at a time. A request is refused without a sign while a flow of this gate runs or the
+// owner reports that it is busy (another capture, a recording); without screen-capture permission it is refused
+// and the owner is told. Admission and release are tested and set without suspending, on the main thread, so
+// two requests can never both pass.
+class CaptureFlowGate
+{
+public:
+    struct Hooks
+    {
+        std::function<bool()> isExternallyBusy;
+        std::function<bool()> hasPermission;
+        std::function<void(bool active)> onActiveChanged;
+        std::function<void()> onPermissionDenied;
+    };
+
+    explicit CaptureFlowGate(Hooks hooks);
+
+    bool isActive() const { return m_isActive; }
+    // True when the caller may run its flow; the gate is then active until release().
+    bool admit();
+    // Does nothing when the gate is not active (a flow that already handed over releases early).
+    void release();
+
+private:
+    Hooks m_hooks;
+    bool m_isActive = false;
+};

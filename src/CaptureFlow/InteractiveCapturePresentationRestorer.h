@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Capture/CaptureSession.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+// Gives the keyboard focus back after an interactive capture, retrying a bounded number of times: window
+// managers may refuse or delay an activation while the overlay's grabs are still being released. Stateless;
+// each completion runs its own copy. Main thread.
+struct InteractiveCapturePresentationRestorer
+{
+    // Asks for the activation (in the application: the window that had the focus before the capture).
+    std::function<void()> activateApp;
+    // Whether the focus is where it should be.
+    std::function<bool()> isAppActive;
+    // The pause between attempts, in nanoseconds; by default a timer on the event loop.
+    std::function<QCoro::Task<>(quint64)> sleep = defaultSleep;
+    // At least 1; a smaller value counts as 1.
+    int maxActivationAttempts = 8;
+    quint64 retryDelayNanoseconds = 75'000'000;
+
+    static QCoro::Task<> defaultSleep(quint64 nanoseconds);
+
+    // True when the focus is back: at once without any activation when it already is; otherwise after up to
+    // maxActivationAttempts activations, each followed by one turn of the event loop and, before the next,
+    // a pause. The session does not change the outcome.
+    QCoro::Task<bool> restoreAppFocus(std::optional<CaptureSession> session) const;
+};

@@ -1,0 +1,139 @@
+#include "UI/CaptureFlowServices.h"
+
+#include "App/AppPreferences.h"
+#include "Capture/PreviousCaptureReplay.h"
+#include "Capture/ScreenLocator.h"
+#include "Capture/Screens.h"
+#include "Capture/SystemScreenCaptureProvider.h"
+#include "CaptureFlow/CaptureCuePlayer.h"
+#include "CaptureFlow/CaptureFlowController.h"
+#include "History/CaptureHistoryAdmission.h"
+#include "Platform/EventSound.h"
+#include "Platform/PlatformBackend.h"
+#include "Storage/ExportManager.h"
+#include "UI/Editor/AnnotationEditorPresenter.h"
+#include "UI/FloatingOverlayServices.h"
+#include "UI/OCRResultPresenter.h"
+#include "UI/Overlay/SelfTimerHUD.h"
+#include "UI/Overlay/SystemAreaSelector.h"
+#include "UI/Pins/PinnedScreenshotPresenter.h"
+#include "UI/QuickAccess/ThumbnailPresenter.h"
+#include "UI/ScreenTextExtraction.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace {
+
+QCoro::Task<> copyToClipboard(QImage image, BackgroundImageEncoder encoder)
+{
+    co_await ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), encoder);
+}
+
+std::optional<quint32> displayUnderPointer(const Screens& screens)
+{
+    const std::optional<Point> pointer = screens.mouseLocation();
+    if (!pointer)
+        return std::nullopt;
+    const std::optional<Screen> screen = ScreenLocator::screenContaining(*pointer, screens);
+    return screen ? screen->displayID : std::nullopt;
+}
+
+}  // namespace
+
+CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
+    : QObject(parent)
+{
+    m_areaSelector = std::make_unique<SystemAreaSelector>(parts.screens, parts.captureService);
+    m_provider = std::make_unique<SystemScreenCaptureProvider>(parts.captureService, *m_areaSelector,
+                                                               parts.platform.syntheticPointer(), parts.screens);
+    m_admission = std::make_unique<CaptureHistoryAdmission>(parts.preferences, parts.overlays.history());
+    m_editor = new AnnotationEditorPresenter(parts.preferences, parts.alerts, parts.textRecognition, parts.output, this);
+
+    const auto sound = std::make_shared<CaptureCuePlayer>(EventSound::fromSoundTheme(CaptureCuePlayer::screenCaptureSound));
+    sound->prepare();
+
+    CaptureFlowController::Services& services = m_services;
+    services.captureProvider = m_provider.get();
+    services.preferences = &parts.preferences;
+    services.thumbnailPresenter = &parts.overlays.thumbnails();
+    services.alerts = &parts.alerts;
+    PlatformBackend* platform = &parts.platform;
+    services.screenRecordingPermission = [platform] { return platform->screenCaptureGranted(); };
+    AnnotationEditorPresenter* editor = m_editor;
+    services.openAnnotationEditor = [editor](const QImage& image, std::function<void(const QImage&)> completion) {
+        editor->present(image, std::move(completion));
+    };
+    services.focus.activeWindow = [platform] { return platform->activeWindow(); };
+    services.focus.activate = [platform](quint64 window) { platform->requestWindowActivation(window); };
+    services.completionSoundPlayer = sound;
+    const Screens* screens = &parts.screens;
+    services.replayOutcome = [screens](const std::optional<StoredCaptureSelection>& stored) {
+        return PreviousCaptureReplay::outcomeAgainstConnectedScreens(stored, *screens);
+    };
+    const TextRecognitionManager* recognition = &parts.textRecognition;
+    OCRResultPresenter* ocrResults = &parts.ocrResults;
+    services.extractText = [recognition, ocrResults](const QImage& image, bool collapsingLinebreaks) {
+        ScreenTextExtraction::extractAndPresent(image, collapsingLinebreaks,
+                                                ScreenTextExtraction::defaultRecognize(*recognition),
+                                                ScreenTextExtraction::defaultPresent(*ocrResults));
+    };
+    const ImageOutput output = parts.output;
+    services.copyToClipboard = [output](QImage image) { return copyToClipboard(image, output.encoder); };
+    services.saveToDefaultLocation = [output](QImage image, ImageFormat format) {
+        return CapturedImageActions::saveToDesktop(image, format, output.writer);
+    };
+    PinnedScreenshotPresenter* pins = &parts.overlays.pins();
+    services.pin = [pins](const QImage& image, const QString& id, bool linked) { pins->pin(image, id, linked); };
+    services.displayUnderPointer = [screens] { return displayUnderPointer(*screens); };
+    services.runSelfTimer = [screens](int seconds, CaptureSelection selection) {
+        return runSelfTimer(*screens, seconds, selection);
+    };
+
+    // Until an owner takes the switches over: a full screen or a window as a new request of the same flow.
+    m_flow = makeController({}).release();
+    m_flow->setParent(this);
+    const QPointer<CaptureFlowController> flow(m_flow);
+    m_flow->setModeSwitchHandler([flow](const AllInOneModeSwitch::Request& request) {
+        if (!flow)
+            return;
+        if (const auto* fullScreen = std::get_if<AllInOneModeSwitch::FullScreen>(&request))
+            flow->startFullScreenCapture(fullScreen->displayID);
+        else if (std::holds_alternative<AllInOneModeSwitch::Window>(request))
+            flow->startCapture(CaptureMode::window);
+    });
+}
+
+std::unique_ptr<CaptureFlowController> CaptureFlowServices::makeController(OwnerHooks owner) const
+{
+    CaptureFlowController::Services services = m_services;
+    services.isExternallyBusy = std::move(owner.isExternallyBusy);
+    services.onCaptureStateChanged = std::move(owner.onCaptureStateChanged);
+    services.onAllInOneModeSwitch = std::move(owner.onAllInOneModeSwitch);
+    CaptureHistoryAdmission* admission = m_admission.get();
+    services.onCaptureStored = [admission, stored = std::move(owner.onCaptureStored)](
+                                   const QImage& image, const std::optional<CaptureSession>& session) {
+        if (stored)
+            stored(image);
+        return admission->admit(image, session);
+    };
+    return std::make_unique<CaptureFlowController>(std::move(services));
+}
+
+CaptureFlowServices::~CaptureFlowServices()
+{
+    delete m_flow;
+    delete m_editor;
+}
+
+void CaptureFlowServices::setScrollingCapture(ScrollingCaptureStarting* scrolling)
+{
+    m_provider->setScrollingCapture(scrolling);
+}
+
+QCoro::Task<bool> CaptureFlowServices::runSelfTimer(const Screens& screens, int seconds, CaptureSelection selection)
+{
+    // Owned by this frame: if the frame goes, the panel goes, and a panel closed by others answers false.
+    const std::unique_ptr<SelfTimerHUD> hud = std::make_unique<SelfTimerHUD>(screens);
+    co_return co_await hud->run(seconds, selection);
+}

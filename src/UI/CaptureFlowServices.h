@@ -1,0 +1,82 @@
+#pragma once
+
+#include "CaptureFlow/AllInOneModeSwitch.h"
+#include "CaptureFlow/CaptureFlowController.h"
+#include "Storage/ImageOutput.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <memory>
+
+class AlertPresenting;
+class AnnotationEditorPresenter;
+class AppPreferences;
+class CaptureHistoryAdmission;
+class FloatingOverlayServices;
+class OCRResultPresenter;
+class PlatformBackend;
+class ScreenCaptureService;
+class Screens;
+class ScrollingCaptureStarting;
+class SystemAreaSelector;
+class SystemScreenCaptureProvider;
+class TextRecognitionManager;
+struct CaptureSelection;
+
+// The interactive screenshot flow of application mode and what it stands on: the overlay, the capture
+// provider, the history admission, the annotation editor, the completion sound and the focus given back through
+// the window manager. Every part given must outlive it. Main thread.
+class CaptureFlowServices : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Parts
+    {
+        AppPreferences& preferences;
+        const Screens& screens;
+        PlatformBackend& platform;
+        const ScreenCaptureService& captureService;
+        FloatingOverlayServices& overlays;
+        AlertPresenting& alerts;
+        OCRResultPresenter& ocrResults;
+        const TextRecognitionManager& textRecognition;
+        // Files and clipboard images, on the application's pools.
+        ImageOutput output;
+    };
+
+    // What the owner of a flow learns and decides (the application state: busy, capturing, the last capture, the
+    // all-in-one mode switches). Empty hooks do nothing.
+    struct OwnerHooks
+    {
+        std::function<bool()> isExternallyBusy;
+        std::function<void(bool capturing)> onCaptureStateChanged;
+        std::function<void(const QImage&)> onCaptureStored;
+        std::function<void(const AllInOneModeSwitch::Request&)> onAllInOneModeSwitch;
+    };
+
+    explicit CaptureFlowServices(Parts parts, QObject* parent = nullptr);
+    ~CaptureFlowServices() override;
+
+    // A flow over these services for an owner; it must not outlive them.
+    std::unique_ptr<CaptureFlowController> makeController(OwnerHooks owner) const;
+    // The flow made at construction, without an owner (its mode switches start its own new requests).
+    CaptureFlowController& flow() const { return *m_flow; }
+    AnnotationEditorPresenter& editor() const { return *m_editor; }
+    SystemScreenCaptureProvider& provider() const { return *m_provider; }
+
+    // The interactive scrolling capture the scrolling flows hand their region to; none until it is set.
+    void setScrollingCapture(ScrollingCaptureStarting* scrolling);
+
+    // The countdown panel next to the selection; false when the user cancelled.
+    static QCoro::Task<bool> runSelfTimer(const Screens& screens, int seconds, CaptureSelection selection);
+
+private:
+    std::unique_ptr<SystemAreaSelector> m_areaSelector;
+    std::unique_ptr<SystemScreenCaptureProvider> m_provider;
+    std::unique_ptr<CaptureHistoryAdmission> m_admission;
+    AnnotationEditorPresenter* m_editor = nullptr;
+    CaptureFlowController::Services m_services;
+    CaptureFlowController* m_flow = nullptr;
+};
