@@ -1,0 +1,430 @@
+#include "Capture/Scrolling/ScrollingCaptureSession.h"
+
+#include "Capture/Scrolling/HeadlessScrollingSession.h"
+#include "Capture/Scrolling/ScrollingCaptureFailure.h"
+#include "Capture/Scrolling/ScrollingRegionStream.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/SyntheticPointer.h"
+#include "Utilities/L10n.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr qint64 regionStreamFrameRate = 30;
+// A frame that moved this much but could not be joined counts towards "lost track".
+constexpr double movingStillnessScore = 0.05;
+constexpr qint64 lostTrackingStreak = 5;
+
+namespace Hint {
+const char* const waitingForCursor = QT_TRANSLATE_NOOP("L10n", "Move the cursor into the capture area to scroll.");
+const char* const autoScrollRefused = QT_TRANSLATE_NOOP("L10n", "Enable Accessibility for Vellumix, then try Auto Scroll again.");
+const char* const reachedEnd = QT_TRANSLATE_NOOP("L10n", "Reached the end — click Done to save.");
+const char* const cannotScroll = QT_TRANSLATE_NOOP("L10n", "This window can't be auto-scrolled. Scroll manually.");
+const char* const rowLimit = QT_TRANSLATE_NOOP("L10n", "Reached the length limit — click Done to save what was stitched.");
+const char* const streamStopped = QT_TRANSLATE_NOOP("L10n", "Capture stopped unexpectedly — click Done to save what was stitched.");
+const char* const lostTrack = QT_TRANSLATE_NOOP("L10n", "Lost track — scroll back a little to reconnect.");
+}  // namespace Hint
+
+QString hintText(const char* key)
+{
+    return L10n::translated(QString::fromUtf8(key));
+}
+
+}  // namespace
+
+std::shared_ptr<ScrollingCaptureSession> ScrollingCaptureSession::create(
+    PlatformBackend& platform, const Screens& screens, CaptureSelection selection, QString captureID, bool autoScroll,
+    ScrollingCaptureConfiguration configuration, MakeChrome makeChrome, Sleep sleep, MakeFrameSource makeFrameSource)
+{
+    std::shared_ptr<ScrollingCaptureSession> session(new ScrollingCaptureSession);
+    session->m_selection = std::move(selection);
+    session->m_captureID = std::move(captureID);
+    session->m_autoScroll = autoScroll;
+    session->m_configuration = configuration;
+    session->m_makeChrome = std::move(makeChrome);
+    session->m_makeFrameSource = std::move(makeFrameSource);
+    if (!session->m_makeFrameSource) {
+        session->m_makeFrameSource = [&platform, &screens](const CaptureSelection& area) -> std::shared_ptr<ScrollingFrameSourcing> {
+            return std::make_shared<ScrollingRegionStream>(platform, screens, area.screen, area.frame,
+                                                           regionStreamFrameRate);
+        };
+    }
+    SyntheticPointer& pointer = platform.syntheticPointer();
+    const QRect region = HeadlessScrollingSession::regionInRootPixels(session->m_selection.frame,
+                                                                      session->m_selection.screen);
+    session->isCursorInRegion = [&pointer, region] {
+        const std::optional<QPoint> at = pointer.pointerPosition();
+        return at && region.contains(*at);
+    };
+    session->runOptions.sleep = std::move(sleep);
+    session->runOptions.postScroll = ScrollingAutoScroller::wheelClicks(pointer);
+    return session;
+}
+
+ScrollingCapturePreviewRequest ScrollingCaptureSession::previewRequest() const
+{
+    const double scale = std::max(m_selection.screen.backingScaleFactor, 1.0);
+    return {qint64(std::ceil(scale * m_configuration.previewWidth)),
+            qint64(std::ceil(scale * m_selection.screen.visibleFrame.height() * m_configuration.previewMaxHeightRatio))};
+}
+
+void ScrollingCaptureSession::advanceTo(LifecycleState state)
+{
+    if (int(state) > int(m_state))
+        m_state = state;
+}
+
+QCoro::Task<std::optional<QImage>> ScrollingCaptureSession::run()
+{
+    const auto self = shared_from_this();
+    if (m_state != LifecycleState::idle)
+        ScrollingCaptureFailure::raise(QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Scrolling capture session can only be run once")));
+
+    const std::shared_ptr<ScrollingFrameSourcing> source = m_makeFrameSource(m_selection);
+    ScrollingCaptureRun::Options options = runOptions;
+    // The session scales its own previews, off the pump's path (requestPreview()).
+    options.previewRequest.reset();
+    // Only Done and Cancel end an interactive capture.
+    options.idleTimeoutSeconds.reset();
+    const std::weak_ptr<ScrollingCaptureSession> weak = weak_from_this();
+    options.onFrame = [weak](const ScrollingCaptureRun::FrameOutcome& outcome) {
+        if (const auto session = weak.lock())
+            session->handleFrame(outcome);
+    };
+    m_run = ScrollingCaptureRun::create(source, m_configuration, std::move(options));
+    advanceTo(LifecycleState::presenting);
+
+    std::exception_ptr startError;
+    try {
+        QCoro::Task<> starting = m_run->start();
+        co_await std::move(starting);
+    } catch (...) {
+        startError = std::current_exception();
+    }
+    if (startError) {
+        m_run.reset();
+        advanceTo(LifecycleState::finished);
+        std::rethrow_exception(startError);
+    }
+
+    m_chrome = m_makeChrome();
+    ScrollingCaptureChrome::Actions actions;
+    actions.done = [weak] {
+        if (const auto session = weak.lock())
+            session->done();
+    };
+    actions.cancel = [weak] {
+        if (const auto session = weak.lock())
+            session->cancel();
+    };
+    actions.toggleAutoScroll = [weak] {
+        if (const auto session = weak.lock())
+            session->toggleAutoScroll();
+    };
+    m_chrome->show(m_selection, m_autoScroll, m_run->firstFrameImage(), std::move(actions));
+    advanceTo(LifecycleState::capturing);
+    pollingLoop(weak);
+
+    Outcome outcome = co_await m_outcome;
+    if (const auto* error = std::get_if<std::exception_ptr>(&outcome))
+        std::rethrow_exception(*error);
+    co_return std::get<std::optional<QImage>>(std::move(outcome));
+}
+
+QCoro::Task<> ScrollingCaptureSession::pollingLoop(std::weak_ptr<ScrollingCaptureSession> weak)
+{
+    for (;;) {
+        std::shared_ptr<ScrollingCaptureRun> run;
+        if (const auto session = weak.lock(); session && !session->m_pollingCancelled)
+            run = session->m_run;
+        if (!run)
+            break;
+        QCoro::Task<> pausing = run->sleep()(run->pollingIntervalNanoseconds());
+        co_await std::move(pausing);
+        const auto session = weak.lock();
+        if (!session || session->m_pollingCancelled || session->m_state != LifecycleState::capturing)
+            break;
+        QCoro::Task<> polling = run->pollOnce();
+        co_await std::move(polling);
+    }
+    if (const auto session = weak.lock())
+        session->m_pollingEnded.deliver(true);
+}
+
+void ScrollingCaptureSession::done()
+{
+    if (m_state == LifecycleState::capturing)
+        finish(shared_from_this(), true);
+}
+
+void ScrollingCaptureSession::cancel()
+{
+    if (m_state == LifecycleState::capturing)
+        finish(shared_from_this(), false);
+}
+
+QCoro::Task<> ScrollingCaptureSession::finish(std::shared_ptr<ScrollingCaptureSession> self, bool accepted)
+{
+    if (self->m_state != LifecycleState::capturing)
+        co_return;
+    self->advanceTo(LifecycleState::finishing);
+    self->m_pollingCancelled = true;
+    self->closeChrome();
+    const std::shared_ptr<ScrollingCaptureRun> run = self->m_run;
+
+    if (!accepted) {
+        QCoro::Task<> stopping = run->stop();
+        co_await std::move(stopping);
+        self->m_run.reset();
+        self->resume(std::optional<QImage>());
+        co_return;
+    }
+
+    // No poll may run while the last frame is settled and the image rendered.
+    co_await self->m_pollingEnded;
+    Outcome outcome;
+    try {
+        run->disarmAutoScroll();
+        // The last scroll step may be shorter than a normal append allows: the image still ends where the view does.
+        QCoro::Task<bool> settling = run->settleOnLatestFrame();
+        co_await std::move(settling);
+        QCoro::Task<> stopping = run->stop();
+        co_await std::move(stopping);
+        QCoro::Task<QImage> rendering = run->renderFinalImage();
+        outcome = std::optional<QImage>(co_await std::move(rendering));
+    } catch (...) {
+        outcome = std::current_exception();
+    }
+    if (!run->isStopped()) {
+        QCoro::Task<> stopping = run->stop();
+        co_await std::move(stopping);
+    }
+    self->m_run.reset();
+    self->resume(std::move(outcome));
+}
+
+void ScrollingCaptureSession::resume(Outcome outcome)
+{
+    if (m_state == LifecycleState::finished)
+        return;
+    advanceTo(LifecycleState::finished);
+    m_outcome.deliver(std::move(outcome));
+}
+
+void ScrollingCaptureSession::closeChrome()
+{
+    if (m_chrome) {
+        m_chrome->close();
+        m_chrome.reset();
+    }
+}
+
+void ScrollingCaptureSession::handleFrame(const ScrollingCaptureRun::FrameOutcome& outcome)
+{
+    if (std::holds_alternative<std::exception_ptr>(outcome)) {
+        // A frame that failed on its own is skipped; a stream that stopped ends the growth of the image.
+        if (m_run && m_run->ending() == ScrollingCaptureRun::Ending::streamFailed && m_chrome) {
+            turnAutoScrollButtonOff();
+            setHint(hintText(Hint::streamStopped));
+        }
+        return;
+    }
+    const auto& result = std::get<ScrollingCaptureFrameProcessingResult>(outcome);
+    const bool wasAutoScrolling = m_autoScrollButtonActive;
+    switch (result.disposition.kind()) {
+    case ScrollingCaptureFrameDisposition::Kind::reachedRowLimit:
+        noteRowLimitReached();
+        break;
+    case ScrollingCaptureFrameDisposition::Kind::ignored:
+        noteMovingIgnoredFrame(result);
+        break;
+    case ScrollingCaptureFrameDisposition::Kind::ambiguous:
+        // The content repeats, so the run stopped the auto-scroller; scrolling by hand may still find a match.
+        if (wasAutoScrolling && m_run && !m_run->isAutoScrolling()) {
+            turnAutoScrollButtonOff();
+            m_isShowingLostTrackingHint = true;
+            setHint(hintText(Hint::lostTrack));
+        } else {
+            noteMovingIgnoredFrame(result);
+        }
+        break;
+    case ScrollingCaptureFrameDisposition::Kind::appended:
+        clearLostTrackingHint();
+        requestPreview();
+        break;
+    }
+    // The run stops the auto-scroller by itself when it ends: the button follows.
+    if (m_autoScrollButtonActive && m_run && !m_run->isAutoScrolling())
+        turnAutoScrollButtonOff();
+}
+
+void ScrollingCaptureSession::toggleAutoScroll()
+{
+    if (!m_autoScroll || m_state != LifecycleState::capturing || !m_run)
+        return;
+    if (m_run->isAutoScrolling()) {
+        m_run->disarmAutoScroll();
+        turnAutoScrollButtonOff();
+        setHint(std::nullopt);
+        return;
+    }
+    armAutoScroll();
+}
+
+void ScrollingCaptureSession::armAutoScroll()
+{
+    if (!m_autoScroll || m_state != LifecycleState::capturing || !m_run
+        || m_run->ending() == ScrollingCaptureRun::Ending::streamFailed)
+        return;
+    const std::weak_ptr<ScrollingCaptureSession> weak = weak_from_this();
+    ScrollingCaptureRun::AutoScrollPlan plan;
+    plan.isCursorInRegion = [weak] {
+        const auto session = weak.lock();
+        return session && session->isCursorInRegion && session->isCursorInRegion();
+    };
+    plan.onScrolling = [weak] {
+        if (const auto session = weak.lock())
+            session->setHint(std::nullopt);
+    };
+    plan.onWaitingForCursor = [weak] {
+        if (const auto session = weak.lock())
+            session->setHint(hintText(Hint::waitingForCursor));
+    };
+    plan.onEnded = [weak](ScrollingCaptureRun::Ending ending) {
+        if (const auto session = weak.lock())
+            session->handleAutoScrollEnded(ending);
+    };
+    if (!m_run->armAutoScroll(std::move(plan))) {
+        // Synthetic input is what auto-scroll needs; scrolling by hand goes on.
+        setHint(hintText(Hint::autoScrollRefused));
+        return;
+    }
+    m_movingIgnoredStreak = 0;
+    m_isShowingLostTrackingHint = false;
+    m_isShowingRowLimitHint = false;
+    m_autoScrollButtonActive = true;
+    if (m_chrome)
+        m_chrome->setAutoScrollActive(true);
+}
+
+void ScrollingCaptureSession::handleAutoScrollEnded(ScrollingCaptureRun::Ending ending)
+{
+    using Ending = ScrollingCaptureRun::Ending;
+    turnAutoScrollButtonOff();
+    switch (ending) {
+    case Ending::reachedEnd:
+    case Ending::idle:
+        setHint(hintText(Hint::reachedEnd));
+        break;
+    case Ending::cannotScroll:
+        setHint(hintText(Hint::cannotScroll));
+        break;
+    case Ending::reachedRowLimit:
+        setHint(hintText(Hint::rowLimit));
+        break;
+    case Ending::streamFailed:
+        setHint(hintText(Hint::streamStopped));
+        break;
+    case Ending::ambiguousContent:
+        setHint(hintText(Hint::lostTrack));
+        break;
+    }
+}
+
+void ScrollingCaptureSession::noteRowLimitReached()
+{
+    if (m_isShowingRowLimitHint)
+        return;
+    m_isShowingRowLimitHint = true;
+    turnAutoScrollButtonOff();
+    setHint(hintText(Hint::rowLimit));
+}
+
+void ScrollingCaptureSession::noteMovingIgnoredFrame(const ScrollingCaptureFrameProcessingResult& result)
+{
+    if (!result.stillnessScore || *result.stillnessScore <= movingStillnessScore)
+        return;
+    if (m_run && m_run->isAutoScrolling())
+        return;
+    ++m_movingIgnoredStreak;
+    if (m_movingIgnoredStreak >= lostTrackingStreak && !m_isShowingLostTrackingHint) {
+        m_isShowingLostTrackingHint = true;
+        setHint(hintText(Hint::lostTrack));
+    }
+}
+
+void ScrollingCaptureSession::clearLostTrackingHint()
+{
+    m_movingIgnoredStreak = 0;
+    if (m_isShowingLostTrackingHint) {
+        m_isShowingLostTrackingHint = false;
+        setHint(std::nullopt);
+    }
+}
+
+void ScrollingCaptureSession::turnAutoScrollButtonOff()
+{
+    if (!m_autoScrollButtonActive)
+        return;
+    m_autoScrollButtonActive = false;
+    if (m_chrome)
+        m_chrome->setAutoScrollActive(false);
+}
+
+void ScrollingCaptureSession::setHint(const std::optional<QString>& hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    if (m_chrome)
+        m_chrome->setHint(hint);
+}
+
+void ScrollingCaptureSession::requestPreview()
+{
+    m_previewWanted = true;
+    if (m_previewRendering || m_state != LifecycleState::capturing)
+        return;
+    m_previewRendering = true;
+    previewLoop(shared_from_this());
+}
+
+QCoro::Task<> ScrollingCaptureSession::previewLoop(std::shared_ptr<ScrollingCaptureSession> self)
+{
+    const auto now = [&self] {
+        return self->runOptions.now ? self->runOptions.now() : ScrollingCaptureRun::Clock::now();
+    };
+    while (self->m_previewWanted && self->m_state == LifecycleState::capturing && self->m_run && self->m_run->pump()) {
+        const std::shared_ptr<ScrollingCaptureRun> run = self->m_run;
+        if (self->m_lastPreviewAt) {
+            const auto due = *self->m_lastPreviewAt + previewInterval;
+            const auto remaining = std::chrono::duration_cast<std::chrono::nanoseconds>(due - now()).count();
+            if (remaining > 0) {
+                QCoro::Task<> pausing = run->sleep()(quint64(remaining));
+                co_await std::move(pausing);
+                if (self->m_state != LifecycleState::capturing)
+                    break;
+            }
+        }
+        // Everything appended until now is in this render; later appends ask for the next one.
+        self->m_previewWanted = false;
+        const std::shared_ptr<ScrollingCaptureStitcher> stitcher = run->pump()->stitcher();
+        const ScrollingCapturePreviewRequest request = self->previewRequest();
+        QImage image;
+        try {
+            QCoro::Task<QImage> rendering = stitcher->perform([composer = &stitcher->composer(), request] {
+                return composer->renderPreview(request.maxWidth, request.maxHeight);
+            });
+            image = co_await std::move(rendering);
+        } catch (...) {
+            // A preview that cannot be made leaves the previous one up; the capture goes on.
+        }
+        self->m_lastPreviewAt = now();
+        if (self->m_state == LifecycleState::capturing && self->m_chrome && !image.isNull()) {
+            self->m_chrome->showPreview(image);
+            ++self->m_previewsShown;
+        }
+    }
+    self->m_previewRendering = false;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Capture/CaptureSelection.h"
+#include "Capture/Scrolling/ScrollingCaptureChrome.h"
+#include "Capture/Scrolling/ScrollingCaptureConfiguration.h"
+#include "Capture/Scrolling/ScrollingCaptureRun.h"
+#include "Capture/Scrolling/ScrollingFrameSourcing.h"
+#include "Utilities/OneShotResult.h"
+
+#include <QCoroTask>
+#include <QImage>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+class PlatformBackend;
+class Screens;
+
+// One interactive scrolling capture of a selected region: starts a capture run on the region, shows the chrome
+// (outline, control panel, live preview) once the first frame is in, polls the run every 16 ms while the user
+// scrolls with the wheel or lets the auto-scroller scroll, keeps the user informed through the panel's hint, and
+// ends only when the user presses Done (the stitched image) or Cancel (nothing). No keys, no time limit.
+//
+// The live preview is scaled on the stitcher's thread, at most one at a time and no more often than
+// `previewInterval`, so the main thread and the frame pump never wait for it.
+//
+// States only move forward: idle -> presenting (waiting for the first frame) -> capturing (chrome shown) ->
+// finishing (Done or Cancel pressed) -> finished (result delivered). Buttons act only while capturing. Main thread.
+class ScrollingCaptureSession : public std::enable_shared_from_this<ScrollingCaptureSession>
+{
+public:
+    enum class LifecycleState { idle, presenting, capturing, finishing, finished };
+
+    using Sleep = ScrollingCaptureRun::Sleep;
+    using MakeFrameSource = std::function<std::shared_ptr<ScrollingFrameSourcing>(const CaptureSelection&)>;
+    using MakeChrome = std::function<std::unique_ptr<ScrollingCaptureChrome>()>;
+
+    static constexpr std::chrono::milliseconds previewInterval{150};
+
+    // Frames, the pointer and wheel events come from `platform` (the region's display found among `screens`)
+    // unless the seams replace them; both outlive the session. `autoScroll` offers the Auto Scroll button.
+    static std::shared_ptr<ScrollingCaptureSession> create(PlatformBackend& platform, const Screens& screens,
+                                                           CaptureSelection selection, QString captureID,
+                                                           bool autoScroll, ScrollingCaptureConfiguration configuration,
+                                                           MakeChrome makeChrome, Sleep sleep = {},
+                                                           MakeFrameSource makeFrameSource = {});
+
+    // Performs the capture, once: the stitched image after Done, nothing after Cancel. Throws the start's error
+    // (no window was shown then), a rendering error after Done, and the capture error "Scrolling capture session
+    // can only be run once" on a second call.
+    QCoro::Task<std::optional<QImage>> run();
+
+    // The chrome's buttons.
+    void done();
+    void cancel();
+    void toggleAutoScroll();
+
+    LifecycleState lifecycleState() const { return m_state; }
+    const CaptureSelection& selection() const { return m_selection; }
+    const QString& captureID() const { return m_captureID; }
+    std::optional<QString> hint() const { return m_hint; }
+    bool isAutoScrollButtonActive() const { return m_autoScrollButtonActive; }
+    const std::shared_ptr<ScrollingCaptureRun>& captureRun() const { return m_run; }
+    // The box the live preview is scaled into, in pixels.
+    ScrollingCapturePreviewRequest previewRequest() const;
+    int previewsShown() const { return m_previewsShown; }
+
+    // Seams: whether the pointer is in the region (default: the platform's pointer), and the run's clock,
+    // permission check and wheel poster (default: the platform's wheel clicks).
+    std::function<bool()> isCursorInRegion;
+    ScrollingCaptureRun::Options runOptions;
+
+private:
+    using Outcome = std::variant<std::optional<QImage>, std::exception_ptr>;
+
+    ScrollingCaptureSession() = default;
+
+    void advanceTo(LifecycleState state);
+    void handleFrame(const ScrollingCaptureRun::FrameOutcome& outcome);
+    void armAutoScroll();
+    void handleAutoScrollEnded(ScrollingCaptureRun::Ending ending);
+    void noteRowLimitReached();
+    void noteMovingIgnoredFrame(const ScrollingCaptureFrameProcessingResult& result);
+    void clearLostTrackingHint();
+    void turnAutoScrollButtonOff();
+    void setHint(const std::optional<QString>& hint);
+    void requestPreview();
+    void closeChrome();
+    void resume(Outcome outcome);
+
+    static QCoro::Task<> pollingLoop(std::weak_ptr<ScrollingCaptureSession> weak);
+    static QCoro::Task<> previewLoop(std::shared_ptr<ScrollingCaptureSession> self);
+    static QCoro::Task<> finish(std::shared_ptr<ScrollingCaptureSession> self, bool accepted);
+
+    CaptureSelection m_selection;
+    QString m_captureID;
+    bool m_autoScroll = false;
+    ScrollingCaptureConfiguration m_configuration;
+    MakeChrome m_makeChrome;
+    MakeFrameSource m_makeFrameSource;
+
+    std::shared_ptr<ScrollingCaptureRun> m_run;
+    std::unique_ptr<ScrollingCaptureChrome> m_chrome;
+    OneShotResult<Outcome> m_outcome;
+    OneShotResult<bool> m_pollingEnded;
+    bool m_pollingCancelled = false;
+    LifecycleState m_state = LifecycleState::idle;
+
+    std::optional<QString> m_hint;
+    bool m_autoScrollButtonActive = false;
+    qint64 m_movingIgnoredStreak = 0;
+    bool m_isShowingLostTrackingHint = false;
+    bool m_isShowingRowLimitHint = false;
+
+    bool m_previewWanted = false;
+    bool m_previewRendering = false;
+    std::optional<ScrollingCaptureRun::Clock::time_point> m_lastPreviewAt;
+    int m_previewsShown = 0;
+};

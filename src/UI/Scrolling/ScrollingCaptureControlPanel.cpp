@@ -1,0 +1,85 @@
+#include "UI/Scrolling/ScrollingCaptureControlPanel.h"
+
+#include "Capture/Scrolling/ScrollingCaptureOverlayLayout.h"
+#include "UI/Overlay/OverlayHintBadge.h"
+#include "UI/Overlay/OverlayToolbarLayout.h"
+#include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
+
+#include <QPainterPath>
+#include <QRegion>
+
+#include <cmath>
+
+namespace {
+
+constexpr double toolbarCornerRadius = 16;
+
+QRegion rounded(const QRect& rect, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect), radius, radius);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+}  // namespace
+
+ScrollingCaptureControlPanel::ScrollingCaptureControlPanel(bool autoScrollAvailable, std::function<void()> onDone,
+                                                           std::function<void()> onCancel,
+                                                           std::function<void()> onToggleAutoScroll, ToRoot toRoot)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint
+                           | Qt::WindowDoesNotAcceptFocus)
+    , m_toRoot(std::move(toRoot))
+{
+    setObjectName(QStringLiteral("scrollingCaptureControlPanel"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    m_view = new ScrollingCaptureControlPanelView(autoScrollAvailable, std::move(onDone), std::move(onCancel),
+                                                  std::move(onToggleAutoScroll), this);
+}
+
+void ScrollingCaptureControlPanel::place(const Placement& placement)
+{
+    m_placement = placement;
+    // Twice the panel's width: room for a badge that leans away from the region. Only the toolbar and the badge
+    // are in the window's shape.
+    const QSize strip = ScrollingCaptureControlPanelView::stripSize(
+        OverlayToolbarLayout::barSize(m_view->toolbarItems()), int(2 * ScrollingCaptureOverlayLayout::panelWidth));
+    const Rect& bar = placement.barFrame;
+    const double slot = ScrollingCaptureControlPanelView::badgeSlotHeight;
+    m_windowFrame = Rect(bar.midX() - strip.width() / 2.0, bar.minY() - slot, strip.width(), strip.height()).integral();
+    const QRect root = m_toRoot(m_windowFrame);
+    setGeometry(root);
+    m_view->setGeometry(rect());
+    // A region that leaves no room beside it on its screen: the buttons stay usable, over the region.
+    m_keepClearInWindow = placement.barFrame.intersects(placement.keepClear)
+        ? QRect()
+        : m_toRoot(placement.keepClear).translated(-root.topLeft());
+    updateShape();
+}
+
+void ScrollingCaptureControlPanel::setAutoScrollHint(const std::optional<QString>& hint)
+{
+    if (hint == m_view->hintText())
+        return;
+    m_view->setHintText(hint);
+    if (hint) {
+        const QSizeF size = m_view->hintBadge()->fittingSize(ScrollingCaptureOverlayLayout::panelWidth);
+        const Rect badge = ScrollingCaptureOverlayLayout::hintBadgeFrame(
+            m_placement.barFrame, Size(std::ceil(size.width()), std::ceil(size.height())), m_placement.keepClear,
+            m_placement.visibleFrame);
+        m_view->setBadgePlacement(badge.maxY() <= m_placement.barFrame.minY(), int(badge.minX() - m_windowFrame.minX()));
+    }
+    updateShape();
+}
+
+QRegion ScrollingCaptureControlPanel::shape() const
+{
+    QRegion region = rounded(m_view->barFrame(), toolbarCornerRadius);
+    if (const QRect badge = m_view->badgeFrame(); badge.isValid())
+        region += rounded(badge, badge.height() / 2.0);
+    return region.subtracted(QRegion(m_keepClearInWindow));
+}
+
+void ScrollingCaptureControlPanel::updateShape()
+{
+    setMask(shape());
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Utilities/Rect.h"
+
+#include <QRect>
+#include <QRegion>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ScrollingCaptureControlPanelView;
+
+// The floating window of the scrolling capture's control panel: frameless, above other windows, never takes the
+// focus, so the scrolled application keeps it. Without a compositor a window cannot be translucent, so it is
+// shaped to what it shows (the toolbar and, while there is a hint, the badge), and the captured region is cut
+// out of that shape, so the panel never shows up in the captured frames. Only a region that leaves no room for
+// the toolbar on its screen gets the panel over it, whole, and then in its frames.
+class ScrollingCaptureControlPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Where the panel is, in bottom-left global points: its toolbar, the part of the screen to keep clear (the
+    // region and its outline) and the visible frame the badge must stay in.
+    struct Placement
+    {
+        Rect barFrame;
+        Rect keepClear;
+        Rect visibleFrame;
+    };
+    // Turns a rectangle in bottom-left global points into root coordinates.
+    using ToRoot = std::function<QRect(const Rect&)>;
+
+    ScrollingCaptureControlPanel(bool autoScrollAvailable, std::function<void()> onDone,
+                                 std::function<void()> onCancel, std::function<void()> onToggleAutoScroll,
+                                 ToRoot toRoot);
+
+    ScrollingCaptureControlPanelView* panelView() const { return m_view; }
+
+    // Puts the window around the toolbar's frame.
+    void place(const Placement& placement);
+    // Nothing hides the badge; an unchanged hint changes nothing. The badge goes above the toolbar, or below it
+    // when above would cover the region or leave the screen.
+    void setAutoScrollHint(const std::optional<QString>& hint);
+
+    // The window's shape in its own coordinates.
+    QRegion shape() const;
+
+private:
+    void updateShape();
+
+    ScrollingCaptureControlPanelView* m_view = nullptr;
+    ToRoot m_toRoot;
+    Placement m_placement;
+    Rect m_windowFrame;
+    QRect m_keepClearInWindow;
+};

@@ -1,0 +1,140 @@
+#include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
+
+#include "Capture/Scrolling/ScrollingCaptureOverlayLayout.h"
+#include "UI/Overlay/OverlayGlassPanel.h"
+#include "UI/Overlay/OverlayHintBadge.h"
+#include "UI/Overlay/OverlayToolbarButton.h"
+#include "UI/Overlay/OverlayToolbarDivider.h"
+#include "UI/Overlay/OverlayToolbarSpec.h"
+#include "Utilities/L10n.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double toolbarCornerRadius = 16;
+
+}  // namespace
+
+ScrollingCaptureControlPanelView::ScrollingCaptureControlPanelView(bool autoScrollAvailable,
+                                                                   std::function<void()> onDone,
+                                                                   std::function<void()> onCancel,
+                                                                   std::function<void()> onToggleAutoScroll,
+                                                                   QWidget* parent)
+    : QWidget(parent)
+    , m_autoScrollAvailable(autoScrollAvailable)
+{
+    setObjectName(QStringLiteral("scrollingCaptureControlPanelView"));
+    using Button = OverlayToolbarButton;
+    m_toolbarGroup = new OverlayGlassPanel(toolbarCornerRadius, this);
+    m_hintBadge = new OverlayHintBadge(OverlayHintBadge::Size::compact, this);
+    m_hintBadge->hide();
+    if (m_autoScrollAvailable) {
+        m_autoScrollButton = new Button(std::nullopt, Button::Style::action, QStringLiteral("arrow.down"),
+                                        L10n::tr("Auto Scroll"), Button::Emphasis::plain(), m_toolbarGroup);
+        m_autoScrollButton->setObjectName(QStringLiteral("autoScrollButton"));
+        connect(m_autoScrollButton, &QAbstractButton::clicked, this, [onToggleAutoScroll] { onToggleAutoScroll(); });
+        m_divider = new OverlayToolbarDivider(m_toolbarGroup);
+    }
+    m_cancelButton = new Button(std::nullopt, Button::Style::action, QStringLiteral("xmark"), L10n::tr("Cancel"),
+                                Button::Emphasis::plain(), m_toolbarGroup);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_cancelButton, &QAbstractButton::clicked, this, [onCancel] { onCancel(); });
+    m_doneButton = new Button(std::nullopt, Button::Style::action, QStringLiteral("checkmark"), L10n::tr("Done"),
+                              Button::Emphasis::primary(), m_toolbarGroup);
+    m_doneButton->setObjectName(QStringLiteral("doneButton"));
+    connect(m_doneButton, &QAbstractButton::clicked, this, [onDone] { onDone(); });
+    resize(stripSize(OverlayToolbarLayout::barSize(toolbarItems()), int(ScrollingCaptureOverlayLayout::panelWidth)));
+}
+
+OverlayToolbarLayout::Groups ScrollingCaptureControlPanelView::toolbarItems() const
+{
+    std::vector<OverlayToolbarLayout::Item> items;
+    if (m_autoScrollAvailable) {
+        items.push_back({m_autoScrollButton, actionWidth});
+        items.push_back({m_divider, dividerWidth});
+    }
+    items.push_back({m_cancelButton, actionWidth});
+    items.push_back({m_doneButton, actionWidth});
+    return {items};
+}
+
+QSize ScrollingCaptureControlPanelView::stripSize(QSize barSize, int panelWidth)
+{
+    return QSize(std::max(panelWidth, barSize.width()), barSize.height() + 2 * badgeSlotHeight);
+}
+
+QRect ScrollingCaptureControlPanelView::barFrame() const
+{
+    const QSize bar = OverlayToolbarLayout::barSize(toolbarItems());
+    // Halves round away from zero, as every toolbar of the kit is centred.
+    const int x = int(std::lround((width() - bar.width()) * 0.5));
+    return QRect(QPoint(x, badgeSlotHeight), bar);
+}
+
+QRect ScrollingCaptureControlPanelView::badgeFrame() const
+{
+    if (!m_hintText)
+        return {};
+    const QSizeF fitting = m_hintBadge->fittingSize(ScrollingCaptureOverlayLayout::panelWidth);
+    const QSize size(int(std::ceil(fitting.width())), int(std::ceil(fitting.height())));
+    const QRect bar = barFrame();
+    const int x = m_badgeX.value_or(int(std::floor((width() - size.width()) * 0.5)));
+    const int y = m_badgeBelowBar ? bar.bottom() + 1 + (badgeSlotHeight - size.height())
+                                  : bar.top() - badgeSlotHeight;
+    return QRect(QPoint(x, y), size);
+}
+
+void ScrollingCaptureControlPanelView::setAutoScrollActive(bool active)
+{
+    if (active == m_isAutoScrollActive)
+        return;
+    m_isAutoScrollActive = active;
+    applyAutoScrollButtonState();
+}
+
+void ScrollingCaptureControlPanelView::applyAutoScrollButtonState()
+{
+    if (!m_autoScrollButton)
+        return;
+    const QString symbol = m_isAutoScrollActive ? QStringLiteral("pause.fill") : QStringLiteral("arrow.down");
+    if (symbol != m_autoScrollButton->symbolName())
+        m_autoScrollButton->setSymbolName(symbol);
+    m_autoScrollButton->setTitle(m_isAutoScrollActive ? L10n::tr("Pause") : L10n::tr("Auto Scroll"));
+    m_autoScrollButton->setEmphasis(m_isAutoScrollActive
+                                        ? OverlayToolbarButton::Emphasis::active(OverlayToolbarSpec::progressTint())
+                                        : OverlayToolbarButton::Emphasis::plain());
+}
+
+void ScrollingCaptureControlPanelView::setHintText(const std::optional<QString>& text)
+{
+    if (text == m_hintText)
+        return;
+    m_hintText = text;
+    m_hintBadge->setText(text.value_or(QString()));
+    m_hintBadge->setVisible(text.has_value());
+    layoutContents();
+}
+
+void ScrollingCaptureControlPanelView::setBadgePlacement(bool below, std::optional<int> x)
+{
+    if (below == m_badgeBelowBar && x == m_badgeX)
+        return;
+    m_badgeBelowBar = below;
+    m_badgeX = x;
+    layoutContents();
+}
+
+void ScrollingCaptureControlPanelView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutContents();
+}
+
+void ScrollingCaptureControlPanelView::layoutContents()
+{
+    OverlayToolbarLayout::layout(toolbarItems(), {m_toolbarGroup}, barFrame());
+    if (m_hintText)
+        m_hintBadge->setGeometry(badgeFrame());
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "UI/Overlay/OverlayToolbarLayout.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class OverlayGlassPanel;
+class OverlayHintBadge;
+class OverlayToolbarButton;
+class OverlayToolbarDivider;
+
+// The content of the scrolling capture's control panel: one toolbar group with Auto Scroll (when offered), a
+// divider, Cancel and Done, and a compact hint badge. The view is a strip with the toolbar centred in its
+// middle and one slot for the badge above it and one below, so the badge can go on the side away from the
+// captured region. It reports presses through its callbacks and holds no capture state.
+class ScrollingCaptureControlPanelView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The room above and below the toolbar: the badge, 32 high, and the gap to the toolbar.
+    static constexpr int badgeSlotHeight = 42;
+    static constexpr int actionWidth = 64;
+    static constexpr int dividerWidth = 8;
+
+    ScrollingCaptureControlPanelView(bool autoScrollAvailable, std::function<void()> onDone,
+                                     std::function<void()> onCancel, std::function<void()> onToggleAutoScroll,
+                                     QWidget* parent = nullptr);
+
+    bool autoScrollAvailable() const { return m_autoScrollAvailable; }
+    // Nothing when auto-scroll is not offered.
+    OverlayToolbarButton* autoScrollButton() const { return m_autoScrollButton; }
+    OverlayToolbarButton* cancelButton() const { return m_cancelButton; }
+    OverlayToolbarButton* doneButton() const { return m_doneButton; }
+    OverlayToolbarDivider* divider() const { return m_divider; }
+    OverlayHintBadge* hintBadge() const { return m_hintBadge; }
+
+    bool isAutoScrollActive() const { return m_isAutoScrollActive; }
+    // Shows "Pause" while active, "Auto Scroll" otherwise.
+    void setAutoScrollActive(bool active);
+
+    std::optional<QString> hintText() const { return m_hintText; }
+    // Nothing hides the badge; an unchanged text changes nothing.
+    void setHintText(const std::optional<QString>& text);
+    bool isBadgeBelowBar() const { return m_badgeBelowBar; }
+    // The badge in the slot above the toolbar or below it, at `x` (nothing: centred).
+    void setBadgePlacement(bool below, std::optional<int> x);
+
+    OverlayToolbarLayout::Groups toolbarItems() const;
+    // The toolbar and the badge (null while hidden) in the view's coordinates.
+    QRect barFrame() const;
+    QRect badgeFrame() const;
+    // The view's size for a toolbar of this many items.
+    static QSize stripSize(QSize barSize, int panelWidth);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyAutoScrollButtonState();
+    void layoutContents();
+
+    bool m_autoScrollAvailable;
+    OverlayGlassPanel* m_toolbarGroup = nullptr;
+    OverlayToolbarButton* m_autoScrollButton = nullptr;
+    OverlayToolbarDivider* m_divider = nullptr;
+    OverlayToolbarButton* m_cancelButton = nullptr;
+    OverlayToolbarButton* m_doneButton = nullptr;
+    OverlayHintBadge* m_hintBadge = nullptr;
+    bool m_isAutoScrollActive = false;
+    std::optional<QString> m_hintText;
+    bool m_badgeBelowBar = false;
+    std::optional<int> m_badgeX;
+};

@@ -1,0 +1,350 @@
+#include "Capture/CaptureError.h"
+#include "Capture/Screens.h"
+#include "Capture/Scrolling/ScrollingCaptureSession.h"
+
+#include "support/FakeScrollingFrameSource.h"
+#include "support/ScrollingPageFixtures.h"
+#include "support/TestPlatform.h"
+#include "support/VirtualTime.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ScrollingPageFixtures;
+using State = ScrollingCaptureSession::LifecycleState;
+
+constexpr int rowsPerLine = 5;
+constexpr int frameHeight = 240;
+
+// What the session showed, as a person would see it.
+struct ChromeLog
+{
+    int made = 0;
+    bool shown = false;
+    bool closed = false;
+    bool autoScrollAvailable = false;
+    bool autoScrollActive = false;
+    std::optional<QString> hint;
+    std::vector<QString> hintsShown;
+    std::vector<QImage> previews;
+    std::vector<VirtualTime::Clock::time_point> previewTimes;
+    ScrollingCaptureChrome::Actions actions;
+};
+
+class FakeChrome : public ScrollingCaptureChrome
+{
+public:
+    FakeChrome(ChromeLog& log, VirtualTime& time) : m_log(log), m_time(time) { ++m_log.made; }
+
+    void show(const CaptureSelection&, bool autoScrollAvailable, const QImage& initialImage, Actions actions) override
+    {
+        m_log.shown = true;
+        m_log.autoScrollAvailable = autoScrollAvailable;
+        m_log.actions = std::move(actions);
+        m_log.previews.push_back(initialImage);
+        m_log.previewTimes.push_back(m_time.now());
+    }
+    void setHint(const std::optional<QString>& hint) override
+    {
+        m_log.hint = hint;
+        if (hint)
+            m_log.hintsShown.push_back(*hint);
+    }
+    void setAutoScrollActive(bool active) override { m_log.autoScrollActive = active; }
+    void showPreview(const QImage& image) override
+    {
+        m_log.previews.push_back(image);
+        m_log.previewTimes.push_back(m_time.now());
+    }
+    void close() override { m_log.closed = true; }
+
+private:
+    ChromeLog& m_log;
+    VirtualTime& m_time;
+};
+
+class ScrollingCaptureSessionTest : public ::testing::Test
+{
+protected:
+    VirtualTime time;
+    const Screens noScreens{nullptr};
+    CaptureSelection selection{makeScreen(), Rect{100, 1080 - 100 - frameHeight, 320, frameHeight}};
+    QImage page = textPage(320, frameHeight + 15 * 120, 61);
+    std::shared_ptr<FakeScrollingFrameSource> source = std::make_shared<FakeScrollingFrameSource>(page, frameHeight);
+    ChromeLog chrome;
+    bool pointerInRegion = true;
+    bool autoScrollPermitted = true;
+
+    std::optional<std::optional<QImage>> result;
+    std::exception_ptr error;
+    bool finished = false;
+
+    static Screen makeScreen()
+    {
+        Screen s;
+        s.name = QStringLiteral("screen");
+        s.displayID = 1;
+        s.frame = Rect{0, 0, 1920, 1080};
+        s.visibleFrame = Rect{0, 0, 1920, 1050};
+        s.rootFrame = s.frame;
+        s.nativeGeometry = QRect(0, 0, 1920, 1080);
+        return s;
+    }
+
+    std::shared_ptr<ScrollingCaptureSession> makeSession(bool autoScroll = true)
+    {
+        auto session = ScrollingCaptureSession::create(
+            testPlatform(), noScreens, selection, QStringLiteral("capture-1"), autoScroll,
+            ScrollingCaptureConfiguration::standard(),
+            [this] { return std::make_unique<FakeChrome>(chrome, time); },
+            time.sleepDrivenBy(ScrollingCaptureConfiguration::standard().pollingIntervalNanoseconds),
+            [this](const CaptureSelection&) { return source; });
+        session->isCursorInRegion = [this] { return pointerInRegion; };
+        session->runOptions.now = time.clock();
+        session->runOptions.isAutoScrollPermitted = [this] { return autoScrollPermitted; };
+        session->runOptions.postScroll = [this](qint32 lines) { source->wheel(lines, rowsPerLine); };
+        return session;
+    }
+
+    void start(const std::shared_ptr<ScrollingCaptureSession>& session)
+    {
+        [](ScrollingCaptureSessionTest* test, std::shared_ptr<ScrollingCaptureSession> running) -> QCoro::Task<> {
+            try {
+                QCoro::Task<std::optional<QImage>> capturing = running->run();
+                test->result = co_await std::move(capturing);
+            } catch (...) {
+                test->error = std::current_exception();
+            }
+            test->finished = true;
+        }(this, session);
+    }
+
+    // Spins the event loop (the stitcher works on a thread of its own) until `condition` holds; false after 20 s.
+    static bool waitFor(const std::function<bool()>& condition)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!condition() && elapsed.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        return condition();
+    }
+
+    // Lets the polling loop run `polls` more times.
+    void poll(int polls)
+    {
+        const int until = time.pauses() + polls;
+        waitFor([&] { return time.pauses() >= until; });
+    }
+
+    std::shared_ptr<ScrollingCaptureSession> startCapturing(bool autoScroll = true)
+    {
+        auto session = makeSession(autoScroll);
+        start(session);
+        EXPECT_TRUE(waitFor([&] { return session->lifecycleState() == State::capturing; }));
+        return session;
+    }
+
+    QImage finishedImage()
+    {
+        EXPECT_TRUE(waitFor([&] { return finished; }));
+        if (error) {
+            ADD_FAILURE() << "the capture failed";
+            return {};
+        }
+        return result && *result ? **result : QImage();
+    }
+};
+
+}  // namespace
+
+TEST_F(ScrollingCaptureSessionTest, AutoScrollThenDoneGivesTheWholePage)
+{
+    const auto session = startCapturing();
+    EXPECT_TRUE(chrome.shown);
+    EXPECT_TRUE(chrome.autoScrollAvailable);
+    chrome.actions.toggleAutoScroll();
+    EXPECT_TRUE(chrome.autoScrollActive);
+    const QString reachedEnd = QStringLiteral("Reached the end — click Done to save.");
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == reachedEnd; }));
+    EXPECT_FALSE(chrome.autoScrollActive);
+    EXPECT_EQ(source->offset(), page.height() - frameHeight);
+
+    chrome.actions.done();
+    EXPECT_EQ(session->lifecycleState(), State::finishing);
+    EXPECT_TRUE(chrome.closed);
+    const QImage image = finishedImage();
+    QString difference;
+    EXPECT_TRUE(sameBytes(image, expectedStitch(page, page.height()), &difference)) << difference.toStdString();
+    EXPECT_EQ(session->lifecycleState(), State::finished);
+    EXPECT_EQ(source->stopCalls, 1);
+    EXPECT_FALSE(session->captureRun());
+
+    // The preview followed the page, never more often than its interval, and fits its box.
+    ASSERT_GE(chrome.previews.size(), 2u);
+    for (size_t i = 2; i < chrome.previewTimes.size(); ++i)
+        EXPECT_GE(chrome.previewTimes[i] - chrome.previewTimes[i - 1], ScrollingCaptureSession::previewInterval);
+    const QImage& last = chrome.previews.back();
+    EXPECT_EQ(session->previewRequest().maxWidth, 190);
+    EXPECT_EQ(session->previewRequest().maxHeight, 756);
+    EXPECT_EQ(last.height(), 756);
+    EXPECT_EQ(last.width(), qRound(320.0 * 756 / page.height()));
+}
+
+TEST_F(ScrollingCaptureSessionTest, ScrollingByHandKeepsEveryRowUpToTheLastShortStep)
+{
+    const auto session = startCapturing(false);
+    EXPECT_FALSE(chrome.autoScrollAvailable);
+    // Steps of 40 rows, then a last step of 7, shorter than an append needs during the capture.
+    std::vector<int> offsets;
+    for (int offset = 40; offset <= 400; offset += 40)
+        offsets.push_back(offset);
+    offsets.push_back(407);
+    for (const int offset : offsets) {
+        source->scrollTo(offset);
+        poll(3);
+    }
+    const int end = offsets.back();
+    // Auto Scroll is not offered: its action does nothing.
+    session->toggleAutoScroll();
+    EXPECT_FALSE(chrome.autoScrollActive);
+    chrome.actions.done();
+    const QImage image = finishedImage();
+    QString difference;
+    EXPECT_TRUE(sameBytes(image, expectedStitch(page, end + frameHeight), &difference)) << difference.toStdString();
+    EXPECT_TRUE(chrome.hintsShown.empty());
+}
+
+TEST_F(ScrollingCaptureSessionTest, DoneBeforeAnyScrollingGivesTheFirstFrame)
+{
+    startCapturing();
+    chrome.actions.done();
+    QString difference;
+    EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, frameHeight), &difference)) << difference.toStdString();
+}
+
+TEST_F(ScrollingCaptureSessionTest, CancelLeavesNothingAndLaterPressesDoNothing)
+{
+    const auto session = startCapturing();
+    source->scrollTo(40);
+    poll(3);
+    chrome.actions.cancel();
+    EXPECT_TRUE(chrome.closed);
+    ASSERT_TRUE(waitFor([&] { return finished; }));
+    EXPECT_FALSE(error);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(source->stopCalls, 1);
+    chrome.actions.done();
+    session->toggleAutoScroll();
+    EXPECT_EQ(session->lifecycleState(), State::finished);
+    EXPECT_EQ(source->stopCalls, 1);
+}
+
+TEST_F(ScrollingCaptureSessionTest, ASessionRunsOnce)
+{
+    const auto session = startCapturing();
+    bool threw = false;
+    [](std::shared_ptr<ScrollingCaptureSession> again, bool& rejected) -> QCoro::Task<> {
+        try {
+            QCoro::Task<std::optional<QImage>> capturing = again->run();
+            co_await std::move(capturing);
+        } catch (const CaptureError& failure) {
+            rejected = failure.message() == QStringLiteral("Scrolling capture session can only be run once");
+        }
+    }(session, threw);
+    EXPECT_TRUE(waitFor([&] { return threw; }));
+    chrome.actions.cancel();
+    EXPECT_TRUE(waitFor([&] { return finished; }));
+}
+
+TEST_F(ScrollingCaptureSessionTest, AFailedStartShowsNothing)
+{
+    source->framesAfterLooks = -1;
+    const auto session = makeSession();
+    start(session);
+    ASSERT_TRUE(waitFor([&] { return finished; }));
+    ASSERT_TRUE(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const CaptureError& failure) {
+        EXPECT_EQ(failure.message(), QStringLiteral("Timed out waiting for the first scrolling capture frame"));
+    }
+    EXPECT_EQ(chrome.made, 0);
+    EXPECT_EQ(session->lifecycleState(), State::finished);
+}
+
+TEST_F(ScrollingCaptureSessionTest, AutoScrollButtonAndItsHints)
+{
+    const auto session = startCapturing();
+    // Pressed twice: the second press pauses, turns the button off and clears the hint.
+    pointerInRegion = false;
+    chrome.actions.toggleAutoScroll();
+    const QString waiting = QStringLiteral("Move the cursor into the capture area to scroll.");
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == waiting; }));
+    chrome.actions.toggleAutoScroll();
+    EXPECT_FALSE(chrome.autoScrollActive);
+    EXPECT_FALSE(chrome.hint);
+
+    // Run to the end of the page; after that ending a new press arms a new scroller.
+    pointerInRegion = true;
+    chrome.actions.toggleAutoScroll();
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == QStringLiteral("Reached the end — click Done to save."); }));
+    EXPECT_FALSE(chrome.autoScrollActive);
+    chrome.actions.toggleAutoScroll();
+    EXPECT_TRUE(chrome.autoScrollActive);
+    chrome.actions.toggleAutoScroll();
+    EXPECT_FALSE(chrome.autoScrollActive);
+
+    // No synthetic input: the hint says why, and scrolling by hand goes on.
+    autoScrollPermitted = false;
+    chrome.actions.toggleAutoScroll();
+    EXPECT_FALSE(chrome.autoScrollActive);
+    EXPECT_EQ(chrome.hint, QStringLiteral("Enable Accessibility for Vellumix, then try Auto Scroll again."));
+    chrome.actions.cancel();
+    EXPECT_TRUE(waitFor([&] { return finished; }));
+}
+
+TEST_F(ScrollingCaptureSessionTest, LostTrackHintAfterFiveMovingFramesThatCannotBeJoinedUntilTheNextAppend)
+{
+    startCapturing(false);
+    const QString lostTrack = QStringLiteral("Lost track — scroll back a little to reconnect.");
+    // Jumps larger than the region: nothing overlaps the stitched rows.
+    for (int jump = 1; jump <= 4; ++jump) {
+        source->scrollTo(jump * 300);
+        poll(3);
+    }
+    EXPECT_FALSE(chrome.hint);
+    source->scrollTo(5 * 300);
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == lostTrack; }));
+    // Back to where the stitched rows end: the next append clears the hint.
+    source->scrollTo(40);
+    ASSERT_TRUE(waitFor([&] { return !chrome.hint; }));
+    EXPECT_EQ(std::count(chrome.hintsShown.begin(), chrome.hintsShown.end(), lostTrack), 1);
+    chrome.actions.done();
+    QString difference;
+    EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, 40 + frameHeight), &difference))
+        << difference.toStdString();
+}
+
+TEST_F(ScrollingCaptureSessionTest, AStoppedStreamSaysSoAndDoneKeepsWhatWasStitched)
+{
+    startCapturing();
+    source->scrollTo(40);
+    poll(3);
+    chrome.actions.toggleAutoScroll();
+    source->failWith(std::make_exception_ptr(CaptureError::captureFailed(QStringLiteral("gone"))));
+    ASSERT_TRUE(waitFor([&] {
+        return chrome.hint == QStringLiteral("Capture stopped unexpectedly — click Done to save what was stitched.");
+    }));
+    EXPECT_FALSE(chrome.autoScrollActive);
+    chrome.actions.done();
+    const QImage image = finishedImage();
+    EXPECT_GE(image.height(), 40 + frameHeight);
+    QString difference;
+    EXPECT_TRUE(sameBytes(image, expectedStitch(page, image.height()), &difference)) << difference.toStdString();
+}
