@@ -35,23 +35,3 @@ private:
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
 };
-
-// The title row of a section; paints its own title and chevron.
-class AnnotationPanelSectionTitle final : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    AnnotationPanelSectionTitle(const QString& title, QWidget* parent = nullptr);
-    void setCollapsed(bool collapsed);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    bool m_collapsed = false;
-    bool m_hovered = false;
-};
