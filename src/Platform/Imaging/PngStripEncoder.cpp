@@ -41,15 +41,27 @@ void appendChunk(QByteArray& out, const char type[4], const char* data, qsizetyp
     appendBigEndian(out, quint32(crc));
 }
 
+// The strip's rows of `source` in `format`: each strip converts its own rows, so that the conversion of a large
+// image (premultiplied to straight alpha, say) runs on every core instead of before them.
+QImage stripRows(const QImage& source, QImage::Format format, const Strip& strip)
+{
+    const QImage rows(source.constScanLine(strip.firstRow), source.width(), strip.rows, source.bytesPerLine(),
+                      source.format());
+    return rows.convertToFormat(format);
+}
+
 // Filters the strip's rows with the Sub filter (one byte of filter type per row, then R, G, B(, A) deltas) and
 // deflates them as one raw piece that ends byte-aligned.
-void compressStrip(const QImage& image, bool alpha, int level, Strip& strip)
+void compressStrip(const QImage& source, QImage::Format format, bool alpha, int level, Strip& strip)
 {
+    const QImage image = stripRows(source, format, strip);
+    if (image.isNull())
+        return;
     const int channels = alpha ? 4 : 3;
     const qsizetype rowBytes = qsizetype(image.width()) * channels + 1;
     std::vector<unsigned char> filtered(size_t(rowBytes) * size_t(strip.rows));
     for (int r = 0; r < strip.rows; ++r) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(strip.firstRow + r));
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(r));
         unsigned char* out = filtered.data() + size_t(r) * size_t(rowBytes);
         *out++ = 1;  // Sub
         unsigned char previous[4] = {0, 0, 0, 0};
@@ -89,7 +101,9 @@ std::optional<QByteArray> encode(const QImage& source, int compressionLevel, int
     if (source.isNull())
         return std::nullopt;
     const bool alpha = source.hasAlphaChannel();
-    const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    // Formats below 8 bits or with a colour table cannot be cut into row views: those are converted whole.
+    const QImage image = source.depth() < 8 || !source.colorTable().isEmpty() ? source.convertToFormat(format) : source;
     if (image.isNull())
         return std::nullopt;
 
@@ -104,8 +118,8 @@ std::optional<QByteArray> encode(const QImage& source, int compressionLevel, int
     const int level = std::clamp(compressionLevel, 1, 9);
     std::vector<std::thread> workers;
     for (size_t i = 1; i < strips.size(); ++i)
-        workers.emplace_back([&, i] { compressStrip(image, alpha, level, strips[i]); });
-    compressStrip(image, alpha, level, strips.front());
+        workers.emplace_back([&, i] { compressStrip(image, format, alpha, level, strips[i]); });
+    compressStrip(image, format, alpha, level, strips.front());
     for (std::thread& worker : workers)
         worker.join();
 
