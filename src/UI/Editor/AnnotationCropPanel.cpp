@@ -67,9 +67,13 @@ AnnotationCropPanel::AnnotationCropPanel(AnnotationEditorModel& model, QWidget* 
     auto* ratioGrid = new QGridLayout(ratios);
     ratioGrid->setContentsMargins(0, 0, 0, 0);
     ratioGrid->setVerticalSpacing(6);
+    ratioGrid->setColumnStretch(0, 1);
+    ratioGrid->setColumnStretch(1, 1);
     int index = 0;
     for (const AnnotationCropPreset& preset : AnnotationCropPreset::ratios()) {
         auto* button = new AnnotationCropPresetButton(preset, ratios);
+        // Two equal columns whatever the titles' lengths.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         ratioGrid->addWidget(button, index / 2, index % 2);
         m_presets.append(button);
         ++index;
