@@ -28,6 +28,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // Checked follows the panel's state, not clicks: a click only runs the action.
+    void nextCheckState() override {}
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

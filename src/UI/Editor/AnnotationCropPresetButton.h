@@ -21,6 +21,8 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    // Checked follows the panel's state, not clicks: a click only runs the action.
+    void nextCheckState() override {}
     void paintEvent(QPaintEvent* event) override;
 
 private:
