@@ -115,7 +115,11 @@ void BM_CopyFramed4KWith30Shapes(benchmark::State& state)
         window.copyAction()->trigger();
         lastTick = clock.nsecsElapsed();
         longest = std::max(longest, lastTick / 1e6);
-        while (!QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png"))) {
+        const auto copied = [] {
+            const QMimeData* data = QApplication::clipboard()->mimeData();
+            return data && data->hasFormat(QStringLiteral("image/png"));
+        };
+        while (!copied()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             if (clock.elapsed() > 20000) {
                 state.SkipWithError("the clipboard never received the image");
