@@ -5,6 +5,7 @@
 #include "Annotation/Tools/HighlighterTextLineRecognizing.h"
 #include "App/Editor/AnnotationEditorModel.h"
 #include "App/Editor/AnnotationEditorSessionStore.h"
+#include "Platform/ImageMemoryReuse.h"
 #include "UI/Canvas/AnnotationCanvasView.h"
 #include "UI/Editor/AnnotationEditorSceneController.h"
 #include "UI/Editor/AnnotationEditorWindow.h"
@@ -21,9 +22,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 // Copy from the editor (the composite Done hands back, put on the clipboard) of a 3840 × 2160 capture with
 // 30 shapes, 12 of them redactions, on a gradient background frame: wall time from the action to the clipboard
 // holding the PNG, and the longest stretch the GUI thread was busy meanwhile (gaps between 1 ms timer ticks).
+// The editor is on screen with its frame drawn before the first copy, as a user would see it; the counters give
+// the median and the first (cold) copy, and the longest block over all copies.
 
 namespace {
 
@@ -87,8 +93,11 @@ void BM_CopyFramed4KWith30Shapes(benchmark::State& state)
     AnnotationCanvasView* canvas = window.controller().canvasView();
     canvas->orchestrator().mutableDocument().add(shapes());
     window.controller().model()->setBackgroundEnabled(true);
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
 
     double longestBlock = 0;
+    std::vector<double> copies;
     for (auto _ : state) {
         QApplication::clipboard()->clear();
         QElapsedTimer clock;
@@ -106,7 +115,11 @@ void BM_CopyFramed4KWith30Shapes(benchmark::State& state)
         window.copyAction()->trigger();
         lastTick = clock.nsecsElapsed();
         longest = std::max(longest, lastTick / 1e6);
-        while (!QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png"))) {
+        const auto copied = [] {
+            const QMimeData* data = QApplication::clipboard()->mimeData();
+            return data && data->hasFormat(QStringLiteral("image/png"));
+        };
+        while (!copied()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             if (clock.elapsed() > 20000) {
                 state.SkipWithError("the clipboard never received the image");
@@ -114,11 +127,17 @@ void BM_CopyFramed4KWith30Shapes(benchmark::State& state)
             }
         }
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        copies.push_back(clock.nsecsElapsed() / 1e6);
         longestBlock = std::max(longestBlock, longest);
     }
     state.counters["longestGuiBlockMs"] = longestBlock;
+    if (!copies.empty()) {
+        state.counters["firstCopyMs"] = copies.front();
+        std::sort(copies.begin(), copies.end());
+        state.counters["medianCopyMs"] = copies[copies.size() / 2];
+    }
 }
-BENCHMARK(BM_CopyFramed4KWith30Shapes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CopyFramed4KWith30Shapes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace
 
@@ -126,6 +145,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ImageMemoryReuse::keepLargeBuffersForReuse();  // as the program does at start-up
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -100,6 +100,10 @@ public:
 
     AppPreferencesSnapshot snapshot() const;
 
+    // The store behind these settings, for settings that are not rows of the table (the editor sidebar's
+    // per-section flags).
+    UserDefaults& userDefaults() const { return m_defaults; }
+
     // Reads "hapticFeedbackEnabled" from `defaults` at each call (true unless a Boolean says otherwise).
     static bool hapticFeedbackEnabledSnapshot(const UserDefaults& defaults);
 

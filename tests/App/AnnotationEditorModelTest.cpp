@@ -13,6 +13,7 @@
 #include "App/Editor/AnnotationCanvasFit.h"
 #include "App/Editor/AnnotationEditorModel.h"
 #include "App/Editor/AnnotationEditorSessionStore.h"
+#include "App/Editor/AnnotationSidebarSectionFlags.h"
 #include "App/Editor/AnnotationWindowLayout.h"
 #include "Platform/UserDefaults.h"
 
@@ -434,4 +435,28 @@ TEST(AnnotationCanvasFitTest, MagnificationAndCentring)
     EXPECT_EQ(AnnotationCanvasFit::constrainedOrigin(0, 1003, 1000, 1), 1);
     EXPECT_EQ(AnnotationCanvasFit::constrainedOrigin(0, 1006, 1000, 1), 0);
     EXPECT_EQ(AnnotationCanvasFit::constrainedOrigin(0, 399, 1000, 1), -301);
+}
+
+TEST(AnnotationSidebarSectionFlagsTest, EachSectionKeepsItsOwnFlagInTheSettings)
+{
+    const std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    AnnotationSidebarSectionFlags flags(defaults.get());
+    EXPECT_FALSE(flags.isCollapsed(QStringLiteral("crop.aspectRatio")));
+    flags.setCollapsed(QStringLiteral("crop.aspectRatio"), true);
+    EXPECT_TRUE(defaults->object(QStringLiteral("annotationSidebarSectionCollapsed.crop.aspectRatio")).toBool());
+    EXPECT_FALSE(flags.isCollapsed(QStringLiteral("crop.commonSizes")));
+    EXPECT_FALSE(defaults->object(QStringLiteral("annotationSidebarSectionCollapsed.crop.commonSizes")).isValid());
+
+    // Another editor (another model) reads what this one stored; expanding stores false.
+    AnnotationSidebarSectionFlags later(defaults.get());
+    EXPECT_TRUE(later.isCollapsed(QStringLiteral("crop.aspectRatio")));
+    later.setCollapsed(QStringLiteral("crop.aspectRatio"), false);
+    EXPECT_FALSE(flags.isCollapsed(QStringLiteral("crop.aspectRatio")));
+    EXPECT_EQ(defaults->object(QStringLiteral("annotationSidebarSectionCollapsed.crop.aspectRatio")), QVariant(false));
+
+    // Without a store the flags live with the object.
+    AnnotationSidebarSectionFlags unstored(nullptr);
+    unstored.setCollapsed(QStringLiteral("background.layout"), true);
+    EXPECT_TRUE(unstored.isCollapsed(QStringLiteral("background.layout")));
+    EXPECT_FALSE(AnnotationSidebarSectionFlags(nullptr).isCollapsed(QStringLiteral("background.layout")));
 }

@@ -6,7 +6,6 @@
 namespace {
 constexpr double wholeCanvasMargin = 48;
 constexpr double fillOverscan = 2;
-constexpr double centringTolerance = 4.5;
 constexpr double minimumMagnification = 0.25;
 constexpr double maximumMagnification = 5;
 }  // namespace

@@ -4,6 +4,8 @@
 
 // The magnification an editor canvas opens at, and the centring of a canvas in its visible area.
 namespace AnnotationCanvasFit {
+// How far, in screen points, a document may overhang the visible area and still be centred rather than scrolled.
+inline constexpr double centringTolerance = 4.5;
 // With a background frame shown the whole drawn area fits with 24 points to spare on each side; without, a
 // drawn area that fits is shown at 100 %, else it fills the visible area on one axis (2 points of overscan)
 // and scrolls on the other. Never above 1; clamped to 0.25...5; 1 when a size is not positive.

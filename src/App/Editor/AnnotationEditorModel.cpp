@@ -26,6 +26,7 @@ AnnotationColor systemYellow() { return AnnotationColorPreset(AnnotationColorPre
 AnnotationEditorModel::AnnotationEditorModel(AppPreferences* preferences, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
+    , m_sidebarSectionFlags(preferences ? &preferences->userDefaults() : nullptr)
     , m_selectedTool(preferences ? preferences->lastAnnotationTool() : AnnotationToolType(AnnotationToolType::freehand))
     , m_filledShapeTools{AnnotationToolType::number}
     , m_globalColor(systemRed())

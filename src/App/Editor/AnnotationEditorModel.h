@@ -9,6 +9,7 @@
 #include "Annotation/Styles/AnnotationStyleState.h"
 #include "Annotation/Tools/AnnotationToolHandler.h"
 #include "App/Editor/AnnotationSidebarPanel.h"
+#include "App/Editor/AnnotationSidebarSectionFlags.h"
 
 #include <QHash>
 #include <QObject>
@@ -90,6 +91,8 @@ public:
 
     // Sidebar panels and crop.
     std::optional<AnnotationSidebarPanel> sidebarPanel() const { return m_sidebarPanel; }
+    // The collapsed flags of the panels' sections, in the settings store when there is one.
+    AnnotationSidebarSectionFlags& sidebarSectionFlags() { return m_sidebarSectionFlags; }
     AnnotationCropSession* cropSession() const { return m_cropSession; }
     void toggleSidebarPanel(AnnotationSidebarPanel panel);
     void beginCrop();
@@ -161,6 +164,7 @@ private:
     QHash<AnnotationToolType, std::shared_ptr<AnnotationToolHandler>> m_toolHandlers;
     std::weak_ptr<AnnotationCanvasControlling> m_canvas;
     AppPreferences* m_preferences = nullptr;
+    AnnotationSidebarSectionFlags m_sidebarSectionFlags;
     bool m_hasAppliedDefaultHighlighterColor = false;
     AnnotationToolType m_selectedTool = AnnotationToolType::freehand;
     QSet<AnnotationToolType> m_filledShapeTools;

@@ -58,10 +58,22 @@ void filterRow(const QRgb* pixels, int width, int channels, unsigned char* out)
     }
 }
 
+// The strip's rows of `source` in `format`: each strip converts its own rows, so that the conversion of a large
+// image (premultiplied to straight alpha, say) runs on every core instead of before them.
+QImage stripRows(const QImage& source, QImage::Format format, const Strip& strip)
+{
+    const QImage rows(source.constScanLine(strip.firstRow), source.width(), strip.rows, source.bytesPerLine(),
+                      source.format());
+    return rows.convertToFormat(format);
+}
+
 // Filters the strip's rows and deflates them as one raw piece that ends byte-aligned. Rows are filtered one at a
 // time into a buffer that stays in cache: a filtered copy of the whole strip would be megabytes of fresh memory.
-void compressStrip(const QImage& image, bool alpha, int level, Strip& strip)
+void compressStrip(const QImage& source, QImage::Format format, bool alpha, int level, Strip& strip)
 {
+    const QImage image = stripRows(source, format, strip);
+    if (image.isNull())
+        return;
     const int channels = alpha ? 4 : 3;
     const qsizetype rowBytes = qsizetype(image.width()) * channels + 1;
     std::vector<unsigned char> row(static_cast<size_t>(rowBytes));
@@ -91,7 +103,7 @@ void compressStrip(const QImage& image, bool alpha, int level, Strip& strip)
     uLong adler = adler32(0, nullptr, 0);
     bool ok = true;
     for (int r = 0; r < strip.rows && ok; ++r) {
-        filterRow(reinterpret_cast<const QRgb*>(image.constScanLine(strip.firstRow + r)), image.width(), channels,
+        filterRow(reinterpret_cast<const QRgb*>(image.constScanLine(r)), image.width(), channels,
                   row.data());
         adler = adler32(adler, row.data(), uInt(rowBytes));
         stream.next_in = row.data();
@@ -112,7 +124,9 @@ std::optional<QByteArray> encode(const QImage& source, int compressionLevel, int
     if (source.isNull())
         return std::nullopt;
     const bool alpha = source.hasAlphaChannel();
-    const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    // Formats below 8 bits or with a colour table cannot be cut into row views: those are converted whole.
+    const QImage image = source.depth() < 8 || !source.colorTable().isEmpty() ? source.convertToFormat(format) : source;
     if (image.isNull())
         return std::nullopt;
 
@@ -127,8 +141,8 @@ std::optional<QByteArray> encode(const QImage& source, int compressionLevel, int
     const int level = std::clamp(compressionLevel, 1, 9);
     std::vector<std::thread> workers;
     for (size_t i = 1; i < strips.size(); ++i)
-        workers.emplace_back([&, i] { compressStrip(image, alpha, level, strips[i]); });
-    compressStrip(image, alpha, level, strips.front());
+        workers.emplace_back([&, i] { compressStrip(image, format, alpha, level, strips[i]); });
+    compressStrip(image, format, alpha, level, strips.front());
     for (std::thread& worker : workers)
         worker.join();
 

@@ -1,6 +1,7 @@
 #include "UI/Canvas/AnnotationCanvasScrollArea.h"
 
 #include "Annotation/Tools/AnnotationZoom.h"
+#include "App/Editor/AnnotationCanvasFit.h"
 #include "UI/Canvas/AnnotationCanvasView.h"
 
 #include <QScrollBar>
@@ -13,12 +14,52 @@ AnnotationCanvasScrollArea::AnnotationCanvasScrollArea(QWidget* parent) : QScrol
     setWidgetResizable(false);
     setAlignment(Qt::AlignCenter);
     setFrameShape(QFrame::NoFrame);
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        connect(bar, &QScrollBar::rangeChanged, this, &AnnotationCanvasScrollArea::keepNearFitsCentred);
+        connect(bar, &QScrollBar::valueChanged, this, &AnnotationCanvasScrollArea::keepNearFitsCentred);
+    }
+}
+
+void AnnotationCanvasScrollArea::setScrollBarsAllowed(bool allowed)
+{
+    m_scrollBarsAllowed = allowed;
+    keepNearFitsCentred();
+}
+
+// A canvas at most 4.5 screen points larger than the visible area on an axis stays centred there: scrolling a
+// few points (the fill rule's overscan, say) would only shift the picture by a hair.
+void AnnotationCanvasScrollArea::keepNearFitsCentred()
+{
+    if (m_isConstraining)
+        return;
+    m_isConstraining = true;
+    const QSize visible = maximumViewportSize();
+    const QSize canvas = m_canvas ? m_canvas->size() : QSize();
+    const auto axis = [this](QScrollBar* bar, int canvasLength, int visibleLength,
+                             void (QAbstractScrollArea::*setPolicy)(Qt::ScrollBarPolicy)) {
+        const bool nearFit = canvasLength - visibleLength <= AnnotationCanvasFit::centringTolerance;
+        const Qt::ScrollBarPolicy policy =
+            m_scrollBarsAllowed && !nearFit ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+        if ((bar == horizontalScrollBar() ? horizontalScrollBarPolicy() : verticalScrollBarPolicy()) != policy)
+            (this->*setPolicy)(policy);
+        const int range = bar->maximum() - bar->minimum();
+        if (range > 0 && range <= AnnotationCanvasFit::centringTolerance) {
+            // In screen points, so the tolerance is taken at magnification 1.
+            const double origin = AnnotationCanvasFit::constrainedOrigin(bar->value(), range + bar->pageStep(),
+                                                                         bar->pageStep(), 1);
+            bar->setValue(bar->minimum() + int(origin));
+        }
+    };
+    axis(horizontalScrollBar(), canvas.width(), visible.width(), &QAbstractScrollArea::setHorizontalScrollBarPolicy);
+    axis(verticalScrollBar(), canvas.height(), visible.height(), &QAbstractScrollArea::setVerticalScrollBarPolicy);
+    m_isConstraining = false;
 }
 
 void AnnotationCanvasScrollArea::setCanvas(AnnotationCanvasView* canvas)
 {
     m_canvas = canvas;
     setWidget(canvas);
+    keepNearFitsCentred();
 }
 
 double AnnotationCanvasScrollArea::magnification() const

@@ -5,7 +5,8 @@
 class AnnotationCanvasView;
 
 // The scroll area that hosts a canvas and owns its magnification (0.25...5): it centres a canvas smaller than
-// itself and zooms about an anchor so the canvas point under it stays put on screen.
+// itself, or larger by at most 4.5 screen points (that axis then does not scroll and shows no scroll bar), and
+// zooms about an anchor so the canvas point under it stays put on screen.
 class AnnotationCanvasScrollArea final : public QScrollArea
 {
     Q_OBJECT
@@ -21,7 +22,13 @@ public:
     // Sets the magnification, clamped to the limits, keeping the canvas point under `anchor` (viewport pixels)
     // where it is, as far as the scroll range allows.
     void zoom(double magnification, const QPointF& anchor);
+    // Scroll bars as needed (the default), or none at all while the whole canvas is fitted.
+    void setScrollBarsAllowed(bool allowed);
 
 private:
+    void keepNearFitsCentred();
+
     AnnotationCanvasView* m_canvas = nullptr;
+    bool m_scrollBarsAllowed = true;
+    bool m_isConstraining = false;
 };

@@ -1,64 +1,97 @@
 #include "UI/Editor/AnnotationBackgroundPanel.h"
 
 #include "Annotation/Background/AnnotationBackgroundPresets.h"
+#include "Annotation/Background/AnnotationBackgroundRenderer.h"
 #include "App/Editor/AnnotationEditorModel.h"
+#include "UI/Editor/AnnotationBackgroundAddCard.h"
+#include "UI/Editor/AnnotationBackgroundSwatch.h"
 #include "UI/Editor/AnnotationPanelHeader.h"
+#include "UI/Editor/AnnotationPanelSection.h"
 #include "Utilities/L10n.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <cmath>
 
 namespace {
+
+constexpr int swatchColumns = 5;
+constexpr int blurPreviewSide = 96;
+constexpr double defaultPadding = 48;
+constexpr double defaultCornerRadius = 12;
+constexpr double defaultShadow = 0.5;
 
 QColor toQColor(const AnnotationBackgroundColor& color)
 {
     return QColor::fromRgbF(float(color.red), float(color.green), float(color.blue), float(color.alpha));
 }
 
-QIcon swatchIcon(const QBrush& brush)
+// Cells ten points apart: the swatches keep room for their rings around the square.
+QGridLayout* swatchGrid()
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 0, 0, 31), 1));
-    painter.setBrush(brush);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 31, 31), 8, 8);
-    return QIcon(pixmap);
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10 - 2 * AnnotationBackgroundSwatch::ringRoom);
+    grid->setVerticalSpacing(10 - 2 * AnnotationBackgroundSwatch::ringRoom);
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return grid;
 }
 
-QPushButton* swatchButton(const QIcon& icon, const QString& title, QWidget* parent)
+void addCell(QGridLayout* grid, QWidget* cell)
 {
-    auto* button = new QPushButton(parent);
-    button->setIcon(icon);
-    button->setIconSize(QSize(32, 32));
-    button->setFixedSize(38, 38);
-    button->setCheckable(true);
-    button->setFlat(true);
-    button->setToolTip(title);
-    button->setAccessibleName(title);
-    return button;
+    const int index = grid->count();
+    grid->addWidget(cell, index / swatchColumns, index % swatchColumns);
 }
 
-QLabel* sectionTitle(const QString& text, QWidget* parent)
+// The image at its own proportions, covering the square and centred.
+void paintCovering(QPainter& painter, const QRectF& square, const QImage& image)
 {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
+    if (image.isNull())
+        return;
+    const double scale = std::max(square.width() / image.width(), square.height() / image.height());
+    const QSizeF size(image.width() * scale, image.height() * scale);
+    painter.drawImage(QRectF(square.center() - QPointF(size.width() / 2, size.height() / 2), size), image);
 }
 
-constexpr double defaultPadding = 48;
-constexpr double defaultCornerRadius = 12;
-constexpr double defaultShadow = 0.5;
+// A hue wheel, and over it the custom colour as a disc 7 points in with a white rim.
+void paintCustomColorCard(QPainter& painter, const QRectF& square, const std::optional<AnnotationBackgroundColor>& color)
+{
+    QConicalGradient wheel(square.center(), 0);
+    const QColor hues[] = {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, QColor(175, 82, 222), QColor(255, 45, 85)};
+    const int count = int(std::size(hues));
+    for (int index = 0; index < count; ++index)
+        wheel.setColorAt(double(index) / count, hues[index]);
+    wheel.setColorAt(1, Qt::red);
+    painter.fillRect(square, wheel);
+    if (!color)
+        return;
+    const QRectF disc = square.adjusted(7, 7, -7, -7);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(toQColor(*color));
+    painter.drawEllipse(disc);
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.9f), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(disc.adjusted(0.75, 0.75, -0.75, -0.75));
+}
+
+QFrame* horizontalDivider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    return line;
+}
 
 }  // namespace
 
@@ -72,84 +105,127 @@ QString AnnotationBackgroundPanel::percentText(double value)
     return QString::number(qint64(std::round(value * 100))) + QLatin1Char('%');
 }
 
-AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& model, const QImage&, QWidget* parent)
+AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& model, const QImage& sourceImage,
+                                                     QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_sourceImage(sourceImage)
     , m_switch(new QCheckBox(this))
-    , m_custom(nullptr)
-    , m_chooseImage(new QPushButton(L10n::tr("Choose Image…"), this))
-    , m_blur(new QPushButton(L10n::tr("Blur"), this))
-    , m_layoutSection(new QWidget(this))
-    , m_reset(new QPushButton(L10n::tr("Reset"), this))
 {
     setObjectName(QStringLiteral("backgroundPanel"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 12);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     auto* header = new AnnotationPanelHeader(L10n::tr("Background"), this);
     m_switch->setObjectName(QStringLiteral("backgroundSwitch"));
     m_switch->setAccessibleName(L10n::tr("Background"));
     header->addTrailingWidget(m_switch);
     layout->addWidget(header);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(12, 0, 12, 0);
-    layout->addLayout(body, 1);
+    layout->addWidget(horizontalDivider(this));
 
-    body->addWidget(sectionTitle(L10n::tr("Gradient"), this));
-    auto* gradients = new QGridLayout;
-    gradients->setSpacing(6);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget(scroll);
+    auto* sections = new QVBoxLayout(body);
+    sections->setContentsMargins(10, 14, 10, 14);
+    sections->setSpacing(16);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+
+    // Gradient.
+    auto* gradientContent = new QWidget;
+    auto* gradients = swatchGrid();
+    gradientContent->setLayout(gradients);
     int index = 0;
     for (const auto& [start, end] : AnnotationBackgroundPresets::gradients()) {
-        QLinearGradient brush(0, 0, 32, 32);
-        brush.setColorAt(0, toQColor(start));
-        brush.setColorAt(1, toQColor(end));
-        auto* button = swatchButton(swatchIcon(brush), L10n::tr("Preset %1", {qint64(index + 1)}), this);
+        const QColor from = toQColor(start);
+        const QColor to = toQColor(end);
+        auto* swatch = new AnnotationBackgroundSwatch(
+            L10n::tr("Preset %1", {qint64(index + 1)}), [from, to](QPainter& painter, const QRectF& square) {
+                QLinearGradient brush(square.topLeft(), square.bottomRight());
+                brush.setColorAt(0, from);
+                brush.setColorAt(1, to);
+                painter.fillRect(square, brush);
+            });
         const AnnotationBackgroundFills::Gradient fill{start, end};
-        connect(button, &QPushButton::clicked, this, [this, fill] { m_model.updateBackgroundFill(fill); });
-        gradients->addWidget(button, index / 5, index % 5);
-        m_gradients.append(button);
+        connect(swatch, &QAbstractButton::clicked, this, [this, fill] { m_model.updateBackgroundFill(fill); });
+        addCell(gradients, swatch);
+        m_gradients.append(swatch);
         ++index;
     }
-    body->addLayout(gradients);
+    sections->addWidget(addSection(L10n::tr("Gradient"), QStringLiteral("background.gradient"), gradientContent));
 
-    body->addWidget(sectionTitle(L10n::tr("Solid Color"), this));
-    auto* solids = new QGridLayout;
-    solids->setSpacing(6);
+    // Solid colours and the custom one.
+    auto* solidContent = new QWidget;
+    auto* solids = swatchGrid();
+    solidContent->setLayout(solids);
     index = 0;
     for (const AnnotationBackgroundColor& color : AnnotationBackgroundPresets::solidColors()) {
-        auto* button = swatchButton(swatchIcon(toQColor(color)), L10n::tr("Preset %1", {qint64(index + 1)}), this);
-        connect(button, &QPushButton::clicked, this,
+        const QColor fill = toQColor(color);
+        auto* swatch = new AnnotationBackgroundSwatch(L10n::tr("Preset %1", {qint64(index + 1)}),
+                                                      [fill](QPainter& painter, const QRectF& square) {
+                                                          painter.fillRect(square, fill);
+                                                      });
+        connect(swatch, &QAbstractButton::clicked, this,
                 [this, color] { m_model.updateBackgroundFill(AnnotationBackgroundFills::Solid{color}); });
-        solids->addWidget(button, index / 5, index % 5);
-        m_solids.append(button);
+        addCell(solids, swatch);
+        m_solids.append(swatch);
         ++index;
     }
-    QConicalGradient wheel(16, 16, 0);
-    for (int step = 0; step <= 6; ++step)
-        wheel.setColorAt(step / 6.0, QColor::fromHsvF(float(step % 6) / 6, 0.7f, 1));
-    m_custom = swatchButton(swatchIcon(wheel), L10n::tr("Custom Color"), this);
-    connect(m_custom, &QPushButton::clicked, this, [this] { m_model.selectCustomBackgroundColor(); });
-    solids->addWidget(m_custom, index / 5, index % 5);
-    body->addLayout(solids);
+    m_custom = new AnnotationBackgroundSwatch(L10n::tr("Custom Color"), {});
+    connect(m_custom, &QAbstractButton::clicked, this, [this] { m_model.selectCustomBackgroundColor(); });
+    addCell(solids, m_custom);
+    sections->addWidget(addSection(L10n::tr("Solid Color"), QStringLiteral("background.solid"), solidContent));
 
-    body->addWidget(sectionTitle(L10n::tr("Image"), this));
-    connect(m_chooseImage, &QPushButton::clicked, this, [this] {
-        if (const auto image = m_model.chooseBackgroundImage())
-            m_model.updateBackgroundFill(AnnotationBackgroundFills::Image{*image});
+    // A chosen picture, and the card that chooses one.
+    auto* imageContent = new QWidget;
+    auto* images = swatchGrid();
+    imageContent->setLayout(images);
+    m_image = new AnnotationBackgroundSwatch(QString(), {});
+    connect(m_image, &QAbstractButton::clicked, this, [this] {
+        if (const auto& picture = m_model.backgroundImage())
+            m_model.updateBackgroundFill(AnnotationBackgroundFills::Image{*picture});
     });
-    body->addWidget(m_chooseImage);
-    body->addWidget(sectionTitle(L10n::tr("Blur"), this));
-    m_blur->setCheckable(true);
-    connect(m_blur, &QPushButton::clicked, this,
-            [this] { m_model.updateBackgroundFill(AnnotationBackgroundFills::Blur{m_model.lastBlurAmount()}); });
-    body->addWidget(m_blur);
+    m_chooseImage = new AnnotationBackgroundAddCard(L10n::tr("Choose Image…"));
+    m_chooseImage->setObjectName(QStringLiteral("chooseImage"));
+    connect(m_chooseImage, &QAbstractButton::clicked, this, [this] {
+        if (m_model.isExporting())
+            return;
+        if (const auto picture = m_model.chooseBackgroundImage())
+            m_model.updateBackgroundFill(AnnotationBackgroundFills::Image{*picture});
+    });
+    addCell(images, m_image);
+    addCell(images, m_chooseImage);
+    sections->addWidget(addSection(L10n::tr("Image"), QStringLiteral("background.image"), imageContent));
 
-    body->addWidget(sectionTitle(L10n::tr("Layout"), this));
+    // The screenshot itself, blurred.
+    auto* blurContent = new QWidget;
+    auto* blurs = swatchGrid();
+    blurContent->setLayout(blurs);
+    m_blur = new AnnotationBackgroundSwatch(L10n::tr("Blur"), [this](QPainter& painter, const QRectF& square) {
+        if (m_blurPreview.isNull())
+            painter.fillRect(square, QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.35f));
+        else
+            paintCovering(painter, square, m_blurPreview);
+    });
+    m_blur->setObjectName(QStringLiteral("blurSwatch"));
+    connect(m_blur, &QAbstractButton::clicked, this,
+            [this] { m_model.updateBackgroundFill(AnnotationBackgroundFills::Blur{m_model.lastBlurAmount()}); });
+    addCell(blurs, m_blur);
+    sections->addWidget(addSection(L10n::tr("Blur"), QStringLiteral("background.blur"), blurContent));
+
+    // Padding, corner radius and shadow.
+    m_layoutSection = new QWidget;
     auto* sliders = new QGridLayout(m_layoutSection);
     sliders->setContentsMargins(0, 0, 0, 0);
+    sliders->setVerticalSpacing(2);
     m_padding = addSlider(sliders, L10n::tr("Padding"), int(AnnotationBackgroundStyle::maximumPadding));
     m_cornerRadius = addSlider(sliders, L10n::tr("Corner Radius"), int(AnnotationBackgroundStyle::maximumCornerRadius));
     m_shadow = addSlider(sliders, L10n::tr("Shadow"), 100);
-    sliders->addWidget(m_reset, sliders->rowCount(), 0, 1, 2);
+    m_reset = new QPushButton(L10n::tr("Reset"), m_layoutSection);
+    sliders->addWidget(m_reset, sliders->rowCount(), 1, Qt::AlignRight);
     connect(m_reset, &QPushButton::clicked, this, [this] {
         if (auto style = m_model.background()) {
             style->padding = defaultPadding;
@@ -159,16 +235,36 @@ AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& mode
             m_model.commitBackground(style, false);
         }
     });
-    body->addWidget(m_layoutSection);
-    body->addStretch();
+    sections->addWidget(addSection(L10n::tr("Layout"), QStringLiteral("background.layout"), m_layoutSection));
+    sections->addStretch();
 
     connect(m_switch, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_isRefreshing)
             m_model.setBackgroundEnabled(on);
     });
+    connect(&m_blurPreviewWatcher, &QFutureWatcher<QImage>::finished, this, [this] {
+        if (!isVisible() || m_blurPreviewWatcher.isCanceled())
+            return;
+        m_blurPreview = m_blurPreviewWatcher.result();
+        m_blur->update();
+    });
     connect(&m_model, &AnnotationEditorModel::backgroundChanged, this, &AnnotationBackgroundPanel::refresh);
     connect(&m_model, &AnnotationEditorModel::exportingChanged, this, &AnnotationBackgroundPanel::refresh);
     refresh();
+}
+
+AnnotationBackgroundPanel::~AnnotationBackgroundPanel()
+{
+    m_blurPreviewWatcher.waitForFinished();
+}
+
+AnnotationPanelSection* AnnotationBackgroundPanel::addSection(const QString& title, const QString& key,
+                                                              QWidget* content)
+{
+    auto* section = new AnnotationPanelSection(title, key, m_model.sidebarSectionFlags());
+    section->setContent(content);
+    m_sections.append(section);
+    return section;
 }
 
 QSlider* AnnotationBackgroundPanel::addSlider(QGridLayout* grid, const QString& title, int maximum)
@@ -177,6 +273,13 @@ QSlider* AnnotationBackgroundPanel::addSlider(QGridLayout* grid, const QString& 
     auto* label = new QLabel(title, m_layoutSection);
     auto* value = new QLabel(m_layoutSection);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Digits of one width, so the text does not jitter while dragging.
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPixelSize(12);
+    value->setFont(digits);
+    QFont titleFont = label->font();
+    titleFont.setPixelSize(12);
+    label->setFont(titleFont);
     auto* slider = new QSlider(Qt::Horizontal, m_layoutSection);
     slider->setRange(0, maximum);
     slider->setAccessibleName(title);
@@ -188,6 +291,29 @@ QSlider* AnnotationBackgroundPanel::addSlider(QGridLayout* grid, const QString& 
     connect(slider, &QSlider::valueChanged, this, &AnnotationBackgroundPanel::layoutChanged);
     connect(slider, &QSlider::sliderReleased, this, [this] { m_model.setAdjustingBackground(false); });
     return slider;
+}
+
+void AnnotationBackgroundPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    makeBlurPreview();
+}
+
+void AnnotationBackgroundPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Each showing of the panel makes its preview afresh.
+    m_blurPreview = QImage();
+}
+
+void AnnotationBackgroundPanel::makeBlurPreview()
+{
+    if (!m_blurPreview.isNull() || m_blurPreviewWatcher.isRunning() || m_sourceImage.isNull())
+        return;
+    // Shrinking a large screenshot takes longer than a frame: the worker gets its own reference to the pixels.
+    const QImage source = m_sourceImage;
+    m_blurPreviewWatcher.setFuture(QtConcurrent::run(
+        [source] { return AnnotationBackgroundRenderer::blurPreview(source, blurPreviewSide); }));
 }
 
 void AnnotationBackgroundPanel::layoutChanged()
@@ -217,6 +343,7 @@ void AnnotationBackgroundPanel::refresh()
                                                   : AnnotationBackgroundStyle::defaultStyle();
     const auto* gradient = style ? std::get_if<AnnotationBackgroundFills::Gradient>(&style->fill) : nullptr;
     const auto* solid = style ? std::get_if<AnnotationBackgroundFills::Solid>(&style->fill) : nullptr;
+    const auto* picture = style ? std::get_if<AnnotationBackgroundFills::Image>(&style->fill) : nullptr;
     for (int index = 0; index < m_gradients.size(); ++index) {
         const auto& [start, end] = AnnotationBackgroundPresets::gradients().at(index);
         m_gradients.at(index)->setChecked(gradient && gradient->start == start && gradient->end == end);
@@ -228,7 +355,24 @@ void AnnotationBackgroundPanel::refresh()
         m_solids.at(index)->setChecked(selected);
     }
     m_custom->setChecked(solid && !presetSolid);
+    const std::optional<AnnotationBackgroundColor> custom = m_model.customBackgroundColor();
+    m_custom->setContent(
+        [custom](QPainter& painter, const QRectF& square) { paintCustomColorCard(painter, square, custom); });
+
+    const auto& chosen = m_model.backgroundImage();
+    m_image->setVisible(chosen.has_value());
+    if (chosen) {
+        const std::shared_ptr<const QImage> image = chosen->image;
+        m_image->setToolTip(chosen->name);
+        m_image->setAccessibleName(chosen->name);
+        m_image->setContent([image](QPainter& painter, const QRectF& square) {
+            if (image)
+                paintCovering(painter, square, *image);
+        });
+    }
+    m_image->setChecked(picture && chosen && picture->image == *chosen);
     m_blur->setChecked(style && std::holds_alternative<AnnotationBackgroundFills::Blur>(style->fill));
+
     m_padding->setValue(int(std::round(shown.padding)));
     m_cornerRadius->setValue(int(std::round(shown.cornerRadius)));
     m_shadow->setValue(int(std::round(shown.shadow * 100)));

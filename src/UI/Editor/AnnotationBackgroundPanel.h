@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QWidget>
 
+class AnnotationBackgroundAddCard;
+class AnnotationBackgroundSwatch;
 class AnnotationEditorModel;
+class AnnotationPanelSection;
+class QAbstractButton;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -11,44 +16,64 @@ class QPushButton;
 class QSlider;
 
 // The Background panel: the frame's switch, its fill (ten gradients, nine solid colours and a custom one, a
-// picture, or the screenshot blurred) and its layout (padding, corner radius, shadow, Reset). Each slider drag
-// undoes as one step.
+// picture, or the screenshot blurred) and its layout (padding, corner radius, shadow, Reset), in five collapsible
+// sections whose flags the settings keep. Each slider drag undoes as one step. The Blur swatch shows the
+// screenshot shrunk to 96 pixels and blurred, made off the GUI thread each time the panel is shown (grey until
+// then).
 class AnnotationBackgroundPanel final : public QWidget
 {
     Q_OBJECT
 
 public:
     AnnotationBackgroundPanel(AnnotationEditorModel& model, const QImage& sourceImage, QWidget* parent = nullptr);
+    ~AnnotationBackgroundPanel() override;
 
     QCheckBox* enabledSwitch() const { return m_switch; }
-    QList<QPushButton*> gradientSwatches() const { return m_gradients; }
-    QList<QPushButton*> solidSwatches() const { return m_solids; }
-    QPushButton* blurButton() const { return m_blur; }
+    QList<AnnotationBackgroundSwatch*> gradientSwatches() const { return m_gradients; }
+    QList<AnnotationBackgroundSwatch*> solidSwatches() const { return m_solids; }
+    AnnotationBackgroundSwatch* customColorSwatch() const { return m_custom; }
+    AnnotationBackgroundSwatch* imageSwatch() const { return m_image; }
+    AnnotationBackgroundAddCard* chooseImageCard() const { return m_chooseImage; }
+    AnnotationBackgroundSwatch* blurButton() const { return m_blur; }
     QSlider* paddingSlider() const { return m_padding; }
     QSlider* cornerRadiusSlider() const { return m_cornerRadius; }
     QSlider* shadowSlider() const { return m_shadow; }
+    QList<AnnotationPanelSection*> sections() const { return m_sections; }
+    // The blur swatch's picture; null until made for this showing of the panel.
+    const QImage& blurPreview() const { return m_blurPreview; }
 
     // "48 pt" and "33%": halves round away from zero.
     static QString pointText(double value);
     static QString percentText(double value);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    AnnotationPanelSection* addSection(const QString& title, const QString& key, QWidget* content);
     QSlider* addSlider(QGridLayout* grid, const QString& title, int maximum);
+    void makeBlurPreview();
     void refresh();
     void layoutChanged();
 
     AnnotationEditorModel& m_model;
+    QImage m_sourceImage;
+    QImage m_blurPreview;
+    QFutureWatcher<QImage> m_blurPreviewWatcher;
     QCheckBox* m_switch;
-    QList<QPushButton*> m_gradients;
-    QList<QPushButton*> m_solids;
-    QPushButton* m_custom;
-    QPushButton* m_chooseImage;
-    QPushButton* m_blur;
-    QWidget* m_layoutSection;
+    QList<AnnotationPanelSection*> m_sections;
+    QList<AnnotationBackgroundSwatch*> m_gradients;
+    QList<AnnotationBackgroundSwatch*> m_solids;
+    AnnotationBackgroundSwatch* m_custom = nullptr;
+    AnnotationBackgroundSwatch* m_image = nullptr;
+    AnnotationBackgroundAddCard* m_chooseImage = nullptr;
+    AnnotationBackgroundSwatch* m_blur = nullptr;
+    QWidget* m_layoutSection = nullptr;
     QSlider* m_padding = nullptr;
     QSlider* m_cornerRadius = nullptr;
     QSlider* m_shadow = nullptr;
     QList<QLabel*> m_valueLabels;
-    QPushButton* m_reset;
+    QPushButton* m_reset = nullptr;
     bool m_isRefreshing = false;
 };

@@ -5,8 +5,8 @@
 #include "Utilities/L10n.h"
 
 #include <QAbstractButton>
+#include <QEnterEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,7 +21,9 @@ const QList<AnnotationColorPreset>& paletteOrder()
     return order;
 }
 
-// A round swatch: fill 30, ring 39 with a 4-point line when selected, frame 42.
+// A round swatch in a 42-point frame: a 30-point disc with a thin border (the separator colour for white, black
+// at 18 % otherwise) and, for the current colour, a 4-point ring of the colour at 36 %; under the pointer a
+// fainter ring shows which swatch a click takes.
 class ColorSwatch final : public QAbstractButton
 {
 public:
@@ -36,26 +38,104 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
+    bool isSelected() const { return m_selected; }
+    bool isHovered() const { return m_hovered; }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QPointF centre(width() / 2.0, height() / 2.0);
-        if (m_selected) {
-            painter.setPen(QPen(palette().color(QPalette::Highlight), 4));
+        const QColor colour = m_preset.color().toQColor();
+        if (m_selected || m_hovered) {
+            QColor ring = colour;
+            ring.setAlphaF(m_selected ? 0.36f : 0.18f);
+            painter.setPen(QPen(ring, 4));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(centre, 17.5, 17.5);
         }
-        const bool white = m_preset == AnnotationColorPreset::white;
-        painter.setPen(QPen(white ? palette().color(QPalette::Mid) : QColor(0, 0, 0, 46), 1));
-        painter.setBrush(m_preset.color().toQColor());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
         painter.drawEllipse(centre, 15, 15);
+        const bool white = AnnotationStyle::colorsMatch(m_preset.color(), AnnotationColorPreset(AnnotationColorPreset::white).color());
+        painter.setPen(QPen(white ? palette().color(QPalette::Mid) : QColor::fromRgbF(0, 0, 0, 0.18f), 1.2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, 14.4, 14.4);
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        m_hovered = true;
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        m_hovered = false;
+        update();
+        QAbstractButton::leaveEvent(event);
     }
 
 private:
     AnnotationColorPreset m_preset;
     bool m_selected;
+    bool m_hovered = false;
+};
+
+// The colour wheel that opens the colour panel: a 32-point hue disc with a faint border; a ring under the
+// pointer like the colour swatches.
+class ColorWheelSwatch final : public QAbstractButton
+{
+public:
+    explicit ColorWheelSwatch(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(42, 42);
+        setToolTip(L10n::tr("Custom Color"));
+        setAccessibleName(toolTip());
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(width() / 2.0, height() / 2.0);
+        if (m_hovered) {
+            painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.18f), 4));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(centre, 18.5, 18.5);
+        }
+        QConicalGradient wheel(centre, 0);
+        const QColor hues[] = {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, QColor(175, 82, 222),
+                               QColor(255, 45, 85)};
+        const int count = int(std::size(hues));
+        for (int index = 0; index < count; ++index)
+            wheel.setColorAt(double(index) / count, hues[index]);
+        wheel.setColorAt(1, Qt::red);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(wheel);
+        painter.drawEllipse(centre, 16, 16);
+        painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.16f), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, 15.5, 15.5);
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        m_hovered = true;
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        m_hovered = false;
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+
+private:
+    bool m_hovered = false;
 };
 
 }  // namespace
@@ -79,11 +159,18 @@ AnnotationColorPalette::AnnotationColorPalette(const AnnotationColor& color, boo
             close();
         });
     }
-    auto* custom = new QPushButton(L10n::tr("Custom Color"), this);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setFixedWidth(28);
+    divider->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    layout->addSpacing(1);
+    layout->addWidget(divider, 0, Qt::AlignHCenter);
+    layout->addSpacing(1);
+    auto* custom = new ColorWheelSwatch(this);
     custom->setObjectName(QStringLiteral("customColor"));
-    layout->addSpacing(6);
-    layout->addWidget(custom);
-    connect(custom, &QPushButton::clicked, this, [this] {
+    layout->addWidget(custom, 0, Qt::AlignHCenter);
+    connect(custom, &QAbstractButton::clicked, this, [this] {
         if (onCustomColorRequested)
             onCustomColorRequested();
         close();

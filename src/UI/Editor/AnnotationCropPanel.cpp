@@ -3,38 +3,30 @@
 #include "Annotation/Crop/AnnotationCropGeometry.h"
 #include "Annotation/Crop/AnnotationCropSession.h"
 #include "App/Editor/AnnotationEditorModel.h"
+#include "UI/Editor/AnnotationCropPresetButton.h"
 #include "UI/Editor/AnnotationPanelHeader.h"
+#include "UI/Editor/AnnotationPanelSection.h"
 #include "Utilities/L10n.h"
 
 #include <QFontDatabase>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
 
-QLabel* sectionTitle(const QString& text, QWidget* parent)
+QFrame* horizontalDivider(QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-void addPresets(QGridLayout* grid, const QList<AnnotationCropPreset>& presets, int columns, QWidget* parent)
-{
-    int index = 0;
-    for (const AnnotationCropPreset& preset : presets) {
-        auto* button = new QPushButton(preset.title(), parent);
-        button->setCheckable(true);
-        button->setProperty("presetIndex", index);
-        grid->addWidget(button, index / columns, index % columns);
-        ++index;
-    }
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    return line;
 }
 
 }  // namespace
@@ -42,54 +34,95 @@ void addPresets(QGridLayout* grid, const QList<AnnotationCropPreset>& presets, i
 AnnotationCropPanel::AnnotationCropPanel(AnnotationEditorModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
-    , m_ratioGrid(new QGridLayout)
-    , m_sizeGrid(new QGridLayout)
-    , m_sizeLabel(new QLabel(this))
-    , m_reset(new QPushButton(L10n::tr("Reset"), this))
-    , m_cancel(new QPushButton(L10n::tr("Cancel"), this))
-    , m_apply(new QPushButton(L10n::tr("Apply"), this))
+    , m_body(new QWidget(this))
+    , m_sizeLabel(new QLabel)
+    , m_reset(new QPushButton(L10n::tr("Reset")))
+    , m_cancel(new QPushButton(L10n::tr("Cancel")))
+    , m_apply(new QPushButton(L10n::tr("Apply")))
 {
     setObjectName(QStringLiteral("cropPanel"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 12);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(new AnnotationPanelHeader(L10n::tr("Crop"), this));
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(12, 0, 12, 0);
-    body->addWidget(sectionTitle(L10n::tr("Aspect Ratio"), this));
-    addPresets(m_ratioGrid, AnnotationCropPreset::ratios(), 2, this);
-    body->addLayout(m_ratioGrid);
-    body->addSpacing(8);
-    body->addWidget(sectionTitle(L10n::tr("Common Sizes"), this));
-    addPresets(m_sizeGrid, AnnotationCropPreset::sizes(), 2, this);
-    body->addLayout(m_sizeGrid);
-    body->addSpacing(8);
-    body->addWidget(sectionTitle(L10n::tr("Crop Size"), this));
+    layout->addWidget(horizontalDivider(this));
+    layout->addWidget(m_body, 1);
+
+    // Everything below the header exists only while a crop runs.
+    auto* bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(0);
+    auto* scroll = new QScrollArea(m_body);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto* sectionsWidget = new QWidget(scroll);
+    auto* sections = new QVBoxLayout(sectionsWidget);
+    sections->setContentsMargins(14, 14, 14, 14);
+    sections->setSpacing(16);
+    scroll->setWidget(sectionsWidget);
+    bodyLayout->addWidget(scroll, 1);
+
+    auto* ratios = new QWidget;
+    auto* ratioGrid = new QGridLayout(ratios);
+    ratioGrid->setContentsMargins(0, 0, 0, 0);
+    ratioGrid->setVerticalSpacing(6);
+    ratioGrid->setColumnStretch(0, 1);
+    ratioGrid->setColumnStretch(1, 1);
+    int index = 0;
+    for (const AnnotationCropPreset& preset : AnnotationCropPreset::ratios()) {
+        auto* button = new AnnotationCropPresetButton(preset, ratios);
+        // Two equal columns whatever the titles' lengths.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        ratioGrid->addWidget(button, index / 2, index % 2);
+        m_presets.append(button);
+        ++index;
+    }
+    sections->addWidget(addSection(L10n::tr("Aspect Ratio"), QStringLiteral("crop.aspectRatio"), ratios));
+
+    auto* sizes = new QWidget;
+    auto* sizeList = new QVBoxLayout(sizes);
+    sizeList->setContentsMargins(0, 0, 0, 0);
+    sizeList->setSpacing(6);
+    for (const AnnotationCropPreset& preset : AnnotationCropPreset::sizes()) {
+        auto* button = new AnnotationCropPresetButton(preset, sizes);
+        sizeList->addWidget(button);
+        m_presets.append(button);
+    }
+    sections->addWidget(addSection(L10n::tr("Common Sizes"), QStringLiteral("crop.commonSizes"), sizes));
+
+    auto* size = new QWidget;
+    auto* sizeRow = new QHBoxLayout(size);
+    sizeRow->setContentsMargins(0, 0, 0, 0);
     m_sizeLabel->setObjectName(QStringLiteral("cropSize"));
-    m_sizeLabel->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    body->addWidget(m_sizeLabel);
-    body->addWidget(m_reset);
-    body->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_apply);
+    // Digits of one width, so the line does not jitter while the frame is dragged.
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPixelSize(12);
+    m_sizeLabel->setFont(digits);
+    sizeRow->addWidget(m_sizeLabel);
+    sizeRow->addStretch();
+    sizeRow->addWidget(m_reset);
+    sections->addWidget(addSection(L10n::tr("Crop Size"), QStringLiteral("crop.size"), size));
+    sections->addStretch();
+
+    bodyLayout->addWidget(horizontalDivider(m_body));
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(12, 12, 12, 12);
+    footer->addWidget(m_cancel);
+    footer->addStretch();
+    footer->addWidget(m_apply);
+    bodyLayout->addLayout(footer);
     m_apply->setDefault(true);
     m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    body->addLayout(buttons);
-    layout->addLayout(body, 1);
 
-    const auto wire = [this](QGridLayout* grid, const QList<AnnotationCropPreset>& presets) {
-        for (int index = 0; index < grid->count(); ++index) {
-            auto* button = qobject_cast<QPushButton*>(grid->itemAt(index)->widget());
-            const AnnotationCropPreset preset = presets.at(button->property("presetIndex").toInt());
-            connect(button, &QPushButton::clicked, this, [this, preset] {
-                if (AnnotationCropSession* session = m_model.cropSession())
-                    session->select(preset);
-                refresh();
-            });
-        }
-    };
-    wire(m_ratioGrid, AnnotationCropPreset::ratios());
-    wire(m_sizeGrid, AnnotationCropPreset::sizes());
+    for (AnnotationCropPresetButton* button : m_presets) {
+        const AnnotationCropPreset preset = button->preset();
+        connect(button, &QAbstractButton::clicked, this, [this, preset] {
+            if (AnnotationCropSession* session = m_model.cropSession())
+                session->select(preset);
+            refresh();
+        });
+    }
     connect(m_reset, &QPushButton::clicked, this, [this] {
         if (AnnotationCropSession* session = m_model.cropSession())
             session->reset();
@@ -100,9 +133,17 @@ AnnotationCropPanel::AnnotationCropPanel(AnnotationEditorModel& model, QWidget* 
     sessionChanged();
 }
 
-QPushButton* AnnotationCropPanel::presetButton(const QString& title) const
+AnnotationPanelSection* AnnotationCropPanel::addSection(const QString& title, const QString& key, QWidget* content)
 {
-    for (QPushButton* button : findChildren<QPushButton*>()) {
+    auto* section = new AnnotationPanelSection(title, key, m_model.sidebarSectionFlags());
+    section->setContent(content);
+    m_sections.append(section);
+    return section;
+}
+
+AnnotationCropPresetButton* AnnotationCropPanel::presetButton(const QString& title) const
+{
+    for (AnnotationCropPresetButton* button : m_presets) {
         if (button->text() == title)
             return button;
     }
@@ -122,7 +163,7 @@ void AnnotationCropPanel::sessionChanged()
 void AnnotationCropPanel::refresh()
 {
     AnnotationCropSession* session = m_model.cropSession();
-    setEnabled(session != nullptr);
+    m_body->setVisible(session != nullptr);
     if (!session)
         return;
     const Rect pixels = AnnotationCropGeometry::pixelRect(session->rect(), session->imageRect(), session->pixelsPerPoint());
@@ -130,16 +171,13 @@ void AnnotationCropPanel::refresh()
         AnnotationCropGeometry::pixelRect(session->imageRect(), session->imageRect(), session->pixelsPerPoint());
     m_sizeLabel->setText(L10n::tr("%1 × %2 px", {qint64(std::lround(pixels.width())), qint64(std::lround(pixels.height()))}));
     m_reset->setEnabled(!(pixels == imagePixels && session->preset() == AnnotationCropPreset::free()));
-    const auto update = [session](QGridLayout* grid, const QList<AnnotationCropPreset>& presets) {
-        for (int index = 0; index < grid->count(); ++index) {
-            auto* button = qobject_cast<QPushButton*>(grid->itemAt(index)->widget());
-            const AnnotationCropPreset preset = presets.at(button->property("presetIndex").toInt());
-            const bool selectable = session->canSelect(preset);
-            button->setEnabled(selectable);
-            button->setToolTip(selectable ? QString() : L10n::tr("Larger than the image"));
-            button->setChecked(session->isHighlighted(preset));
-        }
-    };
-    update(m_ratioGrid, AnnotationCropPreset::ratios());
-    update(m_sizeGrid, AnnotationCropPreset::sizes());
+    const Size imageSize = session->imageRect().size;
+    for (AnnotationCropPresetButton* button : m_presets) {
+        const AnnotationCropPreset& preset = button->preset();
+        const bool selectable = session->canSelect(preset);
+        button->setImageSize(imageSize);
+        button->setEnabled(selectable);
+        button->setToolTip(selectable ? preset.title() : L10n::tr("Larger than the image"));
+        button->setChecked(session->isHighlighted(preset));
+    }
 }

@@ -2,13 +2,16 @@
 
 #include <QWidget>
 
+class AnnotationCropPresetButton;
 class AnnotationEditorModel;
-class QGridLayout;
+class AnnotationPanelSection;
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 
 // The Crop panel of a running crop: aspect ratios, common pixel sizes (those larger than the image disabled),
-// the crop's size in pixels, Reset, Cancel (Escape) and Apply (Return).
+// the crop's size in pixels with Reset, in three collapsible sections whose flags the settings keep; Cancel
+// (Escape) and Apply (Return) at the bottom.
 class AnnotationCropPanel final : public QWidget
 {
     Q_OBJECT
@@ -16,19 +19,22 @@ class AnnotationCropPanel final : public QWidget
 public:
     explicit AnnotationCropPanel(AnnotationEditorModel& model, QWidget* parent = nullptr);
 
-    QPushButton* presetButton(const QString& title) const;
+    AnnotationCropPresetButton* presetButton(const QString& title) const;
     QPushButton* applyButton() const { return m_apply; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* resetButton() const { return m_reset; }
     QLabel* sizeLabel() const { return m_sizeLabel; }
+    QList<AnnotationPanelSection*> sections() const { return m_sections; }
 
 private:
+    AnnotationPanelSection* addSection(const QString& title, const QString& key, QWidget* content);
     void sessionChanged();
     void refresh();
 
     AnnotationEditorModel& m_model;
-    QGridLayout* m_ratioGrid;
-    QGridLayout* m_sizeGrid;
+    QList<AnnotationCropPresetButton*> m_presets;
+    QList<AnnotationPanelSection*> m_sections;
+    QWidget* m_body;
     QLabel* m_sizeLabel;
     QPushButton* m_reset;
     QPushButton* m_cancel;

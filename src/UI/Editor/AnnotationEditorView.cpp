@@ -63,9 +63,7 @@ void AnnotationEditorView::displayRectChanged()
     if (fitsWhole != m_fitsWholeCanvas) {
         m_fitsWholeCanvas = fitsWhole;
         // While the whole framed canvas is fitted there is nothing to scroll to.
-        const auto policy = fitsWhole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
-        m_scrollArea->setHorizontalScrollBarPolicy(policy);
-        m_scrollArea->setVerticalScrollBarPolicy(policy);
+        m_scrollArea->setScrollBarsAllowed(!fitsWhole);
     }
     if (m_initialLayoutApplied)
         fit();

@@ -111,4 +111,5 @@ void AnnotationSidebar::refresh()
     if (open)
         m_panels->setCurrentIndex(int(*open));
     m_rail->setEnabled(!m_model.isExporting());
+    m_panels->setEnabled(!m_model.isExporting());
 }

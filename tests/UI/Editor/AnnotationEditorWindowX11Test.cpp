@@ -7,13 +7,19 @@
 #include "App/Editor/AnnotationEditorSessionStore.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Canvas/AnnotationCanvasView.h"
+#include "UI/Canvas/AnnotationCanvasScrollArea.h"
+#include "UI/Editor/AnnotationBackgroundAddCard.h"
 #include "UI/Editor/AnnotationBackgroundPanel.h"
+#include "UI/Editor/AnnotationBackgroundSwatch.h"
 #include "UI/Editor/AnnotationColorPalette.h"
 #include "UI/Editor/AnnotationCropPanel.h"
+#include "UI/Editor/AnnotationCropPresetButton.h"
+#include "UI/Editor/AnnotationCropRatioGlyph.h"
 #include "UI/Editor/AnnotationEditorSceneController.h"
 #include "UI/Editor/AnnotationEditorView.h"
 #include "UI/Editor/AnnotationEditorWindow.h"
 #include "UI/Editor/AnnotationLayersPanel.h"
+#include "UI/Editor/AnnotationPanelSection.h"
 #include "UI/Editor/AnnotationSidebar.h"
 #include "UI/Editor/AnnotationStyleControls.h"
 #include "UI/Editor/AnnotationToolPicker.h"
@@ -32,6 +38,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -326,4 +333,179 @@ TEST_F(AnnotationEditorWindowX11Test, RedactedEdgeStaysHiddenInABlurredFrame)
         }
     }
     EXPECT_LT(reddest, 8);
+}
+
+namespace {
+
+AnnotationPanelSection* sectionNamed(const QList<AnnotationPanelSection*>& sections, const QString& key)
+{
+    for (AnnotationPanelSection* section : sections)
+        if (section->sectionKey() == key)
+            return section;
+    return nullptr;
+}
+
+QColor pixelOf(QWidget* widget, QPoint at)
+{
+    return widget->grab().toImage().pixelColor(at * widget->devicePixelRatioF());
+}
+
+}  // namespace
+
+TEST_F(AnnotationEditorWindowX11Test, PanelSectionsKeepTheirCollapsedFlagsInTheSettings)
+{
+    const QString prefix = QStringLiteral("annotationSidebarSectionCollapsed.");
+    auto* sidebar = window->editorView()->findChild<AnnotationSidebar*>();
+    QTest::mouseClick(sidebar->railButton(AnnotationSidebarPanel::crop), Qt::LeftButton);
+    auto* crop = window->editorView()->findChild<AnnotationCropPanel*>();
+    ASSERT_EQ(crop->sections().size(), 3);
+    AnnotationPanelSection* ratios = sectionNamed(crop->sections(), QStringLiteral("crop.aspectRatio"));
+    AnnotationPanelSection* sizes = sectionNamed(crop->sections(), QStringLiteral("crop.commonSizes"));
+    ASSERT_TRUE(ratios && sizes);
+    EXPECT_FALSE(ratios->isCollapsed());
+    EXPECT_TRUE(ratios->content()->isVisible());
+    if (const QByteArray file = qgetenv("VX_EDITOR_SCREENSHOT"); !file.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(file).replace(QLatin1String(".png"), QLatin1String("-crop.png")));
+
+    QTest::mouseClick(ratios->titleButton(), Qt::LeftButton);
+    EXPECT_TRUE(ratios->isCollapsed());
+    EXPECT_FALSE(ratios->content()->isVisible());
+    EXPECT_TRUE(defaults->object(prefix + QStringLiteral("crop.aspectRatio")).toBool());
+    // Each section has its own flag; the footer stays.
+    EXPECT_TRUE(sizes->content()->isVisible());
+    EXPECT_FALSE(defaults->object(prefix + QStringLiteral("crop.commonSizes")).isValid());
+    EXPECT_TRUE(crop->applyButton()->isVisible());
+
+    // The Background panel's sections are separate keys too.
+    QTest::mouseClick(sidebar->railButton(AnnotationSidebarPanel::background), Qt::LeftButton);
+    auto* background = window->editorView()->findChild<AnnotationBackgroundPanel*>();
+    ASSERT_EQ(background->sections().size(), 5);
+    AnnotationPanelSection* layout = sectionNamed(background->sections(), QStringLiteral("background.layout"));
+    ASSERT_TRUE(layout);
+    EXPECT_FALSE(layout->isCollapsed());
+    QTest::mouseClick(layout->titleButton(), Qt::LeftButton);
+    EXPECT_TRUE(defaults->object(prefix + QStringLiteral("background.layout")).toBool());
+    EXPECT_FALSE(defaults->object(prefix + QStringLiteral("background.gradient")).isValid());
+    QTest::mouseClick(layout->titleButton(), Qt::LeftButton);
+    EXPECT_EQ(defaults->object(prefix + QStringLiteral("background.layout")), QVariant(false));
+
+    // A later editor on the same settings opens with the section still collapsed.
+    AnnotationEditorSessionStore otherStore;
+    AnnotationEditorWindow other(otherStore, &preferences, alerts, ImageOutput::on(testPools()),
+                                 [] { return std::make_shared<NoLines>(); });
+    otherStore.present(checkerImage(300, 200), [](const QImage&) {});
+    other.showForCurrentSession();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.editorView() != nullptr; }, 5000));
+    auto* otherSidebar = other.editorView()->findChild<AnnotationSidebar*>();
+    QTest::mouseClick(otherSidebar->railButton(AnnotationSidebarPanel::crop), Qt::LeftButton);
+    auto* otherCrop = other.editorView()->findChild<AnnotationCropPanel*>();
+    AnnotationPanelSection* otherRatios = sectionNamed(otherCrop->sections(), QStringLiteral("crop.aspectRatio"));
+    ASSERT_TRUE(otherRatios);
+    EXPECT_TRUE(otherRatios->isCollapsed());
+    EXPECT_FALSE(otherRatios->content()->isVisible());
+    EXPECT_FALSE(sectionNamed(otherCrop->sections(), QStringLiteral("crop.size"))->isCollapsed());
+    other.controller().model()->leaveCrop(false, false);
+}
+
+TEST_F(AnnotationEditorWindowX11Test, SwatchesShowHoverSelectionAndTheBlurPreview)
+{
+    auto* sidebar = window->editorView()->findChild<AnnotationSidebar*>();
+    QTest::mouseClick(sidebar->railButton(AnnotationSidebarPanel::background), Qt::LeftButton);
+    auto* background = window->editorView()->findChild<AnnotationBackgroundPanel*>();
+    AnnotationBackgroundSwatch* swatch = background->solidSwatches().at(0);  // white
+    const QPoint centre = AnnotationBackgroundSwatch::squareRect().center().toPoint();
+    const QPoint onBorder(AnnotationBackgroundSwatch::ringRoom, centre.y());
+    const QPoint onRing(AnnotationBackgroundSwatch::ringRoom - 3, centre.y());
+
+    // The pointer darkens the border; leaving restores it.
+    QTest::mouseMove(window.get(), QPoint(2, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !swatch->isHovered(); }, 2000));
+    const int plainBorder = pixelOf(swatch, onBorder).lightness();
+    QTest::mouseMove(swatch, centre);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swatch->isHovered(); }, 2000));
+    EXPECT_LT(pixelOf(swatch, onBorder).lightness(), plainBorder - 10);
+    const QColor ringBefore = pixelOf(swatch, onRing);
+
+    // Choosing it rings it in the accent colour, outside the square.
+    QTest::mouseClick(swatch, Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_TRUE(model().background());
+    EXPECT_TRUE(swatch->isChecked());
+    const QColor ring = pixelOf(swatch, onRing);
+    const QColor accent = swatch->palette().color(QPalette::Highlight);
+    EXPECT_NE(ring, ringBefore);
+    EXPECT_LT(std::abs(ring.hue() - accent.hue()) % 360, 20);
+
+    // The add card brightens its dashes under the pointer.
+    AnnotationBackgroundAddCard* add = background->chooseImageCard();
+    QTest::mouseMove(add, AnnotationBackgroundSwatch::squareRect().center().toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return add->isHovered(); }, 2000));
+
+    // The blur swatch shows the screenshot shrunk to 96 pixels, made again each time the panel is shown.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !background->blurPreview().isNull(); }, 5000));
+    EXPECT_EQ(std::max(background->blurPreview().width(), background->blurPreview().height()), 96);
+    QTest::mouseClick(sidebar->railButton(AnnotationSidebarPanel::layers), Qt::LeftButton);
+    EXPECT_TRUE(background->blurPreview().isNull());
+    QTest::mouseClick(sidebar->railButton(AnnotationSidebarPanel::background), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !background->blurPreview().isNull(); }, 5000));
+
+    // The toolbar palette rings a swatch under the pointer.
+    window->styleControls()->showPalette();
+    AnnotationColorPalette* palette = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            palette = palette ? palette : qobject_cast<AnnotationColorPalette*>(widget);
+        return palette && palette->isVisible();
+    }, 2000));
+    QAbstractButton* green = palette->swatch(4);
+    const QPoint greenRing(21 + 18, 21);
+    const QColor before = pixelOf(green, greenRing);
+    QTest::mouseMove(green, QPoint(21, 21));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return green->underMouse(); }, 2000));
+    EXPECT_NE(pixelOf(green, greenRing), before);
+    palette->close();
+}
+
+TEST_F(AnnotationEditorWindowX11Test, ACanvasAFewPointsWiderThanTheViewStaysCentred)
+{
+    AnnotationCanvasScrollArea area;
+    auto* view = new AnnotationCanvasView(Size(400, 300), std::make_shared<NoLines>());
+    view->setSourceImage(checkerImage(400, 300));
+    area.setCanvas(view);
+    area.resize(397, 500);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QCoreApplication::processEvents();
+    // Three points too narrow: centred, no scroll bar.
+    EXPECT_FALSE(area.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(area.horizontalScrollBar()->value(), 1);
+    area.horizontalScrollBar()->setValue(0);
+    EXPECT_EQ(area.horizontalScrollBar()->value(), 1);
+
+    // Seven points too narrow: it scrolls.
+    area.resize(393, 500);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.horizontalScrollBar()->isVisible());
+    area.horizontalScrollBar()->setValue(0);
+    EXPECT_EQ(area.horizontalScrollBar()->value(), 0);
+}
+
+TEST(AnnotationCropRatioGlyphTest, OutlineSizesInTheButtonsBox)
+{
+    const QSizeF box(18, 14);
+    const struct
+    {
+        std::optional<double> ratio;
+        QSizeF size;
+    } cases[] = {
+        {1.0, {14, 14}},           {4.0 / 3, {18, 13.5}},       {3.0 / 2, {18, 12}},
+        {16.0 / 9, {18, 10.125}},  {9.0 / 16, {7.875, 14}},     {4.0 / 5, {11.2, 14}},
+        {std::nullopt, {14, 14}},  {0.0, {14, 14}},             {-2.0, {14, 14}},
+        {2.0, {18, 9}},            {100.0, {18, 4}},            {0.01, {4, 14}},
+    };
+    for (const auto& item : cases) {
+        const QSizeF size = AnnotationCropRatioGlyph::outlineSize(item.ratio, box);
+        EXPECT_NEAR(size.width(), item.size.width(), 1e-9) << item.ratio.value_or(-1);
+        EXPECT_NEAR(size.height(), item.size.height(), 1e-9) << item.ratio.value_or(-1);
+    }
 }
