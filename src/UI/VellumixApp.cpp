@@ -17,6 +17,7 @@
 #include "UI/AppCoordinator.h"
 #include "UI/ApplicationShell.h"
 #include "UI/CaptureFlowServices.h"
+#include "UI/Scrolling/ScrollingCaptureService.h"
 #include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
@@ -51,6 +52,8 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
                                              *m_alerts, *m_ocrResultPresenter, *m_textRecognition,
                                              ImageOutput {*m_imageWriter, *m_clipboardEncoder}},
                                             this);
+    m_scrollingCapture = std::make_unique<ScrollingCaptureService>(*m_platform, *m_screens);
+    m_captureFlow->setScrollingCapture(m_scrollingCapture.get());
 
     // A move of a pin still waiting for its delayed write is saved at quit, before the pools are drained.
     connect(qApp, &QCoreApplication::aboutToQuit, m_overlays, &FloatingOverlayServices::flushAtQuit);
@@ -118,6 +121,7 @@ VellumixApp::~VellumixApp()
     // Windows and the tray go first; then the services, each before what it uses.
     delete m_shell;
     delete m_captureFlow;
+    m_scrollingCapture.reset();
     delete m_overlays;
     m_alerts.reset();
     delete m_ocrResultPresenter;

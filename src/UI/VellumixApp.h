@@ -19,6 +19,7 @@ class AlertPresenter;
 class AppPreferences;
 class ApplicationShell;
 class CaptureFlowServices;
+class ScrollingCaptureService;
 class FloatingOverlayServices;
 class NotificationBus;
 class OCRResultPresenter;
@@ -103,5 +104,6 @@ private:
     std::unique_ptr<AlertPresenter> m_alerts;
     FloatingOverlayServices* m_overlays = nullptr;
     CaptureFlowServices* m_captureFlow = nullptr;
+    std::unique_ptr<ScrollingCaptureService> m_scrollingCapture;
     ApplicationShell* m_shell = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "Capture/CaptureSelection.h"
 #include "Capture/Scrolling/ScrollingCaptureConfiguration.h"
 #include "Capture/Scrolling/ScrollingCaptureSession.h"
+#include "Capture/Scrolling/ScrollingCaptureStarting.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -26,7 +27,7 @@ class Screens;
 //   - start(selection, captureID, autoScroll, completion): the same, with `completion` called once on the main
 //     thread with the outcome.
 // `selection.frame` is the region in bottom-left global points on `selection.screen` (as the overlay returns it).
-class ScrollingCaptureService
+class ScrollingCaptureService final : public ScrollingCaptureStarting
 {
 public:
     struct Outcome
@@ -44,6 +45,12 @@ public:
 
     QCoro::Task<std::optional<QImage>> capture(CaptureSelection selection, QString captureID, bool autoScroll);
     void start(CaptureSelection selection, QString captureID, bool autoScroll, Completion completion);
+    // The capture flow's way in: capture().
+    QCoro::Task<std::optional<QImage>> captureScrolling(CaptureSelection selection, QString captureID,
+                                                        bool autoScroll) override
+    {
+        return capture(std::move(selection), std::move(captureID), autoScroll);
+    }
 
     // The session of the capture under way, or the last one (tests drive its buttons and watch its state).
     std::shared_ptr<ScrollingCaptureSession> lastSession() const { return m_lastSession; }
