@@ -707,5 +707,105 @@
         <source>Restore Recently Closed</source>
         <translation>恢复最近关闭的钉图</translation>
     </message>
+    <message>
+        <source>Update Available</source>
+        <translation>有可用更新</translation>
+    </message>
+    <message>
+        <source>Capture All-in-One</source>
+        <translation>全能截图</translation>
+    </message>
+    <message>
+        <source>Capture Previous Area</source>
+        <translation>截取上次区域</translation>
+    </message>
+    <message>
+        <source>Record Video</source>
+        <translation>录制视频</translation>
+    </message>
+    <message>
+        <source>Open History</source>
+        <translation>打开历史记录</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Move the cursor into the capture area to scroll.</source>
+        <translation>将指针移入截取区域即可滚动。</translation>
+    </message>
+    <message>
+        <source>Enable Accessibility for Vellumix, then try Auto Scroll again.</source>
+        <translation>请为 Vellumix 开启辅助功能权限，然后再试一次自动滚动。</translation>
+    </message>
+    <message>
+        <source>Reached the end — click Done to save.</source>
+        <translation>已到末尾 — 点按“完成”即可保存。</translation>
+    </message>
+    <message>
+        <source>This window can&apos;t be auto-scrolled. Scroll manually.</source>
+        <translation>此窗口无法自动滚动，请手动滚动。</translation>
+    </message>
+    <message>
+        <source>Reached the length limit — click Done to save what was stitched.</source>
+        <translation>已达到长度上限 — 点按“完成”即可保存已拼接的内容。</translation>
+    </message>
+    <message>
+        <source>Capture stopped unexpectedly — click Done to save what was stitched.</source>
+        <translation>截取意外停止 — 点按“完成”即可保存已拼接的内容。</translation>
+    </message>
+    <message>
+        <source>Lost track — scroll back a little to reconnect.</source>
+        <translation>跟丢了 — 请往回滚动一点以重新衔接。</translation>
+    </message>
+    <message>
+        <source>Scrolling capture session can only be run once</source>
+        <translation>滚动截取会话只能运行一次</translation>
+    </message>
+    <message>
+        <source>Scrolling capture is not available</source>
+        <translation>滚动截图不可用</translation>
+    </message>
+    <message>
+        <source>Vellumix</source>
+        <translation>Vellumix</translation>
+    </message>
+    <message>
+        <source>No Previous Capture</source>
+        <translation>没有上一次截图</translation>
+    </message>
+    <message>
+        <source>Capture an area or full screen before using Capture Previous Area.</source>
+        <translation>请先截取一个区域或全屏，再使用“截取上次区域”。</translation>
+    </message>
+    <message>
+        <source>Display Not Found</source>
+        <translation>找不到显示器</translation>
+    </message>
+    <message>
+        <source>The display used by the previous capture is no longer connected.</source>
+        <translation>上一次截图所用的显示器已不再连接。</translation>
+    </message>
+    <message>
+        <source>Collapsed</source>
+        <translation>已折叠</translation>
+    </message>
+    <message>
+        <source>Expanded</source>
+        <translation>已展开</translation>
+    </message>
+    <message>
+        <source>Auto Scroll</source>
+        <translation>自动滚动</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
 </context>
 </TS>
