@@ -176,6 +176,12 @@ QCoro::Task<> ScrollingCaptureSession::finish(std::shared_ptr<ScrollingCaptureSe
     if (!accepted) {
         QCoro::Task<> stopping = run->stop();
         co_await std::move(stopping);
+        // A preview still rendering ends before the session does: the stitcher's executor runs one job at a time,
+        // so an empty job queued now finishes after it.
+        if (self->m_previewRendering && run->pump()) {
+            QCoro::Task<bool> settled = run->pump()->stitcher()->perform([] { return true; });
+            co_await std::move(settled);
+        }
         self->m_run.reset();
         self->resume(std::optional<QImage>());
         co_return;
