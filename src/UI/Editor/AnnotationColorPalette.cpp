@@ -21,25 +21,51 @@ const QList<AnnotationColorPreset>& paletteOrder()
     return order;
 }
 
+// A 42-point round button that repaints when the pointer enters or leaves it.
+class HoverRingButton : public QAbstractButton
+{
+public:
+    explicit HoverRingButton(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(42, 42);
+        setCursor(Qt::PointingHandCursor);
+    }
+    bool isHovered() const { return m_hovered; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override
+    {
+        m_hovered = true;
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        m_hovered = false;
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+
+    bool m_hovered = false;
+};
+
 // A round swatch in a 42-point frame: a 30-point disc with a thin border (the separator colour for white, black
 // at 18 % otherwise) and, for the current colour, a 4-point ring of the colour at 36 %; under the pointer a
 // fainter ring shows which swatch a click takes.
-class ColorSwatch final : public QAbstractButton
+class ColorSwatch final : public HoverRingButton
 {
 public:
     ColorSwatch(AnnotationColorPreset preset, bool selected, QWidget* parent)
-        : QAbstractButton(parent)
+        : HoverRingButton(parent)
         , m_preset(preset)
         , m_selected(selected)
     {
-        setFixedSize(42, 42);
         setToolTip(preset.title());
         setAccessibleName(preset.title());
-        setCursor(Qt::PointingHandCursor);
     }
 
     bool isSelected() const { return m_selected; }
-    bool isHovered() const { return m_hovered; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -63,37 +89,22 @@ protected:
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(centre, 14.4, 14.4);
     }
-    void enterEvent(QEnterEvent* event) override
-    {
-        m_hovered = true;
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        m_hovered = false;
-        update();
-        QAbstractButton::leaveEvent(event);
-    }
 
 private:
     AnnotationColorPreset m_preset;
     bool m_selected;
-    bool m_hovered = false;
 };
 
 // The colour wheel that opens the colour panel: a 32-point hue disc with a faint border; a ring under the
 // pointer like the colour swatches.
-class ColorWheelSwatch final : public QAbstractButton
+class ColorWheelSwatch final : public HoverRingButton
 {
 public:
     explicit ColorWheelSwatch(QWidget* parent)
-        : QAbstractButton(parent)
+        : HoverRingButton(parent)
     {
-        setFixedSize(42, 42);
         setToolTip(L10n::tr("Custom Color"));
         setAccessibleName(toolTip());
-        setCursor(Qt::PointingHandCursor);
     }
 
 protected:
@@ -121,21 +132,6 @@ protected:
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(centre, 15.5, 15.5);
     }
-    void enterEvent(QEnterEvent* event) override
-    {
-        m_hovered = true;
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        m_hovered = false;
-        update();
-        QAbstractButton::leaveEvent(event);
-    }
-
-private:
-    bool m_hovered = false;
 };
 
 }  // namespace
