@@ -49,6 +49,12 @@ struct Rect
     bool contains(const Point& point) const;
     bool contains(const Rect& other) const;
 
+    // The smallest whole-pixel rectangle holding this one.
+    QRect toQRect() const
+    {
+        const Rect r = integral();
+        return QRect(int(r.minX()), int(r.minY()), int(r.width()), int(r.height()));
+    }
     QRectF toQRectF() const { return standardized().isNull() ? QRectF() : QRectF(minX(), minY(), width(), height()); }
     static Rect fromQRectF(const QRectF& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 };

@@ -5,7 +5,7 @@
 
 namespace {
 
-QString orUnknown(const QString& value)
+QString versionPartOrMark(const QString& value)
 {
     return value.isEmpty() ? QStringLiteral("?") : value;
 }
@@ -14,7 +14,7 @@ QString orUnknown(const QString& value)
 
 QString VellumixCLI::versionString()
 {
-    return QStringLiteral("vellumix %1 (%2)").arg(orUnknown(BundleInfo::shortVersion), orUnknown(BundleInfo::buildVersion));
+    return QStringLiteral("vellumix %1 (%2)").arg(versionPartOrMark(BundleInfo::shortVersion), versionPartOrMark(BundleInfo::buildVersion));
 }
 
 int VellumixCLI::runVersion()

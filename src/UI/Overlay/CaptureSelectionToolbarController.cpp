@@ -28,12 +28,6 @@ const std::vector<std::vector<CaptureSelectionAction>>& allInOneActionGroups()
     return groups;
 }
 
-QRect toQRect(const Rect& rect)
-{
-    const Rect r = rect.integral();
-    return QRect(int(r.minX()), int(r.minY()), int(r.width()), int(r.height()));
-}
-
 }  // namespace
 
 CaptureSelectionToolbarController::CaptureSelectionToolbarController(CaptureSelectionRequest request,
@@ -239,7 +233,7 @@ void CaptureSelectionToolbarController::layoutChrome(const Rect& bounds, const s
         return;
     const double h = bounds.height();
     const auto place = [h](QWidget* widget, const Rect& frameUp) {
-        widget->setGeometry(toQRect(CaptureOverlayStyle::flippedInView(frameUp, h)));
+        widget->setGeometry(CaptureOverlayStyle::flippedInView(frameUp, h).toQRect());
     };
     const QSizeF hint = m_helperBadge->fittingSize(std::min(bounds.width() - 32, 420.0));
     place(m_helperBadge, Rect((bounds.width() - hint.width()) / 2, (h - hint.height()) / 2, hint.width(), hint.height()));
@@ -262,5 +256,5 @@ void CaptureSelectionToolbarController::layoutChrome(const Rect& bounds, const s
                            .integral();
     m_stripFrame = strip;
     OverlayToolbarLayout::layout(groups, {m_actionsGroup, m_settings->group()},
-                                 toQRect(CaptureOverlayStyle::flippedInView(strip, h)));
+                                 CaptureOverlayStyle::flippedInView(strip, h).toQRect());
 }

@@ -30,12 +30,6 @@ Qt::CursorShape cursorShape(OverlayCursor cursor)
     return Qt::CrossCursor;
 }
 
-QRect toQRect(const Rect& rect)
-{
-    const Rect r = rect.integral();
-    return QRect(int(r.minX()), int(r.minY()), int(r.width()), int(r.height()));
-}
-
 }  // namespace
 
 CaptureSelectionView::CaptureSelectionView(QSize size, CaptureSelectionRequest request, QPixmap backdrop,
@@ -130,7 +124,7 @@ void CaptureSelectionView::selectionChanged(const std::optional<Rect>& old)
         m_toolbar->helperBadge()->setVisible(!current);
     }
     if (const std::optional<Rect> dirty = CaptureSelectionModel::redrawRect(old, current))
-        repaintWidget(toQRect(CaptureOverlayStyle::flippedInView(*dirty, height())).intersected(rect()));
+        repaintWidget(CaptureOverlayStyle::flippedInView(*dirty, height()).toQRect().intersected(rect()));
     else
         repaintWidget(rect());
     relayoutChrome();

@@ -18,7 +18,7 @@ std::vector<std::vector<double>> widths(const Groups& groups)
     return result;
 }
 
-QRect toQRect(const Rect& rect)
+QRect truncatedQRect(const Rect& rect)
 {
     return QRect(int(rect.minX()), int(rect.minY()), int(rect.width()), int(rect.height()));
 }
@@ -35,9 +35,9 @@ void layout(const Groups& groups, const std::vector<QWidget*>& panels, const QRe
 {
     const auto placements = OverlayToolbarMetrics::layout(widths(groups), Point(barFrame.x(), barFrame.y()));
     for (size_t i = 0; i < groups.size() && i < panels.size(); ++i) {
-        panels[i]->setGeometry(toQRect(placements[i].panel));
+        panels[i]->setGeometry(truncatedQRect(placements[i].panel));
         for (size_t k = 0; k < groups[i].size(); ++k)
-            groups[i][k].view->setGeometry(toQRect(placements[i].items[k]));
+            groups[i][k].view->setGeometry(truncatedQRect(placements[i].items[k]));
     }
 }
 

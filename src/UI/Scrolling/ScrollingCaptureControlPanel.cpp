@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double toolbarCornerRadius = 16;
-
 QRegion rounded(const QRect& rect, double radius)
 {
     QPainterPath path;
@@ -73,7 +71,7 @@ void ScrollingCaptureControlPanel::setAutoScrollHint(const std::optional<QString
 
 QRegion ScrollingCaptureControlPanel::shape() const
 {
-    QRegion region = rounded(m_view->barFrame(), toolbarCornerRadius);
+    QRegion region = rounded(m_view->barFrame(), ScrollingCaptureControlPanelView::toolbarCornerRadius);
     if (const QRect badge = m_view->badgeFrame(); badge.isValid())
         region += rounded(badge, badge.height() / 2.0);
     return region.subtracted(QRegion(m_keepClearInWindow));

@@ -11,11 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr double toolbarCornerRadius = 16;
-
-}  // namespace
 
 ScrollingCaptureControlPanelView::ScrollingCaptureControlPanelView(bool autoScrollAvailable,
                                                                    std::function<void()> onDone,

@@ -22,6 +22,8 @@ class ScrollingCaptureControlPanelView : public QWidget
     Q_OBJECT
 
 public:
+    static constexpr double toolbarCornerRadius = 16;
+
     // The room above and below the toolbar: the badge, 32 high, and the gap to the toolbar.
     static constexpr int badgeSlotHeight = 42;
     static constexpr int actionWidth = 64;
