@@ -6,13 +6,24 @@
 #include <cstring>
 
 // `vellumix` itself links no Qt and none of the program's libraries: `vellumix version`, which scripts and agents
-// run often, is answered here in a millisecond. Everything else loads the program library (found through this
-// executable's run path) and runs it in this process.
+// run often, is answered here in a millisecond. Other commands load the command-line library, which has no
+// widgets; the application library is loaded only when that one finds no command word. Both are found through
+// this executable's run path and run in this process.
 namespace {
 
 const char* orUnknown(const char* value)
 {
     return *value ? value : "?";
+}
+
+// Loads a library of the program and finds its entry point, saying why on stderr when it cannot.
+void* entryPoint(const char* library, const char* symbol)
+{
+    void* handle = dlopen(library, RTLD_NOW | RTLD_GLOBAL);
+    void* entry = handle ? dlsym(handle, symbol) : nullptr;
+    if (!entry)
+        std::fprintf(stderr, "vellumix: cannot start: %s\n", dlerror());
+    return entry;
 }
 
 }  // namespace
@@ -23,16 +34,17 @@ int main(int argc, char** argv)
         std::printf("vellumix %s (%s)\n", orUnknown(VELLUMIX_VERSION), orUnknown(VELLUMIX_BUILD));
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    void* program = dlopen("libvx_program.so", RTLD_NOW | RTLD_GLOBAL);
-    if (!program) {
-        std::fprintf(stderr, "vellumix: cannot start: %s\n", dlerror());
+    using CommandMain = int (*)(int, char**, bool*);
+    const auto commandMain = reinterpret_cast<CommandMain>(entryPoint("libvx_commands.so", "vellumixCommandMain"));
+    if (!commandMain)
         return 1;
-    }
+    bool ran = false;
+    const int status = commandMain(argc, argv, &ran);
+    if (ran)
+        return status;
     using ProgramMain = int (*)(int, char**);
-    const auto programMain = reinterpret_cast<ProgramMain>(dlsym(program, "vellumixProgramMain"));
-    if (!programMain) {
-        std::fprintf(stderr, "vellumix: cannot start: %s\n", dlerror());
+    const auto programMain = reinterpret_cast<ProgramMain>(entryPoint("libvx_program.so", "vellumixProgramMain"));
+    if (!programMain)
         return 1;
-    }
     return programMain(argc, argv);
 }

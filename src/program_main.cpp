@@ -1,10 +1,12 @@
-#include "CLI/CLIMain.h"
 #include "Platform/ImageMemoryReuse.h"
+#include "Platform/SystemLog.h"
 #include "UI/VellumixApp.h"
 
-// The whole program, loaded by the `vellumix` launcher for every command it does not answer itself.
+// The application (the tray, its windows and shortcuts), loaded by the `vellumix` launcher when the first argument
+// is not a command word.
 extern "C" __attribute__((visibility("default"))) int vellumixProgramMain(int argc, char** argv)
 {
     ImageMemoryReuse::keepLargeBuffersForReuse();
-    return CLIMain::main(argc, argv, &VellumixApp::run);
+    SystemLog::install(SystemLog::Mode::application);
+    return VellumixApp::run(argc, argv);
 }

@@ -8,18 +8,16 @@
 
 namespace CLIMain {
 
-int main(int argc, char** argv, const std::function<int(int, char**)>& runApplication)
+std::optional<int> runCommand(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const bool commandLine = !arguments.isEmpty() && VellumixCLI::commands().contains(arguments.first());
-    SystemLog::install(commandLine ? SystemLog::Mode::commandLine : SystemLog::Mode::application);
-    if (commandLine) {
-        CommandLineServices services;
-        return VellumixCLI(services).run(arguments);
-    }
-    return runApplication(argc, argv);
+    if (arguments.isEmpty() || !VellumixCLI::commands().contains(arguments.first()))
+        return std::nullopt;
+    SystemLog::install(SystemLog::Mode::commandLine);
+    CommandLineServices services;
+    return VellumixCLI(services).run(arguments);
 }
 
 }  // namespace CLIMain

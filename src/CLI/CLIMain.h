@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
+#include <optional>
 
-// Program entry: the command line when the first argument is a command word, otherwise the application,
-// which the caller supplies so that this layer never depends on widgets. Returns the exit status of the mode
-// that ran.
+// Command-line entry: runs the command named by the first argument and returns its exit status, or returns
+// nothing when the first argument is not a command word (no argument, or a word the application takes), so that
+// the caller starts the application instead.
 namespace CLIMain {
 
-int main(int argc, char** argv, const std::function<int(int, char**)>& runApplication);
+std::optional<int> runCommand(int argc, char** argv);
 
 }  // namespace CLIMain

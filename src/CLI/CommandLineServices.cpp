@@ -8,6 +8,8 @@
 #include "Platform/ScreenSource.h"
 #include "Platform/UserDefaults.h"
 
+#include <QGuiApplication>
+
 CommandLineServices::CommandLineServices(std::unique_ptr<UserDefaults> defaults,
                                          std::shared_ptr<HeadlessCaptureProviding> capture,
                                          std::unique_ptr<PlatformBackend> platform)
@@ -29,12 +31,16 @@ CommandLineServices::~CommandLineServices()
     m_platform.reset();
 }
 
-void CommandLineServices::ensureApplication()
+void CommandLineServices::ensureApplication(ApplicationKind kind)
 {
     if (m_application || QCoreApplication::instance())
         return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    m_application.emplace(m_argc, m_argv);
+    if (kind == ApplicationKind::textDrawing) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_application = std::make_unique<QGuiApplication>(m_argc, m_argv);
+    } else {
+        m_application = std::make_unique<QCoreApplication>(m_argc, m_argv);
+    }
 }
 
 PlatformBackend& CommandLineServices::platform()

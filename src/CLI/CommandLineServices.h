@@ -4,7 +4,7 @@
 #include "Platform/UserDefaults.h"
 #include "Utilities/WorkerPools.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <memory>
 #include <optional>
@@ -15,7 +15,7 @@ class Screens;
 class TextRecognitionManager;
 
 // What one run of the command line works with, each part made on first use so that a command pays only for
-// what it touches (`help` and `version` make nothing) and owned for the run. The run's QGuiApplication lives
+// what it touches (`help` and `version` make nothing) and owned for the run. The run's application object lives
 // here too and goes last, after every service that may hold objects of its event loop; the worker pools are
 // drained (with a bound) before the services go, so work that has started is finished.
 class CommandLineServices
@@ -29,9 +29,13 @@ public:
     CommandLineServices(const CommandLineServices&) = delete;
     CommandLineServices& operator=(const CommandLineServices&) = delete;
 
-    // Makes sure a QGuiApplication exists: the offscreen platform, since the command line never shows a window
-    // and talks to the display through the platform backend's own connections.
-    void ensureApplication();
+    // What a command needs of Qt's application object: an event loop for its asynchronous work, or also the
+    // font database for drawing text (a QGuiApplication on the offscreen platform, since the command line never
+    // shows a window and talks to the display through the platform backend's own connections). Captures take
+    // only the event loop: the GUI platform, its plugin and the fonts cost more than the capture itself.
+    enum class ApplicationKind { eventLoop, textDrawing };
+    // Makes sure an application object of at least that kind exists; call it before anything else runs.
+    void ensureApplication(ApplicationKind kind = ApplicationKind::eventLoop);
 
     // The desktop this run captures from.
     PlatformBackend& platform();
@@ -46,11 +50,11 @@ public:
     WorkerPools& pools() { return m_pools; }
 
 private:
-    // QGuiApplication keeps a reference to its argument count for its whole life.
+    // The application object keeps a reference to its argument count for its whole life.
     int m_argc = 1;
     char m_programName[9] = "vellumix";
     char* m_argv[2] = {m_programName, nullptr};
-    std::optional<QGuiApplication> m_application;
+    std::unique_ptr<QCoreApplication> m_application;
 
     WorkerPools m_pools;
 

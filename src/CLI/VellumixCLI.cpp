@@ -142,7 +142,7 @@ int VellumixCLI::run(const QStringList& arguments)
     return status;
 }
 
-void VellumixCLI::ensureApplication()
+void VellumixCLI::ensureApplication(CommandLineServices::ApplicationKind kind)
 {
-    m_services.ensureApplication();
+    m_services.ensureApplication(kind);
 }

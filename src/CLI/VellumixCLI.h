@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CLI/CLIArguments.h"
+#include "CLI/CommandLineServices.h"
 #include "Capture/CaptureSelection.h"
 #include "Capture/CaptureTarget.h"
 #include "Storage/ImageFormat.h"
@@ -17,7 +18,6 @@
 #include <optional>
 #include <vector>
 
-class CommandLineServices;
 class HeadlessCaptureProviding;
 class PlatformBackend;
 class Screens;
@@ -91,8 +91,8 @@ public:
     // Stores the region as the last capture selection when remembering is on; always syncs the defaults.
     void rememberLastRegion(const CaptureSelection& region);
 
-    // Makes sure the run's QGuiApplication exists (offscreen platform).
-    void ensureApplication();
+    // Makes sure the run's application object exists (see CommandLineServices::ensureApplication).
+    void ensureApplication(CommandLineServices::ApplicationKind kind = CommandLineServices::ApplicationKind::eventLoop);
 
     PlatformBackend& platform() const;
     HeadlessCaptureProviding* capture() const;

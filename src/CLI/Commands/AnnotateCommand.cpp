@@ -75,7 +75,8 @@ int VellumixCLI::runAnnotate(const CLIArguments& arguments)
 
     // The spec is checked before the image is touched.
     const AnnotationSpec spec = AnnotationSpec::decode(specData);
-    ensureApplication();
+    // Text shapes need the font database.
+    ensureApplication(CommandLineServices::ApplicationKind::textDrawing);
     QByteArray imageData;
     try {
         imageData = files.read(inputPath, kMaximumImageFileBytes);
