@@ -4,16 +4,16 @@
 #include "Annotation/Shapes/NumberAnnotation.h"
 #include "Annotation/Shapes/RectangleAnnotation.h"
 #include "Annotation/Shapes/TextAnnotation.h"
+#include "support/TestColors.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const AnnotationColor blue(0, 0, 1, 1);
 
 std::shared_ptr<NumberAnnotation> marker(qint64 number)
 {
-    return std::make_shared<NumberAnnotation>(number, Point(0, 0), blue, 28, true);
+    return std::make_shared<NumberAnnotation>(number, Point(0, 0), pureBlue, 28, true);
 }
 
 QList<qint64> numbersOf(const AnnotationList& annotations)
@@ -56,11 +56,11 @@ TEST(AnnotationDuplicationTest, MarkerNumbering)
 
 TEST(AnnotationDuplicationTest, CopiesAreMovedFreshObjects)
 {
-    const auto rectangle = std::make_shared<RectangleAnnotation>(Rect(10, 10, 40, 20), blue, 3, false);
-    const auto hiddenArrow = std::make_shared<ArrowAnnotation>(Point(0, 0), Point(5, 5), blue, 3);
+    const auto rectangle = std::make_shared<RectangleAnnotation>(Rect(10, 10, 40, 20), pureBlue, 3, false);
+    const auto hiddenArrow = std::make_shared<ArrowAnnotation>(Point(0, 0), Point(5, 5), pureBlue, 3);
     hiddenArrow->setHidden(true);
-    const auto stroke = std::make_shared<FreehandAnnotation>(QList<Point>{{0, 0}, {5, 5}}, blue, 3);
-    const auto text = std::make_shared<TextAnnotation>("a", Point(1, 1), 16, blue, 80);
+    const auto stroke = std::make_shared<FreehandAnnotation>(QList<Point>{{0, 0}, {5, 5}}, pureBlue, 3);
+    const auto text = std::make_shared<TextAnnotation>("a", Point(1, 1), 16, pureBlue, 80);
     const AnnotationList sources = {rectangle, hiddenArrow, stroke, text};
 
     const AnnotationList copies = AnnotationDuplication::copies(sources, sources, AnnotationDuplication::duplicateCommandOffset);

@@ -3,17 +3,16 @@
 #include "Annotation/Shapes/NumberAnnotation.h"
 #include "Annotation/Shapes/PixelateAnnotation.h"
 #include "Annotation/Shapes/TextAnnotation.h"
+#include "support/TestColors.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const AnnotationColor red(1, 0, 0, 1);
-const AnnotationColor blue(0, 0, 1, 1);
 
 AnnotationPtr arrow()
 {
-    return std::make_shared<ArrowAnnotation>(Point(0, 0), Point(10, 10), red, 3);
+    return std::make_shared<ArrowAnnotation>(Point(0, 0), Point(10, 10), pureRed, 3);
 }
 
 // Changes a shape's style channels and returns the modification, as the canvas records it.
@@ -61,7 +60,7 @@ TEST(AnnotationEditLogTest, CoalescingStartsANewEditWhenTheSetDiffersOrAfterUndo
     log.recordModify({restyle(a, {std::nullopt, std::nullopt, 5})}, false);
     log.recordModify({restyle(a, {std::nullopt, std::nullopt, 6}), restyle(b, {std::nullopt, std::nullopt, 6})}, true);
     EXPECT_EQ(log.undoStack().size(), 2);  // another set of shapes
-    log.recordModify({restyle(a, {blue, std::nullopt, std::nullopt}), restyle(b, {blue, std::nullopt, std::nullopt})}, false);
+    log.recordModify({restyle(a, {pureBlue, std::nullopt, std::nullopt}), restyle(b, {pureBlue, std::nullopt, std::nullopt})}, false);
     EXPECT_EQ(log.undoStack().size(), 3);  // not coalescing
 
     AnnotationList list = {a, b};
@@ -182,8 +181,8 @@ TEST(AnnotationEditLogTest, RecordingAfterUndoDropsTheRedo)
 TEST(AnnotationEditLogTest, UndoRedoRoundTripsRestoreEverything)
 {
     AnnotationDocument document;
-    const auto text = std::make_shared<TextAnnotation>("one", Point(5, 5), 16, red, std::nullopt);
-    const auto marker = std::make_shared<NumberAnnotation>(1, Point(50, 50), red, 28, true);
+    const auto text = std::make_shared<TextAnnotation>("one", Point(5, 5), 16, pureRed, std::nullopt);
+    const auto marker = std::make_shared<NumberAnnotation>(1, Point(50, 50), pureRed, 28, true);
     const auto redaction = std::make_shared<PixelateAnnotation>(Rect(0, 0, 30, 30), AnnotationMosaicEffect::pixelate, 12);
     const AnnotationPtr line = arrow();
     document.add({text, marker, redaction, line});
@@ -197,7 +196,7 @@ TEST(AnnotationEditLogTest, UndoRedoRoundTripsRestoreEverything)
     modify(text, [&] { text->setText("two"); });
     modify(marker, [&] { marker->setNumber(12); });
     modify(redaction, [&] { redaction->applyStyleChannels({std::nullopt, AnnotationMosaicEffect::blackOut, std::nullopt}); });
-    modify(line, [&] { line->applyStyleChannels({blue, std::nullopt, 8}); });
+    modify(line, [&] { line->applyStyleChannels({pureBlue, std::nullopt, 8}); });
     document.setHidden(true, {marker->id()});
     document.reorder({line->id(), text->id(), marker->id(), redaction->id()});
     document.setCropRect(Rect(1, 2, 300, 200));

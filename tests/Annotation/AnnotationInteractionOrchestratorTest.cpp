@@ -10,13 +10,12 @@
 #include "Annotation/Tools/NumberToolHandler.h"
 #include "Annotation/Tools/RectangleToolHandler.h"
 #include "Annotation/Tools/TextToolHandler.h"
+#include "support/TestColors.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const AnnotationColor red = AnnotationColor::fromRgb255(255, 59, 48);
-const AnnotationColor blue = AnnotationColor::fromRgb255(0, 122, 255);
 
 // Records what the orchestrator asks of its canvas; stands in for the inline text field.
 class FakeEffects final : public AnnotationInteractionEffects
@@ -74,7 +73,7 @@ protected:
     }
     std::shared_ptr<RectangleAnnotation> addRectangle(const Rect& rect, bool filled = false)
     {
-        auto shape = std::make_shared<RectangleAnnotation>(rect, red, 3, filled);
+        auto shape = std::make_shared<RectangleAnnotation>(rect, systemRed, 3, filled);
         orchestrator.mutableDocument().add({shape});
         return shape;
     }
@@ -189,8 +188,8 @@ TEST_F(AnnotationInteractionOrchestratorTest, StylingRecordsAndCoalescesSteps)
     orchestrator.selectAnnotations({unfilled->id(), filled->id()});
     const qsizetype start = document().editLog.undoStack().size();
 
-    orchestrator.updateSelectedAnnotationColor(blue);
-    orchestrator.updateSelectedAnnotationColor(red);
+    orchestrator.updateSelectedAnnotationColor(systemBlue);
+    orchestrator.updateSelectedAnnotationColor(systemRed);
     EXPECT_EQ(document().editLog.undoStack().size(), start + 2);
     for (int width = 1; width <= 20; ++width)
         EXPECT_TRUE(orchestrator.updateSelectedAnnotationParameter(width, AnnotationMetricKind::strokeWidth));
@@ -201,10 +200,10 @@ TEST_F(AnnotationInteractionOrchestratorTest, StylingRecordsAndCoalescesSteps)
 
     // A width change right after a colour change on the same shapes merges into it.
     orchestrator.selectAnnotations({unfilled->id()});
-    orchestrator.updateSelectedAnnotationColor(blue);
+    orchestrator.updateSelectedAnnotationColor(systemBlue);
     orchestrator.updateSelectedAnnotationParameter(7, AnnotationMetricKind::strokeWidth);
     orchestrator.undo();
-    EXPECT_EQ(unfilled->color(), red);
+    EXPECT_EQ(unfilled->color(), systemRed);
     EXPECT_DOUBLE_EQ(unfilled->lineWidth(), 20);
 }
 
@@ -266,14 +265,14 @@ TEST_F(AnnotationInteractionOrchestratorTest, NewTextFieldStyleFollowsTheTool)
 {
     EXPECT_EQ(orchestrator.textInputStyle(), (AnnotationTextInputStyle{AnnotationColorPreset(AnnotationColorPreset::red).color(), 16}));
     auto arrow = std::make_shared<ArrowToolHandler>();
-    arrow->setColor(blue);
+    arrow->setColor(systemBlue);
     useTool(arrow);
-    EXPECT_EQ(orchestrator.textInputStyle(), (AnnotationTextInputStyle{blue, 16}));
+    EXPECT_EQ(orchestrator.textInputStyle(), (AnnotationTextInputStyle{systemBlue, 16}));
 }
 
 TEST_F(AnnotationInteractionOrchestratorTest, DigitsRenumberTheSelectedMarker)
 {
-    auto marker = std::make_shared<NumberAnnotation>(3, Point(10, 10), red, 28, true);
+    auto marker = std::make_shared<NumberAnnotation>(3, Point(10, 10), systemRed, 28, true);
     orchestrator.mutableDocument().add({marker});
     orchestrator.selectAnnotations({marker->id()});
     const qsizetype steps = document().editLog.undoStack().size();

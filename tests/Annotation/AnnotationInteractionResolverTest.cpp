@@ -6,6 +6,7 @@
 #include "Annotation/Shapes/AnnotationGeometry.h"
 #include "Annotation/Tools/AnnotationCursorPolicy.h"
 #include "Annotation/Tools/AnnotationInteractionResolver.h"
+#include "support/TestColors.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,10 @@ using namespace AnnotationInteractionResolver;
 using Kind = AnnotationCursorKind::Type;
 using Handle = AnnotationResizeHandle;
 
-const AnnotationColor red = AnnotationColor::fromRgb255(255, 59, 48);
 
 std::shared_ptr<RectangleAnnotation> rectangle(const Rect& rect, bool filled = false)
 {
-    return std::make_shared<RectangleAnnotation>(rect, red, 2, filled);
+    return std::make_shared<RectangleAnnotation>(rect, systemRed, 2, filled);
 }
 
 TEST(AnnotationInteractionResolverTest, HitTestingTakesTheTopVisibleShape)
@@ -105,7 +105,7 @@ TEST(AnnotationInteractionResolverTest, ResizingKeepsTheOppositeEdgeAndTwentyPoi
 
 TEST(AnnotationInteractionResolverTest, TextCornerScalingClampsTheFontAndAnchorsTheOppositeCorner)
 {
-    const auto text = std::make_shared<TextAnnotation>("Hello", Point(100, 100), 20, red, std::nullopt);
+    const auto text = std::make_shared<TextAnnotation>("Hello", Point(100, 100), 20, systemRed, std::nullopt);
     const Rect initial = AnnotationGeometry::textBounds(*text);
     const std::optional<AnnotationInteraction> started = interaction(*text, Point(initial.minX(), initial.maxY()));
     ASSERT_TRUE(started);
@@ -129,7 +129,7 @@ TEST(AnnotationInteractionResolverTest, TextCornerScalingClampsTheFontAndAnchors
 
 TEST(AnnotationInteractionResolverTest, ArrowEndpointDragMovesOnlyThatEnd)
 {
-    const auto arrow = std::make_shared<ArrowAnnotation>(Point(0, 0), Point(100, 0), red, 3);
+    const auto arrow = std::make_shared<ArrowAnnotation>(Point(0, 0), Point(100, 0), systemRed, 3);
     const std::optional<AnnotationInteraction> started = interaction(*arrow, {100, 0});
     ASSERT_TRUE(started && started->as<AnnotationInteraction::ResizingArrow>());
     apply(*started, {120, 40}, {arrow});

@@ -8,6 +8,7 @@
 #include "Annotation/Shapes/PixelateAnnotation.h"
 #include "Annotation/Shapes/RectangleAnnotation.h"
 #include "Annotation/Shapes/TextAnnotation.h"
+#include "support/TestColors.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,18 @@
 
 namespace {
 
-const AnnotationColor red = AnnotationColor::fromRgb255(255, 59, 48);
 
 QList<AnnotationPtr> oneOfEach()
 {
     return {
-        std::make_shared<ArrowAnnotation>(Point(0, 0), Point(10, 10), red, 3),
-        std::make_shared<LineAnnotation>(Point(0, 0), Point(10, 10), red, 3),
-        std::make_shared<NumberAnnotation>(1, Point(5, 5), red, 28, true),
-        std::make_shared<RectangleAnnotation>(Rect(0, 0, 10, 10), red, 3, false),
-        std::make_shared<CircleAnnotation>(Rect(0, 0, 10, 10), red, 3, false),
-        std::make_shared<TextAnnotation>("Hi", Point(0, 0), 16, red, std::nullopt),
-        std::make_shared<FreehandAnnotation>(QList<Point>{{0, 0}, {5, 5}}, red, 3),
-        std::make_shared<HighlighterAnnotation>(Rect(0, 0, 10, 10), red),
+        std::make_shared<ArrowAnnotation>(Point(0, 0), Point(10, 10), systemRed, 3),
+        std::make_shared<LineAnnotation>(Point(0, 0), Point(10, 10), systemRed, 3),
+        std::make_shared<NumberAnnotation>(1, Point(5, 5), systemRed, 28, true),
+        std::make_shared<RectangleAnnotation>(Rect(0, 0, 10, 10), systemRed, 3, false),
+        std::make_shared<CircleAnnotation>(Rect(0, 0, 10, 10), systemRed, 3, false),
+        std::make_shared<TextAnnotation>("Hi", Point(0, 0), 16, systemRed, std::nullopt),
+        std::make_shared<FreehandAnnotation>(QList<Point>{{0, 0}, {5, 5}}, systemRed, 3),
+        std::make_shared<HighlighterAnnotation>(Rect(0, 0, 10, 10), systemRed),
         std::make_shared<PixelateAnnotation>(Rect(0, 0, 10, 10), AnnotationMosaicEffect::pixelate, 12),
     };
 }
@@ -48,18 +48,18 @@ TEST(AnnotationShapeTest, SelectionBoundsUseTheMarginAndTwoPointMinimum)
         Rect expected;
     };
     const Case cases[] = {
-        {"coincident line", std::make_shared<LineAnnotation>(Point(5, 5), Point(5, 5), red, 1), {3.5, 3.5, 3, 3}},
-        {"line width 2", std::make_shared<LineAnnotation>(Point(0, 0), Point(10, 0), red, 2), {-1.5, -1.5, 13, 3}},
-        {"line width 10", std::make_shared<LineAnnotation>(Point(0, 0), Point(10, 0), red, 10), {-5, -5, 20, 10}},
-        {"negative rectangle", std::make_shared<RectangleAnnotation>(Rect(10, 10, -10, -5), red, 4, false), {-2, 3, 14, 9}},
-        {"highlighter", std::make_shared<HighlighterAnnotation>(Rect(0, 0, 10, 0), red), {-1, -1, 12, 2}},
+        {"coincident line", std::make_shared<LineAnnotation>(Point(5, 5), Point(5, 5), systemRed, 1), {3.5, 3.5, 3, 3}},
+        {"line width 2", std::make_shared<LineAnnotation>(Point(0, 0), Point(10, 0), systemRed, 2), {-1.5, -1.5, 13, 3}},
+        {"line width 10", std::make_shared<LineAnnotation>(Point(0, 0), Point(10, 0), systemRed, 10), {-5, -5, 20, 10}},
+        {"negative rectangle", std::make_shared<RectangleAnnotation>(Rect(10, 10, -10, -5), systemRed, 4, false), {-2, 3, 14, 9}},
+        {"highlighter", std::make_shared<HighlighterAnnotation>(Rect(0, 0, 10, 0), systemRed), {-1, -1, 12, 2}},
         {"pixelate without area", std::make_shared<PixelateAnnotation>(Rect(4, 4, 0, 0), AnnotationMosaicEffect::blackOut, 4),
          {3, 3, 2, 2}},
-        {"number", std::make_shared<NumberAnnotation>(3, Point(10, 10), red, 20, false), {-1, -1, 22, 22}},
-        {"zero-size number", std::make_shared<NumberAnnotation>(3, Point(10, 10), red, 0, false), {9, 9, 2, 2}},
-        {"negative-size number", std::make_shared<NumberAnnotation>(3, Point(10, 10), red, -4, false), {7, 7, 6, 6}},
-        {"freehand", std::make_shared<FreehandAnnotation>(QList<Point>{{0, 0}, {4, 8}}, red, 6), {-3, -3, 10, 14}},
-        {"fixed-width text", std::make_shared<TextAnnotation>("", Point(10, 20), 0, red, 100), {5, 15, 110, 10}},
+        {"number", std::make_shared<NumberAnnotation>(3, Point(10, 10), systemRed, 20, false), {-1, -1, 22, 22}},
+        {"zero-size number", std::make_shared<NumberAnnotation>(3, Point(10, 10), systemRed, 0, false), {9, 9, 2, 2}},
+        {"negative-size number", std::make_shared<NumberAnnotation>(3, Point(10, 10), systemRed, -4, false), {7, 7, 6, 6}},
+        {"freehand", std::make_shared<FreehandAnnotation>(QList<Point>{{0, 0}, {4, 8}}, systemRed, 6), {-3, -3, 10, 14}},
+        {"fixed-width text", std::make_shared<TextAnnotation>("", Point(10, 20), 0, systemRed, 100), {5, 15, 110, 10}},
     };
     for (const Case& c : cases) {
         const Rect bounds = c.shape->selectionBounds();
@@ -88,8 +88,8 @@ TEST(AnnotationShapeTest, VisualBoundsGrowOnlyForTheArrowHead)
 TEST(AnnotationShapeTest, SegmentHitBandIgnoresLineWidth)
 {
     for (double width : {1.0, 3.0, 30.0}) {
-        const LineAnnotation line({0, 0}, {100, 0}, red, width);
-        const ArrowAnnotation arrow({0, 0}, {100, 0}, red, width);
+        const LineAnnotation line({0, 0}, {100, 0}, systemRed, width);
+        const ArrowAnnotation arrow({0, 0}, {100, 0}, systemRed, width);
         EXPECT_TRUE(line.contains({50, 8})) << width;
         EXPECT_FALSE(line.contains({50, 8.01})) << width;
         EXPECT_TRUE(arrow.contains({50, -8})) << width;
@@ -108,14 +108,14 @@ TEST(AnnotationShapeTest, BoxHitBands)
         Point point;
         bool hit;
     };
-    const auto outline10 = std::make_shared<RectangleAnnotation>(Rect(0, 0, 10, 10), red, 4, false);
-    const auto outline100 = std::make_shared<RectangleAnnotation>(Rect(100, 100, -100, -100), red, 4, false);
-    const auto filled = std::make_shared<RectangleAnnotation>(Rect(0, 0, 100, 100), red, 4, true);
-    const auto ellipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 100, 60), red, 4, false);
-    const auto filledEllipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 100, 60), red, 4, true);
-    const auto flatEllipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 0, 60), red, 4, false);
-    const auto flatFilledEllipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 0, 60), red, 4, true);
-    const auto highlighter = std::make_shared<HighlighterAnnotation>(Rect(10, 10, -10, -10), red);
+    const auto outline10 = std::make_shared<RectangleAnnotation>(Rect(0, 0, 10, 10), systemRed, 4, false);
+    const auto outline100 = std::make_shared<RectangleAnnotation>(Rect(100, 100, -100, -100), systemRed, 4, false);
+    const auto filled = std::make_shared<RectangleAnnotation>(Rect(0, 0, 100, 100), systemRed, 4, true);
+    const auto ellipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 100, 60), systemRed, 4, false);
+    const auto filledEllipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 100, 60), systemRed, 4, true);
+    const auto flatEllipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 0, 60), systemRed, 4, false);
+    const auto flatFilledEllipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 0, 60), systemRed, 4, true);
+    const auto highlighter = std::make_shared<HighlighterAnnotation>(Rect(10, 10, -10, -10), systemRed);
     const Case cases[] = {
         {"small outline centre (shrinking empties it)", outline10, {5, 5}, true},
         {"small outline 10 outside", outline10, {-10, 5}, true},
@@ -142,20 +142,20 @@ TEST(AnnotationShapeTest, BoxHitBands)
 
 TEST(AnnotationShapeTest, FreehandHitRadiusIsTheLargerOfToleranceAndWidth)
 {
-    const FreehandAnnotation wide({{0, 0}, {100, 0}, {100, 100}}, red, 12);
+    const FreehandAnnotation wide({{0, 0}, {100, 0}, {100, 100}}, systemRed, 12);
     EXPECT_TRUE(wide.contains({50, 12}));
     EXPECT_FALSE(wide.contains({50, 12.01}));
     EXPECT_TRUE(wide.contains({112, 50}));
-    const FreehandAnnotation thin({{0, 0}, {100, 0}}, red, 2);
+    const FreehandAnnotation thin({{0, 0}, {100, 0}}, systemRed, 2);
     EXPECT_TRUE(thin.contains({50, 8}));
     EXPECT_FALSE(thin.contains({50, 8.01}));
-    const FreehandAnnotation single({{0, 0}}, red, 12);
+    const FreehandAnnotation single({{0, 0}}, systemRed, 12);
     EXPECT_FALSE(single.contains({0, 0}));
 }
 
 TEST(AnnotationShapeTest, FreehandBoundsFollowEveryChangeOfThePoints)
 {
-    FreehandAnnotation stroke({}, red, 2);
+    FreehandAnnotation stroke({}, systemRed, 2);
     EXPECT_FALSE(stroke.contains({0, 0}));
     EXPECT_TRUE(stroke.selectionBounds().isNull());
     stroke.appendPoint({0, 0});
@@ -176,7 +176,7 @@ TEST(AnnotationShapeTest, FreehandBoundsFollowEveryChangeOfThePoints)
 
 TEST(AnnotationShapeTest, NumberHitAreaIsTheSquare)
 {
-    const NumberAnnotation marker(1, {0, 0}, red, 20, true);
+    const NumberAnnotation marker(1, {0, 0}, systemRed, 20, true);
     EXPECT_TRUE(marker.contains({17.9, 17.9}));  // corner of the square grown by 8, outside the circle
     EXPECT_FALSE(marker.contains({18, 0}));      // half-open on the max edge
     EXPECT_TRUE(marker.contains({-18, 0}));
@@ -188,7 +188,7 @@ TEST(AnnotationShapeTest, FilledContentRectOnlyForAreaShapes)
         const bool area = shape->toolType() == AnnotationToolType::highlighter || shape->toolType() == AnnotationToolType::pixelate;
         EXPECT_EQ(shape->filledContentRect().has_value(), area) << shape->toolType().rawValue().toStdString();
     }
-    const HighlighterAnnotation band(Rect(5, 5, -5, 10), red);
+    const HighlighterAnnotation band(Rect(5, 5, -5, 10), systemRed);
     EXPECT_EQ(band.filledContentRect()->size, Size(-5, 10));  // the stored rect, as stored
 }
 
@@ -220,7 +220,7 @@ TEST(AnnotationShapeTest, OwnSnapshotWithZeroDeltaRestoresExactly)
         EXPECT_EQ(shape->geometrySnapshot(), before) << shape->toolType().rawValue().toStdString();
     }
     // A rect stored with negative sizes keeps its stored direction.
-    RectangleAnnotation negative(Rect(10, 10, -4, -6), red, 2, false);
+    RectangleAnnotation negative(Rect(10, 10, -4, -6), systemRed, 2, false);
     negative.applyGeometry(negative.geometrySnapshot(), {1, 1});
     EXPECT_EQ(negative.rect().origin, Point(11, 11));
     EXPECT_EQ(negative.rect().size, Size(-4, -6));
@@ -228,24 +228,24 @@ TEST(AnnotationShapeTest, OwnSnapshotWithZeroDeltaRestoresExactly)
 
 TEST(AnnotationShapeTest, ApplyGeometryMovesEveryKind)
 {
-    TextAnnotation text("a", {0, 0}, 16, red, std::nullopt);
+    TextAnnotation text("a", {0, 0}, 16, systemRed, std::nullopt);
     text.applyGeometry(AnnotationGeometrySnapshot::text({10, 10}, 80), {1, 2});
     EXPECT_EQ(text.position(), Point(11, 12));
     EXPECT_EQ(text.width(), 80);  // the width is taken over unmoved
 
-    FreehandAnnotation stroke({{0, 0}}, red, 2);
+    FreehandAnnotation stroke({{0, 0}}, systemRed, 2);
     stroke.applyGeometry(AnnotationGeometrySnapshot::freehand({}), {1, 1});
     EXPECT_TRUE(stroke.points().isEmpty());
 }
 
 TEST(AnnotationShapeTest, ApplyResizedRect)
 {
-    RectangleAnnotation rectangle(Rect(0, 0, 10, 10), red, 2, false);
+    RectangleAnnotation rectangle(Rect(0, 0, 10, 10), systemRed, 2, false);
     rectangle.applyResizedRect(Rect(20, 20, -5, -6));
     EXPECT_EQ(rectangle.rect().origin, Point(20, 20));
     EXPECT_EQ(rectangle.rect().size, Size(-5, -6));
 
-    TextAnnotation text("a", {0, 0}, 16, red, std::nullopt);
+    TextAnnotation text("a", {0, 0}, 16, systemRed, std::nullopt);
     text.applyResizedRect(Rect(3, 4, 12, 30));
     EXPECT_EQ(text.position(), Point(3, 4));
     EXPECT_EQ(text.width(), 20);
@@ -254,7 +254,7 @@ TEST(AnnotationShapeTest, ApplyResizedRect)
     text.applyResizedRect(Rect(3, 4, 150, 30));
     EXPECT_EQ(text.width(), 150);
 
-    LineAnnotation line({0, 0}, {1, 1}, red, 2);
+    LineAnnotation line({0, 0}, {1, 1}, systemRed, 2);
     line.applyResizedRect(Rect(5, 5, 5, 5));
     EXPECT_EQ(line.geometrySnapshot(), AnnotationGeometrySnapshot::segment({0, 0}, {1, 1}));
 }
@@ -267,10 +267,10 @@ TEST(AnnotationShapeTest, StyleChannelsPerClass)
         AnnotationStyleChannels expected;
     };
     const Case cases[] = {
-        {std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), red, 3), {red, std::nullopt, 3}},
-        {std::make_shared<NumberAnnotation>(1, Point(), red, 28, true), {red, std::nullopt, 28}},
-        {std::make_shared<TextAnnotation>("a", Point(), 16, red, std::nullopt), {red, std::nullopt, 16}},
-        {std::make_shared<HighlighterAnnotation>(Rect(), red), {red, std::nullopt, std::nullopt}},
+        {std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), systemRed, 3), {systemRed, std::nullopt, 3}},
+        {std::make_shared<NumberAnnotation>(1, Point(), systemRed, 28, true), {systemRed, std::nullopt, 28}},
+        {std::make_shared<TextAnnotation>("a", Point(), 16, systemRed, std::nullopt), {systemRed, std::nullopt, 16}},
+        {std::make_shared<HighlighterAnnotation>(Rect(), systemRed), {systemRed, std::nullopt, std::nullopt}},
         {std::make_shared<PixelateAnnotation>(Rect(), AnnotationMosaicEffect::smoothBlur, 12),
          {std::nullopt, AnnotationMosaicEffect::smoothBlur, 12}},
         {std::make_shared<PixelateAnnotation>(Rect(), AnnotationMosaicEffect::blackOut, 12),
@@ -282,9 +282,9 @@ TEST(AnnotationShapeTest, StyleChannelsPerClass)
 
 TEST(AnnotationShapeTest, ApplyStyleChannelsIgnoresMissingChannels)
 {
-    HighlighterAnnotation highlighter(Rect(), red);
+    HighlighterAnnotation highlighter(Rect(), systemRed);
     highlighter.applyStyleChannels({std::nullopt, AnnotationMosaicEffect::blackOut, 6});
-    EXPECT_EQ(highlighter.styleChannels(), (AnnotationStyleChannels{red, std::nullopt, std::nullopt}));
+    EXPECT_EQ(highlighter.styleChannels(), (AnnotationStyleChannels{systemRed, std::nullopt, std::nullopt}));
 
     PixelateAnnotation blackOut(Rect(), AnnotationMosaicEffect::blackOut, 12);
     blackOut.applyStyleChannels({AnnotationColor::white(), std::nullopt, 6});
@@ -293,10 +293,10 @@ TEST(AnnotationShapeTest, ApplyStyleChannelsIgnoresMissingChannels)
     blackOut.applyStyleChannels({std::nullopt, AnnotationMosaicEffect::pixelate, std::nullopt});
     EXPECT_EQ(blackOut.styleChannels().metricValue, 6);
 
-    RectangleAnnotation rectangle(Rect(), red, 3, false);
+    RectangleAnnotation rectangle(Rect(), systemRed, 3, false);
     rectangle.applyStyleChannels({std::nullopt, AnnotationMosaicEffect::pixelate, -4});  // stored as given
     EXPECT_EQ(rectangle.lineWidth(), -4);
-    EXPECT_EQ(rectangle.color(), red);
+    EXPECT_EQ(rectangle.color(), systemRed);
 }
 
 TEST(AnnotationShapeTest, DuplicateIsAFreshObjectWithTheSameData)
@@ -311,7 +311,7 @@ TEST(AnnotationShapeTest, DuplicateIsAFreshObjectWithTheSameData)
         EXPECT_EQ(copy->geometrySnapshot(), shape->geometrySnapshot());
         EXPECT_EQ(copy->styleChannels(), shape->styleChannels());
     }
-    TextAnnotation text("a", {0, 0}, 16, red, std::nullopt);
+    TextAnnotation text("a", {0, 0}, 16, systemRed, std::nullopt);
     text.boxSize();
     const auto textCopy = std::static_pointer_cast<TextAnnotation>(text.duplicate());
     EXPECT_FALSE(textCopy->width());
@@ -321,14 +321,14 @@ TEST(AnnotationShapeTest, DuplicateIsAFreshObjectWithTheSameData)
 
 TEST(AnnotationShapeTest, TextBoxIsMeasuredAndCached)
 {
-    TextAnnotation fixed("Hi", {10, 20}, 16, red, 200);
+    TextAnnotation fixed("Hi", {10, 20}, 16, systemRed, 200);
     const Rect box = AnnotationGeometry::textBounds(fixed);
     EXPECT_EQ(box.origin, Point(10, 20));
     EXPECT_EQ(box.width(), 200);
     EXPECT_GT(box.height(), 10);
     EXPECT_EQ(box.height(), std::ceil(box.height()));
 
-    TextAnnotation free("Hi", {10, 20}, 16, red, std::nullopt);
+    TextAnnotation free("Hi", {10, 20}, 16, systemRed, std::nullopt);
     const Rect freeBox = AnnotationGeometry::textBounds(free);
     EXPECT_GT(freeBox.width(), 5);
     EXPECT_LT(freeBox.width(), 40);
@@ -340,7 +340,7 @@ TEST(AnnotationShapeTest, TextBoxIsMeasuredAndCached)
     free.setText("Hi\nthere");
     const Rect twoLines = AnnotationGeometry::textBounds(free);
     EXPECT_GT(twoLines.height(), freeBox.height() * 1.8);
-    TextAnnotation wrapped("one two three four", {0, 0}, 16, red, 40);
+    TextAnnotation wrapped("one two three four", {0, 0}, 16, systemRed, 40);
     EXPECT_GT(AnnotationGeometry::textBounds(wrapped).height(), freeBox.height() * 2.5);
 
     // The measurement follows a change of any input without explicit invalidation.
@@ -349,13 +349,13 @@ TEST(AnnotationShapeTest, TextBoxIsMeasuredAndCached)
     EXPECT_EQ(free.measuredSize()->fontSize, 32);
 
     // A font size of 28 measures about 33 units per line (28 pt at 72 dpi, not at the screen's 96).
-    TextAnnotation large("X", {0, 0}, 28, red, std::nullopt);
+    TextAnnotation large("X", {0, 0}, 28, systemRed, std::nullopt);
     EXPECT_NEAR(AnnotationGeometry::textBounds(large).height(), 33, 2);
 }
 
 TEST(AnnotationShapeTest, TextHitAndBoundsFollowTheBox)
 {
-    TextAnnotation text("Hi", {10, 20}, 16, red, 100);
+    TextAnnotation text("Hi", {10, 20}, 16, systemRed, 100);
     const Rect box = AnnotationGeometry::textBounds(text);
     EXPECT_EQ(text.selectionBounds(), box.insetBy(-5, -5));
     EXPECT_TRUE(text.contains({box.maxX() + 7.9, box.midY()}));

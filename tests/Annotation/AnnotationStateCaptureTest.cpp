@@ -4,20 +4,20 @@
 #include "Annotation/Shapes/NumberAnnotation.h"
 #include "Annotation/Shapes/PixelateAnnotation.h"
 #include "Annotation/Shapes/TextAnnotation.h"
+#include "support/TestColors.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const AnnotationColor red(1, 0, 0, 1);
 
 TEST(AnnotationStateCaptureTest, CapturesEveryEditableField)
 {
-    TextAnnotation text("", {3, 4}, 18, red, 120);
+    TextAnnotation text("", {3, 4}, 18, pureRed, 120);
     text.setHidden(true);
     const AnnotationStateCapture capture = AnnotationStateCapture::capture(text);
     EXPECT_EQ(capture.geometry, AnnotationGeometrySnapshot::text({3, 4}, 120));
-    EXPECT_EQ(capture.color, red);
+    EXPECT_EQ(capture.color, pureRed);
     EXPECT_FALSE(capture.mosaicEffect);
     EXPECT_EQ(capture.metricValue, 18);
     ASSERT_TRUE(capture.text);  // present and empty
@@ -29,11 +29,11 @@ TEST(AnnotationStateCaptureTest, CapturesEveryEditableField)
     withoutText.text.reset();
     EXPECT_FALSE(capture == withoutText);
 
-    const AnnotationStateCapture marker = AnnotationStateCapture::capture(NumberAnnotation(7, {0, 0}, red, 28, true));
+    const AnnotationStateCapture marker = AnnotationStateCapture::capture(NumberAnnotation(7, {0, 0}, pureRed, 28, true));
     EXPECT_EQ(marker.markerNumber, 7);
     EXPECT_FALSE(marker.text);
 
-    const AnnotationStateCapture arrow = AnnotationStateCapture::capture(ArrowAnnotation({0, 0}, {1, 1}, red, 3));
+    const AnnotationStateCapture arrow = AnnotationStateCapture::capture(ArrowAnnotation({0, 0}, {1, 1}, pureRed, 3));
     EXPECT_FALSE(arrow.text);
     EXPECT_FALSE(arrow.markerNumber);
 
@@ -46,7 +46,7 @@ TEST(AnnotationStateCaptureTest, CapturesEveryEditableField)
 
 TEST(AnnotationStateCaptureTest, EqualityCoversEveryField)
 {
-    ArrowAnnotation arrow({0, 0}, {1, 1}, red, 3);
+    ArrowAnnotation arrow({0, 0}, {1, 1}, pureRed, 3);
     const AnnotationStateCapture before = AnnotationStateCapture::capture(arrow);
     EXPECT_EQ(before, AnnotationStateCapture::capture(arrow));
     arrow.setHidden(true);
@@ -59,7 +59,7 @@ TEST(AnnotationStateCaptureTest, EqualityCoversEveryField)
 TEST(AnnotationStateCaptureTest, MoveSnapshots)
 {
     EXPECT_TRUE(AnnotationTransform::moveSnapshots({}).isEmpty());
-    const auto arrow = std::make_shared<ArrowAnnotation>(Point(0, 0), Point(1, 1), red, 3);
+    const auto arrow = std::make_shared<ArrowAnnotation>(Point(0, 0), Point(1, 1), pureRed, 3);
     const QList<AnnotationMoveSnapshot> twice = AnnotationTransform::moveSnapshots({arrow, arrow});
     ASSERT_EQ(twice.size(), 2);
     EXPECT_EQ(twice[0], twice[1]);

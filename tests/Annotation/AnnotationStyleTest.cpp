@@ -6,13 +6,12 @@
 #include "Annotation/Shapes/RectangleAnnotation.h"
 #include "Annotation/Shapes/TextAnnotation.h"
 #include "Utilities/L10n.h"
+#include "support/TestColors.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const AnnotationColor red = AnnotationColorPreset(AnnotationColorPreset::red).color();
-const AnnotationColor blue = AnnotationColorPreset(AnnotationColorPreset::blue).color();
 
 TEST(AnnotationStyleTest, ColoursMatchWithinOneThousandth)
 {
@@ -42,19 +41,19 @@ TEST(AnnotationStyleTest, ColoursMatchWithinOneThousandth)
 TEST(AnnotationStyleTest, MixedColoursCompareWithTheFirst)
 {
     EXPECT_FALSE(AnnotationStyle::hasMixedColors({}));
-    EXPECT_FALSE(AnnotationStyle::hasMixedColors({red}));
-    EXPECT_TRUE(AnnotationStyle::hasMixedColors({red, red, blue}));
+    EXPECT_FALSE(AnnotationStyle::hasMixedColors({presetRed}));
+    EXPECT_TRUE(AnnotationStyle::hasMixedColors({presetRed, presetRed, presetBlue}));
     // Each neighbour within 0.0006 but the last 0.0012 from the first.
     EXPECT_TRUE(AnnotationStyle::hasMixedColors({{0.5, 0, 0, 1}, {0.5006, 0, 0, 1}, {0.5012, 0, 0, 1}}));
 }
 
 TEST(AnnotationStyleTest, DisplayedPreset)
 {
-    EXPECT_EQ(AnnotationStyle::displayedPreset(red, false), AnnotationColorPreset::red);
+    EXPECT_EQ(AnnotationStyle::displayedPreset(presetRed, false), AnnotationColorPreset::red);
     EXPECT_EQ(AnnotationStyle::displayedPreset(AnnotationColor::fromRgb255(255, 59, 48), false), AnnotationColorPreset::red);
     EXPECT_EQ(AnnotationStyle::displayedPreset(AnnotationColor::white(), false), AnnotationColorPreset::white);
     EXPECT_FALSE(AnnotationStyle::displayedPreset({0.3, 0.2, 0.1, 1}, false));
-    EXPECT_FALSE(AnnotationStyle::displayedPreset(red, true));
+    EXPECT_FALSE(AnnotationStyle::displayedPreset(presetRed, true));
 }
 
 TEST(AnnotationStyleTest, PresetsInPaletteOrder)
@@ -97,8 +96,8 @@ TEST(AnnotationSelectionStateTest, EmptySelectionHasNoState)
 TEST(AnnotationSelectionStateTest, FilledBoxesOfferNoStrokeWidth)
 {
     const auto state = AnnotationSelectionState::make({
-        std::make_shared<RectangleAnnotation>(Rect(0, 0, 5, 5), red, 7, true),
-        std::make_shared<RectangleAnnotation>(Rect(0, 0, 5, 5), red, 3, false),
+        std::make_shared<RectangleAnnotation>(Rect(0, 0, 5, 5), presetRed, 7, true),
+        std::make_shared<RectangleAnnotation>(Rect(0, 0, 5, 5), presetRed, 3, false),
     });
     ASSERT_TRUE(state);
     EXPECT_EQ(state->selectedCount, 2);
@@ -131,8 +130,8 @@ TEST(AnnotationSelectionStateTest, RedactionAndHighlighterSummaries)
         {std::make_shared<PixelateAnnotation>(Rect(), AnnotationMosaicEffect::blackOut, 16)});
     EXPECT_TRUE(onlyBlackOut->metricStates.isEmpty());
 
-    const auto highlighter = AnnotationSelectionState::make({std::make_shared<HighlighterAnnotation>(Rect(), red)});
-    EXPECT_EQ(highlighter->color, red);
+    const auto highlighter = AnnotationSelectionState::make({std::make_shared<HighlighterAnnotation>(Rect(), presetRed)});
+    EXPECT_EQ(highlighter->color, presetRed);
     EXPECT_TRUE(highlighter->metricStates.isEmpty());
     EXPECT_FALSE(highlighter->supportsMosaicEffect);
 }
@@ -140,23 +139,23 @@ TEST(AnnotationSelectionStateTest, RedactionAndHighlighterSummaries)
 TEST(AnnotationSelectionStateTest, MetricMixingAndKindOrder)
 {
     const auto almostSame = AnnotationSelectionState::make({
-        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), red, 3),
-        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), blue, 3.0005),
+        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), presetRed, 3),
+        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), presetBlue, 3.0005),
     });
     EXPECT_FALSE(almostSame->metricStates[AnnotationMetricKind::strokeWidth].isMixed);
     EXPECT_TRUE(almostSame->showsMixedColor);
-    EXPECT_EQ(almostSame->color, red);
+    EXPECT_EQ(almostSame->color, presetRed);
 
     const auto mixed = AnnotationSelectionState::make({
-        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), red, 3),
-        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), red, 3.002),
+        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), presetRed, 3),
+        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), presetRed, 3.002),
     });
     EXPECT_TRUE(mixed->metricStates[AnnotationMetricKind::strokeWidth].isMixed);
     EXPECT_EQ(mixed->metricStates[AnnotationMetricKind::strokeWidth].metricValue, 3);
 
     const auto kinds = AnnotationSelectionState::make({
-        std::make_shared<TextAnnotation>("a", Point(), 16, red, std::nullopt),
-        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), red, 3),
+        std::make_shared<TextAnnotation>("a", Point(), 16, presetRed, std::nullopt),
+        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), presetRed, 3),
     });
     EXPECT_EQ(kinds->metricKinds(), QList<AnnotationMetricKind>({AnnotationMetricKind::strokeWidth, AnnotationMetricKind::fontSize}));
 }

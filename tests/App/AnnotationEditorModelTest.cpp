@@ -16,14 +16,13 @@
 #include "App/Editor/AnnotationSidebarSectionFlags.h"
 #include "App/Editor/AnnotationWindowLayout.h"
 #include "Platform/UserDefaults.h"
+#include "support/TestColors.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const AnnotationColor red = AnnotationColorPreset(AnnotationColorPreset::red).color();
 const AnnotationColor yellow = AnnotationColorPreset(AnnotationColorPreset::yellow).color();
-const AnnotationColor blue = AnnotationColorPreset(AnnotationColorPreset::blue).color();
 
 // A canvas that records what the model asks and reports back the way the real one does.
 class FakeCanvas final : public AnnotationCanvasControlling
@@ -100,7 +99,7 @@ public:
 
 std::shared_ptr<ArrowAnnotation> arrow(double width)
 {
-    return std::make_shared<ArrowAnnotation>(Point(0, 0), Point(50, 50), red, width);
+    return std::make_shared<ArrowAnnotation>(Point(0, 0), Point(50, 50), presetRed, width);
 }
 
 class AnnotationEditorModelTest : public ::testing::Test
@@ -164,14 +163,14 @@ TEST_F(AnnotationEditorModelTest, HighlighterTurnsRedYellowOncePerModel)
     EXPECT_EQ(model.globalColor(), yellow);
     EXPECT_EQ(preferences.lastAnnotationTool(), AnnotationToolType::highlighter);
     model.setSelectedTool(AnnotationToolType::freehand);
-    model.updateColor(red);
+    model.updateColor(presetRed);
     model.setSelectedTool(AnnotationToolType::highlighter);
-    EXPECT_EQ(model.globalColor(), red);
+    EXPECT_EQ(model.globalColor(), presetRed);
 
     AnnotationEditorModel other(nullptr);
-    other.updateColor(blue);
+    other.updateColor(presetBlue);
     other.setSelectedTool(AnnotationToolType::highlighter);
-    EXPECT_EQ(other.globalColor(), blue);
+    EXPECT_EQ(other.globalColor(), presetBlue);
 }
 
 TEST_F(AnnotationEditorModelTest, ToolShortcutTogglesFillOnlyForTheSelectedFillableTool)
@@ -258,14 +257,14 @@ TEST_F(AnnotationEditorModelTest, MixedWidthsBecomeOneChosenWidth)
 TEST_F(AnnotationEditorModelTest, SelectionColourBecomesTheNextColourButExportingBlocksEdits)
 {
     attach();
-    auto box = std::make_shared<RectangleAnnotation>(Rect(0, 0, 40, 40), blue, 2, false);
+    auto box = std::make_shared<RectangleAnnotation>(Rect(0, 0, 40, 40), presetBlue, 2, false);
     canvas->add(box);
     canvas->select({box});
-    EXPECT_EQ(model.globalColor(), blue);
+    EXPECT_EQ(model.globalColor(), presetBlue);
     auto other = arrow(2);
     canvas->add(other);
     canvas->select({box, other});
-    EXPECT_EQ(model.globalColor(), blue);
+    EXPECT_EQ(model.globalColor(), presetBlue);
 
     model.setExporting(true);
     model.updateColor(yellow);
@@ -348,7 +347,7 @@ TEST_F(AnnotationEditorModelTest, BackgroundFrameRemembersItsLastValues)
 TEST(AnnotationLayerNamingTest, NamesAndSymbols)
 {
     const auto text = [](const QString& content) {
-        return std::make_shared<TextAnnotation>(content, Point(0, 0), 16, red, std::nullopt);
+        return std::make_shared<TextAnnotation>(content, Point(0, 0), 16, presetRed, std::nullopt);
     };
     const struct
     {
@@ -362,11 +361,11 @@ TEST(AnnotationLayerNamingTest, NamesAndSymbols)
         {text(QString(24, QLatin1Char('x'))), QString(24, QLatin1Char('x')), QStringLiteral("character.cursor.ibeam")},
         {text(QString(25, QLatin1Char('y'))), QString(24, QLatin1Char('y')) + QChar(0x2026),
          QStringLiteral("character.cursor.ibeam")},
-        {std::make_shared<NumberAnnotation>(12, Point(0, 0), red, 28, true), QStringLiteral("Number 12"),
+        {std::make_shared<NumberAnnotation>(12, Point(0, 0), presetRed, 28, true), QStringLiteral("Number 12"),
          QStringLiteral("12.circle.fill")},
-        {std::make_shared<NumberAnnotation>(12, Point(0, 0), red, 28, false), QStringLiteral("Number 12"),
+        {std::make_shared<NumberAnnotation>(12, Point(0, 0), presetRed, 28, false), QStringLiteral("Number 12"),
          QStringLiteral("12.circle")},
-        {std::make_shared<RectangleAnnotation>(Rect(0, 0, 9, 9), red, 2, true), QStringLiteral("Rectangle"),
+        {std::make_shared<RectangleAnnotation>(Rect(0, 0, 9, 9), presetRed, 2, true), QStringLiteral("Rectangle"),
          QStringLiteral("square.fill")},
         {arrow(2), QStringLiteral("Arrow"), QStringLiteral("arrow.up.right")},
     };

@@ -19,7 +19,7 @@
 
 namespace {
 
-void spinUntil(const std::function<bool()>& done)
+void processEventsUntil(const std::function<bool()>& done)
 {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
@@ -106,16 +106,16 @@ TEST_F(CaptureHistoryCellModelTest, ImageActionsLoadOnceAndDropRequestsWhileLoad
     model.setItem(pinned);
     model.togglePin();
     EXPECT_EQ(recorded.unpinned, QStringList {item.id});
-    spinUntil([&] { return !model.isLoadingImage(); });
+    processEventsUntil([&] { return !model.isLoadingImage(); });
     EXPECT_EQ(recorded.copied, QList<QSize> {QSize(64, 48)});
     EXPECT_TRUE(recorded.editor.isEmpty());
     EXPECT_TRUE(recorded.saved.isEmpty());
 
     model.annotate();
-    spinUntil([&] { return !model.isLoadingImage(); });
+    processEventsUntil([&] { return !model.isLoadingImage(); });
     model.setItem(item);
     model.togglePin();
-    spinUntil([&] { return !model.isLoadingImage(); });
+    processEventsUntil([&] { return !model.isLoadingImage(); });
     EXPECT_EQ(recorded.editor.size(), 1);
     EXPECT_EQ(recorded.pinned.size(), 1);
 }
@@ -124,10 +124,10 @@ TEST_F(CaptureHistoryCellModelTest, SaveFollowsTheDefaultFormatAtTheMomentOfTheA
 {
     CaptureHistoryCellModel model(item, store, preferences, actions());
     model.save();
-    spinUntil([&] { return !model.isLoadingImage(); });
+    processEventsUntil([&] { return !model.isLoadingImage(); });
     preferences.setDefaultImageFormat(ImageFormatPreference::jpeg);
     model.save();
-    spinUntil([&] { return !model.isLoadingImage(); });
+    processEventsUntil([&] { return !model.isLoadingImage(); });
     ASSERT_EQ(recorded.saved.size(), 2);
     EXPECT_EQ(recorded.saved[0].second, ImageFormat::png());
     EXPECT_EQ(recorded.saved[1].second, ImageFormat::jpeg(0.9));
@@ -140,12 +140,12 @@ TEST_F(CaptureHistoryCellModelTest, MissingFilesShowTheAlertAndThumbnailOnlyItem
     model.revealInFileManager();
     EXPECT_EQ(recorded.revealed, QStringList {store.storage().root() + "/thumbnails/" + item.id + ".jpg"});
     model.copy();
-    spinUntil([&] { return !model.isLoadingImage(); });
+    processEventsUntil([&] { return !model.isLoadingImage(); });
     EXPECT_EQ(recorded.copied.size(), 1);
 
     QFile::remove(store.storage().root() + "/thumbnails/" + item.id + ".jpg");
     model.copy();
-    spinUntil([&] { return !model.isLoadingImage(); });
+    processEventsUntil([&] { return !model.isLoadingImage(); });
     model.revealInFileManager();
     EXPECT_EQ(recorded.alerts, 2);
     EXPECT_EQ(recorded.copied.size(), 1);
@@ -156,7 +156,7 @@ TEST_F(CaptureHistoryCellModelTest, ThumbnailReloadsOnlyWhenTheImagesChange)
     CaptureHistoryCellModel model(item, store, preferences, actions());
     QSignalSpy thumbnails(&model, &CaptureHistoryCellModel::thumbnailChanged);
     model.loadThumbnail();
-    spinUntil([&] { return thumbnails.count() == 1; });
+    processEventsUntil([&] { return thumbnails.count() == 1; });
     EXPECT_EQ(model.thumbnail().size(), QSize(64, 48));
 
     CaptureHistoryItem pinned = item;
@@ -168,7 +168,7 @@ TEST_F(CaptureHistoryCellModelTest, ThumbnailReloadsOnlyWhenTheImagesChange)
     CaptureHistoryItem annotated = pinned;
     annotated.isAnnotated = true;
     model.setItem(annotated);
-    spinUntil([&] { return thumbnails.count() == 2; });
+    processEventsUntil([&] { return thumbnails.count() == 2; });
 }
 
 TEST_F(CaptureHistoryCellModelTest, WindowModelFollowsTheSettingsAndTheStore)

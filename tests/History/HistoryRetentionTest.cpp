@@ -5,7 +5,7 @@
 namespace {
 
 constexpr double kNow = 800000000;
-constexpr double kDay = 86400;
+constexpr double secondsPerDay = 86400;
 
 CaptureHistoryItem itemAged(const QString& id, double ageSeconds, bool pinned = false, bool quickAccess = false)
 {
@@ -32,11 +32,11 @@ TEST(HistoryRetentionTest, EvictsByCountAndAgeCountingOnlyEligibleItems)
 {
     const QList<CaptureHistoryItem> items {
         itemAged("new", 10),
-        itemAged("pinned-old", 400 * kDay, true),
+        itemAged("pinned-old", 400 * secondsPerDay, true),
         itemAged("quick", 20, false, true),
         itemAged("mid", 100),
-        itemAged("exactly-30-days", 30 * kDay),
-        itemAged("30-days-and-a-second", 30 * kDay + 1),
+        itemAged("exactly-30-days", 30 * secondsPerDay),
+        itemAged("30-days-and-a-second", 30 * secondsPerDay + 1),
     };
     struct Case
     {
@@ -53,7 +53,7 @@ TEST(HistoryRetentionTest, EvictsByCountAndAgeCountingOnlyEligibleItems)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ids(HistoryRetention::itemsToEvict(items, c.maxCount, 30 * kDay, kNow)), c.expected);
+        EXPECT_EQ(ids(HistoryRetention::itemsToEvict(items, c.maxCount, 30 * secondsPerDay, kNow)), c.expected);
     }
 }
 
@@ -65,7 +65,7 @@ TEST(HistoryRetentionTest, EqualDatesKeepListOrderAndFutureDatesCountAsNewest)
         itemAged("tie-second", 10),
         itemAged("future", -1000),
     };
-    EXPECT_EQ(ids(HistoryRetention::itemsToEvict(items, 2, 30 * kDay, kNow)), (QStringList {"tie-second", "older"}));
+    EXPECT_EQ(ids(HistoryRetention::itemsToEvict(items, 2, 30 * secondsPerDay, kNow)), (QStringList {"tie-second", "older"}));
 }
 
 TEST(HistoryRetentionTest, FullResolutionKeepsTheNewestEligibleItems)
