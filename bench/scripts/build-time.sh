@@ -23,7 +23,8 @@ configured=$(seconds)
 TIMEFORMAT="compile and link: %0R s wall, %0U s user, %0S s system"
 time taskset -c "$cpus" cmake --build build -j "$jobs" >build.log
 built=$(seconds)
-taskset -c "$cpus" ./scripts/run-tests.sh build >tests.log 2>&1 || echo "(the suite failed: see tests.log)"
+taskset -c "$cpus" ./scripts/run-tests.sh build >tests.log 2>&1 ||
+  { echo "(the suite failed:"; sed -n '/The following tests FAILED/,/Errors while running/p' tests.log; echo ")"; }
 tested=$(seconds)
 echo "configure $(elapsed "$start" "$configured"), build $(elapsed "$configured" "$built"), tests $(elapsed "$built" "$tested"), total $(elapsed "$start" "$tested")"
 
