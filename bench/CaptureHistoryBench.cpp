@@ -5,9 +5,13 @@
 //   BM_Admit4KCapture          real time of one record (full PNG + thumbnail written, index persisted);
 //                              counter gui_max_block_ms = the longest the GUI thread went without serving a
 //                              1 ms timer meanwhile.
+//                              counter gui_cpu_ms = the GUI thread's CPU time per record (the 1 ms timer's own
+//                              share included).
+//   BM_IdleGuiThreadControl    the same watch over an idle event loop: the floor the machine's load sets.
 //   BM_OpenWindowThousandItems real time from show() to the grid's first paint.
-//   BM_ScrollThousandItems     real time of scrolling top to bottom in 120-pixel steps, each step painted;
-//                              counter worst_step_ms = the slowest step.
+//   BM_ScrollThousandItems     real time of scrolling top to bottom in 120-pixel steps driven by the event
+//                              loop, each step painted; counters worst_step_ms = the slowest step,
+//                              gui_max_block_ms as above (thumbnail loads delivered meanwhile included).
 #include "App/AppPreferences.h"
 #include "Platform/UserDefaults.h"
 #include "History/CaptureHistoryStore.h"
@@ -20,6 +24,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPainter>
 #include <QScrollBar>
@@ -29,6 +34,8 @@
 #include <benchmark/benchmark.h>
 
 #include <optional>
+
+#include <time.h>
 
 namespace {
 
@@ -52,6 +59,40 @@ LoginItemAccess noLoginItem()
     return LoginItemAccess {[] { return false; }, [](bool) { return true; }};
 }
 
+double guiThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The longest the GUI thread went without serving a 1 ms timer while the watch lived, and the CPU time it used.
+// On a loaded machine the longest block includes time the thread waited for a CPU: compare with
+// BM_IdleGuiThreadControl, the same watch over an idle event loop.
+class GuiThreadBlockWatch
+{
+public:
+    GuiThreadBlockWatch()
+        : m_cpuAtStart(guiThreadCpuMs())
+    {
+        m_sinceTick.start();
+        m_ticker.setInterval(1);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, double(m_sinceTick.nsecsElapsed()) / 1e6);
+            m_sinceTick.restart();
+        });
+        m_ticker.start();
+    }
+    double longestBlockMs() const { return std::max(m_longest, double(m_sinceTick.nsecsElapsed()) / 1e6); }
+    double cpuMs() const { return guiThreadCpuMs() - m_cpuAtStart; }
+
+private:
+    double m_cpuAtStart;
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    double m_longest = 0;
+};
+
 void BM_Admit4KCapture(benchmark::State& state)
 {
     const QImage image = desktopLike4K();
@@ -59,31 +100,51 @@ void BM_Admit4KCapture(benchmark::State& state)
     WorkerPools pools;
     CaptureHistoryStore store(folder.path() + QStringLiteral("/History"), pools);
     double worstBlock = 0;
+    double guiCpu = 0;
+    int recorded = 0;
     for (auto _ : state) {
-        bool finished = false;
+        // A real event loop, which sleeps while it waits (processEvents with a time limit would spin).
+        QEventLoop loop;
         QElapsedTimer clock;
         clock.start();
         auto record = [&]() -> QCoro::Task<> {
-            co_await store.record(image, CaptureSession::begin(CaptureMode::fullscreen), 50, 30);
-            finished = true;
+            if (co_await store.record(image, CaptureSession::begin(CaptureMode::fullscreen), 50, 30))
+                ++recorded;
+            loop.quit();
         };
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            worstBlock = std::max(worstBlock, double(sinceTick.nsecsElapsed()) / 1e6);
-            sinceTick.restart();
-        });
-        ticker.start();
+        GuiThreadBlockWatch watch;
         auto running = record();
-        while (!finished)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        loop.exec();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        worstBlock = std::max(worstBlock, watch.longestBlockMs());
+        guiCpu += watch.cpuMs();
     }
     state.counters["gui_max_block_ms"] = worstBlock;
+    state.counters["gui_cpu_ms"] = guiCpu / double(state.iterations());
+    state.counters["recorded"] = recorded;
 }
 BENCHMARK(BM_Admit4KCapture)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The floor of gui_max_block_ms on this machine now: the same watch over 400 ms of an idle event loop.
+void BM_IdleGuiThreadControl(benchmark::State& state)
+{
+    double worstBlock = 0;
+    double guiCpu = 0;
+    for (auto _ : state) {
+        GuiThreadBlockWatch watch;
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop loop;
+        QTimer::singleShot(400, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        worstBlock = std::max(worstBlock, watch.longestBlockMs());
+        guiCpu += watch.cpuMs();
+    }
+    state.counters["gui_max_block_ms"] = worstBlock;
+    state.counters["gui_cpu_ms"] = guiCpu / double(state.iterations());
+}
+BENCHMARK(BM_IdleGuiThreadControl)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A history of 1,000 items with real thumbnails (one shared picture) and no full images.
 struct ThousandItems
@@ -152,23 +213,45 @@ void BM_ScrollThousandItems(benchmark::State& state)
     AppPreferences preferences(*defaults, noLoginItem());
     CaptureHistoryWindowController controller(store, preferences, *defaults, {});
     controller.showWindow();
-    QScrollBar* bar = controller.window()->grid()->verticalScrollBar();
+    CaptureHistoryGridView* grid = controller.window()->grid();
+    QScrollBar* bar = grid->verticalScrollBar();
     double worstStep = 0;
+    double worstBlock = 0;
+    double guiCpu = 0;
+    int steps = 0;
     for (auto _ : state) {
+        bar->setValue(0);
+        QCoreApplication::processEvents();
+        // Driven by the event loop like a wheel held down, so that cards scrolled away are really deleted and
+        // finished thumbnail loads are delivered and painted in between.
+        QEventLoop loop;
         QElapsedTimer clock;
         clock.start();
-        bar->setValue(0);
-        for (int value = 0; value <= bar->maximum(); value += 120) {
+        GuiThreadBlockWatch watch;
+        QTimer stepper;
+        stepper.setInterval(0);
+        QObject::connect(&stepper, &QTimer::timeout, [&] {
+            if (bar->value() >= bar->maximum()) {
+                loop.quit();
+                return;
+            }
             QElapsedTimer step;
             step.start();
-            bar->setValue(value);
-            controller.window()->grid()->viewport()->repaint();
-            QCoreApplication::processEvents();
+            bar->setValue(bar->value() + 120);
+            grid->viewport()->repaint();
             worstStep = std::max(worstStep, double(step.nsecsElapsed()) / 1e6);
-        }
+            ++steps;
+        });
+        stepper.start();
+        loop.exec();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        worstBlock = std::max(worstBlock, watch.longestBlockMs());
+        guiCpu += watch.cpuMs();
     }
+    state.counters["gui_cpu_ms"] = guiCpu / double(state.iterations());
     state.counters["worst_step_ms"] = worstStep;
+    state.counters["gui_max_block_ms"] = worstBlock;
+    state.counters["steps"] = steps;
 }
 BENCHMARK(BM_ScrollThousandItems)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 
-std::optional<QImage> BackgroundImageReader::decodeFirstImageNow(const QStringList& paths)
+std::optional<QImage> BackgroundImageReader::decodeFirstImageNow(const QStringList& paths, QSize fitWithin)
 {
     for (const QString& path : paths) {
         QFile file(path);
@@ -17,6 +17,11 @@ std::optional<QImage> BackgroundImageReader::decodeFirstImageNow(const QStringLi
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
         reader.setAllocationLimit(allocationLimitMegabytes);
+        const QSize size = reader.size();
+        const bool reduce = fitWithin.isValid() && size.isValid()
+            && (size.width() > fitWithin.width() || size.height() > fitWithin.height());
+        if (reduce)
+            reader.setScaledSize(size.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
         QImage image = reader.read();
         if (!image.isNull())
             return image;
@@ -24,8 +29,8 @@ std::optional<QImage> BackgroundImageReader::decodeFirstImageNow(const QStringLi
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QImage>> BackgroundImageReader::decodeFirstImage(QStringList paths) const
+QCoro::Task<std::optional<QImage>> BackgroundImageReader::decodeFirstImage(QStringList paths, QSize fitWithin) const
 {
-    std::function<std::optional<QImage>()> work = [paths]() { return decodeFirstImageNow(paths); };
+    std::function<std::optional<QImage>()> work = [paths, fitWithin]() { return decodeFirstImageNow(paths, fitWithin); };
     co_return co_await DetachedTask::run<std::optional<QImage>>(*m_pool, std::move(work));
 }

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QImage>
+#include <QSize>
 #include <QStringList>
 
 #include <optional>
@@ -24,9 +25,11 @@ public:
     {
     }
 
-    QCoro::Task<std::optional<QImage>> decodeFirstImage(QStringList paths) const;
+    // With a valid `fitWithin`, a larger image is decoded reduced to fit inside it (aspect kept, smooth), so a
+    // caller that only shows it never scales it on the main thread.
+    QCoro::Task<std::optional<QImage>> decodeFirstImage(QStringList paths, QSize fitWithin = {}) const;
     // The synchronous work, for callers already off the main thread.
-    static std::optional<QImage> decodeFirstImageNow(const QStringList& paths);
+    static std::optional<QImage> decodeFirstImageNow(const QStringList& paths, QSize fitWithin = {});
 
 private:
     QThreadPool* m_pool;

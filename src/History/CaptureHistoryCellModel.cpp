@@ -77,6 +77,7 @@ void CaptureHistoryCellModel::setItem(const CaptureHistoryItem& item)
 void CaptureHistoryCellModel::adoptThumbnail(const QImage& thumbnail)
 {
     m_loadedRevision = thumbnailRevision(m_item);
+    ++m_thumbnailLoad;
     m_thumbnail = thumbnail;
     emit thumbnailChanged();
 }
@@ -87,15 +88,29 @@ void CaptureHistoryCellModel::loadThumbnail()
     if (revision == m_loadedRevision)
         return;
     m_loadedRevision = revision;
-    runThumbnailLoad(QPointer<CaptureHistoryCellModel>(this), &m_store, m_item, revision);
+    startThumbnailLoad();
+}
+
+void CaptureHistoryCellModel::setPreviewPixelSize(QSize size)
+{
+    if (size == m_previewPixelSize)
+        return;
+    m_previewPixelSize = size;
+    if (!m_loadedRevision.isEmpty())
+        startThumbnailLoad();
+}
+
+void CaptureHistoryCellModel::startThumbnailLoad()
+{
+    runThumbnailLoad(QPointer<CaptureHistoryCellModel>(this), &m_store, m_item, ++m_thumbnailLoad, m_previewPixelSize);
 }
 
 QCoro::Task<> CaptureHistoryCellModel::runThumbnailLoad(QPointer<CaptureHistoryCellModel> self, CaptureHistoryStore* store,
-                                                      CaptureHistoryItem item, QString revision)
+                                                      CaptureHistoryItem item, quint64 load, QSize fitWithin)
 {
-    const std::optional<QImage> loaded = co_await store->loadThumbnailAsync(item);
-    // A newer revision started its own load; this one is stale.
-    if (!self || self->m_loadedRevision != revision)
+    const std::optional<QImage> loaded = co_await store->loadThumbnailAsync(item, fitWithin);
+    // A newer revision or preview size started its own load; this one is stale.
+    if (!self || self->m_thumbnailLoad != load)
         co_return;
     self->m_thumbnail = loaded.value_or(QImage());
     emit self->thumbnailChanged();

@@ -17,8 +17,8 @@ class CaptureHistoryStore;
 //
 // The card runs at most one image load for an action at a time: an action that arrives meanwhile is dropped,
 // not queued ("Unpin" and "Reveal" need no image and always run). Its thumbnail is loaded again only when the
-// item's revision (id, pixel size, annotated mark) changes, and a load that finishes after a newer one started
-// is discarded. Loads decode off the main thread. Main thread only.
+// item's revision (id, pixel size, annotated mark) or the preview's size changes, and a load that finishes after
+// a newer one started is discarded. Loads decode off the main thread. Main thread only.
 class CaptureHistoryCellModel : public QObject
 {
     Q_OBJECT
@@ -47,6 +47,10 @@ public:
     void adoptThumbnail(const QImage& thumbnail);
     // Starts the thumbnail load for the current revision unless it already ran.
     void loadThumbnail();
+    // The device pixels the card shows its preview in: loads decode the thumbnail reduced to fit, off the main
+    // thread. Invalid (the default): the thumbnail as stored. A new size loads a thumbnail already loaded again.
+    void setPreviewPixelSize(QSize size);
+    QSize previewPixelSize() const { return m_previewPixelSize; }
 
     void open();
     void annotate();
@@ -67,7 +71,8 @@ private:
                                       CaptureHistoryItem item, std::function<void(const QImage&)> use,
                                       std::function<void()> showMissingImageAlert);
     static QCoro::Task<> runThumbnailLoad(QPointer<CaptureHistoryCellModel> self, CaptureHistoryStore* store,
-                                          CaptureHistoryItem item, QString revision);
+                                          CaptureHistoryItem item, quint64 load, QSize fitWithin);
+    void startThumbnailLoad();
     void setLoadingImage(bool loading);
 
     CaptureHistoryItem m_item;
@@ -76,5 +81,7 @@ private:
     CaptureHistoryActions m_actions;
     QImage m_thumbnail;
     QString m_loadedRevision;
+    QSize m_previewPixelSize;
+    quint64 m_thumbnailLoad = 0;
     bool m_loadingImage = false;
 };

@@ -39,6 +39,7 @@ void makePrivate(const QString& path)
 CaptureHistoryStore::CaptureHistoryStore(const QString& directory, WorkerPools& pools, Options options, QObject* parent)
     : QObject(parent)
     , m_storage(directory, {imagesFolder, thumbnailsFolder}, std::move(options.logger))
+    , m_indexWriter(m_storage, pools.fileWriting())
     , m_fullResolutionRecentCount(std::max(0, options.fullResolutionRecentCount))
     , m_fileWriting(&pools.fileWriting())
     , m_imageWriter(pools.fileWriting(), std::move(options.writeImage))
@@ -143,11 +144,11 @@ QCoro::Task<std::optional<QImage>> CaptureHistoryStore::loadImageAsync(CaptureHi
     co_return co_await m_imageReader.decodeFirstImage(paths);
 }
 
-QCoro::Task<std::optional<QImage>> CaptureHistoryStore::loadThumbnailAsync(CaptureHistoryItem item) const
+QCoro::Task<std::optional<QImage>> CaptureHistoryStore::loadThumbnailAsync(CaptureHistoryItem item, QSize fitWithin) const
 {
     QStringList paths {thumbnailPath(item.id), imagePath(item.imageFilename)};
     paths.removeAll(QString());
-    co_return co_await m_imageReader.decodeFirstImage(paths);
+    co_return co_await m_imageReader.decodeFirstImage(paths, fitWithin);
 }
 
 // ---- The image-mutation chain ----
@@ -241,7 +242,7 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::addItem(
     QList<CaptureHistoryItem> items = m_index.items;
     items.prepend(added);
     replaceItems(std::move(items));
-    prune(maxCount, maxAgeDays);
+    co_await pruneAndPersistInBackground(maxCount, maxAgeDays);
     co_return item(id);
 }
 
@@ -292,7 +293,7 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::rewriteItem(
     rewritten.pixelHeight = image.height();
     rewritten.isAnnotated = true;
     replaceItems(std::move(items));
-    prune(maxCount, maxAgeDays);
+    co_await pruneAndPersistInBackground(maxCount, maxAgeDays);
     co_return item(id);
 }
 
@@ -306,14 +307,19 @@ void CaptureHistoryStore::replaceItems(QList<CaptureHistoryItem> items)
     emit indexChanged();
 }
 
-void CaptureHistoryStore::persist()
+void CaptureHistoryStore::keepUnreadableIndexAside()
 {
     // The first write of a run that could not read the index would destroy the only record of the old items.
     if (m_unreadableIndexOnDisk) {
         m_storage.moveUnreadableIndexAside();
         m_unreadableIndexOnDisk = false;
     }
-    m_storage.persist(m_index);
+}
+
+void CaptureHistoryStore::persist()
+{
+    keepUnreadableIndexAside();
+    m_indexWriter.writeNow(m_index);
 }
 
 void CaptureHistoryStore::collectGarbage()
@@ -330,34 +336,58 @@ void CaptureHistoryStore::collectGarbage()
 
 void CaptureHistoryStore::prune(int maxCount, int maxAgeDays)
 {
-    const double maxAge = double(maxAgeDays) * 24 * 60 * 60;
-    const QList<CaptureHistoryItem> evicted = HistoryRetention::itemsToEvict(m_index.items, maxCount, maxAge, m_clock());
-    if (!evicted.isEmpty()) {
-        QSet<QString> ids;
-        for (const CaptureHistoryItem& gone : evicted)
-            ids.insert(gone.id);
-        QList<CaptureHistoryItem> remaining;
-        for (const CaptureHistoryItem& kept : m_index.items) {
-            if (!ids.contains(kept.id))
-                remaining.append(kept);
-        }
-        replaceItems(std::move(remaining));
-        deleteImageFilesInBackground(ids);
-        notifyItemsRemoved(ids);
-    }
+    evictByRetention(maxCount, maxAgeDays);
     pruneFullResolutionImages();
     persist();
 }
 
+QCoro::Task<> CaptureHistoryStore::pruneAndPersistInBackground(int maxCount, int maxAgeDays)
+{
+    evictByRetention(maxCount, maxAgeDays);
+    // Both steps wait on the disk (a file check per older item, the index's flush), which an admission must not
+    // do on the GUI thread. Until the full images are gone the index names them; reads fall back either way.
+    std::function<void()> dropFullResolution =
+        [storage = m_storage,
+         candidates = HistoryRetention::fullResolutionItemsToEvict(m_index.items, m_fullResolutionRecentCount)]() {
+            removeFullResolutionImages(storage, candidates);
+        };
+    keepUnreadableIndexAside();
+    co_await m_indexWriter.writeInBackground(m_index, std::move(dropFullResolution));
+}
+
+void CaptureHistoryStore::evictByRetention(int maxCount, int maxAgeDays)
+{
+    const double maxAge = double(maxAgeDays) * 24 * 60 * 60;
+    const QList<CaptureHistoryItem> evicted = HistoryRetention::itemsToEvict(m_index.items, maxCount, maxAge, m_clock());
+    if (evicted.isEmpty())
+        return;
+    QSet<QString> ids;
+    for (const CaptureHistoryItem& gone : evicted)
+        ids.insert(gone.id);
+    QList<CaptureHistoryItem> remaining;
+    for (const CaptureHistoryItem& kept : m_index.items) {
+        if (!ids.contains(kept.id))
+            remaining.append(kept);
+    }
+    replaceItems(std::move(remaining));
+    deleteImageFilesInBackground(ids);
+    notifyItemsRemoved(ids);
+}
+
 void CaptureHistoryStore::pruneFullResolutionImages()
 {
-    const QList<CaptureHistoryItem> candidates =
-        HistoryRetention::fullResolutionItemsToEvict(m_index.items, m_fullResolutionRecentCount);
+    removeFullResolutionImages(m_storage,
+                               HistoryRetention::fullResolutionItemsToEvict(m_index.items, m_fullResolutionRecentCount));
+}
+
+void CaptureHistoryStore::removeFullResolutionImages(const CaptureArtifactDirectory& storage,
+                                                     const QList<CaptureHistoryItem>& candidates)
+{
     for (const CaptureHistoryItem& candidate : candidates) {
-        const QString thumbnail = thumbnailPath(candidate.id);
+        const std::optional<QString> thumbnail = storage.filePath(thumbnailsFolder, candidate.thumbnailFilename());
         // Never take an item's last image.
-        if (!thumbnail.isEmpty() && QFile::exists(thumbnail))
-            m_storage.removeFile(candidate.imageFilename, imagesFolder);
+        if (thumbnail && QFile::exists(*thumbnail))
+            storage.removeFile(candidate.imageFilename, imagesFolder);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "History/BackgroundImageReader.h"
 #include "History/CaptureArtifactDirectory.h"
 #include "History/CaptureHistoryIndex.h"
+#include "History/HistoryIndexWriter.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -45,6 +46,9 @@ struct CaptureHistoryStoreOptions
 // - Retention (prune) removes eligible items over the count or age limit and keeps full-resolution files for the
 //   newest `fullResolutionRecentCount` eligible items only (and only where a thumbnail remains); it always
 //   writes the index.
+// - Direct calls write the index before they return. An admission (record, addQuickAccessItem) drops
+//   full-resolution files and writes the index off the main thread and finishes once the index is on disk; an
+//   older index never replaces a newer one.
 // - Nothing throws: failures are logged in "Storage" and show as absent results.
 // - indexChanged fires only when the index value changes (and on every clearAll); itemsRemoved fires after
 //   removed items have left the index, never with an empty set.
@@ -86,8 +90,8 @@ public:
     std::optional<QString> filePath(const CaptureHistoryItem& item) const;
     // Full image first, thumbnail second; decoded off the main thread.
     QCoro::Task<std::optional<QImage>> loadImageAsync(CaptureHistoryItem item) const;
-    // Thumbnail first, full image second.
-    QCoro::Task<std::optional<QImage>> loadThumbnailAsync(CaptureHistoryItem item) const;
+    // Thumbnail first, full image second; reduced to fit `fitWithin` when that is valid and the image larger.
+    QCoro::Task<std::optional<QImage>> loadThumbnailAsync(CaptureHistoryItem item, QSize fitWithin = {}) const;
 
     // The capture's item (new, or rewritten within the hour), or nothing when writing failed, the history was
     // cleared meanwhile or retention removed it at once.
@@ -131,15 +135,21 @@ private:
     QString imagePath(const QString& filename) const;
     QString thumbnailPath(const QString& id) const;
     void collectGarbage();
+    void evictByRetention(int maxCount, int maxAgeDays);
+    QCoro::Task<> pruneAndPersistInBackground(int maxCount, int maxAgeDays);
     void pruneFullResolutionImages();
+    static void removeFullResolutionImages(const CaptureArtifactDirectory& storage,
+                                           const QList<CaptureHistoryItem>& candidates);
     void deleteImageFilesInBackground(const QSet<QString>& ids);
     void notifyItemsRemoved(const QSet<QString>& ids);
     void removeItemFiles(const QString& id);
     void persist();
+    void keepUnreadableIndexAside();
     void replaceItems(QList<CaptureHistoryItem> items);
     qsizetype position(const QString& id) const;
 
     CaptureArtifactDirectory m_storage;
+    HistoryIndexWriter m_indexWriter;
     int m_fullResolutionRecentCount;
     QThreadPool* m_fileWriting;
     BackgroundImageWriter m_imageWriter;

@@ -484,3 +484,33 @@ TEST(BackgroundImageReaderTest, DecodesTheFirstReadableFileIncludingTallImages)
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->size(), QSize(3000, 12000));
 }
+
+TEST(BackgroundImageReaderTest, ReducesLargerImagesToFitTheAskedSize)
+{
+    QTemporaryDir folder;
+    const QString thumbnail = folder.path() + "/thumbnail.jpg";
+    ASSERT_TRUE(solidImage(440, 247).save(thumbnail, "JPEG", 70));
+    const QString tall = folder.path() + "/tall.png";
+    ASSERT_TRUE(solidImage(300, 1200).save(tall, "PNG"));
+    struct Case
+    {
+        QString path;
+        QSize fitWithin;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {thumbnail, QSize(262, 154), QSize(262, 147)},
+        {thumbnail, QSize(400, 100), QSize(178, 100)},
+        {tall, QSize(262, 154), QSize(38, 154)},
+        {thumbnail, QSize(1000, 1000), QSize(440, 247)},  // never enlarged
+        {thumbnail, QSize(), QSize(440, 247)},            // no bound: as stored
+    };
+    WorkerPools pools;
+    BackgroundImageReader reader(pools.userInitiated());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 within %2x%3").arg(c.path).arg(c.fitWithin.width()).arg(c.fitWithin.height()).toStdString());
+        const auto decoded = waitForTask(reader.decodeFirstImage({c.path}, c.fitWithin));
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->size(), c.expected);
+    }
+}

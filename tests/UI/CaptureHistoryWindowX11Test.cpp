@@ -187,7 +187,10 @@ TEST_F(CaptureHistoryWindowX11Test, EmptyHistoryShowsThePlaceholderAndNewCapture
     EXPECT_EQ(older->y(), newest->y());
     EXPECT_GT(older->x(), newest->x());
     EXPECT_TRUE(waitFor([&] { return !newest->preview()->image().isNull(); }));
-    EXPECT_EQ(newest->preview()->image().size(), QSize(440, 247));
+    // The stored 440 x 247 thumbnail, decoded at the size the card shows it.
+    const QSize previewBox = newest->preview()->size() * newest->preview()->devicePixelRatioF();
+    EXPECT_TRUE(waitFor([&] { return newest->preview()->image().size() == QSize(440, 247).scaled(previewBox, Qt::KeepAspectRatio); }))
+        << newest->preview()->image().width() << "x" << newest->preview()->image().height();
     const QList<QLabel*> labels = newest->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) { return label->text() == "Full Screen Capture"; }));
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
@@ -347,6 +350,12 @@ TEST_F(CaptureHistoryWindowActionsX11Test, ScrollingAThousandItemsKeepsOnlyVisib
     ASSERT_FALSE(last.isEmpty());
     EXPECT_EQ(last.last()->model()->item().id, "ITEM-0999");
     EXPECT_LT(last.size(), 40);
+    // Cards scrolled away are gone from sight at once, before the event loop gets round to deleting them.
+    for (CaptureHistoryCell* card : window->grid()->viewport()->findChildren<CaptureHistoryCell*>(Qt::FindDirectChildrenOnly)) {
+        if (card->isVisible()) {
+            EXPECT_TRUE(last.contains(card)) << card->model()->item().id.toStdString();
+        }
+    }
 }
 
 TEST_F(CaptureHistoryWindowActionsX11Test, LooksRightInBothLanguages)
@@ -365,6 +374,16 @@ TEST_F(CaptureHistoryWindowActionsX11Test, LooksRightInBothLanguages)
             const QList<CaptureHistoryCell*> cells = window->grid()->visibleCells();
             return cells.size() == 4 && std::all_of(cells.begin(), cells.end(), [](CaptureHistoryCell* c) { return !c->preview()->image().isNull(); });
         });
+        // Thumbnails arrive decoded at the size the cards show them (again after the window settled on its
+        // size): painting never scales them.
+        for (CaptureHistoryCell* cell : window->grid()->visibleCells()) {
+            const QSize box = cell->preview()->size() * cell->preview()->devicePixelRatioF();
+            const auto fits = [&] {
+                const QSize shown = cell->preview()->image().size();
+                return shown == shown.scaled(box, Qt::KeepAspectRatio);
+            };
+            EXPECT_TRUE(waitFor(fits)) << cell->model()->item().id.toStdString();
+        }
         QTest::qWait(200);
         const QString expectedTitle = language == "en-US" ? QStringLiteral("Capture History") : QString::fromUtf8("截图历史");
         EXPECT_EQ(window->windowTitle(), expectedTitle);

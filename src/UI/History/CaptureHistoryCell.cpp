@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,7 +45,7 @@ CaptureHistoryCell::CaptureHistoryCell(CaptureHistoryCellModel* model, QWidget* 
 {
     setObjectName(QStringLiteral("historyCard"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
+    column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(10);
 
     m_preview = new HistoryPreviewView(this);
@@ -191,15 +192,34 @@ void CaptureHistoryCell::refreshLoading(bool loading)
 
 void CaptureHistoryCell::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.fillPath(card, palette().color(QPalette::Base));
+    // Every card of a size looks the same: the antialiased outline is drawn once and then copied, since a
+    // scroll step repaints every visible card.
+    const qreal ratio = devicePixelRatioF();
+    const QColor fill = palette().color(QPalette::Base);
     QColor separator = palette().color(QPalette::Mid);
     separator.setAlphaF(0.65);
-    painter.setPen(QPen(separator, 1));
-    painter.drawPath(card);
+    const QString key = QStringLiteral("vx-history-card-%1x%2@%3-%4-%5")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(fill.rgba(), 0, 16)
+                            .arg(separator.rgba(), 0, 16);
+    QPixmap background;
+    if (!QPixmapCache::find(key, &background)) {
+        background = QPixmap((QSizeF(size()) * ratio).toSize());
+        background.setDevicePixelRatio(ratio);
+        background.fill(Qt::transparent);
+        QPainter painter(&background);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.fillPath(card, fill);
+        painter.setPen(QPen(separator, 1));
+        painter.drawPath(card);
+        painter.end();
+        QPixmapCache::insert(key, background);
+    }
+    QPainter(this).drawPixmap(0, 0, background);
 }
 
 void CaptureHistoryCell::contextMenuEvent(QContextMenuEvent* event)

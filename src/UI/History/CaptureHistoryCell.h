@@ -16,6 +16,9 @@ class CaptureHistoryCell : public QFrame
     Q_OBJECT
 
 public:
+    // Around the card's content, in points.
+    static constexpr int margin = 10;
+
     explicit CaptureHistoryCell(CaptureHistoryCellModel* model, QWidget* parent = nullptr);
 
     CaptureHistoryCellModel* model() const { return m_model; }

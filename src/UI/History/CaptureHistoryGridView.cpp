@@ -3,11 +3,13 @@
 #include "History/CaptureHistoryCellModel.h"
 #include "History/CaptureHistoryStore.h"
 #include "UI/History/CaptureHistoryCell.h"
+#include "UI/History/HistoryPreviewView.h"
 
 #include <QEvent>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 CaptureHistoryGridView::Layout CaptureHistoryGridView::layoutFor(int availableWidth, int itemCount, int rowHeight)
 {
@@ -38,6 +40,11 @@ CaptureHistoryGridView::CaptureHistoryGridView(CaptureHistoryStore& store, AppPr
     m_rowHeight = probe.sizeHint().height();
     connect(&store, &CaptureHistoryStore::indexChanged, this, &CaptureHistoryGridView::reloadItems);
     reloadItems();
+}
+
+QString CaptureHistoryGridView::thumbnailCacheKey(const CaptureHistoryItem& item, QSize previewPixels)
+{
+    return CaptureHistoryCellModel::thumbnailRevision(item) + QStringLiteral("@%1x%2").arg(previewPixels.width()).arg(previewPixels.height());
 }
 
 QString CaptureHistoryGridView::cellKey(qsizetype position) const
@@ -72,6 +79,10 @@ void CaptureHistoryGridView::placeVisibleCells()
     const int firstRow = std::max(0, (top - padding) / rowPitch);
     const int lastRow = std::min(m_layout.rows - 1, std::max(0, (bottom - padding) / rowPitch));
 
+    // Thumbnails are decoded at the size the cards show them, so that painting never scales them.
+    const qreal ratio = devicePixelRatioF();
+    const QSize previewPixels(int(std::ceil((m_layout.columnWidth - 2 * CaptureHistoryCell::margin) * ratio)),
+                              int(std::ceil(HistoryPreviewView::previewHeight * ratio)));
     QHash<QString, CaptureHistoryCell*> kept;
     for (int row = firstRow; row <= lastRow && m_layout.rows > 0; ++row) {
         for (int column = 0; column < m_layout.columns; ++column) {
@@ -83,15 +94,18 @@ void CaptureHistoryGridView::placeVisibleCells()
             CaptureHistoryCell* cell = m_cells.take(key);
             if (!cell) {
                 auto* model = new CaptureHistoryCellModel(item, m_store, m_preferences, m_actions);
+                model->setPreviewPixelSize(previewPixels);
                 cell = new CaptureHistoryCell(model, viewport());
                 model->setParent(cell);
-                if (const QImage* cached = m_thumbnailCache.object(CaptureHistoryCellModel::thumbnailRevision(item)))
+                if (const QImage* cached = m_thumbnailCache.object(thumbnailCacheKey(item, previewPixels)))
                     model->adoptThumbnail(*cached);
                 connect(model, &CaptureHistoryCellModel::thumbnailChanged, this, [this, model] {
-                    m_thumbnailCache.insert(CaptureHistoryCellModel::thumbnailRevision(model->item()), new QImage(model->thumbnail()));
+                    m_thumbnailCache.insert(thumbnailCacheKey(model->item(), model->previewPixelSize()),
+                                            new QImage(model->thumbnail()));
                 });
                 model->loadThumbnail();
             } else {
+                cell->model()->setPreviewPixelSize(previewPixels);
                 cell->model()->setItem(item);
             }
             const int x = padding + column * (m_layout.columnWidth + spacing);
@@ -101,8 +115,11 @@ void CaptureHistoryGridView::placeVisibleCells()
             kept.insert(key, cell);
         }
     }
-    for (CaptureHistoryCell* gone : std::as_const(m_cells))
+    for (CaptureHistoryCell* gone : std::as_const(m_cells)) {
+        // Out of sight at once: it would otherwise stay painted where it was until the event loop deletes it.
+        gone->hide();
         gone->deleteLater();
+    }
     m_cells = kept;
 }
 
@@ -127,7 +144,9 @@ void CaptureHistoryGridView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
-void CaptureHistoryGridView::scrollContentsBy(int, int)
+void CaptureHistoryGridView::scrollContentsBy(int dx, int dy)
 {
+    // Moves the cards with what is already painted, so only the strip scrolled into view is painted afresh.
+    viewport()->scroll(dx, dy);
     placeVisibleCells();
 }

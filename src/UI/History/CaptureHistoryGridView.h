@@ -51,6 +51,7 @@ private:
     void relayout();
     void placeVisibleCells();
     QString cellKey(qsizetype position) const;
+    static QString thumbnailCacheKey(const CaptureHistoryItem& item, QSize previewPixels);
 
     CaptureHistoryStore& m_store;
     AppPreferences& m_preferences;

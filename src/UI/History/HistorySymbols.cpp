@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace HistorySymbols {
@@ -40,12 +41,14 @@ const QHash<QString, QString>& drawings()
     return table;
 }
 
-// Renders the drawing afresh at every size, so the symbol stays sharp at any scale.
+// Renders the drawing afresh at every size, so the symbol stays sharp at any scale. Pixmaps (what buttons and
+// labels paint) are kept in Qt's pixmap cache, so that a card made while scrolling parses no drawing again.
 class SymbolEngine : public QIconEngine
 {
 public:
     explicit SymbolEngine(QByteArray svg)
         : m_svg(std::move(svg))
+        , m_cacheKey(QStringLiteral("vx-symbol-%1-%2").arg(qHash(m_svg), 0, 16).arg(m_svg.size()))
     {
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
@@ -59,16 +62,24 @@ public:
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        QPixmap pixmap(size);
+        const QString key = m_cacheKey + QStringLiteral("-%1x%2-%3").arg(size.width()).arg(size.height()).arg(int(mode));
+        QPixmap pixmap;
+        if (QPixmapCache::find(key, &pixmap))
+            return pixmap;
+        pixmap = QPixmap(size);
         pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(), size), mode, state);
+        {
+            QPainter painter(&pixmap);
+            paint(&painter, QRect(QPoint(), size), mode, state);
+        }
+        QPixmapCache::insert(key, pixmap);
         return pixmap;
     }
     QIconEngine* clone() const override { return new SymbolEngine(m_svg); }
 
 private:
     QByteArray m_svg;
+    QString m_cacheKey;
 };
 
 }  // namespace
