@@ -24,6 +24,19 @@ SerialQueue::SerialQueue(MainTag)
 
 SerialQueue::~SerialQueue()
 {
+    if (m_thread && QThread::currentThread() == m_thread.get()) {
+        // The last owner let go from a block running on this queue, and a thread cannot wait for itself: the
+        // blocks still queued run, then the thread ends and deletes itself (its object lives on the thread that
+        // made the queue, whose event loop deletes it).
+        QThread* thread = m_thread.release();
+        QObject* context = m_context.release();
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        QMetaObject::invokeMethod(context, [context, thread]() {
+            delete context;
+            thread->quit();
+        }, Qt::QueuedConnection);
+        return;
+    }
     if (m_thread) {
         // Blocks already queued still run; then the thread ends and the context goes with it.
         QObject* context = m_context.release();
