@@ -31,6 +31,14 @@ void AnnotationPanelSectionTitle::setCollapsed(bool collapsed)
     update();
 }
 
+void AnnotationPanelSectionTitle::setChevronAngle(double degrees)
+{
+    if (degrees == m_chevronAngle)
+        return;
+    m_chevronAngle = degrees;
+    update();
+}
+
 QSize AnnotationPanelSectionTitle::sizeHint() const
 {
     return QSize(fontMetrics().horizontalAdvance(text()) + 24, titleRowHeight);
@@ -54,8 +62,7 @@ void AnnotationPanelSectionTitle::paintEvent(QPaintEvent*)
 
     // The chevron, 10 points, points down while expanded and right while collapsed.
     painter.translate(width() - 6, height() / 2.0);
-    if (m_collapsed)
-        painter.rotate(-90);
+    painter.rotate(m_chevronAngle);
     QPen pen(colour, 1.6);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
