@@ -270,7 +270,6 @@ AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& mode
     blurSlider->setVerticalSpacing(2);
     m_blurAmount = addSlider(m_blurControls, blurSlider, L10n::tr("Blur Amount"), 100, &m_blurAmountText);
     m_blurAmount->setObjectName(QStringLiteral("blurAmount"));
-    disconnect(m_blurAmount, &QSlider::valueChanged, this, &AnnotationBackgroundPanel::layoutChanged);
     connect(m_blurAmount, &QSlider::valueChanged, this, &AnnotationBackgroundPanel::blurAmountChanged);
     blurColumn->addWidget(m_blurControls);
     sections->addWidget(addSection(L10n::tr("Blur"), QStringLiteral("background.blur"), blurContent));
@@ -289,6 +288,8 @@ AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& mode
     m_valueLabels.append(valueText);
     m_shadow = addSlider(m_layoutSection, sliders, L10n::tr("Shadow"), 100, &valueText);
     m_valueLabels.append(valueText);
+    for (QSlider* slider : {m_padding, m_cornerRadius, m_shadow})
+        connect(slider, &QSlider::valueChanged, this, &AnnotationBackgroundPanel::layoutChanged);
     m_reset = new QPushButton(L10n::tr("Reset"), m_layoutSection);
     sliders->addWidget(m_reset, sliders->rowCount(), 1, Qt::AlignRight);
     connect(m_reset, &QPushButton::clicked, this, [this] {
@@ -354,7 +355,6 @@ QSlider* AnnotationBackgroundPanel::addSlider(QWidget* owner, QGridLayout* grid,
     grid->addWidget(slider, row + 1, 0, 1, 2);
     *valueText = value;
     connect(slider, &QSlider::sliderPressed, this, [this] { m_model.setAdjustingBackground(false); });
-    connect(slider, &QSlider::valueChanged, this, &AnnotationBackgroundPanel::layoutChanged);
     connect(slider, &QSlider::sliderReleased, this, [this] { m_model.setAdjustingBackground(false); });
     return slider;
 }

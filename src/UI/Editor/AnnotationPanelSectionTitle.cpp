@@ -26,7 +26,6 @@ AnnotationPanelSectionTitle::AnnotationPanelSectionTitle(const QString& title, Q
 
 void AnnotationPanelSectionTitle::setCollapsed(bool collapsed)
 {
-    m_collapsed = collapsed;
     setAccessibleDescription(collapsed ? L10n::tr("Collapsed") : L10n::tr("Expanded"));
     update();
 }

@@ -23,7 +23,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    bool m_collapsed = false;
     double m_chevronAngle = 0;
     bool m_hovered = false;
 };
