@@ -4,6 +4,7 @@
 #include "Annotation/Background/AnnotationBackgroundRenderer.h"
 #include "Annotation/Rendering/AnnotationPainting.h"
 #include "Annotation/Rendering/AnnotationRenderContext.h"
+#include "Platform/ImageBufferPool.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -24,7 +25,7 @@ QColor toQColor(const AnnotationBackgroundColor& color)
 namespace ImageCompositor {
 
 QImage composite(const QImage& source, const QList<std::shared_ptr<Annotation>>& annotations,
-                 const Rect& imageDrawRect)
+                 const Rect& imageDrawRect, ImageBufferPool* buffers)
 {
     if (!(imageDrawRect.size.width > 0) || !(imageDrawRect.size.height > 0))
         return {};
@@ -34,7 +35,7 @@ QImage composite(const QImage& source, const QList<std::shared_ptr<Annotation>>&
         return {};
     // The render context keeps reading the untouched source, so the shapes draw on a copy.
     const QImage premultiplied = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage output = premultiplied.copy();
+    QImage output = buffers ? buffers->copy(premultiplied) : premultiplied.copy();
     if (output.isNull())
         return {};
     QPainter painter(&output);
@@ -55,7 +56,7 @@ QImage composite(const QImage& source, const QList<std::shared_ptr<Annotation>>&
 }
 
 QImage frame(const QImage& image, const AnnotationBackgroundStyle& background, const QImage& source,
-             const std::optional<Rect>& cropRect, const Rect& imageDrawRect)
+             const std::optional<Rect>& cropRect, const Rect& imageDrawRect, ImageBufferPool* buffers)
 {
     if (!(imageDrawRect.size.width > 0))
         return {};
@@ -74,7 +75,10 @@ QImage frame(const QImage& image, const AnnotationBackgroundStyle& background, c
     const double outputHeight = image.height() + 2 * pad;
     if (outputWidth < 1 || outputHeight < 1 || outputWidth > 1.0e5 || outputHeight > 1.0e5)
         return {};
-    QImage output(static_cast<int>(outputWidth), static_cast<int>(outputHeight), QImage::Format_ARGB32_Premultiplied);
+    const int width = static_cast<int>(outputWidth);
+    const int height = static_cast<int>(outputHeight);
+    QImage output = buffers ? buffers->image(width, height, QImage::Format_ARGB32_Premultiplied)
+                            : QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     if (output.isNull())
         return {};
     output.fill(Qt::transparent);

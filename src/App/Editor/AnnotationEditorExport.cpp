@@ -3,6 +3,7 @@
 #include "Annotation/Crop/AnnotationCropGeometry.h"
 #include "Annotation/Editing/AnnotationDocument.h"
 #include "Annotation/Rendering/ImageCompositor.h"
+#include "Platform/ImageBufferPool.h"
 
 #include <cmath>
 
@@ -25,7 +26,9 @@ AnnotationCompositeInputs snapshot(const QImage& source, const AnnotationDocumen
 
 QImage render(const AnnotationCompositeInputs& inputs)
 {
-    const QImage composited = ImageCompositor::composite(inputs.source, inputs.annotations, inputs.imageDrawRect);
+    ImageBufferPool* buffers = inputs.buffers.get();
+    const QImage composited =
+        ImageCompositor::composite(inputs.source, inputs.annotations, inputs.imageDrawRect, buffers);
     if (composited.isNull())
         return {};
     QImage base = composited;
@@ -39,13 +42,14 @@ QImage render(const AnnotationCompositeInputs& inputs)
                               .intersected(composited.rect());
         if (cut.isEmpty())
             return {};
-        base = composited.copy(cut);
+        base = buffers ? buffers->copy(composited, cut) : composited.copy(cut);
         if (base.isNull())
             return {};
     }
     if (!inputs.background)
         return base;
-    return ImageCompositor::frame(base, *inputs.background, composited, inputs.cropRect, inputs.imageDrawRect);
+    return ImageCompositor::frame(base, *inputs.background, composited, inputs.cropRect, inputs.imageDrawRect,
+                                  buffers);
 }
 
 }  // namespace AnnotationEditorExport

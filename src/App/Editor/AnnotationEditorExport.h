@@ -7,8 +7,10 @@
 
 #include <QImage>
 
+#include <memory>
 #include <optional>
 
+class ImageBufferPool;
 struct AnnotationDocument;
 
 // Everything an export renders, taken on the GUI thread and then only read. The shapes are private copies of
@@ -21,6 +23,8 @@ struct AnnotationCompositeInputs
     Rect imageDrawRect;
     std::optional<Rect> cropRect;
     std::optional<AnnotationBackgroundStyle> background;
+    // Where the big intermediate and final bitmaps take their memory from; ordinary images when empty.
+    std::shared_ptr<ImageBufferPool> buffers;
 };
 
 // The image that leaves the editor: the annotations drawn over the source, cut to the crop, put on the

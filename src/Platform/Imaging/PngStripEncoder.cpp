@@ -58,12 +58,16 @@ void filterRow(const QRgb* pixels, int width, int channels, unsigned char* out)
     }
 }
 
-// The strip's rows of `source` in `format`: each strip converts its own rows, so that the conversion of a large
-// image (premultiplied to straight alpha, say) runs on every core instead of before them.
-QImage stripRows(const QImage& source, QImage::Format format, const Strip& strip)
+// Rows converted at a time: a block stays in cache and below the size at which Qt spreads a conversion over its
+// own thread pool (64 Ki pixels for a 4K-wide image), so the strips' threads do not wait on it.
+constexpr int rowsPerConversion = 16;
+
+// `count` rows of `source` from `firstRow` in `format`: each strip converts its own rows, so that the conversion of
+// a large image (premultiplied to straight alpha, say) runs on every core instead of before them, a few rows at a
+// time instead of a whole strip of fresh memory.
+QImage convertedRows(const QImage& source, QImage::Format format, int firstRow, int count)
 {
-    const QImage rows(source.constScanLine(strip.firstRow), source.width(), strip.rows, source.bytesPerLine(),
-                      source.format());
+    const QImage rows(source.constScanLine(firstRow), source.width(), count, source.bytesPerLine(), source.format());
     return rows.convertToFormat(format);
 }
 
@@ -71,11 +75,8 @@ QImage stripRows(const QImage& source, QImage::Format format, const Strip& strip
 // time into a buffer that stays in cache: a filtered copy of the whole strip would be megabytes of fresh memory.
 void compressStrip(const QImage& source, QImage::Format format, bool alpha, int level, Strip& strip)
 {
-    const QImage image = stripRows(source, format, strip);
-    if (image.isNull())
-        return;
     const int channels = alpha ? 4 : 3;
-    const qsizetype rowBytes = qsizetype(image.width()) * channels + 1;
+    const qsizetype rowBytes = qsizetype(source.width()) * channels + 1;
     std::vector<unsigned char> row(static_cast<size_t>(rowBytes));
     strip.rawLength = qint64(rowBytes) * strip.rows;
 
@@ -102,8 +103,17 @@ void compressStrip(const QImage& source, QImage::Format format, bool alpha, int 
 
     uLong adler = adler32(0, nullptr, 0);
     bool ok = true;
+    QImage block;
     for (int r = 0; r < strip.rows && ok; ++r) {
-        filterRow(reinterpret_cast<const QRgb*>(image.constScanLine(r)), image.width(), channels,
+        const int inBlock = r % rowsPerConversion;
+        if (inBlock == 0) {
+            block = convertedRows(source, format, strip.firstRow + r, std::min(rowsPerConversion, strip.rows - r));
+            if (block.isNull()) {
+                ok = false;
+                break;
+            }
+        }
+        filterRow(reinterpret_cast<const QRgb*>(block.constScanLine(inBlock)), block.width(), channels,
                   row.data());
         adler = adler32(adler, row.data(), uInt(rowBytes));
         stream.next_in = row.data();

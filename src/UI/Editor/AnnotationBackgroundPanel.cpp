@@ -5,6 +5,8 @@
 #include "App/Editor/AnnotationEditorModel.h"
 #include "UI/Editor/AnnotationBackgroundAddCard.h"
 #include "UI/Editor/AnnotationBackgroundSwatch.h"
+#include "UI/Editor/AnnotationColorPanelController.h"
+#include "UI/Editor/AnnotationColorWell.h"
 #include "UI/Editor/AnnotationPanelHeader.h"
 #include "UI/Editor/AnnotationPanelSection.h"
 #include "Utilities/L10n.h"
@@ -13,6 +15,8 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPointer>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -21,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,6 +89,29 @@ void paintCustomColorCard(QPainter& painter, const QRectF& square, const std::op
     painter.drawEllipse(disc.adjusted(0.75, 0.75, -0.75, -0.75));
 }
 
+AnnotationBackgroundColor toBackgroundColor(const AnnotationColor& color)
+{
+    return {color.red, color.green, color.blue, color.alpha};
+}
+
+// A colour picker row: the title (12-point) and, at the right, its well.
+QWidget* colorPickerRow(const QString& title, AnnotationColorWell* well)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(title, row);
+    QFont font = label->font();
+    font.setPixelSize(12);
+    label->setFont(font);
+    label->setBuddy(well);
+    layout->addWidget(label);
+    layout->addStretch();
+    well->setParent(row);
+    layout->addWidget(well);
+    return row;
+}
+
 QFrame* horizontalDivider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -106,9 +134,10 @@ QString AnnotationBackgroundPanel::percentText(double value)
 }
 
 AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& model, const QImage& sourceImage,
-                                                     QWidget* parent)
+                                                     AnnotationColorPanelController& colorPanel, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_colorPanel(colorPanel)
     , m_sourceImage(sourceImage)
     , m_switch(new QCheckBox(this))
 {
@@ -136,8 +165,11 @@ AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& mode
 
     // Gradient.
     auto* gradientContent = new QWidget;
+    auto* gradientColumn = new QVBoxLayout(gradientContent);
+    gradientColumn->setContentsMargins(0, 0, 0, 0);
+    gradientColumn->setSpacing(8);
     auto* gradients = swatchGrid();
-    gradientContent->setLayout(gradients);
+    gradientColumn->addLayout(gradients);
     int index = 0;
     for (const auto& [start, end] : AnnotationBackgroundPresets::gradients()) {
         const QColor from = toQColor(start);
@@ -155,6 +187,20 @@ AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& mode
         m_gradients.append(swatch);
         ++index;
     }
+    // The current gradient's two colours, each through the colour panel.
+    m_gradientColors = new QWidget(gradientContent);
+    auto* pickers = new QVBoxLayout(m_gradientColors);
+    pickers->setContentsMargins(0, 0, 0, 0);
+    pickers->setSpacing(4);
+    m_startColor = new AnnotationColorWell(L10n::tr("Start Color"));
+    m_startColor->setObjectName(QStringLiteral("startColor"));
+    m_endColor = new AnnotationColorWell(L10n::tr("End Color"));
+    m_endColor->setObjectName(QStringLiteral("endColor"));
+    pickers->addWidget(colorPickerRow(L10n::tr("Start Color"), m_startColor));
+    pickers->addWidget(colorPickerRow(L10n::tr("End Color"), m_endColor));
+    gradientColumn->addWidget(m_gradientColors);
+    connect(m_startColor, &QAbstractButton::clicked, this, [this] { showGradientColorPanel(true); });
+    connect(m_endColor, &QAbstractButton::clicked, this, [this] { showGradientColorPanel(false); });
     sections->addWidget(addSection(L10n::tr("Gradient"), QStringLiteral("background.gradient"), gradientContent));
 
     // Solid colours and the custom one.
@@ -175,7 +221,8 @@ AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& mode
         ++index;
     }
     m_custom = new AnnotationBackgroundSwatch(L10n::tr("Custom Color"), {});
-    connect(m_custom, &QAbstractButton::clicked, this, [this] { m_model.selectCustomBackgroundColor(); });
+    m_custom->setObjectName(QStringLiteral("customColor"));
+    connect(m_custom, &QAbstractButton::clicked, this, &AnnotationBackgroundPanel::showCustomColorPanel);
     addCell(solids, m_custom);
     sections->addWidget(addSection(L10n::tr("Solid Color"), QStringLiteral("background.solid"), solidContent));
 
@@ -202,8 +249,11 @@ AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& mode
 
     // The screenshot itself, blurred.
     auto* blurContent = new QWidget;
+    auto* blurColumn = new QVBoxLayout(blurContent);
+    blurColumn->setContentsMargins(0, 0, 0, 0);
+    blurColumn->setSpacing(8);
     auto* blurs = swatchGrid();
-    blurContent->setLayout(blurs);
+    blurColumn->addLayout(blurs);
     m_blur = new AnnotationBackgroundSwatch(L10n::tr("Blur"), [this](QPainter& painter, const QRectF& square) {
         if (m_blurPreview.isNull())
             painter.fillRect(square, QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.35f));
@@ -214,6 +264,14 @@ AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& mode
     connect(m_blur, &QAbstractButton::clicked, this,
             [this] { m_model.updateBackgroundFill(AnnotationBackgroundFills::Blur{m_model.lastBlurAmount()}); });
     addCell(blurs, m_blur);
+    m_blurControls = new QWidget(blurContent);
+    auto* blurSlider = new QGridLayout(m_blurControls);
+    blurSlider->setContentsMargins(0, 0, 0, 0);
+    blurSlider->setVerticalSpacing(2);
+    m_blurAmount = addSlider(m_blurControls, blurSlider, L10n::tr("Blur Amount"), 100, &m_blurAmountText);
+    m_blurAmount->setObjectName(QStringLiteral("blurAmount"));
+    connect(m_blurAmount, &QSlider::valueChanged, this, &AnnotationBackgroundPanel::blurAmountChanged);
+    blurColumn->addWidget(m_blurControls);
     sections->addWidget(addSection(L10n::tr("Blur"), QStringLiteral("background.blur"), blurContent));
 
     // Padding, corner radius and shadow.
@@ -221,9 +279,17 @@ AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& mode
     auto* sliders = new QGridLayout(m_layoutSection);
     sliders->setContentsMargins(0, 0, 0, 0);
     sliders->setVerticalSpacing(2);
-    m_padding = addSlider(sliders, L10n::tr("Padding"), int(AnnotationBackgroundStyle::maximumPadding));
-    m_cornerRadius = addSlider(sliders, L10n::tr("Corner Radius"), int(AnnotationBackgroundStyle::maximumCornerRadius));
-    m_shadow = addSlider(sliders, L10n::tr("Shadow"), 100);
+    QLabel* valueText = nullptr;
+    m_padding = addSlider(m_layoutSection, sliders, L10n::tr("Padding"), int(AnnotationBackgroundStyle::maximumPadding),
+                          &valueText);
+    m_valueLabels.append(valueText);
+    m_cornerRadius = addSlider(m_layoutSection, sliders, L10n::tr("Corner Radius"),
+                               int(AnnotationBackgroundStyle::maximumCornerRadius), &valueText);
+    m_valueLabels.append(valueText);
+    m_shadow = addSlider(m_layoutSection, sliders, L10n::tr("Shadow"), 100, &valueText);
+    m_valueLabels.append(valueText);
+    for (QSlider* slider : {m_padding, m_cornerRadius, m_shadow})
+        connect(slider, &QSlider::valueChanged, this, &AnnotationBackgroundPanel::layoutChanged);
     m_reset = new QPushButton(L10n::tr("Reset"), m_layoutSection);
     sliders->addWidget(m_reset, sliders->rowCount(), 1, Qt::AlignRight);
     connect(m_reset, &QPushButton::clicked, this, [this] {
@@ -267,11 +333,12 @@ AnnotationPanelSection* AnnotationBackgroundPanel::addSection(const QString& tit
     return section;
 }
 
-QSlider* AnnotationBackgroundPanel::addSlider(QGridLayout* grid, const QString& title, int maximum)
+QSlider* AnnotationBackgroundPanel::addSlider(QWidget* owner, QGridLayout* grid, const QString& title, int maximum,
+                                              QLabel** valueText)
 {
     const int row = grid->rowCount();
-    auto* label = new QLabel(title, m_layoutSection);
-    auto* value = new QLabel(m_layoutSection);
+    auto* label = new QLabel(title, owner);
+    auto* value = new QLabel(owner);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Digits of one width, so the text does not jitter while dragging.
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -280,15 +347,14 @@ QSlider* AnnotationBackgroundPanel::addSlider(QGridLayout* grid, const QString& 
     QFont titleFont = label->font();
     titleFont.setPixelSize(12);
     label->setFont(titleFont);
-    auto* slider = new QSlider(Qt::Horizontal, m_layoutSection);
+    auto* slider = new QSlider(Qt::Horizontal, owner);
     slider->setRange(0, maximum);
     slider->setAccessibleName(title);
     grid->addWidget(label, row, 0);
     grid->addWidget(value, row, 1);
     grid->addWidget(slider, row + 1, 0, 1, 2);
-    m_valueLabels.append(value);
+    *valueText = value;
     connect(slider, &QSlider::sliderPressed, this, [this] { m_model.setAdjustingBackground(false); });
-    connect(slider, &QSlider::valueChanged, this, &AnnotationBackgroundPanel::layoutChanged);
     connect(slider, &QSlider::sliderReleased, this, [this] { m_model.setAdjustingBackground(false); });
     return slider;
 }
@@ -314,6 +380,69 @@ void AnnotationBackgroundPanel::makeBlurPreview()
     const QImage source = m_sourceImage;
     m_blurPreviewWatcher.setFuture(QtConcurrent::run(
         [source] { return AnnotationBackgroundRenderer::blurPreview(source, blurPreviewSide); }));
+}
+
+void AnnotationBackgroundPanel::commitContinuousFill(const AnnotationBackgroundFill& fill)
+{
+    auto style = m_model.background();
+    if (!style)
+        return;
+    style->fill = fill;
+    m_model.commitBackground(style, m_model.isAdjustingBackground());
+    m_model.setAdjustingBackground(true);
+}
+
+void AnnotationBackgroundPanel::showGradientColorPanel(bool start)
+{
+    const auto& style = m_model.background();
+    const auto* gradient = style ? std::get_if<AnnotationBackgroundFills::Gradient>(&style->fill) : nullptr;
+    if (!gradient || m_model.isExporting())
+        return;
+    const AnnotationBackgroundColor shown = start ? gradient->start : gradient->end;
+    const QPointer<AnnotationEditorModel> model(&m_model);
+    const QPointer<AnnotationBackgroundPanel> self(this);
+    m_colorPanel.show(AnnotationColor(shown.red, shown.green, shown.blue, 1),
+                      [model, self, start](const AnnotationColor& chosen) {
+                          if (!model || !self)
+                              return;
+                          // The other end is read at each change: the gradient may have changed meanwhile.
+                          const auto& current = model->background();
+                          const auto* now =
+                              current ? std::get_if<AnnotationBackgroundFills::Gradient>(&current->fill) : nullptr;
+                          if (!now)
+                              return;
+                          AnnotationBackgroundFills::Gradient changed = *now;
+                          (start ? changed.start : changed.end) = toBackgroundColor(chosen);
+                          self->commitContinuousFill(changed);
+                      });
+}
+
+void AnnotationBackgroundPanel::showCustomColorPanel()
+{
+    if (m_model.isExporting())
+        return;
+    const AnnotationBackgroundColor chosen = m_model.selectCustomBackgroundColor();
+    const QPointer<AnnotationEditorModel> model(&m_model);
+    const QPointer<AnnotationBackgroundPanel> self(this);
+    m_colorPanel.show(AnnotationColor(chosen.red, chosen.green, chosen.blue, chosen.alpha),
+                      [model, self](const AnnotationColor& color) {
+                          if (!model || !self || !model->background())
+                              return;
+                          self->commitContinuousFill(AnnotationBackgroundFills::Solid{toBackgroundColor(color)});
+                      });
+}
+
+void AnnotationBackgroundPanel::blurAmountChanged()
+{
+    if (m_isRefreshing)
+        return;
+    auto style = m_model.background();
+    if (!style || !std::holds_alternative<AnnotationBackgroundFills::Blur>(style->fill))
+        return;
+    style->fill = AnnotationBackgroundFills::Blur{m_blurAmount->value() / 100.0};
+    const bool dragging = m_blurAmount->isSliderDown();
+    m_model.commitBackground(style, dragging && m_model.isAdjustingBackground());
+    m_model.setAdjustingBackground(dragging);
 }
 
 void AnnotationBackgroundPanel::layoutChanged()
@@ -371,7 +500,19 @@ void AnnotationBackgroundPanel::refresh()
         });
     }
     m_image->setChecked(picture && chosen && picture->image == *chosen);
-    m_blur->setChecked(style && std::holds_alternative<AnnotationBackgroundFills::Blur>(style->fill));
+    const auto* blur = style ? std::get_if<AnnotationBackgroundFills::Blur>(&style->fill) : nullptr;
+    m_blur->setChecked(blur != nullptr);
+    m_gradientColors->setVisible(gradient != nullptr);
+    if (gradient) {
+        m_startColor->setColor(toQColor(gradient->start));
+        m_endColor->setColor(toQColor(gradient->end));
+    }
+    m_blurControls->setVisible(blur != nullptr);
+    if (blur) {
+        const double amount = std::clamp(blur->amount, 0.0, 1.0);
+        m_blurAmount->setValue(int(std::round(amount * 100)));
+        m_blurAmountText->setText(percentText(amount));
+    }
 
     m_padding->setValue(int(std::round(shown.padding)));
     m_cornerRadius->setValue(int(std::round(shown.cornerRadius)));

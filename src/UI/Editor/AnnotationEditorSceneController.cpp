@@ -4,6 +4,7 @@
 #include "App/Editor/AnnotationEditorExport.h"
 #include "App/Editor/AnnotationEditorModel.h"
 #include "App/Editor/AnnotationEditorSessionStore.h"
+#include "Platform/ImageBufferPool.h"
 #include "Platform/LogCategories.h"
 #include "Storage/ExportManager.h"
 #include "UI/Canvas/AnnotationCanvasView.h"
@@ -43,7 +44,10 @@ AnnotationEditorSceneController::AnnotationEditorSceneController(AnnotationEdito
     , m_preferences(preferences)
     , m_alerts(alerts)
     , m_output(std::move(output))
+    , m_exportBuffers(std::make_shared<ImageBufferPool>())
 {
+    m_exportThread.setMaxThreadCount(1);
+    m_exportThread.setExpiryTimeout(-1);
     saveImageHandler = [this](const QImage& image, const ImageFormat& format) {
         SavePanelPresenter::saveImage(image, format, m_output.writer, m_alerts);
     };
@@ -302,6 +306,7 @@ void AnnotationEditorSceneController::compositeImage(std::function<void(const QI
     canvas->orchestrator().commitPendingText();
     AnnotationCompositeInputs inputs = AnnotationEditorExport::snapshot(
         m_sourceImage, canvas->orchestrator().document(), canvas->imageDisplaySize());
+    inputs.buffers = m_exportBuffers;
     beginExport();
     auto* watcher = new QFutureWatcher<QImage>(this);
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, completion = std::move(completion)] {
@@ -314,7 +319,8 @@ void AnnotationEditorSceneController::compositeImage(std::function<void(const QI
             sync(m_sessionStore.currentSession());
         }
     });
-    watcher->setFuture(QtConcurrent::run([inputs = std::move(inputs)] { return AnnotationEditorExport::render(inputs); }));
+    watcher->setFuture(QtConcurrent::run(&m_exportThread,
+                                         [inputs = std::move(inputs)] { return AnnotationEditorExport::render(inputs); }));
 }
 
 void AnnotationEditorSceneController::beginExport()

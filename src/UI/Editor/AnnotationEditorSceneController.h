@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 
 class AlertPresenting;
 class AnnotationCanvasView;
+class ImageBufferPool;
 class AnnotationCanvasViewControl;
 
 class AnnotationEditorSessionStore;
@@ -81,6 +83,12 @@ private:
     AppPreferences* m_preferences;
     AlertPresenting& m_alerts;
     ImageOutput m_output;
+    // Exports of one window reuse their bitmaps' memory; shared with the renders still running.
+    std::shared_ptr<ImageBufferPool> m_exportBuffers;
+    // Exports render on one thread of their own that stays: its allocator keeps the smaller buffers of the last
+    // export (the shadow, the redactions) ready for the next, where a different pooled thread each time would
+    // fault in fresh memory for them.
+    QThreadPool m_exportThread;
     QPointer<AnnotationEditorModel> m_model;
     QImage m_sourceImage;
     // The session on screen, kept whole so that its completion can still run after the store moved on.

@@ -28,6 +28,7 @@ Size imageSizeInPoints(const QImage& image, const QWidget* host)
 }  // namespace
 
 AnnotationEditorView::AnnotationEditorView(AnnotationEditorModel& model, const QImage& sourceImage,
+                                           AnnotationColorPanelController& colorPanel,
                                            std::shared_ptr<HighlighterTextLineRecognizing> recognizer,
                                            std::function<void(AnnotationCanvasView*)> onCanvasReady,
                                            QWidget* parent)
@@ -37,7 +38,7 @@ AnnotationEditorView::AnnotationEditorView(AnnotationEditorModel& model, const Q
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AnnotationSidebar(model, sourceImage, this));
+    layout->addWidget(new AnnotationSidebar(model, sourceImage, colorPanel, this));
 
     m_scrollArea = new AnnotationCanvasScrollArea(this);
     m_canvas = new AnnotationCanvasView(imageSizeInPoints(sourceImage, this), std::move(recognizer));

@@ -8,6 +8,7 @@
 
 class AnnotationCanvasScrollArea;
 class AnnotationCanvasView;
+class AnnotationColorPanelController;
 class AnnotationEditorModel;
 class HighlighterTextLineRecognizing;
 class QHBoxLayout;
@@ -22,6 +23,7 @@ class AnnotationEditorView final : public QWidget
 
 public:
     AnnotationEditorView(AnnotationEditorModel& model, const QImage& sourceImage,
+                         AnnotationColorPanelController& colorPanel,
                          std::shared_ptr<HighlighterTextLineRecognizing> recognizer,
                          std::function<void(AnnotationCanvasView*)> onCanvasReady, QWidget* parent = nullptr);
 

@@ -93,7 +93,7 @@ void AnnotationEditorWindow::modelChanged()
     if (model) {
         const QPointer<AnnotationEditorSceneController> controller(m_controller);
         m_editorView = new AnnotationEditorView(
-            *model, m_controller->sourceImage(), m_recognizerFactory ? m_recognizerFactory() : nullptr,
+            *model, m_controller->sourceImage(), *m_colorPanel, m_recognizerFactory ? m_recognizerFactory() : nullptr,
             [controller](AnnotationCanvasView* canvas) {
                 if (controller)
                     controller->attachCanvas(canvas);

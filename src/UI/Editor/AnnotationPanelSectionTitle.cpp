@@ -26,8 +26,15 @@ AnnotationPanelSectionTitle::AnnotationPanelSectionTitle(const QString& title, Q
 
 void AnnotationPanelSectionTitle::setCollapsed(bool collapsed)
 {
-    m_collapsed = collapsed;
     setAccessibleDescription(collapsed ? L10n::tr("Collapsed") : L10n::tr("Expanded"));
+    update();
+}
+
+void AnnotationPanelSectionTitle::setChevronAngle(double degrees)
+{
+    if (degrees == m_chevronAngle)
+        return;
+    m_chevronAngle = degrees;
     update();
 }
 
@@ -54,8 +61,7 @@ void AnnotationPanelSectionTitle::paintEvent(QPaintEvent*)
 
     // The chevron, 10 points, points down while expanded and right while collapsed.
     painter.translate(width() - 6, height() / 2.0);
-    if (m_collapsed)
-        painter.rotate(-90);
+    painter.rotate(m_chevronAngle);
     QPen pen(colour, 1.6);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);

@@ -3,7 +3,8 @@
 #include <QAbstractButton>
 
 // The title row of a collapsible panel section, 20 points high across the panel: the title (12-point semibold)
-// and a chevron that points down while expanded and right while collapsed; brighter under the pointer.
+// and a chevron that points down while expanded and right while collapsed (the section turns it in between while
+// it animates); brighter under the pointer. Accessibility reads "Collapsed" or "Expanded".
 class AnnotationPanelSectionTitle final : public QAbstractButton
 {
     Q_OBJECT
@@ -11,6 +12,9 @@ class AnnotationPanelSectionTitle final : public QAbstractButton
 public:
     explicit AnnotationPanelSectionTitle(const QString& title, QWidget* parent = nullptr);
     void setCollapsed(bool collapsed);
+    // 0 points down, -90 right.
+    void setChevronAngle(double degrees);
+    double chevronAngle() const { return m_chevronAngle; }
     QSize sizeHint() const override;
 
 protected:
@@ -19,6 +23,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    bool m_collapsed = false;
+    double m_chevronAngle = 0;
     bool m_hovered = false;
 };

@@ -39,7 +39,8 @@ QFrame* divider(QWidget* parent)
 
 }  // namespace
 
-AnnotationSidebar::AnnotationSidebar(AnnotationEditorModel& model, const QImage& sourceImage, QWidget* parent)
+AnnotationSidebar::AnnotationSidebar(AnnotationEditorModel& model, const QImage& sourceImage,
+                                     AnnotationColorPanelController& colorPanel, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_rail(new QWidget(this))
@@ -79,7 +80,7 @@ AnnotationSidebar::AnnotationSidebar(AnnotationEditorModel& model, const QImage&
 
     m_panels->setFixedWidth(240);
     m_panels->addWidget(new AnnotationLayersPanel(model, m_panels));
-    m_panels->addWidget(new AnnotationBackgroundPanel(model, sourceImage, m_panels));
+    m_panels->addWidget(new AnnotationBackgroundPanel(model, sourceImage, colorPanel, m_panels));
     m_panels->addWidget(new AnnotationCropPanel(model, m_panels));
     layout->addWidget(m_panels);
     layout->addWidget(divider(this));

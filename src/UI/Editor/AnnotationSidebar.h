@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+class AnnotationColorPanelController;
 class AnnotationEditorModel;
 class QAbstractButton;
 class QStackedWidget;
@@ -16,7 +17,8 @@ class AnnotationSidebar final : public QWidget
     Q_OBJECT
 
 public:
-    AnnotationSidebar(AnnotationEditorModel& model, const QImage& sourceImage, QWidget* parent = nullptr);
+    AnnotationSidebar(AnnotationEditorModel& model, const QImage& sourceImage,
+                      AnnotationColorPanelController& colorPanel, QWidget* parent = nullptr);
 
     QAbstractButton* railButton(AnnotationSidebarPanel panel) const;
     // The open panel's widget, or null.

@@ -12,6 +12,8 @@
 #include "UI/Editor/AnnotationBackgroundPanel.h"
 #include "UI/Editor/AnnotationBackgroundSwatch.h"
 #include "UI/Editor/AnnotationColorPalette.h"
+#include "UI/Editor/AnnotationColorPanelController.h"
+#include "UI/Editor/AnnotationColorWell.h"
 #include "UI/Editor/AnnotationCropPanel.h"
 #include "UI/Editor/AnnotationCropPresetButton.h"
 #include "UI/Editor/AnnotationCropRatioGlyph.h"
@@ -20,6 +22,7 @@
 #include "UI/Editor/AnnotationEditorWindow.h"
 #include "UI/Editor/AnnotationLayersPanel.h"
 #include "UI/Editor/AnnotationPanelSection.h"
+#include "UI/Editor/AnnotationPanelSectionTitle.h"
 #include "UI/Editor/AnnotationSidebar.h"
 #include "UI/Editor/AnnotationStyleControls.h"
 #include "UI/Editor/AnnotationToolPicker.h"
@@ -30,6 +33,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QVariantAnimation>
 #include <QLabel>
 #include <QLineEdit>
 #include <QClipboard>
@@ -39,6 +44,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -195,8 +202,10 @@ TEST_F(AnnotationEditorWindowX11Test, ToolsStylesLayersAndFrameThenDoneHandsBack
     background->paddingSlider()->setValue(30);
     EXPECT_EQ(model().background()->padding, 30);
 
-    if (const QByteArray folder = qgetenv("VX_EDITOR_SCREENSHOT"); !folder.isEmpty())
+    if (const QByteArray folder = qgetenv("VX_EDITOR_SCREENSHOT"); !folder.isEmpty()) {
+        QTest::qWait(300);
         window->grab().save(QString::fromLocal8Bit(folder));
+    }
 
     // Done while the window is resized and repainted: the export renders its own copies.
     const QImage expected = expectedExport();
@@ -369,8 +378,8 @@ TEST_F(AnnotationEditorWindowX11Test, PanelSectionsKeepTheirCollapsedFlagsInTheS
 
     QTest::mouseClick(ratios->titleButton(), Qt::LeftButton);
     EXPECT_TRUE(ratios->isCollapsed());
-    EXPECT_FALSE(ratios->content()->isVisible());
     EXPECT_TRUE(defaults->object(prefix + QStringLiteral("crop.aspectRatio")).toBool());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ratios->content()->isVisible(); }, 2000));
     // Each section has its own flag; the footer stays.
     EXPECT_TRUE(sizes->content()->isVisible());
     EXPECT_FALSE(defaults->object(prefix + QStringLiteral("crop.commonSizes")).isValid());
@@ -508,4 +517,207 @@ TEST(AnnotationCropRatioGlyphTest, OutlineSizesInTheButtonsBox)
         EXPECT_NEAR(size.width(), item.size.width(), 1e-9) << item.ratio.value_or(-1);
         EXPECT_NEAR(size.height(), item.size.height(), 1e-9) << item.ratio.value_or(-1);
     }
+}
+
+namespace {
+
+AnnotationBackgroundPanel* openBackgroundPanel(AnnotationEditorWindow& window)
+{
+    auto* sidebar = window.editorView()->findChild<AnnotationSidebar*>();
+    QTest::mouseClick(sidebar->railButton(AnnotationSidebarPanel::background), Qt::LeftButton);
+    return window.editorView()->findChild<AnnotationBackgroundPanel*>();
+}
+
+AnnotationBackgroundColor backgroundColorOf(const QColor& color)
+{
+    const AnnotationColor converted = AnnotationColor::fromQColor(color);
+    return {converted.red, converted.green, converted.blue, 1};
+}
+
+}  // namespace
+
+TEST_F(AnnotationEditorWindowX11Test, SectionsSlideClosedAndOpenWhileTheChevronTurns)
+{
+    AnnotationBackgroundPanel* background = openBackgroundPanel(*window);
+    AnnotationPanelSection* layout = sectionNamed(background->sections(), QStringLiteral("background.layout"));
+    ASSERT_TRUE(layout && !layout->isCollapsed());
+    QWidget* body = layout->content()->parentWidget();
+    const int fullHeight = body->height();
+    ASSERT_GT(fullHeight, 40);
+    auto* title = qobject_cast<AnnotationPanelSectionTitle*>(layout->titleButton());
+    ASSERT_TRUE(title);
+
+    // The flag is stored at once; the content is still there while the animation starts.
+    QTest::mouseClick(layout->titleButton(), Qt::LeftButton);
+    EXPECT_TRUE(layout->isCollapsed());
+    EXPECT_TRUE(layout->content()->isVisible());
+    QVariantAnimation* animation = layout->animation();
+    ASSERT_EQ(animation->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(animation->duration(), 180);
+    EXPECT_EQ(animation->easingCurve().type(), QEasingCurve::InOutQuad);
+
+    // Halfway: the chevron has turned half-way and the content is cut to half its height, never squeezed.
+    animation->pause();
+    animation->setCurrentTime(90);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(layout->collapseProgress(), 0.5, 0.01);
+    EXPECT_NEAR(title->chevronAngle(), -45, 1);
+    EXPECT_NEAR(body->height(), fullHeight / 2.0, 2);
+    EXPECT_EQ(layout->content()->height(), fullHeight);
+    animation->resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !layout->content()->isVisible(); }, 2000));
+    EXPECT_EQ(title->chevronAngle(), -90);
+
+    // Expanding slides it back from nothing to its full height.
+    QTest::mouseClick(layout->titleButton(), Qt::LeftButton);
+    EXPECT_FALSE(layout->isCollapsed());
+    EXPECT_TRUE(layout->content()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return animation->state() == QAbstractAnimation::Stopped; }, 2000));
+    EXPECT_EQ(title->chevronAngle(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return body->height() == fullHeight; }, 2000)) << body->height();
+    EXPECT_TRUE(background->paddingSlider()->isVisible());
+}
+
+TEST_F(AnnotationEditorWindowX11Test, GradientPickersEditTheGradientThroughTheColourPanelAsOneUndoStep)
+{
+    AnnotationBackgroundPanel* background = openBackgroundPanel(*window);
+    // Off: no pickers.
+    EXPECT_FALSE(background->startColorWell()->isVisible());
+    background->enabledSwitch()->click();
+    ASSERT_TRUE(model().background());
+    const auto* preset = std::get_if<AnnotationBackgroundFills::Gradient>(&model().background()->fill);
+    ASSERT_TRUE(preset);
+    const AnnotationBackgroundFills::Gradient original = *preset;
+    ASSERT_TRUE(background->startColorWell()->isVisible());
+    EXPECT_TRUE(background->endColorWell()->isVisible());
+    EXPECT_EQ(background->endColorWell()->color().rgb(),
+              QColor::fromRgbF(float(original.end.red), float(original.end.green), float(original.end.blue)).rgb());
+    EXPECT_TRUE(background->gradientSwatches().at(0)->isChecked());
+
+    // The start well opens the shared colour panel at the start colour; dragging in it edits only the start.
+    QTest::mouseClick(background->startColorWell(), Qt::LeftButton);
+    QColorDialog* panel = window->colorPanel().dialog();
+    ASSERT_TRUE(panel && panel->isVisible());
+    EXPECT_EQ(panel->currentColor().rgb(), background->startColorWell()->color().rgb());
+    panel->setCurrentColor(QColor(200, 30, 30));
+    panel->setCurrentColor(QColor(20, 160, 40));
+    const auto* edited = std::get_if<AnnotationBackgroundFills::Gradient>(&model().background()->fill);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->start, backgroundColorOf(QColor(20, 160, 40)));
+    EXPECT_EQ(edited->end, original.end);
+    EXPECT_EQ(background->startColorWell()->color().rgb(), QColor(20, 160, 40).rgb());
+    // No preset matches any more; the pickers stay.
+    for (AnnotationBackgroundSwatch* swatch : background->gradientSwatches())
+        EXPECT_FALSE(swatch->isChecked());
+    EXPECT_TRUE(background->startColorWell()->isVisible());
+
+    // The end well takes the panel over; the start keeps its colour.
+    QTest::mouseClick(background->endColorWell(), Qt::LeftButton);
+    panel->setCurrentColor(QColor(10, 10, 90));
+    edited = std::get_if<AnnotationBackgroundFills::Gradient>(&model().background()->fill);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->start, backgroundColorOf(QColor(20, 160, 40)));
+    EXPECT_EQ(edited->end, backgroundColorOf(QColor(10, 10, 90)));
+
+    // All the panel's changes are one undo step.
+    canvas()->setFocus();
+    QTest::keyClick(canvas(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(model().background());
+    EXPECT_EQ(model().background()->fill, AnnotationBackgroundFill(original));
+    EXPECT_TRUE(background->gradientSwatches().at(0)->isChecked());
+
+    // A solid fill hides the pickers; later panel changes no longer reach the gradient.
+    QTest::mouseClick(background->solidSwatches().at(2), Qt::LeftButton,
+                      Qt::NoModifier, AnnotationBackgroundSwatch::squareRect().center().toPoint());
+    EXPECT_FALSE(background->startColorWell()->isVisible());
+    const AnnotationBackgroundFill solid = model().background()->fill;
+    panel->setCurrentColor(QColor(250, 250, 0));
+    EXPECT_EQ(model().background()->fill, solid);
+    panel->close();
+}
+
+TEST_F(AnnotationEditorWindowX11Test, CustomColourOpensTheColourPanelAndFollowsIt)
+{
+    AnnotationBackgroundPanel* background = openBackgroundPanel(*window);
+    QTest::mouseClick(background->customColorSwatch(), Qt::LeftButton, Qt::NoModifier,
+                      AnnotationBackgroundSwatch::squareRect().center().toPoint());
+    ASSERT_TRUE(model().background());
+    QColorDialog* panel = window->colorPanel().dialog();
+    ASSERT_TRUE(panel && panel->isVisible());
+    panel->setCurrentColor(QColor(90, 40, 160));
+    const auto* solid = std::get_if<AnnotationBackgroundFills::Solid>(&model().background()->fill);
+    ASSERT_TRUE(solid);
+    EXPECT_EQ(solid->color, backgroundColorOf(QColor(90, 40, 160)));
+    EXPECT_TRUE(background->customColorSwatch()->isChecked());
+    // With the background switched off, the panel's changes are dropped.
+    background->enabledSwitch()->click();
+    ASSERT_FALSE(model().background());
+    panel->setCurrentColor(QColor(10, 200, 200));
+    EXPECT_FALSE(model().background());
+    panel->close();
+}
+
+TEST_F(AnnotationEditorWindowX11Test, BlurAmountSliderShowsForABlurredBackgroundAndDragsAsOneStep)
+{
+    AnnotationBackgroundPanel* background = openBackgroundPanel(*window);
+    background->enabledSwitch()->click();
+    ASSERT_TRUE(model().background());
+    EXPECT_FALSE(background->blurAmountSlider()->isVisible());
+
+    QTest::mouseClick(background->blurButton(), Qt::LeftButton, Qt::NoModifier,
+                      AnnotationBackgroundSwatch::squareRect().center().toPoint());
+    const auto* blur = std::get_if<AnnotationBackgroundFills::Blur>(&model().background()->fill);
+    ASSERT_TRUE(blur);
+    QSlider* slider = background->blurAmountSlider();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->isVisible(); }, 2000));
+    EXPECT_EQ(slider->value(), int(std::lround(blur->amount * 100)));
+    EXPECT_EQ(background->blurAmountText()->text(), AnnotationBackgroundPanel::percentText(blur->amount));
+    const double before = blur->amount;
+
+    // A drag of the handle along the slider: many values, one undo step.
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.singleStep = slider->singleStep();
+    option.pageStep = slider->pageStep();
+    option.subControls = QStyle::SC_All;
+    const QPoint handle =
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+    const QPoint target(slider->value() > 50 ? 4 : slider->width() - 4, handle.y());
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(slider, handle + (target - handle) * step / 4);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, target);
+    blur = std::get_if<AnnotationBackgroundFills::Blur>(&model().background()->fill);
+    ASSERT_TRUE(blur);
+    EXPECT_NE(blur->amount, before);
+    EXPECT_EQ(blur->amount, slider->value() / 100.0);
+    EXPECT_EQ(background->blurAmountText()->text(), AnnotationBackgroundPanel::percentText(blur->amount));
+    canvas()->setFocus();
+    QTest::keyClick(canvas(), Qt::Key_Z, Qt::ControlModifier);
+    blur = std::get_if<AnnotationBackgroundFills::Blur>(&model().background()->fill);
+    ASSERT_TRUE(blur);
+    EXPECT_EQ(blur->amount, before);
+
+    // Values land on hundredths and read as percent.
+    slider->setValue(26);
+    blur = std::get_if<AnnotationBackgroundFills::Blur>(&model().background()->fill);
+    ASSERT_TRUE(blur);
+    EXPECT_EQ(blur->amount, 0.26);
+    EXPECT_EQ(background->blurAmountText()->text(), QStringLiteral("26%"));
+
+    if (const QByteArray file = qgetenv("VX_EDITOR_SCREENSHOT"); !file.isEmpty()) {
+        QTest::qWait(300);
+        window->grab().save(QString::fromLocal8Bit(file).replace(QLatin1String(".png"), QLatin1String("-blur.png")));
+    }
+
+    // Any other fill hides it again.
+    QTest::mouseClick(background->gradientSwatches().at(3), Qt::LeftButton, Qt::NoModifier,
+                      AnnotationBackgroundSwatch::squareRect().center().toPoint());
+    EXPECT_FALSE(slider->isVisible());
 }

@@ -1,0 +1,144 @@
+#include "Annotation/Background/AnnotationBackgroundStyle.h"
+#include "Annotation/Rendering/ImageCompositor.h"
+#include "Annotation/Shapes/ArrowAnnotation.h"
+#include "Annotation/Shapes/PixelateAnnotation.h"
+#include "Annotation/Shapes/RectangleAnnotation.h"
+#include "Annotation/Shapes/TextAnnotation.h"
+#include "App/Editor/AnnotationEditorExport.h"
+#include "Platform/ImageBufferPool.h"
+#include "Platform/ImageMemoryReuse.h"
+#include "Storage/BackgroundImageEncoder.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+// The stages of an editor export of a 3840 × 2160 capture with 30 shapes (12 redactions) on each kind of frame,
+// one at a time and on this thread: shapes composited at full size, the frame around them, the whole render, and
+// the PNG the clipboard gets. VX_EXPORT_DUMP=folder writes each fill's rendered pixels there, to compare two
+// builds byte for byte.
+
+namespace {
+
+QImage stagesScreenshot()
+{
+    QImage image(3840, 2160, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 3840, 2160);
+    gradient.setColorAt(0, QColor(30, 60, 120));
+    gradient.setColorAt(1, QColor(220, 200, 160));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::white);
+    for (int y = 0; y < 2160; y += 24)
+        painter.drawText(20, y, QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit %1").arg(y));
+    return image;
+}
+
+AnnotationList stagesShapes()
+{
+    AnnotationList list;
+    const AnnotationColor red(1, 0.23, 0.19);
+    const AnnotationMosaicEffect effects[] = {AnnotationMosaicEffect::pixelate, AnnotationMosaicEffect::secureBlur,
+                                              AnnotationMosaicEffect::smoothBlur, AnnotationMosaicEffect::blackOut};
+    for (int index = 0; index < 12; ++index)
+        list.append(std::make_shared<PixelateAnnotation>(Rect(100 + index * 300, 200 + (index % 4) * 400, 260, 180),
+                                                         effects[index % 4], 12));
+    for (int index = 0; index < 6; ++index)
+        list.append(std::make_shared<ArrowAnnotation>(Point(200 + index * 500, 300), Point(400 + index * 500, 700), red, 5));
+    for (int index = 0; index < 6; ++index)
+        list.append(std::make_shared<RectangleAnnotation>(Rect(150 + index * 550, 1200, 400, 300), red, 4, false));
+    for (int index = 0; index < 6; ++index)
+        list.append(std::make_shared<TextAnnotation>(QStringLiteral("Note %1").arg(index), Point(300 + index * 550, 1800),
+                                                     28, red, std::nullopt));
+    return list;
+}
+
+AnnotationCompositeInputs stagesInputs(int fillKind, bool cropped)
+{
+    AnnotationCompositeInputs inputs;
+    inputs.source = stagesScreenshot();
+    inputs.annotations = stagesShapes();
+    inputs.imageDrawRect = Rect(0, 0, 3840, 2160);
+    inputs.buffers = std::make_shared<ImageBufferPool>();
+    if (cropped)
+        inputs.cropRect = Rect(37.5, 101.25, 3000.5, 1700.25);
+    AnnotationBackgroundStyle style = AnnotationBackgroundStyle::defaultStyle();
+    const AnnotationBackgroundColor teal{0.1, 0.6, 0.55, 1};
+    switch (fillKind) {
+    case 1: style.fill = AnnotationBackgroundFills::Solid{teal}; break;
+    case 2: style.fill = AnnotationBackgroundFills::Blur{0.5}; break;
+    case 3: style.fill = AnnotationBackgroundFills::Blur{0.5}; style.shadow = 0; style.cornerRadius = 0; break;
+    case 4: style.padding = 0; break;
+    default: break;
+    }
+    if (fillKind != 5)
+        inputs.background = style;
+    return inputs;
+}
+
+void BM_Composite(benchmark::State& state)
+{
+    const AnnotationCompositeInputs inputs = stagesInputs(0, false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ImageCompositor::composite(inputs.source, inputs.annotations, inputs.imageDrawRect, inputs.buffers.get()));
+}
+BENCHMARK(BM_Composite)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Frame(benchmark::State& state)
+{
+    const AnnotationCompositeInputs inputs = stagesInputs(int(state.range(0)), false);
+    const QImage composited = ImageCompositor::composite(inputs.source, inputs.annotations, inputs.imageDrawRect);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ImageCompositor::frame(composited, *inputs.background, composited, std::nullopt, inputs.imageDrawRect,
+                                   inputs.buffers.get()));
+}
+BENCHMARK(BM_Frame)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Render(benchmark::State& state)
+{
+    const AnnotationCompositeInputs inputs = stagesInputs(int(state.range(0)), state.range(1) != 0);
+    QImage rendered;
+    for (auto _ : state)
+        rendered = AnnotationEditorExport::render(inputs);
+    if (const QByteArray folder = qgetenv("VX_EXPORT_DUMP"); !folder.isEmpty()) {
+        const QImage straight = rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QFile file(QString::fromLocal8Bit(folder) + QStringLiteral("/render-%1-%2.raw").arg(state.range(0)).arg(state.range(1)));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QByteArray::number(straight.width()) + ' ' + QByteArray::number(straight.height()) + '\n');
+            for (int y = 0; y < straight.height(); ++y)
+                file.write(reinterpret_cast<const char*>(straight.constScanLine(y)), straight.width() * 4);
+        }
+    }
+}
+BENCHMARK(BM_Render)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_ClipboardPng(benchmark::State& state)
+{
+    const AnnotationCompositeInputs inputs = stagesInputs(0, false);
+    const QImage rendered = AnnotationEditorExport::render(inputs);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BackgroundImageEncoder::defaultEncode(rendered));
+}
+BENCHMARK(BM_ClipboardPng)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ImageMemoryReuse::keepLargeBuffersForReuse();
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
