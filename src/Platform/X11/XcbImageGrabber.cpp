@@ -16,7 +16,8 @@ namespace {
 void copyOpaque(const uint8_t* source, int sourceStride, QImage& target)
 {
     const int width = target.width();
-    for (int y = 0; y < target.height(); ++y) {
+    const int height = target.height();
+    for (int y = 0; y < height; ++y) {
         const auto* from = reinterpret_cast<const uint32_t*>(source + size_t(y) * size_t(sourceStride));
         auto* to = reinterpret_cast<uint32_t*>(target.scanLine(y));
         for (int x = 0; x < width; ++x)
@@ -273,11 +274,13 @@ QImage XcbImageGrabber::takeSegmentAsImage(const QRect& rect)
     m_shmAddress = nullptr;
     m_shmSize = 0;
     m_shmId = -1;
-    for (int y = 0; y < rect.height(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
-        for (int x = 0; x < rect.width(); ++x)
-            row[x] |= 0xff000000u;
-    }
+    // The rows are contiguous: one flat loop over a count held in a local. Sizes read through `rect` inside the
+    // loop would be reloaded after every store (an unsigned store may alias an int), which keeps the compiler
+    // from vectorising it.
+    const size_t count = size_t(rect.width()) * size_t(rect.height());
+    auto* words = reinterpret_cast<uint32_t*>(pixels);
+    for (size_t i = 0; i < count; ++i)
+        words[i] |= 0xff000000u;
     return image;
 }
 
