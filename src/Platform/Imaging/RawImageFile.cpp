@@ -2,14 +2,18 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace RawImageFile {
 namespace {
@@ -57,6 +61,41 @@ bool readAll(int descriptor, char* data, size_t length)
             return false;
         data += got;
         length -= size_t(got);
+    }
+    return true;
+}
+
+// The rows of an image whose lines are longer than its pixels, a batch of rows per call.
+bool writeRows(int descriptor, const QImage& image, size_t rowBytes)
+{
+    std::vector<iovec> rows;
+    const int batch = std::min(image.height(), IOV_MAX);
+    rows.reserve(size_t(batch));
+    for (int first = 0; first < image.height(); first += batch) {
+        const int count = std::min(batch, image.height() - first);
+        rows.clear();
+        for (int y = first; y < first + count; ++y)
+            rows.push_back({const_cast<uchar*>(image.constScanLine(y)), rowBytes});
+        size_t remaining = rowBytes * size_t(count);
+        size_t done = 0;  // iovecs already written in full
+        while (remaining > 0) {
+            const ssize_t written = ::writev(descriptor, rows.data() + done, int(rows.size() - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            remaining -= size_t(written);
+            // A short write: skip the rows written and trim the one written in part.
+            size_t left = size_t(written);
+            while (done < rows.size() && left >= rows[done].iov_len) {
+                left -= rows[done].iov_len;
+                ++done;
+            }
+            if (left > 0) {
+                rows[done].iov_base = static_cast<char*>(rows[done].iov_base) + left;
+                rows[done].iov_len -= left;
+            }
+        }
     }
     return true;
 }
@@ -111,8 +150,7 @@ bool write(const QImage& source, const QString& path)
     if (size_t(image.bytesPerLine()) == rowBytes) {
         written = written && writeAll(file.value, reinterpret_cast<const char*>(image.constBits()), rowBytes * size_t(image.height()));
     } else {
-        for (int y = 0; written && y < image.height(); ++y)
-            written = writeAll(file.value, reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes);
+        written = written && writeRows(file.value, image, rowBytes);
     }
     const int closed = ::close(std::exchange(file.value, -1));
     return written && closed == 0;

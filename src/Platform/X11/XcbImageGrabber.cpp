@@ -274,13 +274,16 @@ QImage XcbImageGrabber::takeSegmentAsImage(const QRect& rect)
     m_shmAddress = nullptr;
     m_shmSize = 0;
     m_shmId = -1;
-    // The rows are contiguous: one flat loop over a count held in a local. Sizes read through `rect` inside the
-    // loop would be reloaded after every store (an unsigned store may alias an int), which keeps the compiler
-    // from vectorising it.
+    // The rows are contiguous (and the segment page-aligned): one flat loop, two pixels per step, over a count
+    // held in a local. Sizes read through `rect` inside the loop would be reloaded after every store, which is
+    // what made this loop the slowest part of freezing a screen.
+    using PixelPair = uint64_t __attribute__((may_alias));
     const size_t count = size_t(rect.width()) * size_t(rect.height());
-    auto* words = reinterpret_cast<uint32_t*>(pixels);
-    for (size_t i = 0; i < count; ++i)
-        words[i] |= 0xff000000u;
+    auto* pairs = reinterpret_cast<PixelPair*>(pixels);
+    for (size_t i = 0; i < count / 2; ++i)
+        pairs[i] |= 0xff000000ff000000ull;
+    if (count % 2)
+        reinterpret_cast<uint32_t*>(pixels)[count - 1] |= 0xff000000u;
     return image;
 }
 
