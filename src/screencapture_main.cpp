@@ -1,14 +1,16 @@
 // vellumix-screencapture: the interactive screenshot tool that the application runs as a child process
-// ("-i -s -x FILE" for an area, "-i -w -x FILE" for a window). Exit 0 with a PNG at FILE, 1 when the user
-// cancelled, 2 on an error, which is described on stderr.
+// ("-i -s -x FILE" for an area, "-i -w -x FILE" for a window). Exit 0 with a PNG at FILE (a RawImageFile with
+// the application's private "-R"), 1 when the user cancelled, 2 on an error, which is described on stderr.
 
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
 #include "Capture/SystemTool/ScreenCaptureToolArguments.h"
+#include "Platform/Imaging/RawImageFile.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/ScreenSource.h"
 #include "Platform/SystemLog.h"
+#include "Storage/ExportError.h"
 #include "Storage/ExportManager.h"
 #include "UI/Overlay/ScreenCaptureToolSession.h"
 #include "Utilities/LocalizedError.h"
@@ -17,6 +19,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -34,7 +37,12 @@ QCoro::Task<int> captureAndWrite(ScreenCaptureToolSession& session, ScreenCaptur
         const std::optional<QImage> image = co_await session.run(request.selection);
         if (!image)
             co_return ExitStatus::cancelled;
-        ExportManager::writeImage(*image, request.outputPath, ImageFormat::png());
+        if (request.format == ScreenCaptureToolArguments::OutputFormat::raw) {
+            if (!RawImageFile::write(*image, request.outputPath))
+                throw ExportError::writeFailed();
+        } else {
+            ExportManager::writeImage(*image, request.outputPath, ImageFormat::png());
+        }
         co_return ExitStatus::captured;
     } catch (const LocalizedError& error) {
         co_return fail(error.errorDescription());
@@ -45,7 +53,12 @@ QCoro::Task<int> captureAndWrite(ScreenCaptureToolSession& session, ScreenCaptur
 
 QCoro::Task<> runThenQuit(ScreenCaptureToolSession& session, ScreenCaptureToolArguments::Request request)
 {
-    QCoreApplication::exit(co_await captureAndWrite(session, std::move(request)));
+    const int status = co_await captureAndWrite(session, std::move(request));
+    // The answer is complete: the file is written and closed, the overlay is gone and the input released. The
+    // caller waits on this exit, so leave at once instead of tearing Qt and the X connection down first; the
+    // server frees whatever the connection still holds.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "Storage/ExportManager.h"
 #include "Utilities/DetachedTask.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 ClipboardImageRepresentations BackgroundImageEncoder::defaultEncode(const QImage& image)
 {
     ClipboardImageRepresentations representations;
@@ -23,4 +25,16 @@ QCoro::Task<ClipboardImageRepresentations> BackgroundImageEncoder::encodeForClip
     ClipboardImageRepresentations representations
         = co_await DetachedTask::run<ClipboardImageRepresentations>(*m_pool, std::move(work));
     co_return representations;
+}
+
+QFuture<ClipboardImageRepresentations> BackgroundImageEncoder::startEncoding(const QImage& image) const
+{
+    const EncodeOperation operation = encodeOperation;
+    return QtConcurrent::run(m_pool, [operation, image]() -> ClipboardImageRepresentations {
+        try {
+            return operation(image);
+        } catch (...) {
+            return {};
+        }
+    });
 }

@@ -3,6 +3,7 @@
 #include "Storage/ClipboardImageRepresentations.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QImage>
 
 #include <functional>
@@ -26,6 +27,9 @@ public:
 
     // Runs the operation on the pool.
     QCoro::Task<ClipboardImageRepresentations> encodeForClipboard(const QImage& image) const;
+    // Starts the operation on the pool and returns at once. The future's result() runs the work on the waiting
+    // thread when no worker has picked it up yet; an operation that throws gives no encodings.
+    QFuture<ClipboardImageRepresentations> startEncoding(const QImage& image) const;
 
 private:
     QThreadPool* m_pool;

@@ -3,6 +3,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Imaging/JpegEncoder.h"
 #include "Platform/Imaging/PngEncoder.h"
+#include "Storage/ClipboardImageMimeData.h"
 #include "Storage/ExportError.h"
 #include "Utilities/L10n.h"
 
@@ -142,14 +143,8 @@ void writeImage(const QImage& image, const QString& path, const ImageFormat& for
 
 QCoro::Task<bool> copyToClipboard(QImage image, QClipboard* clipboard, BackgroundImageEncoder encoder)
 {
-    const ClipboardImageRepresentations representations = co_await encoder.encodeForClipboard(image);
-    auto* item = new QMimeData;
-    if (representations.png)
-        item->setData(QStringLiteral("image/png"), *representations.png);
-    if (representations.tiff)
-        item->setData(QStringLiteral("image/tiff"), *representations.tiff);
-    // The image itself lets Qt offer further types on request, and stands in alone when both encodings failed.
-    item->setImageData(image);
+    // Offered at once; a paste that comes before the encodings are done waits for them.
+    auto* item = new ClipboardImageMimeData(image, encoder.startEncoding(image));
     clipboard->clear();
     clipboard->setMimeData(item);
     co_return clipboard->ownsClipboard() || clipboard->mimeData() == item;

@@ -38,9 +38,9 @@ std::optional<QByteArray> imageData(const QImage& image, ImageDataType type);
 // The encoding writeImage uses; nothing when encoding fails.
 std::optional<QByteArray> encode(const QImage& image, const ImageFormat& format);
 
-// Replaces the clipboard's contents with `image`: PNG data offered first, then the encodings Qt derives from
-// the image. Encoding runs off the main thread; the clipboard is touched on the main thread only.
-// True when the clipboard took the data.
+// Replaces the clipboard's contents with `image` at once: PNG data offered first (encoded off the main thread
+// while the clipboard is already ours; see ClipboardImageMimeData), then the encodings Qt derives from the
+// image. The clipboard is touched on the main thread only. True when the clipboard took the data.
 QCoro::Task<bool> copyToClipboard(QImage image, QClipboard* clipboard, BackgroundImageEncoder encoder);
 
 // Drag-out files: "<private temporary folder>/vellumix-drags/Screenshot <date> <8 hex>.<ext>".

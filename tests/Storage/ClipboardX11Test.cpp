@@ -2,12 +2,16 @@
 
 #include "Utilities/WaitForTask.h"
 
+#include <QClipboard>
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
 
+#include <QThread>
 #include <QThreadPool>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -61,4 +65,31 @@ TEST(ClipboardX11Test, WithoutEncodingsTheImageItselfIsOffered)
     EXPECT_TRUE(waitForTask(ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), failing)));
     const QByteArray png = readClipboardWithXclip(QStringLiteral("image/png"));
     EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), image);
+}
+
+TEST(ClipboardX11Test, TheClipboardIsTakenBeforeThePngIsEncodedAndReadersGetTheEncoderBytes)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(qRgb(200, 40, 90));
+    QThreadPool pool;
+    std::atomic<bool> released = false;
+    std::atomic<int> encodes = 0;
+    BackgroundImageEncoder slow(pool);
+    slow.encodeOperation = [&](const QImage& source) {
+        while (!released)
+            QThread::msleep(1);
+        ++encodes;
+        return BackgroundImageEncoder::defaultEncode(source);
+    };
+    // The copy is done while the encoder is still held back.
+    EXPECT_TRUE(waitForTask(ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), slow)));
+    EXPECT_TRUE(QGuiApplication::clipboard()->ownsClipboard());
+    EXPECT_EQ(encodes, 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->image(), image);
+
+    released = true;
+    const QByteArray png = readClipboardWithXclip(QStringLiteral("image/png"));
+    EXPECT_EQ(png, ExportManager::imageData(image, ExportManager::ImageDataType::png).value());
+    EXPECT_EQ(readClipboardWithXclip(QStringLiteral("image/png")), png);
+    EXPECT_EQ(encodes, 1);  // encoded once, however often it is read
 }

@@ -317,3 +317,52 @@ std::optional<Rect> CaptureSelectionModel::redrawRect(const std::optional<Rect>&
         return std::nullopt;
     return old->united(*current).insetBy(-16, -16);
 }
+
+namespace {
+
+constexpr double kRedrawMargin = 16;
+
+// The band along each edge of `rect`, kRedrawMargin to either side of it.
+void appendEdgeBands(const Rect& rect, std::vector<Rect>& areas)
+{
+    const double m = kRedrawMargin;
+    areas.emplace_back(rect.minX() - m, rect.minY() - m, rect.width() + 2 * m, 2 * m);
+    areas.emplace_back(rect.minX() - m, rect.maxY() - m, rect.width() + 2 * m, 2 * m);
+    areas.emplace_back(rect.minX() - m, rect.minY() - m, 2 * m, rect.height() + 2 * m);
+    areas.emplace_back(rect.maxX() - m, rect.minY() - m, 2 * m, rect.height() + 2 * m);
+}
+
+// `rect` without `cut`: up to four pieces.
+void appendDifference(const Rect& rect, const Rect& cut, std::vector<Rect>& areas)
+{
+    const Rect common = rect.intersection(cut);
+    if (common.isNull() || common.isEmpty()) {
+        areas.push_back(rect);
+        return;
+    }
+    if (common.minX() > rect.minX())
+        areas.emplace_back(rect.minX(), rect.minY(), common.minX() - rect.minX(), rect.height());
+    if (rect.maxX() > common.maxX())
+        areas.emplace_back(common.maxX(), rect.minY(), rect.maxX() - common.maxX(), rect.height());
+    if (common.minY() > rect.minY())
+        areas.emplace_back(common.minX(), rect.minY(), common.width(), common.minY() - rect.minY());
+    if (rect.maxY() > common.maxY())
+        areas.emplace_back(common.minX(), common.maxY(), common.width(), rect.maxY() - common.maxY());
+}
+
+}  // namespace
+
+std::optional<std::vector<Rect>> CaptureSelectionModel::redrawAreas(const std::optional<Rect>& old,
+                                                                   const std::optional<Rect>& current)
+{
+    if (!old || !current)
+        return std::nullopt;
+    const Rect before = old->standardized();
+    const Rect after = current->standardized();
+    std::vector<Rect> areas;
+    appendEdgeBands(before, areas);
+    appendEdgeBands(after, areas);
+    appendDifference(before, after, areas);
+    appendDifference(after, before, areas);
+    return areas;
+}

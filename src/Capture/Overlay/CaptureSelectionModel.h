@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // What one screen's selection overlay does with the pointer and the keys, without any widget: it creates,
 // moves and resizes the selection by its eight handles, applies the active preset (an aspect ratio or a fixed
@@ -63,6 +64,11 @@ public:
     // The part of the view to repaint after a selection change: the union of both grown by 16 points, or
     // nothing for the whole view.
     static std::optional<Rect> redrawRect(const std::optional<Rect>& old, const std::optional<Rect>& current);
+    // The parts of that union that can look different, so that a drag repaints only them: a band 32 points
+    // wide along every edge of both rectangles (the border, corner marks, edge pills and their glow) and the
+    // area inside one rectangle but not the other (where the dimming came or went). The inside common to both
+    // stays as it was. Overlapping pieces; nothing for the whole view.
+    static std::optional<std::vector<Rect>> redrawAreas(const std::optional<Rect>& old, const std::optional<Rect>& current);
     // The selection with a ratio applied around its centre, at least `minimum` each way, inside the bounds.
     static Rect fittedToRatio(const Rect& rect, double ratio, double minimum, const Rect& bounds);
 

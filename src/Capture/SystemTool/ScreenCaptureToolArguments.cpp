@@ -15,6 +15,7 @@ std::variant<Request, Refusal> parse(const QStringList& arguments)
     if (arguments.isEmpty())
         return refuse(QStringLiteral("no arguments"));
     bool interactive = false;
+    OutputFormat format = OutputFormat::png;
     std::optional<Selection> selection;
     // Everything before the last argument is a flag cluster; the last one is the file.
     for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
@@ -26,6 +27,8 @@ std::variant<Request, Refusal> parse(const QStringList& arguments)
                 interactive = true;
             } else if (flag == QLatin1Char('x')) {
                 // No sound: this tool never plays one.
+            } else if (flag == QLatin1Char('R')) {
+                format = OutputFormat::raw;
             } else if (flag == QLatin1Char('s') || flag == QLatin1Char('w')) {
                 const Selection wanted = flag == QLatin1Char('s') ? Selection::area : Selection::window;
                 if (selection && *selection != wanted)
@@ -43,7 +46,7 @@ std::variant<Request, Refusal> parse(const QStringList& arguments)
         return refuse(QStringLiteral("only interactive captures (-i) are supported"));
     if (!selection)
         return refuse(QStringLiteral("choose an area (-s) or a window (-w)"));
-    return Request{*selection, file};
+    return Request{*selection, file, format};
 }
 
 }  // namespace ScreenCaptureToolArguments

@@ -9,16 +9,21 @@
 // "-i -w -x FILE" picks a window; the PNG goes to FILE, the last argument. Flags may come in any order and be
 // combined ("-isx"). Exit statuses: 0 with the file written, 1 when the user cancelled (no file), 2 on any
 // error, with a message on stderr.
+// "-R", private to the application, writes FILE as a RawImageFile instead of a PNG: nothing to encode or decode
+// on the way to the clipboard.
 namespace ScreenCaptureToolArguments {
 
 enum ExitStatus { captured = 0, cancelled = 1, failed = 2 };
 
 enum class Selection { area, window };
 
+enum class OutputFormat { png, raw };
+
 struct Request
 {
     Selection selection = Selection::area;
     QString outputPath;
+    OutputFormat format = OutputFormat::png;
 
     bool operator==(const Request&) const = default;
 };

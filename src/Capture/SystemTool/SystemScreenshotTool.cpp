@@ -4,6 +4,7 @@
 #include "Capture/Screens.h"
 #include "Capture/SystemTool/SystemAreaSelectionTracker.h"
 #include "Platform/AppPaths.h"
+#include "Platform/Imaging/RawImageFile.h"
 #include "Utilities/L10n.h"
 
 #include <QBuffer>
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr auto kToolName = "vellumix-screencapture";
+// The largest image taken over from the tool, as for any image we read (Qt's reader refuses more by default).
+constexpr qint64 kMaximumImageBytes = 1024LL * 1024 * 1024;
 
 struct LaunchFailure
 {
@@ -47,7 +50,7 @@ QImage loadImage(const QString& path)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAllocationLimit(1024);
+    reader.setAllocationLimit(int(kMaximumImageBytes / (1024 * 1024)));
     if (!reader.canRead())
         throw CaptureError::captureFailed(L10n::tr("Failed to load screenshot image"));
     QImage image = reader.read();
@@ -91,10 +94,11 @@ QCoro::Task<std::optional<QImage>> SystemScreenshotTool::captureWithSystemTool(Q
     if (folder.isEmpty())
         throw CaptureError::captureFailed(L10n::tr("Failed to load screenshot image"));
     const RemoveOnExit output{QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                                    + QStringLiteral(".png"))};
+                                                    + QStringLiteral(".raw"))};
     QProcess process;
     process.setProgram(executablePath());
-    process.setArguments(arguments << output.path);
+    // Our own tool hands the pixels over uncompressed ("-R"), to be mapped rather than decoded.
+    process.setArguments(arguments << QStringLiteral("-R") << output.path);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
     int status = -1;
@@ -107,7 +111,10 @@ QCoro::Task<std::optional<QImage>> SystemScreenshotTool::captureWithSystemTool(Q
     const FileInfo info = fileInfo(output.path);
     if (status != 0 || !info.exists || info.size == 0)
         co_return std::nullopt;
-    co_return loadImage(output.path);
+    const QImage mapped = RawImageFile::map(output.path, kMaximumImageBytes);
+    if (!mapped.isNull())
+        co_return mapped;
+    co_return loadImage(output.path);  // a tool that wrote a PNG instead
 }
 
 QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenshotTool::captureAreaWithSystemTool(QString captureID,

@@ -14,7 +14,8 @@ class Screens;
 class SyntheticPointer;
 
 // Interactive area and window screenshots through our screenshot tool `vellumix-screencapture`, run as a child
-// process that writes a PNG to a path we give it: "-i -s -x PATH" for an area, "-i -w -x PATH" for a window.
+// process that writes the image to a path we give it: "-i -s -x -R PATH" for an area, "-i -w -x -R PATH" for a
+// window, where the private "-R" asks for a RawImageFile (a tool that writes a PNG there is read as well).
 // It exits 0 with the file on success and otherwise counts as cancelled. Main thread.
 class SystemScreenshotTool
 {

@@ -16,7 +16,8 @@ namespace {
 void copyOpaque(const uint8_t* source, int sourceStride, QImage& target)
 {
     const int width = target.width();
-    for (int y = 0; y < target.height(); ++y) {
+    const int height = target.height();
+    for (int y = 0; y < height; ++y) {
         const auto* from = reinterpret_cast<const uint32_t*>(source + size_t(y) * size_t(sourceStride));
         auto* to = reinterpret_cast<uint32_t*>(target.scanLine(y));
         for (int x = 0; x < width; ++x)
@@ -273,11 +274,16 @@ QImage XcbImageGrabber::takeSegmentAsImage(const QRect& rect)
     m_shmAddress = nullptr;
     m_shmSize = 0;
     m_shmId = -1;
-    for (int y = 0; y < rect.height(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
-        for (int x = 0; x < rect.width(); ++x)
-            row[x] |= 0xff000000u;
-    }
+    // The rows are contiguous (and the segment page-aligned): one flat loop, two pixels per step, over a count
+    // held in a local. Sizes read through `rect` inside the loop would be reloaded after every store, which is
+    // what made this loop the slowest part of freezing a screen.
+    using PixelPair = uint64_t __attribute__((may_alias));
+    const size_t count = size_t(rect.width()) * size_t(rect.height());
+    auto* pairs = reinterpret_cast<PixelPair*>(pixels);
+    for (size_t i = 0; i < count / 2; ++i)
+        pairs[i] |= 0xff000000ff000000ull;
+    if (count % 2)
+        reinterpret_cast<uint32_t*>(pixels)[count - 1] |= 0xff000000u;
     return image;
 }
 

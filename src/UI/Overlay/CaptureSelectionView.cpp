@@ -32,7 +32,7 @@ Qt::CursorShape cursorShape(OverlayCursor cursor)
 
 }  // namespace
 
-CaptureSelectionView::CaptureSelectionView(QSize size, CaptureSelectionRequest request, QPixmap backdrop,
+CaptureSelectionView::CaptureSelectionView(QSize size, CaptureSelectionRequest request, QImage backdrop,
                                            double pixelsPerPoint, Options options, QWidget* parent)
     : QWidget(parent)
     , m_model(size.width(), size.height(), std::move(request))
@@ -103,10 +103,10 @@ Point CaptureSelectionView::viewPoint(const QPointF& widgetPosition) const
     return {widgetPosition.x(), height() - widgetPosition.y()};
 }
 
-void CaptureSelectionView::repaintWidget(const QRect& rect)
+void CaptureSelectionView::repaintWidget(const QRegion& region)
 {
-    m_requestedRepaints += rect;
-    update(rect);
+    m_requestedRepaints += region;
+    update(region);
 }
 
 QRegion CaptureSelectionView::takeRequestedRepaints()
@@ -123,10 +123,14 @@ void CaptureSelectionView::selectionChanged(const std::optional<Rect>& old)
     } else {
         m_toolbar->helperBadge()->setVisible(!current);
     }
-    if (const std::optional<Rect> dirty = CaptureSelectionModel::redrawRect(old, current))
-        repaintWidget(CaptureOverlayStyle::flippedInView(*dirty, height()).toQRect().intersected(rect()));
-    else
+    if (const std::optional<std::vector<Rect>> dirty = CaptureSelectionModel::redrawAreas(old, current)) {
+        QRegion region;
+        for (const Rect& area : *dirty)
+            region += CaptureOverlayStyle::flippedInView(area, height()).toQRect();
+        repaintWidget(region.intersected(rect()));
+    } else {
         repaintWidget(rect());
+    }
     relayoutChrome();
     applyCursor();
 }
@@ -250,7 +254,7 @@ void CaptureSelectionView::paintEvent(QPaintEvent* event)
     if (!m_backdrop.isNull()) {
         const QRectF source(exposed.x() * m_pixelsPerPoint, exposed.y() * m_pixelsPerPoint,
                             exposed.width() * m_pixelsPerPoint, exposed.height() * m_pixelsPerPoint);
-        painter.drawPixmap(QRectF(exposed), m_backdrop, source);
+        painter.drawImage(QRectF(exposed), m_backdrop, source);
     } else {
         painter.fillRect(exposed, QColor(40, 40, 40));
     }

@@ -3,7 +3,7 @@
 #include "Capture/CaptureSelectionRequest.h"
 #include "Capture/Overlay/CaptureSelectionModel.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -25,8 +25,8 @@ public:
         bool confirmsOnRelease = false; // the interactive screenshot tool takes the area when the drag ends
     };
 
-    // `backdrop` is the monitor's image in device pixels at `pixelsPerPoint`; a null pixmap paints dark.
-    CaptureSelectionView(QSize size, CaptureSelectionRequest request, QPixmap backdrop, double pixelsPerPoint,
+    // `backdrop` is the monitor's image in device pixels at `pixelsPerPoint`; a null image paints dark.
+    CaptureSelectionView(QSize size, CaptureSelectionRequest request, QImage backdrop, double pixelsPerPoint,
                          Options options, QWidget* parent = nullptr);
     ~CaptureSelectionView() override;
 
@@ -60,11 +60,11 @@ private:
     void selectionChanged(const std::optional<Rect>& old);
     void applyCursor();
     void showPresetMenu(const QPoint& position);
-    void repaintWidget(const QRect& rect);
+    void repaintWidget(const QRegion& region);
 
     CaptureSelectionModel m_model;
     CaptureSelectionToolbarController* m_toolbar = nullptr;
-    QPixmap m_backdrop;
+    QImage m_backdrop;
     double m_pixelsPerPoint;
     Options m_options;
     QRegion m_requestedRepaints;

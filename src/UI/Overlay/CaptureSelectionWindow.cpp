@@ -2,15 +2,15 @@
 
 namespace {
 
-QPixmap backdropPixmap(const std::optional<FrozenScreenFrame>& backdrop)
+QImage backdropImage(const std::optional<FrozenScreenFrame>& backdrop)
 {
     if (!backdrop || backdrop->image.isNull())
         return {};
-    // Converted once: painting an opaque 32-bit image is the fast path of the raster backing store.
-    const QImage opaque = backdrop->image.format() == QImage::Format_RGB32
-        ? backdrop->image
-        : backdrop->image.convertToFormat(QImage::Format_RGB32);
-    return QPixmap::fromImage(opaque);
+    // The frozen image itself, shared rather than copied into a pixmap (on the raster backing store a pixmap
+    // is only an image again); other formats are converted once, since an opaque 32-bit image is what the
+    // backing store copies fastest.
+    return backdrop->image.format() == QImage::Format_RGB32 ? backdrop->image
+                                                            : backdrop->image.convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ CaptureSelectionWindow::CaptureSelectionWindow(const Screen& screen, const Captu
     const QRect geometry(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()), int(screen.rootFrame.width()),
                          int(screen.rootFrame.height()));
     setGeometry(geometry);
-    m_view = new CaptureSelectionView(geometry.size(), request, backdropPixmap(backdrop),
+    m_view = new CaptureSelectionView(geometry.size(), request, backdropImage(backdrop),
                                       backdrop ? backdrop->pointPixelScale : 1, options, this);
     m_view->move(0, 0);
     setFocusProxy(m_view);

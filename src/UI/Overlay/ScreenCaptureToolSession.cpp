@@ -56,7 +56,8 @@ QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::selectArea(FrozenSc
     const std::optional<AreaSelectionOutcome> outcome = co_await selector.selectArea(areaRequest(frozen));
     if (!outcome)
         co_return std::nullopt;
-    const QImage image = frozen.crop(outcome->selection.screen, outcome->selection.frame);
+    // Written out and gone with this process: no need to copy the pixels out of the frozen display first.
+    const QImage image = frozen.cropSharing(outcome->selection.screen, outcome->selection.frame);
     if (image.isNull())
         throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
     co_return image;

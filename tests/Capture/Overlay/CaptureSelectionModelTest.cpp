@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 CaptureSelectionRequest freeformRequest(double minimum)
@@ -249,6 +251,47 @@ TEST(CaptureSelectionModel, RedrawCoversBothRectanglesGrownBySixteen)
               Rect(84, 84, 112, 102));
     EXPECT_FALSE(CaptureSelectionModel::redrawRect(std::nullopt, Rect(0, 0, 10, 10)));
     EXPECT_FALSE(CaptureSelectionModel::redrawRect(Rect(0, 0, 10, 10), std::nullopt));
+}
+
+TEST(CaptureSelectionModel, ADragRedrawsTheEdgesAndWhatChangedSidesButNotTheCommonInside)
+{
+    const auto covered = [](const std::vector<Rect>& areas, Point point) {
+        return std::any_of(areas.begin(), areas.end(), [point](const Rect& area) { return area.contains(point); });
+    };
+    struct Case
+    {
+        const char* name;
+        Rect old;
+        Rect current;
+        std::vector<Point> redrawn;
+        std::vector<Point> kept;
+    };
+    const Case cases[] = {
+        {"a corner dragged out",
+         Rect(100, 100, 400, 300), Rect(100, 100, 430, 320),
+         {{90, 90}, {515, 250}, {300, 410}, {529, 419}, {300, 401}, {499, 399}, {300, 110}},
+         {{300, 250}, {480, 380}, {200, 130}, {560, 250}}},
+        {"dragged back in", Rect(100, 100, 430, 320), Rect(100, 100, 400, 300),
+         {{515, 250}, {300, 410}}, {{300, 250}}},
+        {"moved far away: both wholly", Rect(0, 0, 100, 100), Rect(500, 500, 100, 100),
+         {{50, 50}, {550, 550}}, {{300, 300}}},
+        {"drawn upside down", Rect(500, 400, -400, -300), Rect(100, 100, 430, 320),
+         {{515, 250}}, {{300, 250}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::vector<Rect>> areas = CaptureSelectionModel::redrawAreas(c.old, c.current);
+        ASSERT_TRUE(areas);
+        const Rect bound = *CaptureSelectionModel::redrawRect(c.old.standardized(), c.current.standardized());
+        for (const Rect& area : *areas)
+            EXPECT_TRUE(bound.contains(area)) << area.minX() << "," << area.minY();
+        for (const Point& point : c.redrawn)
+            EXPECT_TRUE(covered(*areas, point)) << point.x << "," << point.y;
+        for (const Point& point : c.kept)
+            EXPECT_FALSE(covered(*areas, point)) << point.x << "," << point.y;
+    }
+    EXPECT_FALSE(CaptureSelectionModel::redrawAreas(std::nullopt, Rect(0, 0, 10, 10)));
+    EXPECT_FALSE(CaptureSelectionModel::redrawAreas(Rect(0, 0, 10, 10), std::nullopt));
 }
 
 TEST(CaptureSelectionModel, ReportsEverySelectionChangeWithTheOldValue)

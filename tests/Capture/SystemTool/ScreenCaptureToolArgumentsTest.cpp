@@ -18,6 +18,8 @@ TEST(ScreenCaptureToolArguments, AcceptsTheAreaAndWindowFormsInAnyFlagOrder)
         {{"-isx", "with space.png"}, {Selection::area, "with space.png"}},
         {{"-iw", "w.png"}, {Selection::window, "w.png"}},
         {{"-i", "-s", "-s", "twice.png"}, {Selection::area, "twice.png"}},
+        {{"-i", "-s", "-x", "-R", "/tmp/a.raw"}, {Selection::area, "/tmp/a.raw", OutputFormat::raw}},
+        {{"-iwR", "w.raw"}, {Selection::window, "w.raw", OutputFormat::raw}},
     };
     for (const Case& c : cases) {
         const auto parsed = parse(c.arguments);
@@ -41,6 +43,7 @@ TEST(ScreenCaptureToolArguments, RefusesWhatItCannotDoWithTheReasonAndTheUsage)
         {{"-i", "-x", "a.png"}, "choose an area (-s) or a window (-w)"},
         {{"-i", "-s", "-w", "a.png"}, "-s and -w exclude each other"},
         {{"-i", "-s", "-c", "a.png"}, "unknown option -c"},
+        {{"-i", "-s", "-r", "a.png"}, "unknown option -r"},
         {{"-i", "--area", "a.png"}, "unexpected argument \"--area\""},
         {{"-i", "extra", "-s", "a.png"}, "unexpected argument \"extra\""},
     };

@@ -2,6 +2,7 @@
 #include "Capture/SystemTool/SystemAreaSelectionTracker.h"
 #include "Capture/SystemTool/SystemScreenshotTool.h"
 #include "Platform/AppPaths.h"
+#include "Platform/Imaging/RawImageFile.h"
 #include "Utilities/WaitForTask.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ std::optional<QImage> runTool()
 
 QStringList leftoverPngs()
 {
-    return QDir(AppPaths::privateTemporaryDirectory()).entryList({QStringLiteral("*.png")}, QDir::Files);
+    return QDir(AppPaths::privateTemporaryDirectory()).entryList({QStringLiteral("*.png"), QStringLiteral("*.raw")}, QDir::Files);
 }
 
 }  // namespace
@@ -112,8 +113,12 @@ TEST(SystemScreenshotTool, ExitStatusAndOutputFileDecideTheResult)
     QImage pattern(40, 30, QImage::Format_RGB32);
     pattern.fill(QColor(10, 200, 30));
     QTemporaryDir fixtures;
+    for (int x = 0; x < pattern.width(); ++x)
+        pattern.setPixel(x, x % pattern.height(), qRgb(x * 6, 0, 255));
     const QString png = fixtures.filePath(QStringLiteral("shot.png"));
     ASSERT_TRUE(pattern.save(png));
+    const QString raw = fixtures.filePath(QStringLiteral("shot.raw"));
+    ASSERT_TRUE(RawImageFile::write(pattern, raw));
 
     struct Case {
         const char* name;
@@ -125,14 +130,15 @@ TEST(SystemScreenshotTool, ExitStatusAndOutputFileDecideTheResult)
         {"failed after writing", QStringLiteral("cp '%1' \"$out\"; exit 2\n").arg(png), false},
         {"success without a file", QStringLiteral("exit 0\n"), false},
         {"success with an empty file", QStringLiteral(": > \"$out\"; exit 0\n"), false},
-        {"success with an image", QStringLiteral("cp '%1' \"$out\"; exit 0\n").arg(png), true},
+        {"success with a PNG", QStringLiteral("cp '%1' \"$out\"; exit 0\n").arg(png), true},
+        {"success with the uncompressed hand-over", QStringLiteral("cp '%1' \"$out\"; exit 0\n").arg(raw), true},
     };
     for (const Case& c : cases) {
         FakeTool tool(c.body);
         const std::optional<QImage> image = runTool();
         EXPECT_EQ(image.has_value(), c.image) << c.name;
         if (image) {
-            EXPECT_EQ(image->size(), QSize(40, 30)) << c.name;
+            EXPECT_EQ(image->convertToFormat(QImage::Format_RGB32), pattern) << c.name;
         }
         EXPECT_TRUE(leftoverPngs().isEmpty()) << c.name;
     }
@@ -169,6 +175,6 @@ TEST(SystemScreenshotTool, ArgumentsEndWithTheOutputPath)
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString line = QString::fromUtf8(file.readAll()).trimmed();
-    EXPECT_TRUE(line.startsWith(QStringLiteral("-i -w -x ") + AppPaths::privateTemporaryDirectory() + QLatin1Char('/')));
-    EXPECT_TRUE(line.endsWith(QStringLiteral(".png")));
+    EXPECT_TRUE(line.startsWith(QStringLiteral("-i -w -x -R ") + AppPaths::privateTemporaryDirectory() + QLatin1Char('/')));
+    EXPECT_TRUE(line.endsWith(QStringLiteral(".raw")));
 }
