@@ -807,5 +807,17 @@
         <source>Pause</source>
         <translation>暂停</translation>
     </message>
+    <message>
+        <source>Start Color</source>
+        <translation>起始颜色</translation>
+    </message>
+    <message>
+        <source>End Color</source>
+        <translation>结束颜色</translation>
+    </message>
+    <message>
+        <source>Blur Amount</source>
+        <translation>模糊程度</translation>
+    </message>
 </context>
 </TS>
