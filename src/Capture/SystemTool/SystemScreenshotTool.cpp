@@ -79,6 +79,10 @@ SystemScreenshotTool::FileInfo SystemScreenshotTool::fileInfo(const QString& pat
 
 QCoro::Task<int> SystemScreenshotTool::run(QProcess& process)
 {
+    // A program that cannot start would only be noticed when the wait for its start times out (30 s).
+    const QFileInfo program(process.program());
+    if (!program.isFile() || !program.isExecutable())
+        throw LaunchFailure{QStringLiteral("%1 is not an executable file").arg(process.program())};
     const bool started = co_await qCoro(process).start();
     if (!started)
         throw LaunchFailure{process.errorString()};
