@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -57,13 +58,17 @@ TEST(WorkerPoolsTest, DrainingWaitsForASaveThatHasStarted)
 
 TEST(WorkerPoolsTest, DrainingGivesUpOnWorkThatOutlivesTheBound)
 {
-    QSemaphore release;
-    std::atomic<bool> finished = false;
+    // Shared with the stuck work, which ends only after this test has let the pools go.
+    struct Stuck {
+        QSemaphore release;
+        std::atomic<bool> finished = false;
+    };
+    const auto state = std::make_shared<Stuck>();
     {
         WorkerPools pools;
-        std::function<void()> stuck = [&] {
-            release.acquire();
-            finished = true;
+        std::function<void()> stuck = [state] {
+            state->release.acquire();
+            state->finished = true;
         };
         QCoro::Task<> running = DetachedTask::run<void>(pools.userInitiated(), std::move(stuck));
         QElapsedTimer clock;
@@ -71,8 +76,13 @@ TEST(WorkerPoolsTest, DrainingGivesUpOnWorkThatOutlivesTheBound)
         EXPECT_FALSE(pools.drain(std::chrono::milliseconds(100)));
         EXPECT_LT(clock.elapsed(), 5000);
     }  // the pools go without waiting for the stuck work
-    EXPECT_FALSE(finished);
-    release.release();
+    EXPECT_FALSE(state->finished);
+    state->release.release();
+    QElapsedTimer clock;
+    clock.start();
+    while (!state->finished && clock.elapsed() < 5000)
+        QThread::msleep(5);
+    EXPECT_TRUE(state->finished);
 }
 
 TEST(WorkerPoolsTest, ErrorsOfTheWorkReachTheWaiterAsThemselves)
