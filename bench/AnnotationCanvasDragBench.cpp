@@ -7,6 +7,7 @@
 #include "Annotation/Tools/RectangleToolHandler.h"
 #include "UI/Canvas/AnnotationCanvasScrollArea.h"
 #include "UI/Canvas/AnnotationCanvasView.h"
+#include "support/EditorBenchFixture.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -43,20 +44,6 @@ public:
     }
 };
 
-QImage screenshot4K()
-{
-    QImage image(3840, 2160, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 3840, 2160);
-    gradient.setColorAt(0, QColor(30, 60, 120));
-    gradient.setColorAt(1, QColor(220, 200, 160));
-    painter.fillRect(image.rect(), gradient);
-    painter.setPen(Qt::white);
-    for (int y = 0; y < 2160; y += 24)
-        painter.drawText(20, y, QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit %1").arg(y));
-    return image;
-}
-
 void populate(AnnotationCanvasView& canvas)
 {
     const AnnotationColor red(1, 0.23, 0.19);
@@ -85,7 +72,7 @@ void BM_DragSelectedShape(benchmark::State& state)
     const double magnification = state.range(0) / 100.0;
     AnnotationCanvasScrollArea area;
     auto* canvas = new AnnotationCanvasView(Size(3840, 2160), std::make_shared<NoTextLines>());
-    canvas->setSourceImage(screenshot4K());
+    canvas->setSourceImage(EditorBenchFixture::screenshot4K());
     area.setCanvas(canvas);
     area.resize(1920, 1080);
     area.show();
@@ -127,7 +114,7 @@ void BM_FullRepaint(benchmark::State& state)
     const double magnification = state.range(0) / 100.0;
     AnnotationCanvasScrollArea area;
     auto* canvas = new AnnotationCanvasView(Size(3840, 2160), std::make_shared<NoTextLines>());
-    canvas->setSourceImage(screenshot4K());
+    canvas->setSourceImage(EditorBenchFixture::screenshot4K());
     area.setCanvas(canvas);
     area.resize(1920, 1080);
     area.show();

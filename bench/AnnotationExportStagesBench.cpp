@@ -8,6 +8,7 @@
 #include "Platform/ImageBufferPool.h"
 #include "Platform/ImageMemoryReuse.h"
 #include "Storage/BackgroundImageEncoder.h"
+#include "support/EditorBenchFixture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -24,44 +25,11 @@
 
 namespace {
 
-QImage stagesScreenshot()
-{
-    QImage image(3840, 2160, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 3840, 2160);
-    gradient.setColorAt(0, QColor(30, 60, 120));
-    gradient.setColorAt(1, QColor(220, 200, 160));
-    painter.fillRect(image.rect(), gradient);
-    painter.setPen(Qt::white);
-    for (int y = 0; y < 2160; y += 24)
-        painter.drawText(20, y, QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit %1").arg(y));
-    return image;
-}
-
-AnnotationList stagesShapes()
-{
-    AnnotationList list;
-    const AnnotationColor red(1, 0.23, 0.19);
-    const AnnotationMosaicEffect effects[] = {AnnotationMosaicEffect::pixelate, AnnotationMosaicEffect::secureBlur,
-                                              AnnotationMosaicEffect::smoothBlur, AnnotationMosaicEffect::blackOut};
-    for (int index = 0; index < 12; ++index)
-        list.append(std::make_shared<PixelateAnnotation>(Rect(100 + index * 300, 200 + (index % 4) * 400, 260, 180),
-                                                         effects[index % 4], 12));
-    for (int index = 0; index < 6; ++index)
-        list.append(std::make_shared<ArrowAnnotation>(Point(200 + index * 500, 300), Point(400 + index * 500, 700), red, 5));
-    for (int index = 0; index < 6; ++index)
-        list.append(std::make_shared<RectangleAnnotation>(Rect(150 + index * 550, 1200, 400, 300), red, 4, false));
-    for (int index = 0; index < 6; ++index)
-        list.append(std::make_shared<TextAnnotation>(QStringLiteral("Note %1").arg(index), Point(300 + index * 550, 1800),
-                                                     28, red, std::nullopt));
-    return list;
-}
-
 AnnotationCompositeInputs stagesInputs(int fillKind, bool cropped)
 {
     AnnotationCompositeInputs inputs;
-    inputs.source = stagesScreenshot();
-    inputs.annotations = stagesShapes();
+    inputs.source = EditorBenchFixture::screenshot4K();
+    inputs.annotations = EditorBenchFixture::thirtyShapes();
     inputs.imageDrawRect = Rect(0, 0, 3840, 2160);
     inputs.buffers = std::make_shared<ImageBufferPool>();
     if (cropped)
