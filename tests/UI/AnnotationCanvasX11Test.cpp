@@ -364,16 +364,16 @@ TEST_F(AnnotationCanvasX11Test, CursorShowsEachHandlesDirection)
         {{150, 180}, Qt::SizeVerCursor},   {{150, 100}, Qt::SizeVerCursor},   {{150, 140}, Qt::OpenHandCursor},
         {{350, 250}, Qt::ArrowCursor},
     };
-    // Hover moves reach the canvas through the window system's queue.
-    for (const auto& test : cases) {
-        move(test.point);
-        QTest::qWait(20);
-        EXPECT_EQ(canvas->cursor().shape(), test.shape) << test.point.x << "," << test.point.y;
-    }
+    // Hover moves reach the canvas through the window system's queue, later on a busy machine.
+    const auto shapeAfterMoving = [&](const Point& point, Qt::CursorShape expected) {
+        move(point);
+        (void)QTest::qWaitFor([&] { return canvas->cursor().shape() == expected; }, 2000);
+        return canvas->cursor().shape();
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(shapeAfterMoving(test.point, test.shape), test.shape) << test.point.x << "," << test.point.y;
     canvas->orchestrator().deselect();
-    move({350, 250});
-    QTest::qWait(20);
-    EXPECT_EQ(canvas->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(shapeAfterMoving({350, 250}, Qt::CrossCursor), Qt::CrossCursor);
 }
 
 TEST_F(AnnotationCanvasX11Test, ZoomKeysAndWheelKeepTheAnchor)
