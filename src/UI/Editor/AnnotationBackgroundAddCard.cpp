@@ -6,7 +6,7 @@
 #include <QPainter>
 
 AnnotationBackgroundAddCard::AnnotationBackgroundAddCard(const QString& title, QWidget* parent)
-    : QAbstractButton(parent)
+    : HoverTrackingButton(parent)
 {
     setFixedSize(sizeHint());
     setToolTip(title);
@@ -25,7 +25,7 @@ void AnnotationBackgroundAddCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF square = AnnotationBackgroundSwatch::squareRect();
-    const bool hovered = m_hovered && isEnabled();
+    const bool hovered = isHovered() && isEnabled();
     const QColor text = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
 
     QColor border = text;
@@ -48,16 +48,3 @@ void AnnotationBackgroundAddCard::paintEvent(QPaintEvent*)
     painter.drawLine(centre + QPointF(0, -5.5), centre + QPointF(0, 5.5));
 }
 
-void AnnotationBackgroundAddCard::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void AnnotationBackgroundAddCard::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}

@@ -11,7 +11,7 @@ constexpr double ringWidth = 2;
 }  // namespace
 
 AnnotationBackgroundSwatch::AnnotationBackgroundSwatch(const QString& title, ContentPainter content, QWidget* parent)
-    : QAbstractButton(parent)
+    : HoverTrackingButton(parent)
     , m_content(std::move(content))
 {
     setCheckable(true);
@@ -58,7 +58,7 @@ void AnnotationBackgroundSwatch::paintEvent(QPaintEvent*)
 
     // The border lies inside the edge.
     QColor border = palette().color(QPalette::WindowText);
-    border.setAlphaF(m_hovered && isEnabled() ? 0.35f : 0.12f);
+    border.setAlphaF(isHovered() && isEnabled() ? 0.35f : 0.12f);
     painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
@@ -70,16 +70,3 @@ void AnnotationBackgroundSwatch::paintEvent(QPaintEvent*)
     }
 }
 
-void AnnotationBackgroundSwatch::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void AnnotationBackgroundSwatch::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "UI/HoverTrackingButton.h"
 
 #include <functional>
 
 // One square cell of the Background panel's swatch grids: its content clipped to a rounded square (corner radius
 // 8), a 1-point border that rises from 12 % to 35 % of the text colour under the pointer, and, when checked, a
 // 2-point accent ring 3 points outside the square. The widget leaves room around the square for the ring.
-class AnnotationBackgroundSwatch final : public QAbstractButton
+class AnnotationBackgroundSwatch final : public HoverTrackingButton
 {
     Q_OBJECT
 
@@ -21,7 +21,6 @@ public:
     AnnotationBackgroundSwatch(const QString& title, ContentPainter content, QWidget* parent = nullptr);
 
     void setContent(ContentPainter content);
-    bool isHovered() const { return m_hovered; }
     // The square the content fills, in widget coordinates.
     static QRectF squareRect();
 
@@ -31,11 +30,8 @@ protected:
     // Checked follows the panel's state, not clicks: a click only runs the action.
     void nextCheckState() override {}
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     bool hitButton(const QPoint& position) const override;
 
 private:
     ContentPainter m_content;
-    bool m_hovered = false;
 };

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-AnnotationColorWell::AnnotationColorWell(const QString& title, QWidget* parent) : QAbstractButton(parent)
+AnnotationColorWell::AnnotationColorWell(const QString& title, QWidget* parent) : HoverTrackingButton(parent)
 {
     setToolTip(title);
     setAccessibleName(title);
@@ -36,21 +36,8 @@ void AnnotationColorWell::paintEvent(QPaintEvent*)
     opaque.setAlpha(255);  // the pickers choose colours without opacity
     painter.fillPath(shape, opaque);
     QColor border = palette().color(QPalette::WindowText);
-    border.setAlphaF(m_hovered || isDown() ? 0.45f : 0.2f);
+    border.setAlphaF(isHovered() || isDown() ? 0.45f : 0.2f);
     painter.setPen(QPen(border, 1));
     painter.drawPath(shape);
 }
 
-void AnnotationColorWell::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void AnnotationColorWell::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "UI/HoverTrackingButton.h"
 #include <QColor>
 
 // A colour picker's well: a small rounded rectangle filled with the colour, with a thin border that darkens under
 // the pointer. Clicking it is the caller's cue to open the colour panel; the well itself only shows the colour.
-class AnnotationColorWell final : public QAbstractButton
+class AnnotationColorWell final : public HoverTrackingButton
 {
     Q_OBJECT
 
@@ -14,16 +14,12 @@ public:
 
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
-    bool isHovered() const { return m_hovered; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QColor m_color = Qt::white;
-    bool m_hovered = false;
 };

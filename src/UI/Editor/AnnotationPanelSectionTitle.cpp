@@ -11,7 +11,7 @@ constexpr int titleRowHeight = 20;
 }  // namespace
 
 AnnotationPanelSectionTitle::AnnotationPanelSectionTitle(const QString& title, QWidget* parent)
-    : QAbstractButton(parent)
+    : HoverTrackingButton(parent)
 {
     setText(title);
     QFont titleFont = font();
@@ -49,7 +49,7 @@ void AnnotationPanelSectionTitle::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     // Primary under the pointer, secondary otherwise.
     QColor colour = palette().color(QPalette::WindowText);
-    if (!m_hovered)
+    if (!isHovered())
         colour.setAlphaF(0.62f);
     if (!isEnabled())
         colour = palette().color(QPalette::Disabled, QPalette::WindowText);
@@ -73,16 +73,3 @@ void AnnotationPanelSectionTitle::paintEvent(QPaintEvent*)
     painter.drawPath(chevron);
 }
 
-void AnnotationPanelSectionTitle::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void AnnotationPanelSectionTitle::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}

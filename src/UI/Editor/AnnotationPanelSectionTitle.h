@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "UI/HoverTrackingButton.h"
 
 // The title row of a collapsible panel section, 20 points high across the panel: the title (12-point semibold)
 // and a chevron that points down while expanded and right while collapsed (the section turns it in between while
 // it animates); brighter under the pointer. Accessibility reads "Collapsed" or "Expanded".
-class AnnotationPanelSectionTitle final : public QAbstractButton
+class AnnotationPanelSectionTitle final : public HoverTrackingButton
 {
     Q_OBJECT
 
@@ -19,10 +19,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     double m_chevronAngle = 0;
-    bool m_hovered = false;
 };

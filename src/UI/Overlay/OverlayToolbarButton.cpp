@@ -19,7 +19,7 @@ OverlayToolbarButton::Emphasis OverlayToolbarButton::Emphasis::danger()
 OverlayToolbarButton::OverlayToolbarButton(std::optional<CaptureSelectionAction> actionType, Style style,
                                            const QString& symbolName, const QString& title, Emphasis emphasis,
                                            QWidget* parent)
-    : QAbstractButton(parent)
+    : HoverTrackingButton(parent)
     , m_actionType(actionType)
     , m_style(style)
     , m_symbolName(symbolName)
@@ -63,22 +63,6 @@ QSize OverlayToolbarButton::sizeHint() const
     return {widthFor(m_style), 52};
 }
 
-void OverlayToolbarButton::enterEvent(QEnterEvent* event)
-{
-    if (isEnabled()) {
-        m_hovered = true;
-        update();
-    }
-    QAbstractButton::enterEvent(event);
-}
-
-void OverlayToolbarButton::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 QColor OverlayToolbarButton::iconTint() const
 {
     switch (m_emphasis.kind) {
@@ -110,7 +94,7 @@ void OverlayToolbarButton::paintEvent(QPaintEvent*)
     }
     if (isDown())
         painter.fillPath(shape, OverlayToolbarSpec::actionButtonPressedBackground());
-    else if (m_hovered)
+    else if (isHovered())
         painter.fillPath(shape, OverlayToolbarSpec::actionButtonHoverBackground());
 
     const double ratio = devicePixelRatioF();

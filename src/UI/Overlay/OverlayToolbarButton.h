@@ -2,14 +2,14 @@
 
 #include "Capture/CaptureSelectionAction.h"
 
-#include <QAbstractButton>
+#include "UI/HoverTrackingButton.h"
 #include <QColor>
 
 #include <optional>
 
 // An icon button of an overlay toolbar: 64 x 52 with a caption under the icon (action style), or a bare 9 x 52
 // cross (close style). It highlights on hover and press and clicks only when released inside, like any button.
-class OverlayToolbarButton : public QAbstractButton
+class OverlayToolbarButton : public HoverTrackingButton
 {
     Q_OBJECT
 
@@ -41,7 +41,6 @@ public:
     Style style() const { return m_style; }
     QString symbolName() const { return m_symbolName; }
     Emphasis emphasis() const { return m_emphasis; }
-    bool isHovered() const { return m_hovered; }
 
     void setEmphasis(const Emphasis& emphasis);
     void setSymbolName(const QString& symbolName);
@@ -52,8 +51,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QColor iconTint() const;
@@ -62,5 +59,4 @@ private:
     Style m_style;
     QString m_symbolName;
     Emphasis m_emphasis;
-    bool m_hovered = false;
 };
