@@ -8,6 +8,7 @@
 #include "UI/Editor/AnnotationColorPanelController.h"
 #include "UI/Editor/AnnotationColorWell.h"
 #include "UI/Editor/AnnotationPanelHeader.h"
+#include "UI/Editor/AnnotationPanelLayout.h"
 #include "UI/Editor/AnnotationPanelSection.h"
 #include "Utilities/L10n.h"
 
@@ -112,15 +113,6 @@ QWidget* colorPickerRow(const QString& title, AnnotationColorWell* well)
     return row;
 }
 
-QFrame* horizontalDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    return line;
-}
-
 }  // namespace
 
 QString AnnotationBackgroundPanel::pointText(double value)
@@ -150,17 +142,9 @@ AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& mode
     m_switch->setAccessibleName(L10n::tr("Background"));
     header->addTrailingWidget(m_switch);
     layout->addWidget(header);
-    layout->addWidget(horizontalDivider(this));
+    layout->addWidget(AnnotationPanelLayout::horizontalDivider(this));
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget(scroll);
-    auto* sections = new QVBoxLayout(body);
-    sections->setContentsMargins(10, 14, 10, 14);
-    sections->setSpacing(16);
-    scroll->setWidget(body);
+    const auto [scroll, sections] = AnnotationPanelLayout::scrollingSections(this, 10);
     layout->addWidget(scroll, 1);
 
     // Gradient.

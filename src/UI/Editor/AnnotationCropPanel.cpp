@@ -5,6 +5,7 @@
 #include "App/Editor/AnnotationEditorModel.h"
 #include "UI/Editor/AnnotationCropPresetButton.h"
 #include "UI/Editor/AnnotationPanelHeader.h"
+#include "UI/Editor/AnnotationPanelLayout.h"
 #include "UI/Editor/AnnotationPanelSection.h"
 #include "Utilities/L10n.h"
 
@@ -17,19 +18,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-
-QFrame* horizontalDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    return line;
-}
-
-}  // namespace
 
 AnnotationCropPanel::AnnotationCropPanel(AnnotationEditorModel& model, QWidget* parent)
     : QWidget(parent)
@@ -45,22 +33,14 @@ AnnotationCropPanel::AnnotationCropPanel(AnnotationEditorModel& model, QWidget* 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new AnnotationPanelHeader(L10n::tr("Crop"), this));
-    layout->addWidget(horizontalDivider(this));
+    layout->addWidget(AnnotationPanelLayout::horizontalDivider(this));
     layout->addWidget(m_body, 1);
 
     // Everything below the header exists only while a crop runs.
     auto* bodyLayout = new QVBoxLayout(m_body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(0);
-    auto* scroll = new QScrollArea(m_body);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    auto* sectionsWidget = new QWidget(scroll);
-    auto* sections = new QVBoxLayout(sectionsWidget);
-    sections->setContentsMargins(14, 14, 14, 14);
-    sections->setSpacing(16);
-    scroll->setWidget(sectionsWidget);
+    const auto [scroll, sections] = AnnotationPanelLayout::scrollingSections(m_body, 14);
     bodyLayout->addWidget(scroll, 1);
 
     auto* ratios = new QWidget;
@@ -105,7 +85,7 @@ AnnotationCropPanel::AnnotationCropPanel(AnnotationEditorModel& model, QWidget* 
     sections->addWidget(addSection(L10n::tr("Crop Size"), QStringLiteral("crop.size"), size));
     sections->addStretch();
 
-    bodyLayout->addWidget(horizontalDivider(m_body));
+    bodyLayout->addWidget(AnnotationPanelLayout::horizontalDivider(m_body));
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(12, 12, 12, 12);
     footer->addWidget(m_cancel);
