@@ -84,6 +84,17 @@ protected:
     ScrollingCaptureService service{testPlatform(), screens};
     std::optional<ScrollingCaptureService::Outcome> outcome;
 
+    // Shows the scrolling page where the capture region is and lets it settle.
+    bool showOverTheRegion(ScrollingPageWindow& window)
+    {
+        window.move(regionInRoot.topLeft());
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        pause(200);
+        return true;
+    }
+
     void SetUp() override
     {
         service.makeFrameSource = [this](const CaptureSelection& selection) -> std::shared_ptr<ScrollingFrameSourcing> {
@@ -179,10 +190,7 @@ TEST_F(ScrollingCaptureX11Test, AutoScrollThenDoneGivesThePageByteForByte)
 {
     const QImage page = textPage(regionInRoot.width(), visibleHeight + rowsPerClick * 25, 71);
     ScrollingPageWindow window(page, visibleHeight, rowsPerClick);
-    window.move(regionInRoot.topLeft());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    pause(200);
+    ASSERT_TRUE(showOverTheRegion(window));
 
     const auto session = startCapture(true);
     ScrollingCaptureControlPanelView* view = panelView();
@@ -211,10 +219,7 @@ TEST_F(ScrollingCaptureX11Test, ScrollingByHandWithTheWheelGivesTheSame)
 {
     const QImage page = textPage(regionInRoot.width(), visibleHeight + rowsPerClick * 12, 72);
     ScrollingPageWindow window(page, visibleHeight, rowsPerClick);
-    window.move(regionInRoot.topLeft());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    pause(200);
+    ASSERT_TRUE(showOverTheRegion(window));
 
     const auto session = startCapture(false);
     ScrollingCaptureControlPanelView* view = panelView();
@@ -237,10 +242,7 @@ TEST_F(ScrollingCaptureX11Test, CancelLeavesNothing)
 {
     const QImage page = textPage(regionInRoot.width(), visibleHeight + rowsPerClick * 6, 73);
     ScrollingPageWindow window(page, visibleHeight, rowsPerClick);
-    window.move(regionInRoot.topLeft());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    pause(200);
+    ASSERT_TRUE(showOverTheRegion(window));
 
     const auto session = startCapture(true);
     EXPECT_EQ(visibleChromeWindows(), 3);
