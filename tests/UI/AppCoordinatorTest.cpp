@@ -5,6 +5,7 @@
 #include "Shortcuts/SystemShortcutStore.h"
 #include "UI/AppCoordinator.h"
 #include "support/FakeGlobalKeyGrabber.h"
+#include "support/RecordingCaptureFlow.h"
 
 #include <QAction>
 #include <QCoroTimer>
@@ -13,19 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class RecordingCaptureFlow : public CaptureFlowing
-{
-public:
-    explicit RecordingCaptureFlow(QStringList& calls) : m_calls(calls) {}
-    void startCapture(CaptureMode mode) override { m_calls << mode.rawValue(); }
-    void startFullScreenCapture(std::optional<quint32>) override {}
-    void startAllInOneCapture() override {}
-    void replayLastCapture() override {}
-
-private:
-    QStringList& m_calls;
-};
 
 class AppCoordinatorTest : public ::testing::Test
 {

@@ -9,6 +9,7 @@
 #include "UI/HoverButton.h"
 #include "UI/Tray/StatusBarMenuController.h"
 #include "support/ProcessRunner.h"
+#include "support/RecordingCaptureFlow.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -19,19 +20,6 @@
 
 namespace {
 
-class CountingCaptureFlow : public CaptureFlowing
-{
-public:
-    explicit CountingCaptureFlow(QStringList& calls) : m_calls(calls) {}
-    void startCapture(CaptureMode mode) override { m_calls << mode.rawValue(); }
-    void startFullScreenCapture(std::optional<quint32>) override {}
-    void startAllInOneCapture() override {}
-    void replayLastCapture() override {}
-
-private:
-    QStringList& m_calls;
-};
-
 // The real tray icon and menu in the session's tray, with the real key grabs.
 TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
 {
@@ -39,7 +27,7 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
     QStringList calls;
     const auto defaults = UserDefaults::inMemory();
     AppPreferences preferences(*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }});
-    AppState state(preferences, {[&](AppState&) { return std::make_unique<CountingCaptureFlow>(calls); }, {}});
+    AppState state(preferences, {[&](AppState&) { return std::make_unique<RecordingCaptureFlow>(calls); }, {}});
     SystemShortcutStore store(*defaults);
     ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
     GlobalShortcuts shortcuts(store, GlobalKeyGrabber::create());
