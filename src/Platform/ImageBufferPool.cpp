@@ -1,8 +1,8 @@
 #include "Platform/ImageBufferPool.h"
 
-#include <QColorSpace>
+#include "Platform/LargePageMemory.h"
 
-#include <sys/mman.h>
+#include <QColorSpace>
 
 #include <algorithm>
 #include <cstring>
@@ -34,23 +34,6 @@ struct PooledBuffer
     size_t bytes;
 };
 
-size_t roundedToPages(size_t bytes)
-{
-    // Whole 2 MB steps, so that a buffer serves images of nearly the same size and can use huge pages.
-    constexpr size_t step = 2 * 1024 * 1024;
-    return (bytes + step - 1) / step * step;
-}
-
-void* mapBuffer(size_t bytes)
-{
-    void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        return nullptr;
-    // Fewer, larger page faults where the kernel allows it; no effect otherwise.
-    ::madvise(memory, bytes, MADV_HUGEPAGE);
-    return memory;
-}
-
 void releaseBuffer(void* info)
 {
     auto* buffer = static_cast<PooledBuffer*>(info);
@@ -65,7 +48,7 @@ void releaseBuffer(void* info)
         }
     }
     if (!keep)
-        ::munmap(buffer->memory, buffer->bytes);
+        LargePageMemory::unmap(buffer->memory, buffer->bytes);
     delete buffer;
 }
 
@@ -86,7 +69,7 @@ ImageBufferPool::~ImageBufferPool()
         m_state->keptBytes = 0;
     }
     for (const State::Buffer& buffer : kept)
-        ::munmap(buffer.memory, buffer.bytes);
+        LargePageMemory::unmap(buffer.memory, buffer.bytes);
 }
 
 qsizetype ImageBufferPool::keptBytes() const
@@ -105,7 +88,8 @@ QImage ImageBufferPool::image(int width, int height, QImage::Format format)
     if (depth < 8 || needed / height != bytesPerLine || needed < minimumPooledBytes)
         return QImage(width, height, format);
 
-    const size_t bytes = roundedToPages(size_t(needed));
+    // Whole huge pages, so that a buffer also serves images of nearly the same size.
+    const size_t bytes = LargePageMemory::roundedSize(size_t(needed));
     void* memory = nullptr;
     {
         // The smallest kept buffer that fits, so a small image does not take the memory a big one needs.
@@ -124,7 +108,7 @@ QImage ImageBufferPool::image(int width, int height, QImage::Format format)
             return QImage(static_cast<uchar*>(memory), width, height, bytesPerLine, format, releaseBuffer, info);
         }
     }
-    memory = mapBuffer(bytes);
+    memory = LargePageMemory::map(bytes);
     if (!memory)
         return QImage(width, height, format);
     auto* info = new PooledBuffer{m_state, memory, bytes};

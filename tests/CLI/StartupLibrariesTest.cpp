@@ -35,14 +35,14 @@ TEST(StartupLibrariesTest, VersionIsAnsweredWithoutLoadingTheProgram)
         EXPECT_FALSE(loaded.contains(QLatin1String(library))) << "version loads " << library;
 }
 
-TEST(StartupLibrariesTest, CommandsLoadNoWidgetsNorTheGuiPlatform)
+TEST(StartupLibrariesTest, CommandsLoadNoWidgetsNorTheGuiPlatformNorSounds)
 {
     QTemporaryDir folder;
     const QString image = folder.filePath(QStringLiteral("text.png"));
     ASSERT_TRUE(TextImages::render({QStringLiteral("No widgets")}).save(image, "PNG"));
     const QString loaded = loadedLibraries({QStringLiteral("capture-text"), QStringLiteral("--in"), image});
     ASSERT_TRUE(loaded.contains(QStringLiteral("libvx_commands.so"))) << "LD_DEBUG gave no list";
-    for (const char* library : {"libvx_program", "libvx_ui", "libQt6Widgets", "libqoffscreen"})
+    for (const char* library : {"libvx_program", "libvx_ui", "libQt6Widgets", "libqoffscreen", "libcanberra"})
         EXPECT_FALSE(loaded.contains(QLatin1String(library))) << "capture-text loads " << library;
 }
 

@@ -26,12 +26,13 @@ void ignoreWarning(png_structp, png_const_charp) { }
 
 Settings Settings::fast()
 {
-    // Measured on desktop-like 1080p content (bench/PngEncodeBench): the Sub filter with zlib level 1 keeps
-    // flat panels and text cheap to find, while the adaptive filter choice of the defaults costs most of the time.
+    // Measured on desktop-like 1080p content (bench/PngEncodeBench): the Sub filter keeps flat panels and text
+    // cheap to find, while the adaptive filter choice of the defaults costs most of the time. zlib's levels 1 to 3
+    // take the same time on screenshots; 3 makes files about 3% smaller.
     Settings settings;
-    settings.compressionLevel = 1;
+    settings.compressionLevel = 3;
     settings.filters = PNG_FILTER_SUB;
-    settings.memoryLevel = 9;
+    settings.memoryLevel = 8;
     settings.bufferSize = 256 * 1024;
     settings.threads = 0;
     return settings;

@@ -1,10 +1,12 @@
 #include "Platform/X11/XcbImageGrabber.h"
 
+#include "Platform/LargePageMemory.h"
 #include "Platform/X11/XcbConnection.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -187,13 +189,17 @@ bool XcbImageGrabber::ensureSegment(size_t bytes)
 
 QImage XcbImageGrabber::grab(const QRect& rect, QString* error)
 {
-    if (m_layout.isBgrx() && m_shmAvailable && isGrabbable(rect, nullptr) && readIntoSegment(rect, nullptr)) {
-        QImage image = takeSegmentAsImage(rect);
-        if (!image.isNull())
-            return image;
+    if (!isGrabbable(rect, error))
+        return {};
+    // A one-off grab reads over the socket into huge pages rather than into a new shared segment: the server
+    // would write the segment's fresh pages one by one, which costs far more than sending the pixels.
+    QImage image = LargePageMemory::image(rect.width(), rect.height(), QImage::Format_RGB32);
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("out of memory for a %1x%2 image").arg(rect.width()).arg(rect.height());
+        return {};
     }
-    QImage image;
-    if (!grabInto(rect, image, error))
+    if (!grabPlain(rect, image, error))
         return {};
     return image;
 }
@@ -222,9 +228,7 @@ bool XcbImageGrabber::grabInto(const QRect& rect, QImage& target, QString* error
     if (!isGrabbable(rect, error))
         return false;
     if (target.size() != rect.size() || target.format() != QImage::Format_RGB32) {
-        target = QImage(rect.size(), QImage::Format_RGB32);
-        if (!target.isNull())
-            populatePages(target.constBits(), size_t(target.sizeInBytes()), MADV_POPULATE_WRITE);
+        target = LargePageMemory::image(rect.width(), rect.height(), QImage::Format_RGB32);
     }
     if (target.isNull()) {
         if (error)
@@ -260,33 +264,6 @@ bool XcbImageGrabber::readIntoSegment(const QRect& rect, QString* error)
     return true;
 }
 
-QImage XcbImageGrabber::takeSegmentAsImage(const QRect& rect)
-{
-    uint8_t* pixels = m_shmAddress;
-    const int stride = rect.width() * 4;
-    QImage image(pixels, rect.width(), rect.height(), stride, QImage::Format_RGB32,
-                 [](void* address) { shmdt(address); }, pixels);
-    if (image.isNull())
-        return {};
-    // The image owns the memory now; the server lets go of it and the next grab makes a new segment.
-    xcb_shm_detach(m_connection.get(), m_segment);
-    xcb_flush(m_connection.get());
-    m_shmAddress = nullptr;
-    m_shmSize = 0;
-    m_shmId = -1;
-    // The rows are contiguous (and the segment page-aligned): one flat loop, two pixels per step, over a count
-    // held in a local. Sizes read through `rect` inside the loop would be reloaded after every store, which is
-    // what made this loop the slowest part of freezing a screen.
-    using PixelPair = uint64_t __attribute__((may_alias));
-    const size_t count = size_t(rect.width()) * size_t(rect.height());
-    auto* pairs = reinterpret_cast<PixelPair*>(pixels);
-    for (size_t i = 0; i < count / 2; ++i)
-        pairs[i] |= 0xff000000ff000000ull;
-    if (count % 2)
-        reinterpret_cast<uint32_t*>(pixels)[count - 1] |= 0xff000000u;
-    return image;
-}
-
 bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* error)
 {
     if (!readIntoSegment(rect, error))
@@ -297,17 +274,35 @@ bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* err
 
 bool XcbImageGrabber::grabPlain(const QRect& rect, QImage& target, QString* error)
 {
-    // GetImage replies are limited by the maximum request length: read in bands of rows.
+    // Small bands of rows, a few requested ahead: each reply is small enough for the allocator to serve from
+    // memory the previous band freed, and the server fills the next band while this one is copied.
+    constexpr uint64_t bandBytes = 96 * 1024;
+    constexpr int requestsAhead = 4;
     const int stride = m_layout.bytesPerLine(rect.width());
-    const uint32_t maximumBytes = xcb_get_maximum_request_length(m_connection.get()) * 4u;
-    const int bandRows = std::max(1, int(std::min<uint64_t>(uint64_t(rect.height()), (maximumBytes - 64) / uint64_t(stride))));
-    for (int top = 0; top < rect.height(); top += bandRows) {
+    const uint64_t maximumBytes = uint64_t(xcb_get_maximum_request_length(m_connection.get())) * 4u;
+    const uint64_t rowsByLength = (maximumBytes > 64 ? maximumBytes - 64 : 0) / uint64_t(stride);
+    const int bandRows = int(std::clamp<uint64_t>(std::min(bandBytes / uint64_t(stride), rowsByLength), 1,
+                                                  uint64_t(rect.height())));
+    const int bandCount = (rect.height() + bandRows - 1) / bandRows;
+    std::deque<xcb_get_image_cookie_t> pending;
+    int requested = 0;
+    const auto requestNext = [&] {
+        const int top = requested * bandRows;
+        const int rows = std::min(bandRows, rect.height() - top);
+        pending.push_back(xcb_get_image(m_connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection.root(),
+            int16_t(rect.x()), int16_t(rect.y() + top), uint16_t(rect.width()), uint16_t(rows), ~0u));
+        ++requested;
+    };
+    while (requested < std::min(requestsAhead, bandCount))
+        requestNext();
+    for (int band = 0; band < bandCount; ++band) {
+        const int top = band * bandRows;
         const int rows = std::min(bandRows, rect.height() - top);
         xcb_generic_error_t* xError = nullptr;
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(m_connection.get(),
-            xcb_get_image(m_connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection.root(), int16_t(rect.x()),
-                int16_t(rect.y() + top), uint16_t(rect.width()), uint16_t(rows), ~0u),
-            &xError);
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(m_connection.get(), pending.front(), &xError);
+        pending.pop_front();
+        if (requested < bandCount)
+            requestNext();
         if (!reply || xcb_get_image_data_length(reply) < int64_t(stride) * rows) {
             if (error) {
                 *error = xcb_connection_has_error(m_connection.get())
@@ -316,13 +311,16 @@ bool XcbImageGrabber::grabPlain(const QRect& rect, QImage& target, QString* erro
             }
             std::free(xError);
             std::free(reply);
+            // Replies still on their way are read and dropped, so that the connection stays usable.
+            for (const xcb_get_image_cookie_t& cookie : pending)
+                xcb_discard_reply(m_connection.get(), cookie.sequence);
             return false;
         }
-        QImage band(target.scanLine(top), rect.width(), rows, target.bytesPerLine(), QImage::Format_RGB32);
+        QImage rowsOfBand(target.scanLine(top), rect.width(), rows, target.bytesPerLine(), QImage::Format_RGB32);
         if (m_layout.isBgrx())
-            copyOpaque(xcb_get_image_data(reply), stride, band);
+            copyOpaque(xcb_get_image_data(reply), stride, rowsOfBand);
         else
-            m_layout.convertRows(xcb_get_image_data(reply), stride, band);
+            m_layout.convertRows(xcb_get_image_data(reply), stride, rowsOfBand);
         std::free(reply);
     }
     return true;

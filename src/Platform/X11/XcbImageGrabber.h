@@ -33,11 +33,10 @@ struct XcbPixelLayout
 };
 
 // Reads pixels of the root window (everything on the screen, as composited by the X server) into images.
-// MIT-SHM is used when the server offers it, with one shared segment kept and reused across grabInto() calls,
-// since a new segment per grab costs far more than the grab itself; grab() hands the segment over as the image's
-// memory instead of copying it (a fresh image's pages cost as much as a fresh segment's) and makes a new one next
-// time. Plain GetImage otherwise (remote displays). Screens of
-// another depth (16, 30) are read with GetImage and converted to 8 bits per channel.
+// grabInto(), which streams call again and again, uses MIT-SHM when the server offers it, with one shared segment
+// kept and reused across calls. A one-off grab() reads over the socket into an image in huge pages: a segment made
+// for one grab costs the server a page fault for every 4 KiB it writes, far more than sending the pixels. Plain
+// GetImage also serves remote displays and screens of another depth (16, 30), converted to 8 bits per channel.
 // One grabber belongs to one connection and one thread.
 class XcbImageGrabber
 {
@@ -60,7 +59,6 @@ private:
     bool ensureSegment(size_t bytes);
     void releaseSegment();
     bool readIntoSegment(const QRect& rect, QString* error);
-    QImage takeSegmentAsImage(const QRect& rect);
     bool grabShared(const QRect& rect, QImage& target, QString* error);
     bool grabPlain(const QRect& rect, QImage& target, QString* error);
 

@@ -173,6 +173,9 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollThenDoneGivesTheWholePage)
     ASSERT_TRUE(waitFor([&] { return chrome.hint == reachedEnd; }));
     EXPECT_FALSE(chrome.autoScrollActive);
     EXPECT_EQ(source->offset(), page.height() - frameHeight);
+    // The preview of the whole page follows its interval after the last step.
+    const int wholePagePreviewWidth = qRound(320.0 * 756 / page.height());
+    ASSERT_TRUE(waitFor([&] { return chrome.previews.back().width() == wholePagePreviewWidth; }));
 
     chrome.actions.done();
     EXPECT_EQ(session->lifecycleState(), State::finishing);
@@ -192,7 +195,7 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollThenDoneGivesTheWholePage)
     EXPECT_EQ(session->previewRequest().maxWidth, 190);
     EXPECT_EQ(session->previewRequest().maxHeight, 756);
     EXPECT_EQ(last.height(), 756);
-    EXPECT_EQ(last.width(), qRound(320.0 * 756 / page.height()));
+    EXPECT_EQ(last.width(), wholePagePreviewWidth);
 }
 
 TEST_F(ScrollingCaptureSessionTest, ScrollingByHandKeepsEveryRowUpToTheLastShortStep)
