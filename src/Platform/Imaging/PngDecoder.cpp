@@ -1,5 +1,7 @@
 #include "Platform/Imaging/PngDecoder.h"
 
+#include "Platform/LargePageMemory.h"
+
 #include <QColorSpace>
 
 #include <png.h>
@@ -114,7 +116,11 @@ Result decode(const QByteArray& data, qint64 maximumBytes)
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
-    *image = QImage(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // Big pictures go to huge pages: a 4K image in ordinary memory takes 8,000 page faults as its rows are written.
+    const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    constexpr png_uint_32 largePixels = 1024 * 1024;
+    *image = quint64(width) * height >= largePixels ? LargePageMemory::image(int(width), int(height), format)
+                                                     : QImage(int(width), int(height), format);
     if (image->isNull())
         png_error(png, "out of memory");
     rows->resize(height);
