@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // `vellumix` itself links no Qt and none of the program's libraries: `vellumix version`, which scripts and agents
@@ -40,8 +41,14 @@ int main(int argc, char** argv)
         return 1;
     bool ran = false;
     const int status = commandMain(argc, argv, &ran);
-    if (ran)
-        return status;
+    if (ran) {
+        // The command has finished its work, closed its files and torn down its application object. What is left
+        // is running the destructors of some sixty libraries, which pages their code in again and costs a short
+        // command a noticeable part of its time: the process ends here instead, once its output is out.
+        const bool flushed = std::fflush(stdout) == 0;
+        std::fflush(stderr);
+        std::_Exit(flushed ? status : 1);
+    }
     using ProgramMain = int (*)(int, char**);
     const auto programMain = reinterpret_cast<ProgramMain>(entryPoint("libvx_program.so", "vellumixProgramMain"));
     if (!programMain)

@@ -107,8 +107,10 @@ for round_index in range(rounds):
     order = order[round_index % len(order):] + order[:round_index % len(order)]
     for name in order:
         out = os.path.join(tmp, f"{name}-{round_index}.png")
+        # No timeout here: with one, Python polls for the child's end with sleeps that double up to 50 ms, and
+        # every time measured lands on the next poll (63, 113, 163 ms...). A blocking wait sees the end at once.
         start = time.perf_counter()
-        subprocess.run(available[name](out), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        subprocess.run(available[name](out), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         times[name].append(time.perf_counter() - start)
         sizes[name].append(os.path.getsize(out))
         os.remove(out)

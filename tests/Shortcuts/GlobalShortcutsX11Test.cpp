@@ -163,10 +163,13 @@ TEST_F(GlobalShortcutsX11Test, AGrabHeldByAnotherClientIsReported)
         << warnings.join("\n").toStdString();
     xcb_disconnect(other);
 
-    // Once the other program is gone, setting it again takes it.
-    store.setShortcut(std::nullopt, Name::captureWindow);
-    store.setShortcut(QKeySequence("Ctrl+Alt+K"), Name::captureWindow);
-    EXPECT_EQ(shortcuts->state(Name::captureWindow), GlobalShortcuts::State::active);
+    // Once the other program is gone, setting it again takes it. The server notices the other connection's end
+    // in its own time, so the setting is repeated until it has.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        store.setShortcut(std::nullopt, Name::captureWindow);
+        store.setShortcut(QKeySequence("Ctrl+Alt+K"), Name::captureWindow);
+        return shortcuts->state(Name::captureWindow) == GlobalShortcuts::State::active;
+    }));
     xdotool({"key", "ctrl+alt+k"});
     EXPECT_TRUE(waitForCalls({"Window"}));
 }

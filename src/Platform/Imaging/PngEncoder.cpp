@@ -28,11 +28,12 @@ Settings Settings::fast()
 {
     // Measured on desktop-like 1080p content (bench/PngEncodeBench): the Sub filter keeps flat panels and text
     // cheap to find, while the adaptive filter choice of the defaults costs most of the time. zlib's levels 1 to 3
-    // take the same time on screenshots; 3 makes files about 3% smaller.
+    // take the same time on screenshots; 3 makes files about 3% smaller. A small hash table (memory level 7) stays
+    // in cache: faster than the default and as small.
     Settings settings;
     settings.compressionLevel = 3;
     settings.filters = PNG_FILTER_SUB;
-    settings.memoryLevel = 8;
+    settings.memoryLevel = 7;
     settings.bufferSize = 256 * 1024;
     settings.threads = 0;
     return settings;

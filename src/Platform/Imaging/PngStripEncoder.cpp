@@ -27,12 +27,12 @@ struct Strip
     bool ok = false;
 };
 
-// deflate's working memory (window, hash chains, pending output: about 260 KiB at memLevel 8) for one strip,
+// deflate's working memory (window, hash chains, pending output: about 200 KiB at memLevel 7) for one strip,
 // carved from one mapping in huge pages shared by every strip of an image. From the allocator it would be fresh
 // 4 KiB pages on each strip's thread, hundreds of first-write faults per image.
 struct DeflateArena
 {
-    static constexpr size_t bytesPerStrip = 320 * 1024;
+    static constexpr size_t bytesPerStrip = 256 * 1024;
 
     char* next = nullptr;
     char* end = nullptr;
@@ -119,8 +119,9 @@ void compressStrip(const QImage& source, QImage::Format format, bool alpha, int 
     stream.zalloc = DeflateArena::allocate;
     stream.zfree = DeflateArena::release;
     stream.opaque = &arena;
-    // memLevel 8: on screenshots the smaller hash table that stays in cache is faster than 9 and compresses as well.
-    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    // memLevel 7: on screenshots a small hash table that stays in cache is faster than the default and compresses
+    // as well or better.
+    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 7, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
     strip.deflated.resize(qsizetype(deflateBound(&stream, uLong(strip.rawLength)) + 16));
     stream.next_out = reinterpret_cast<Bytef*>(strip.deflated.data());
