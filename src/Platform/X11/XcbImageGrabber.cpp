@@ -277,7 +277,7 @@ bool XcbImageGrabber::grabPlain(const QRect& rect, QImage& target, QString* erro
     // Small bands of rows, a few requested ahead: each reply is small enough for the allocator to serve from
     // memory the previous band freed, and the server fills the next band while this one is copied.
     constexpr uint64_t bandBytes = 96 * 1024;
-    constexpr int requestsAhead = 4;
+    constexpr int requestsAhead = 16;
     const int stride = m_layout.bytesPerLine(rect.width());
     const uint64_t maximumBytes = uint64_t(xcb_get_maximum_request_length(m_connection.get())) * 4u;
     const uint64_t rowsByLength = (maximumBytes > 64 ? maximumBytes - 64 : 0) / uint64_t(stride);
