@@ -1,28 +1,36 @@
 #include "Capture/CaptureSelectionRequest.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
+#include "Platform/ImageMemoryReuse.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
 #include "UI/Overlay/CaptureSelectionView.h"
 #include "UI/Overlay/CaptureSelectionWindow.h"
+#include "UI/Overlay/OwnWindowsWithdrawal.h"
 #include "UI/Overlay/SystemAreaSelector.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 // The selection overlay's two hot paths, on a real X server (run through bench/scripts/overlay-bench.sh, which
 // starts a private 3840 x 2160 Xvfb):
-//  - from the request to the first painted frame on two 1920 x 1080 monitors: freezing both displays, turning
-//    the images into pixmaps, mapping the windows and painting them;
+//  - from the request to the first frame on two 1920 x 1080 monitors: freezing both displays, mapping the windows,
+//    painting them and the X server showing the result; cold (the first capture of the application) and warm
+//    (a later one, with the overlay windows and shared memory kept from the one before);
 //  - a drag on a 4K monitor: the area repainted per pointer motion and the time to handle and paint it.
 
 namespace {
@@ -42,13 +50,25 @@ void setMonitors(bool twoFullHD)
     }
 }
 
-// The desktop the overlay runs on, as the application holds it.
+// The desktop the overlay runs on, as the application holds it: its own windows are withdrawn from captures.
 struct Desktop
 {
+    Desktop() { capture.setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdraw); }
+
     std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
     Screens screens{platform->createScreenSource()};
     ScreenCaptureService capture{*platform, screens};
 };
+
+// Waits until the X server has carried out every request sent so far (the windows' pixels included).
+void serverRoundTrip()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
 
 void spinUntil(const std::function<bool()>& condition)
 {
@@ -59,9 +79,90 @@ void spinUntil(const std::function<bool()>& condition)
     }
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One overlay showing through `selector`, as the all-in-one shortcut asks for it: the time from the request until
+// both monitors' first frames are painted, flushed and carried out by the X server. Cancels the overlay after.
+double firstFrameMilliseconds(SystemAreaSelector& selector)
+{
+    bool finished = false;
+    double elapsed = -1;
+    QElapsedTimer clock;
+    clock.start();
+    const auto runner = [&]() -> QCoro::Task<> {
+        co_await selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::freeform()));
+        finished = true;
+    };
+    auto task = runner();
+    // The windows are up once the displays are frozen; count their first frames. The second one's flush
+    // follows its paint in the same repaint, so a queued call after it sees both frames sent.
+    std::vector<QPointer<CaptureSelectionView>> views;
+    int painted = 0;
+    QObject context;
+    spinUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<CaptureSelectionWindow*>(widget);
+            if (!window || !window->isVisible()
+                || std::find(views.begin(), views.end(), window->selectionView()) != views.end())
+                continue;
+            views.emplace_back(window->selectionView());
+            QObject::connect(window->selectionView(), &CaptureSelectionView::firstFramePainted, &context, [&] {
+                if (++painted != 2)
+                    return;
+                QMetaObject::invokeMethod(&context, [&] {
+                    serverRoundTrip();
+                    elapsed = clock.nsecsElapsed() / 1e6;
+                }, Qt::QueuedConnection);
+            });
+        }
+        return elapsed >= 0;
+    });
+    if (!views.empty() && views.front() && views.front()->onCancel)
+        views.front()->onCancel();
+    spinUntil([&] { return finished; });
+    return elapsed;
+}
+
+// The median of the iterations beside the mean, and the machine's load while they ran.
+void reportFigures(benchmark::State& state, const std::vector<double>& milliseconds)
+{
+    state.counters["median_ms"] = median(milliseconds);
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        state.counters["loadavg_1min"] = load[0];
+}
+
 }  // namespace
 
-static void BM_OverlayFirstFrameTwoMonitors(benchmark::State& state)
+// Cold: every capture on a new desktop connection and selector, as the first one after the application starts
+// (no shared-memory segments and no overlay windows kept from an earlier capture).
+static void BM_OverlayFirstFrameTwoMonitorsCold(benchmark::State& state)
+{
+    setMonitors(true);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const Desktop desktop;
+        if (desktop.screens.all().size() != 2) {
+            state.SkipWithError("needs an X display where two monitors can be set");
+            return;
+        }
+        SystemAreaSelector selector(desktop.screens, desktop.capture);
+        times.push_back(firstFrameMilliseconds(selector));
+        state.SetIterationTime(times.back() / 1e3);
+    }
+    reportFigures(state, times);
+}
+BENCHMARK(BM_OverlayFirstFrameTwoMonitorsCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Warm: later captures of a running application, through the selector that showed the overlay before.
+static void BM_OverlayFirstFrameTwoMonitorsWarm(benchmark::State& state)
 {
     setMonitors(true);
     const Desktop desktop;
@@ -70,36 +171,15 @@ static void BM_OverlayFirstFrameTwoMonitors(benchmark::State& state)
         return;
     }
     SystemAreaSelector selector(desktop.screens, desktop.capture);
+    firstFrameMilliseconds(selector);
+    std::vector<double> times;
     for (auto _ : state) {
-        int painted = 0;
-        bool finished = false;
-        QElapsedTimer clock;
-        clock.start();
-        const auto runner = [&]() -> QCoro::Task<> {
-            co_await selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::freeform()));
-            finished = true;
-        };
-        auto task = runner();
-        // The windows exist once the displays are frozen; count their first frames.
-        std::vector<CaptureSelectionView*> views;
-        spinUntil([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* window = qobject_cast<CaptureSelectionWindow*>(widget);
-                if (window && window->isVisible()
-                    && std::find(views.begin(), views.end(), window->selectionView()) == views.end()) {
-                    views.push_back(window->selectionView());
-                    QObject::connect(window->selectionView(), &CaptureSelectionView::firstFramePainted, [&painted] { ++painted; });
-                }
-            }
-            return painted >= 2;
-        });
-        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        if (!views.empty() && views.front()->onCancel)
-            views.front()->onCancel();
-        spinUntil([&] { return finished; });
+        times.push_back(firstFrameMilliseconds(selector));
+        state.SetIterationTime(times.back() / 1e3);
     }
+    reportFigures(state, times);
 }
-BENCHMARK(BM_OverlayFirstFrameTwoMonitors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OverlayFirstFrameTwoMonitorsWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 static void BM_OverlayDragRedraw4K(benchmark::State& state)
 {
@@ -148,6 +228,7 @@ BENCHMARK(BM_OverlayDragRedraw4K)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    ImageMemoryReuse::keepLargeBuffersForReuse();  // as the application does at start
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

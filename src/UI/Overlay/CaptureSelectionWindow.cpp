@@ -15,19 +15,43 @@ QImage backdropImage(const std::optional<FrozenScreenFrame>& backdrop)
 
 }  // namespace
 
-CaptureSelectionWindow::CaptureSelectionWindow(const Screen& screen, const CaptureSelectionRequest& request,
-                                               const std::optional<FrozenScreenFrame>& backdrop,
-                                               CaptureSelectionView::Options options)
+CaptureSelectionWindow::CaptureSelectionWindow()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint)
-    , m_screen(screen)
 {
     setObjectName(QStringLiteral("captureSelectionWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+CaptureSelectionWindow::CaptureSelectionWindow(const Screen& screen, const CaptureSelectionRequest& request,
+                                               const std::optional<FrozenScreenFrame>& backdrop,
+                                               CaptureSelectionView::Options options)
+    : CaptureSelectionWindow()
+{
+    setContent(screen, request, backdrop, options);
+}
+
+void CaptureSelectionWindow::setContent(const Screen& screen, const CaptureSelectionRequest& request,
+                                        const std::optional<FrozenScreenFrame>& backdrop,
+                                        CaptureSelectionView::Options options)
+{
+    clearContent();
+    m_screen = screen;
     const QRect geometry(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()), int(screen.rootFrame.width()),
                          int(screen.rootFrame.height()));
     setGeometry(geometry);
     m_view = new CaptureSelectionView(geometry.size(), request, backdropImage(backdrop),
                                       backdrop ? backdrop->pointPixelScale : 1, options, this);
     m_view->move(0, 0);
+    m_view->show();
     setFocusProxy(m_view);
+}
+
+void CaptureSelectionWindow::clearContent()
+{
+    if (!m_view)
+        return;
+    setFocusProxy(nullptr);
+    m_view->hide();
+    m_view->deleteLater();
+    m_view = nullptr;
 }

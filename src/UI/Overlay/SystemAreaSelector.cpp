@@ -5,6 +5,7 @@
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
 #include "UI/Overlay/CaptureSelectionPresenter.h"
+#include "UI/Overlay/CaptureSelectionWindowPool.h"
 
 #include <memory>
 
@@ -58,6 +59,7 @@ SystemAreaSelector::SystemAreaSelector(const Screens& screens, DisplayCapture di
                                             co_return std::nullopt;
                                         }))
     , m_options(options)
+    , m_windows(std::make_shared<CaptureSelectionWindowPool>())
 {
 }
 
@@ -85,6 +87,7 @@ QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::presentOver
     if (!coversEveryScreen(request.backdrop, screens))
         display = co_await m_displayCapture();
     // Kept alive here until the user has answered.
-    auto presenter = std::make_shared<CaptureSelectionPresenter>(std::move(request), std::move(display), m_options);
+    auto presenter = std::make_shared<CaptureSelectionPresenter>(std::move(request), std::move(display), m_options,
+                                                                  m_windows);
     co_return co_await presenter->present(start, screens);
 }

@@ -8,14 +8,17 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class CaptureSelectionWindowPool;
 class ScreenCaptureService;
 class Screens;
 
 // The application's area selector: the selection overlay on every monitor, starting on the one under the
-// pointer. Holds no state between calls; each call shows a new overlay. Main thread.
+// pointer. Each call shows a new overlay; its windows are kept hidden for the next call, which then appears
+// without allocating them again. Main thread.
 class SystemAreaSelector : public AreaSelecting
 {
 public:
@@ -48,4 +51,5 @@ private:
     Present m_present;
     DisplayCapture m_displayCapture;
     CaptureSelectionView::Options m_options;
+    std::shared_ptr<CaptureSelectionWindowPool> m_windows;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Capture/Screen.h"
+
+#include <memory>
+#include <vector>
+
+class CaptureSelectionWindow;
+
+// The selection overlay's windows, kept hidden between showings. A full-screen window is costly the first time
+// it is painted: its backing store and the server's copy of it are new memory whose every page faults in once
+// (tens of ms per monitor on virtual machines, more than the painting itself). A kept window has both ready, so
+// a later overlay appears at the cost of one copy of each screen. Main thread.
+class CaptureSelectionWindowPool
+{
+public:
+    CaptureSelectionWindowPool();
+    ~CaptureSelectionWindowPool();
+    CaptureSelectionWindowPool(const CaptureSelectionWindowPool&) = delete;
+    CaptureSelectionWindowPool& operator=(const CaptureSelectionWindowPool&) = delete;
+
+    // A hidden window without content for `screen`: an idle one of the screen's size when there is one (its
+    // buffers fit as they are), else another idle one, else a new one. Owned by the pool; in use until given
+    // back.
+    CaptureSelectionWindow* take(const Screen& screen);
+    // Hides the window, lets go of its content and keeps it for a later take().
+    void giveBack(CaptureSelectionWindow* window);
+
+    size_t idleCount() const { return m_idle.size(); }
+
+private:
+    std::vector<std::unique_ptr<CaptureSelectionWindow>> m_windows;
+    std::vector<CaptureSelectionWindow*> m_idle;
+};
