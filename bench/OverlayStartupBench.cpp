@@ -79,6 +79,13 @@ void spinUntil(const std::function<bool()>& condition)
     }
 }
 
+void pause(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -160,6 +167,29 @@ static void BM_OverlayFirstFrameTwoMonitorsCold(benchmark::State& state)
     reportFigures(state, times);
 }
 BENCHMARK(BM_OverlayFirstFrameTwoMonitorsCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Prepared: the first capture after the application readied the overlay at start.
+static void BM_OverlayFirstFrameTwoMonitorsPrepared(benchmark::State& state)
+{
+    setMonitors(true);
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Desktop desktop;
+        if (desktop.screens.all().size() != 2) {
+            state.SkipWithError("needs an X display where two monitors can be set");
+            return;
+        }
+        SystemAreaSelector selector(desktop.screens, desktop.capture);
+        selector.prepare();
+        pause(500);  // the application prepares while idle, well before the first shortcut
+        state.ResumeTiming();
+        times.push_back(firstFrameMilliseconds(selector));
+        state.SetIterationTime(times.back() / 1e3);
+    }
+    reportFigures(state, times);
+}
+BENCHMARK(BM_OverlayFirstFrameTwoMonitorsPrepared)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Warm: later captures of a running application, through the selector that showed the overlay before.
 static void BM_OverlayFirstFrameTwoMonitorsWarm(benchmark::State& state)

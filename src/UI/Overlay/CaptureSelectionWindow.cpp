@@ -1,5 +1,8 @@
 #include "UI/Overlay/CaptureSelectionWindow.h"
 
+#include <QBackingStore>
+#include <QPainter>
+
 namespace {
 
 QImage backdropImage(const std::optional<FrozenScreenFrame>& backdrop)
@@ -54,4 +57,25 @@ void CaptureSelectionWindow::clearContent()
     m_view->hide();
     m_view->deleteLater();
     m_view = nullptr;
+}
+
+void CaptureSelectionWindow::prepareBuffers(const Screen& screen)
+{
+    if (isVisible())
+        return;
+    setGeometry(QRect(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()), int(screen.rootFrame.width()),
+                      int(screen.rootFrame.height())));
+    winId();
+    QBackingStore* store = backingStore();
+    if (!store)
+        return;
+    store->resize(size());
+    const QRegion everything(rect());
+    store->beginPaint(everything);
+    if (QPaintDevice* device = store->paintDevice()) {
+        QPainter painter(device);
+        painter.fillRect(rect(), Qt::black);
+    }
+    store->endPaint();
+    store->flush(everything);
 }

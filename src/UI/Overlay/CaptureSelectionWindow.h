@@ -29,6 +29,9 @@ public:
     // Lets go of the view and with it the frozen image; the view goes from the event loop, since this is usually
     // called from inside one of its handlers.
     void clearContent();
+    // Makes the (hidden) window's buffers for `screen` and writes them once, so that its first showing paints
+    // into memory that is already in place.
+    void prepareBuffers(const Screen& screen);
 
     const Screen& screen() const { return m_screen; }
     // Nothing between showings.

@@ -40,3 +40,22 @@ void CaptureSelectionWindowPool::giveBack(CaptureSelectionWindow* window)
     window->clearContent();
     m_idle.push_back(window);
 }
+
+bool CaptureSelectionWindowPool::isShowing() const
+{
+    return m_idle.size() != m_windows.size();
+}
+
+void CaptureSelectionWindowPool::prepare(const std::vector<Screen>& screens)
+{
+    if (isShowing())
+        return;
+    std::vector<CaptureSelectionWindow*> prepared;
+    for (const Screen& screen : screens) {
+        CaptureSelectionWindow* window = take(screen);
+        window->prepareBuffers(screen);
+        prepared.push_back(window);
+    }
+    for (CaptureSelectionWindow* window : prepared)
+        m_idle.push_back(window);
+}

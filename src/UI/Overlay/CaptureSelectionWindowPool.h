@@ -26,6 +26,12 @@ public:
     // Hides the window, lets go of its content and keeps it for a later take().
     void giveBack(CaptureSelectionWindow* window);
 
+    // An idle window for each of `screens` with its buffers made (see CaptureSelectionWindow::prepareBuffers);
+    // nothing while an overlay is up.
+    void prepare(const std::vector<Screen>& screens);
+    // Whether some window is in use.
+    bool isShowing() const;
+
     size_t idleCount() const { return m_idle.size(); }
 
 private:

@@ -45,6 +45,7 @@ SystemAreaSelector::SystemAreaSelector(const Screens& screens, const ScreenCaptu
                                        CaptureSelectionView::Options options)
     : SystemAreaSelector(screens, freezingWith(service), std::move(screenUnderCursor), std::move(present), options)
 {
+    m_prepareCapture = [&service] { service.prepareFreezing(); };
 }
 
 SystemAreaSelector::SystemAreaSelector(const Screens& screens, DisplayCapture displayCapture,
@@ -66,6 +67,15 @@ SystemAreaSelector::SystemAreaSelector(const Screens& screens, DisplayCapture di
 SystemAreaSelector::DisplayCapture SystemAreaSelector::freezingWith(const ScreenCaptureService& service)
 {
     return [&service] { return freezeEveryDisplay(service); };
+}
+
+void SystemAreaSelector::prepare()
+{
+    if (m_windows->isShowing())
+        return;
+    m_windows->prepare(m_screens.all());
+    if (m_prepareCapture)
+        m_prepareCapture();
 }
 
 QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::selectArea(CaptureSelectionRequest request)

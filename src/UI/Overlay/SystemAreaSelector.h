@@ -40,6 +40,11 @@ public:
     // Every display frozen through `service`; nothing when that fails (the overlay then paints them dark).
     static DisplayCapture freezingWith(const ScreenCaptureService& service);
 
+    // Readies what the next overlay needs, for a first showing nearly as quick as a later one: the windows of
+    // the connected screens with their buffers and, with a capture service, the grabber's memory (every display
+    // grabbed once and dropped). Shows nothing.
+    void prepare();
+
     // Throws AreaSelectionError::noDisplay, without showing anything, when no screen is connected.
     QCoro::Task<std::optional<AreaSelectionOutcome>> selectArea(CaptureSelectionRequest request) override;
 
@@ -50,6 +55,7 @@ private:
     ScreenUnderCursor m_screenUnderCursor;
     Present m_present;
     DisplayCapture m_displayCapture;
+    std::function<void()> m_prepareCapture;
     CaptureSelectionView::Options m_options;
     std::shared_ptr<CaptureSelectionWindowPool> m_windows;
 };

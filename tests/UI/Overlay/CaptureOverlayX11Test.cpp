@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 // Runs in a private X session of 3840 x 1080 split into two 1920 x 1080 monitors: L (primary, left) and R.
 using namespace OverlayX11Session;
@@ -116,6 +117,31 @@ bool dragFromTo(const QPoint& from, const QPoint& to)
     return xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"})
         && xdotool({"mousemove", QString::number((from.x() + to.x()) / 2), QString::number((from.y() + to.y()) / 2)})
         && xdotool({"mousemove", QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
+}
+
+// The pattern as the overlay shows it before anything is selected: under the dimming mask.
+QImage dimmed(const QImage& pattern)
+{
+    QImage image = pattern.convertToFormat(QImage::Format_RGB32);
+    QPainter(&image).fillRect(image.rect(), CaptureOverlayStyle::outerMaskColor());
+    return image;
+}
+
+// Waits until the screen shows `expected` at `area` (root pixels).
+bool screenShows(const QRect& area, const QImage& expected)
+{
+    return waitUntil([&] { return testPlatform().stillImageGrabber().grab(area) == expected; }, 5000);
+}
+
+std::vector<CaptureSelectionWindow*> allOverlayWindows()
+{
+    std::vector<CaptureSelectionWindow*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<CaptureSelectionWindow*>(widget))
+            windows.push_back(window);
+    }
+    std::sort(windows.begin(), windows.end());
+    return windows;
 }
 
 class CaptureOverlayX11 : public ::testing::Test
@@ -269,14 +295,7 @@ TEST_F(CaptureOverlayX11, PresetBadgeNamesThePresetInForce)
 TEST_F(CaptureOverlayX11, ALaterOverlayReusesItsWindowsAndShowsTheScreenOfItsOwnMoment)
 {
     const QRect area(2000, 100, 400, 300);  // on R
-    const auto dimmed = [](const QImage& pattern) {
-        QImage image = pattern.convertToFormat(QImage::Format_RGB32);
-        QPainter(&image).fillRect(image.rect(), CaptureOverlayStyle::outerMaskColor());
-        return image;
-    };
-    const auto shows = [area](const QImage& expected) {
-        return waitUntil([&] { return testPlatform().stillImageGrabber().grab(area) == expected; }, 5000);
-    };
+    const auto shows = [area](const QImage& expected) { return screenShows(area, expected); };
     SystemAreaSelector selector(*m_screens, *m_capture);
 
     auto before = std::make_unique<X11PatternWindow>(X11PatternWindow::Options{area, true, "vx-before", "VxBefore", "Before"});
@@ -313,6 +332,35 @@ TEST_F(CaptureOverlayX11, ALaterOverlayReusesItsWindowsAndShowsTheScreenOfItsOwn
     ASSERT_TRUE(waitUntil([&] { return second->finished; }));
     ASSERT_TRUE(second->value && *second->value);
     EXPECT_EQ((*second->value)->selection.frame, Rect(2050, 1080 - 350, 200, 200));
+    EXPECT_TRUE(waitUntil([] { return overlayWindows().empty() && keyboardIsFree(); }));
+}
+
+TEST_F(CaptureOverlayX11, PreparingShowsNothingAndTheFirstOverlayAppearsInThePreparedWindows)
+{
+    const QRect area(300, 200, 400, 300);  // on L
+    X11PatternWindow content({area, true, "vx-content", "VxContent", "Content"});
+    ASSERT_TRUE(content.waitUntilShown());
+    const std::vector<CaptureSelectionWindow*> before = allOverlayWindows();
+    SystemAreaSelector selector(*m_screens, *m_capture);
+
+    selector.prepare();
+    pause(200);
+    EXPECT_TRUE(overlayWindows().empty());
+    EXPECT_TRUE(keyboardIsFree());
+    EXPECT_TRUE(screenShows(area, content.pattern()));  // untouched by the preparation
+    const std::vector<CaptureSelectionWindow*> after = allOverlayWindows();
+    std::vector<CaptureSelectionWindow*> prepared;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(prepared));
+    ASSERT_EQ(prepared.size(), 2u);
+
+    auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(false, CapturePreset::freeform())));
+    ASSERT_TRUE(overlayIsUp());
+    std::vector<CaptureSelectionWindow*> shown = overlayWindows();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, prepared);
+    EXPECT_TRUE(screenShows(area, dimmed(content.pattern())));  // the capture, not what the preparation drew
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return running->finished; }));
     EXPECT_TRUE(waitUntil([] { return overlayWindows().empty() && keyboardIsFree(); }));
 }
 
