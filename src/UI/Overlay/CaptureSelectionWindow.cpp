@@ -16,6 +16,12 @@ QImage backdropImage(const std::optional<FrozenScreenFrame>& backdrop)
                                                             : backdrop->image.convertToFormat(QImage::Format_RGB32);
 }
 
+QRect rootGeometry(const Screen& screen)
+{
+    return QRect(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()), int(screen.rootFrame.width()),
+                 int(screen.rootFrame.height()));
+}
+
 }  // namespace
 
 CaptureSelectionWindow::CaptureSelectionWindow()
@@ -39,8 +45,7 @@ void CaptureSelectionWindow::setContent(const Screen& screen, const CaptureSelec
 {
     clearContent();
     m_screen = screen;
-    const QRect geometry(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()), int(screen.rootFrame.width()),
-                         int(screen.rootFrame.height()));
+    const QRect geometry = rootGeometry(screen);
     setGeometry(geometry);
     m_view = new CaptureSelectionView(geometry.size(), request, backdropImage(backdrop),
                                       backdrop ? backdrop->pointPixelScale : 1, options, this);
@@ -63,9 +68,9 @@ void CaptureSelectionWindow::prepareBuffers(const Screen& screen)
 {
     if (isVisible())
         return;
-    setGeometry(QRect(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()), int(screen.rootFrame.width()),
-                      int(screen.rootFrame.height())));
-    winId();
+    setGeometry(rootGeometry(screen));
+    winId();  // the native window, and with it the backing store
+    // Painted and sent once while unmapped: nothing reaches the screen, but the memory is in place.
     QBackingStore* store = backingStore();
     if (!store)
         return;

@@ -319,6 +319,7 @@ TEST_F(CaptureOverlayX11, ALaterOverlayReusesItsWindowsAndShowsTheScreenOfItsOwn
     std::sort(earlier.begin(), earlier.end());
     EXPECT_EQ(reused, earlier);
     EXPECT_TRUE(shows(dimmed(after.pattern())));
+    saveScreenshot(QStringLiteral("reused-windows"));
     CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
     ASSERT_TRUE(right);
     EXPECT_EQ(right->geometry(), QRect(1920, 0, 1920, 1080));
