@@ -79,6 +79,8 @@ void CaptureSelectionPresenter::showWindows(const Screen& start, const std::vect
         };
         m_windows.emplace_back(window);
     }
+    // Windows kept for monitors that are gone.
+    m_pool->releaseIdle();
     // The others first, then the start monitor's on top and focused, so it receives the keyboard.
     for (size_t i = 1; i < m_windows.size(); ++i)
         m_windows[i]->show();

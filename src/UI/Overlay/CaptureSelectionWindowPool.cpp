@@ -41,6 +41,19 @@ void CaptureSelectionWindowPool::giveBack(CaptureSelectionWindow* window)
     m_idle.push_back(window);
 }
 
+void CaptureSelectionWindowPool::releaseIdle()
+{
+    for (CaptureSelectionWindow* idle : m_idle) {
+        const auto owned = std::find_if(m_windows.begin(), m_windows.end(),
+                                        [idle](const std::unique_ptr<CaptureSelectionWindow>& w) { return w.get() == idle; });
+        if (owned != m_windows.end()) {
+            owned->release()->deleteLater();
+            m_windows.erase(owned);
+        }
+    }
+    m_idle.clear();
+}
+
 bool CaptureSelectionWindowPool::isShowing() const
 {
     return m_idle.size() != m_windows.size();

@@ -25,6 +25,8 @@ public:
     CaptureSelectionWindow* take(const Screen& screen);
     // Hides the window, lets go of its content and keeps it for a later take().
     void giveBack(CaptureSelectionWindow* window);
+    // Lets go of the idle windows (those of monitors no longer connected, once an overlay has taken its own).
+    void releaseIdle();
 
     // An idle window for each of `screens` with its buffers made (see CaptureSelectionWindow::prepareBuffers);
     // nothing while an overlay is up.
