@@ -10,8 +10,10 @@
 #include "UI/Overlay/SystemAreaSelector.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
@@ -19,11 +21,15 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The selection overlay's two hot paths, on a real X server (run through bench/scripts/overlay-bench.sh, which
@@ -95,12 +101,50 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// CPU time in ms of this process (all its threads) and of the X server, which does a share of the copying.
+struct CpuTime
+{
+    double process = 0;
+    double server = 0;
+};
+
+CpuTime cpuTime()
+{
+    CpuTime time;
+    timespec own {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
+    time.process = own.tv_sec * 1e3 + own.tv_nsec / 1e6;
+    // The server at the other end of Qt's connection (a local socket), from its /proc entry (10 ms ticks: only
+    // good as a mean over many showings).
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    if (!x11 || getsockopt(xcb_get_file_descriptor(x11->connection()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return time;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(peer.pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return time;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 12)
+        time.server = (fields[11].toDouble() + fields[12].toDouble()) * 1e3 / double(sysconf(_SC_CLK_TCK));
+    return time;
+}
+
+struct Showing
+{
+    double milliseconds = -1;  // wall time to the first frame
+    CpuTime cpu;               // spent over that time
+};
+
 // One overlay showing through `selector`, as the all-in-one shortcut asks for it: the time from the request until
 // both monitors' first frames are painted, flushed and carried out by the X server. Cancels the overlay after.
-double firstFrameMilliseconds(SystemAreaSelector& selector)
+Showing firstFrame(SystemAreaSelector& selector)
 {
     bool finished = false;
     double elapsed = -1;
+    CpuTime spent;
+    const CpuTime start = cpuTime();
     QElapsedTimer clock;
     clock.start();
     const auto runner = [&]() -> QCoro::Task<> {
@@ -126,6 +170,8 @@ double firstFrameMilliseconds(SystemAreaSelector& selector)
                 QMetaObject::invokeMethod(&context, [&] {
                     serverRoundTrip();
                     elapsed = clock.nsecsElapsed() / 1e6;
+                    const CpuTime end = cpuTime();
+                    spent = {end.process - start.process, end.server - start.server};
                 }, Qt::QueuedConnection);
             });
         }
@@ -134,60 +180,82 @@ double firstFrameMilliseconds(SystemAreaSelector& selector)
     if (!views.empty() && views.front() && views.front()->onCancel)
         views.front()->onCancel();
     spinUntil([&] { return finished; });
-    return elapsed;
+    return {elapsed, spent};
 }
 
-// The median of the iterations beside the mean, and the machine's load while they ran.
-void reportFigures(benchmark::State& state, const std::vector<double>& milliseconds)
+// The median of the iterations beside the mean, the CPU time per showing of this process and of the X server,
+// and the machine's load while they ran.
+void reportFigures(benchmark::State& state, const std::vector<Showing>& showings)
 {
+    std::vector<double> milliseconds;
+    CpuTime cpu;
+    for (const Showing& showing : showings) {
+        milliseconds.push_back(showing.milliseconds);
+        cpu.process += showing.cpu.process / double(showings.size());
+        cpu.server += showing.cpu.server / double(showings.size());
+    }
     state.counters["median_ms"] = median(milliseconds);
+    state.counters["cpu_ms"] = cpu.process;
+    state.counters["x_server_cpu_ms"] = cpu.server;
     double load[3] = {};
     if (getloadavg(load, 3) == 3)
         state.counters["loadavg_1min"] = load[0];
 }
 
-}  // namespace
+// One showing through a new desktop connection and selector, prepared as the application does shortly after
+// its start or not; what they leave behind is gone before the next showing. Nothing when two monitors cannot
+// be set.
+std::optional<Showing> firstFrameOnNewDesktop(benchmark::State& state, bool prepared)
+{
+    std::optional<Showing> showing;
+    {
+        const Desktop desktop;
+        if (desktop.screens.all().size() != 2)
+            return std::nullopt;
+        SystemAreaSelector selector(desktop.screens, desktop.capture);
+        if (prepared) {
+            state.PauseTiming();  // the preparation's CPU time is not the showing's
+            selector.prepare();
+            pause(500);  // the application prepares while idle, well before the first shortcut
+            state.ResumeTiming();
+        }
+        showing = firstFrame(selector);
+    }
+    // Windows go from the event loop: not within the next showing's time.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return showing;
+}
 
-// Cold: every capture on a new desktop connection and selector, as the first one after the application starts
-// (no shared-memory segments and no overlay windows kept from an earlier capture).
-static void BM_OverlayFirstFrameTwoMonitorsCold(benchmark::State& state)
+void measureOnNewDesktops(benchmark::State& state, bool prepared)
 {
     setMonitors(true);
-    std::vector<double> times;
+    std::vector<Showing> showings;
     for (auto _ : state) {
-        const Desktop desktop;
-        if (desktop.screens.all().size() != 2) {
+        const std::optional<Showing> showing = firstFrameOnNewDesktop(state, prepared);
+        if (!showing) {
             state.SkipWithError("needs an X display where two monitors can be set");
             return;
         }
-        SystemAreaSelector selector(desktop.screens, desktop.capture);
-        times.push_back(firstFrameMilliseconds(selector));
-        state.SetIterationTime(times.back() / 1e3);
+        showings.push_back(*showing);
+        state.SetIterationTime(showing->milliseconds / 1e3);
     }
-    reportFigures(state, times);
+    reportFigures(state, showings);
+}
+
+}  // namespace
+
+// Cold: the first capture of an application that has not prepared the overlay (no shared memory and no overlay
+// windows kept from earlier).
+static void BM_OverlayFirstFrameTwoMonitorsCold(benchmark::State& state)
+{
+    measureOnNewDesktops(state, false);
 }
 BENCHMARK(BM_OverlayFirstFrameTwoMonitorsCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Prepared: the first capture after the application readied the overlay at start.
+// Prepared: the first capture after the application prepared the overlay (shortly after its start).
 static void BM_OverlayFirstFrameTwoMonitorsPrepared(benchmark::State& state)
 {
-    setMonitors(true);
-    std::vector<double> times;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const Desktop desktop;
-        if (desktop.screens.all().size() != 2) {
-            state.SkipWithError("needs an X display where two monitors can be set");
-            return;
-        }
-        SystemAreaSelector selector(desktop.screens, desktop.capture);
-        selector.prepare();
-        pause(500);  // the application prepares while idle, well before the first shortcut
-        state.ResumeTiming();
-        times.push_back(firstFrameMilliseconds(selector));
-        state.SetIterationTime(times.back() / 1e3);
-    }
-    reportFigures(state, times);
+    measureOnNewDesktops(state, true);
 }
 BENCHMARK(BM_OverlayFirstFrameTwoMonitorsPrepared)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -201,13 +269,13 @@ static void BM_OverlayFirstFrameTwoMonitorsWarm(benchmark::State& state)
         return;
     }
     SystemAreaSelector selector(desktop.screens, desktop.capture);
-    firstFrameMilliseconds(selector);
-    std::vector<double> times;
+    firstFrame(selector);
+    std::vector<Showing> showings;
     for (auto _ : state) {
-        times.push_back(firstFrameMilliseconds(selector));
-        state.SetIterationTime(times.back() / 1e3);
+        showings.push_back(firstFrame(selector));
+        state.SetIterationTime(showings.back().milliseconds / 1e3);
     }
-    reportFigures(state, times);
+    reportFigures(state, showings);
 }
 BENCHMARK(BM_OverlayFirstFrameTwoMonitorsWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
