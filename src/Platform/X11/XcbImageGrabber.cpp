@@ -222,6 +222,10 @@ QImage XcbImageGrabber::lendSegmentAsImage(const XcbSegmentPool::Segment& segmen
 {
     uint8_t* pixels = segment.address;
     const size_t count = size_t(rect.width()) * size_t(rect.height());
+    // A new segment's pages, just written by the server, are mapped here in one call rather than one fault
+    // each in the loop below (that halves the loop's time on virtual machines).
+    if (segment.fresh)
+        populatePages(pixels, count * 4, MADV_POPULATE_READ);
     // The rows are contiguous (and the segment page-aligned): one flat loop, two pixels per step, over a count
     // held in a local. Sizes read through `rect` inside the loop would be reloaded after every store.
     using PixelPair = uint64_t __attribute__((may_alias));
@@ -240,7 +244,8 @@ bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* err
     const std::optional<XcbSegmentPool::Segment> segment = readIntoSegment(rect, error);
     if (!segment)
         return false;
-    populatePages(segment->address, size_t(rect.width()) * size_t(rect.height()) * 4, MADV_POPULATE_READ);
+    if (segment->fresh)
+        populatePages(segment->address, size_t(rect.width()) * size_t(rect.height()) * 4, MADV_POPULATE_READ);
     copyOpaque(segment->address, rect.width() * 4, target);
     m_segments.give(*segment);
     return true;

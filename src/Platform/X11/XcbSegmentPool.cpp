@@ -109,7 +109,8 @@ std::optional<XcbSegmentPool::Segment> XcbSegmentPool::take(size_t bytes)
             best = it;
     }
     if (best != m_free.end()) {
-        const Segment found = *best;
+        Segment found = *best;
+        found.fresh = false;
         m_free.erase(best);
         return found;
     }
@@ -133,7 +134,7 @@ std::optional<XcbSegmentPool::Segment> XcbSegmentPool::take(size_t bytes)
         shmdt(address);
         return std::nullopt;
     }
-    return Segment {segment, static_cast<uint8_t*>(address), bytes};
+    return Segment {segment, static_cast<uint8_t*>(address), bytes, true};
 }
 
 void XcbSegmentPool::give(const Segment& segment)

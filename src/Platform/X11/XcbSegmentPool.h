@@ -30,6 +30,7 @@ public:
         xcb_shm_seg_t id = 0;
         uint8_t* address = nullptr;
         size_t size = 0;
+        bool fresh = false;  // new: none of its pages is mapped here yet
     };
 
     XcbSegmentPool(XcbConnection& connection, size_t keptBytes);
