@@ -7,6 +7,8 @@
 #include "UI/Overlay/CaptureSelectionPresenter.h"
 #include "UI/Overlay/CaptureSelectionWindowPool.h"
 
+#include <QGuiApplication>
+
 #include <memory>
 
 namespace {
@@ -71,7 +73,8 @@ SystemAreaSelector::DisplayCapture SystemAreaSelector::freezingWith(const Screen
 
 void SystemAreaSelector::prepare()
 {
-    if (m_windows->isShowing())
+    // Only X servers have buffers worth making early (and other platforms have no capture to prepare).
+    if (m_windows->isShowing() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     m_windows->prepare(m_screens.all());
     if (m_prepareCapture)

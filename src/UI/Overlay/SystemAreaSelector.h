@@ -42,7 +42,7 @@ public:
 
     // Readies what the next overlay needs, for a first showing nearly as quick as a later one: the windows of
     // the connected screens with their buffers and, with a capture service, the grabber's memory (every display
-    // grabbed once and dropped). Shows nothing.
+    // grabbed once and dropped). Shows nothing; does nothing while an overlay is up or off X.
     void prepare();
 
     // Throws AreaSelectionError::noDisplay, without showing anything, when no screen is connected.
