@@ -43,7 +43,7 @@ struct XcbPixelLayout
 class XcbImageGrabber
 {
 public:
-    // Shared memory kept for reuse: the screens of a two-monitor 4K desktop and a spare.
+    // Shared memory kept for reuse: room for the screens of a three-monitor 4K desktop.
     static constexpr size_t keptSegmentBytes = size_t(160) * 1024 * 1024;
     // Smaller grabs are copied out of their segment instead of holding it.
     static constexpr size_t minimumLentBytes = size_t(1) * 1024 * 1024;
@@ -61,8 +61,6 @@ public:
     bool grabInto(const QRect& rect, QImage& target, QString* error = nullptr);
 
     bool usesSharedMemory() const { return m_shmAvailable; }
-    // Free segments waiting for the next grab (tests).
-    XcbSegmentPool& segments() { return m_segments; }
 
 private:
     bool isGrabbable(const QRect& rect, QString* error) const;

@@ -156,18 +156,3 @@ QImage XcbSegmentPool::lend(const Segment& segment, int width, int height, int b
         returnLease(lease);  // QImage runs no cleanup for an image it could not make
     return image;
 }
-
-size_t XcbSegmentPool::freeCount()
-{
-    collectReturns();
-    return m_free.size();
-}
-
-size_t XcbSegmentPool::freeBytes()
-{
-    collectReturns();
-    size_t bytes = 0;
-    for (const Segment& segment : m_free)
-        bytes += segment.size;
-    return bytes;
-}

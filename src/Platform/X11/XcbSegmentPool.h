@@ -47,10 +47,6 @@ public:
     // last copy of the image goes.
     QImage lend(const Segment& segment, int width, int height, int bytesPerLine, QImage::Format format);
 
-    // Free segments and their bytes (tests).
-    size_t freeCount();
-    size_t freeBytes();
-
     struct Returns;
 
 private:

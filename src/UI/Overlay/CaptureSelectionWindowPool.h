@@ -8,9 +8,10 @@
 class CaptureSelectionWindow;
 
 // The selection overlay's windows, kept hidden between showings. A full-screen window is costly the first time
-// it is painted: its backing store and the server's copy of it are new memory whose every page faults in once
-// (tens of ms per monitor on virtual machines, more than the painting itself). A kept window has both ready, so
-// a later overlay appears at the cost of one copy of each screen. Main thread.
+// it is shown: its backing store is new shared memory whose every page faults in once here as it is painted and
+// once in the X server as it reads it (tens of ms per monitor on virtual machines, far more than the painting
+// itself). A kept window has its memory in place, so a later overlay appears at the cost of one copy of each
+// screen. Main thread.
 class CaptureSelectionWindowPool
 {
 public:
@@ -33,8 +34,6 @@ public:
     void prepare(const std::vector<Screen>& screens);
     // Whether some window is in use.
     bool isShowing() const;
-
-    size_t idleCount() const { return m_idle.size(); }
 
 private:
     std::vector<std::unique_ptr<CaptureSelectionWindow>> m_windows;
