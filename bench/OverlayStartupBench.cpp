@@ -221,8 +221,11 @@ std::optional<Showing> firstFrameOnNewDesktop(benchmark::State& state, bool prep
         }
         showing = firstFrame(selector);
     }
-    // Windows go from the event loop: not within the next showing's time.
+    // Windows go from the event loop, and the X server frees what they and the connection held when it gets to
+    // it: neither within the next showing's time.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    serverRoundTrip();
+    pause(200);
     return showing;
 }
 
