@@ -379,7 +379,8 @@ QCoro::Task<AgentTargetList> ScreenCaptureService::agentTargets() const
 QCoro::Task<FrozenScreens> ScreenCaptureService::freezeScreens() const
 {
     const ShareableContent content = co_await shareableContent();
-    FrozenScreens frozen;
+    std::vector<std::pair<FrozenScreenFrame, ContentFilter>> displays;
+    bool excludesOwnWindows = false;
     for (const Screen& screen : m_screens.all()) {
         const std::optional<ContentDisplay> display = DisplayFilterFactory::matchingDisplay(screen, content);
         if (!display)
@@ -388,11 +389,45 @@ QCoro::Task<FrozenScreens> ScreenCaptureService::freezeScreens() const
         FrozenScreenFrame frame;
         frame.displayID = display->displayID;
         frame.screenFrame = screen.frame;
-        frame.image = co_await captureImage(filter, makeConfiguration(filter));
         frame.pointPixelScale = atLeastOne(filter.pointPixelScale());
-        frozen.frames.push_back(frame);
+        displays.emplace_back(frame, filter);
+        excludesOwnWindows = excludesOwnWindows || filter.excludesOwnApplication;
     }
-    if (frozen.frames.empty())
+    if (displays.empty())
         throw CaptureError::noDisplay();
+    // Our windows are withdrawn once for all displays: every withdrawal waits for the screen to settle.
+    OwnWindowsExclusion::Restore restore = [] {};
+    if (excludesOwnWindows)
+        restore = co_await OwnWindowsExclusion::withdraw(m_withdrawOwnWindows);
+    FrozenScreens frozen;
+    std::exception_ptr failure;
+    try {
+        for (auto& [frame, filter] : displays) {
+            frame.image = m_imageSource(filter, makeConfiguration(filter));
+            frozen.frames.push_back(frame);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    restore();
+    if (failure)
+        throw mapCaptureError(failure, QStringLiteral("capture.screenGrab"));
     co_return frozen;
+}
+
+void ScreenCaptureService::prepareFreezing() const
+{
+    try {
+        const ShareableContent content = m_contentSource();
+        // Held until all are taken, as a freeze holds them: each display's grab gets memory of its own.
+        std::vector<QImage> images;
+        for (const Screen& screen : m_screens.all()) {
+            if (const std::optional<ContentDisplay> display = DisplayFilterFactory::matchingDisplay(screen, content)) {
+                const ContentFilter filter = DisplayFilterFactory::createDisplayFilter(*display, content);
+                images.push_back(m_imageSource(filter, makeConfiguration(filter)));
+            }
+        }
+    } catch (...) {
+        // Only a head start: the first freeze reports what fails.
+    }
 }

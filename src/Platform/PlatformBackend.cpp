@@ -11,6 +11,8 @@
 
 PlatformBackend::~PlatformBackend() = default;
 
+void PlatformBackend::keepScreenMemoryForReuse() {}
+
 void PlatformBackend::markFloatingOverlay(quint64) {}
 
 std::optional<quint64> PlatformBackend::activeWindow()

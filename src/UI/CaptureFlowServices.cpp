@@ -22,6 +22,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -45,6 +46,9 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     : QObject(parent)
 {
     m_areaSelector = std::make_unique<SystemAreaSelector>(parts.screens, parts.captureService);
+    // The first overlay after the start appears about as quickly as later ones when its windows and the
+    // grabber's memory are made beforehand, while the application is idle.
+    QTimer::singleShot(overlayPreparationDelay, this, [this] { m_areaSelector->prepare(); });
     m_provider = std::make_unique<SystemScreenCaptureProvider>(parts.captureService, *m_areaSelector,
                                                                parts.platform.syntheticPointer(), parts.screens);
     m_admission = std::make_unique<CaptureHistoryAdmission>(parts.preferences, parts.overlays.history());

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 
 class AlertPresenting;
@@ -55,6 +56,9 @@ public:
         std::function<void(const QImage&)> onCaptureStored;
         std::function<void(const AllInOneModeSwitch::Request&)> onAllInOneModeSwitch;
     };
+
+    // How long after construction the selection overlay is prepared (SystemAreaSelector::prepare).
+    static constexpr std::chrono::milliseconds overlayPreparationDelay{1500};
 
     explicit CaptureFlowServices(Parts parts, QObject* parent = nullptr);
     ~CaptureFlowServices() override;

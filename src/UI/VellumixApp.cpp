@@ -35,6 +35,8 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     , m_notifications(std::make_unique<NotificationBus>())
     , m_defaults(parts.defaults ? std::move(parts.defaults) : UserDefaults::atFile(UserDefaults::standardFilePath()))
 {
+    // The application captures again and again: screen memory is kept ready between captures.
+    m_platform->keepScreenMemoryForReuse();
     m_screens = std::make_unique<Screens>(m_platform->createScreenSource(), m_notifications.get());
     // Stored settings are brought to their current form before anything reads them.
     PreferencesMigrator::run(*m_defaults, PreferencesMigrator::migrations(*m_screens));

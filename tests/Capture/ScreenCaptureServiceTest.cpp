@@ -61,6 +61,8 @@ protected:
             },
             [this](const ContentFilter& filter, const StreamConfiguration& configuration) {
                 m_filters.push_back(filter);
+                if (m_failImages)
+                    throw ScreenContentError(ScreenContentError::Kind::readFailed, QStringLiteral("no pixels"));
                 QImage image(configuration.width, configuration.height, QImage::Format_RGB32);
                 image.fill(filter.window ? Qt::red : Qt::blue);
                 return image;
@@ -88,6 +90,7 @@ protected:
     std::vector<ContentFilter> m_filters;
     int m_contentFetches = 0;
     int m_failingFetches = 0;
+    bool m_failImages = false;
     ScreenContentError::Kind m_failure = ScreenContentError::Kind::readFailed;
 };
 
@@ -321,4 +324,37 @@ TEST_F(ScreenCaptureServiceTest, OwnWindowsAreWithdrawnForDisplayCapturesOnly)
     m_content.windows.clear();  // no windows of ours on screen: nothing to withdraw
     waitForTask(service().captureDisplay(leftID));
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ScreenCaptureServiceTest, FreezingWithdrawsOwnWindowsOnceForAllDisplaysAndPreparingNotAtAll)
+{
+    std::vector<QString> events;
+    m_withdrawOwnWindows = [&events]() -> QCoro::Task<OwnWindowsExclusion::Restore> {
+        events.push_back("withdraw");
+        co_return [&events]() { events.push_back("restore"); };
+    };
+    m_content.ownProcessID = 77;
+    m_content.windows = {window(1, "Vellumix", "Pin", {0, 0, 100, 100}, 77)};
+
+    // Each withdrawal waits for the screen to settle: one for both displays.
+    const FrozenScreens frozen = waitForTask(service().freezeScreens());
+    ASSERT_EQ(frozen.frames.size(), 2u);
+    EXPECT_EQ(events, (std::vector<QString> {"withdraw", "restore"}));
+    EXPECT_EQ(m_filters.size(), 2u);
+
+    // Preparing grabs every display and keeps nothing, so nothing of ours needs to leave the screen.
+    events.clear();
+    m_filters.clear();
+    service().prepareFreezing();
+    EXPECT_TRUE(events.empty());
+    ASSERT_EQ(m_filters.size(), 2u);
+    EXPECT_EQ(m_filters[0].display.displayID, leftID);
+    EXPECT_EQ(m_filters[1].display.displayID, rightID);
+
+    // A failing grab still restores our windows and is reported as a capture error (here: access not granted).
+    m_failImages = true;
+    events.clear();
+    EXPECT_EQ(captureErrorOf(service().freezeScreens()), CaptureError::noPermission());
+    EXPECT_EQ(events, (std::vector<QString> {"withdraw", "restore"}));
+    service().prepareFreezing();  // quietly
 }

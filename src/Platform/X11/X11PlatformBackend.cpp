@@ -55,9 +55,18 @@ XcbConnection& X11PlatformBackend::mainConnection()
 ScreenGrabber& X11PlatformBackend::stillImageGrabber()
 {
     XcbConnection& connection = mainConnection();
-    if (!m_stillGrabber)
+    if (!m_stillGrabber) {
         m_stillGrabber = std::make_unique<XcbScreenGrabber>(connection);
+        m_stillGrabber->keepMemoryForReuse(m_keepsScreenMemory);
+    }
     return *m_stillGrabber;
+}
+
+void X11PlatformBackend::keepScreenMemoryForReuse()
+{
+    m_keepsScreenMemory = true;
+    if (m_stillGrabber)
+        m_stillGrabber->keepMemoryForReuse(true);
 }
 
 std::unique_ptr<ScreenGrabber> X11PlatformBackend::openStreamGrabber()
@@ -66,7 +75,9 @@ std::unique_ptr<ScreenGrabber> X11PlatformBackend::openStreamGrabber()
     std::unique_ptr<XcbConnection> connection = XcbCaptureConnection::openForCapture(&reason);
     if (!connection)
         throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable, reason);
-    return std::make_unique<XcbScreenGrabber>(std::move(connection));
+    auto grabber = std::make_unique<XcbScreenGrabber>(std::move(connection));
+    grabber->keepMemoryForReuse(true);  // a stream grabs until it stops
+    return grabber;
 }
 
 std::unique_ptr<CursorReader> X11PlatformBackend::openCursorReader()

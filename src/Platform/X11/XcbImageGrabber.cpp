@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <sys/ipc.h>
 #include <sys/mman.h>
-#include <sys/shm.h>
 #include <unistd.h>
 
 namespace {
@@ -130,6 +128,7 @@ void XcbPixelLayout::convertRows(const uint8_t* source, int sourceStride, QImage
 
 XcbImageGrabber::XcbImageGrabber(XcbConnection& connection)
     : m_connection(connection)
+    , m_segments(connection, keptSegmentBytes)
 {
     m_layout = XcbPixelLayout::ofRoot(connection);
     if (connection.hasExtension("MIT-SHM")) {
@@ -140,60 +139,24 @@ XcbImageGrabber::XcbImageGrabber(XcbConnection& connection)
     }
 }
 
-XcbImageGrabber::~XcbImageGrabber()
-{
-    releaseSegment();
-}
-
-void XcbImageGrabber::releaseSegment()
-{
-    if (m_shmAddress) {
-        xcb_shm_detach(m_connection.get(), m_segment);
-        xcb_flush(m_connection.get());
-        shmdt(m_shmAddress);
-    }
-    m_shmAddress = nullptr;
-    m_shmSize = 0;
-    m_shmId = -1;
-}
-
-bool XcbImageGrabber::ensureSegment(size_t bytes)
-{
-    if (m_shmAddress && m_shmSize >= bytes)
-        return true;
-    releaseSegment();
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0)
-        return false;
-    void* address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return false;
-    }
-    const xcb_shm_seg_t segment = xcb_generate_id(m_connection.get());
-    xcb_generic_error_t* error
-        = xcb_request_check(m_connection.get(), xcb_shm_attach_checked(m_connection.get(), segment, uint32_t(id), 0));
-    // Marked for removal at once: the segment disappears with its last user, even if we crash.
-    shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-        std::free(error);
-        shmdt(address);
-        return false;
-    }
-    m_segment = segment;
-    m_shmId = id;
-    m_shmAddress = static_cast<uint8_t*>(address);
-    m_shmSize = bytes;
-    return true;
-}
+XcbImageGrabber::~XcbImageGrabber() = default;
 
 QImage XcbImageGrabber::grab(const QRect& rect, QString* error)
 {
+    const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
+    if (bytes >= minimumLentBytes && m_layout.isBgrx() && m_shmAvailable && isGrabbable(rect, nullptr)
+        && (m_keepsMemory || m_segments.holdsFree(bytes))) {
+        if (const std::optional<XcbSegmentPool::Segment> segment = readIntoSegment(rect, nullptr)) {
+            QImage image = lendSegmentAsImage(*segment, rect);
+            if (!image.isNull())
+                return image;
+        }
+    }
     if (!isGrabbable(rect, error))
         return {};
-    // A one-off grab reads over the socket into huge pages rather than into a new shared segment: the server
-    // would write the segment's fresh pages one by one, which costs far more than sending the pixels.
-    QImage image = LargePageMemory::image(rect.width(), rect.height(), QImage::Format_RGB32);
+    // Huge pages for screen-sized images only: a small grab would hold a 2 MB mapping.
+    QImage image = bytes >= minimumLentBytes ? LargePageMemory::image(rect.width(), rect.height(), QImage::Format_RGB32)
+                                             : QImage(rect.size(), QImage::Format_RGB32);
     if (image.isNull()) {
         if (error)
             *error = QStringLiteral("out of memory for a %1x%2 image").arg(rect.width()).arg(rect.height());
@@ -241,34 +204,60 @@ bool XcbImageGrabber::grabInto(const QRect& rect, QImage& target, QString* error
     return grabPlain(rect, target, error);
 }
 
-bool XcbImageGrabber::readIntoSegment(const QRect& rect, QString* error)
+std::optional<XcbSegmentPool::Segment> XcbImageGrabber::readIntoSegment(const QRect& rect, QString* error)
 {
     const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
-    if (!ensureSegment(bytes)) {
+    const std::optional<XcbSegmentPool::Segment> segment = m_segments.take(bytes);
+    if (!segment) {
         m_shmAvailable = false;  // e.g. a server on another machine: use the socket from now on
-        return false;
+        return std::nullopt;
     }
     xcb_generic_error_t* xError = nullptr;
     xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(m_connection.get(),
         xcb_shm_get_image(m_connection.get(), m_connection.root(), int16_t(rect.x()), int16_t(rect.y()),
-            uint16_t(rect.width()), uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0),
+            uint16_t(rect.width()), uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
         &xError);
     if (!reply) {
         if (error)
             *error = QStringLiteral("X error %1 while reading the screen").arg(xError ? xError->error_code : 0);
         std::free(xError);
-        return false;
+        m_segments.give(*segment);
+        return std::nullopt;
     }
     std::free(reply);
-    populatePages(m_shmAddress, bytes, MADV_POPULATE_READ);
-    return true;
+    return segment;
+}
+
+QImage XcbImageGrabber::lendSegmentAsImage(const XcbSegmentPool::Segment& segment, const QRect& rect)
+{
+    uint8_t* pixels = segment.address;
+    const size_t count = size_t(rect.width()) * size_t(rect.height());
+    // A new segment's pages, just written by the server, are mapped here in one call rather than one fault
+    // each in the loop below (that halves the loop's time on virtual machines).
+    if (segment.fresh)
+        populatePages(pixels, count * 4, MADV_POPULATE_READ);
+    // The rows are contiguous (and the segment page-aligned): one flat loop, two pixels per step, over a count
+    // held in a local. Sizes read through `rect` inside the loop would be reloaded after every store.
+    using PixelPair = uint64_t __attribute__((may_alias));
+    auto* pairs = reinterpret_cast<PixelPair*>(pixels);
+    for (size_t i = 0; i < count / 2; ++i)
+        pairs[i] |= 0xff000000ff000000ull;
+    if (count % 2)
+        reinterpret_cast<uint32_t*>(pixels)[count - 1] |= 0xff000000u;
+    // The segment stays with the image until its last copy goes, and only then serves another grab.
+    QImage image = m_segments.lend(segment, rect.width(), rect.height(), rect.width() * 4, QImage::Format_RGB32);
+    return image;
 }
 
 bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* error)
 {
-    if (!readIntoSegment(rect, error))
+    const std::optional<XcbSegmentPool::Segment> segment = readIntoSegment(rect, error);
+    if (!segment)
         return false;
-    copyOpaque(m_shmAddress, rect.width() * 4, target);
+    if (segment->fresh)
+        populatePages(segment->address, size_t(rect.width()) * size_t(rect.height()) * 4, MADV_POPULATE_READ);
+    copyOpaque(segment->address, rect.width() * 4, target);
+    m_segments.give(*segment);
     return true;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "Platform/X11/XcbSegmentPool.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
 
-#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <optional>
 
 class XcbConnection;
 
@@ -33,40 +35,47 @@ struct XcbPixelLayout
 };
 
 // Reads pixels of the root window (everything on the screen, as composited by the X server) into images.
-// grabInto(), which streams call again and again, uses MIT-SHM when the server offers it, with one shared segment
-// kept and reused across calls. A one-off grab() reads over the socket into an image in huge pages: a segment made
-// for one grab costs the server a page fault for every 4 KiB it writes, far more than sending the pixels. Plain
-// GetImage also serves remote displays and screens of another depth (16, 30), converted to 8 bits per channel.
-// One grabber belongs to one connection and one thread.
+// MIT-SHM is used when the server offers it, through a pool of shared segments kept attached across grabs, since
+// a new segment costs far more than the grab itself. grab() hands a screen-sized segment over as the image's
+// memory instead of copying it; the segment serves another grab once the image is gone. A grabber that does not
+// keep memory for reuse (the command line, which grabs once) makes no segments: a grab that finds none free reads
+// over the socket into an image in huge pages, since the server would write a new segment's pages one fault at a
+// time. Plain GetImage also serves remote displays and screens of another depth (16, 30), converted to 8 bits
+// per channel. One grabber belongs to one connection and one thread; its images may go on any thread.
 class XcbImageGrabber
 {
 public:
+    // Shared memory kept for reuse: room for the screens of a three-monitor 4K desktop.
+    static constexpr size_t keptSegmentBytes = size_t(160) * 1024 * 1024;
+    // Smaller grabs are copied out of their segment instead of holding it.
+    static constexpr size_t minimumLentBytes = size_t(1) * 1024 * 1024;
+
     explicit XcbImageGrabber(XcbConnection& connection);
     ~XcbImageGrabber();
     XcbImageGrabber(const XcbImageGrabber&) = delete;
     XcbImageGrabber& operator=(const XcbImageGrabber&) = delete;
 
     // `rect` in root-window pixels; it must lie inside the root window. A null image with `error` filled on
-    // failure. The image is Format_RGB32 and owns its pixels.
+    // failure. The image is Format_RGB32 and owns its pixels (or a share of a pooled segment; never written by
+    // a later grab while it lives).
     QImage grab(const QRect& rect, QString* error = nullptr);
     // Same, into `target` (Format_RGB32 of the rect's size, reused across calls by streams).
     bool grabInto(const QRect& rect, QImage& target, QString* error = nullptr);
 
     bool usesSharedMemory() const { return m_shmAvailable; }
+    // Whether grabs make shared segments and keep them for the next grab (off by default).
+    void setKeepsMemoryForReuse(bool keeps) { m_keepsMemory = keeps; }
 
 private:
     bool isGrabbable(const QRect& rect, QString* error) const;
-    bool ensureSegment(size_t bytes);
-    void releaseSegment();
-    bool readIntoSegment(const QRect& rect, QString* error);
+    std::optional<XcbSegmentPool::Segment> readIntoSegment(const QRect& rect, QString* error);
+    QImage lendSegmentAsImage(const XcbSegmentPool::Segment& segment, const QRect& rect);
     bool grabShared(const QRect& rect, QImage& target, QString* error);
     bool grabPlain(const QRect& rect, QImage& target, QString* error);
 
     XcbConnection& m_connection;
     bool m_shmAvailable = false;
+    bool m_keepsMemory = false;
     XcbPixelLayout m_layout;
-    xcb_shm_seg_t m_segment = 0;
-    int m_shmId = -1;
-    uint8_t* m_shmAddress = nullptr;
-    size_t m_shmSize = 0;
+    XcbSegmentPool m_segments;
 };

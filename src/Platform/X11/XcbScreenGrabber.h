@@ -21,6 +21,9 @@ public:
     void grabInto(const QRect& rect, QImage& target) override;
     QImage grabWindow(quint32 windowID, const QSize& size, QString* reason) override;
 
+    // Whether grabs keep shared memory attached for the next one (see XcbImageGrabber).
+    void keepMemoryForReuse(bool keeps) { m_grabber.setKeepsMemoryForReuse(keeps); }
+
 private:
     std::unique_ptr<XcbConnection> m_owned;
     XcbConnection& m_connection;

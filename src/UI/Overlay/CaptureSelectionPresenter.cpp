@@ -3,6 +3,7 @@
 #include "Capture/Overlay/CaptureOverlayStyle.h"
 #include "Platform/InputGrab.h"
 #include "UI/Overlay/CaptureSelectionWindow.h"
+#include "UI/Overlay/CaptureSelectionWindowPool.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -28,10 +29,12 @@ std::optional<FrozenScreenFrame> backdropFor(const Screen& screen, const Capture
 }  // namespace
 
 CaptureSelectionPresenter::CaptureSelectionPresenter(CaptureSelectionRequest request, std::optional<FrozenScreens> display,
-                                                     CaptureSelectionView::Options options)
+                                                     CaptureSelectionView::Options options,
+                                                     std::shared_ptr<CaptureSelectionWindowPool> windows)
     : m_request(std::move(request))
     , m_display(std::move(display))
     , m_options(options)
+    , m_pool(windows ? std::move(windows) : std::make_shared<CaptureSelectionWindowPool>())
 {
     // Quitting while the overlay is up must not leave the pointer and keyboard grabbed.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { finish(std::nullopt); });
@@ -57,11 +60,11 @@ void CaptureSelectionPresenter::showWindows(const Screen& start, const std::vect
             ordered.push_back(screen);
     }
     for (const Screen& screen : ordered) {
-        auto window = std::make_unique<CaptureSelectionWindow>(screen, m_request, backdropFor(screen, m_request, m_display),
-                                                               m_options);
+        CaptureSelectionWindow* window = m_pool->take(screen);
+        window->setContent(screen, m_request, backdropFor(screen, m_request, m_display), m_options);
         CaptureSelectionView* view = window->selectionView();
         QPointer<CaptureSelectionPresenter> presenter(this);
-        QPointer<CaptureSelectionWindow> weakWindow(window.get());
+        QPointer<CaptureSelectionWindow> weakWindow(window);
         view->onConfirm = [presenter, weakWindow, screen](const Rect& rect, bool microphone, CaptureSelectionAction action) {
             if (!presenter || !weakWindow)
                 return;
@@ -74,8 +77,10 @@ void CaptureSelectionPresenter::showWindows(const Screen& start, const std::vect
             if (presenter)
                 presenter->finish(std::nullopt);
         };
-        m_windows.push_back(std::move(window));
+        m_windows.emplace_back(window);
     }
+    // Windows kept for monitors that are gone.
+    m_pool->releaseIdle();
     // The others first, then the start monitor's on top and focused, so it receives the keyboard.
     for (size_t i = 1; i < m_windows.size(); ++i)
         m_windows[i]->show();
@@ -94,7 +99,7 @@ QCoro::Task<void> CaptureSelectionPresenter::grabInput()
         co_return;
     }
     // A grab needs a viewable window: wait for the server to map it (normally one round trip).
-    QPointer<CaptureSelectionWindow> first(m_windows.front().get());
+    QPointer<CaptureSelectionWindow> first(m_windows.front());
     for (int attempt = 0; attempt < 200 && first && !m_result.isDelivered(); ++attempt) {
         if (first->windowHandle() && first->windowHandle()->isExposed())
             break;
@@ -112,11 +117,10 @@ void CaptureSelectionPresenter::finish(std::optional<AreaSelectionOutcome> outco
     if (m_result.isDelivered())
         return;
     m_grab.reset();
-    for (const auto& window : m_windows)
-        window->hide();
-    // Released from the event loop: finish() is usually called from inside one of these windows' handlers.
-    for (auto& window : m_windows)
-        window.release()->deleteLater();
+    // Hidden and kept for the next overlay; their views go from the event loop, since finish() is usually
+    // called from inside one of them.
+    for (const QPointer<CaptureSelectionWindow>& window : m_windows)
+        m_pool->giveBack(window);
     m_windows.clear();
     m_result.deliver(std::move(outcome));
 }

@@ -9,17 +9,20 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
 class CaptureSelectionWindow;
+class CaptureSelectionWindowPool;
 class InputGrab;
 
 // One showing of the selection overlay: a window on every monitor, the start monitor's first and focused, the
 // pointer and keyboard grabbed; the first confirm or cancel on any monitor ends it everywhere and releases the
-// grabs. Used once.
+// grabs. Used once; the windows come from `windows` and go back there at the end (a pool of its own when none
+// is given).
 class CaptureSelectionPresenter : public QObject
 {
     Q_OBJECT
@@ -28,7 +31,8 @@ public:
     // `display` paints monitors that the request's backdrop lacks (the live screen cannot show through
     // without a compositor); the outcome does not depend on it.
     CaptureSelectionPresenter(CaptureSelectionRequest request, std::optional<FrozenScreens> display,
-                              CaptureSelectionView::Options options = {});
+                              CaptureSelectionView::Options options = {},
+                              std::shared_ptr<CaptureSelectionWindowPool> windows = {});
     ~CaptureSelectionPresenter() override;
 
     // Shows the overlay on `screens` starting on `start` and waits for the user.
@@ -36,7 +40,7 @@ public:
     // Ends the overlay with `outcome`; later calls are ignored.
     void finish(std::optional<AreaSelectionOutcome> outcome);
 
-    const std::vector<std::unique_ptr<CaptureSelectionWindow>>& windows() const { return m_windows; }
+    const std::vector<QPointer<CaptureSelectionWindow>>& windows() const { return m_windows; }
     bool holdsInputGrab() const { return m_grab != nullptr; }
 
 signals:
@@ -51,6 +55,7 @@ private:
     std::optional<FrozenScreens> m_display;
     CaptureSelectionView::Options m_options;
     OneShotResult<std::optional<AreaSelectionOutcome>> m_result;
-    std::vector<std::unique_ptr<CaptureSelectionWindow>> m_windows;
+    std::shared_ptr<CaptureSelectionWindowPool> m_pool;
+    std::vector<QPointer<CaptureSelectionWindow>> m_windows;
     std::unique_ptr<InputGrab> m_grab;
 };

@@ -1,5 +1,8 @@
 #include "UI/Overlay/CaptureSelectionWindow.h"
 
+#include <QBackingStore>
+#include <QPainter>
+
 namespace {
 
 QImage backdropImage(const std::optional<FrozenScreenFrame>& backdrop)
@@ -13,21 +16,71 @@ QImage backdropImage(const std::optional<FrozenScreenFrame>& backdrop)
                                                             : backdrop->image.convertToFormat(QImage::Format_RGB32);
 }
 
+QRect rootGeometry(const Screen& screen)
+{
+    return QRect(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()), int(screen.rootFrame.width()),
+                 int(screen.rootFrame.height()));
+}
+
 }  // namespace
+
+CaptureSelectionWindow::CaptureSelectionWindow()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint)
+{
+    setObjectName(QStringLiteral("captureSelectionWindow"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
 
 CaptureSelectionWindow::CaptureSelectionWindow(const Screen& screen, const CaptureSelectionRequest& request,
                                                const std::optional<FrozenScreenFrame>& backdrop,
                                                CaptureSelectionView::Options options)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint)
-    , m_screen(screen)
+    : CaptureSelectionWindow()
 {
-    setObjectName(QStringLiteral("captureSelectionWindow"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    const QRect geometry(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()), int(screen.rootFrame.width()),
-                         int(screen.rootFrame.height()));
+    setContent(screen, request, backdrop, options);
+}
+
+void CaptureSelectionWindow::setContent(const Screen& screen, const CaptureSelectionRequest& request,
+                                        const std::optional<FrozenScreenFrame>& backdrop,
+                                        CaptureSelectionView::Options options)
+{
+    clearContent();
+    m_screen = screen;
+    const QRect geometry = rootGeometry(screen);
     setGeometry(geometry);
     m_view = new CaptureSelectionView(geometry.size(), request, backdropImage(backdrop),
                                       backdrop ? backdrop->pointPixelScale : 1, options, this);
     m_view->move(0, 0);
+    m_view->show();
     setFocusProxy(m_view);
+}
+
+void CaptureSelectionWindow::clearContent()
+{
+    if (!m_view)
+        return;
+    setFocusProxy(nullptr);
+    m_view->hide();
+    m_view->deleteLater();
+    m_view = nullptr;
+}
+
+void CaptureSelectionWindow::prepareBuffers(const Screen& screen)
+{
+    if (isVisible())
+        return;
+    setGeometry(rootGeometry(screen));
+    winId();  // the native window, and with it the backing store
+    // Painted and sent once while unmapped: nothing reaches the screen, but the memory is in place.
+    QBackingStore* store = backingStore();
+    if (!store)
+        return;
+    store->resize(size());
+    const QRegion everything(rect());
+    store->beginPaint(everything);
+    if (QPaintDevice* device = store->paintDevice()) {
+        QPainter painter(device);
+        painter.fillRect(rect(), Qt::black);
+    }
+    store->endPaint();
+    store->flush(everything);
 }

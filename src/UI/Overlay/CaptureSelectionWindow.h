@@ -4,24 +4,40 @@
 #include "Capture/Screen.h"
 #include "UI/Overlay/CaptureSelectionView.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 // One monitor's selection overlay: a full-screen, override-redirect window above everything (window managers
-// never restack or decorate it) whose only content is the selection view over the monitor's frozen image.
+// never restack or decorate it) whose only content is the selection view over the monitor's frozen image. It
+// can serve many showings (CaptureSelectionWindowPool keeps it hidden in between), each with a view of its own.
 class CaptureSelectionWindow : public QWidget
 {
     Q_OBJECT
 
 public:
+    // A hidden window without content, for setContent().
+    CaptureSelectionWindow();
+    // A hidden window with its content.
     CaptureSelectionWindow(const Screen& screen, const CaptureSelectionRequest& request,
                            const std::optional<FrozenScreenFrame>& backdrop, CaptureSelectionView::Options options);
 
+    // Places the (hidden) window over `screen` with a new selection view, in place of an earlier one.
+    void setContent(const Screen& screen, const CaptureSelectionRequest& request,
+                    const std::optional<FrozenScreenFrame>& backdrop, CaptureSelectionView::Options options);
+    // Lets go of the view and with it the frozen image; the view goes from the event loop, since this is usually
+    // called from inside one of its handlers.
+    void clearContent();
+    // Makes the (hidden) window's buffers for `screen` and writes them once, so that its first showing paints
+    // into memory that is already in place.
+    void prepareBuffers(const Screen& screen);
+
     const Screen& screen() const { return m_screen; }
+    // Nothing between showings.
     CaptureSelectionView* selectionView() const { return m_view; }
 
 private:
     Screen m_screen;
-    CaptureSelectionView* m_view;
+    QPointer<CaptureSelectionView> m_view;
 };

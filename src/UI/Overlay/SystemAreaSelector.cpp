@@ -5,6 +5,9 @@
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
 #include "UI/Overlay/CaptureSelectionPresenter.h"
+#include "UI/Overlay/CaptureSelectionWindowPool.h"
+
+#include <QGuiApplication>
 
 #include <memory>
 
@@ -44,6 +47,7 @@ SystemAreaSelector::SystemAreaSelector(const Screens& screens, const ScreenCaptu
                                        CaptureSelectionView::Options options)
     : SystemAreaSelector(screens, freezingWith(service), std::move(screenUnderCursor), std::move(present), options)
 {
+    m_prepareCapture = [&service] { service.prepareFreezing(); };
 }
 
 SystemAreaSelector::SystemAreaSelector(const Screens& screens, DisplayCapture displayCapture,
@@ -58,12 +62,23 @@ SystemAreaSelector::SystemAreaSelector(const Screens& screens, DisplayCapture di
                                             co_return std::nullopt;
                                         }))
     , m_options(options)
+    , m_windows(std::make_shared<CaptureSelectionWindowPool>())
 {
 }
 
 SystemAreaSelector::DisplayCapture SystemAreaSelector::freezingWith(const ScreenCaptureService& service)
 {
     return [&service] { return freezeEveryDisplay(service); };
+}
+
+void SystemAreaSelector::prepare()
+{
+    // Only X servers have buffers worth making early (and other platforms have no capture to prepare).
+    if (m_windows->isShowing() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    m_windows->prepare(m_screens.all());
+    if (m_prepareCapture)
+        m_prepareCapture();
 }
 
 QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::selectArea(CaptureSelectionRequest request)
@@ -85,6 +100,7 @@ QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::presentOver
     if (!coversEveryScreen(request.backdrop, screens))
         display = co_await m_displayCapture();
     // Kept alive here until the user has answered.
-    auto presenter = std::make_shared<CaptureSelectionPresenter>(std::move(request), std::move(display), m_options);
+    auto presenter = std::make_shared<CaptureSelectionPresenter>(std::move(request), std::move(display), m_options,
+                                                                  m_windows);
     co_return co_await presenter->present(start, screens);
 }

@@ -8,14 +8,17 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class CaptureSelectionWindowPool;
 class ScreenCaptureService;
 class Screens;
 
 // The application's area selector: the selection overlay on every monitor, starting on the one under the
-// pointer. Holds no state between calls; each call shows a new overlay. Main thread.
+// pointer. Each call shows a new overlay; its windows are kept hidden for the next call, which then appears
+// without allocating them again. Main thread.
 class SystemAreaSelector : public AreaSelecting
 {
 public:
@@ -37,6 +40,11 @@ public:
     // Every display frozen through `service`; nothing when that fails (the overlay then paints them dark).
     static DisplayCapture freezingWith(const ScreenCaptureService& service);
 
+    // Readies what the next overlay needs, for a first showing nearly as quick as a later one: the windows of
+    // the connected screens with their buffers and, with a capture service, the grabber's memory (every display
+    // grabbed once and dropped). Shows nothing; does nothing while an overlay is up or off X.
+    void prepare();
+
     // Throws AreaSelectionError::noDisplay, without showing anything, when no screen is connected.
     QCoro::Task<std::optional<AreaSelectionOutcome>> selectArea(CaptureSelectionRequest request) override;
 
@@ -47,5 +55,7 @@ private:
     ScreenUnderCursor m_screenUnderCursor;
     Present m_present;
     DisplayCapture m_displayCapture;
+    std::function<void()> m_prepareCapture;
     CaptureSelectionView::Options m_options;
+    std::shared_ptr<CaptureSelectionWindowPool> m_windows;
 };

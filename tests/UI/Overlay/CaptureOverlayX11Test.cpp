@@ -1,9 +1,11 @@
 #include "Capture/CaptureSelectionRequest.h"
+#include "Capture/Overlay/CaptureOverlayStyle.h"
 #include "Capture/Overlay/AreaSelectionError.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
 #include "Capture/ShareableContent.h"
 #include "Platform/PlatformBackend.h"
+#include "Platform/ScreenGrabber.h"
 #include "Platform/ScreenSource.h"
 #include "Platform/X11/XcbConnection.h"
 #include "UI/Overlay/CaptureFrameWindow.h"
@@ -23,11 +25,15 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 // Runs in a private X session of 3840 x 1080 split into two 1920 x 1080 monitors: L (primary, left) and R.
 using namespace OverlayX11Session;
@@ -111,6 +117,31 @@ bool dragFromTo(const QPoint& from, const QPoint& to)
     return xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"})
         && xdotool({"mousemove", QString::number((from.x() + to.x()) / 2), QString::number((from.y() + to.y()) / 2)})
         && xdotool({"mousemove", QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
+}
+
+// The pattern as the overlay shows it before anything is selected: under the dimming mask.
+QImage dimmed(const QImage& pattern)
+{
+    QImage image = pattern.convertToFormat(QImage::Format_RGB32);
+    QPainter(&image).fillRect(image.rect(), CaptureOverlayStyle::outerMaskColor());
+    return image;
+}
+
+// Waits until the screen shows `expected` at `area` (root pixels).
+bool screenShows(const QRect& area, const QImage& expected)
+{
+    return waitUntil([&] { return testPlatform().stillImageGrabber().grab(area) == expected; }, 5000);
+}
+
+std::vector<CaptureSelectionWindow*> allOverlayWindows()
+{
+    std::vector<CaptureSelectionWindow*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<CaptureSelectionWindow*>(widget))
+            windows.push_back(window);
+    }
+    std::sort(windows.begin(), windows.end());
+    return windows;
 }
 
 class CaptureOverlayX11 : public ::testing::Test
@@ -259,6 +290,79 @@ TEST_F(CaptureOverlayX11, PresetBadgeNamesThePresetInForce)
     EXPECT_EQ(right->selectionView()->toolbar()->presetBadge()->text(), QStringLiteral("1:1   R"));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     ASSERT_TRUE(waitUntil([&] { return running->finished; }));
+}
+
+TEST_F(CaptureOverlayX11, ALaterOverlayReusesItsWindowsAndShowsTheScreenOfItsOwnMoment)
+{
+    const QRect area(2000, 100, 400, 300);  // on R
+    const auto shows = [area](const QImage& expected) { return screenShows(area, expected); };
+    SystemAreaSelector selector(*m_screens, *m_capture);
+
+    auto before = std::make_unique<X11PatternWindow>(X11PatternWindow::Options{area, true, "vx-before", "VxBefore", "Before"});
+    ASSERT_TRUE(before->waitUntilShown());
+    auto first = start(selector.selectArea(CaptureSelectionRequest::allInOne(false, CapturePreset::freeform())));
+    ASSERT_TRUE(overlayIsUp());
+    const std::vector<CaptureSelectionWindow*> windows = overlayWindows();
+    EXPECT_TRUE(shows(dimmed(before->pattern())));
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return first->finished && overlayWindows().empty() && keyboardIsFree(); }));
+
+    // The screen changes between the two; the kept windows show the new one, never the old frame.
+    X11PatternWindow after({area, true, "vx-after", "VxAfter", "After"});
+    ASSERT_TRUE(after.waitUntilShown());
+    before.reset();
+    auto second = start(selector.selectArea(CaptureSelectionRequest::allInOne(false, CapturePreset::freeform())));
+    ASSERT_TRUE(overlayIsUp());
+    std::vector<CaptureSelectionWindow*> reused = overlayWindows();
+    std::sort(reused.begin(), reused.end());
+    std::vector<CaptureSelectionWindow*> earlier = windows;
+    std::sort(earlier.begin(), earlier.end());
+    EXPECT_EQ(reused, earlier);
+    EXPECT_TRUE(shows(dimmed(after.pattern())));
+    saveScreenshot(QStringLiteral("reused-windows"));
+    CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->geometry(), QRect(1920, 0, 1920, 1080));
+    EXPECT_FALSE(right->selectionView()->model().selection().has_value());  // nothing left of the first showing
+
+    ASSERT_TRUE(dragFromTo({2050, 150}, {2250, 350}));
+    ASSERT_TRUE(waitUntil([right] { return right->selectionView()->model().selection().has_value()
+                                           && right->selectionView()->model().interaction()
+                                               == CaptureSelectionModel::InteractionKind::none; }));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(waitUntil([&] { return second->finished; }));
+    ASSERT_TRUE(second->value && *second->value);
+    EXPECT_EQ((*second->value)->selection.frame, Rect(2050, 1080 - 350, 200, 200));
+    EXPECT_TRUE(waitUntil([] { return overlayWindows().empty() && keyboardIsFree(); }));
+}
+
+TEST_F(CaptureOverlayX11, PreparingShowsNothingAndTheFirstOverlayAppearsInThePreparedWindows)
+{
+    const QRect area(300, 200, 400, 300);  // on L
+    X11PatternWindow content({area, true, "vx-content", "VxContent", "Content"});
+    ASSERT_TRUE(content.waitUntilShown());
+    const std::vector<CaptureSelectionWindow*> before = allOverlayWindows();
+    SystemAreaSelector selector(*m_screens, *m_capture);
+
+    selector.prepare();
+    pause(200);
+    EXPECT_TRUE(overlayWindows().empty());
+    EXPECT_TRUE(keyboardIsFree());
+    EXPECT_TRUE(screenShows(area, content.pattern()));  // untouched by the preparation
+    const std::vector<CaptureSelectionWindow*> after = allOverlayWindows();
+    std::vector<CaptureSelectionWindow*> prepared;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(prepared));
+    ASSERT_EQ(prepared.size(), 2u);
+
+    auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(false, CapturePreset::freeform())));
+    ASSERT_TRUE(overlayIsUp());
+    std::vector<CaptureSelectionWindow*> shown = overlayWindows();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, prepared);
+    EXPECT_TRUE(screenShows(area, dimmed(content.pattern())));  // the capture, not what the preparation drew
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return running->finished; }));
+    EXPECT_TRUE(waitUntil([] { return overlayWindows().empty() && keyboardIsFree(); }));
 }
 
 TEST_F(CaptureOverlayX11, NoScreenIsAnErrorWithoutAWindow)
