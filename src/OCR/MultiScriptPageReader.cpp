@@ -1,0 +1,219 @@
+#include "OCR/MultiScriptPageReader.h"
+
+#include "OCR/TextLineMerger.h"
+#include "Platform/TextRecognitionEngines.h"
+
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+// What the other engines are to read, decided once the main reading is done.
+enum class OtherReadingPlan { undecided, nothing, doubtfulLines, wholePage };
+
+// Shared by the readings of one page; a reading that is called off may outlive read().
+struct PageReadingState
+{
+    QImage image;
+    int pixelsPerInch = 96;
+    std::atomic<OtherReadingPlan> plan{OtherReadingPlan::undecided};
+    std::mutex lock;
+    std::vector<QRect> doubtfulBoxes;  // Set before the plan becomes doubtfulLines.
+};
+
+struct OtherReading
+{
+    // The lines of a whole-page pass, else one line per doubtful box, in the boxes' order.
+    bool wholePage = false;
+    std::vector<RecognizedTextLine> lines;
+};
+
+struct MainReading
+{
+    std::vector<RecognizedTextLine> lines;
+    std::optional<std::string> error;
+};
+
+// A line read on its own is given some room around its box: single-line reading needs the glyphs' edges and a
+// little background.
+QRect lineReadingBox(const QRect& box)
+{
+    const int margin = std::max(4, box.height() / 3);
+    return box.adjusted(-margin, -margin, margin, margin);
+}
+
+OtherReading readDoubtfulLines(TextRecognitionEngine& engine, PageReadingState& state)
+{
+    std::vector<QRect> boxes;
+    {
+        const std::lock_guard guard(state.lock);
+        boxes = state.doubtfulBoxes;
+    }
+    OtherReading reading;
+    engine.setImage(state.image, state.pixelsPerInch);
+    for (const QRect& box : boxes)
+        reading.lines.push_back(engine.recognizeLine(lineReadingBox(box)));
+    return reading;
+}
+
+// Starts the engine (the slow part, done while the main reading runs), then reads what the plan asks for. While
+// the plan is undecided it reads the whole page, and drops that pass as soon as the plan turns out smaller.
+OtherReading readWithOtherScript(TextRecognitionEngines& engines, const QString& languages,
+                                 const std::shared_ptr<PageReadingState>& state)
+{
+    try {
+        if (state->plan.load() == OtherReadingPlan::nothing)
+            return {};
+        TextRecognitionEngine& engine = engines.forCurrentThread(languages);
+        OtherReadingPlan plan = state->plan.load();
+        if (plan == OtherReadingPlan::nothing)
+            return {};
+        if (plan == OtherReadingPlan::doubtfulLines)
+            return readDoubtfulLines(engine, *state);
+        const std::function<bool()> calledOff = [&state] {
+            const OtherReadingPlan now = state->plan.load();
+            return now == OtherReadingPlan::nothing || now == OtherReadingPlan::doubtfulLines;
+        };
+        engine.setImage(state->image, state->pixelsPerInch);
+        std::vector<RecognizedTextLine> page = engine.recognizePage(calledOff);
+        plan = state->plan.load();
+        if (plan == OtherReadingPlan::nothing)
+            return {};
+        if (plan == OtherReadingPlan::doubtfulLines && page.empty())
+            return readDoubtfulLines(engine, *state);
+        return {true, std::move(page)};
+    } catch (const std::exception&) {
+        // Without this script the page is still read by the others.
+        return {};
+    }
+}
+
+// Text whose lines are mostly lower than this (pixels) is read again at twice the size: the models read text of
+// about twice that height best, and drop or garble letters this small.
+constexpr int smallLineHeight = 11;
+// Only images up to this many pixels are enlarged; a larger page of small text is read as it is.
+constexpr qint64 largestEnlargedArea = 4096LL * 4096LL;
+
+bool hasMostlySmallText(const std::vector<RecognizedTextLine>& lines)
+{
+    if (lines.empty())
+        return false;
+    std::vector<int> heights;
+    for (const RecognizedTextLine& line : lines)
+        heights.push_back(line.box.height());
+    std::nth_element(heights.begin(), heights.begin() + qsizetype(heights.size() / 2), heights.end());
+    return heights[heights.size() / 2] < smallLineHeight;
+}
+
+QRect halved(const QRect& box)
+{
+    return QRect(QPoint(box.left() / 2, box.top() / 2), QPoint(box.right() / 2, box.bottom() / 2));
+}
+
+// The page as the main engine reads it: as it is, or enlarged when its text is small (in page coordinates).
+std::vector<RecognizedTextLine> readMainPage(TextRecognitionEngine& engine, const PageReadingState& state)
+{
+    engine.setImage(state.image, state.pixelsPerInch);
+    std::vector<RecognizedTextLine> lines = engine.recognizePage({});
+    const QSize enlarged = state.image.size() * 2;
+    if (!hasMostlySmallText(lines) || qint64(enlarged.width()) * enlarged.height() > largestEnlargedArea
+        || enlarged.width() > TextRecognitionEngine::largestSide || enlarged.height() > TextRecognitionEngine::largestSide)
+        return lines;
+    const QImage larger = state.image.scaled(enlarged, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    engine.setImage(larger, state.pixelsPerInch);
+    lines = engine.recognizePage({});
+    for (RecognizedTextLine& line : lines) {
+        line.box = halved(line.box);
+        for (RecognizedTextWord& word : line.words)
+            word.box = halved(word.box);
+    }
+    return lines;
+}
+
+qsizetype characters(const RecognizedTextLine& line)
+{
+    return line.text.trimmed().size();
+}
+
+}  // namespace
+
+std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image, int pixelsPerInch,
+                                                            const QString& mainLanguages,
+                                                            const QStringList& otherLanguages) const
+{
+    auto state = std::make_shared<PageReadingState>();
+    state->image = image;
+    state->pixelsPerInch = pixelsPerInch;
+
+    TextRecognitionEngines& engines = m_engines;
+    // The main reading is queued first, so that it runs first when the pool has fewer threads than readings.
+    QFuture<MainReading> mainFuture = QtConcurrent::run(&m_pool, [&engines, mainLanguages, state]() -> MainReading {
+        try {
+            return {readMainPage(engines.forCurrentThread(mainLanguages), *state), std::nullopt};
+        } catch (const std::exception& failure) {
+            return {{}, std::string(failure.what())};
+        }
+    });
+    std::vector<QFuture<OtherReading>> otherFutures;
+    for (const QString& languages : otherLanguages) {
+        otherFutures.push_back(QtConcurrent::run(
+            &m_pool, [&engines, languages, state] { return readWithOtherScript(engines, languages, state); }));
+    }
+
+    MainReading main = mainFuture.result();
+    if (main.error) {
+        state->plan = OtherReadingPlan::nothing;
+        throw TextRecognitionEngineError(*main.error);
+    }
+    std::vector<RecognizedTextLine>& lines = main.lines;
+    std::vector<std::size_t> doubtful;
+    qsizetype doubtfulCharacters = 0;
+    qsizetype allCharacters = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        allCharacters += characters(lines[i]);
+        if (TextLineMerger::isDoubtful(lines[i])) {
+            doubtful.push_back(i);
+            doubtfulCharacters += characters(lines[i]);
+        }
+    }
+    if (otherFutures.empty() || doubtful.empty()) {
+        // The other readings stop on their own; nothing waits for them.
+        state->plan = OtherReadingPlan::nothing;
+        return lines;
+    }
+    if (double(doubtfulCharacters) >= wholePageShare * double(allCharacters)) {
+        state->plan = OtherReadingPlan::wholePage;
+    } else {
+        {
+            const std::lock_guard guard(state->lock);
+            for (const std::size_t i : doubtful)
+                state->doubtfulBoxes.push_back(lines[i].box);
+        }
+        state->plan = OtherReadingPlan::doubtfulLines;
+    }
+
+    std::vector<OtherReading> others;
+    for (QFuture<OtherReading>& future : otherFutures)
+        others.push_back(future.result());
+    for (std::size_t k = 0; k < doubtful.size(); ++k) {
+        RecognizedTextLine& line = lines[doubtful[k]];
+        std::vector<std::vector<RecognizedTextWord>> readings;
+        for (const OtherReading& other : others) {
+            if (other.wholePage)
+                readings.push_back(TextLineMerger::wordsOnLine(line.box, other.lines));
+            else if (k < other.lines.size())
+                readings.push_back(other.lines[k].words);
+            else
+                readings.emplace_back();
+        }
+        line = TextLineMerger::merged(line, readings);
+    }
+    return lines;
+}

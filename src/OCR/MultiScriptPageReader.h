@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Platform/TextRecognitionEngine.h"
+
+#include <QImage>
+#include <QStringList>
+
+#include <vector>
+
+class QThreadPool;
+class TextRecognitionEngines;
+
+// Reads a page with the engine for its main script and lets engines for other scripts read what that one doubts.
+//
+// The other engines are started beside the main reading, so that their slow start overlaps it; each then reads
+// only what the main reading leaves in doubt: nothing when it doubts no line (the other readings are called off),
+// the doubtful lines one by one when they are a small part of the page, or the whole page when they are most of it
+// (a page in another script). Each doubtful line keeps the main reading where that is acceptable and takes the
+// other readings' spans where they read it better (TextLineMerger). Lines stay in the main reading's layout order.
+//
+// Blocking; call it off the GUI thread. The readings run on `pool`, whose threads keep their engines.
+class MultiScriptPageReader
+{
+public:
+    // `engines` and `pool` outlive the reader and every reading it starts (readings that are called off may end
+    // after read() returned).
+    MultiScriptPageReader(TextRecognitionEngines& engines, QThreadPool& pool)
+        : m_engines(engines)
+        , m_pool(pool)
+    {
+    }
+
+    // `image` is RGBA8888 or Grayscale8 and no larger than an engine can lay out. `mainLanguages` is the language
+    // set that reads the page ("eng"); `otherLanguages` are language sets for other scripts in order of preference
+    // ("chi_sim", "chi_tra"). Throws TextRecognitionEngineError when the main engine cannot run; another engine
+    // that cannot run is left out.
+    std::vector<RecognizedTextLine> read(const QImage& image, int pixelsPerInch, const QString& mainLanguages,
+                                         const QStringList& otherLanguages) const;
+
+    // The doubtful lines are read one by one while they hold less than this share of the page's characters.
+    static constexpr double wholePageShare = 0.5;
+
+private:
+    TextRecognitionEngines& m_engines;
+    QThreadPool& m_pool;
+};
