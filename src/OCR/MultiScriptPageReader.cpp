@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,9 +24,30 @@ struct PageReadingState
 {
     QImage image;
     int pixelsPerInch = 96;
+    // Read without the lock by the page passes' cancel checks; set under the lock.
     std::atomic<OtherReadingPlan> plan{OtherReadingPlan::undecided};
     std::mutex lock;
-    std::vector<QRect> doubtfulBoxes;  // Set before the plan becomes doubtfulLines.
+    std::condition_variable decided;
+    std::vector<QRect> doubtfulBoxes;  // Set with the plan doubtfulLines.
+
+    void decide(OtherReadingPlan chosen, std::vector<QRect> boxes = {})
+    {
+        {
+            const std::lock_guard guard(lock);
+            doubtfulBoxes = std::move(boxes);
+            plan = chosen;
+        }
+        decided.notify_all();
+    }
+
+    // Waits until read() decided, which it does as soon as the main reading is done. That reading never waits
+    // behind the ones waiting here: it is queued before them, so it starts first.
+    OtherReadingPlan awaitDecision()
+    {
+        std::unique_lock guard(lock);
+        decided.wait(guard, [this] { return plan.load() != OtherReadingPlan::undecided; });
+        return plan.load();
+    }
 };
 
 struct OtherReading
@@ -64,7 +86,8 @@ OtherReading readDoubtfulLines(TextRecognitionEngine& engine, PageReadingState& 
 }
 
 // Starts the engine (the slow part, done while the main reading runs), then reads what the plan asks for. While
-// the plan is undecided it reads the whole page, and drops that pass as soon as the plan turns out smaller.
+// the plan is undecided it reads the whole page, and drops that pass as soon as the plan turns out smaller. What it
+// returns follows from the plan alone, never from how fast either reading was.
 OtherReading readWithOtherScript(TextRecognitionEngines& engines, const QString& languages,
                                  const std::shared_ptr<PageReadingState>& state)
 {
@@ -72,23 +95,27 @@ OtherReading readWithOtherScript(TextRecognitionEngines& engines, const QString&
         if (state->plan.load() == OtherReadingPlan::nothing)
             return {};
         TextRecognitionEngine& engine = engines.forCurrentThread(languages);
-        OtherReadingPlan plan = state->plan.load();
-        if (plan == OtherReadingPlan::nothing)
-            return {};
-        if (plan == OtherReadingPlan::doubtfulLines)
+        std::vector<RecognizedTextLine> page;
+        if (state->plan.load() == OtherReadingPlan::undecided) {
+            const std::function<bool()> calledOff = [&state] {
+                const OtherReadingPlan now = state->plan.load();
+                return now == OtherReadingPlan::nothing || now == OtherReadingPlan::doubtfulLines;
+            };
+            engine.setImage(state->image, state->pixelsPerInch);
+            page = engine.recognizePage(calledOff);
+        }
+        switch (state->awaitDecision()) {
+        case OtherReadingPlan::doubtfulLines:
             return readDoubtfulLines(engine, *state);
-        const std::function<bool()> calledOff = [&state] {
-            const OtherReadingPlan now = state->plan.load();
-            return now == OtherReadingPlan::nothing || now == OtherReadingPlan::doubtfulLines;
-        };
-        engine.setImage(state->image, state->pixelsPerInch);
-        std::vector<RecognizedTextLine> page = engine.recognizePage(calledOff);
-        plan = state->plan.load();
-        if (plan == OtherReadingPlan::nothing)
+        case OtherReadingPlan::wholePage:
+            if (page.empty()) {
+                engine.setImage(state->image, state->pixelsPerInch);
+                page = engine.recognizePage({});
+            }
+            return {true, std::move(page)};
+        default:
             return {};
-        if (plan == OtherReadingPlan::doubtfulLines && page.empty())
-            return readDoubtfulLines(engine, *state);
-        return {true, std::move(page)};
+        }
     } catch (const std::exception&) {
         // Without this script the page is still read by the others.
         return {};
@@ -167,9 +194,15 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
             &m_pool, [&engines, languages, state] { return readWithOtherScript(engines, languages, state); }));
     }
 
+    // However read() ends, the other readings are told what to do, so that none waits for ever.
+    const std::unique_ptr<PageReadingState, void (*)(PageReadingState*)> decideOnExit(state.get(), [](PageReadingState* unfinished) {
+        if (unfinished->plan.load() == OtherReadingPlan::undecided)
+            unfinished->decide(OtherReadingPlan::nothing);
+    });
+
     MainReading main = mainFuture.result();
     if (main.error) {
-        state->plan = OtherReadingPlan::nothing;
+        state->decide(OtherReadingPlan::nothing);
         throw TextRecognitionEngineError(*main.error);
     }
     std::vector<RecognizedTextLine>& lines = main.lines;
@@ -185,18 +218,16 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
     }
     if (otherFutures.empty() || doubtful.empty()) {
         // The other readings stop on their own; nothing waits for them.
-        state->plan = OtherReadingPlan::nothing;
+        state->decide(OtherReadingPlan::nothing);
         return lines;
     }
     if (double(doubtfulCharacters) >= wholePageShare * double(allCharacters)) {
-        state->plan = OtherReadingPlan::wholePage;
+        state->decide(OtherReadingPlan::wholePage);
     } else {
-        {
-            const std::lock_guard guard(state->lock);
-            for (const std::size_t i : doubtful)
-                state->doubtfulBoxes.push_back(lines[i].box);
-        }
-        state->plan = OtherReadingPlan::doubtfulLines;
+        std::vector<QRect> boxes;
+        for (const std::size_t i : doubtful)
+            boxes.push_back(lines[i].box);
+        state->decide(OtherReadingPlan::doubtfulLines, std::move(boxes));
     }
 
     std::vector<OtherReading> others;
