@@ -104,7 +104,7 @@ std::vector<RecognizedTextWord> TextLineMerger::wordsOnLine(const QRect& box, co
 RecognizedTextLine TextLineMerger::merged(const RecognizedTextLine& line,
                                           const std::vector<std::vector<RecognizedTextWord>>& others)
 {
-    // Readings in order of preference: the one the line is read in first, then the others in their order.
+    // The main reading first, then the others in their order of preference.
     std::vector<std::vector<RecognizedTextWord>> readings{line.words};
     for (const std::vector<RecognizedTextWord>& other : others) {
         std::vector<RecognizedTextWord> onLine;
@@ -114,13 +114,18 @@ RecognizedTextLine TextLineMerger::merged(const RecognizedTextLine& line,
         }
         readings.push_back(std::move(onLine));
     }
-    bool readInOtherScript = false;
-    for (std::size_t reading = 1; reading < readings.size(); ++reading) {
-        if (otherScriptShare(readings[reading]) >= otherScriptLineShare) {
-            std::rotate(readings.begin(), readings.begin() + qsizetype(reading), readings.begin() + qsizetype(reading) + 1);
-            readInOtherScript = true;
-            break;
-        }
+    // The reading the line's doubtful spans are read in: the first that puts the line in its own script, else
+    // the main one.
+    std::size_t preferred = 0;
+    for (std::size_t reading = 1; reading < readings.size() && preferred == 0; ++reading) {
+        if (otherScriptShare(readings[reading]) >= otherScriptLineShare)
+            preferred = reading;
+    }
+    const bool readInOtherScript = preferred != 0;
+    std::vector<std::size_t> order{preferred};
+    for (std::size_t reading = 0; reading < readings.size(); ++reading) {
+        if (reading != preferred)
+            order.push_back(reading);
     }
 
     std::vector<ReadingWord> all;
@@ -147,14 +152,16 @@ RecognizedTextLine TextLineMerger::merged(const RecognizedTextLine& line,
     }
 
     std::vector<RecognizedTextWord> chosen;
-    bool changed = readInOtherScript;
+    bool changed = false;
     for (const std::vector<ReadingWord>& span : spans) {
         std::vector<std::vector<RecognizedTextWord>> byReading(readings.size());
         for (const ReadingWord& word : span)
             byReading[word.reading].push_back(word.word);
+        // The main reading stays where it is sure.
         std::size_t pick = 0;
         if (!isAcceptable(byReading[0])) {
-            for (std::size_t reading = 1; reading < byReading.size(); ++reading) {
+            pick = preferred;
+            for (const std::size_t reading : order) {
                 if (isAcceptable(byReading[reading])
                     && (readInOtherScript || otherScriptShare(byReading[reading]) >= otherScriptSpanShare)) {
                     pick = reading;

@@ -7,12 +7,12 @@
 // Combines readings of the same text line by engines for different scripts, much as a multi-language engine picks
 // a language per stretch of a line.
 //
-// The line is read in another script when one of the other readings puts a good part of it in its own script
-// (the first such reading); else in the main script. That reading is cut into spans at the gaps that every
-// reading shares, and a span it reads below acceptableConfidence is taken from the first other reading that reads
-// it acceptably. The models of one script also read the letters of another, confidently and often wrongly ("0CR"
-// for "OCR", "十" for "+"): a line read in the main script therefore only takes spans that another reading puts
-// mostly in its own script. A doubtful span that no reading may replace stays as it was read.
+// The line is cut into spans at the gaps that every reading shares. Where the main reading is acceptable it stays.
+// A doubtful span is taken from the first reading that reads it acceptably, asking first the reading that puts a
+// good part of the line in its own script, if any. The models of one script also read the letters of another,
+// confidently and often wrongly ("0CR" for "OCR", "十" for "+"): in a line that no other reading puts in its
+// script, a span is therefore only taken from a reading that puts that span mostly in its script. A doubtful span
+// that nothing may replace stays as the reading asked first read it.
 //
 // Pure functions; any thread.
 class TextLineMerger
