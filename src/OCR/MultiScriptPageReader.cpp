@@ -19,12 +19,10 @@ namespace {
 // What the other engines are to read, decided once the main reading is done.
 enum class OtherReadingPlan { undecided, nothing, doubtfulLines, wholePage };
 
-// Shared by the readings of one page; a reading that is called off may outlive read().
-struct PageReadingState
+// What one other engine is to read, decided by read() once the readings before it are merged.
+struct OtherReadingDecision
 {
-    QImage image;
-    int pixelsPerInch = 96;
-    // Read without the lock by the page passes' cancel checks; set under the lock.
+    // Read without the lock by the page pass's cancel check; set under the lock.
     std::atomic<OtherReadingPlan> plan{OtherReadingPlan::undecided};
     std::mutex lock;
     std::condition_variable decided;
@@ -34,19 +32,49 @@ struct PageReadingState
     {
         {
             const std::lock_guard guard(lock);
+            if (plan.load() != OtherReadingPlan::undecided)
+                return;
             doubtfulBoxes = std::move(boxes);
             plan = chosen;
         }
         decided.notify_all();
     }
 
-    // Waits until read() decided, which it does as soon as the main reading is done. That reading never waits
-    // behind the ones waiting here: it is queued before them, so it starts first.
+    // Waits until read() decided. It decides as soon as the readings before this one are done, and those never
+    // wait behind this one: they are queued before it, so they start first.
     OtherReadingPlan awaitDecision()
     {
         std::unique_lock guard(lock);
         decided.wait(guard, [this] { return plan.load() != OtherReadingPlan::undecided; });
         return plan.load();
+    }
+
+    std::vector<QRect> boxes()
+    {
+        const std::lock_guard guard(lock);
+        return doubtfulBoxes;
+    }
+};
+
+// Shared by the readings of one page; a reading that is called off may outlive read().
+struct PageReadingState
+{
+    PageReadingState(QImage page, int resolution, std::size_t otherReadings)
+        : image(std::move(page))
+        , pixelsPerInch(resolution)
+        , decisions(otherReadings)
+    {
+    }
+
+    const QImage image;
+    const int pixelsPerInch;
+    std::vector<OtherReadingDecision> decisions;
+
+    // Calls off every reading not decided yet.
+    void callOffUndecided()
+    {
+        for (OtherReadingDecision& decision : decisions)
+            decision.decide(OtherReadingPlan::nothing);
     }
 };
 
@@ -71,42 +99,39 @@ QRect lineReadingBox(const QRect& box)
     return box.adjusted(-margin, -margin, margin, margin);
 }
 
-OtherReading readDoubtfulLines(TextRecognitionEngine& engine, PageReadingState& state)
+OtherReading readDoubtfulLines(TextRecognitionEngine& engine, const PageReadingState& state,
+                               OtherReadingDecision& decision)
 {
-    std::vector<QRect> boxes;
-    {
-        const std::lock_guard guard(state.lock);
-        boxes = state.doubtfulBoxes;
-    }
     OtherReading reading;
     engine.setImage(state.image, state.pixelsPerInch);
-    for (const QRect& box : boxes)
+    for (const QRect& box : decision.boxes())
         reading.lines.push_back(engine.recognizeLine(lineReadingBox(box)));
     return reading;
 }
 
-// Starts the engine (the slow part, done while the main reading runs), then reads what the plan asks for. While
-// the plan is undecided it reads the whole page, and drops that pass as soon as the plan turns out smaller. What it
-// returns follows from the plan alone, never from how fast either reading was.
+// Starts the engine (the slow part, done while the main reading runs), then reads what read() decides. The first
+// other reading reads the whole page while that is undecided, and drops that pass as soon as it turns out not to be
+// needed. What a reading returns follows from the decision alone, never from how fast the readings were.
 OtherReading readWithOtherScript(TextRecognitionEngines& engines, const QString& languages,
-                                 const std::shared_ptr<PageReadingState>& state)
+                                 const std::shared_ptr<PageReadingState>& state, std::size_t index)
 {
+    OtherReadingDecision& decision = state->decisions[index];
     try {
-        if (state->plan.load() == OtherReadingPlan::nothing)
+        if (decision.plan.load() == OtherReadingPlan::nothing)
             return {};
         TextRecognitionEngine& engine = engines.forCurrentThread(languages);
         std::vector<RecognizedTextLine> page;
-        if (state->plan.load() == OtherReadingPlan::undecided) {
-            const std::function<bool()> calledOff = [&state] {
-                const OtherReadingPlan now = state->plan.load();
+        if (index == 0 && decision.plan.load() == OtherReadingPlan::undecided) {
+            const std::function<bool()> calledOff = [&decision] {
+                const OtherReadingPlan now = decision.plan.load();
                 return now == OtherReadingPlan::nothing || now == OtherReadingPlan::doubtfulLines;
             };
             engine.setImage(state->image, state->pixelsPerInch);
             page = engine.recognizePage(calledOff);
         }
-        switch (state->awaitDecision()) {
+        switch (decision.awaitDecision()) {
         case OtherReadingPlan::doubtfulLines:
-            return readDoubtfulLines(engine, *state);
+            return readDoubtfulLines(engine, *state, decision);
         case OtherReadingPlan::wholePage:
             if (page.empty()) {
                 engine.setImage(state->image, state->pixelsPerInch);
@@ -164,9 +189,19 @@ std::vector<RecognizedTextLine> readMainPage(TextRecognitionEngine& engine, cons
     return lines;
 }
 
-qsizetype characters(const RecognizedTextLine& line)
+// The share of the characters of the page's words that are read below `confidence`.
+double shareReadBelow(const std::vector<RecognizedTextLine>& lines, float confidence)
 {
-    return line.text.trimmed().size();
+    qsizetype below = 0;
+    qsizetype all = 0;
+    for (const RecognizedTextLine& line : lines) {
+        for (const RecognizedTextWord& word : line.words) {
+            all += word.text.size();
+            if (word.confidence < confidence)
+                below += word.text.size();
+        }
+    }
+    return all ? double(below) / double(all) : 0.0;
 }
 
 }  // namespace
@@ -175,12 +210,14 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
                                                             const QString& mainLanguages,
                                                             const QStringList& otherLanguages) const
 {
-    auto state = std::make_shared<PageReadingState>();
-    state->image = image;
-    state->pixelsPerInch = pixelsPerInch;
+    auto state = std::make_shared<PageReadingState>(image, pixelsPerInch, std::size_t(otherLanguages.size()));
+    // However read() ends, the other readings are told what to do, so that none waits for ever.
+    const std::unique_ptr<PageReadingState, void (*)(PageReadingState*)> callOffOnExit(
+        state.get(), [](PageReadingState* page) { page->callOffUndecided(); });
 
     TextRecognitionEngines& engines = m_engines;
-    // The main reading is queued first, so that it runs first when the pool has fewer threads than readings.
+    // The readings are queued in the order they are needed, so that the earlier ones run first when the pool has
+    // fewer threads than readings.
     QFuture<MainReading> mainFuture = QtConcurrent::run(&m_pool, [&engines, mainLanguages, state]() -> MainReading {
         try {
             return {readMainPage(engines.forCurrentThread(mainLanguages), *state), std::nullopt};
@@ -189,62 +226,44 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
         }
     });
     std::vector<QFuture<OtherReading>> otherFutures;
-    for (const QString& languages : otherLanguages) {
-        otherFutures.push_back(QtConcurrent::run(
-            &m_pool, [&engines, languages, state] { return readWithOtherScript(engines, languages, state); }));
+    for (qsizetype index = 0; index < otherLanguages.size(); ++index) {
+        otherFutures.push_back(QtConcurrent::run(&m_pool, [&engines, languages = otherLanguages[index], state, index] {
+            return readWithOtherScript(engines, languages, state, std::size_t(index));
+        }));
     }
-
-    // However read() ends, the other readings are told what to do, so that none waits for ever.
-    const std::unique_ptr<PageReadingState, void (*)(PageReadingState*)> decideOnExit(state.get(), [](PageReadingState* unfinished) {
-        if (unfinished->plan.load() == OtherReadingPlan::undecided)
-            unfinished->decide(OtherReadingPlan::nothing);
-    });
 
     MainReading main = mainFuture.result();
-    if (main.error) {
-        state->decide(OtherReadingPlan::nothing);
+    if (main.error)
         throw TextRecognitionEngineError(*main.error);
-    }
     std::vector<RecognizedTextLine>& lines = main.lines;
-    std::vector<std::size_t> doubtful;
-    qsizetype doubtfulCharacters = 0;
-    qsizetype allCharacters = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        allCharacters += characters(lines[i]);
-        if (TextLineMerger::isDoubtful(lines[i])) {
-            doubtful.push_back(i);
-            doubtfulCharacters += characters(lines[i]);
-        }
-    }
-    if (otherFutures.empty() || doubtful.empty()) {
-        // The other readings stop on their own; nothing waits for them.
-        state->decide(OtherReadingPlan::nothing);
-        return lines;
-    }
-    if (double(doubtfulCharacters) >= wholePageShare * double(allCharacters)) {
-        state->decide(OtherReadingPlan::wholePage);
-    } else {
-        std::vector<QRect> boxes;
-        for (const std::size_t i : doubtful)
-            boxes.push_back(lines[i].box);
-        state->decide(OtherReadingPlan::doubtfulLines, std::move(boxes));
-    }
 
-    std::vector<OtherReading> others;
-    for (QFuture<OtherReading>& future : otherFutures)
-        others.push_back(future.result());
-    for (std::size_t k = 0; k < doubtful.size(); ++k) {
-        RecognizedTextLine& line = lines[doubtful[k]];
-        std::vector<std::vector<RecognizedTextWord>> readings;
-        for (const OtherReading& other : others) {
-            if (other.wholePage)
-                readings.push_back(TextLineMerger::wordsOnLine(line.box, other.lines));
-            else if (k < other.lines.size())
-                readings.push_back(other.lines[k].words);
-            else
-                readings.emplace_back();
+    // Each other reading reads what the readings before it still doubt; the readings that remain are called off
+    // (they stop on their own, and nothing waits for them) once nothing is in doubt.
+    for (std::size_t index = 0; index < otherFutures.size(); ++index) {
+        std::vector<std::size_t> doubtful;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (TextLineMerger::isDoubtful(lines[i]))
+                doubtful.push_back(i);
         }
-        line = TextLineMerger::merged(line, readings);
+        if (doubtful.empty())
+            break;
+        OtherReadingDecision& decision = state->decisions[index];
+        if (shareReadBelow(lines, TextLineMerger::unreadableConfidence) >= wholePageShare) {
+            decision.decide(OtherReadingPlan::wholePage);
+        } else {
+            std::vector<QRect> boxes;
+            for (const std::size_t i : doubtful)
+                boxes.push_back(lines[i].box);
+            decision.decide(OtherReadingPlan::doubtfulLines, std::move(boxes));
+        }
+        const OtherReading other = otherFutures[index].result();
+        for (std::size_t k = 0; k < doubtful.size(); ++k) {
+            RecognizedTextLine& line = lines[doubtful[k]];
+            if (other.wholePage)
+                line = TextLineMerger::merged(line, TextLineMerger::wordsOnLine(line.box, other.lines));
+            else if (k < other.lines.size())
+                line = TextLineMerger::merged(line, other.lines[k].words);
+        }
     }
     return lines;
 }

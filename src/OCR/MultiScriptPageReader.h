@@ -12,11 +12,11 @@ class TextRecognitionEngines;
 
 // Reads a page with the engine for its main script and lets engines for other scripts read what that one doubts.
 //
-// The other engines are started beside the main reading, so that their slow start overlaps it; each then reads
-// only what the main reading leaves in doubt: nothing when it doubts no line (the other readings are called off),
-// the doubtful lines one by one when they are a small part of the page, or the whole page when they are most of it
-// (a page in another script). Each doubtful line keeps the main reading where that is acceptable and takes the
-// other readings' spans where they read it better (TextLineMerger). Lines stay in the main reading's layout order.
+// The other engines are started beside the main reading, so that their slow start overlaps it. Then, in turn, each
+// reads only what is still in doubt: nothing when no line is (the remaining readings are called off), the doubtful
+// lines one by one, or the whole page when much of it is unreadable in the scripts read so far (a page in another
+// script; the first other engine starts that pass speculatively). Each doubtful line takes the other reading's
+// spans where it reads them better (TextLineMerger). Lines stay in the main reading's layout order.
 //
 // Blocking; call it off the GUI thread. The readings run on `pool`, whose threads keep their engines.
 class MultiScriptPageReader
@@ -37,8 +37,9 @@ public:
     std::vector<RecognizedTextLine> read(const QImage& image, int pixelsPerInch, const QString& mainLanguages,
                                          const QStringList& otherLanguages) const;
 
-    // The doubtful lines are read one by one while they hold less than this share of the page's characters.
-    static constexpr double wholePageShare = 0.5;
+    // Another engine reads the whole page when at least this share of the characters read so far is read below
+    // TextLineMerger::unreadableConfidence; else it reads the doubtful lines one by one.
+    static constexpr double wholePageShare = 0.3;
 
 private:
     TextRecognitionEngines& m_engines;

@@ -42,7 +42,7 @@ bool isAcceptable(const std::vector<RecognizedTextWord>& words)
 struct ReadingWord
 {
     RecognizedTextWord word;
-    std::size_t reading = 0;
+    bool fromOther = false;
 };
 
 }  // namespace
@@ -101,42 +101,23 @@ std::vector<RecognizedTextWord> TextLineMerger::wordsOnLine(const QRect& box, co
     return words;
 }
 
-RecognizedTextLine TextLineMerger::merged(const RecognizedTextLine& line,
-                                          const std::vector<std::vector<RecognizedTextWord>>& others)
+RecognizedTextLine TextLineMerger::merged(const RecognizedTextLine& line, const std::vector<RecognizedTextWord>& other)
 {
-    // The main reading first, then the others in their order of preference.
-    std::vector<std::vector<RecognizedTextWord>> readings{line.words};
-    for (const std::vector<RecognizedTextWord>& other : others) {
-        std::vector<RecognizedTextWord> onLine;
-        for (const RecognizedTextWord& word : other) {
-            if (liesOnLine(line.box, word))
-                onLine.push_back(word);
-        }
-        readings.push_back(std::move(onLine));
+    std::vector<RecognizedTextWord> onLine;
+    for (const RecognizedTextWord& word : other) {
+        if (liesOnLine(line.box, word))
+            onLine.push_back(word);
     }
-    // The reading the line's doubtful spans are read in: the first that puts the line in its own script, else
-    // the main one.
-    std::size_t preferred = 0;
-    for (std::size_t reading = 1; reading < readings.size() && preferred == 0; ++reading) {
-        if (otherScriptShare(readings[reading]) >= otherScriptLineShare)
-            preferred = reading;
-    }
-    const bool readInOtherScript = preferred != 0;
-    std::vector<std::size_t> order{preferred};
-    for (std::size_t reading = 0; reading < readings.size(); ++reading) {
-        if (reading != preferred)
-            order.push_back(reading);
-    }
+    const bool readInOtherScript = otherScriptShare(onLine) >= otherScriptLineShare;
 
+    // Spans: runs of words whose boxes overlap, across both readings; a span ends where both have a gap.
     std::vector<ReadingWord> all;
-    for (std::size_t reading = 0; reading < readings.size(); ++reading) {
-        for (const RecognizedTextWord& word : readings[reading])
-            all.push_back({word, reading});
-    }
+    for (const RecognizedTextWord& word : line.words)
+        all.push_back({word, false});
+    for (const RecognizedTextWord& word : onLine)
+        all.push_back({word, true});
     std::stable_sort(all.begin(), all.end(),
                      [](const ReadingWord& a, const ReadingWord& b) { return a.word.box.left() < b.word.box.left(); });
-
-    // Spans: runs of words whose boxes overlap, across all readings; a span ends where every reading has a gap.
     std::vector<std::vector<ReadingWord>> spans;
     int spanEnd = std::numeric_limits<int>::min();
     for (const ReadingWord& word : all) {
@@ -154,23 +135,26 @@ RecognizedTextLine TextLineMerger::merged(const RecognizedTextLine& line,
     std::vector<RecognizedTextWord> chosen;
     bool changed = false;
     for (const std::vector<ReadingWord>& span : spans) {
-        std::vector<std::vector<RecognizedTextWord>> byReading(readings.size());
+        std::vector<RecognizedTextWord> current;
+        std::vector<RecognizedTextWord> alternative;
         for (const ReadingWord& word : span)
-            byReading[word.reading].push_back(word.word);
-        // The main reading stays where it is sure.
-        std::size_t pick = 0;
-        if (!isAcceptable(byReading[0])) {
-            pick = preferred;
-            for (const std::size_t reading : order) {
-                if (isAcceptable(byReading[reading])
-                    && (readInOtherScript || otherScriptShare(byReading[reading]) >= otherScriptSpanShare)) {
-                    pick = reading;
-                    break;
-                }
-            }
+            (word.fromOther ? alternative : current).push_back(word.word);
+        const double alternativeShare = otherScriptShare(alternative);
+        bool takeOther = false;
+        if (isAcceptable(current)) {
+            takeOther = false;
+        } else if (alternative.empty()) {
+            // Near-random Latin guesses in a line of another script, where that script's reading saw no text.
+            takeOther = readInOtherScript && weightedConfidence(current) < unreadableConfidence;
+        } else if (isAcceptable(alternative)) {
+            takeOther = readInOtherScript || alternativeShare >= otherScriptSpanShare;
+        } else {
+            takeOther = readInOtherScript && alternativeShare >= otherScriptSpanShare
+                && otherScriptShare(current) < otherScriptSpanShare;
         }
-        changed = changed || pick != 0;
-        chosen.insert(chosen.end(), byReading[pick].begin(), byReading[pick].end());
+        changed = changed || takeOther;
+        const std::vector<RecognizedTextWord>& pick = takeOther ? alternative : current;
+        chosen.insert(chosen.end(), pick.begin(), pick.end());
     }
     if (!changed || chosen.empty())
         return line;

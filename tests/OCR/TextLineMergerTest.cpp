@@ -67,11 +67,19 @@ TEST(TextLineMergerTest, mergesReadingsSpanBySpan)
          {{"Ft", 28, 40}, {"Vellumix", 93, 70}, {"2.1", 90, 25}, {"@2R6)", 0, 60}},
          {{{"下", 93, 18}, {"载", 92, 12}, {"vellumix", 58, 70}, {"2.1", 92, 25}, {"安装", 93, 38}, {"包", 92, 12}}},
          "下载 Vellumix 2.1 安装包"},
-        {"a doubtful span that no reading reads acceptably stays as the preferred reading read it",
+        {"Latin guesses give way to a doubtful reading in the line's script, which no other doubtful one replaces",
          {{"Xz", 20, 70}},
          {{{"允许", 50, 70}}, {{"人", 54, 20}, {"允許", 91, 40}}},
          "允许"},
-        {"the first acceptable reading in order of preference wins",
+        {"a doubtful Latin word is not replaced by a doubtful reading in another script",
+         {{"Last", 94, 40}, {"synced", 96, 60}, {"ag0", 73, 30}},
+         {{{"Last", 90, 40}, {"synced", 90, 60}, {"十", 40, 30}}},
+         "Last synced ag0"},
+        {"guesses where a line's own script saw no text are dropped",
+         {{"H42*34,", 0, 70}, {"BH3", 1, 30}},
+         {{{"共", 93, 12}, {"42", 93, 24}, {"个", 97, 12}}},
+         "共 42 个"},
+        {"what an earlier reading read acceptably stays",
          {{"Q#", 10, 40}},
          {{{"点", 90, 40}}, {{"點", 97, 40}}},
          "点"},
@@ -81,10 +89,10 @@ TEST(TextLineMergerTest, mergesReadingsSpanBySpan)
          "Inbox"},
     };
     for (const auto& testCase : cases) {
-        std::vector<std::vector<RecognizedTextWord>> others;
+        // Merged with each other reading in turn, as each reads what the ones before it left in doubt.
+        RecognizedTextLine merged = lineFrom(testCase.main);
         for (const std::vector<WordSpec>& other : testCase.others)
-            others.push_back(wordsFrom(other));
-        const RecognizedTextLine merged = TextLineMerger::merged(lineFrom(testCase.main), others);
+            merged = TextLineMerger::merged(merged, wordsFrom(other));
         EXPECT_EQ(merged.text, testCase.expected) << testCase.name;
     }
 }
@@ -94,7 +102,7 @@ TEST(TextLineMergerTest, anUnchangedLineComesBackAsItWasRead)
     RecognizedTextLine line = lineFrom({{"Three", 70, 40}, {"tickets", 95, 50}});
     line.text = QStringLiteral("Three  tickets");  // The engine's own spacing.
     line.confidence = 77;
-    const RecognizedTextLine merged = TextLineMerger::merged(line, {wordsFrom({{"Three", 80, 40}, {"tickets", 90, 50}})});
+    const RecognizedTextLine merged = TextLineMerger::merged(line, wordsFrom({{"Three", 80, 40}, {"tickets", 90, 50}}));
     EXPECT_EQ(merged.text, line.text);
     EXPECT_EQ(merged.confidence, line.confidence);
 }
@@ -105,9 +113,9 @@ TEST(TextLineMergerTest, wordsOfOtherLinesAreIgnored)
     // A confident word of the next line down (y 130) and one on this line.
     std::vector<RecognizedTextWord> other = wordsFrom({{"下午", 95, 40}}, 10, 130);
     const std::vector<RecognizedTextWord> onLine = wordsFrom({{"今天", 95, 40}});
-    EXPECT_EQ(TextLineMerger::merged(line, {other}).text, QStringLiteral("Wq"));
+    EXPECT_EQ(TextLineMerger::merged(line, other).text, QStringLiteral("Wq"));
     other.insert(other.end(), onLine.begin(), onLine.end());
-    EXPECT_EQ(TextLineMerger::merged(line, {other}).text, QStringLiteral("今天"));
+    EXPECT_EQ(TextLineMerger::merged(line, other).text, QStringLiteral("今天"));
 }
 
 TEST(TextLineMergerTest, wordsOnALineOfAWholePageReading)
