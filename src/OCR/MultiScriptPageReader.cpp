@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,7 +18,7 @@
 namespace {
 
 // What the other engines are to read, decided once the main reading is done.
-enum class OtherReadingPlan { undecided, nothing, doubtfulLines, wholePage };
+enum class OtherReadingPlan { undecided, nothing, doubtfulStretches, wholePage };
 
 // What one other engine is to read, decided by read() once the readings before it are merged.
 struct OtherReadingDecision
@@ -26,7 +27,7 @@ struct OtherReadingDecision
     std::atomic<OtherReadingPlan> plan{OtherReadingPlan::undecided};
     std::mutex lock;
     std::condition_variable decided;
-    std::vector<QRect> doubtfulBoxes;  // Set with the plan doubtfulLines.
+    std::vector<QRect> doubtfulBoxes;  // Set with the plan doubtfulStretches.
 
     void decide(OtherReadingPlan chosen, std::vector<QRect> boxes = {})
     {
@@ -80,7 +81,7 @@ struct PageReadingState
 
 struct OtherReading
 {
-    // The lines of a whole-page pass, else one line per doubtful box, in the boxes' order.
+    // The lines of a whole-page pass, else one line per doubtful stretch, in the stretches' order.
     bool wholePage = false;
     std::vector<RecognizedTextLine> lines;
 };
@@ -91,21 +92,54 @@ struct MainReading
     std::optional<std::string> error;
 };
 
-// A line read on its own is given some room around its box: single-line reading needs the glyphs' edges and a
+// A run of doubtful words of one line: what another engine reads again when most of the page is readable.
+struct DoubtfulStretch
+{
+    std::size_t line = 0;
+    QRect box;
+};
+
+std::vector<DoubtfulStretch> doubtfulStretches(const std::vector<RecognizedTextLine>& lines)
+{
+    std::vector<DoubtfulStretch> stretches;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!TextLineMerger::isDoubtful(lines[i]))
+            continue;
+        if (lines[i].words.empty()) {
+            stretches.push_back({i, lines[i].box});
+            continue;
+        }
+        bool inStretch = false;
+        for (const RecognizedTextWord& word : lines[i].words) {
+            if (word.confidence >= TextLineMerger::acceptableConfidence) {
+                inStretch = false;
+                continue;
+            }
+            if (inStretch)
+                stretches.back().box |= word.box;
+            else
+                stretches.push_back({i, word.box});
+            inStretch = true;
+        }
+    }
+    return stretches;
+}
+
+// A stretch read on its own is given some room around its box: single-line reading needs the glyphs' edges and a
 // little background.
-QRect lineReadingBox(const QRect& box)
+QRect stretchReadingBox(const QRect& box)
 {
     const int margin = std::max(4, box.height() / 3);
     return box.adjusted(-margin, -margin, margin, margin);
 }
 
-OtherReading readDoubtfulLines(TextRecognitionEngine& engine, const PageReadingState& state,
-                               OtherReadingDecision& decision)
+OtherReading readDoubtfulStretches(TextRecognitionEngine& engine, const PageReadingState& state,
+                                   OtherReadingDecision& decision)
 {
     OtherReading reading;
     engine.setImage(state.image, state.pixelsPerInch);
     for (const QRect& box : decision.boxes())
-        reading.lines.push_back(engine.recognizeLine(lineReadingBox(box)));
+        reading.lines.push_back(engine.recognizeLine(stretchReadingBox(box)));
     return reading;
 }
 
@@ -124,14 +158,14 @@ OtherReading readWithOtherScript(TextRecognitionEngines& engines, const QString&
         if (index == 0 && decision.plan.load() == OtherReadingPlan::undecided) {
             const std::function<bool()> calledOff = [&decision] {
                 const OtherReadingPlan now = decision.plan.load();
-                return now == OtherReadingPlan::nothing || now == OtherReadingPlan::doubtfulLines;
+                return now == OtherReadingPlan::nothing || now == OtherReadingPlan::doubtfulStretches;
             };
             engine.setImage(state->image, state->pixelsPerInch);
             page = engine.recognizePage(calledOff);
         }
         switch (decision.awaitDecision()) {
-        case OtherReadingPlan::doubtfulLines:
-            return readDoubtfulLines(engine, *state, decision);
+        case OtherReadingPlan::doubtfulStretches:
+            return readDoubtfulStretches(engine, *state, decision);
         case OtherReadingPlan::wholePage:
             if (page.empty()) {
                 engine.setImage(state->image, state->pixelsPerInch);
@@ -240,30 +274,34 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
     // Each other reading reads what the readings before it still doubt; the readings that remain are called off
     // (they stop on their own, and nothing waits for them) once nothing is in doubt.
     for (std::size_t index = 0; index < otherFutures.size(); ++index) {
-        std::vector<std::size_t> doubtful;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (TextLineMerger::isDoubtful(lines[i]))
-                doubtful.push_back(i);
-        }
-        if (doubtful.empty())
+        const std::vector<DoubtfulStretch> stretches = doubtfulStretches(lines);
+        if (stretches.empty())
             break;
         OtherReadingDecision& decision = state->decisions[index];
-        if (shareReadBelow(lines, TextLineMerger::unreadableConfidence) >= wholePageShare) {
+        const bool wholePage = shareReadBelow(lines, TextLineMerger::unreadableConfidence) >= wholePageShare;
+        if (wholePage) {
             decision.decide(OtherReadingPlan::wholePage);
         } else {
             std::vector<QRect> boxes;
-            for (const std::size_t i : doubtful)
-                boxes.push_back(lines[i].box);
-            decision.decide(OtherReadingPlan::doubtfulLines, std::move(boxes));
+            for (const DoubtfulStretch& stretch : stretches)
+                boxes.push_back(stretch.box);
+            decision.decide(OtherReadingPlan::doubtfulStretches, std::move(boxes));
         }
         const OtherReading other = otherFutures[index].result();
-        for (std::size_t k = 0; k < doubtful.size(); ++k) {
-            RecognizedTextLine& line = lines[doubtful[k]];
-            if (other.wholePage)
-                line = TextLineMerger::merged(line, TextLineMerger::wordsOnLine(line.box, other.lines));
-            else if (k < other.lines.size())
-                line = TextLineMerger::merged(line, other.lines[k].words);
+        // The other reading's words on each doubtful line: from its page, or from its readings of the line's
+        // stretches.
+        std::map<std::size_t, std::vector<RecognizedTextWord>> wordsByLine;
+        for (std::size_t k = 0; k < stretches.size(); ++k) {
+            std::vector<RecognizedTextWord>& words = wordsByLine[stretches[k].line];
+            if (other.wholePage) {
+                if (words.empty())
+                    words = TextLineMerger::wordsOnLine(lines[stretches[k].line].box, other.lines);
+            } else if (k < other.lines.size()) {
+                words.insert(words.end(), other.lines[k].words.begin(), other.lines[k].words.end());
+            }
         }
+        for (const auto& [line, words] : wordsByLine)
+            lines[line] = TextLineMerger::merged(lines[line], words);
     }
     return lines;
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-// An engine that reads what it is told: `page` on a page pass, and on a line reading the line of `page` that lies
+// An engine that reads what it is told: `page` on a page pass, and on a line reading the words of `page` that lie
 // in the box. Each fake is used by one reading at a time, as a real engine is by its thread.
 class ScriptedEngine : public TextRecognitionEngine
 {
@@ -55,11 +55,16 @@ public:
             const std::lock_guard guard(m_lock);
             m_lineBoxes.push_back(box);
         }
+        RecognizedTextLine read;
         for (const RecognizedTextLine& candidate : page) {
-            if (box.contains(candidate.box))
-                return candidate;
+            for (const RecognizedTextWord& word : candidate.words) {
+                if (box.contains(word.box.center())) {
+                    read.words.push_back(word);
+                    read.box |= word.box;
+                }
+            }
         }
-        return {};
+        return read;
     }
 
 private:
@@ -130,7 +135,7 @@ TEST(MultiScriptPageReaderTest, aPageReadWithoutDoubtCallsTheOtherReadingsOff)
 }
 
 // With one pool thread the readings queue up; with several they overlap. Either way the result is the same.
-TEST(MultiScriptPageReaderTest, aFewDoubtfulLinesAreReadAgainOneByOne)
+TEST(MultiScriptPageReaderTest, theDoubtfulWordsOfAMostlyReadablePageAreReadAgainOnTheirOwn)
 {
     for (const int threads : {1, 2, 3}) {
         ScriptedEngines engines;
@@ -151,10 +156,12 @@ TEST(MultiScriptPageReaderTest, aFewDoubtfulLinesAreReadAgainOneByOne)
             MultiScriptPageReader(engines, pool).read(blankPage, 96, "eng", {"chi_sim", "chi_tra"});
         EXPECT_EQ(textsOf(read), (QStringList{"Account Settings", "圖 send me", "Display name", "Cancel"}))
             << threads << " threads";
+        // Only the doubtful word is read again, once by each engine: the first did not read it acceptably.
         for (const char* languages : {"chi_sim", "chi_tra"}) {
             const std::vector<QRect> boxes = engines.engines[languages].lineBoxes();
             ASSERT_EQ(boxes.size(), 1u) << languages;
-            EXPECT_TRUE(boxes.front().contains(doubtful.box)) << languages;
+            EXPECT_TRUE(boxes.front().contains(doubtful.words.front().box)) << languages;
+            EXPECT_FALSE(boxes.front().intersects(doubtful.words.back().box)) << languages;
         }
         ASSERT_TRUE(pool.waitForDone(10000));
     }
