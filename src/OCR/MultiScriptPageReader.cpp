@@ -271,37 +271,41 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
         throw TextRecognitionEngineError(*main.error);
     std::vector<RecognizedTextLine>& lines = main.lines;
 
-    // Each other reading reads what the readings before it still doubt; the readings that remain are called off
-    // (they stop on their own, and nothing waits for them) once nothing is in doubt.
-    for (std::size_t index = 0; index < otherFutures.size(); ++index) {
+    // Each other reading reads what the readings before it still doubt, and the readings that remain are called
+    // off (they stop on their own, and nothing waits for them) once nothing is in doubt. Runs of doubtful words,
+    // few and short, are read by all the remaining engines at once, and merged in their order.
+    for (std::size_t index = 0; index < otherFutures.size();) {
         const std::vector<DoubtfulStretch> stretches = doubtfulStretches(lines);
         if (stretches.empty())
             break;
-        OtherReadingDecision& decision = state->decisions[index];
-        const bool wholePage = shareReadBelow(lines, TextLineMerger::unreadableConfidence) >= wholePageShare;
-        if (wholePage) {
-            decision.decide(OtherReadingPlan::wholePage);
+        std::size_t end = index + 1;
+        if (shareReadBelow(lines, TextLineMerger::unreadableConfidence) >= wholePageShare) {
+            state->decisions[index].decide(OtherReadingPlan::wholePage);
         } else {
             std::vector<QRect> boxes;
             for (const DoubtfulStretch& stretch : stretches)
                 boxes.push_back(stretch.box);
-            decision.decide(OtherReadingPlan::doubtfulStretches, std::move(boxes));
+            end = otherFutures.size();
+            for (std::size_t later = index; later < end; ++later)
+                state->decisions[later].decide(OtherReadingPlan::doubtfulStretches, boxes);
         }
-        const OtherReading other = otherFutures[index].result();
-        // The other reading's words on each doubtful line: from its page, or from its readings of the line's
-        // stretches.
-        std::map<std::size_t, std::vector<RecognizedTextWord>> wordsByLine;
-        for (std::size_t k = 0; k < stretches.size(); ++k) {
-            std::vector<RecognizedTextWord>& words = wordsByLine[stretches[k].line];
-            if (other.wholePage) {
-                if (words.empty())
-                    words = TextLineMerger::wordsOnLine(lines[stretches[k].line].box, other.lines);
-            } else if (k < other.lines.size()) {
-                words.insert(words.end(), other.lines[k].words.begin(), other.lines[k].words.end());
+        for (; index < end; ++index) {
+            const OtherReading other = otherFutures[index].result();
+            // The other reading's words on each doubtful line: from its page, or from its readings of the line's
+            // stretches.
+            std::map<std::size_t, std::vector<RecognizedTextWord>> wordsByLine;
+            for (std::size_t k = 0; k < stretches.size(); ++k) {
+                std::vector<RecognizedTextWord>& words = wordsByLine[stretches[k].line];
+                if (other.wholePage) {
+                    if (words.empty())
+                        words = TextLineMerger::wordsOnLine(lines[stretches[k].line].box, other.lines);
+                } else if (k < other.lines.size()) {
+                    words.insert(words.end(), other.lines[k].words.begin(), other.lines[k].words.end());
+                }
             }
+            for (const auto& [line, words] : wordsByLine)
+                lines[line] = TextLineMerger::merged(lines[line], words);
         }
-        for (const auto& [line, words] : wordsByLine)
-            lines[line] = TextLineMerger::merged(lines[line], words);
     }
     return lines;
 }

@@ -13,9 +13,10 @@ class TextRecognitionEngines;
 // Reads a page with the engine for its main script and lets engines for other scripts read what that one doubts.
 //
 // The other engines are started beside the main reading, so that their slow start overlaps it. Then, in turn, each
-// reads only what is still in doubt: nothing when no line is (the remaining readings are called off), each run of
-// doubtful words on its own, or the whole page when much of it is unreadable in the scripts read so far (a page in
-// another script; the first other engine starts that pass speculatively, so that it overlaps the main reading). Each doubtful line takes the other reading's
+// reads only what is still in doubt: nothing when no line is (the remaining readings are called off), the whole
+// page when much of it is unreadable in the scripts read so far (a page in another script; the first other engine
+// starts that pass speculatively, so that it overlaps the main reading), else each run of doubtful words on its own
+// (all remaining engines at once: such runs are few and short). Each doubtful line takes the other reading's
 // spans where it reads them better (TextLineMerger). Lines stay in the main reading's layout order.
 //
 // Blocking; call it off the GUI thread. The readings run on `pool`, whose threads keep their engines.

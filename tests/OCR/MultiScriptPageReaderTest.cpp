@@ -156,7 +156,7 @@ TEST(MultiScriptPageReaderTest, theDoubtfulWordsOfAMostlyReadablePageAreReadAgai
             MultiScriptPageReader(engines, pool).read(blankPage, 96, "eng", {"chi_sim", "chi_tra"});
         EXPECT_EQ(textsOf(read), (QStringList{"Account Settings", "圖 send me", "Display name", "Cancel"}))
             << threads << " threads";
-        // Only the doubtful word is read again, once by each engine: the first did not read it acceptably.
+        // Only the doubtful word is read again, once by each engine.
         for (const char* languages : {"chi_sim", "chi_tra"}) {
             const std::vector<QRect> boxes = engines.engines[languages].lineBoxes();
             ASSERT_EQ(boxes.size(), 1u) << languages;
