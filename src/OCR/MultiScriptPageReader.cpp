@@ -300,7 +300,11 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
                     if (words.empty())
                         words = TextLineMerger::wordsOnLine(lines[stretches[k].line].box, other.lines);
                 } else if (k < other.lines.size()) {
-                    words.insert(words.end(), other.lines[k].words.begin(), other.lines[k].words.end());
+                    // The room around a stretch can show parts of its neighbours: only what lies on it counts.
+                    for (const RecognizedTextWord& word : other.lines[k].words) {
+                        if (stretches[k].box.contains(word.box.center()))
+                            words.push_back(word);
+                    }
                 }
             }
             for (const auto& [line, words] : wordsByLine)

@@ -141,7 +141,10 @@ RecognizedTextLine TextLineMerger::merged(const RecognizedTextLine& line, const 
             (word.fromOther ? alternative : current).push_back(word.word);
         const double alternativeShare = otherScriptShare(alternative);
         bool takeOther = false;
-        if (isAcceptable(current)) {
+        if (std::any_of(current.begin(), current.end(), [](const RecognizedTextWord& word) {
+                return word.confidence >= acceptableConfidence;
+            })) {
+            // Words read acceptably stay, and so do the words that share a span with them.
             takeOther = false;
         } else if (alternative.empty()) {
             // Near-random Latin guesses in a line of another script, where that script's reading saw no text.
