@@ -7,14 +7,14 @@
 // Combines two readings of the same text line, by engines for different scripts, much as a multi-language engine
 // picks a language per stretch of a line; a line is merged with each other reading in turn.
 //
-// The line is cut into spans at the gaps that both readings share. A span with a word that the line's reading
-// read acceptably stays. A doubtful span is taken from the other reading when that reads it acceptably, or, in a line that the
-// other reading puts in its own script, when the other reading puts the span in its script and the line's reading
-// does not (Latin guesses at Chinese characters give way to a doubtful Chinese reading); in such a line, words
-// read as little better than guesses where the other reading saw no text are dropped. The models of one script
-// also read the letters of another, confidently and often wrongly ("0CR" for "OCR", "十" for "+"): in a line that
-// the other reading does not put in its script, a span is only taken when the other reading puts the span mostly
-// in its script.
+// The line is cut into spans at the gaps that both readings share. A span with a word that the line's reading read
+// acceptably stays. A doubtful span is taken from the other reading when that reads it acceptably; or, in a line
+// that the other reading puts in its own script, when the other reading puts the span in its script and the line's
+// reading does not (Latin guesses at Chinese characters give way to a doubtful Chinese reading). In such a line,
+// words read as little better than guesses where the other reading saw no text are dropped. The models of one
+// script also read the letters of another, confidently and often wrongly ("0CR" for "OCR", "十" for "+"): in a line
+// that the other reading does not put in its script, a span is only taken when the other reading puts the span
+// mostly in its script.
 //
 // Pure functions; any thread.
 class TextLineMerger
