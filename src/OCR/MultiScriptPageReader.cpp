@@ -279,7 +279,8 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
         if (stretches.empty())
             break;
         std::size_t end = index + 1;
-        if (shareReadBelow(lines, TextLineMerger::unreadableConfidence) >= wholePageShare) {
+        if (shareReadBelow(lines, TextLineMerger::unreadableConfidence) >= wholePageShare
+            || stretches.size() > mostSeparateStretches) {
             state->decisions[index].decide(OtherReadingPlan::wholePage);
         } else {
             std::vector<QRect> boxes;

@@ -15,8 +15,8 @@ class TextRecognitionEngines;
 // The other engines are started beside the main reading, so that their slow start overlaps it. Then, in turn, each
 // reads only what is still in doubt: nothing when no line is (the remaining readings are called off), the whole
 // page when much of it is unreadable in the scripts read so far (a page in another script; the first other engine
-// starts that pass speculatively, so that it overlaps the main reading), else each run of doubtful words on its own
-// (all remaining engines at once: such runs are few and short). Each doubtful line takes the other reading's
+// starts that pass speculatively, so that it overlaps the main reading) or when its doubtful words are many, else
+// each run of doubtful words on its own (all remaining engines at once: such runs are few and short). Each doubtful line takes the other reading's
 // spans where it reads them better (TextLineMerger). Lines stay in the main reading's layout order.
 //
 // Blocking; call it off the GUI thread. The readings run on `pool`, whose threads keep their engines.
@@ -41,6 +41,9 @@ public:
     // Another engine reads the whole page when at least this share of the characters read so far is read below
     // TextLineMerger::unreadableConfidence; else it reads each run of doubtful words on its own.
     static constexpr double wholePageShare = 0.3;
+    // More runs of doubtful words than this are read in a whole-page pass too: each run read on its own costs about
+    // a thirtieth of a page pass.
+    static constexpr std::size_t mostSeparateStretches = 32;
 
 private:
     TextRecognitionEngines& m_engines;

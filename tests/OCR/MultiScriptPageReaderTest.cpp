@@ -185,6 +185,28 @@ TEST(MultiScriptPageReaderTest, aPageMostlyInAnotherScriptIsReadWholeByItsEngine
     ASSERT_TRUE(pool.waitForDone(10000));
 }
 
+TEST(MultiScriptPageReaderTest, aPageWithManyDoubtfulWordsIsReadWhole)
+{
+    ScriptedEngines engines;
+    std::vector<RecognizedTextLine> mainPage;
+    std::vector<RecognizedTextLine> otherPage;
+    for (int row = 0; row < int(MultiScriptPageReader::mostSeparateStretches) + 1; ++row) {
+        mainPage.push_back(line(row, {{"Item", 96}, {"I", 72}}));
+        otherPage.push_back(line(row, {{"Item", 90}, {"圖", 90}}));
+    }
+    engines.engines["eng"].page = mainPage;
+    ScriptedEngine& chinese = engines.engines["chi_tra"];
+    chinese.page = otherPage;
+    QThreadPool pool;
+
+    const std::vector<RecognizedTextLine> read = MultiScriptPageReader(engines, pool).read(blankPage, 96, "eng", {"chi_tra"});
+    ASSERT_EQ(read.size(), mainPage.size());
+    EXPECT_EQ(read.back().text, QStringLiteral("Item 圖"));
+    EXPECT_TRUE(chinese.lineBoxes().empty());
+    EXPECT_GE(chinese.pagePasses, 1);
+    ASSERT_TRUE(pool.waitForDone(10000));
+}
+
 TEST(MultiScriptPageReaderTest, anOtherScriptWithoutDataIsLeftOutAndAMissingMainScriptFails)
 {
     ScriptedEngines engines;
