@@ -272,16 +272,20 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
     std::vector<RecognizedTextLine>& lines = main.lines;
 
     // Each other reading reads what the readings before it still doubt, and the readings that remain are called
-    // off (they stop on their own, and nothing waits for them) once nothing is in doubt. Runs of doubtful words,
-    // few and short, are read by all the remaining engines at once, and merged in their order.
+    // off (they stop on their own, and nothing waits for them) once nothing is in doubt. Doubtful words on a page
+    // in the main script are read by all the remaining engines at once, and merged in their order.
     for (std::size_t index = 0; index < otherFutures.size();) {
         const std::vector<DoubtfulStretch> stretches = doubtfulStretches(lines);
         if (stretches.empty())
             break;
         std::size_t end = index + 1;
-        if (shareReadBelow(lines, TextLineMerger::unreadableConfidence) >= wholePageShare
-            || stretches.size() > mostSeparateStretches) {
+        if (shareReadBelow(lines, TextLineMerger::unreadableConfidence) >= wholePageShare) {
+            // A page in another script: the next script reads it, the ones after it what it leaves in doubt.
             state->decisions[index].decide(OtherReadingPlan::wholePage);
+        } else if (stretches.size() > mostSeparateStretches) {
+            end = otherFutures.size();
+            for (std::size_t later = index; later < end; ++later)
+                state->decisions[later].decide(OtherReadingPlan::wholePage);
         } else {
             std::vector<QRect> boxes;
             for (const DoubtfulStretch& stretch : stretches)
