@@ -4,6 +4,7 @@
 #include "Platform/TextRecognitionEngines.h"
 
 #include <QFuture>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -57,7 +58,7 @@ struct OtherReadingDecision
     }
 };
 
-// Shared by the readings of one page; a reading that is called off may outlive read().
+// Shared by the readings of one page.
 struct PageReadingState
 {
     PageReadingState(QImage page, int resolution, std::size_t otherReadings)
@@ -245,9 +246,15 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
                                                             const QStringList& otherLanguages) const
 {
     auto state = std::make_shared<PageReadingState>(image, pixelsPerInch, std::size_t(otherLanguages.size()));
-    // However read() ends, the other readings are told what to do, so that none waits for ever.
-    const std::unique_ptr<PageReadingState, void (*)(PageReadingState*)> callOffOnExit(
-        state.get(), [](PageReadingState* page) { page->callOffUndecided(); });
+    std::vector<QFuture<OtherReading>> otherFutures;
+    // However read() ends, the other readings are told what to do, so that none waits for ever, and are waited for:
+    // none outlives the call (the engines and the pool may go right after it). One that is called off stops at
+    // once, unless its engine is still starting: that cannot be interrupted, and happens once per pool thread.
+    const auto settleOtherReadings = qScopeGuard([&state, &otherFutures] {
+        state->callOffUndecided();
+        for (QFuture<OtherReading>& future : otherFutures)
+            future.waitForFinished();
+    });
 
     TextRecognitionEngines& engines = m_engines;
     // The readings are queued in the order they are needed, so that the earlier ones run first when the pool has
@@ -259,7 +266,6 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
             return {{}, std::string(failure.what())};
         }
     });
-    std::vector<QFuture<OtherReading>> otherFutures;
     for (qsizetype index = 0; index < otherLanguages.size(); ++index) {
         otherFutures.push_back(QtConcurrent::run(&m_pool, [&engines, languages = otherLanguages[index], state, index] {
             return readWithOtherScript(engines, languages, state, std::size_t(index));
@@ -272,7 +278,7 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
     std::vector<RecognizedTextLine>& lines = main.lines;
 
     // Each other reading reads what the readings before it still doubt, and the readings that remain are called
-    // off (they stop on their own, and nothing waits for them) once nothing is in doubt. Doubtful words on a page
+    // off once nothing is in doubt. Doubtful words on a page
     // in the main script are read by all the remaining engines at once, and merged in their order.
     for (std::size_t index = 0; index < otherFutures.size();) {
         const std::vector<DoubtfulStretch> stretches = doubtfulStretches(lines);

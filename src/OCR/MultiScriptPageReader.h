@@ -23,8 +23,7 @@ class TextRecognitionEngines;
 class MultiScriptPageReader
 {
 public:
-    // `engines` and `pool` outlive the reader and every reading it starts (readings that are called off may end
-    // after read() returned).
+    // `engines` and `pool` outlive the reader. read() returns once every reading it started has ended.
     MultiScriptPageReader(TextRecognitionEngines& engines, QThreadPool& pool)
         : m_engines(engines)
         , m_pool(pool)
