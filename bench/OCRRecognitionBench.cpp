@@ -2,7 +2,8 @@
 // and two text columns, terminals, a settings window, a table, Chinese and mixed text, 9 px and rotated text), as
 // `vellumix capture-text --in` reads each PNG, side by side with the `tesseract` command on the same PNG with the
 // same languages (chi_sim+chi_tra+eng). Both run as fresh processes, so each pays its engine start-up, as a
-// command-line user does. Prints wall time, CPU time (user + system) and the character error rate per fixture.
+// command-line user does. Prints wall time, CPU time (user + system) and the character error rate per fixture,
+// each of the run with the median wall time of OCR_BENCH_RUNS runs (default 3).
 //
 // Run: bench/scripts/ocr-vs-tesseract.sh build   (or build/bench/OCRRecognitionBench [path to vellumix])
 
@@ -19,6 +20,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -64,22 +66,47 @@ std::optional<QString> timed(const QString& program, const QStringList& argument
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The run with the median wall time of `runs` runs of a command, alternating with the other command so that both
+// see the same moments of the machine's load.
+Figures median(std::vector<Figures> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const Figures& a, const Figures& b) { return a.wallSeconds < b.wallSeconds; });
+    return runs[runs.size() / 2];
+}
+
+int runsPerCommand()
+{
+    const int runs = qEnvironmentVariableIntValue("OCR_BENCH_RUNS");
+    return runs > 0 ? runs : 3;
+}
+
 void recognise(benchmark::State& state, const TextRecognitionFixtures::Fixture& fixture, const QString& path)
 {
     Row row{fixture.name, {}, {}};
     for (auto _ : state) {
-        const std::optional<QString> json = timed(vellumixPath, {QStringLiteral("capture-text"), QStringLiteral("--in"), path}, row.vellumix);
-        const std::optional<QString> command =
-            timed(QStringLiteral("tesseract"), {path, QStringLiteral("stdout"), QStringLiteral("-l"),
-                                                QString::fromLatin1(TextRecognitionFixtures::tesseractLanguages)},
-                  row.tesseract);
-        if (!json || !command) {
-            state.SkipWithError("vellumix or the tesseract command could not run");
-            return;
+        std::vector<Figures> ours;
+        std::vector<Figures> theirs;
+        for (int run = 0; run < runsPerCommand(); ++run) {
+            Figures vellumix;
+            Figures tesseract;
+            const std::optional<QString> json =
+                timed(vellumixPath, {QStringLiteral("capture-text"), QStringLiteral("--in"), path}, vellumix);
+            const std::optional<QString> command =
+                timed(QStringLiteral("tesseract"), {path, QStringLiteral("stdout"), QStringLiteral("-l"),
+                                                    QString::fromLatin1(TextRecognitionFixtures::tesseractLanguages)},
+                      tesseract);
+            if (!json || !command) {
+                state.SkipWithError("vellumix or the tesseract command could not run");
+                return;
+            }
+            const QString value = QJsonDocument::fromJson(json->toUtf8()).object().value(QStringLiteral("text")).toString();
+            vellumix.cer = TextRecognitionFixtures::characterErrorRate(fixture.lines, value);
+            tesseract.cer = TextRecognitionFixtures::characterErrorRate(fixture.lines, *command);
+            ours.push_back(vellumix);
+            theirs.push_back(tesseract);
         }
-        const QString value = QJsonDocument::fromJson(json->toUtf8()).object().value(QStringLiteral("text")).toString();
-        row.vellumix.cer = TextRecognitionFixtures::characterErrorRate(fixture.lines, value);
-        row.tesseract.cer = TextRecognitionFixtures::characterErrorRate(fixture.lines, *command);
+        row.vellumix = median(ours);
+        row.tesseract = median(theirs);
         state.SetIterationTime(row.vellumix.wallSeconds);
     }
     state.counters["CER_percent"] = row.vellumix.cer * 100;
@@ -112,7 +139,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nlanguages %s, each command a fresh process\n", TextRecognitionFixtures::tesseractLanguages);
+    std::printf("\nlanguages %s, each command a fresh process, median of %d runs\n",
+                TextRecognitionFixtures::tesseractLanguages, runsPerCommand());
     std::printf("%-16s | %8s %8s %7s | %8s %8s %7s | %10s\n", "fixture", "vx wall", "vx cpu", "vx CER", "tess wall",
                 "tess cpu", "CER", "wall ratio");
     for (const Row& row : rows) {

@@ -1,5 +1,6 @@
 #include "OCR/TextRecognitionManager.h"
 
+#include "OCR/MultiScriptPageReader.h"
 #include "OCR/TextRecognitionError.h"
 #include "Platform/TextRecognitionEngines.h"
 #include "Utilities/DetachedTask.h"
@@ -9,23 +10,19 @@
 #include <QCoroFuture>
 #include <QHash>
 #include <QPainter>
-#include <QThreadPool>
-#include <QtConcurrent>
+#include <QRegularExpression>
 
 #include <algorithm>
-#include <mutex>
-#include <optional>
 
 namespace {
-
-// A page read with the Latin models alone is kept unless one of its words is read at a lower confidence than
-// this: text in other scripts comes out of the Latin models as low-confidence guesses.
-constexpr float latinWordConfidenceFloor = 60.0f;
 
 // Images taller than Tesseract can lay out are read in bands this tall that overlap by `tileOverlap` rows; each
 // line belongs to the band that holds its middle away from the band's shared edges.
 constexpr int tileHeight = 16384;
 constexpr int tileOverlap = 512;
+
+// Pages whose mean luminance (0...255) is below this are read inverted.
+constexpr int darkPageLuminance = 100;
 
 const QHash<QString, QString>& tesseractNames()
 {
@@ -49,18 +46,41 @@ bool isLatinScript(const QString& tesseractName)
     return latin.contains(tesseractName);
 }
 
-// RGBA as Tesseract reads a PNG itself, so its own thresholding sees the colours; transparent pixels read as
-// white, not black.
-QImage opaqueRgba(const QImage& image)
+// Mean luminance, 0...255, of a grid of sample points: enough to tell a dark page from a light one.
+int sampledLuminance(const QImage& rgba)
 {
-    if (!image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_RGBA8888);
-    QImage flattened(image.size(), QImage::Format_RGBA8888);
-    flattened.fill(Qt::white);
-    QPainter painter(&flattened);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return flattened;
+    const int step = std::max(1, std::min(rgba.width(), rgba.height()) / 64);
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = step / 2; y < rgba.height(); y += step) {
+        const uchar* row = rgba.constScanLine(y);
+        for (int x = step / 2; x < rgba.width(); x += step) {
+            const uchar* pixel = row + 4 * x;
+            sum += (299 * pixel[0] + 587 * pixel[1] + 114 * pixel[2]) / 1000;
+            ++count;
+        }
+    }
+    return count ? int(sum / count) : 255;
+}
+
+// RGBA as Tesseract reads a PNG itself, so its own thresholding sees the colours; transparent pixels read as
+// white, not black. A dark page (a terminal, a dark theme) is inverted once here: the models read dark text on a
+// light ground, and would otherwise read each of its lines twice, the second time inverted.
+QImage preparedForReading(const QImage& image)
+{
+    QImage rgba;
+    if (!image.hasAlphaChannel()) {
+        rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    } else {
+        rgba = QImage(image.size(), QImage::Format_RGBA8888);
+        rgba.fill(Qt::white);
+        QPainter painter(&rgba);
+        painter.drawImage(0, 0, image);
+        painter.end();
+    }
+    if (sampledLuminance(rgba) < darkPageLuminance)
+        rgba.invertPixels(QImage::InvertRgb);
+    return rgba;
 }
 
 int pixelsPerInch(const QImage& image)
@@ -107,12 +127,6 @@ std::vector<Tile> tilesFor(int imageHeight)
     return tiles;
 }
 
-bool hasDoubtfulWord(const std::vector<RecognizedTextLine>& lines)
-{
-    return std::any_of(lines.begin(), lines.end(),
-                       [](const RecognizedTextLine& line) { return line.lowestWordConfidence < latinWordConfidenceFloor; });
-}
-
 }  // namespace
 
 QStringList TextRecognitionManager::tesseractLanguages(const QStringList& languages) const
@@ -142,63 +156,40 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
     }
 
     // The Latin models read a page several times faster than the Chinese ones and read Latin text at least as
-    // well, so a page goes through every model only when the Latin reading doubts one of its words. Each reading
-    // is a whole-page pass, as the `tesseract` command makes it: the page layout orders the lines, and no line
-    // is cut out of its surroundings.
+    // well, so they read the page in a whole-page pass, as the `tesseract` command does (the page layout orders
+    // the lines), and the engines for the other scripts read only what that reading doubts. Each of those holds
+    // one language, so that they start side by side instead of one after another (MultiScriptPageReader).
     QStringList latin;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(latin), isLatinScript);
-    const QString primary = (latin.isEmpty() ? all : latin).join(QLatin1Char('+'));
-    const QString everything = all.join(QLatin1Char('+'));
-    const bool rereadDoubtfulPages = level == RecognitionLevel::accurate && everything != primary;
+    QStringList others;
+    for (const QString& name : all)
+        (isLatinScript(name) ? latin : others) << name;
+    const QString main = latin.isEmpty() ? others.takeFirst() : latin.join(QLatin1Char('+'));
+    if (level != RecognitionLevel::accurate)
+        others.clear();
 
-    const QImage rgba = opaqueRgba(image);
+    const QImage rgba = preparedForReading(image);
     const int ppi = pixelsPerInch(image);
-    const std::vector<Tile> tiles = tilesFor(rgba.height());
+    const MultiScriptPageReader reader(*m_engines, m_pools->recognition());
 
-    std::mutex errorLock;
-    std::optional<QString> error;
-    const auto read = [&](const Tile& tile) -> std::vector<RecognizedTextLine> {
-        try {
-            // A view of the band's rows, no copy; `rgba` outlives every reading.
-            const QImage band(rgba.constScanLine(tile.top), rgba.width(), tile.height, rgba.bytesPerLine(), rgba.format());
-            const auto readWith = [&](const QString& set) {
-                TextRecognitionEngine& engine = m_engines->forCurrentThread(set);
-                engine.setImage(band, ppi);
-                return engine.recognizePage();
-            };
-            std::vector<RecognizedTextLine> lines = readWith(primary);
-            if (rereadDoubtfulPages && hasDoubtfulWord(lines))
-                lines = readWith(everything);
-            std::vector<RecognizedTextLine> owned;
-            for (RecognizedTextLine& line : lines) {
+    // Bands of a tall image are read one after another; the readings of each band run side by side.
+    std::vector<RecognizedBlock> blocks;
+    try {
+        for (const Tile& tile : tilesFor(rgba.height())) {
+            const QImage band = tile.height == rgba.height() ? rgba : rgba.copy(0, tile.top, rgba.width(), tile.height);
+            for (RecognizedTextLine& line : reader.read(band, ppi, main, others)) {
                 line.box.translate(0, tile.top);
                 const int middle = line.box.center().y();
-                if (middle >= tile.ownTop && middle < tile.ownBottom)
-                    owned.push_back(std::move(line));
+                if (middle < tile.ownTop || middle >= tile.ownBottom)
+                    continue;
+                blocks.push_back({line.text, normalisedLowerLeft(line.box, rgba.size()),
+                                  std::clamp(line.confidence / 100.0f, 0.0f, 1.0f)});
             }
-            return owned;
-        } catch (const std::exception& failure) {
-            const std::lock_guard guard(errorLock);
-            if (!error)
-                error = QString::fromUtf8(failure.what());
-            return {};
         }
-    };
-    const std::vector<std::vector<RecognizedTextLine>> perTile =
-        QtConcurrent::blockingMapped<std::vector<std::vector<RecognizedTextLine>>>(&m_pools->recognition(), tiles, read);
-    if (error)
-        throw TextRecognitionError(*error);
-
-    std::vector<RecognizedBlock> blocks;
-    for (const std::vector<RecognizedTextLine>& lines : perTile) {
-        for (const RecognizedTextLine& line : lines) {
-            blocks.push_back({line.text, normalisedLowerLeft(line.box, rgba.size()),
-                              std::clamp(line.confidence / 100.0f, 0.0f, 1.0f)});
-        }
+    } catch (const std::exception& failure) {
+        throw TextRecognitionError(QString::fromUtf8(failure.what()));
     }
     return blocks;
 }
-
 // Coroutines here take their arguments by reference and copy what they keep before their first suspension:
 // GCC 12 destroys by-value coroutine arguments twice (PR 99576).
 QCoro::Task<std::vector<TextRecognitionManager::RecognizedBlock>> TextRecognitionManager::recognizeText(

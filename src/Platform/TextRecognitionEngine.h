@@ -4,17 +4,27 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
+// One word of a line as an engine read it: its box in image pixels (top-left origin) and confidence, 0...100.
+struct RecognizedTextWord
+{
+    QString text;
+    QRect box;
+    float confidence = 0;
+};
+
 // One line that an engine read: its text (no trailing line break), its box in image pixels (top-left origin),
-// the engine's confidence, 0...100, and the confidence of its least certain word.
+// the engine's confidence, 0...100, the confidence of its least certain word, and its words left to right.
 struct RecognizedTextLine
 {
     QString text;
     QRect box;
     float confidence = 0;
     float lowestWordConfidence = 0;
+    std::vector<RecognizedTextWord> words;
 };
 
 class TextRecognitionEngineError : public std::runtime_error
@@ -37,5 +47,9 @@ public:
     virtual void setImage(const QImage& image, int pixelsPerInch) = 0;
     // Lays out and recognises the whole image in one page pass and returns its text lines in the layout's
     // reading order (columns left to right, top to bottom within each); lines without text are left out.
-    virtual std::vector<RecognizedTextLine> recognizePage() = 0;
+    // `cancelled`, when given, is asked now and then while the lines are recognised: once it returns true the
+    // pass stops and returns no lines.
+    virtual std::vector<RecognizedTextLine> recognizePage(const std::function<bool()>& cancelled) = 0;
+    // Reads the part of the image in `box` as a single line of text; a line without words when there is none.
+    virtual RecognizedTextLine recognizeLine(const QRect& box) = 0;
 };

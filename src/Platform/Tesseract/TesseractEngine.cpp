@@ -5,6 +5,7 @@
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <dlfcn.h>
@@ -118,16 +119,65 @@ void TesseractEngine::setImage(const QImage& image, int pixelsPerInch)
     m_api->SetSourceResolution(pixelsPerInch);
 }
 
-std::vector<RecognizedTextLine> TesseractEngine::recognizePage()
+namespace {
+
+// Tesseract's cancel hook: a plain function with one context pointer, here the caller's predicate.
+bool askCancelled(void* predicate, int /*words*/)
 {
-    std::vector<RecognizedTextLine> lines;
+    return (*static_cast<const std::function<bool()>*>(predicate))();
+}
+
+}  // namespace
+
+std::vector<RecognizedTextLine> TesseractEngine::recognizePage(const std::function<bool()>& cancelled)
+{
     m_api->SetPageSegMode(tesseract::PSM_AUTO);
     m_api->SetRectangle(0, 0, m_image.width(), m_image.height());
+    tesseract::ETEXT_DESC monitor;
+    if (cancelled) {
+        monitor.cancel = &askCancelled;
+        monitor.cancel_this = const_cast<std::function<bool()>*>(&cancelled);
+    }
+    if (m_api->Recognize(cancelled ? &monitor : nullptr) != 0 || (cancelled && cancelled()))
+        return {};
+    return recognizedLines();
+}
+
+RecognizedTextLine TesseractEngine::recognizeLine(const QRect& box)
+{
+    const QRect area = box.intersected(QRect(QPoint(0, 0), m_image.size()));
+    if (area.isEmpty())
+        return {};
+    m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    m_api->SetRectangle(area.x(), area.y(), area.width(), area.height());
     if (m_api->Recognize(nullptr) != 0)
-        return lines;
+        return {};
+    std::vector<RecognizedTextLine> lines = recognizedLines();
+    if (lines.empty())
+        return {};
+    // A single-line reading can still come back in pieces; they are one line here.
+    RecognizedTextLine line = std::move(lines.front());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        line.text += QLatin1Char(' ') + lines[i].text;
+        line.box |= lines[i].box;
+        line.lowestWordConfidence = std::min(line.lowestWordConfidence, lines[i].lowestWordConfidence);
+        line.words.insert(line.words.end(), lines[i].words.begin(), lines[i].words.end());
+    }
+    return line;
+}
+
+std::vector<RecognizedTextLine> TesseractEngine::recognizedLines()
+{
+    std::vector<RecognizedTextLine> lines;
     std::unique_ptr<tesseract::ResultIterator> iterator(m_api->GetIterator());
     if (!iterator || iterator->Empty(tesseract::RIL_BLOCK))
         return lines;
+    const auto boxAt = [&](tesseract::PageIteratorLevel level) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!iterator->BoundingBox(level, &left, &top, &right, &bottom))
+            return QRect();
+        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    };
     // The result iterator walks the words of blocks, paragraphs and lines in the layout's reading order.
     std::optional<RecognizedTextLine> line;
     const auto finish = [&] {
@@ -142,13 +192,17 @@ std::vector<RecognizedTextLine> TesseractEngine::recognizePage()
             QString text = utf8 ? QString::fromUtf8(utf8.get()) : QString();
             while (text.endsWith(QLatin1Char('\n')))
                 text.chop(1);
-            line = RecognizedTextLine{text, {}, iterator->Confidence(tesseract::RIL_TEXTLINE), 100.0f};
-            int left = 0, top = 0, right = 0, bottom = 0;
-            if (iterator->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
-                line->box = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+            line = RecognizedTextLine{text, boxAt(tesseract::RIL_TEXTLINE), iterator->Confidence(tesseract::RIL_TEXTLINE),
+                                      100.0f, {}};
         }
-        if (line && !iterator->Empty(tesseract::RIL_WORD))
-            line->lowestWordConfidence = std::min(line->lowestWordConfidence, iterator->Confidence(tesseract::RIL_WORD));
+        if (line && !iterator->Empty(tesseract::RIL_WORD)) {
+            const float confidence = iterator->Confidence(tesseract::RIL_WORD);
+            line->lowestWordConfidence = std::min(line->lowestWordConfidence, confidence);
+            std::unique_ptr<char[]> utf8(iterator->GetUTF8Text(tesseract::RIL_WORD));
+            const QString word = utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString();
+            if (!word.isEmpty())
+                line->words.push_back({word, boxAt(tesseract::RIL_WORD), confidence});
+        }
     } while (iterator->Next(tesseract::RIL_WORD));
     finish();
     return lines;

@@ -26,10 +26,14 @@ public:
     static QStringList installedLanguages();
 
     void setImage(const QImage& image, int pixelsPerInch) override;
-    std::vector<RecognizedTextLine> recognizePage() override;
+    std::vector<RecognizedTextLine> recognizePage(const std::function<bool()>& cancelled) override;
+    RecognizedTextLine recognizeLine(const QRect& box) override;
 
 private:
     explicit TesseractEngine(const QString& languages);
+
+    // The lines of the last recognition, in the iterator's reading order.
+    std::vector<RecognizedTextLine> recognizedLines();
 
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     qint64 m_imageKey = 0;

@@ -1,0 +1,326 @@
+#include "OCR/MultiScriptPageReader.h"
+
+#include "OCR/TextLineMerger.h"
+#include "Platform/TextRecognitionEngines.h"
+
+#include <QFuture>
+#include <QScopeGuard>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+// What the other engines are to read, decided once the main reading is done.
+enum class OtherReadingPlan { undecided, nothing, doubtfulStretches, wholePage };
+
+// What one other engine is to read, decided by read() once the readings before it are merged.
+struct OtherReadingDecision
+{
+    // Read without the lock by the page pass's cancel check; set under the lock.
+    std::atomic<OtherReadingPlan> plan{OtherReadingPlan::undecided};
+    std::mutex lock;
+    std::condition_variable decided;
+    std::vector<QRect> doubtfulBoxes;  // Set with the plan doubtfulStretches.
+
+    void decide(OtherReadingPlan chosen, std::vector<QRect> boxes = {})
+    {
+        {
+            const std::lock_guard guard(lock);
+            if (plan.load() != OtherReadingPlan::undecided)
+                return;
+            doubtfulBoxes = std::move(boxes);
+            plan = chosen;
+        }
+        decided.notify_all();
+    }
+
+    // Waits until read() decided. It decides as soon as the readings before this one are done, and those never
+    // wait behind this one: they are queued before it, so they start first.
+    OtherReadingPlan awaitDecision()
+    {
+        std::unique_lock guard(lock);
+        decided.wait(guard, [this] { return plan.load() != OtherReadingPlan::undecided; });
+        return plan.load();
+    }
+
+    std::vector<QRect> boxes()
+    {
+        const std::lock_guard guard(lock);
+        return doubtfulBoxes;
+    }
+};
+
+// Shared by the readings of one page.
+struct PageReadingState
+{
+    PageReadingState(QImage page, int resolution, std::size_t otherReadings)
+        : image(std::move(page))
+        , pixelsPerInch(resolution)
+        , decisions(otherReadings)
+    {
+    }
+
+    const QImage image;
+    const int pixelsPerInch;
+    std::vector<OtherReadingDecision> decisions;
+
+    // Calls off every reading not decided yet.
+    void callOffUndecided()
+    {
+        for (OtherReadingDecision& decision : decisions)
+            decision.decide(OtherReadingPlan::nothing);
+    }
+};
+
+struct OtherReading
+{
+    // The lines of a whole-page pass, else one line per doubtful stretch, in the stretches' order.
+    bool wholePage = false;
+    std::vector<RecognizedTextLine> lines;
+};
+
+struct MainReading
+{
+    std::vector<RecognizedTextLine> lines;
+    std::optional<std::string> error;
+};
+
+// A run of doubtful words of one line: what another engine reads again when most of the page is readable.
+struct DoubtfulStretch
+{
+    std::size_t line = 0;
+    QRect box;
+};
+
+std::vector<DoubtfulStretch> doubtfulStretches(const std::vector<RecognizedTextLine>& lines)
+{
+    std::vector<DoubtfulStretch> stretches;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!TextLineMerger::isDoubtful(lines[i]))
+            continue;
+        if (lines[i].words.empty()) {
+            stretches.push_back({i, lines[i].box});
+            continue;
+        }
+        bool inStretch = false;
+        for (const RecognizedTextWord& word : lines[i].words) {
+            if (word.confidence >= TextLineMerger::acceptableConfidence) {
+                inStretch = false;
+                continue;
+            }
+            if (inStretch)
+                stretches.back().box |= word.box;
+            else
+                stretches.push_back({i, word.box});
+            inStretch = true;
+        }
+    }
+    return stretches;
+}
+
+// A stretch read on its own is given some room around its box: single-line reading needs the glyphs' edges and a
+// little background.
+QRect stretchReadingBox(const QRect& box)
+{
+    const int margin = std::max(4, box.height() / 3);
+    return box.adjusted(-margin, -margin, margin, margin);
+}
+
+OtherReading readDoubtfulStretches(TextRecognitionEngine& engine, const PageReadingState& state,
+                                   OtherReadingDecision& decision)
+{
+    OtherReading reading;
+    engine.setImage(state.image, state.pixelsPerInch);
+    for (const QRect& box : decision.boxes())
+        reading.lines.push_back(engine.recognizeLine(stretchReadingBox(box)));
+    return reading;
+}
+
+// Starts the engine (the slow part, done while the main reading runs), then reads what read() decides. The first
+// other reading reads the whole page while that is undecided, and drops that pass as soon as it turns out not to be
+// needed. What a reading returns follows from the decision alone, never from how fast the readings were.
+OtherReading readWithOtherScript(TextRecognitionEngines& engines, const QString& languages,
+                                 const std::shared_ptr<PageReadingState>& state, std::size_t index)
+{
+    OtherReadingDecision& decision = state->decisions[index];
+    try {
+        if (decision.plan.load() == OtherReadingPlan::nothing)
+            return {};
+        TextRecognitionEngine& engine = engines.forCurrentThread(languages);
+        std::vector<RecognizedTextLine> page;
+        if (index == 0 && decision.plan.load() == OtherReadingPlan::undecided) {
+            const std::function<bool()> calledOff = [&decision] {
+                const OtherReadingPlan now = decision.plan.load();
+                return now == OtherReadingPlan::nothing || now == OtherReadingPlan::doubtfulStretches;
+            };
+            engine.setImage(state->image, state->pixelsPerInch);
+            page = engine.recognizePage(calledOff);
+        }
+        switch (decision.awaitDecision()) {
+        case OtherReadingPlan::doubtfulStretches:
+            return readDoubtfulStretches(engine, *state, decision);
+        case OtherReadingPlan::wholePage:
+            if (page.empty()) {
+                engine.setImage(state->image, state->pixelsPerInch);
+                page = engine.recognizePage({});
+            }
+            return {true, std::move(page)};
+        default:
+            return {};
+        }
+    } catch (const std::exception&) {
+        // Without this script the page is still read by the others.
+        return {};
+    }
+}
+
+// Text whose lines are mostly lower than this (pixels) is read again at twice the size: the models read text of
+// about twice that height best, and drop or garble letters this small.
+constexpr int smallLineHeight = 11;
+// Only images up to this many pixels are enlarged; a larger page of small text is read as it is.
+constexpr qint64 largestEnlargedArea = 4096LL * 4096LL;
+
+bool hasMostlySmallText(const std::vector<RecognizedTextLine>& lines)
+{
+    if (lines.empty())
+        return false;
+    std::vector<int> heights;
+    for (const RecognizedTextLine& line : lines)
+        heights.push_back(line.box.height());
+    std::nth_element(heights.begin(), heights.begin() + qsizetype(heights.size() / 2), heights.end());
+    return heights[heights.size() / 2] < smallLineHeight;
+}
+
+QRect halved(const QRect& box)
+{
+    return QRect(QPoint(box.left() / 2, box.top() / 2), QPoint(box.right() / 2, box.bottom() / 2));
+}
+
+// The page as the main engine reads it: as it is, or enlarged when its text is small (in page coordinates).
+std::vector<RecognizedTextLine> readMainPage(TextRecognitionEngine& engine, const PageReadingState& state)
+{
+    engine.setImage(state.image, state.pixelsPerInch);
+    std::vector<RecognizedTextLine> lines = engine.recognizePage({});
+    const QSize enlarged = state.image.size() * 2;
+    if (!hasMostlySmallText(lines) || qint64(enlarged.width()) * enlarged.height() > largestEnlargedArea
+        || enlarged.width() > TextRecognitionEngine::largestSide || enlarged.height() > TextRecognitionEngine::largestSide)
+        return lines;
+    const QImage larger = state.image.scaled(enlarged, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    engine.setImage(larger, state.pixelsPerInch);
+    lines = engine.recognizePage({});
+    for (RecognizedTextLine& line : lines) {
+        line.box = halved(line.box);
+        for (RecognizedTextWord& word : line.words)
+            word.box = halved(word.box);
+    }
+    return lines;
+}
+
+// The share of the characters of the page's words that are read below `confidence`.
+double shareReadBelow(const std::vector<RecognizedTextLine>& lines, float confidence)
+{
+    qsizetype below = 0;
+    qsizetype all = 0;
+    for (const RecognizedTextLine& line : lines) {
+        for (const RecognizedTextWord& word : line.words) {
+            all += word.text.size();
+            if (word.confidence < confidence)
+                below += word.text.size();
+        }
+    }
+    return all ? double(below) / double(all) : 0.0;
+}
+
+}  // namespace
+
+std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image, int pixelsPerInch,
+                                                            const QString& mainLanguages,
+                                                            const QStringList& otherLanguages) const
+{
+    auto state = std::make_shared<PageReadingState>(image, pixelsPerInch, std::size_t(otherLanguages.size()));
+    std::vector<QFuture<OtherReading>> otherFutures;
+    // However read() ends, the other readings are told what to do, so that none waits for ever, and are waited for:
+    // none outlives the call (the engines and the pool may go right after it). One that is called off stops at
+    // once, unless its engine is still starting: that cannot be interrupted, and happens once per pool thread.
+    const auto settleOtherReadings = qScopeGuard([&state, &otherFutures] {
+        state->callOffUndecided();
+        for (QFuture<OtherReading>& future : otherFutures)
+            future.waitForFinished();
+    });
+
+    TextRecognitionEngines& engines = m_engines;
+    // The readings are queued in the order they are needed, so that the earlier ones run first when the pool has
+    // fewer threads than readings.
+    QFuture<MainReading> mainFuture = QtConcurrent::run(&m_pool, [&engines, mainLanguages, state]() -> MainReading {
+        try {
+            return {readMainPage(engines.forCurrentThread(mainLanguages), *state), std::nullopt};
+        } catch (const std::exception& failure) {
+            return {{}, std::string(failure.what())};
+        }
+    });
+    for (qsizetype index = 0; index < otherLanguages.size(); ++index) {
+        otherFutures.push_back(QtConcurrent::run(&m_pool, [&engines, languages = otherLanguages[index], state, index] {
+            return readWithOtherScript(engines, languages, state, std::size_t(index));
+        }));
+    }
+
+    MainReading main = mainFuture.result();
+    if (main.error)
+        throw TextRecognitionEngineError(*main.error);
+    std::vector<RecognizedTextLine>& lines = main.lines;
+
+    // Each other reading reads what the readings before it still doubt, and the readings that remain are called
+    // off once nothing is in doubt. Doubtful words on a page
+    // in the main script are read by all the remaining engines at once, and merged in their order.
+    for (std::size_t index = 0; index < otherFutures.size();) {
+        const std::vector<DoubtfulStretch> stretches = doubtfulStretches(lines);
+        if (stretches.empty())
+            break;
+        std::size_t end = index + 1;
+        if (shareReadBelow(lines, TextLineMerger::unreadableConfidence) >= wholePageShare) {
+            // A page in another script: the next script reads it, the ones after it what it leaves in doubt.
+            state->decisions[index].decide(OtherReadingPlan::wholePage);
+        } else if (stretches.size() > mostSeparateStretches) {
+            end = otherFutures.size();
+            for (std::size_t later = index; later < end; ++later)
+                state->decisions[later].decide(OtherReadingPlan::wholePage);
+        } else {
+            std::vector<QRect> boxes;
+            for (const DoubtfulStretch& stretch : stretches)
+                boxes.push_back(stretch.box);
+            end = otherFutures.size();
+            for (std::size_t later = index; later < end; ++later)
+                state->decisions[later].decide(OtherReadingPlan::doubtfulStretches, boxes);
+        }
+        for (; index < end; ++index) {
+            const OtherReading other = otherFutures[index].result();
+            // The other reading's words on each doubtful line: from its page, or from its readings of the line's
+            // stretches.
+            std::map<std::size_t, std::vector<RecognizedTextWord>> wordsByLine;
+            for (std::size_t k = 0; k < stretches.size(); ++k) {
+                std::vector<RecognizedTextWord>& words = wordsByLine[stretches[k].line];
+                if (other.wholePage) {
+                    if (words.empty())
+                        words = TextLineMerger::wordsOnLine(lines[stretches[k].line].box, other.lines);
+                } else if (k < other.lines.size()) {
+                    // The room around a stretch can show parts of its neighbours: only what lies on it counts.
+                    for (const RecognizedTextWord& word : other.lines[k].words) {
+                        if (stretches[k].box.contains(word.box.center()))
+                            words.push_back(word);
+                    }
+                }
+            }
+            for (const auto& [line, words] : wordsByLine)
+                lines[line] = TextLineMerger::merged(lines[line], words);
+        }
+    }
+    return lines;
+}

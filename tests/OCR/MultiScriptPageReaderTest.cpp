@@ -1,0 +1,223 @@
+#include "OCR/MultiScriptPageReader.h"
+
+#include "Platform/TextRecognitionEngines.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace {
+
+// An engine that reads what it is told: `page` on a page pass, and on a line reading the words of `page` that lie
+// in the box. Each fake is used by one reading at a time, as a real engine is by its thread.
+class ScriptedEngine : public TextRecognitionEngine
+{
+public:
+    std::vector<RecognizedTextLine> page;
+    // A page pass that runs until it is called off (or 5 s pass), as a slow engine's would.
+    bool slowPagePass = false;
+
+    std::atomic<int> pagePasses{0};
+    std::atomic<bool> calledOff{false};
+
+    std::vector<QRect> lineBoxes() const
+    {
+        const std::lock_guard guard(m_lock);
+        return m_lineBoxes;
+    }
+
+    void setImage(const QImage&, int) override {}
+
+    std::vector<RecognizedTextLine> recognizePage(const std::function<bool()>& cancelled) override
+    {
+        ++pagePasses;
+        if (slowPagePass && cancelled) {
+            const QDeadlineTimer deadline(5000);
+            while (!cancelled() && !deadline.hasExpired())
+                QThread::msleep(1);
+            if (cancelled()) {
+                calledOff = true;
+                return {};
+            }
+        }
+        return page;
+    }
+
+    RecognizedTextLine recognizeLine(const QRect& box) override
+    {
+        {
+            const std::lock_guard guard(m_lock);
+            m_lineBoxes.push_back(box);
+        }
+        RecognizedTextLine read;
+        for (const RecognizedTextLine& candidate : page) {
+            for (const RecognizedTextWord& word : candidate.words) {
+                if (box.contains(word.box.center())) {
+                    read.words.push_back(word);
+                    read.box |= word.box;
+                }
+            }
+        }
+        return read;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<QRect> m_lineBoxes;
+};
+
+class ScriptedEngines : public TextRecognitionEngines
+{
+public:
+    std::map<QString, ScriptedEngine> engines;
+    QStringList failing;
+
+    TextRecognitionEngine& forCurrentThread(const QString& languages) override
+    {
+        if (failing.contains(languages))
+            throw TextRecognitionEngineError("no data for " + languages.toStdString());
+        return engines.at(languages);
+    }
+    QStringList installedLanguages() override { return {}; }
+};
+
+// One line of words at row `row` (each row 40 px apart), laid out left to right with 10 px gaps.
+RecognizedTextLine line(int row, const std::vector<std::pair<QString, float>>& words)
+{
+    RecognizedTextLine result;
+    int x = 20;
+    result.lowestWordConfidence = 100;
+    for (const auto& [text, confidence] : words) {
+        const QRect box(x, 20 + row * 40, 12 * int(text.size()), 20);
+        result.words.push_back({text, box, confidence});
+        result.box |= box;
+        result.lowestWordConfidence = std::min(result.lowestWordConfidence, confidence);
+        x += box.width() + 10;
+    }
+    QStringList texts;
+    for (const RecognizedTextWord& word : result.words)
+        texts << word.text;
+    result.text = texts.join(QLatin1Char(' '));
+    result.confidence = 90;
+    return result;
+}
+
+QStringList textsOf(const std::vector<RecognizedTextLine>& lines)
+{
+    QStringList texts;
+    for (const RecognizedTextLine& read : lines)
+        texts << read.text;
+    return texts;
+}
+
+const QImage blankPage(400, 300, QImage::Format_Grayscale8);
+
+TEST(MultiScriptPageReaderTest, aPageReadWithoutDoubtCallsTheOtherReadingsOff)
+{
+    ScriptedEngines engines;
+    engines.engines["eng"].page = {line(0, {{"Account", 96}, {"Settings", 92}}), line(1, {{"Cancel", 96}})};
+    ScriptedEngine& chinese = engines.engines["chi_sim"];
+    chinese.page = {line(0, {{"账户", 95}})};
+    chinese.slowPagePass = true;
+    QThreadPool pool;
+
+    const std::vector<RecognizedTextLine> read = MultiScriptPageReader(engines, pool).read(blankPage, 96, "eng", {"chi_sim"});
+    EXPECT_EQ(textsOf(read), (QStringList{"Account Settings", "Cancel"}));
+    ASSERT_TRUE(pool.waitForDone(10000));
+    EXPECT_TRUE(chinese.calledOff || chinese.pagePasses == 0);
+    EXPECT_TRUE(chinese.lineBoxes().empty());
+}
+
+// With one pool thread the readings queue up; with several they overlap. Either way the result is the same.
+TEST(MultiScriptPageReaderTest, theDoubtfulWordsOfAMostlyReadablePageAreReadAgainOnTheirOwn)
+{
+    for (const int threads : {1, 2, 3}) {
+        ScriptedEngines engines;
+        const RecognizedTextLine doubtful = line(1, {{"I", 72}, {"send", 95}, {"me", 94}});
+        engines.engines["eng"].page = {line(0, {{"Account", 96}, {"Settings", 92}}), doubtful,
+                                       line(2, {{"Display", 94}, {"name", 94}}), line(3, {{"Cancel", 96}})};
+        for (const char* languages : {"chi_sim", "chi_tra"}) {
+            ScriptedEngine& other = engines.engines[languages];
+            other.page = {line(0, {{"Account", 97}, {"Settings", 97}}), line(2, {{"显示", 97}, {"名字", 97}})};
+            other.slowPagePass = true;
+        }
+        engines.engines["chi_sim"].page.push_back(line(1, {{"国", 60}, {"send", 93}, {"me", 93}}));
+        engines.engines["chi_tra"].page.push_back(line(1, {{"圖", 87}, {"send", 90}, {"me", 90}}));
+        QThreadPool pool;
+        pool.setMaxThreadCount(threads);
+
+        const std::vector<RecognizedTextLine> read =
+            MultiScriptPageReader(engines, pool).read(blankPage, 96, "eng", {"chi_sim", "chi_tra"});
+        EXPECT_EQ(textsOf(read), (QStringList{"Account Settings", "圖 send me", "Display name", "Cancel"}))
+            << threads << " threads";
+        // Only the doubtful word is read again, once by each engine.
+        for (const char* languages : {"chi_sim", "chi_tra"}) {
+            const std::vector<QRect> boxes = engines.engines[languages].lineBoxes();
+            ASSERT_EQ(boxes.size(), 1u) << languages;
+            EXPECT_TRUE(boxes.front().contains(doubtful.words.front().box)) << languages;
+            EXPECT_FALSE(boxes.front().intersects(doubtful.words.back().box)) << languages;
+        }
+        ASSERT_TRUE(pool.waitForDone(10000));
+    }
+}
+
+TEST(MultiScriptPageReaderTest, aPageMostlyInAnotherScriptIsReadWholeByItsEngine)
+{
+    ScriptedEngines engines;
+    engines.engines["eng"].page = {line(0, {{"Ft", 28}, {"Vellumix", 93}, {"@2R6)", 0}}),
+                                   line(1, {{"H42*34,", 0}, {"BH3", 1}}), line(2, {{"Status", 96}})};
+    ScriptedEngine& chinese = engines.engines["chi_sim"];
+    chinese.page = {line(0, {{"下载", 93}, {"vellumix", 58}, {"安装", 93}}), line(1, {{"共", 93}, {"42", 93}, {"个", 97}}),
+                    line(2, {{"状态", 70}})};
+    QThreadPool pool;
+
+    const std::vector<RecognizedTextLine> read = MultiScriptPageReader(engines, pool).read(blankPage, 96, "eng", {"chi_sim"});
+    // The first two lines are Chinese; the confident Latin line and the confident Latin word stay.
+    EXPECT_EQ(textsOf(read), (QStringList{"下载 Vellumix 安装", "共 42 个", "Status"}));
+    EXPECT_GE(chinese.pagePasses, 1);
+    EXPECT_TRUE(chinese.lineBoxes().empty());
+    ASSERT_TRUE(pool.waitForDone(10000));
+}
+
+TEST(MultiScriptPageReaderTest, aPageWithManyDoubtfulWordsIsReadWhole)
+{
+    ScriptedEngines engines;
+    std::vector<RecognizedTextLine> mainPage;
+    std::vector<RecognizedTextLine> otherPage;
+    for (int row = 0; row < int(MultiScriptPageReader::mostSeparateStretches) + 1; ++row) {
+        mainPage.push_back(line(row, {{"Item", 96}, {"I", 72}}));
+        otherPage.push_back(line(row, {{"Item", 90}, {"圖", 90}}));
+    }
+    engines.engines["eng"].page = mainPage;
+    ScriptedEngine& chinese = engines.engines["chi_tra"];
+    chinese.page = otherPage;
+    QThreadPool pool;
+
+    const std::vector<RecognizedTextLine> read = MultiScriptPageReader(engines, pool).read(blankPage, 96, "eng", {"chi_tra"});
+    ASSERT_EQ(read.size(), mainPage.size());
+    EXPECT_EQ(read.back().text, QStringLiteral("Item 圖"));
+    EXPECT_TRUE(chinese.lineBoxes().empty());
+    EXPECT_GE(chinese.pagePasses, 1);
+    ASSERT_TRUE(pool.waitForDone(10000));
+}
+
+TEST(MultiScriptPageReaderTest, anOtherScriptWithoutDataIsLeftOutAndAMissingMainScriptFails)
+{
+    ScriptedEngines engines;
+    engines.engines["eng"].page = {line(0, {{"Ft", 28}, {"@2R6)", 0}})};
+    engines.failing = {"chi_sim"};
+    QThreadPool pool;
+    EXPECT_EQ(textsOf(MultiScriptPageReader(engines, pool).read(blankPage, 96, "eng", {"chi_sim"})), QStringList{"Ft @2R6)"});
+
+    engines.failing = {"eng"};
+    EXPECT_THROW(MultiScriptPageReader(engines, pool).read(blankPage, 96, "eng", {"chi_sim"}), TextRecognitionEngineError);
+    ASSERT_TRUE(pool.waitForDone(10000));
+}
+
+}  // namespace
