@@ -71,6 +71,17 @@ protected:
         return made;
     }
 
+    // One window of ours on screen; withdrawing our windows and restoring them are recorded in `events`.
+    void recordWithdrawals(std::vector<QString>& events)
+    {
+        m_withdrawOwnWindows = [&events]() -> QCoro::Task<OwnWindowsExclusion::Restore> {
+            events.push_back("withdraw");
+            co_return [&events]() { events.push_back("restore"); };
+        };
+        m_content.ownProcessID = 77;
+        m_content.windows = {window(1, "Vellumix", "Pin", {0, 0, 100, 100}, 77)};
+    }
+
     template <typename T>
     CaptureError captureErrorOf(QCoro::Task<T> task)
     {
@@ -306,12 +317,7 @@ TEST(WindowTargetResolverTest, FrontmostOrdinaryWindowOfAnotherProcess)
 TEST_F(ScreenCaptureServiceTest, OwnWindowsAreWithdrawnForDisplayCapturesOnly)
 {
     std::vector<QString> events;
-    m_withdrawOwnWindows = [&events]() -> QCoro::Task<OwnWindowsExclusion::Restore> {
-        events.push_back("withdraw");
-        co_return [&events]() { events.push_back("restore"); };
-    };
-    m_content.ownProcessID = 77;
-    m_content.windows = {window(1, "Vellumix", "Pin", {0, 0, 100, 100}, 77)};
+    recordWithdrawals(events);
 
     waitForTask(service().captureDisplay(leftID));
     EXPECT_EQ(events, (std::vector<QString> {"withdraw", "restore"}));
@@ -329,12 +335,7 @@ TEST_F(ScreenCaptureServiceTest, OwnWindowsAreWithdrawnForDisplayCapturesOnly)
 TEST_F(ScreenCaptureServiceTest, FreezingWithdrawsOwnWindowsOnceForAllDisplaysAndPreparingNotAtAll)
 {
     std::vector<QString> events;
-    m_withdrawOwnWindows = [&events]() -> QCoro::Task<OwnWindowsExclusion::Restore> {
-        events.push_back("withdraw");
-        co_return [&events]() { events.push_back("restore"); };
-    };
-    m_content.ownProcessID = 77;
-    m_content.windows = {window(1, "Vellumix", "Pin", {0, 0, 100, 100}, 77)};
+    recordWithdrawals(events);
 
     // Each withdrawal waits for the screen to settle: one for both displays.
     const FrozenScreens frozen = waitForTask(service().freezeScreens());
