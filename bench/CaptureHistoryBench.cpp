@@ -93,14 +93,31 @@ private:
     double m_longest = 0;
 };
 
+// The GUI thread's figures over a benchmark's iterations: the longest block of any, the mean CPU time of each.
+struct GuiThreadTally
+{
+    double worstBlock = 0;
+    double cpu = 0;
+
+    void add(const GuiThreadBlockWatch& watch)
+    {
+        worstBlock = std::max(worstBlock, watch.longestBlockMs());
+        cpu += watch.cpuMs();
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["gui_max_block_ms"] = worstBlock;
+        state.counters["gui_cpu_ms"] = cpu / double(state.iterations());
+    }
+};
+
 void BM_Admit4KCapture(benchmark::State& state)
 {
     const QImage image = desktopLike4K();
     QTemporaryDir folder;
     WorkerPools pools;
     CaptureHistoryStore store(folder.path() + QStringLiteral("/History"), pools);
-    double worstBlock = 0;
-    double guiCpu = 0;
+    GuiThreadTally tally;
     int recorded = 0;
     for (auto _ : state) {
         // A real event loop, which sleeps while it waits (processEvents with a time limit would spin).
@@ -116,11 +133,9 @@ void BM_Admit4KCapture(benchmark::State& state)
         auto running = record();
         loop.exec();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        worstBlock = std::max(worstBlock, watch.longestBlockMs());
-        guiCpu += watch.cpuMs();
+        tally.add(watch);
     }
-    state.counters["gui_max_block_ms"] = worstBlock;
-    state.counters["gui_cpu_ms"] = guiCpu / double(state.iterations());
+    tally.report(state);
     state.counters["recorded"] = recorded;
 }
 BENCHMARK(BM_Admit4KCapture)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -128,8 +143,7 @@ BENCHMARK(BM_Admit4KCapture)->Iterations(5)->UseManualTime()->Unit(benchmark::kM
 // The floor of gui_max_block_ms on this machine now: the same watch over 400 ms of an idle event loop.
 void BM_IdleGuiThreadControl(benchmark::State& state)
 {
-    double worstBlock = 0;
-    double guiCpu = 0;
+    GuiThreadTally tally;
     for (auto _ : state) {
         GuiThreadBlockWatch watch;
         QElapsedTimer clock;
@@ -138,11 +152,9 @@ void BM_IdleGuiThreadControl(benchmark::State& state)
         QTimer::singleShot(400, &loop, &QEventLoop::quit);
         loop.exec();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        worstBlock = std::max(worstBlock, watch.longestBlockMs());
-        guiCpu += watch.cpuMs();
+        tally.add(watch);
     }
-    state.counters["gui_max_block_ms"] = worstBlock;
-    state.counters["gui_cpu_ms"] = guiCpu / double(state.iterations());
+    tally.report(state);
 }
 BENCHMARK(BM_IdleGuiThreadControl)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -216,8 +228,7 @@ void BM_ScrollThousandItems(benchmark::State& state)
     CaptureHistoryGridView* grid = controller.window()->grid();
     QScrollBar* bar = grid->verticalScrollBar();
     double worstStep = 0;
-    double worstBlock = 0;
-    double guiCpu = 0;
+    GuiThreadTally tally;
     int steps = 0;
     for (auto _ : state) {
         bar->setValue(0);
@@ -245,12 +256,10 @@ void BM_ScrollThousandItems(benchmark::State& state)
         stepper.start();
         loop.exec();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        worstBlock = std::max(worstBlock, watch.longestBlockMs());
-        guiCpu += watch.cpuMs();
+        tally.add(watch);
     }
-    state.counters["gui_cpu_ms"] = guiCpu / double(state.iterations());
+    tally.report(state);
     state.counters["worst_step_ms"] = worstStep;
-    state.counters["gui_max_block_ms"] = worstBlock;
     state.counters["steps"] = steps;
 }
 BENCHMARK(BM_ScrollThousandItems)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
