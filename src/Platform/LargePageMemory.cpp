@@ -57,6 +57,8 @@ QImage image(int width, int height, QImage::Format format)
     if (depth < 8 || bytesPerLine > std::numeric_limits<qsizetype>::max() / height)
         return {};
     const size_t bytes = size_t(bytesPerLine) * size_t(height);
+    if (bytes < hugePageBytes)
+        return QImage(width, height, format);
     void* memory = map(bytes);
     if (!memory)
         return {};

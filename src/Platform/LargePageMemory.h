@@ -14,7 +14,8 @@ size_t roundedSize(size_t bytes);
 // Maps roundedSize(bytes) of zeroed memory; nullptr when none is left.
 void* map(size_t bytes);
 void unmap(void* memory, size_t bytes);
-// An image whose pixels are not initialised, in memory of its own that is unmapped when its last copy goes. A
-// null image for an invalid size or format, or when no memory is left.
+// An image whose pixels are not initialised: in huge pages of its own, unmapped when its last copy goes, when it
+// fills at least one; an ordinary image when smaller (it would hold a whole huge page). A null image for an
+// invalid size or a format below 8 bits per pixel, or when no memory is left.
 QImage image(int width, int height, QImage::Format format);
 }  // namespace LargePageMemory

@@ -6,9 +6,9 @@
 
 TEST(LargePageMemoryTest, ImagesOwnTheirMemoryAndDetachLikeAnyImage)
 {
-    QImage image = LargePageMemory::image(1921, 3, QImage::Format_RGB32);
+    QImage image = LargePageMemory::image(1921, 300, QImage::Format_RGB32);  // 2.3 MB: in huge pages
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(1921, 3));
+    EXPECT_EQ(image.size(), QSize(1921, 300));
     EXPECT_EQ(image.format(), QImage::Format_RGB32);
     EXPECT_EQ(image.bytesPerLine(), 1921 * 4);
     image.fill(Qt::red);
@@ -16,8 +16,9 @@ TEST(LargePageMemoryTest, ImagesOwnTheirMemoryAndDetachLikeAnyImage)
     copy.setPixel(0, 0, qRgb(0, 0, 255));
     EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(copy.pixel(0, 0), qRgb(0, 0, 255));
-    // Rows of 24-bit formats are padded to whole words as in any QImage.
+    // Rows of 24-bit formats are padded to whole words as in any QImage, small or large.
     EXPECT_EQ(LargePageMemory::image(5, 2, QImage::Format_RGB888).bytesPerLine(), 16);
+    EXPECT_EQ(LargePageMemory::image(1001, 1000, QImage::Format_RGB888).bytesPerLine(), 3004);
 }
 
 TEST(LargePageMemoryTest, InvalidRequestsGiveNullImages)

@@ -117,10 +117,7 @@ Result decode(const QByteArray& data, qint64 maximumBytes)
     png_read_update_info(png, info);
 
     // Big pictures go to huge pages: a 4K image in ordinary memory takes 8,000 page faults as its rows are written.
-    const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    constexpr png_uint_32 largePixels = 1024 * 1024;
-    *image = quint64(width) * height >= largePixels ? LargePageMemory::image(int(width), int(height), format)
-                                                     : QImage(int(width), int(height), format);
+    *image = LargePageMemory::image(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image->isNull())
         png_error(png, "out of memory");
     rows->resize(height);

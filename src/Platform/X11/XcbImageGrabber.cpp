@@ -143,8 +143,10 @@ XcbImageGrabber::~XcbImageGrabber() = default;
 
 QImage XcbImageGrabber::grab(const QRect& rect, QString* error)
 {
+    if (!isGrabbable(rect, error))
+        return {};
     const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
-    if (bytes >= minimumLentBytes && m_layout.isBgrx() && m_shmAvailable && isGrabbable(rect, nullptr)
+    if (bytes >= minimumLentBytes && m_layout.isBgrx() && m_shmAvailable
         && (m_keepsMemory || m_segments.holdsFree(bytes))) {
         if (const std::optional<XcbSegmentPool::Segment> segment = readIntoSegment(rect, nullptr)) {
             QImage image = lendSegmentAsImage(*segment, rect);
@@ -152,11 +154,7 @@ QImage XcbImageGrabber::grab(const QRect& rect, QString* error)
                 return image;
         }
     }
-    if (!isGrabbable(rect, error))
-        return {};
-    // Huge pages for screen-sized images only: a small grab would hold a 2 MB mapping.
-    QImage image = bytes >= minimumLentBytes ? LargePageMemory::image(rect.width(), rect.height(), QImage::Format_RGB32)
-                                             : QImage(rect.size(), QImage::Format_RGB32);
+    QImage image = LargePageMemory::image(rect.width(), rect.height(), QImage::Format_RGB32);
     if (image.isNull()) {
         if (error)
             *error = QStringLiteral("out of memory for a %1x%2 image").arg(rect.width()).arg(rect.height());
@@ -190,9 +188,8 @@ bool XcbImageGrabber::grabInto(const QRect& rect, QImage& target, QString* error
 {
     if (!isGrabbable(rect, error))
         return false;
-    if (target.size() != rect.size() || target.format() != QImage::Format_RGB32) {
+    if (target.size() != rect.size() || target.format() != QImage::Format_RGB32)
         target = LargePageMemory::image(rect.width(), rect.height(), QImage::Format_RGB32);
-    }
     if (target.isNull()) {
         if (error)
             *error = QStringLiteral("out of memory for a %1x%2 image").arg(rect.width()).arg(rect.height());
