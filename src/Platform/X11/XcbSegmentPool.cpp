@@ -100,13 +100,7 @@ void XcbSegmentPool::trimTo(size_t bytes)
     xcb_flush(m_connection.get());
 }
 
-bool XcbSegmentPool::holdsFree(size_t bytes)
-{
-    collectReturns();
-    return std::any_of(m_free.begin(), m_free.end(), [bytes](const Segment& segment) { return segment.size >= bytes; });
-}
-
-std::optional<XcbSegmentPool::Segment> XcbSegmentPool::take(size_t bytes)
+std::vector<XcbSegmentPool::Segment>::iterator XcbSegmentPool::smallestFreeFitting(size_t bytes)
 {
     collectReturns();
     auto best = m_free.end();
@@ -114,6 +108,17 @@ std::optional<XcbSegmentPool::Segment> XcbSegmentPool::take(size_t bytes)
         if (it->size >= bytes && (best == m_free.end() || it->size < best->size))
             best = it;
     }
+    return best;
+}
+
+bool XcbSegmentPool::holdsFree(size_t bytes)
+{
+    return smallestFreeFitting(bytes) != m_free.end();
+}
+
+std::optional<XcbSegmentPool::Segment> XcbSegmentPool::take(size_t bytes)
+{
+    const auto best = smallestFreeFitting(bytes);
     if (best != m_free.end()) {
         Segment found = *best;
         found.fresh = false;

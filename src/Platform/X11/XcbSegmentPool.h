@@ -53,6 +53,8 @@ public:
 
 private:
     void collectReturns();
+    // After collecting what images gave back: the smallest free segment of at least `bytes`, else m_free.end().
+    std::vector<Segment>::iterator smallestFreeFitting(size_t bytes);
     void trimTo(size_t bytes);
     void release(const Segment& segment);
 
