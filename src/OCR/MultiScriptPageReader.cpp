@@ -278,8 +278,8 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
     std::vector<RecognizedTextLine>& lines = main.lines;
 
     // Each other reading reads what the readings before it still doubt, and the readings that remain are called
-    // off once nothing is in doubt. Doubtful words on a page
-    // in the main script are read by all the remaining engines at once, and merged in their order.
+    // off once nothing is in doubt. Doubtful words on a page in the main script are read by all the remaining
+    // engines at once, and merged in their order.
     for (std::size_t index = 0; index < otherFutures.size();) {
         const std::vector<DoubtfulStretch> stretches = doubtfulStretches(lines);
         if (stretches.empty())

@@ -16,8 +16,9 @@ class TextRecognitionEngines;
 // reads only what is still in doubt: nothing when no line is (the remaining readings are called off), the whole
 // page when much of it is unreadable in the scripts read so far (a page in another script; the first other engine
 // starts that pass speculatively, so that it overlaps the main reading) or when its doubtful words are many, else
-// each run of doubtful words on its own (all remaining engines at once: such runs are few and short). Each doubtful line takes the other reading's
-// spans where it reads them better (TextLineMerger). Lines stay in the main reading's layout order.
+// each run of doubtful words on its own (all remaining engines at once: such runs are few and short). Each
+// doubtful line takes the other reading's spans where it reads them better (TextLineMerger). Lines stay in the
+// main reading's layout order.
 //
 // Blocking; call it off the GUI thread. The readings run on `pool`, whose threads keep their engines.
 class MultiScriptPageReader

@@ -175,7 +175,8 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
     std::vector<RecognizedBlock> blocks;
     try {
         for (const Tile& tile : tilesFor(rgba.height())) {
-            const QImage band = tile.height == rgba.height() ? rgba : rgba.copy(0, tile.top, rgba.width(), tile.height);
+            // A view of the band's rows, no copy: read() returns only once every reading of it has ended.
+            const QImage band(rgba.constScanLine(tile.top), rgba.width(), tile.height, rgba.bytesPerLine(), rgba.format());
             for (RecognizedTextLine& line : reader.read(band, ppi, main, others)) {
                 line.box.translate(0, tile.top);
                 const int middle = line.box.center().y();
@@ -190,6 +191,7 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
     }
     return blocks;
 }
+
 // Coroutines here take their arguments by reference and copy what they keep before their first suspension:
 // GCC 12 destroys by-value coroutine arguments twice (PR 99576).
 QCoro::Task<std::vector<TextRecognitionManager::RecognizedBlock>> TextRecognitionManager::recognizeText(
