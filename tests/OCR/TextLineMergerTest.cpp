@@ -6,28 +6,28 @@ namespace {
 
 // Words laid out left to right on one line 20 px high at y 100; each entry is text, confidence and width, and
 // a gap of 10 px follows each word.
-struct WordSpec
+struct PlannedWord
 {
     QString text;
     float confidence;
     int width;
 };
 
-std::vector<RecognizedTextWord> wordsFrom(const std::vector<WordSpec>& specs, int left = 10, int top = 100)
+std::vector<RecognizedTextWord> wordsFrom(const std::vector<PlannedWord>& planned, int left = 10, int top = 100)
 {
     std::vector<RecognizedTextWord> words;
     int x = left;
-    for (const WordSpec& spec : specs) {
-        words.push_back({spec.text, QRect(x, top, spec.width, 20), spec.confidence});
-        x += spec.width + 10;
+    for (const PlannedWord& word : planned) {
+        words.push_back({word.text, QRect(x, top, word.width, 20), word.confidence});
+        x += word.width + 10;
     }
     return words;
 }
 
-RecognizedTextLine lineFrom(const std::vector<WordSpec>& specs)
+RecognizedTextLine lineFrom(const std::vector<PlannedWord>& planned)
 {
     RecognizedTextLine line;
-    line.words = wordsFrom(specs);
+    line.words = wordsFrom(planned);
     line.text = TextLineMerger::joined(line.words);
     line.lowestWordConfidence = 100;
     for (const RecognizedTextWord& word : line.words) {
@@ -43,8 +43,8 @@ TEST(TextLineMergerTest, mergesReadingsSpanBySpan)
     const struct
     {
         const char* name;
-        std::vector<WordSpec> main;
-        std::vector<std::vector<WordSpec>> others;
+        std::vector<PlannedWord> main;
+        std::vector<std::vector<PlannedWord>> others;
         QString expected;
     } cases[] = {
         {"an acceptable main reading is kept whatever the others read",
@@ -95,7 +95,7 @@ TEST(TextLineMergerTest, mergesReadingsSpanBySpan)
     for (const auto& testCase : cases) {
         // Merged with each other reading in turn, as each reads what the ones before it left in doubt.
         RecognizedTextLine merged = lineFrom(testCase.main);
-        for (const std::vector<WordSpec>& other : testCase.others)
+        for (const std::vector<PlannedWord>& other : testCase.others)
             merged = TextLineMerger::merged(merged, wordsFrom(other));
         EXPECT_EQ(merged.text, testCase.expected) << testCase.name;
     }
