@@ -68,7 +68,9 @@ TEST(ThumbnailGeometryTest, DragFileIsWrittenOnceAndAgainWhenItVanished)
     EXPECT_FALSE(provider->suggestedName().endsWith(".png"));
     EXPECT_TRUE(provider->suggestedName().startsWith("Screenshot "));
 
-    // Two requests at the same moment share one write.
+    // Two requests at the same moment share one write. The names carry the time to the second: the file's is
+    // the one suggested just before its write or just after.
+    const QString nameBefore = provider->suggestedName();
     QCoro::Task<QString> first = provider->fileURL();
     QCoro::Task<QString> second = provider->fileURL();
     const QString path = waitForTask(std::move(first));
@@ -76,7 +78,9 @@ TEST(ThumbnailGeometryTest, DragFileIsWrittenOnceAndAgainWhenItVanished)
     EXPECT_EQ(waitForTask(provider->fileURL()), path);
     EXPECT_EQ(writes, 1);
     EXPECT_TRUE(path.endsWith(".png"));
-    EXPECT_TRUE(QFileInfo(path).fileName().startsWith(provider->suggestedName() + " "));
+    const QString fileName = QFileInfo(path).fileName();
+    EXPECT_TRUE(fileName.startsWith(nameBefore + " ") || fileName.startsWith(provider->suggestedName() + " "))
+        << fileName.toStdString();
 
     ASSERT_TRUE(QFile::remove(path));
     const QString rewritten = waitForTask(provider->fileURL());
