@@ -1,6 +1,7 @@
 #include "support/ProcessRunner.h"
 #include "support/TextImages.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,27 @@ TEST(StartupLibrariesTest, ReadingTextLoadsTheRecognitionModule)
     const QString loaded = loadedLibraries({QStringLiteral("capture-text"), QStringLiteral("--in"), image});
     EXPECT_TRUE(loaded.contains(QStringLiteral("libvx_tesseract.so")));
     EXPECT_TRUE(loaded.contains(QStringLiteral("libtesseract")));
+}
+
+// A library file in the folder a command is started from must never be loaded in place of ours or the system's.
+TEST(StartupLibrariesTest, LibrariesAreNeverLookedForInTheWorkingFolder)
+{
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("text.png"));
+    ASSERT_TRUE(TextImages::render({QStringLiteral("Run paths")}).save(image, "PNG"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    const ProcessResult result = ProcessRunner::runVellumix({QStringLiteral("capture-text"), QStringLiteral("--in"), image},
+                                                            environment, {}, folder.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+    const QString searched = result.err();
+    ASSERT_TRUE(searched.contains(QStringLiteral("libvx_tesseract.so"))) << "LD_DEBUG gave no search";
+    static const QRegularExpression relativeTry(QStringLiteral("trying file=(?!/)(\\S+)"));
+    const QRegularExpressionMatch relative = relativeTry.match(searched);
+    EXPECT_FALSE(relative.hasMatch()) << "looked for " << relative.captured(1).toStdString()
+                                      << " relative to the working folder";
 }
 
 }  // namespace
