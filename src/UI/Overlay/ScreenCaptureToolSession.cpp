@@ -38,7 +38,13 @@ ScreenCaptureToolSession::ScreenCaptureToolSession(PlatformBackend& platform, co
     : m_platform(platform)
     , m_screens(screens)
     , m_service(service)
+    , m_areaSelector(screens, service)
 {
+}
+
+void ScreenCaptureToolSession::prepare()
+{
+    m_areaSelector.prepare();
 }
 
 QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::run(ScreenCaptureToolArguments::Selection selection)
@@ -52,8 +58,7 @@ QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::run(ScreenCaptureTo
 
 QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::selectArea(FrozenScreens frozen)
 {
-    SystemAreaSelector selector(m_screens, m_service);
-    const std::optional<AreaSelectionOutcome> outcome = co_await selector.selectArea(areaRequest(frozen));
+    const std::optional<AreaSelectionOutcome> outcome = co_await m_areaSelector.selectArea(areaRequest(frozen));
     if (!outcome)
         co_return std::nullopt;
     // Written out and gone with this process: no need to copy the pixels out of the frozen display first.

@@ -2,6 +2,7 @@
 
 #include "Capture/FrozenScreens.h"
 #include "Capture/SystemTool/ScreenCaptureToolArguments.h"
+#include "UI/Overlay/SystemAreaSelector.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -21,6 +22,10 @@ class ScreenCaptureToolSession
 public:
     ScreenCaptureToolSession(PlatformBackend& platform, const Screens& screens, const ScreenCaptureService& service);
 
+    // Readies the area overlay (its windows and the grabber's memory, see SystemAreaSelector::prepare) so that
+    // a later run() shows it at once. Shows nothing.
+    void prepare();
+
     // The chosen pixels in device pixels; nothing when the user cancelled. Throws CaptureError (or
     // AreaSelectionError without a screen) when nothing can be captured.
     QCoro::Task<std::optional<QImage>> run(ScreenCaptureToolArguments::Selection selection);
@@ -34,4 +39,5 @@ private:
     PlatformBackend& m_platform;
     const Screens& m_screens;
     const ScreenCaptureService& m_service;
+    SystemAreaSelector m_areaSelector;
 };
