@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cerrno>
@@ -134,6 +135,8 @@ int main(int argc, char** argv)
         return QApplication::exec();
     }
 
+    // The painter's helper threads, started while getting ready, are kept for the start however late it comes.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     session.prepare();
     std::printf("%s\n", ScreenCaptureToolArguments::readyLine);
     std::fflush(stdout);

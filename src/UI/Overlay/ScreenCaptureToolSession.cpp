@@ -9,6 +9,7 @@
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/ScreenGrabber.h"
+#include "UI/Overlay/CaptureSelectionWindow.h"
 #include "UI/Overlay/CaptureWindowPicker.h"
 #include "UI/Overlay/SystemAreaSelector.h"
 #include "Utilities/L10n.h"
@@ -45,6 +46,21 @@ ScreenCaptureToolSession::ScreenCaptureToolSession(PlatformBackend& platform, co
 void ScreenCaptureToolSession::prepare()
 {
     m_areaSelector.prepare();
+    rehearseAreaOverlay();
+}
+
+void ScreenCaptureToolSession::rehearseAreaOverlay()
+{
+    // The first showing of a process would otherwise load the fonts, glyphs and symbols of the hint and the
+    // toolbar, and start the painter's helper threads, while the user waits (a third of its time). Without a
+    // backdrop the view paints the screen dark, at no cost in memory.
+    QImage target;
+    for (const Screen& screen : m_screens.all()) {
+        CaptureSelectionWindow window(screen, areaRequest({}), std::nullopt, {});
+        if (target.size() != window.size())
+            target = QImage(window.size(), QImage::Format_ARGB32_Premultiplied);
+        window.render(&target);
+    }
 }
 
 QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::run(ScreenCaptureToolArguments::Selection selection)

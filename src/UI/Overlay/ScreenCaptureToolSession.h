@@ -22,8 +22,9 @@ class ScreenCaptureToolSession
 public:
     ScreenCaptureToolSession(PlatformBackend& platform, const Screens& screens, const ScreenCaptureService& service);
 
-    // Readies the area overlay (its windows and the grabber's memory, see SystemAreaSelector::prepare) so that
-    // a later run() shows it at once. Shows nothing.
+    // Readies the area overlay so that a later run() shows it at once: its windows and the grabber's memory
+    // (SystemAreaSelector::prepare), and everything its first painting loads, by painting it once into an image.
+    // Shows nothing.
     void prepare();
 
     // The chosen pixels in device pixels; nothing when the user cancelled. Throws CaptureError (or
@@ -31,6 +32,7 @@ public:
     QCoro::Task<std::optional<QImage>> run(ScreenCaptureToolArguments::Selection selection);
 
 private:
+    void rehearseAreaOverlay();
     QCoro::Task<std::optional<QImage>> selectArea(FrozenScreens frozen);
     QCoro::Task<std::optional<QImage>> pickWindow(FrozenScreens frozen);
     // The window's own pixels, else what the frozen displays showed of it.
