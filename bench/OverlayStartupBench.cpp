@@ -318,17 +318,23 @@ private:
     std::vector<uint32_t> m_before;
 };
 
-// User and system CPU time in ms of a process from /proc (10 ms ticks); 0 when it is gone.
-double processCpuMilliseconds(qint64 pid)
+// What a process has used so far, from /proc (CPU time in 10 ms ticks); zeros when it is gone.
+struct ProcessUse
+{
+    double cpuMilliseconds = 0;  // user and system
+    double minorFaults = 0;
+};
+
+ProcessUse processUse(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return 0;
+        return {};
     const QByteArray line = stat.readAll();
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     if (fields.size() <= 12)
-        return 0;
-    return (fields[11].toDouble() + fields[12].toDouble()) * 1e3 / double(sysconf(_SC_CLK_TCK));
+        return {};
+    return {(fields[11].toDouble() + fields[12].toDouble()) * 1e3 / double(sysconf(_SC_CLK_TCK)), fields[7].toDouble()};
 }
 
 // This process's children (the screenshot tool), from every thread's list.
@@ -364,7 +370,7 @@ double statusKilobytes(qint64 pid, const QByteArray& field)
 struct ToolShowing
 {
     Showing showing;
-    double toolCpu = 0;  // ms, the tool's process from its start (or the start line) to the first frame
+    ProcessUse tool;  // the tool's process from its start (or the start line) to the first frame
 };
 
 // One area capture as the shortcut starts it, through `spare` or a tool started for it: the time from the call
@@ -373,7 +379,7 @@ ToolShowing toolFirstFrame(const Desktop& desktop, RootPixelWatch& watch, Screen
 {
     watch.settle();
     const qint64 sparePid = spare ? spare->processId() : 0;
-    const double spareCpuBefore = processCpuMilliseconds(sparePid);
+    const ProcessUse spareBefore = processUse(sparePid);
     bool finished = false;
     const CpuTime start = cpuTime();
     QElapsedTimer clock;
@@ -392,7 +398,8 @@ ToolShowing toolFirstFrame(const Desktop& desktop, RootPixelWatch& watch, Screen
     result.showing.cpu = {end.process - start.process, end.server - start.server};
     const std::vector<qint64> children = childProcesses();
     const qint64 tool = sparePid ? sparePid : (children.empty() ? 0 : children.front());
-    result.toolCpu = processCpuMilliseconds(tool) - spareCpuBefore;
+    const ProcessUse toolNow = processUse(tool);
+    result.tool = {toolNow.cpuMilliseconds - spareBefore.cpuMilliseconds, toolNow.minorFaults - spareBefore.minorFaults};
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     spinUntil([&] { return finished; });
     return result;
@@ -401,13 +408,15 @@ ToolShowing toolFirstFrame(const Desktop& desktop, RootPixelWatch& watch, Screen
 void reportToolFigures(benchmark::State& state, const std::vector<ToolShowing>& toolShowings)
 {
     std::vector<Showing> showings;
-    double toolCpu = 0;
+    ProcessUse tool;
     for (const ToolShowing& showing : toolShowings) {
         showings.push_back(showing.showing);
-        toolCpu += showing.toolCpu / double(toolShowings.size());
+        tool.cpuMilliseconds += showing.tool.cpuMilliseconds / double(toolShowings.size());
+        tool.minorFaults += showing.tool.minorFaults / double(toolShowings.size());
     }
     reportFigures(state, showings);
-    state.counters["tool_cpu_ms"] = toolCpu;
+    state.counters["tool_cpu_ms"] = tool.cpuMilliseconds;
+    state.counters["tool_page_faults"] = tool.minorFaults;
 }
 
 // The points watched: away from the pointer, the hint and the toolbar, on each monitor.
