@@ -83,7 +83,8 @@ std::optional<ScreenCaptureToolSpare::Taken> ScreenCaptureToolSpare::takeAndStar
     m_relaunch.stop();
     if (!m_process)
         return std::nullopt;
-    // A spare still loading starts as soon as it is ready: sooner than a tool started now.
+    // One that has ended or was made for other monitors is of no use. One still getting ready is: it starts as
+    // soon as it is ready, sooner than a tool started now.
     if (m_process->state() != QProcess::Running || m_startedFor != m_screens.all()) {
         end();
         return std::nullopt;
