@@ -502,6 +502,7 @@ static void BM_AreaToolFirstFrameTwoMonitorsSpare(benchmark::State& state)
     QElapsedTimer ready;
     double rssKilobytes = 0;
     double shmemKilobytes = 0;
+    double preparationCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ready.start();
@@ -509,6 +510,7 @@ static void BM_AreaToolFirstFrameTwoMonitorsSpare(benchmark::State& state)
         pause(500);  // the application's spare waits far longer than this before a capture
         rssKilobytes = statusKilobytes(spare.processId(), "VmRSS");
         shmemKilobytes = statusKilobytes(spare.processId(), "RssShmem");
+        preparationCpu += processUse(spare.processId()).cpuMilliseconds / double(state.max_iterations);
         state.ResumeTiming();
         showings.push_back(toolFirstFrame(desktop, watch, &spare));
         state.SetIterationTime(showings.back().showing.milliseconds / 1e3);
@@ -516,6 +518,7 @@ static void BM_AreaToolFirstFrameTwoMonitorsSpare(benchmark::State& state)
     reportToolFigures(state, showings);
     state.counters["spare_rss_MB"] = rssKilobytes / 1024;
     state.counters["spare_rss_shmem_MB"] = shmemKilobytes / 1024;
+    state.counters["spare_preparation_cpu_ms"] = preparationCpu;  // in the background, before the shortcut
 }
 BENCHMARK(BM_AreaToolFirstFrameTwoMonitorsSpare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
