@@ -26,7 +26,7 @@ SystemScreenCaptureProvider::SystemScreenCaptureProvider(const ScreenCaptureServ
 
 QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenCaptureProvider::captureArea(QString captureID)
 {
-    co_return co_await SystemScreenshotTool::captureAreaWithSystemTool(captureID, m_pointer, m_screens);
+    co_return co_await SystemScreenshotTool::captureAreaWithSystemTool(captureID, m_pointer, m_screens, m_areaToolSpare);
 }
 
 QCoro::Task<QImage> SystemScreenCaptureProvider::captureFullScreen(std::optional<quint32> displayID)

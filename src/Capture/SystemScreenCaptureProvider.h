@@ -9,6 +9,7 @@
 
 class AreaSelecting;
 class ScreenCaptureService;
+class ScreenCaptureToolSpare;
 class Screens;
 class ScrollingCaptureStarting;
 class SyntheticPointer;
@@ -40,6 +41,8 @@ public:
                                                                          bool freezingScreen) override;
 
     void setScrollingCapture(ScrollingCaptureStarting* scrolling) { m_scrolling = scrolling; }
+    // The spare screenshot tool that area captures go to when it has one ready; none until it is set.
+    void setAreaToolSpare(ScreenCaptureToolSpare* spare) { m_areaToolSpare = spare; }
 
     // The selection's pixels: cut from the frozen display when it was frozen, else captured live.
     static QCoro::Task<QImage> selectedRegionImage(const ScreenCaptureService& service, CaptureSelection selection,
@@ -54,5 +57,6 @@ private:
     SyntheticPointer& m_pointer;
     const Screens& m_screens;
     ScrollingCaptureStarting* m_scrolling;
+    ScreenCaptureToolSpare* m_areaToolSpare = nullptr;
     FreezeScreens m_freezeScreens;
 };

@@ -5,6 +5,8 @@
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
 #include "Capture/SystemScreenCaptureProvider.h"
+#include "Capture/SystemTool/ScreenCaptureToolSpare.h"
+#include "Capture/SystemTool/SystemScreenshotTool.h"
 #include "CaptureFlow/CaptureCuePlayer.h"
 #include "CaptureFlow/CaptureFlowController.h"
 #include "History/CaptureHistoryAdmission.h"
@@ -48,9 +50,17 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     m_areaSelector = std::make_unique<SystemAreaSelector>(parts.screens, parts.captureService);
     // The first overlay after the start appears about as quickly as later ones when its windows and the
     // grabber's memory are made beforehand, while the application is idle.
-    QTimer::singleShot(overlayPreparationDelay, this, [this] { m_areaSelector->prepare(); });
+    // Area captures go to a screenshot tool started beforehand in the same way, which waits for them.
+    if (const QString tool = SystemScreenshotTool::spareExecutablePath(); !tool.isEmpty())
+        m_areaToolSpare = std::make_unique<ScreenCaptureToolSpare>(parts.screens, tool);
+    QTimer::singleShot(overlayPreparationDelay, this, [this] {
+        m_areaSelector->prepare();
+        if (m_areaToolSpare)
+            m_areaToolSpare->launch();
+    });
     m_provider = std::make_unique<SystemScreenCaptureProvider>(parts.captureService, *m_areaSelector,
                                                                parts.platform.syntheticPointer(), parts.screens);
+    m_provider->setAreaToolSpare(m_areaToolSpare.get());
     m_admission = std::make_unique<CaptureHistoryAdmission>(parts.preferences, parts.overlays.history());
     m_editor = new AnnotationEditorPresenter(parts.preferences, parts.alerts, parts.textRecognition, parts.output, this);
 

@@ -18,6 +18,7 @@ class FloatingOverlayServices;
 class OCRResultPresenter;
 class PlatformBackend;
 class ScreenCaptureService;
+class ScreenCaptureToolSpare;
 class Screens;
 class ScrollingCaptureStarting;
 class SystemAreaSelector;
@@ -57,7 +58,8 @@ public:
         std::function<void(const AllInOneModeSwitch::Request&)> onAllInOneModeSwitch;
     };
 
-    // How long after construction the selection overlay is prepared (SystemAreaSelector::prepare).
+    // How long after construction the selection overlay is prepared (SystemAreaSelector::prepare) and the spare
+    // screenshot tool for area captures started (ScreenCaptureToolSpare).
     static constexpr std::chrono::milliseconds overlayPreparationDelay{1500};
 
     explicit CaptureFlowServices(Parts parts, QObject* parent = nullptr);
@@ -78,6 +80,7 @@ public:
 
 private:
     std::unique_ptr<SystemAreaSelector> m_areaSelector;
+    std::unique_ptr<ScreenCaptureToolSpare> m_areaToolSpare;  // none for a tool given through the environment
     std::unique_ptr<SystemScreenCaptureProvider> m_provider;
     std::unique_ptr<CaptureHistoryAdmission> m_admission;
     AnnotationEditorPresenter* m_editor = nullptr;

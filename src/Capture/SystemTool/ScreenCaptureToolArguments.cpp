@@ -16,6 +16,7 @@ std::variant<Request, Refusal> parse(const QStringList& arguments)
         return refuse(QStringLiteral("no arguments"));
     bool interactive = false;
     OutputFormat format = OutputFormat::png;
+    bool waitsForStart = false;
     std::optional<Selection> selection;
     // Everything before the last argument is a flag cluster; the last one is the file.
     for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
@@ -29,6 +30,8 @@ std::variant<Request, Refusal> parse(const QStringList& arguments)
                 // No sound: this tool never plays one.
             } else if (flag == QLatin1Char('R')) {
                 format = OutputFormat::raw;
+            } else if (flag == QLatin1Char('W')) {
+                waitsForStart = true;
             } else if (flag == QLatin1Char('s') || flag == QLatin1Char('w')) {
                 const Selection wanted = flag == QLatin1Char('s') ? Selection::area : Selection::window;
                 if (selection && *selection != wanted)
@@ -46,7 +49,7 @@ std::variant<Request, Refusal> parse(const QStringList& arguments)
         return refuse(QStringLiteral("only interactive captures (-i) are supported"));
     if (!selection)
         return refuse(QStringLiteral("choose an area (-s) or a window (-w)"));
-    return Request{*selection, file, format};
+    return Request{*selection, file, format, waitsForStart};
 }
 
 }  // namespace ScreenCaptureToolArguments

@@ -11,7 +11,14 @@
 // error, with a message on stderr.
 // "-R", private to the application, writes FILE as a RawImageFile instead of a PNG: nothing to encode or decode
 // on the way to the clipboard.
+// "-W", private to the application as well, makes a spare: the tool loads, connects and readies its overlay,
+// writes the line `readyLine` to stdout and then waits for the line `startLine` on stdin before it freezes the
+// screens. It ends with the cancelled status, having shown nothing, on any other input, at the end of stdin or
+// when its parent goes away.
 namespace ScreenCaptureToolArguments {
+
+inline constexpr char readyLine[] = "ready";
+inline constexpr char startLine[] = "start";
 
 enum ExitStatus { captured = 0, cancelled = 1, failed = 2 };
 
@@ -24,6 +31,7 @@ struct Request
     Selection selection = Selection::area;
     QString outputPath;
     OutputFormat format = OutputFormat::png;
+    bool waitsForStart = false;
 
     bool operator==(const Request&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "Capture/CaptureError.h"
 #include "Capture/Screens.h"
+#include "Capture/SystemTool/ScreenCaptureToolSpare.h"
 #include "Capture/SystemTool/SystemAreaSelectionTracker.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Imaging/RawImageFile.h"
@@ -59,6 +60,36 @@ QImage loadImage(const QString& path)
     return image;
 }
 
+// The tool's answer: its image when it exited 0 and wrote one, else nothing.
+std::optional<QImage> toolOutputImage(int status, const QString& path)
+{
+    const SystemScreenshotTool::FileInfo info = SystemScreenshotTool::fileInfo(path);
+    if (status != 0 || !info.exists || info.size == 0)
+        return std::nullopt;
+    const QImage mapped = RawImageFile::map(path, kMaximumImageBytes);
+    if (!mapped.isNull())
+        return mapped;
+    return loadImage(path);  // a tool that wrote a PNG instead
+}
+
+QCoro::Task<std::optional<QImage>> captureWithSpare(ScreenCaptureToolSpare::Taken spare)
+{
+    const RemoveOnExit output{spare.outputPath};
+    const int status = co_await SystemScreenshotTool::exitStatus(*spare.process);
+    co_return toolOutputImage(status, output.path);
+}
+
+// Has the spare make its next one once the capture is over, however it ends.
+struct RelaunchSpareOnExit
+{
+    ScreenCaptureToolSpare* spare;
+    ~RelaunchSpareOnExit()
+    {
+        if (spare)
+            spare->launchLater();
+    }
+};
+
 }  // namespace
 
 QString SystemScreenshotTool::executablePath()
@@ -67,6 +98,13 @@ QString SystemScreenshotTool::executablePath()
     if (!overridden.isEmpty())
         return overridden;
     return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kToolName));
+}
+
+QString SystemScreenshotTool::spareExecutablePath()
+{
+    if (!qEnvironmentVariableIsEmpty("VELLUMIX_SCREENCAPTURE"))
+        return {};
+    return executablePath();
 }
 
 SystemScreenshotTool::FileInfo SystemScreenshotTool::fileInfo(const QString& path)
@@ -86,6 +124,11 @@ QCoro::Task<int> SystemScreenshotTool::run(QProcess& process)
     const bool started = co_await qCoro(process).start();
     if (!started)
         throw LaunchFailure{process.errorString()};
+    co_return co_await exitStatus(process);
+}
+
+QCoro::Task<int> SystemScreenshotTool::exitStatus(QProcess& process)
+{
     if (process.state() != QProcess::NotRunning)
         co_await qCoro(process).waitForFinished(-1);
     co_return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -112,26 +155,26 @@ QCoro::Task<std::optional<QImage>> SystemScreenshotTool::captureWithSystemTool(Q
         throw CaptureError::captureFailed(L10n::tr("Failed to launch vellumix-screencapture: %1",
                                                        {failure.description}));
     }
-    const FileInfo info = fileInfo(output.path);
-    if (status != 0 || !info.exists || info.size == 0)
-        co_return std::nullopt;
-    const QImage mapped = RawImageFile::map(output.path, kMaximumImageBytes);
-    if (!mapped.isNull())
-        co_return mapped;
-    co_return loadImage(output.path);  // a tool that wrote a PNG instead
+    co_return toolOutputImage(status, output.path);
 }
 
 QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenshotTool::captureAreaWithSystemTool(QString captureID,
                                                                                                SyntheticPointer& pointer,
-                                                                                               const Screens& screens)
+                                                                                               const Screens& screens,
+                                                                                               ScreenCaptureToolSpare* spare)
 {
     SystemAreaSelectionTracker tracker(SystemAreaSelectionTracker::pointerSampler(pointer, screens));
     tracker.start();
+    const RelaunchSpareOnExit relaunch{spare};
+    std::optional<ScreenCaptureToolSpare::Taken> taken = spare ? spare->takeAndStart() : std::nullopt;
     std::optional<QImage> image;
     QStringList arguments;
     arguments << QStringLiteral("-i") << QStringLiteral("-s") << QStringLiteral("-x");
     try {
-        image = co_await captureWithSystemTool(arguments, CaptureMode::area, captureID);
+        if (taken)
+            image = co_await captureWithSpare(std::move(*taken));
+        else
+            image = co_await captureWithSystemTool(arguments, CaptureMode::area, captureID);
     } catch (...) {
         tracker.stop();
         throw;

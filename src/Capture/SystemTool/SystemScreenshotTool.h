@@ -10,6 +10,7 @@
 #include <optional>
 
 class QProcess;
+class ScreenCaptureToolSpare;
 class Screens;
 class SyntheticPointer;
 
@@ -28,17 +29,25 @@ public:
 
     // $VELLUMIX_SCREENCAPTURE when set (tests), else the tool beside this program.
     static QString executablePath();
+    // The tool beside this program, which can be kept as a spare (ScreenCaptureToolSpare); empty while
+    // $VELLUMIX_SCREENCAPTURE names another, which may know nothing of spares.
+    static QString spareExecutablePath();
 
     // Runs the tool with `arguments` plus a private temporary output path and loads the image; nothing when the
     // user cancelled. The mode and the identifier do not change the run. Throws CaptureError.
     static QCoro::Task<std::optional<QImage>> captureWithSystemTool(QStringList arguments, CaptureMode mode,
                                                                     QString captureID);
-    // An area with "-i -s -x" while the pointer is tracked to recover where it was.
+    // An area with "-i -s -x" while the pointer is tracked to recover where it was. The capture goes to the
+    // waiting spare when `spare` has one that fits, else to a tool started now; either way the spare makes its
+    // next one a little after the capture.
     static QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureAreaWithSystemTool(QString captureID,
                                                                                         SyntheticPointer& pointer,
-                                                                                        const Screens& screens);
+                                                                                        const Screens& screens,
+                                                                                        ScreenCaptureToolSpare* spare = nullptr);
 
     // Starts the configured process and waits for its exit status. Throws the launch failure's text.
     static QCoro::Task<int> run(QProcess& process);
+    // Waits for a started process to end: its exit status, -1 when it crashed.
+    static QCoro::Task<int> exitStatus(QProcess& process);
     static FileInfo fileInfo(const QString& path);
 };

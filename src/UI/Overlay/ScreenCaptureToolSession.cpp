@@ -9,6 +9,7 @@
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/ScreenGrabber.h"
+#include "UI/Overlay/CaptureSelectionWindow.h"
 #include "UI/Overlay/CaptureWindowPicker.h"
 #include "UI/Overlay/SystemAreaSelector.h"
 #include "Utilities/L10n.h"
@@ -38,7 +39,28 @@ ScreenCaptureToolSession::ScreenCaptureToolSession(PlatformBackend& platform, co
     : m_platform(platform)
     , m_screens(screens)
     , m_service(service)
+    , m_areaSelector(screens, service)
 {
+}
+
+void ScreenCaptureToolSession::prepare()
+{
+    m_areaSelector.prepare();
+    rehearseAreaOverlay();
+}
+
+void ScreenCaptureToolSession::rehearseAreaOverlay()
+{
+    // The first showing of a process would otherwise load the fonts, glyphs and symbols of the hint and the
+    // toolbar, and start the painter's helper threads, while the user waits (a third of its time). Without a
+    // backdrop the view paints the screen dark, at no cost in memory.
+    QImage target;
+    for (const Screen& screen : m_screens.all()) {
+        CaptureSelectionWindow window(screen, areaRequest({}), std::nullopt, {});
+        if (target.size() != window.size())
+            target = QImage(window.size(), QImage::Format_ARGB32_Premultiplied);
+        window.render(&target);
+    }
 }
 
 QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::run(ScreenCaptureToolArguments::Selection selection)
@@ -52,8 +74,7 @@ QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::run(ScreenCaptureTo
 
 QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::selectArea(FrozenScreens frozen)
 {
-    SystemAreaSelector selector(m_screens, m_service);
-    const std::optional<AreaSelectionOutcome> outcome = co_await selector.selectArea(areaRequest(frozen));
+    const std::optional<AreaSelectionOutcome> outcome = co_await m_areaSelector.selectArea(areaRequest(frozen));
     if (!outcome)
         co_return std::nullopt;
     // Written out and gone with this process: no need to copy the pixels out of the frozen display first.

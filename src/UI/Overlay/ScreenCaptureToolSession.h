@@ -2,6 +2,7 @@
 
 #include "Capture/FrozenScreens.h"
 #include "Capture/SystemTool/ScreenCaptureToolArguments.h"
+#include "UI/Overlay/SystemAreaSelector.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -21,11 +22,17 @@ class ScreenCaptureToolSession
 public:
     ScreenCaptureToolSession(PlatformBackend& platform, const Screens& screens, const ScreenCaptureService& service);
 
+    // Readies the area overlay so that a later run() shows it at once: its windows and the grabber's memory
+    // (SystemAreaSelector::prepare), and everything its first painting loads, by painting it once into an image.
+    // Shows nothing.
+    void prepare();
+
     // The chosen pixels in device pixels; nothing when the user cancelled. Throws CaptureError (or
     // AreaSelectionError without a screen) when nothing can be captured.
     QCoro::Task<std::optional<QImage>> run(ScreenCaptureToolArguments::Selection selection);
 
 private:
+    void rehearseAreaOverlay();
     QCoro::Task<std::optional<QImage>> selectArea(FrozenScreens frozen);
     QCoro::Task<std::optional<QImage>> pickWindow(FrozenScreens frozen);
     // The window's own pixels, else what the frozen displays showed of it.
@@ -34,4 +41,5 @@ private:
     PlatformBackend& m_platform;
     const Screens& m_screens;
     const ScreenCaptureService& m_service;
+    SystemAreaSelector m_areaSelector;
 };

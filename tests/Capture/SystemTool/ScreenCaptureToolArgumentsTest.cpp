@@ -20,6 +20,8 @@ TEST(ScreenCaptureToolArguments, AcceptsTheAreaAndWindowFormsInAnyFlagOrder)
         {{"-i", "-s", "-s", "twice.png"}, {Selection::area, "twice.png"}},
         {{"-i", "-s", "-x", "-R", "/tmp/a.raw"}, {Selection::area, "/tmp/a.raw", OutputFormat::raw}},
         {{"-iwR", "w.raw"}, {Selection::window, "w.raw", OutputFormat::raw}},
+        {{"-i", "-s", "-x", "-W", "-R", "/tmp/s.raw"}, {Selection::area, "/tmp/s.raw", OutputFormat::raw, true}},
+        {{"-isxWR", "s.raw"}, {Selection::area, "s.raw", OutputFormat::raw, true}},
     };
     for (const Case& c : cases) {
         const auto parsed = parse(c.arguments);
