@@ -87,7 +87,7 @@ TesseractEngine::TesseractEngine(const QString& languages)
     : m_api(std::make_unique<tesseract::TessBaseAPI>())
 {
     prepareLibrariesOnce();
-    ThreadHeap::reserve(qEnvironmentVariableIsSet("VX_RES") ? (std::size_t(qEnvironmentVariableIntValue("VX_RES")) << 20) * (languages.startsWith(QLatin1String("chi")) ? 1 : 0) + (languages.startsWith(QLatin1String("chi")) ? 0 : 20u << 20) : engineHeapBytes(languages));
+    ThreadHeap::reserve(engineHeapBytes(languages));
     const QByteArray path = QFile::encodeName(dataDirectory());
     const QByteArray language = languages.toUtf8();
     if (m_api->Init(path.isEmpty() ? nullptr : path.constData(), language.constData(), tesseract::OEM_LSTM_ONLY) != 0)
