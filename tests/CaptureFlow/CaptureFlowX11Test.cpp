@@ -11,6 +11,7 @@
 #include "UI/ApplicationShell.h"
 #include "UI/CaptureFlowServices.h"
 #include "UI/VellumixApp.h"
+#include "support/ImageDifference.h"
 #include "support/OverlayX11Session.h"
 #include "support/ProcessRunner.h"
 #include "support/X11PatternWindow.h"
@@ -33,6 +34,8 @@ using namespace OverlayX11Session;
 
 namespace {
 
+using ImageDifference::firstColourDifference;
+
 QString toolPath()
 {
     return QFileInfo(ProcessRunner::vellumixPath()).dir().filePath(QStringLiteral("vellumix-screencapture"));
@@ -46,20 +49,6 @@ QImage clipboardImage()
     if (!waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10000))
         return {};
     return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
-}
-
-QString firstDifference(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(actual.width()).arg(actual.height()).arg(expected.width()).arg(expected.height());
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            if ((actual.pixel(x, y) & 0xffffff) != (expected.pixel(x, y) & 0xffffff))
-                return QStringLiteral("pixel %1,%2 differs").arg(x).arg(y);
-        }
-    }
-    return {};
 }
 
 // Slow enough for the application's pointer tracker (it samples every 16 ms) to follow the drag.
@@ -145,7 +134,7 @@ TEST_F(CaptureFlowX11Test, AreaDragAndReturnPutExactlyTheSelectedPixelsOnTheClip
     ASSERT_TRUE(flowsFinished(1));
     ASSERT_TRUE(waitUntil([] { return !clipboardImage().isNull(); }));
 
-    const QString difference = firstDifference(clipboardImage(), desk->pattern().copy(300, 200, 400, 250));
+    const QString difference = firstColourDifference(clipboardImage(), desk->pattern().copy(300, 200, 400, 250));
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
     // The dragged area is remembered for "previous area".
     const std::optional<StoredCaptureSelection> remembered = app->preferences().lastCaptureSelection();
@@ -206,7 +195,7 @@ TEST_F(CaptureFlowX11Test, FullScreenSavesToTheDesktopUnderTheScreenshotNameAndA
             continue;
         }
         const QImage written(QDir(desktop).filePath(first));
-        const QString difference = firstDifference(written, desk->pattern());
+        const QString difference = firstColourDifference(written, desk->pattern());
         EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
         return;
     }
@@ -222,7 +211,7 @@ TEST_F(CaptureFlowX11Test, PreviousAreaReplaysTheRegionTheCommandLineStored)
     flow().replayLastCapture();
     ASSERT_TRUE(flowsFinished(1));
     ASSERT_TRUE(waitUntil([] { return !clipboardImage().isNull(); }));
-    const QString difference = firstDifference(clipboardImage(), desk->pattern().copy(120, 80, 300, 200));
+    const QString difference = firstColourDifference(clipboardImage(), desk->pattern().copy(120, 80, 300, 200));
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 }
 
@@ -241,6 +230,6 @@ TEST_F(CaptureFlowX11Test, SelfTimerCountsDownThenCapturesTheSelection)
     EXPECT_EQ(finished, 0);
     ASSERT_TRUE(flowsFinished(1));
     ASSERT_TRUE(waitUntil([] { return !clipboardImage().isNull(); }));
-    const QString difference = firstDifference(clipboardImage(), desk->pattern().copy(500, 300, 320, 180));
+    const QString difference = firstColourDifference(clipboardImage(), desk->pattern().copy(500, 300, 320, 180));
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 }

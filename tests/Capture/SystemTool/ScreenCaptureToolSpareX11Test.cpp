@@ -6,6 +6,7 @@
 #include "Capture/SystemTool/SystemScreenshotTool.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
+#include "support/ImageDifference.h"
 #include "support/OverlayX11Session.h"
 #include "support/ProcessRunner.h"
 #include "support/X11PatternWindow.h"
@@ -25,6 +26,8 @@ using namespace OverlayX11Session;
 
 namespace {
 
+using ImageDifference::firstColourDifference;
+
 QString spareToolPath()
 {
     return QFileInfo(ProcessRunner::vellumixPath()).dir().filePath(QStringLiteral("vellumix-screencapture"));
@@ -40,20 +43,6 @@ bool dragSlowly(const QPoint& from, const QPoint& to)
     const bool arrived = xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
     pause(80);
     return pressed && moved && arrived && xdotool({"mouseup", "1"});
-}
-
-QString firstPixelDifference(const QImage& taken, const QImage& expected)
-{
-    if (taken.size() != expected.size())
-        return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(taken.width()).arg(taken.height()).arg(expected.width()).arg(expected.height());
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            if ((taken.pixel(x, y) & 0xffffff) != (expected.pixel(x, y) & 0xffffff))
-                return QStringLiteral("pixel %1,%2 differs").arg(x).arg(y);
-        }
-    }
-    return {};
 }
 
 // Whether the process is gone (or only waits to be reaped).
@@ -128,7 +117,7 @@ TEST_F(ScreenCaptureToolSpareX11, ACaptureGoesToTheReadySpareAndTheNextOneToANew
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(captureFinished());
     ASSERT_TRUE(outcome.has_value());
-    const QString difference = firstPixelDifference(outcome->image, pattern.pattern().copy(50, 50, 200, 150));
+    const QString difference = firstColourDifference(outcome->image, pattern.pattern().copy(50, 50, 200, 150));
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
     // The pointer was tracked while the spare's overlay was up.
     ASSERT_TRUE(outcome->storedSelection.has_value());

@@ -1,6 +1,7 @@
 // vellumix-screencapture end to end on two 1920 x 1080 monitors (L primary, R to its right): what it writes
 // and the exit status it ends with, driven by xdotool as a user would.
 
+#include "support/ImageDifference.h"
 #include "support/OverlayX11Session.h"
 #include "support/ProcessRunner.h"
 #include "support/X11PatternWindow.h"
@@ -17,6 +18,8 @@
 using namespace OverlayX11Session;
 
 namespace {
+
+using ImageDifference::firstColourDifference;
 
 // Built beside vellumix, where the application looks for it.
 QString toolPath()
@@ -55,21 +58,6 @@ bool dragFromTo(const QPoint& from, const QPoint& to)
         && xdotool({"mousemove", QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
 }
 
-// Pixels compared as RGB: the written PNG has no alpha to speak of.
-QString firstDifference(const QImage& written, const QImage& expected)
-{
-    if (written.size() != expected.size())
-        return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(written.width()).arg(written.height()).arg(expected.width()).arg(expected.height());
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            if ((written.pixel(x, y) & 0xffffff) != (expected.pixel(x, y) & 0xffffff))
-                return QStringLiteral("pixel %1,%2 differs").arg(x).arg(y);
-        }
-    }
-    return {};
-}
-
 class ScreenCaptureToolX11 : public ::testing::Test
 {
 protected:
@@ -100,7 +88,7 @@ TEST_F(ScreenCaptureToolX11, DragAndReturnWriteExactlyTheDraggedPixelsOfTheSecon
 
     const QImage written(out);
     ASSERT_FALSE(written.isNull());
-    const QString difference = firstDifference(written, pattern.pattern().copy(50, 50, 200, 150));
+    const QString difference = firstColourDifference(written, pattern.pattern().copy(50, 50, 200, 150));
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
     EXPECT_TRUE(waitUntil([] { return keyboardIsFree(); }));
 }
@@ -143,7 +131,7 @@ TEST_F(ScreenCaptureToolX11, AClickedWindowIsWrittenWithItsOwnPixels)
 
     const QImage written(out);
     ASSERT_FALSE(written.isNull());
-    const QString difference = firstDifference(written, target.pattern());
+    const QString difference = firstColourDifference(written, target.pattern());
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 }
 
