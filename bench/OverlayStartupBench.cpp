@@ -240,6 +240,15 @@ std::optional<Showing> firstFrameOnNewDesktop(benchmark::State& state, bool prep
     return showing;
 }
 
+// Whether the desktop has the two monitors the figures are for; the benchmark is skipped with the reason if not.
+bool hasTwoMonitors(benchmark::State& state, const Desktop& desktop)
+{
+    if (desktop.screens.all().size() == 2)
+        return true;
+    state.SkipWithError("needs an X display where two monitors can be set");
+    return false;
+}
+
 void measureOnNewDesktops(benchmark::State& state, bool prepared)
 {
     setMonitors(true);
@@ -447,10 +456,8 @@ static void BM_OverlayFirstFrameTwoMonitorsWarm(benchmark::State& state)
 {
     setMonitors(true);
     const Desktop desktop;
-    if (desktop.screens.all().size() != 2) {
-        state.SkipWithError("needs an X display where two monitors can be set");
+    if (!hasTwoMonitors(state, desktop))
         return;
-    }
     SystemAreaSelector selector(desktop.screens, desktop.capture);
     firstFrame(selector);
     std::vector<Showing> showings;
@@ -467,10 +474,8 @@ static void BM_AreaToolFirstFrameTwoMonitorsLaunched(benchmark::State& state)
 {
     setMonitors(true);
     const Desktop desktop;
-    if (desktop.screens.all().size() != 2) {
-        state.SkipWithError("needs an X display where two monitors can be set");
+    if (!hasTwoMonitors(state, desktop))
         return;
-    }
     RootPixelWatch watch(watchedPoints());
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("540")});
     pause(300);
@@ -490,10 +495,8 @@ static void BM_AreaToolFirstFrameTwoMonitorsSpare(benchmark::State& state)
 {
     setMonitors(true);
     const Desktop desktop;
-    if (desktop.screens.all().size() != 2) {
-        state.SkipWithError("needs an X display where two monitors can be set");
+    if (!hasTwoMonitors(state, desktop))
         return;
-    }
     RootPixelWatch watch(watchedPoints());
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("540")});
     ScreenCaptureToolSpare spare(desktop.screens, SystemScreenshotTool::executablePath(), std::chrono::milliseconds(0));

@@ -51,18 +51,6 @@ QImage clipboardImage()
     return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
 }
 
-// Slow enough for the application's pointer tracker (it samples every 16 ms) to follow the drag.
-bool dragFromTo(const QPoint& from, const QPoint& to)
-{
-    const bool pressed = xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
-    pause(80);
-    const bool moved = xdotool({"mousemove", QString::number((from.x() + to.x()) / 2), QString::number((from.y() + to.y()) / 2)});
-    pause(80);
-    const bool arrived = xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
-    pause(80);
-    return pressed && moved && arrived && xdotool({"mouseup", "1"});
-}
-
 class CaptureFlowX11Test : public ::testing::Test
 {
 protected:
@@ -127,7 +115,7 @@ TEST_F(CaptureFlowX11Test, AreaDragAndReturnPutExactlyTheSelectedPixelsOnTheClip
 {
     flow().startCapture(CaptureMode::area);
     ASSERT_TRUE(waitUntil([] { return !keyboardIsFree(); }));
-    ASSERT_TRUE(dragFromTo({300, 200}, {700, 450}));
+    ASSERT_TRUE(dragSlowly({300, 200}, {700, 450}));
     pause(100);
     saveScreenshot(QStringLiteral("flow-area-dragged"));
     ASSERT_TRUE(xdotool({"key", "Return"}));

@@ -60,6 +60,17 @@ void pause(int milliseconds)
     waitUntil([] { return false; }, milliseconds);
 }
 
+bool dragSlowly(const QPoint& from, const QPoint& to)
+{
+    const bool pressed = xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+    pause(80);
+    const bool moved = xdotool({"mousemove", QString::number((from.x() + to.x()) / 2), QString::number((from.y() + to.y()) / 2)});
+    pause(80);
+    const bool arrived = xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
+    pause(80);
+    return pressed && moved && arrived && xdotool({"mouseup", "1"});
+}
+
 bool keyboardIsFree()
 {
     const std::unique_ptr<XcbConnection> connection = XcbConnection::open();

@@ -33,18 +33,6 @@ QString spareToolPath()
     return QFileInfo(ProcessRunner::vellumixPath()).dir().filePath(QStringLiteral("vellumix-screencapture"));
 }
 
-// Slow enough for the pointer tracker (it samples every 16 ms) to follow the drag.
-bool dragSlowly(const QPoint& from, const QPoint& to)
-{
-    const bool pressed = xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
-    pause(80);
-    const bool moved = xdotool({"mousemove", QString::number((from.x() + to.x()) / 2), QString::number((from.y() + to.y()) / 2)});
-    pause(80);
-    const bool arrived = xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
-    pause(80);
-    return pressed && moved && arrived && xdotool({"mouseup", "1"});
-}
-
 // Whether the process is gone (or only waits to be reaped).
 bool processEnded(qint64 pid)
 {
