@@ -1,31 +1,17 @@
 #include "Platform/ThreadHeap.h"
 
-#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 
 namespace {
 
-// A single allocation served from a heap rather than mapped on its own: glibc allows at most half of a thread
-// heap's 64 MB.
-constexpr std::size_t largestHeapBlock = 32u << 20;
-// Reserves are made of blocks below that, allocated one after another so that they lie side by side in the heap
-// and, freed, join into one free stretch at its top.
+// A thread's heap holds at most 64 MB, so a reserve is made of smaller blocks, allocated one after another so that
+// they lie side by side and, freed, join into one free stretch at the heap's top.
 constexpr std::size_t reserveBlock = 24u << 20;
-
-void keepLargeBlocksInHeaps()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, int(largestHeapBlock));
-        mallopt(M_TRIM_THRESHOLD, int(2 * largestHeapBlock));
-    });
-}
 
 // Writes every page of the block in one call, or page by page where the kernel cannot (before Linux 5.14).
 void populate(void* block, std::size_t bytes)
@@ -49,7 +35,6 @@ void populate(void* block, std::size_t bytes)
 
 void ThreadHeap::reserve(std::size_t bytes)
 {
-    keepLargeBlocksInHeaps();
     bytes = std::min(bytes, largestReserve);
     void* blocks[largestReserve / reserveBlock + 1] = {};
     std::size_t count = 0;

@@ -12,8 +12,8 @@ namespace ThreadHeap {
 constexpr std::size_t largestReserve = 56u << 20;
 
 // Grows the calling thread's heap by `bytes` (at most largestReserve) of written memory, left free for the thread's
-// next allocations to reuse. The first call sets the process's malloc thresholds to what glibc's own adaptive ones
-// reach once a large block has been freed: blocks up to 32 MB come from the heaps, and up to 64 MB freed at the top
-// of a heap stays there.
+// next allocations to reuse. It stays in the heap only where the process keeps large blocks in its heaps
+// (ImageMemoryReuse::keepLargeBuffersForReuse, which every program of ours calls at start); elsewhere the reserve
+// is a mapping of its own, gone again when it is freed.
 void reserve(std::size_t bytes);
 }  // namespace ThreadHeap

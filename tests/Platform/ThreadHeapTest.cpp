@@ -1,3 +1,4 @@
+#include "Platform/ImageMemoryReuse.h"
 #include "Platform/ThreadHeap.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -18,12 +20,14 @@ long pageFaultsOfThisThread()
     return usage.ru_minflt;
 }
 
-// The page faults one fresh thread takes to allocate and write 8 MB in 64 KB pieces, after reserving `reserve`
-// bytes of its heap.
-long faultsForSmallAllocations(std::size_t reserve)
+// The page faults a fresh thread takes to allocate and write 8 MB in 64 KB pieces after reserving `reserve` bytes of
+// its heap. The thread stays until `release` is set, so that a thread started meanwhile gets a heap of its own
+// rather than this one's.
+long faultsForSmallAllocations(std::size_t reserve, std::thread& thread, std::shared_future<void> release)
 {
-    long faults = 0;
-    std::thread([reserve, &faults] {
+    std::promise<long> measured;
+    std::future<long> faults = measured.get_future();
+    thread = std::thread([reserve, &measured, release] {
         if (reserve)
             ThreadHeap::reserve(reserve);
         const long before = pageFaultsOfThisThread();
@@ -32,20 +36,29 @@ long faultsForSmallAllocations(std::size_t reserve)
             pieces.push_back(std::malloc(64 << 10));
             std::memset(pieces.back(), 1, 64 << 10);
         }
-        faults = pageFaultsOfThisThread() - before;
+        measured.set_value(pageFaultsOfThisThread() - before);
         for (void* piece : pieces)
             std::free(piece);
-    }).join();
-    return faults;
+        release.wait();
+    });
+    return faults.get();
 }
 
 }  // namespace
 
 TEST(ThreadHeapTest, AllocationsAfterAReserveWriteNoFreshPages)
 {
-    // First, while nothing is reserved anywhere in the process: 8 MB of fresh pages fault some 2,000 times.
-    EXPECT_GT(faultsForSmallAllocations(0), 1000);
-    EXPECT_LT(faultsForSmallAllocations(16u << 20), 100);
+    ImageMemoryReuse::keepLargeBuffersForReuse();  // as every program does at start
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::thread withoutReserve;
+    std::thread withReserve;
+    // 8 MB of fresh pages fault some 2,000 times.
+    EXPECT_GT(faultsForSmallAllocations(0, withoutReserve, released), 1000);
+    EXPECT_LT(faultsForSmallAllocations(16u << 20, withReserve, released), 100);
+    release.set_value();
+    withoutReserve.join();
+    withReserve.join();
 }
 
 TEST(ThreadHeapTest, ReservesAreMadeWhateverTheirSize)
