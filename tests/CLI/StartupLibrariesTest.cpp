@@ -8,15 +8,23 @@
 
 namespace {
 
-// The shared objects the dynamic loader opened for one run of vellumix (from LD_DEBUG=files).
-QString loadedLibraries(const QStringList& arguments)
+// What the dynamic loader reports (LD_DEBUG=`topic`) for one run of vellumix without a display, started in
+// `workingFolder` (this process's when empty).
+QString loaderReport(const QString& topic, const QStringList& arguments, const QString& workingFolder = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
-    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
-    const ProcessResult result = ProcessRunner::runVellumix(arguments, environment);
+    environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    environment.insert(QStringLiteral("LD_DEBUG"), topic);
+    const ProcessResult result = ProcessRunner::runVellumix(arguments, environment, {}, workingFolder);
     EXPECT_EQ(result.exitCode, 0) << result.err().toStdString();
     return result.err();
+}
+
+// The shared objects the dynamic loader opened for one run of vellumix.
+QString loadedLibraries(const QStringList& arguments)
+{
+    return loaderReport(QStringLiteral("files"), arguments);
 }
 
 TEST(StartupLibrariesTest, HelpLoadsNoTextRecognitionOrMediaLibraries)
@@ -63,14 +71,8 @@ TEST(StartupLibrariesTest, LibrariesAreNeverLookedForInTheWorkingFolder)
     QTemporaryDir folder;
     const QString image = folder.filePath(QStringLiteral("text.png"));
     ASSERT_TRUE(TextImages::render({QStringLiteral("Run paths")}).save(image, "PNG"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
-    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
-    const ProcessResult result = ProcessRunner::runVellumix({QStringLiteral("capture-text"), QStringLiteral("--in"), image},
-                                                            environment, {}, folder.path());
-    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
-    const QString searched = result.err();
+    const QString searched =
+        loaderReport(QStringLiteral("libs"), {QStringLiteral("capture-text"), QStringLiteral("--in"), image}, folder.path());
     ASSERT_TRUE(searched.contains(QStringLiteral("libvx_tesseract.so"))) << "LD_DEBUG gave no search";
     static const QRegularExpression relativeTry(QStringLiteral("trying file=(?!/)(\\S+)"));
     const QRegularExpressionMatch relative = relativeTry.match(searched);
