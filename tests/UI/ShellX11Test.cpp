@@ -68,7 +68,9 @@ TEST(AlertPresenterX11Test, WarningHasOneOkButton)
 
 TEST(VellumixAppX11Test, TrayIconShowsAndQuitEndsTheLoop)
 {
-    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "the test session runs a tray host";
+    // The session starts its tray host just before the tests, which may come before the host has claimed the tray.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000))
+        << "the test session runs a tray host";
     VellumixApp::Parts parts;
     parts.defaults = UserDefaults::inMemory();
     VellumixApp app(std::move(parts));

@@ -23,7 +23,9 @@ namespace {
 // The real tray icon and menu in the session's tray, with the real key grabs.
 TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
 {
-    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "the test session runs a tray host";
+    // The session starts its tray host just before the tests, which may come before the host has claimed the tray.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000))
+        << "the test session runs a tray host";
     QStringList calls;
     const auto defaults = UserDefaults::inMemory();
     AppPreferences preferences(*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }});
