@@ -15,6 +15,10 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdraw()
 {
     std::vector<QPointer<QWidget>> hidden;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
+        // The tray icon lives in the tray host's panel, which is part of the desktop; an XEmbed host does not take
+        // an icon back once it was withdrawn (it stays unmapped or shrinks to a pixel).
+        if (widget->inherits("QSystemTrayIconSys"))
+            continue;
         if (widget->isVisible() && widget->windowHandle()) {
             widget->hide();
             hidden.emplace_back(widget);

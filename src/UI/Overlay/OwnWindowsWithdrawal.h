@@ -4,8 +4,8 @@
 
 // The application's way of leaving its own windows (thumbnails, pins, editors) out of still captures and out
 // of what the selection overlay freezes: X11 cannot filter windows out of a root grab, so every visible
-// top-level window is hidden until the grab is done and shown again afterwards. The application hands it to its
-// capture service (ScreenCaptureService::setOwnWindowsExclusion).
+// top-level window but the tray icon is hidden until the grab is done and shown again afterwards. The
+// application hands it to its capture service (ScreenCaptureService::setOwnWindowsExclusion).
 namespace OwnWindowsWithdrawal {
 
 QCoro::Task<OwnWindowsExclusion::Restore> withdraw();

@@ -7,6 +7,7 @@
 #include "UI/FloatingOverlayMarker.h"
 #include "UI/OverlayScreens.h"
 #include "UI/Pins/PinnedScreenshotWindow.h"
+#include "UI/QuitInProgress.h"
 #include "UI/SavePanelPresenter.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/CancellationError.h"
@@ -29,6 +30,7 @@ PinnedScreenshotPresenter::PinnedScreenshotPresenter(PinStore& store, CaptureHis
     , m_output(std::move(output))
     , m_screens(screens)
     , m_platform(platform)
+    , m_quit(new QuitInProgress(this))
 {
     m_overlayLifecycle = std::make_unique<PersistentOverlayLifecycle<StoredPin>>(this, this, historyStore, notifications);
 }
@@ -142,6 +144,11 @@ void PinnedScreenshotPresenter::present(PinnedScreenshotWindow* window)
             return;
         self->m_windows.removeOne(closed);
         closed->deleteLater();
+        if (self->m_quit->underway()) {
+            // The application closes its windows as it quits: the pin stays open for the next launch.
+            emit self->windowsChanged();
+            return;
+        }
         self->m_store.closePin(id, frame, displayID);
         if (self->m_linkedPinIDs.remove(id))
             self->setHistoryPinned(id, false);

@@ -22,6 +22,7 @@ class NotificationBus;
 class PinStore;
 class PinnedScreenshotWindow;
 class PlatformBackend;
+class QuitInProgress;
 class Screens;
 
 // The open pins: shows each in its own window, persists it through the pin store, keeps the history items'
@@ -33,7 +34,8 @@ class Screens;
 // - pin(): an id whose window is open is only brought to the front; an id still being persisted is ignored; any
 //   older record of the id (a queued one) is forgotten first. A linked pin flags its history item once its image
 //   is stored. A failed write closes the window without queueing it, unflags the item and shows "Pin failed".
-// - The user's Close queues the pin (restorable); unpin() and a history removal close it without queueing.
+// - The user's Close queues the pin (restorable); unpin() and a history removal close it without queueing. The
+//   closes of the application's quit leave the pin open in the store, to be reopened at the next launch.
 // - A restored or re-placed pin keeps its store record until the window itself reports a move or its close.
 // Main thread only.
 class PinnedScreenshotPresenter : public QObject, public PersistentOverlayHost<StoredPin>
@@ -87,6 +89,7 @@ private:
     ImageOutput m_output;
     const Screens& m_screens;
     PlatformBackend* m_platform;
+    QuitInProgress* m_quit;
     QList<PinnedScreenshotWindow*> m_windows;
     QHash<QString, CancellationToken> m_persistenceTasks;
     QSet<QString> m_linkedPinIDs;

@@ -1,0 +1,125 @@
+// The pinned screenshots of a person who quits and starts the application again.
+#include "support/AppProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = StatusMenuLayout::Action;
+
+QJsonObject readIndex(const AppProcess& app, const QString& folder)
+{
+    QFile file(QDir(app.dataDir()).filePath(folder + QStringLiteral("/index.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QJsonObject pinsIndex(const AppProcess& app)
+{
+    return readIndex(app, QStringLiteral("Pins"));
+}
+
+int pinnedHistoryItems(const AppProcess& app)
+{
+    const QJsonArray items = readIndex(app, QStringLiteral("History")).value(QStringLiteral("items")).toArray();
+    return int(std::count_if(items.begin(), items.end(), [](const QJsonValue& item) {
+        return item.toObject().value(QStringLiteral("isPinned")).toBool();
+    }));
+}
+
+QStringList pinIDs(const QJsonArray& pins)
+{
+    QStringList ids;
+    for (const QJsonValue& pin : pins)
+        ids << pin.toObject().value(QStringLiteral("id")).toString();
+    return ids;
+}
+
+bool isThumbnail(const X11Window& window)
+{
+    // Quick Access thumbnails sit in the bottom right corner and are small.
+    return window.geometry.width() < 600 && window.geometry.bottom() > 700 && window.geometry.left() > 1200;
+}
+
+QList<QRect> pinFrames(const AppProcess& app)
+{
+    QList<QRect> frames;
+    for (const X11Window& window : app.windows()) {
+        if (!isThumbnail(window))
+            frames << window.geometry;
+    }
+    std::sort(frames.begin(), frames.end(), [](const QRect& a, const QRect& b) {
+        return std::make_pair(a.top(), a.left()) < std::make_pair(b.top(), b.left());
+    });
+    return frames;
+}
+
+// Tray > Capture Full Screen, then the Pin button of the thumbnail that appears.
+void pinAFullScreenCapture(AppProcess& app)
+{
+    const qsizetype before = app.windows([](const X11Window& w) { return !isThumbnail(w); }).size();
+    ASSERT_TRUE(app.chooseTrayRow(Action::captureFullScreen));
+    const QList<X11Window> shown = app.waitForWindows([](const QList<X11Window>& windows) {
+        return std::any_of(windows.begin(), windows.end(), isThumbnail);
+    });
+    const auto thumbnail = std::find_if(shown.begin(), shown.end(), isThumbnail);
+    ASSERT_NE(thumbnail, shown.end()) << "a Quick Access thumbnail shows";
+    const QRect frame = thumbnail->geometry;
+    Desktop::xdotool({"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
+    Desktop::pause(400);  // the buttons fade in under the pointer
+    Desktop::click(QPoint(frame.right() - 28, frame.top() + 22));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return app.windows([](const X11Window& w) { return !isThumbnail(w); }).size() > before;
+    })) << "a pin window opens";
+}
+
+TEST(PinsAcrossQuitX11Test, QuittingThroughTheTrayKeepsEveryOpenPinWhereItWas)
+{
+    auto home = std::make_shared<QTemporaryDir>();
+    QList<QRect> framesBeforeQuit;
+    QStringList openBeforeQuit;
+    {
+        AppProcess app(home);
+        ASSERT_TRUE(app.start()) << app.log().toStdString();
+        for (int i = 0; i < 12; ++i) {
+            SCOPED_TRACE(i);
+            pinAFullScreenCapture(app);
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
+        ASSERT_TRUE(Desktop::waitUntil([&] {
+            return pinIDs(pinsIndex(app).value(QStringLiteral("pins")).toArray()).size() == 12;
+        })) << "twelve pins are stored";
+        framesBeforeQuit = pinFrames(app);
+        openBeforeQuit = pinIDs(pinsIndex(app).value(QStringLiteral("pins")).toArray());
+
+        ASSERT_TRUE(app.quitThroughTray()) << app.log().toStdString();
+        EXPECT_EQ(app.exitCode(), 0);
+        const QJsonObject index = pinsIndex(app);
+        EXPECT_EQ(pinIDs(index.value(QStringLiteral("pins")).toArray()), openBeforeQuit)
+            << "quitting keeps the pins open";
+        EXPECT_TRUE(index.value(QStringLiteral("recentlyClosed")).toArray().isEmpty());
+        EXPECT_EQ(pinnedHistoryItems(app), 12) << "their history items stay pinned";
+        for (const QString& id : openBeforeQuit)
+            EXPECT_TRUE(QFile::exists(QDir(app.dataDir()).filePath("Pins/images/" + id + ".png"))) << id.toStdString();
+    }
+
+    AppProcess relaunched(home);
+    ASSERT_TRUE(relaunched.start());
+    const QList<X11Window> restored = relaunched.waitForWindows([](const QList<X11Window>& windows) {
+        return std::count_if(windows.begin(), windows.end(), [](const X11Window& w) { return !isThumbnail(w); }) >= 12;
+    }, 15000);
+    EXPECT_EQ(pinFrames(relaunched), framesBeforeQuit) << "every pin is back where it was";
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+#include "support/AppProcess.h"
+
+#include "Platform/X11/XcbConnection.h"
+#include "support/OverlayX11Session.h"
+#include "support/ProcessRunner.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStyle>
+
+#include <algorithm>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* applicationFolder = "app.vellumix.Vellumix";
+
+int launchCounter = 0;
+
+bool isTrayIcon(const X11Window& window)
+{
+    // Embedded in the tray host (Qt makes it override-redirect): not a child of the root, and icon-sized.
+    return !window.parentIsRoot && window.overrideRedirect && window.geometry.width() <= 64
+        && window.geometry.height() <= 64 && window.geometry.width() > 1;
+}
+
+}  // namespace
+
+AppProcess::AppProcess()
+    : AppProcess(std::make_shared<QTemporaryDir>())
+{
+}
+
+AppProcess::AppProcess(std::shared_ptr<QTemporaryDir> home)
+    : m_home(std::move(home))
+    , m_environment(QProcessEnvironment::systemEnvironment())
+{
+    const QDir root(m_home->path());
+    for (const char* folder : {"config", "data", "cache", "Desktop", "Pictures"})
+        root.mkpath(QString::fromLatin1(folder));
+    m_environment.insert(QStringLiteral("HOME"), root.path());
+    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+    m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
+    // The session's own runtime folder (the X session script made it) is kept: the bus and the instance's
+    // sockets live there.
+    m_environment.remove(QStringLiteral("XDG_DESKTOP_DIR"));
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+}
+
+AppProcess::~AppProcess()
+{
+    if (isRunning()) {
+        ::kill(static_cast<pid_t>(m_pid), SIGTERM);
+        if (!waitForExit(10000)) {
+            m_process->kill();
+            m_process->waitForFinished(3000);
+        }
+    }
+}
+
+QString AppProcess::configDir() const
+{
+    return QDir(m_environment.value(QStringLiteral("XDG_CONFIG_HOME"))).filePath(QLatin1String(applicationFolder));
+}
+
+QString AppProcess::settingsPath() const
+{
+    return QDir(configDir()).filePath(QStringLiteral("defaults.json"));
+}
+
+QString AppProcess::dataDir() const
+{
+    return QDir(m_environment.value(QStringLiteral("XDG_DATA_HOME"))).filePath(QLatin1String(applicationFolder));
+}
+
+QString AppProcess::desktopDir() const
+{
+    return QDir(m_home->path()).filePath(QStringLiteral("Desktop"));
+}
+
+QString AppProcess::picturesDir() const
+{
+    return QDir(m_home->path()).filePath(QStringLiteral("Pictures"));
+}
+
+bool AppProcess::launch(const QStringList& arguments)
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setProgram(ProcessRunner::vellumixPath());
+    m_process->setArguments(arguments);
+    m_process->setProcessEnvironment(m_environment);
+    m_process->setWorkingDirectory(m_home->path());
+    m_logPath = QDir(m_home->path()).filePath(QStringLiteral("launch-%1.log").arg(++launchCounter));
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    m_process->setStandardErrorFile(m_logPath);
+    m_process->start();
+    if (!m_process->waitForStarted())
+        return false;
+    m_pid = m_process->processId();
+    return true;
+}
+
+bool AppProcess::start(const QStringList& arguments)
+{
+    return launch(arguments) && waitForTrayIcon();
+}
+
+bool AppProcess::isRunning() const
+{
+    return m_process && m_process->state() != QProcess::NotRunning;
+}
+
+bool AppProcess::waitForExit(int timeoutMs)
+{
+    return Desktop::waitUntil([this] { return !isRunning(); }, timeoutMs);
+}
+
+int AppProcess::exitCode() const
+{
+    return m_process ? m_process->exitCode() : -1;
+}
+
+bool AppProcess::crashed() const
+{
+    return m_process && m_process->exitStatus() == QProcess::CrashExit;
+}
+
+bool AppProcess::terminate()
+{
+    if (!isRunning())
+        return false;
+    ::kill(static_cast<pid_t>(m_pid), SIGTERM);
+    return waitForExit();
+}
+
+QString AppProcess::log() const
+{
+    QFile file(m_logPath);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool AppProcess::waitForLog(const QString& text, int timeoutMs) const
+{
+    return Desktop::waitUntil([&] { return log().contains(text); }, timeoutMs);
+}
+
+std::optional<X11Window> AppProcess::trayIcon() const
+{
+    const QList<X11Window> icons = X11Windows::viewable(m_pid, isTrayIcon);
+    if (icons.isEmpty())
+        return std::nullopt;
+    return icons.first();
+}
+
+bool AppProcess::waitForTrayIcon(int timeoutMs) const
+{
+    return Desktop::waitUntil([this] { return trayIcon().has_value(); }, timeoutMs);
+}
+
+bool AppProcess::openTrayMenu()
+{
+    const std::optional<X11Window> icon = trayIcon();
+    if (!icon)
+        return false;
+    const auto menuShows = [this] {
+        return !X11Windows::viewable(m_pid, [](const X11Window& w) {
+            return w.overrideRedirect && w.parentIsRoot;
+        }).isEmpty();
+    };
+    Desktop::click(icon->geometry.center());
+    return Desktop::waitUntil(menuShows, 5000);
+}
+
+bool AppProcess::chooseTrayRow(StatusMenuLayout::Action action, const StatusMenuLayout::Inputs& state)
+{
+    // The keyboard walks the rows a person can choose: visible ones that are no separators, and disabled ones only
+    // where the style lets a disabled row take the highlight (this process runs the application's style).
+    const bool disabledRowsTakeHighlight =
+        QApplication::style()->styleHint(QStyle::SH_Menu_AllowActiveAndDisabled, nullptr, nullptr);
+    int downs = 0;
+    bool found = false;
+    for (const StatusMenuLayout::Row& row : StatusMenuLayout::rows()) {
+        if (row.isSeparator() || !StatusMenuLayout::isVisible(row, state))
+            continue;
+        if (!StatusMenuLayout::isEnabled(row, state) && !disabledRowsTakeHighlight)
+            continue;
+        ++downs;
+        if (row.action == action) {
+            found = true;
+            break;
+        }
+    }
+    if (!found || !openTrayMenu())
+        return false;
+    Desktop::pause(150);
+    for (int i = 0; i < downs; ++i)
+        Desktop::key(QStringLiteral("Down"));
+    return Desktop::key(QStringLiteral("Return"));
+}
+
+bool AppProcess::quitThroughTray()
+{
+    return chooseTrayRow(StatusMenuLayout::Action::quit) && waitForExit();
+}
+
+QList<X11Window> AppProcess::windows(const std::function<bool(const X11Window&)>& accept) const
+{
+    return X11Windows::viewable(m_pid, [&](const X11Window& window) {
+        return !isTrayIcon(window) && (!accept || accept(window));
+    });
+}
+
+QList<X11Window> AppProcess::waitForWindows(const std::function<bool(const QList<X11Window>&)>& enough,
+                                            int timeoutMs) const
+{
+    QList<X11Window> shown;
+    Desktop::waitUntil([&] {
+        shown = windows();
+        return enough(shown);
+    }, timeoutMs);
+    return shown;
+}
+
+std::optional<X11Window> AppProcess::waitForWindowTitled(const QString& title, int timeoutMs) const
+{
+    const QList<X11Window> shown = waitForWindows([&](const QList<X11Window>& windows) {
+        return std::any_of(windows.begin(), windows.end(), [&](const X11Window& w) { return w.title == title; });
+    }, timeoutMs);
+    for (const X11Window& window : shown) {
+        if (window.title == title)
+            return window;
+    }
+    return std::nullopt;
+}
+
+namespace Desktop {
+
+bool xdotool(const QStringList& arguments)
+{
+    return OverlayX11Session::xdotool(arguments);
+}
+
+bool key(const QString& keys)
+{
+    return xdotool({QStringLiteral("key"), keys});
+}
+
+bool type(const QString& text)
+{
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
+
+bool click(const QPoint& at, int button)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"), QString::number(button)});
+}
+
+bool doubleClick(const QPoint& at)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"),
+                    QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+                    QStringLiteral("1")});
+}
+
+bool drag(const QPoint& from, const QPoint& to)
+{
+    return OverlayX11Session::dragSlowly(from, to);
+}
+
+QImage screenshot()
+{
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    if (!connection)
+        return {};
+    xcb_connection_t* c = connection->get();
+    const xcb_screen_t* screen = connection->screen();
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                         screen->height_in_pixels, ~0u),
+        nullptr);
+    if (!reply)
+        return {};
+    QImage image(xcb_get_image_data(reply), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32);
+    QImage copy = image.copy();
+    std::free(reply);
+    return copy;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    return OverlayX11Session::waitUntil(condition, timeoutMs);
+}
+
+void pause(int milliseconds)
+{
+    OverlayX11Session::pause(milliseconds);
+}
+
+}  // namespace Desktop

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "App/StatusMenuLayout.h"
+#include "support/X11Windows.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The real application as a person runs it: the built `vellumix` started as its own process in the test's X
+// session, with a home folder of its own (settings, pins, history, Desktop and Pictures inside it), driven from
+// outside with xdotool and looked at through the X server. Nothing is injected: what a test sees is what a person
+// would see or find on disk. Another AppProcess made over the same home is the same user's next launch.
+class AppProcess
+{
+public:
+    // A fresh home.
+    AppProcess();
+    explicit AppProcess(std::shared_ptr<QTemporaryDir> home);
+    // Ends a process still running (SIGTERM, then SIGKILL after a while).
+    ~AppProcess();
+
+    std::shared_ptr<QTemporaryDir> home() const { return m_home; }
+    QString homePath() const { return m_home->path(); }
+    QString configDir() const;     // the application's settings folder
+    QString settingsPath() const;  // its defaults.json
+    QString dataDir() const;       // the application's data folder (Pins, the history)
+    QString desktopDir() const;
+    QString picturesDir() const;
+    // What the launch gets: this process's environment with the home's folders; add to it before start().
+    QProcessEnvironment& environment() { return m_environment; }
+
+    // Launches with `arguments` and waits until the tray icon shows in the session's tray host.
+    bool start(const QStringList& arguments = {});
+    // Launches without waiting for anything.
+    bool launch(const QStringList& arguments = {});
+    bool isRunning() const;
+    qint64 pid() const { return m_pid; }
+    bool waitForExit(int timeoutMs = 15000);
+    int exitCode() const;
+    bool crashed() const;
+    // SIGTERM, as logging out does; waits for the exit.
+    bool terminate();
+    // What the process wrote on stderr so far (its log when no journal runs).
+    QString log() const;
+    bool waitForLog(const QString& text, int timeoutMs = 10000) const;
+
+    // The tray icon's window in the tray host, if it is viewable there.
+    std::optional<X11Window> trayIcon() const;
+    bool waitForTrayIcon(int timeoutMs = 15000) const;
+    // Clicks the tray icon; true once the menu shows.
+    bool openTrayMenu();
+    // Opens the menu and takes the row for `action` with the keyboard, as a person would. `state` says which rows
+    // are enabled now (a recently closed pin, a capture under way).
+    bool chooseTrayRow(StatusMenuLayout::Action action, const StatusMenuLayout::Inputs& state = {});
+    // Tray > Quit, then waits for the process to end.
+    bool quitThroughTray();
+
+    // The process's viewable windows now, and waiting for some.
+    QList<X11Window> windows(const std::function<bool(const X11Window&)>& accept = {}) const;
+    QList<X11Window> waitForWindows(const std::function<bool(const QList<X11Window>&)>& enough,
+                                    int timeoutMs = 10000) const;
+    std::optional<X11Window> waitForWindowTitled(const QString& title, int timeoutMs = 10000) const;
+
+private:
+    std::shared_ptr<QTemporaryDir> m_home;
+    QProcessEnvironment m_environment;
+    std::unique_ptr<QProcess> m_process;
+    QString m_logPath;
+    qint64 m_pid = 0;
+};
+
+// Synthetic input and the X session's tools, run while this process's event loop keeps going.
+namespace Desktop {
+
+bool xdotool(const QStringList& arguments);
+bool key(const QString& keys);  // "Return", "ctrl+s", "shift+Print"
+bool type(const QString& text);
+bool click(const QPoint& at, int button = 1);
+bool doubleClick(const QPoint& at);
+bool drag(const QPoint& from, const QPoint& to);
+// The root window as an image (what a person sees).
+QImage screenshot();
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+void pause(int milliseconds);
+
+}  // namespace Desktop

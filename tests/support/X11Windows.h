@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// What another X client sees of a program's windows: every window of the server that carries the program's
+// _NET_WM_PID, with where it is on the root, whether it shows and its titles. For tests that drive the real
+// application from outside.
+struct X11Window
+{
+    uint32_t id = 0;
+    uint32_t parent = 0;
+    bool parentIsRoot = false;   // a window the window manager did not reparent (menus, overlays)
+    bool overrideRedirect = false;
+    bool viewable = false;       // mapped, and every ancestor mapped (the server's own view state)
+    QRect geometry;              // on the root window
+    QString title;               // _NET_WM_NAME, else WM_NAME
+    QString className;           // WM_CLASS's class part
+};
+
+namespace X11Windows {
+
+QList<X11Window> ofProcess(qint64 pid);
+// The viewable windows of `pid` that `accept` takes.
+QList<X11Window> viewable(qint64 pid, const std::function<bool(const X11Window&)>& accept = {});
+// The window's geometry and view state now, or an empty window (id 0) when it is gone.
+X11Window refreshed(uint32_t id);
+
+}  // namespace X11Windows
