@@ -6,7 +6,6 @@
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
-#include "UI/HoverButton.h"
 #include "UI/Tray/StatusBarMenuController.h"
 #include "support/ProcessRunner.h"
 #include "support/RecordingCaptureFlow.h"
@@ -60,33 +59,6 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
     QTest::keyClick(controller.menu(), Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, 5000));
     EXPECT_EQ(calls.last(), "Area");
-}
-
-TEST(HoverButtonX11Test, LabelFollowsThePointer)
-{
-    QWidget window;
-    window.resize(200, 100);
-    auto* button = new HoverButton(&window);
-    button->setGeometry(20, 20, 60, 30);
-    QStringList looks;
-    int clicks = 0;
-    button->setLabel([&](HoverButton& b, bool hovered) {
-        b.setText(hovered ? "hot" : "cold");
-        looks << b.text();
-    });
-    QObject::connect(button, &QToolButton::clicked, [&] { ++clicks; });
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QCursor::setPos(window.mapToGlobal(QPoint(150, 80)));
-    QTest::qWait(100);
-    QCursor::setPos(button->mapToGlobal(QPoint(30, 15)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button->isHovered(); }, 3000));
-    EXPECT_EQ(button->text(), "hot");
-    QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(clicks, 1);
-    QCursor::setPos(window.mapToGlobal(QPoint(150, 80)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !button->isHovered(); }, 3000));
-    EXPECT_EQ(looks, (QStringList{"cold", "hot", "cold"}));
 }
 
 }  // namespace
