@@ -384,7 +384,7 @@ struct ToolShowing
 
 // One area capture as the shortcut starts it, through `spare` or a tool started for it: the time from the call
 // until both monitors show the tool's overlay on the X server. Cancels it with Escape after.
-ToolShowing toolFirstFrame(const Desktop& desktop, RootPixelWatch& watch, ScreenCaptureToolSpare* spare)
+ToolShowing toolFirstFrame(RootPixelWatch& watch, ScreenCaptureToolSpare* spare)
 {
     watch.settle();
     const qint64 sparePid = spare ? spare->processId() : 0;
@@ -394,9 +394,7 @@ ToolShowing toolFirstFrame(const Desktop& desktop, RootPixelWatch& watch, Screen
     QElapsedTimer clock;
     clock.start();
     const auto runner = [&]() -> QCoro::Task<> {
-        co_await SystemScreenshotTool::captureAreaWithSystemTool(QStringLiteral("BENCH001"),
-                                                                 desktop.platform->syntheticPointer(),
-                                                                 desktop.screens, spare);
+        co_await SystemScreenshotTool::captureAreaWithSystemTool(QStringLiteral("BENCH001"), spare);
         finished = true;
     };
     auto task = runner();
@@ -481,7 +479,7 @@ static void BM_AreaToolFirstFrameTwoMonitorsLaunched(benchmark::State& state)
     pause(300);
     std::vector<ToolShowing> showings;
     for (auto _ : state) {
-        showings.push_back(toolFirstFrame(desktop, watch, nullptr));
+        showings.push_back(toolFirstFrame(watch, nullptr));
         state.SetIterationTime(showings.back().showing.milliseconds / 1e3);
         pause(300);  // the tool's windows and memory gone from the server
     }
@@ -515,7 +513,7 @@ static void BM_AreaToolFirstFrameTwoMonitorsSpare(benchmark::State& state)
         shmemKilobytes = statusKilobytes(spare.processId(), "RssShmem");
         preparationCpu += processUse(spare.processId()).cpuMilliseconds / double(state.max_iterations);
         state.ResumeTiming();
-        showings.push_back(toolFirstFrame(desktop, watch, &spare));
+        showings.push_back(toolFirstFrame(watch, &spare));
         state.SetIterationTime(showings.back().showing.milliseconds / 1e3);
     }
     reportToolFigures(state, showings);

@@ -1,6 +1,7 @@
 // vellumix-screencapture: the interactive screenshot tool that the application runs as a child process
 // ("-i -s -x FILE" for an area, "-i -w -x FILE" for a window). Exit 0 with a PNG at FILE (a RawImageFile with
-// the application's private "-R"), 1 when the user cancelled, 2 on an error, which is described on stderr.
+// the application's private "-R", which also reports an area's place on stdout), 1 when the user cancelled, 2 on
+// an error, which is described on stderr.
 // With the application's private "-W" it is a spare: it readies everything, says so on stdout and waits for its
 // parent's start line before it freezes the screens (ScreenCaptureToolArguments.h).
 
@@ -44,14 +45,19 @@ int fail(const QString& message)
 QCoro::Task<int> captureAndWrite(ScreenCaptureToolSession& session, ScreenCaptureToolArguments::Request request)
 {
     try {
-        const std::optional<QImage> image = co_await session.run(request.selection);
-        if (!image)
+        const std::optional<ScreenCaptureToolSession::Capture> capture = co_await session.run(request.selection);
+        if (!capture)
             co_return ExitStatus::cancelled;
         if (request.format == ScreenCaptureToolArguments::OutputFormat::raw) {
-            if (!RawImageFile::write(*image, request.outputPath))
+            if (!RawImageFile::write(capture->image, request.outputPath))
                 throw ExportError::writeFailed();
+            // The application remembers the area from this line, not from where the pointer went.
+            if (capture->area) {
+                const QByteArray line = ScreenCaptureToolArguments::areaLine(*capture->area);
+                std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+            }
         } else {
-            ExportManager::writeImage(*image, request.outputPath, ImageFormat::png());
+            ExportManager::writeImage(capture->image, request.outputPath, ImageFormat::png());
         }
         co_return ExitStatus::captured;
     } catch (const LocalizedError& error) {

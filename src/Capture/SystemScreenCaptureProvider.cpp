@@ -10,13 +10,11 @@
 #include "Utilities/L10n.h"
 
 SystemScreenCaptureProvider::SystemScreenCaptureProvider(const ScreenCaptureService& service,
-                                                         AreaSelecting& areaSelector, SyntheticPointer& pointer,
-                                                         const Screens& screens, ScrollingCaptureStarting* scrolling,
+                                                         AreaSelecting& areaSelector,
+                                                         ScrollingCaptureStarting* scrolling,
                                                          FreezeScreens freezeScreens)
     : m_service(service)
     , m_areaSelector(areaSelector)
-    , m_pointer(pointer)
-    , m_screens(screens)
     , m_scrolling(scrolling)
     , m_freezeScreens(std::move(freezeScreens))
 {
@@ -26,7 +24,7 @@ SystemScreenCaptureProvider::SystemScreenCaptureProvider(const ScreenCaptureServ
 
 QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenCaptureProvider::captureArea(QString captureID)
 {
-    co_return co_await SystemScreenshotTool::captureAreaWithSystemTool(captureID, m_pointer, m_screens, m_areaToolSpare);
+    co_return co_await SystemScreenshotTool::captureAreaWithSystemTool(captureID, m_areaToolSpare);
 }
 
 QCoro::Task<QImage> SystemScreenCaptureProvider::captureFullScreen(std::optional<quint32> displayID)

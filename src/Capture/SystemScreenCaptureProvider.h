@@ -10,9 +10,7 @@
 class AreaSelecting;
 class ScreenCaptureService;
 class ScreenCaptureToolSpare;
-class Screens;
 class ScrollingCaptureStarting;
-class SyntheticPointer;
 
 // The application's capture provider. Areas and windows come from our interactive screenshot tool (a child
 // process), displays and known selections from the screen capture service, scrolling content from the
@@ -27,7 +25,6 @@ public:
     // Without `freezeScreens` the displays are frozen through `service`. Without `scrolling` a scrolling
     // capture fails with a capture error.
     SystemScreenCaptureProvider(const ScreenCaptureService& service, AreaSelecting& areaSelector,
-                                SyntheticPointer& pointer, const Screens& screens,
                                 ScrollingCaptureStarting* scrolling = nullptr, FreezeScreens freezeScreens = {});
 
     QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureArea(QString captureID) override;
@@ -54,8 +51,6 @@ private:
 
     const ScreenCaptureService& m_service;
     AreaSelecting& m_areaSelector;
-    SyntheticPointer& m_pointer;
-    const Screens& m_screens;
     ScrollingCaptureStarting* m_scrolling;
     ScreenCaptureToolSpare* m_areaToolSpare = nullptr;
     FreezeScreens m_freezeScreens;

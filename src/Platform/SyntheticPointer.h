@@ -18,6 +18,4 @@ public:
     virtual bool postWheelClicks(Wheel direction, int clicks) = 0;
     virtual bool warpPointer(QPoint rootPosition) = 0;
     virtual std::optional<QPoint> pointerPosition() = 0;
-    // Whether the primary button is held now; nothing when the display cannot be asked.
-    virtual std::optional<bool> primaryButtonDown() = 0;
 };

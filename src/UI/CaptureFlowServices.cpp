@@ -58,8 +58,7 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
         if (m_areaToolSpare)
             m_areaToolSpare->launch();
     });
-    m_provider = std::make_unique<SystemScreenCaptureProvider>(parts.captureService, *m_areaSelector,
-                                                               parts.platform.syntheticPointer(), parts.screens);
+    m_provider = std::make_unique<SystemScreenCaptureProvider>(parts.captureService, *m_areaSelector);
     m_provider->setAreaToolSpare(m_areaToolSpare.get());
     m_admission = std::make_unique<CaptureHistoryAdmission>(parts.preferences, parts.overlays.history());
     m_editor = new AnnotationEditorPresenter(parts.preferences, parts.alerts, parts.textRecognition, parts.output, this);

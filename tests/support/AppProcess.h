@@ -49,6 +49,8 @@ public:
     bool crashed() const;
     // SIGTERM, as logging out does; waits for the exit.
     bool terminate();
+    // The process's running children whose program is `program` (its file name), such as the area tool.
+    QList<qint64> children(const QString& program) const;
     // What the process wrote on stderr so far (its log when no journal runs).
     QString log() const;
     bool waitForLog(const QString& text, int timeoutMs = 10000) const;

@@ -14,8 +14,8 @@ bool makeTwoMonitors();
 // Runs a program while this process's event loop keeps running (our windows must answer the synthetic input).
 bool runWithEvents(const QString& program, const QStringList& arguments, int timeoutMs = 30000);
 bool xdotool(const QStringList& arguments);
-// A drag with the left button, slow enough for the application's pointer tracker (it samples every 16 ms) to
-// follow it.
+// A drag with the left button: the press, a step halfway and the end, with pauses so that the window under it
+// sees each step.
 bool dragSlowly(const QPoint& from, const QPoint& to);
 // Spins the event loop until `condition` holds or `timeoutMs` passes; returns the condition's last value.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);

@@ -1,8 +1,32 @@
 #include "Capture/SystemTool/ScreenCaptureToolArguments.h"
 
-#include <optional>
+#include "Utilities/DecodingError.h"
+
+#include <algorithm>
 
 namespace ScreenCaptureToolArguments {
+
+QByteArray areaLine(const CaptureSelection& area)
+{
+    const std::optional<StoredCaptureSelection> stored = StoredCaptureSelection::areaOf(area);
+    return stored ? stored->encode() + '\n' : QByteArray();
+}
+
+std::optional<StoredCaptureSelection> reportedArea(const QByteArray& output)
+{
+    const QList<QByteArray> lines = output.split('\n');
+    const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const QByteArray& line) { return line.startsWith('{'); });
+    if (last == lines.rend())
+        return std::nullopt;
+    try {
+        const StoredCaptureSelection reported = StoredCaptureSelection::decode(*last);
+        if (reported.area())
+            return reported;
+    } catch (const DecodingError&) {
+        // Not an area: the capture keeps its image, with nothing to take again.
+    }
+    return std::nullopt;
+}
 
 QString usage()
 {

@@ -1,9 +1,8 @@
 #include "Capture/SystemTool/SystemScreenshotTool.h"
 
 #include "Capture/CaptureError.h"
-#include "Capture/Screens.h"
 #include "Capture/SystemTool/ScreenCaptureToolSpare.h"
-#include "Capture/SystemTool/SystemAreaSelectionTracker.h"
+#include "Capture/SystemTool/ScreenCaptureToolArguments.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Imaging/RawImageFile.h"
 #include "Utilities/L10n.h"
@@ -72,11 +71,42 @@ std::optional<QImage> toolOutputImage(int status, const QString& path)
     return loadImage(path);  // a tool that wrote a PNG instead
 }
 
-QCoro::Task<std::optional<QImage>> captureWithSpare(ScreenCaptureToolSpare::Taken spare)
+// What a run of the tool left: its image, and what it printed (where an area was).
+struct ToolRun
+{
+    std::optional<QImage> image;
+    QByteArray output;
+};
+
+QCoro::Task<ToolRun> captureWithSpare(ScreenCaptureToolSpare::Taken spare)
 {
     const RemoveOnExit output{spare.outputPath};
     const int status = co_await SystemScreenshotTool::exitStatus(*spare.process);
-    co_return toolOutputImage(status, output.path);
+    co_return ToolRun{toolOutputImage(status, output.path), spare.process->readAllStandardOutput()};
+}
+
+QCoro::Task<ToolRun> runTool(QStringList arguments)
+{
+    const QString folder = AppPaths::privateTemporaryDirectory();
+    if (folder.isEmpty())
+        throw CaptureError::captureFailed(L10n::tr("Failed to load screenshot image"));
+    const RemoveOnExit output{QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                                    + QStringLiteral(".raw"))};
+    QProcess process;
+    process.setProgram(SystemScreenshotTool::executablePath());
+    // Our own tool hands the pixels over uncompressed ("-R"), to be mapped rather than decoded, and says on
+    // stdout which area it took; a failure's reason goes where ours does.
+    process.setArguments(arguments << QStringLiteral("-R") << output.path);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    int status = -1;
+    try {
+        status = co_await SystemScreenshotTool::run(process);
+    } catch (const LaunchFailure& failure) {
+        throw CaptureError::captureFailed(L10n::tr("Failed to launch vellumix-screencapture: %1",
+                                                       {failure.description}));
+    }
+    co_return ToolRun{toolOutputImage(status, output.path), process.readAllStandardOutput()};
 }
 
 // Has the spare make its next one once the capture is over, however it ends.
@@ -137,54 +167,23 @@ QCoro::Task<int> SystemScreenshotTool::exitStatus(QProcess& process)
 QCoro::Task<std::optional<QImage>> SystemScreenshotTool::captureWithSystemTool(QStringList arguments, CaptureMode,
                                                                                QString)
 {
-    const QString folder = AppPaths::privateTemporaryDirectory();
-    if (folder.isEmpty())
-        throw CaptureError::captureFailed(L10n::tr("Failed to load screenshot image"));
-    const RemoveOnExit output{QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                                    + QStringLiteral(".raw"))};
-    QProcess process;
-    process.setProgram(executablePath());
-    // Our own tool hands the pixels over uncompressed ("-R"), to be mapped rather than decoded.
-    process.setArguments(arguments << QStringLiteral("-R") << output.path);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
-    int status = -1;
-    try {
-        status = co_await run(process);
-    } catch (const LaunchFailure& failure) {
-        throw CaptureError::captureFailed(L10n::tr("Failed to launch vellumix-screencapture: %1",
-                                                       {failure.description}));
-    }
-    co_return toolOutputImage(status, output.path);
+    co_return (co_await runTool(std::move(arguments))).image;
 }
 
-QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenshotTool::captureAreaWithSystemTool(QString captureID,
-                                                                                               SyntheticPointer& pointer,
-                                                                                               const Screens& screens,
-                                                                                               ScreenCaptureToolSpare* spare)
+QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenshotTool::captureAreaWithSystemTool(
+    QString, ScreenCaptureToolSpare* spare)
 {
-    SystemAreaSelectionTracker tracker(SystemAreaSelectionTracker::pointerSampler(pointer, screens));
-    tracker.start();
     const RelaunchSpareOnExit relaunch{spare};
     std::optional<ScreenCaptureToolSpare::Taken> taken = spare ? spare->takeAndStart() : std::nullopt;
-    std::optional<QImage> image;
-    QStringList arguments;
-    arguments << QStringLiteral("-i") << QStringLiteral("-s") << QStringLiteral("-x");
-    try {
-        if (taken)
-            image = co_await captureWithSpare(std::move(*taken));
-        else
-            image = co_await captureWithSystemTool(arguments, CaptureMode::area, captureID);
-    } catch (...) {
-        tracker.stop();
-        throw;
+    ToolRun run;
+    if (taken) {
+        run = co_await captureWithSpare(std::move(*taken));
+    } else {
+        QStringList arguments;
+        arguments << QStringLiteral("-i") << QStringLiteral("-s") << QStringLiteral("-x");
+        run = co_await runTool(std::move(arguments));
     }
-    const std::optional<Rect> tracked = tracker.stop();
-    if (!image)
+    if (!run.image)
         co_return std::nullopt;
-    SystemToolAreaCaptureResult result;
-    result.image = *image;
-    result.storedSelection = SystemAreaSelectionTracker::recoveredAreaSelection(Size(image->width(), image->height()), tracked,
-                                                                                     screens.all());
-    co_return result;
+    co_return SystemToolAreaCaptureResult{*run.image, ScreenCaptureToolArguments::reportedArea(run.output)};
 }

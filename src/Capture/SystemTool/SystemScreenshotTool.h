@@ -11,13 +11,12 @@
 
 class QProcess;
 class ScreenCaptureToolSpare;
-class Screens;
-class SyntheticPointer;
 
 // Interactive area and window screenshots through our screenshot tool `vellumix-screencapture`, run as a child
 // process that writes the image to a path we give it: "-i -s -x -R PATH" for an area, "-i -w -x -R PATH" for a
-// window, where the private "-R" asks for a RawImageFile (a tool that writes a PNG there is read as well).
-// It exits 0 with the file on success and otherwise counts as cancelled. Main thread.
+// window, where the private "-R" asks for a RawImageFile (a tool that writes a PNG there is read as well) and,
+// for an area, a line on stdout saying where it was. It exits 0 with the file on success and otherwise counts
+// as cancelled. Main thread.
 class SystemScreenshotTool
 {
 public:
@@ -37,12 +36,10 @@ public:
     // user cancelled. The mode and the identifier do not change the run. Throws CaptureError.
     static QCoro::Task<std::optional<QImage>> captureWithSystemTool(QStringList arguments, CaptureMode mode,
                                                                     QString captureID);
-    // An area with "-i -s -x" while the pointer is tracked to recover where it was. The capture goes to the
-    // waiting spare when `spare` has one that fits, else to a tool started now; either way the spare makes its
-    // next one a little after the capture.
+    // An area with "-i -s -x", and where it was as the tool reports it. The capture goes to the waiting spare when
+    // `spare` has one that fits, else to a tool started now; either way the spare makes its next one a little
+    // after the capture. The identifier does not change the run.
     static QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureAreaWithSystemTool(QString captureID,
-                                                                                        SyntheticPointer& pointer,
-                                                                                        const Screens& screens,
                                                                                         ScreenCaptureToolSpare* spare = nullptr);
 
     // Starts the configured process and waits for its exit status. Throws the launch failure's text.

@@ -75,17 +75,3 @@ std::optional<QPoint> XcbSyntheticPointer::pointerPosition()
     std::free(reply);
     return onThisScreen ? std::optional<QPoint>(position) : std::nullopt;
 }
-
-std::optional<bool> XcbSyntheticPointer::primaryButtonDown()
-{
-    XcbConnection* x = connection();
-    if (!x)
-        return std::nullopt;
-    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(x->get(), xcb_query_pointer(x->get(), x->root()),
-                                                                nullptr);
-    if (!reply)
-        return std::nullopt;
-    const bool down = reply->mask & XCB_BUTTON_MASK_1;
-    std::free(reply);
-    return down;
-}

@@ -19,7 +19,6 @@ public:
     bool postWheelClicks(Wheel direction, int clicks) override;
     bool warpPointer(QPoint rootPosition) override;
     std::optional<QPoint> pointerPosition() override;
-    std::optional<bool> primaryButtonDown() override;
 
 private:
     XcbConnection* connection();

@@ -63,7 +63,7 @@ void ScreenCaptureToolSession::rehearseAreaOverlay()
     }
 }
 
-QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::run(ScreenCaptureToolArguments::Selection selection)
+QCoro::Task<std::optional<ScreenCaptureToolSession::Capture>> ScreenCaptureToolSession::run(ScreenCaptureToolArguments::Selection selection)
 {
     // Both choices are made over a still image of every display, and the pixels come from that same moment.
     FrozenScreens frozen = co_await m_service.freezeScreens();
@@ -72,7 +72,7 @@ QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::run(ScreenCaptureTo
     co_return co_await pickWindow(std::move(frozen));
 }
 
-QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::selectArea(FrozenScreens frozen)
+QCoro::Task<std::optional<ScreenCaptureToolSession::Capture>> ScreenCaptureToolSession::selectArea(FrozenScreens frozen)
 {
     const std::optional<AreaSelectionOutcome> outcome = co_await m_areaSelector.selectArea(areaRequest(frozen));
     if (!outcome)
@@ -81,10 +81,10 @@ QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::selectArea(FrozenSc
     const QImage image = frozen.cropSharing(outcome->selection.screen, outcome->selection.frame);
     if (image.isNull())
         throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
-    co_return image;
+    co_return Capture{image, outcome->selection};
 }
 
-QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::pickWindow(FrozenScreens frozen)
+QCoro::Task<std::optional<ScreenCaptureToolSession::Capture>> ScreenCaptureToolSession::pickWindow(FrozenScreens frozen)
 {
     std::vector<ContentWindow> windows;
     try {
@@ -99,7 +99,7 @@ QCoro::Task<std::optional<QImage>> ScreenCaptureToolSession::pickWindow(FrozenSc
     const QImage image = windowImage(*picked, frozen);
     if (image.isNull())
         throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
-    co_return image;
+    co_return Capture{image, std::nullopt};
 }
 
 QImage ScreenCaptureToolSession::windowImage(const ContentWindow& window, const FrozenScreens& frozen)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Capture/CaptureSelection.h"
 #include "Capture/FrozenScreens.h"
 #include "Capture/SystemTool/ScreenCaptureToolArguments.h"
 #include "UI/Overlay/SystemAreaSelector.h"
@@ -20,6 +21,12 @@ struct ContentWindow;
 class ScreenCaptureToolSession
 {
 public:
+    struct Capture
+    {
+        QImage image;                          // device pixels
+        std::optional<CaptureSelection> area;  // the area the image shows; nothing for a window
+    };
+
     ScreenCaptureToolSession(PlatformBackend& platform, const Screens& screens, const ScreenCaptureService& service);
 
     // Readies the area overlay so that a later run() shows it at once: its windows and the grabber's memory
@@ -27,14 +34,14 @@ public:
     // Shows nothing.
     void prepare();
 
-    // The chosen pixels in device pixels; nothing when the user cancelled. Throws CaptureError (or
-    // AreaSelectionError without a screen) when nothing can be captured.
-    QCoro::Task<std::optional<QImage>> run(ScreenCaptureToolArguments::Selection selection);
+    // The chosen pixels; nothing when the user cancelled. Throws CaptureError (or AreaSelectionError without a
+    // screen) when nothing can be captured.
+    QCoro::Task<std::optional<Capture>> run(ScreenCaptureToolArguments::Selection selection);
 
 private:
     void rehearseAreaOverlay();
-    QCoro::Task<std::optional<QImage>> selectArea(FrozenScreens frozen);
-    QCoro::Task<std::optional<QImage>> pickWindow(FrozenScreens frozen);
+    QCoro::Task<std::optional<Capture>> selectArea(FrozenScreens frozen);
+    QCoro::Task<std::optional<Capture>> pickWindow(FrozenScreens frozen);
     // The window's own pixels, else what the frozen displays showed of it.
     QImage windowImage(const ContentWindow& window, const FrozenScreens& frozen);
 

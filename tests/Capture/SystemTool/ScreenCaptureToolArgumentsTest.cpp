@@ -57,3 +57,38 @@ TEST(ScreenCaptureToolArguments, RefusesWhatItCannotDoWithTheReasonAndTheUsage)
         EXPECT_TRUE(message.contains(usage())) << message.toStdString();
     }
 }
+
+TEST(ScreenCaptureToolArguments, TheReportedAreaIsTheLastAreaLineOfTheOutput)
+{
+    Screen right;
+    right.displayID = 9;
+    right.frame = Rect(1920, 0, 1920, 1080);
+    const CaptureSelection taken{right, Rect(2050, 680, 200, 150)};
+    const QByteArray line = areaLine(taken);
+    EXPECT_TRUE(line.endsWith('\n'));
+    const StoredCaptureSelection area(StoredCaptureSelection::Area{130, 680, 200, 150, 9});
+
+    struct Case
+    {
+        const char* name;
+        QByteArray output;
+        std::optional<StoredCaptureSelection> expected;
+    };
+    const Case cases[] = {
+        {"alone", line, area},
+        {"after the spare's ready line", QByteArray(readyLine) + '\n' + line, area},
+        {"the last of two", areaLine({right, Rect(1920, 0, 10, 10)}) + line, area},
+        {"without a newline", line.trimmed(), area},
+        {"none", QByteArray(readyLine) + '\n', std::nullopt},
+        {"empty", {}, std::nullopt},
+        {"cut short", line.left(line.size() / 2), std::nullopt},
+        {"a display rather than an area", StoredCaptureSelection(StoredCaptureSelection::Fullscreen{9}).encode(),
+         std::nullopt},
+        {"an empty area", R"({"area":{"localX":0,"localY":0,"width":0,"height":5,"screenID":9}})", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reportedArea(c.output), c.expected) << c.name;
+
+    // A screen without a display identifier cannot be found again: nothing to report.
+    EXPECT_TRUE(areaLine({Screen{}, Rect(0, 0, 10, 10)}).isEmpty());
+}

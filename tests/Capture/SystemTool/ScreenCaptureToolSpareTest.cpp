@@ -6,7 +6,6 @@
 #include "Capture/SystemTool/ScreenCaptureToolSpare.h"
 #include "Capture/SystemTool/SystemScreenshotTool.h"
 #include "Platform/AppPaths.h"
-#include "Platform/SyntheticPointer.h"
 #include "Utilities/WaitForTask.h"
 #include "support/FakeScreenSource.h"
 #include "support/OverlayX11Session.h"
@@ -20,17 +19,6 @@
 
 namespace {
 
-// A pointer that is never pressed: nothing to track.
-class SparelessPointer : public SyntheticPointer
-{
-public:
-    bool canPostEvents() override { return false; }
-    bool postWheelClicks(Wheel, int) override { return false; }
-    bool warpPointer(QPoint) override { return false; }
-    std::optional<QPoint> pointerPosition() override { return std::nullopt; }
-    std::optional<bool> primaryButtonDown() override { return false; }
-};
-
 class ScreenCaptureToolSpareTest : public ::testing::Test
 {
 protected:
@@ -42,8 +30,9 @@ protected:
             image.fill(color);
             ASSERT_TRUE(image.save(folder.filePath(QStringLiteral("%1.png").arg(QLatin1String(name)))));
         }
-        // The tool started for a capture writes red.
-        writeScript(QStringLiteral("started"), QStringLiteral("cp '%1' \"$out\"\n").arg(folder.filePath("started.png")));
+        // The tool started for a capture writes red and says it took an area at (2, 3).
+        writeScript(QStringLiteral("started"), QStringLiteral("cp '%1' \"$out\"\necho '%2'\n")
+                                                   .arg(folder.filePath("started.png"), areaLine(2)));
         qputenv("VELLUMIX_SCREENCAPTURE", QFile::encodeName(folder.filePath(QStringLiteral("started"))));
     }
     void TearDown() override { qunsetenv("VELLUMIX_SCREENCAPTURE"); }
@@ -60,22 +49,30 @@ protected:
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return path;
     }
-    // A spare that writes green after the start line; `beforeReady` runs first (and may end it).
+    // A spare that writes green after the start line and says it took an area at (1, 3); `beforeReady` runs
+    // first (and may end it).
     QString spareScript(const QString& beforeReady = {})
     {
         return writeScript(QStringLiteral("spare"),
                            QStringLiteral("echo \"$@\" >> '%1'\n%2echo ready\nread line\n"
-                                          "[ \"$line\" = start ] || exit 1\ncp '%3' \"$out\"\n")
+                                          "[ \"$line\" = start ] || exit 1\ncp '%3' \"$out\"\necho '%4'\n")
                                .arg(folder.filePath(QStringLiteral("spare-arguments")), beforeReady,
-                                    folder.filePath(QStringLiteral("spare.png"))));
+                                    folder.filePath(QStringLiteral("spare.png")), areaLine(1)));
     }
-    // The colour of the captured image; nothing when there is none.
+    static QString areaLine(double localX)
+    {
+        return QString::fromUtf8(StoredCaptureSelection(StoredCaptureSelection::Area{localX, 3, 40, 30, 1}).encode());
+    }
+    // The colour of the captured image; nothing when there is none. `reportedX` is where the tool said the area
+    // was.
     std::optional<QRgb> capture(ScreenCaptureToolSpare* spare)
     {
-        const auto result = waitForTask(SystemScreenshotTool::captureAreaWithSystemTool(QStringLiteral("SPARE002"),
-                                                                                        pointer, screens, spare));
+        const auto result = waitForTask(SystemScreenshotTool::captureAreaWithSystemTool(QStringLiteral("SPARE002"), spare));
+        reportedX.reset();
         if (!result)
             return std::nullopt;
+        if (result->storedSelection && result->storedSelection->area())
+            reportedX = result->storedSelection->area()->localX;
         return result->image.pixel(0, 0) & 0xffffff;
     }
     QStringList spareArguments()
@@ -88,7 +85,7 @@ protected:
     QTemporaryDir folder;
     std::shared_ptr<FakeScreenSource> source = std::make_shared<FakeScreenSource>();
     Screens screens{source};
-    SparelessPointer pointer;
+    std::optional<double> reportedX;
     static constexpr QRgb spareGreen = 0x00ff00;
     static constexpr QRgb startedRed = 0xff0000;
 };
@@ -102,6 +99,7 @@ TEST_F(ScreenCaptureToolSpareTest, TheReadySpareTakesTheCaptureAndAnotherIsStart
     ASSERT_TRUE(OverlayX11Session::waitUntil([&] { return spare.isReady(); }));
     const qint64 first = spare.processId();
     EXPECT_EQ(capture(&spare), spareGreen);
+    EXPECT_EQ(reportedX, 1) << "the area comes from the spare";
     ASSERT_TRUE(OverlayX11Session::waitUntil([&] { return spare.isReady(); }));
     EXPECT_NE(spare.processId(), first);
     EXPECT_EQ(capture(&spare), spareGreen);
@@ -150,6 +148,7 @@ TEST_F(ScreenCaptureToolSpareTest, WithoutAServingSpareTheToolIsStartedForTheCap
         }
     }
     EXPECT_EQ(capture(nullptr), startedRed);
+    EXPECT_EQ(reportedX, 2) << "the area comes from the tool started for the capture";
 }
 
 TEST_F(ScreenCaptureToolSpareTest, AnUnusedSpareIsEndedWithItsOwner)

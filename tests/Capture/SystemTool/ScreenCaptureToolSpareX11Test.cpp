@@ -67,8 +67,8 @@ protected:
         outcome.reset();
         finished = false;
         running = [](ScreenCaptureToolSpareX11* test) -> QCoro::Task<> {
-            test->outcome = co_await SystemScreenshotTool::captureAreaWithSystemTool(
-                QStringLiteral("SPARE001"), test->platform->syntheticPointer(), test->screens, &test->spare);
+            test->outcome = co_await SystemScreenshotTool::captureAreaWithSystemTool(QStringLiteral("SPARE001"),
+                                                                                     &test->spare);
             test->finished = true;
         }(this);
     }
@@ -107,13 +107,11 @@ TEST_F(ScreenCaptureToolSpareX11, ACaptureGoesToTheReadySpareAndTheNextOneToANew
     ASSERT_TRUE(outcome.has_value());
     const QString difference = firstColourDifference(outcome->image, pattern.pattern().copy(50, 50, 200, 150));
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
-    // The pointer was tracked while the spare's overlay was up.
+    // The spare said where the area was: on R, which starts at 1920, in points from its bottom-left corner.
     ASSERT_TRUE(outcome->storedSelection.has_value());
     const StoredCaptureSelection::Area* area = outcome->storedSelection->area();
     ASSERT_NE(area, nullptr);
-    EXPECT_EQ(area->localX, 130);  // on R, which starts at 1920
-    EXPECT_EQ(area->width, 200);
-    EXPECT_EQ(area->height, 150);
+    EXPECT_EQ(*area, (StoredCaptureSelection::Area{130, 680, 200, 150, screens.all().back().displayID.value_or(0)}));
     EXPECT_TRUE(waitUntil([] { return keyboardIsFree(); }));
     EXPECT_TRUE(waitUntil([first] { return processEnded(first); }));
 

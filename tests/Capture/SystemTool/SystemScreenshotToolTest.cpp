@@ -1,5 +1,4 @@
 #include "Capture/CaptureError.h"
-#include "Capture/SystemTool/SystemAreaSelectionTracker.h"
 #include "Capture/SystemTool/SystemScreenshotTool.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Imaging/RawImageFile.h"
@@ -11,20 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 namespace {
-
-Screen retinaScreen()
-{
-    Screen screen;
-    screen.name = QStringLiteral("A");
-    screen.displayID = 7;
-    screen.frame = Rect(0, 0, 1440, 900);
-    screen.visibleFrame = screen.frame;
-    screen.backingScaleFactor = 2;
-    return screen;
-}
 
 // A stand-in for the screenshot tool: a shell script that does what the test asks with the path it is given.
 class FakeTool
@@ -62,51 +48,6 @@ QStringList leftoverPngs()
 }
 
 }  // namespace
-
-TEST(SystemAreaSelectionTracker, RecoversTheAreaWhenTheImageMatchesTheDrag)
-{
-    const std::vector<Screen> screens = {retinaScreen()};
-    const Rect tracked(100, 200, 300, 150);
-    struct Case {
-        Size imagePixels;
-        std::optional<StoredCaptureSelection> expected;
-    };
-    const Case cases[] = {
-        {{600, 300}, StoredCaptureSelection(StoredCaptureSelection::Area{100, 200, 300, 150, 7})},
-        {{604, 300}, StoredCaptureSelection(StoredCaptureSelection::Area{100, 200, 302, 150, 7})},  // within 7.5
-        {{640, 300}, std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(SystemAreaSelectionTracker::recoveredAreaSelection(c.imagePixels, tracked, screens), c.expected);
-    // A small selection uses the floor of 6 points.
-    EXPECT_TRUE(SystemAreaSelectionTracker::recoveredAreaSelection({92, 40}, Rect(10, 10, 40, 20), screens));
-    EXPECT_FALSE(SystemAreaSelectionTracker::recoveredAreaSelection({94, 40}, Rect(10, 10, 40, 20), screens));
-    EXPECT_FALSE(SystemAreaSelectionTracker::recoveredAreaSelection({600, 300}, std::nullopt, screens));
-}
-
-TEST(SystemAreaSelectionTracker, TheRectangleSpansTheLastPress)
-{
-    using Sample = SystemAreaSelectionTracker::PointerSample;
-    const auto track = [](std::deque<Sample> samples) {
-        SystemAreaSelectionTracker tracker([&samples]() -> std::optional<Sample> {
-            if (samples.empty())
-                return std::nullopt;
-            Sample sample = samples.front();
-            samples.pop_front();
-            return sample;
-        });
-        tracker.start();  // polls once
-        while (!samples.empty())
-            tracker.poll();
-        return tracker.stop();
-    };
-    EXPECT_EQ(track({{{0, 0}, false}, {{300, 250}, true}, {{200, 150}, true}, {{100, 100}, true}, {{100, 100}, false}}),
-              Rect(100, 100, 200, 150));  // dragged from lower right to upper left
-    EXPECT_EQ(track({{{10, 10}, true}, {{50, 50}, true}, {{50, 50}, false}, {{400, 400}, true}, {{420, 430}, true}}),
-              Rect(400, 400, 20, 30));    // a second press moves the anchor
-    EXPECT_EQ(track({{{10, 10}, true}, {{10.5, 10}, true}, {{10.5, 10}, false}}), std::nullopt);  // a click
-    EXPECT_EQ(track({{{10, 10}, false}}), std::nullopt);
-}
 
 TEST(SystemScreenshotTool, ExitStatusAndOutputFileDecideTheResult)
 {
