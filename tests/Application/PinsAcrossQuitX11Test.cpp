@@ -116,9 +116,8 @@ TEST(PinsAcrossQuitX11Test, QuittingThroughTheTrayKeepsEveryOpenPinWhereItWas)
 
     AppProcess relaunched(home);
     ASSERT_TRUE(relaunched.start());
-    const QList<X11Window> restored = relaunched.waitForWindows([](const QList<X11Window>& windows) {
-        return std::count_if(windows.begin(), windows.end(), [](const X11Window& w) { return !isThumbnail(w); }) >= 12;
-    }, 15000);
+    // The window manager places each window as it maps: wait for all of them to settle.
+    Desktop::waitUntil([&] { return pinFrames(relaunched) == framesBeforeQuit; }, 15000);
     EXPECT_EQ(pinFrames(relaunched), framesBeforeQuit) << "every pin is back where it was";
 }
 
