@@ -117,6 +117,7 @@ void BM_Admit4KCapture(benchmark::State& state)
     QTemporaryDir folder;
     WorkerPools pools;
     CaptureHistoryStore store(folder.path() + QStringLiteral("/History"), pools);
+    store.load();
     GuiThreadTally tally;
     int recorded = 0;
     for (auto _ : state) {
@@ -199,6 +200,7 @@ void BM_OpenWindowThousandItems(benchmark::State& state)
     ThousandItems history;
     WorkerPools pools;
     CaptureHistoryStore store(history.root, pools, {.fullResolutionRecentCount = 10});
+    store.load();
     auto defaults = UserDefaults::inMemory();
     AppPreferences preferences(*defaults, noLoginItem());
     for (auto _ : state) {
@@ -221,6 +223,7 @@ void BM_ScrollThousandItems(benchmark::State& state)
     ThousandItems history;
     WorkerPools pools;
     CaptureHistoryStore store(history.root, pools);
+    store.load();
     auto defaults = UserDefaults::inMemory();
     AppPreferences preferences(*defaults, noLoginItem());
     CaptureHistoryWindowController controller(store, preferences, *defaults, {});

@@ -60,7 +60,10 @@ int AppPreferences::readCount(const QString& key, int fallback, int maximum) con
     const QVariant value = m_defaults.object(key);
     if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int)
         return fallback;
-    return clamped(value.toLongLong(), maximum);
+    // A stored count outside its range was not set here (a hand edit, another version): it counts as unset,
+    // so that a limit such as the history's never prunes by a value nobody chose in this application.
+    const qint64 stored = value.toLongLong();
+    return stored >= 1 && stored <= maximum ? int(stored) : fallback;
 }
 
 template <class Choice>

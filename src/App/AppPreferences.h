@@ -19,9 +19,10 @@ class UserDefaults;
 // Every user setting of the program over a user-defaults store shared by the application and the command line.
 // The settings are the rows of AppPreferencesTable.h; each row gives a getter `name()`, a setter `setName(...)`,
 // a signal `nameChanged` and a property (choices expose their raw value text as `nameRawValue`).
-// Each key is read once, at creation (a value of the wrong kind, an unknown text or JSON that does not decode
-// reads as the default; counts are clamped to their range). Each assignment writes through at once, also when
-// the value is unchanged; the change signals fire only on a real change. Main thread only.
+// Each key is read once, at creation (a value of the wrong kind, an unknown text, JSON that does not decode or a
+// count outside its range reads as the default). Assigned counts are clamped to their range. Each assignment
+// writes through at once, also when the value is unchanged; the change signals fire only on a real change.
+// Main thread only.
 class AppPreferences : public QObject
 {
     Q_OBJECT

@@ -18,7 +18,8 @@
     X(historyEnabled, HistoryEnabled, true)                                       \
     X(historyPaused, HistoryPaused, false)
 
-// Counts: whole numbers kept within 1...maximum when read and when assigned. X(name, Name, default, maximum)
+// Counts: whole numbers within 1...maximum: a stored value outside reads as the default, an assigned one is
+// clamped. X(name, Name, default, maximum)
 #define VX_APP_PREFERENCES_COUNTS(X)                                    \
     X(selfTimerDurationSeconds, SelfTimerDurationSeconds, 5, 60)        \
     X(quickAccessMaxCount, QuickAccessMaxCount, 5, 5)                   \

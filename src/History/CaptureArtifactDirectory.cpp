@@ -2,13 +2,13 @@
 
 #include "Platform/AppPaths.h"
 #include "Platform/LogCategories.h"
+#include "Platform/SafeFileAccess.h"
 #include "History/SafeFileName.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -132,19 +132,14 @@ void CaptureArtifactDirectory::collectGarbage(const QString& subdirectory, const
 
 std::optional<QByteArray> CaptureArtifactDirectory::readIndexData(QString* error) const
 {
-    const QString path = indexPath();
-    int statusError = 0;
-    if (!entryStatus(path, &statusError)) {
-        if (statusError != ENOENT)
-            *error = errnoText(statusError);
+    try {
+        return SafeFileAccess().read(indexPath(), maximumIndexBytes);
+    } catch (const SafeFileAccess::Failure& failure) {
+        // Only an index that is not there at all is no index: a link to nothing still stood for one.
+        if (failure.kind != SafeFileAccess::Failure::Kind::notFound || entryStatus(indexPath()))
+            *error = failure.description();
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    return file.readAll();
 }
 
 void CaptureArtifactDirectory::logIndexLoadFailure(const QString& error) const
@@ -154,12 +149,11 @@ void CaptureArtifactDirectory::logIndexLoadFailure(const QString& error) const
 
 void CaptureArtifactDirectory::writeIndexData(const QByteArray& data) const
 {
-    QSaveFile file(indexPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        log(QStringLiteral("index write failed at %1: %2").arg(indexPath(), file.errorString()));
-        return;
+    try {
+        SafeFileAccess().write(indexPath(), data, SafeFileAccess::Permissions::ownerOnly);
+    } catch (const SafeFileAccess::Failure& failure) {
+        log(QStringLiteral("index write failed at %1: %2").arg(indexPath(), failure.description()));
     }
-    QFile::setPermissions(indexPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool CaptureArtifactDirectory::moveUnreadableIndexAside() const
@@ -177,5 +171,7 @@ bool CaptureArtifactDirectory::moveUnreadableIndexAside() const
 
 bool CaptureArtifactDirectory::hasUnreadableIndexAside() const
 {
-    return !QDir(m_root).entryList({kUnreadablePrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden).isEmpty();
+    // Whatever was set aside (a FIFO or a folder in the index's place too) counts until a person removes it.
+    const QDir::Filters anyEntry = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    return !QDir(m_root).entryList({kUnreadablePrefix + QLatin1Char('*')}, anyEntry).isEmpty();
 }

@@ -16,7 +16,11 @@
 //
 // Safety rules on top of the folder's plain job:
 // - every path is built from single safe file names; anything else is refused and logged;
-// - the folders are created private (0700) and the index is written private (0600);
+// - the folders are created private (0700) and the index is written private (0600), as a new file that
+//   replaces the old one, so a link in its place is replaced, never written through;
+// - the index is read only when it is a regular file (a link to one is followed) of at most
+//   `maximumIndexBytes`, and opened without blocking, so a FIFO or a device in its place cannot stall the
+//   start; anything else counts as unreadable;
 // - garbage collection never works through a subfolder that is a link or lies outside the root;
 // - an unreadable index can be moved aside before it is replaced, and while such a side copy exists start-up
 //   garbage collection is skipped, so one bad item never costs the files the old index named.
@@ -33,6 +37,9 @@ public:
         Index index;
         bool parseFailed = false;
     };
+
+    // Far above any real index (500 history items take about 200 KB), yet small enough to read at start.
+    static constexpr qint64 maximumIndexBytes = 16 * 1024 * 1024;
 
     CaptureArtifactDirectory(QString root, QStringList subdirectories, Logger logger = {});
 

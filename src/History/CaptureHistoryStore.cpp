@@ -52,10 +52,16 @@ CaptureHistoryStore::CaptureHistoryStore(const QString& directory, WorkerPools& 
         write(image, path, format);
         makePrivate(path);
     };
+}
 
+void CaptureHistoryStore::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
     auto loaded = m_storage.loadIndex(CaptureHistoryIndex {});
-    m_index = std::move(loaded.index);
     m_unreadableIndexOnDisk = loaded.parseFailed;
+    replaceItems(std::move(loaded.index.items));
     m_storage.ensureDirectories();
     if (loaded.parseFailed)
         return;
@@ -316,8 +322,17 @@ void CaptureHistoryStore::keepUnreadableIndexAside()
     }
 }
 
+bool CaptureHistoryStore::refuseWriteBeforeLoad() const
+{
+    if (!m_loaded)
+        m_storage.log(QStringLiteral("index not written at %1: the history was not loaded yet").arg(m_storage.root()));
+    return !m_loaded;
+}
+
 void CaptureHistoryStore::persist()
 {
+    if (refuseWriteBeforeLoad())
+        return;
     keepUnreadableIndexAside();
     m_indexWriter.writeNow(m_index);
 }
@@ -351,6 +366,8 @@ QCoro::Task<> CaptureHistoryStore::pruneAndPersistInBackground(int maxCount, int
          candidates = HistoryRetention::fullResolutionItemsToEvict(m_index.items, m_fullResolutionRecentCount)]() {
             removeFullResolutionImages(storage, candidates);
         };
+    if (refuseWriteBeforeLoad())
+        co_return;
     keepUnreadableIndexAside();
     co_await m_indexWriter.writeInBackground(m_index, std::move(dropFullResolution));
 }

@@ -35,9 +35,11 @@ struct CaptureHistoryStoreOptions
 // (JPEG 0.7 within 440 x 330), and of the index in memory, newest item first.
 //
 // Contract:
-// - Created with its folder. At creation it loads the index, creates the folders and deletes every file the
-//   index does not name, unless the index was unreadable (or an unreadable one was kept aside earlier): then no
-//   file is deleted, and the unreadable file is moved aside before the first write replaces it.
+// - Created with its folder, which it does not touch until load(). load() reads the index, creates the folders
+//   and deletes every file the index does not name, unless the index was unreadable (or an unreadable one was
+//   kept aside earlier): then no file is deleted, and the unreadable file is moved aside before the first write
+//   replaces it. Application mode loads once this instance alone owns the folder (an instance it replaced has
+//   ended and written its last index). Before load() the history is empty and its index is never written.
 // - Image files are written by one mutation at a time, in enqueue order, off the main thread; an item enters the
 //   index only after both of its files are written. While a mutation waits for its files, every other operation
 //   may run; a mutation looks its item up again afterwards and gives up when the history was cleared meanwhile.
@@ -72,6 +74,10 @@ public:
     // store and are drained by their owner at quit.
     CaptureHistoryStore(const QString& directory, WorkerPools& pools, Options options = {}, QObject* parent = nullptr);
     ~CaptureHistoryStore() override;
+
+    // Reads the folder (see the contract); later calls do nothing. indexChanged fires when items were read.
+    void load();
+    bool isLoaded() const { return m_loaded; }
 
     // <data home>/app.vellumix.Vellumix/History.
     static QString defaultDirectory();
@@ -144,6 +150,8 @@ private:
     void notifyItemsRemoved(const QSet<QString>& ids);
     void removeItemFiles(const QString& id);
     void persist();
+    // True, after logging, while nothing was loaded: an index written then would replace the one on disk.
+    bool refuseWriteBeforeLoad() const;
     void keepUnreadableIndexAside();
     void replaceItems(QList<CaptureHistoryItem> items);
     qsizetype position(const QString& id) const;
@@ -159,6 +167,7 @@ private:
     quint64 m_servingMutationTurn = 0;
     int m_pendingFileDeletions = 0;
     quint64 m_clearGeneration = 0;
+    bool m_loaded = false;
     bool m_unreadableIndexOnDisk = false;
     CaptureHistoryIndex m_index;
 };

@@ -36,11 +36,19 @@ PinStore::PinStore(const QString& directory, WorkerPools& pools, Options options
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(options.flushDelayMilliseconds);
     connect(&m_flushTimer, &QTimer::timeout, this, &PinStore::persist);
+}
 
+void PinStore::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
     auto loaded = m_storage.loadIndex(PinStoreIndex {});
     m_index = std::move(loaded.index);
     m_unreadableIndexOnDisk = loaded.parseFailed;
     m_storage.ensureDirectories();
+    if (!m_index.pins.isEmpty() || !m_index.recentlyClosed.isEmpty())
+        emit indexChanged();
     if (loaded.parseFailed)
         return;
     if (m_storage.hasUnreadableIndexAside()) {
@@ -74,6 +82,11 @@ void PinStore::collectGarbage()
 
 void PinStore::persist()
 {
+    if (!m_loaded) {
+        // An index written now would replace the one on disk, which nothing has read.
+        m_storage.log(QStringLiteral("index not written at %1: the pins were not loaded yet").arg(m_storage.root()));
+        return;
+    }
     // The first write of a run that could not read the index would destroy the only record of the old pins.
     if (m_unreadableIndexOnDisk) {
         m_storage.moveUnreadableIndexAside();

@@ -27,9 +27,11 @@ struct PinStoreOptions
 // one PNG for every pin in either list.
 //
 // Contract:
-// - At creation it loads the index, creates the folders and deletes every image no pin names, unless the index
-//   was unreadable (or an unreadable one was kept aside earlier): then nothing is deleted and the unreadable
-//   file is moved aside before the first write replaces it.
+// - Created with its folder, which it does not touch until load(). load() reads the index, creates the folders
+//   and deletes every image no pin names, unless the index was unreadable (or an unreadable one was kept aside
+//   earlier): then nothing is deleted and the unreadable file is moved aside before the first write replaces
+//   it. Application mode loads once this instance alone owns the folder (an instance it replaced has ended and
+//   written its last index). Before load() there are no pins and the index is never written.
 // - The index in memory is the truth. It is written at once on add (before the image exists), on a failed or
 //   cancelled add, on close, forget, flushNow and restores; moves and resizes are written one delay after the
 //   last of a burst.
@@ -51,6 +53,10 @@ public:
     // store and are drained by their owner at quit.
     PinStore(const QString& directory, WorkerPools& pools, Options options = {}, QObject* parent = nullptr);
     ~PinStore() override;
+
+    // Reads the folder (see the contract); later calls do nothing. indexChanged fires when pins were read.
+    void load();
+    bool isLoaded() const { return m_loaded; }
 
     // <data home>/app.vellumix.Vellumix/Pins.
     static QString defaultDirectory();
@@ -94,6 +100,7 @@ private:
     BackgroundImageReader m_imageReader;
     PinStoreIndex m_index;
     QTimer m_flushTimer;
+    bool m_loaded = false;
     bool m_unreadableIndexOnDisk = false;
     int m_indexWriteCount = 0;
 };

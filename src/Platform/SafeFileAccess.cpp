@@ -360,7 +360,7 @@ int SafeFileAccess::openParentFolder(const QString& path, QByteArray& finalName,
     return folder.release();
 }
 
-void SafeFileAccess::write(const QString& path, const QByteArray& data) const
+void SafeFileAccess::write(const QString& path, const QByteArray& data, Permissions permissions) const
 {
     if (endsAsFolder(path))
         throw Failure(Failure::Kind::isFolderPath, path);
@@ -395,7 +395,8 @@ void SafeFileAccess::write(const QString& path, const QByteArray& data) const
     for (int attempt = 0; attempt < 100 && temporary.get() < 0; ++attempt) {
         temporaryName = '.' + name.left(200) + ".vellumix-" + QByteArray::number(QRandomGenerator::system()->generate(), 36);
         temporary.reset(::openat(folder.get(), temporaryName.constData(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                 permissions == Permissions::ownerOnly ? 0600 : 0666));
         if (temporary.get() < 0 && errno != EEXIST) {
             const int error = errno;
             removeCreatedFolders();
@@ -406,7 +407,9 @@ void SafeFileAccess::write(const QString& path, const QByteArray& data) const
         removeCreatedFolders();
         failFromErrno(EEXIST, path);
     }
-    if (exists && S_ISREG(existing.st_mode))
+    if (permissions == Permissions::ownerOnly)
+        ::fchmod(temporary.get(), S_IRUSR | S_IWUSR);
+    else if (exists && S_ISREG(existing.st_mode))
         ::fchmod(temporary.get(), existing.st_mode & 07777);
 
     qint64 written = 0;
@@ -421,6 +424,9 @@ void SafeFileAccess::write(const QString& path, const QByteArray& data) const
         }
         written += n;
     }
+    // On disk before the rename, so that a crash leaves the old file or the new one, never an empty one.
+    if (!error && ::fdatasync(temporary.get()) != 0 && errno != EINVAL)
+        error = errno;
     if (!error && ::close(temporary.release()) != 0)
         error = errno;
     if (!error && ::renameat(folder.get(), temporaryName.constData(), folder.get(), name.constData()) != 0)

@@ -37,10 +37,16 @@ public:
     // `root`: the confining folder (symbolic links in the root's own path are followed); nothing for none.
     explicit SafeFileAccess(std::optional<QString> root = std::nullopt, BeforeUse beforeUse = {});
 
+    // What a write leaves on the file's permission bits.
+    enum class Permissions {
+        keepExisting,  // those of the file replaced; a new file gets the process's defaults
+        ownerOnly,     // read and write for the owner only, whatever the file had
+    };
+
     // The whole regular file at `path`, at most `maximumBytes`. Throws Failure.
     QByteArray read(const QString& path, qint64 maximumBytes) const;
     // Replaces `path` with `data` atomically, creating missing folders. Throws Failure.
-    void write(const QString& path, const QByteArray& data) const;
+    void write(const QString& path, const QByteArray& data, Permissions permissions = Permissions::keepExisting) const;
 
     // Whether openat2 answered on this kernel; exposed so tests can also drive the component walk.
     static bool kernelResolvesBeneath();

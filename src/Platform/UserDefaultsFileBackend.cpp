@@ -3,13 +3,43 @@
 #include "Platform/JsonReader.h"
 #include "Platform/JsonWriter.h"
 #include "Platform/LogCategories.h"
+#include "Platform/SafeFileAccess.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
+
+#include <cstdio>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The directory entry itself (a link is not followed): another process's write puts a new one in its place.
+struct SettingsEntryIdentity
+{
+    dev_t device;
+    ino_t inode;
+    mode_t mode;
+    off_t size;
+    time_t modifiedSeconds;
+    long modifiedNanoseconds;
+
+    bool operator==(const SettingsEntryIdentity&) const = default;
+};
+
+std::optional<SettingsEntryIdentity> settingsEntryIdentity(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return SettingsEntryIdentity {status.st_dev, status.st_ino, status.st_mode, status.st_size,
+                                  status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+}
+
+}  // namespace
 
 UserDefaultsFileBackend::UserDefaultsFileBackend(QString path)
     : m_path(std::move(path))
@@ -58,47 +88,98 @@ QByteArray UserDefaultsFileBackend::toJson(const QVariantMap& map)
 QVariantMap UserDefaultsFileBackend::read()
 {
     m_lastError.clear();
-    QFile file(m_path);
-    if (!file.exists())
+    const std::optional<SettingsEntryIdentity> readEntry = settingsEntryIdentity(m_path);
+    Reading reading = readFile();
+    switch (reading.outcome) {
+    case Reading::Outcome::missing:
         return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = QStringLiteral("cannot read settings at %1: %2").arg(m_path, file.errorString());
+    case Reading::Outcome::parsed:
+        return reading.contents;
+    case Reading::Outcome::unreadable:
+        m_lastError = QStringLiteral("cannot read settings at %1: %2").arg(m_path, reading.reason);
         return {};
+    case Reading::Outcome::damaged:
+        break;
     }
-    if (const std::optional<QVariantMap> contents = parse(file.readAll()))
-        return *contents;
-    // Corrupt: set it aside under the lock so the next write starts fresh without losing the old bytes.
+    // Damaged: set it aside under the lock so the next write starts fresh without losing the old bytes.
     QLockFile lock(m_path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
-    if (lock.tryLock(lockTimeoutMs))
-        return readLocked();
-    m_lastError = QStringLiteral("settings at %1 are unreadable and locked by another process").arg(m_path);
-    return {};
-}
-
-QVariantMap UserDefaultsFileBackend::readLocked()
-{
-    QFile file(m_path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = QStringLiteral("cannot read settings at %1: %2").arg(m_path, file.errorString());
-        qCCritical(lcStorage).noquote() << m_lastError;
+    if (!lock.tryLock(lockTimeoutMs)) {
+        m_lastError = QStringLiteral("settings at %1 are unreadable and locked by another process").arg(m_path);
         return {};
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (const std::optional<QVariantMap> contents = parse(bytes))
-        return *contents;
-    if (bytes.trimmed().isEmpty())
-        return {};
+    // Only the file that was read is judged by that read: one that a writer has put in its place since is read.
+    if (settingsEntryIdentity(m_path) != readEntry)
+        reading = readFile();
+    return contentsLocked(std::move(reading)).value_or(QVariantMap());
+}
+
+UserDefaultsFileBackend::Reading UserDefaultsFileBackend::readFile() const
+{
+    using Kind = SafeFileAccess::Failure::Kind;
+    Reading reading;
+    QByteArray bytes;
+    try {
+        bytes = SafeFileAccess().read(m_path, maximumFileBytes);
+    } catch (const SafeFileAccess::Failure& failure) {
+        switch (failure.kind) {
+        case Kind::notFound:
+            reading.outcome = Reading::Outcome::missing;
+            break;
+        case Kind::notRegularFile:
+        case Kind::isFolderPath:
+        case Kind::tooLarge:
+            reading.outcome = Reading::Outcome::damaged;
+            break;
+        case Kind::outsideRoot:
+        case Kind::ioError:
+            reading.outcome = Reading::Outcome::unreadable;
+            break;
+        }
+        reading.reason = failure.kind == Kind::tooLarge
+                             ? QStringLiteral("larger than %1 bytes").arg(maximumFileBytes)
+                             : failure.description();
+        return reading;
+    }
+    if (std::optional<QVariantMap> contents = parse(bytes)) {
+        reading.outcome = Reading::Outcome::parsed;
+        reading.contents = std::move(*contents);
+    } else if (bytes.trimmed().isEmpty()) {
+        reading.outcome = Reading::Outcome::parsed;  // an empty file holds no settings; nothing to keep
+    } else {
+        reading.outcome = Reading::Outcome::damaged;
+        reading.reason = QStringLiteral("not a JSON object");
+    }
+    return reading;
+}
+
+std::optional<QVariantMap> UserDefaultsFileBackend::contentsLocked(Reading reading)
+{
+    switch (reading.outcome) {
+    case Reading::Outcome::missing:
+        return QVariantMap();
+    case Reading::Outcome::parsed:
+        return std::move(reading.contents);
+    case Reading::Outcome::unreadable:
+        m_lastError = QStringLiteral("cannot read settings at %1: %2").arg(m_path, reading.reason);
+        qCCritical(lcStorage).noquote() << m_lastError;
+        return std::nullopt;
+    case Reading::Outcome::damaged:
+        moveDamagedFileAside(reading.reason);
+        return QVariantMap();
+    }
+    return std::nullopt;
+}
+
+void UserDefaultsFileBackend::moveDamagedFileAside(const QString& reason)
+{
     const QString aside = m_path + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (QFile::rename(m_path, aside))
-        m_lastError = QStringLiteral("settings file was unreadable and was moved to %1").arg(aside);
+    // A rename never opens the file, whatever it is.
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) == 0)
+        m_lastError = QStringLiteral("settings file was unreadable (%1) and was moved to %2").arg(reason, aside);
     else
-        m_lastError = QStringLiteral("settings file %1 is unreadable and could not be moved aside").arg(m_path);
+        m_lastError = QStringLiteral("settings file %1 is unreadable (%2) and could not be moved aside").arg(m_path, reason);
     qCCritical(lcStorage).noquote() << m_lastError;
-    return {};
 }
 
 QVariantMap UserDefaultsFileBackend::writeKey(const QString& key, const QVariant& value)
@@ -115,27 +196,22 @@ QVariantMap UserDefaultsFileBackend::writeKey(const QString& key, const QVariant
         return contents;
     }
     m_lastError.clear();
-    QVariantMap contents = readLocked();
-    if (QFile::exists(m_path) && contents.isEmpty() && QFileInfo(m_path).size() > 0 && !QFileInfo(m_path).isReadable())
-        return contents;  // unreadable, not corrupt: never overwrite what we could not read
+    // Another process's keys are read again under the lock, so that this write keeps them.
+    const std::optional<QVariantMap> current = contentsLocked(readFile());
+    if (!current)
+        return {};  // unreadable, not damaged: never overwrite what we could not read
     m_lastError.clear();
+    QVariantMap contents = *current;
     if (value.isValid())
         contents.insert(key, value);
     else
         contents.remove(key);
-
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_lastError = QStringLiteral("cannot write settings at %1: %2").arg(m_path, file.errorString());
+    try {
+        SafeFileAccess().write(m_path, toJson(contents), SafeFileAccess::Permissions::ownerOnly);
+    } catch (const SafeFileAccess::Failure& failure) {
+        m_lastError = QStringLiteral("cannot write settings at %1: %2").arg(m_path, failure.description());
         qCCritical(lcStorage).noquote() << m_lastError;
-        return readLocked();
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(toJson(contents));
-    if (!file.commit()) {
-        m_lastError = QStringLiteral("cannot write settings at %1: %2").arg(m_path, file.errorString());
-        qCCritical(lcStorage).noquote() << m_lastError;
-        return readLocked();
+        return *current;
     }
     return contents;
 }

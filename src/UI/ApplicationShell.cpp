@@ -104,6 +104,8 @@ void ApplicationShell::claimInstance()
 
 void ApplicationShell::startCoordinator()
 {
+    // Only now may the stored pins and history be read: an instance this one replaced has ended and written them.
+    m_overlays.loadStores();
     m_shortcutStore = std::make_unique<SystemShortcutStore>(m_defaults);
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, GlobalKeyGrabber::create());
     m_historyWindow = std::make_unique<CaptureHistoryWindowController>(

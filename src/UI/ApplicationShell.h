@@ -39,8 +39,8 @@ public:
     // launch then ends.
     static bool deliverToRunningInstance(const LaunchArguments& launch);
 
-    // The overlays (history, pins, thumbnails) are reopened by the coordinator's start-up work; the history
-    // window copies and saves through `output`.
+    // The stores of the overlays (history, pins) are loaded when the coordinator starts, and the overlays are
+    // reopened by its start-up work; the history window copies and saves through `output`.
     // `flows` builds the screenshot and recording flows on first use; `restoredThumbnailActions` gives the
     // buttons of the thumbnails reopened at launch (copy and the save panel when empty).
     ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,

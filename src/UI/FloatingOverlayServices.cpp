@@ -36,9 +36,16 @@ FloatingOverlayServices::~FloatingOverlayServices()
     m_pins.reset();
 }
 
+void FloatingOverlayServices::loadStores()
+{
+    m_pinStore->load();
+    m_history->load();
+}
+
 QCoro::Task<> FloatingOverlayServices::restoreAtLaunch(ThumbnailPresenter::ActionProvider actionsFor)
 {
     QPointer<FloatingOverlayServices> self = this;
+    loadStores();
     co_await m_pins->restorePersistedPins();
     if (!self)
         co_return;

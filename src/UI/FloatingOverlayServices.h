@@ -19,8 +19,9 @@ class Screens;
 class ThumbnailPresenter;
 
 // The floating overlays of application mode and the stores they stand on: the capture history, the pin store,
-// the pin presenter and the Quick Access thumbnails. Restores the persisted overlays at launch (pins first, then
-// history retention, then the thumbnails) and writes the pin index at quit. The parts given must outlive it.
+// the pin presenter and the Quick Access thumbnails. The stores read their folders only when loadStores() is
+// called, once this instance alone owns them; it then restores the persisted overlays (pins first, then history
+// retention, then the thumbnails) and writes the pin index at quit. The parts given must outlive it.
 class FloatingOverlayServices : public QObject
 {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
     PinnedScreenshotPresenter& pins() const { return *m_pins; }
     ThumbnailPresenter& thumbnails() const { return *m_thumbnails; }
 
+    // Reads the stored pins and history (and deletes the files neither names); later calls do nothing.
+    void loadStores();
     // Thumbnails reopened for stored items get their buttons from `actionsFor` (by default copy and the save
     // panel only).
     QCoro::Task<> restoreAtLaunch(ThumbnailPresenter::ActionProvider actionsFor = {});

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using Keys = AppPreferences::Keys;
@@ -84,10 +86,9 @@ TEST(AppPreferences, StoredValuesOfTheWrongKindReadAsDefaults)
         {Keys::playSound, false, asVariant([](const AppPreferences& p) { return p.playSound(); }), false},
         {Keys::historyPaused, true, asVariant([](const AppPreferences& p) { return p.historyPaused(); }), true},
         {Keys::quickAccessMaxCount, qint64(9), asVariant([](const AppPreferences& p) { return p.quickAccessMaxCount(); }), 5},
-        {Keys::quickAccessMaxCount, qint64(-3), asVariant([](const AppPreferences& p) { return p.quickAccessMaxCount(); }), 1},
+        {Keys::quickAccessMaxCount, qint64(2), asVariant([](const AppPreferences& p) { return p.quickAccessMaxCount(); }), 2},
         {Keys::quickAccessMaxCount, 3.0, asVariant([](const AppPreferences& p) { return p.quickAccessMaxCount(); }), 5},
         {Keys::selfTimerDurationSeconds, QString("10"), asVariant([](const AppPreferences& p) { return p.selfTimerDurationSeconds(); }), 5},
-        {Keys::historyMaxCount, qint64(1) << 40, asVariant([](const AppPreferences& p) { return p.historyMaxCount(); }), 500},
         {Keys::historyMaxAgeDays, qint64(12), asVariant([](const AppPreferences& p) { return p.historyMaxAgeDays(); }), 12},
         {Keys::defaultImageFormat, QString("JPEG"), asVariant([](const AppPreferences& p) { return p.defaultImageFormatRawValue(); }), QString("png")},
         {Keys::defaultImageFormat, QString("jpeg"), asVariant([](const AppPreferences& p) { return p.defaultImageFormatRawValue(); }), QString("jpeg")},
@@ -144,6 +145,41 @@ TEST(AppPreferences, EveryWritablePropertyWritesItsOwnKeyAndNotifiesOnlyOnChange
         EXPECT_EQ(defaults->object(name).toLongLong(), other.toLongLong()) << property.name();
     }
     EXPECT_GE(checked, 16);  // at least the switches and counts of the table
+}
+
+TEST(AppPreferences, StoredCountsOutsideTheirRangeReadAsUnset)
+{
+    // Every count of the table: its ends are kept, anything beyond reads as the default and stays stored as it is.
+    struct Count
+    {
+        QString key;
+        int defaultValue;
+        int maximum;
+        int (AppPreferences::*read)() const;
+    };
+    const std::vector<Count> counts = {
+#define VX_COUNT_ROW(name, Name, defaultValue, maximum) {Keys::name, defaultValue, maximum, &AppPreferences::name},
+        VX_APP_PREFERENCES_COUNTS(VX_COUNT_ROW)
+#undef VX_COUNT_ROW
+    };
+    for (const Count& count : counts) {
+        const std::vector<std::pair<qint64, int>> cases = {
+            {1, 1},
+            {count.maximum, count.maximum},
+            {0, count.defaultValue},
+            {-1, count.defaultValue},
+            {std::numeric_limits<qint64>::min(), count.defaultValue},
+            {qint64(count.maximum) + 1, count.defaultValue},
+            {qint64(1) << 40, count.defaultValue},
+        };
+        for (const auto& [stored, expected] : cases) {
+            auto defaults = UserDefaults::inMemory({{count.key, stored}});
+            FakeLoginItem login;
+            AppPreferences preferences(*defaults, login.access());
+            EXPECT_EQ((preferences.*count.read)(), expected) << count.key.toStdString() << " = " << stored;
+            EXPECT_EQ(defaults->object(count.key), QVariant(stored)) << count.key.toStdString();
+        }
+    }
 }
 
 TEST(AppPreferences, IntegersAreClampedWhenAssigned)

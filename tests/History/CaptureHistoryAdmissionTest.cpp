@@ -99,6 +99,7 @@ TEST_F(CaptureHistoryAdmissionTest, AReleasedTicketStillRecordsIntoTheStore)
     QTemporaryDir folder;
     WorkerPools pools;
     CaptureHistoryStore store(folder.path() + "/History", pools);
+    store.load();
     CaptureHistoryAdmission admission(preferences, store);
     admission.admit(image(), CaptureSession {QStringLiteral("ABCD1234"), CaptureMode::area, {}}).reset();
     while (store.index().items.isEmpty())

@@ -38,6 +38,7 @@ class CaptureHistoryCellModelTest : public ::testing::Test
 protected:
     CaptureHistoryCellModelTest()
     {
+        store.load();
         QImage image(64, 48, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         item = *waitForTask(store.record(image, CaptureSession {"ABCD0001", CaptureMode::window, {}}, 50, 30));

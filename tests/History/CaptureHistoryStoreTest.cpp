@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -42,7 +44,8 @@ void spinUntil(const std::function<bool()>& done)
 class CaptureHistoryStoreTest : public ::testing::Test
 {
 protected:
-    std::unique_ptr<CaptureHistoryStore> makeStore(int fullResolutionRecentCount = 10)
+    // A store over the folder, as application mode has it before the coordinator starts.
+    std::unique_ptr<CaptureHistoryStore> makeUnloadedStore(int fullResolutionRecentCount = 10)
     {
         CaptureHistoryStore::Options options;
         options.fullResolutionRecentCount = fullResolutionRecentCount;
@@ -50,6 +53,12 @@ protected:
         options.logger = [this](const QString& message) { messages.append(message); };
         options.writeImage = writeImage;
         return std::make_unique<CaptureHistoryStore>(root, pools, options);
+    }
+    std::unique_ptr<CaptureHistoryStore> makeStore(int fullResolutionRecentCount = 10)
+    {
+        auto store = makeUnloadedStore(fullResolutionRecentCount);
+        store->load();
+        return store;
     }
 
     CaptureHistoryItem record(CaptureHistoryStore& store, const QImage& image, std::optional<CaptureSession> capture = {},
@@ -427,6 +436,121 @@ TEST_F(CaptureHistoryStoreTest, HostileOrBrokenIndexesTouchNothingAndAreKeptAsid
         EXPECT_TRUE(QFile::exists(root + "/images/old.png"));
         EXPECT_TRUE(QFile::exists(outside + "/report.odt"));
     }
+}
+
+TEST_F(CaptureHistoryStoreTest, IndexEntriesThatAreNoFileToReadAreRefusedAtOnceAndKeptAside)
+{
+    // Each would hang the start (a FIFO without a writer) or fill the memory (a 2 GB file) if it were read.
+    const QString outside = temporary.path() + "/outside";
+    QDir().mkpath(outside);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outside + "/pipe").constData(), 0600), 0);
+    const auto mode = [](const QString& path) {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : mode_t(0);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& index)> place;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const QString& index) { ASSERT_EQ(::mkfifo(QFile::encodeName(index).constData(), 0600), 0); }},
+        {"2 GB file", [](const QString& index) {
+             QFile file(index);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(qint64(2) << 30));  // sparse: no disk space used
+         }},
+        {"just over the limit", [](const QString& index) {
+             QFile file(index);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(CaptureArtifactDirectory::maximumIndexBytes + 1));
+         }},
+        {"folder", [](const QString& index) { ASSERT_TRUE(QDir().mkpath(index)); }},
+        {"link to a FIFO", [&](const QString& index) { ASSERT_TRUE(QFile::link(outside + "/pipe", index)); }},
+        {"link to a device", [](const QString& index) { ASSERT_TRUE(QFile::link("/dev/zero", index)); }},
+        {"link to nothing", [&](const QString& index) { ASSERT_TRUE(QFile::link(outside + "/gone.json", index)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(root).removeRecursively();
+        QDir().mkpath(root + "/images");
+        QFile(root + "/images/old.png").open(QIODevice::WriteOnly);
+        const QString index = root + "/index.json";
+        c.place(index);
+        const mode_t placed = mode(index);
+        messages.clear();
+        {
+            auto store = makeStore(0);
+            EXPECT_TRUE(store->index().items.isEmpty());
+            EXPECT_TRUE(QFile::exists(root + "/images/old.png")) << "nothing is deleted by an index not read";
+            EXPECT_TRUE(messages.join('\n').contains("index load failed")) << messages.join('\n').toStdString();
+            record(*store, solidImage(5, 5));
+        }
+        const QStringList aside = QDir(root).entryList({"index.json.unreadable-*"}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(mode(root + "/" + aside[0]), placed) << "the entry itself is set aside, as it was";
+        EXPECT_EQ(mode(index), mode_t(S_IFREG));
+        EXPECT_EQ(indexOnDisk()->items.size(), 1);
+        auto again = makeStore();
+        EXPECT_TRUE(QFile::exists(root + "/images/old.png")) << "while the side entry exists, start-up deletes nothing";
+    }
+    EXPECT_EQ(mode(outside + "/pipe"), mode_t(S_IFIFO));
+    EXPECT_FALSE(QFile::exists(outside + "/gone.json"));
+}
+
+TEST_F(CaptureHistoryStoreTest, AnIndexLinkedElsewhereIsReadThroughAndReplacedByTheFirstWrite)
+{
+    CaptureHistoryItem first;
+    {
+        auto store = makeStore();
+        first = record(*store, solidImage(10, 10));
+    }
+    const QString elsewhere = temporary.path() + "/elsewhere.json";
+    ASSERT_TRUE(QFile::rename(root + "/index.json", elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, root + "/index.json"));
+    QFile original(elsewhere);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+
+    auto store = makeStore();
+    ASSERT_EQ(store->index().items.size(), 1);
+    EXPECT_TRUE(imageExists(first.id));
+    record(*store, solidImage(10, 10));
+    EXPECT_FALSE(QFileInfo(root + "/index.json").isSymLink());
+    EXPECT_EQ(indexOnDisk()->items.size(), 2);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before) << "the write never goes through the link";
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(root + "/index.json").constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(CaptureHistoryStoreTest, NothingIsReadWrittenOrDeletedBeforeLoad)
+{
+    CaptureHistoryItem kept;
+    {
+        auto store = makeStore();
+        kept = record(*store, solidImage(10, 10));
+    }
+    QFile(root + "/images/stray.png").open(QIODevice::WriteOnly);
+    const QByteArray onDisk = indexBytes();
+
+    auto store = makeUnloadedStore();
+    EXPECT_TRUE(store->index().items.isEmpty());
+    EXPECT_TRUE(QFile::exists(root + "/images/stray.png"));
+    // Whatever is asked meanwhile, the index that another instance may still write stays its own.
+    store->prune(0, 0);
+    store->clearAll();
+    EXPECT_EQ(indexBytes(), onDisk);
+    EXPECT_TRUE(imageExists(kept.id));
+
+    QSignalSpy changed(store.get(), &CaptureHistoryStore::indexChanged);
+    store->load();
+    EXPECT_EQ(store->index().items, QList<CaptureHistoryItem> {kept});
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(QFile::exists(root + "/images/stray.png"));
+    EXPECT_TRUE(imageExists(kept.id));
 }
 
 TEST_F(CaptureHistoryStoreTest, ALinkedImagesFolderIsNeverCleanedThrough)

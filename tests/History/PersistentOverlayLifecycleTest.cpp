@@ -53,6 +53,12 @@ void settle()
 class PersistentOverlayLifecycleTest : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        history.load();
+        otherHistory.load();
+    }
+
     QTemporaryDir temporary;
     CaptureHistoryStore history {temporary.path() + "/History", testPools()};
     CaptureHistoryStore otherHistory {temporary.path() + "/Other", testPools()};

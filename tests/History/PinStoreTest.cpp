@@ -39,6 +39,13 @@ class PinStoreTest : public ::testing::Test
 protected:
     std::unique_ptr<PinStore> makeStore(int flushDelay = 400)
     {
+        auto store = makeUnloadedStore(flushDelay);
+        store->load();
+        return store;
+    }
+    // A store over the folder, as application mode has it before the coordinator starts.
+    std::unique_ptr<PinStore> makeUnloadedStore(int flushDelay = 400)
+    {
         PinStore::Options options;
         options.writeImage = writeImage;
         options.logger = [this](const QString& message) { messages.append(message); };
@@ -262,6 +269,32 @@ TEST_F(PinStoreTest, AnUnreadableIndexIsKeptAsideAndNoImageIsDeleted)
     auto again = makeStore();
     EXPECT_TRUE(imageExists("A"));
     EXPECT_TRUE(imageExists("N"));
+}
+
+TEST_F(PinStoreTest, NothingIsReadWrittenOrDeletedBeforeLoad)
+{
+    {
+        auto store = makeStore();
+        add(*store, "A");
+        add(*store, "B");
+        store->closePin("B", {0, 0, 100, 100}, 0);
+    }
+    writeImageFile("stray.png");
+    const PinStoreIndex stored = *indexOnDisk();
+
+    auto store = makeUnloadedStore();
+    EXPECT_EQ(store->index(), PinStoreIndex {});
+    // Whatever is asked meanwhile, the index that another instance may still write stays its own.
+    store->flushNow();
+    EXPECT_FALSE(store->restoreMostRecentlyClosed());
+    EXPECT_EQ(*indexOnDisk(), stored);
+    EXPECT_TRUE(imageExists("stray"));
+
+    store->load();
+    EXPECT_EQ(store->index(), stored);
+    EXPECT_FALSE(imageExists("stray"));
+    EXPECT_TRUE(imageExists("A"));
+    EXPECT_TRUE(imageExists("B"));
 }
 
 TEST_F(PinStoreTest, ForgetRemovesEveryRecord)

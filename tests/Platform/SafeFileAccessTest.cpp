@@ -167,6 +167,15 @@ TEST(SafeFileAccessWithoutRootTest, ReplacesALinkAtTheTargetInsteadOfWritingThro
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(dir.path() + "/private.png").constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    // Owner-only writes are private whatever the file was, a new one included.
+    writeFile(dir.path() + "/shared.json", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path() + "/shared.json").constData(), 0644), 0);
+    for (const char* name : {"/shared.json", "/new.json"}) {
+        SafeFileAccess().write(dir.path() + name, "new", SafeFileAccess::Permissions::ownerOnly);
+        ASSERT_EQ(::stat(QFile::encodeName(dir.path() + name).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << name;
+    }
 }
 
 }  // namespace

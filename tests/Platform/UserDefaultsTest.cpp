@@ -3,9 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -118,6 +121,81 @@ TEST_F(UserDefaultsTest, ANonObjectDocumentCountsAsCorrupt)
     writeFile("[1,2,3]");
     EXPECT_TRUE(open()->keys().isEmpty());
     EXPECT_EQ(QDir(m_dir.path()).entryList({"defaults.json.corrupt-*"}, QDir::Files).size(), 1);
+}
+
+TEST_F(UserDefaultsTest, EntriesThatAreNoFileToReadAreSetAsideAtOnce)
+{
+    // Each would hang the start (a FIFO without a writer) or fill the memory (a 2 GB file) if it were read.
+    const QString outside = m_dir.filePath("outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outside + "/pipe").constData(), 0600), 0);
+    const auto mode = [](const QString& file) {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(file).constData(), &status) == 0 ? status.st_mode & S_IFMT : mode_t(0);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& file)> place;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const QString& file) { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); }},
+        {"2 GB file", [](const QString& file) {
+             QFile big(file);
+             ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(big.resize(qint64(2) << 30));  // sparse: no disk space used
+         }},
+        {"just over the limit", [](const QString& file) {
+             QFile big(file);
+             ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+             big.write("{}");
+             ASSERT_TRUE(big.resize(UserDefaultsFileBackend::maximumFileBytes + 1));
+         }},
+        {"folder", [](const QString& file) { ASSERT_TRUE(QDir().mkpath(file)); }},
+        {"link to a FIFO", [&](const QString& file) { ASSERT_TRUE(QFile::link(outside + "/pipe", file)); }},
+        {"link to a device", [](const QString& file) { ASSERT_TRUE(QFile::link("/dev/zero", file)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.place(path());
+        const mode_t placed = mode(path());
+        auto defaults = open();
+        EXPECT_TRUE(defaults->keys().isEmpty());
+        EXPECT_TRUE(defaults->lastError().contains("moved to")) << defaults->lastError().toStdString();
+        const QStringList aside = QDir(m_dir.path()).entryList({"defaults.json.corrupt-*"}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(mode(m_dir.filePath(aside[0])), placed) << "the entry itself is set aside, as it was";
+
+        defaults->set("after", true);
+        EXPECT_EQ(mode(path()), mode_t(S_IFREG));
+        EXPECT_EQ(open()->object("after"), QVariant(true));
+        ASSERT_TRUE(QFile::remove(path()));
+        QFileInfo setAside(m_dir.filePath(aside[0]));
+        ASSERT_TRUE(setAside.isDir() && !setAside.isSymLink() ? QDir(setAside.filePath()).removeRecursively()
+                                                               : QFile::remove(setAside.filePath()));
+    }
+    EXPECT_EQ(mode(outside + "/pipe"), mode_t(S_IFIFO));
+}
+
+TEST_F(UserDefaultsTest, SettingsLinkedElsewhereAreReadThroughAndTheLinkIsReplacedOnWrite)
+{
+    const QString elsewhere = m_dir.filePath("dotfiles-defaults.json");
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"kept\": true}\n");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, path()));
+    auto defaults = open();
+    EXPECT_EQ(defaults->object("kept"), QVariant(true));
+    defaults->set("added", true);
+    EXPECT_FALSE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(open()->object("kept"), QVariant(true));
+    EXPECT_EQ(open()->object("added"), QVariant(true));
+    QFile original(elsewhere);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), "{\"kept\": true}\n") << "the write never goes through the link";
+    EXPECT_EQ(QFile(path()).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 TEST_F(UserDefaultsTest, AnUnreadableFileIsNeverOverwritten)

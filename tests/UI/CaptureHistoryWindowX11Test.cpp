@@ -91,6 +91,7 @@ protected:
     void SetUp() override
     {
         L10n::overridePreferredLanguagesForTesting({"en-US"});
+        store.load();
         actions = CaptureHistoryStandardActions::make(alerts, BackgroundImageWriter(pools.fileWriting()),
                                                       BackgroundImageEncoder(pools.userInitiated()));
         actions.presentInEditor = [this](const QImage& image) { editorImages.append(image); };
@@ -337,6 +338,7 @@ TEST_F(CaptureHistoryWindowActionsX11Test, ScrollingAThousandItemsKeepsOnlyVisib
     file.write(index.encode());
     file.close();
     CaptureHistoryStore big(temporary.path() + "/Big", pools);
+    big.load();
     CaptureHistoryWindowController bigController(big, preferences, *defaults, actions);
     bigController.showWindow();
     CaptureHistoryWindow* window = bigController.window();

@@ -1,10 +1,14 @@
 #include "support/AppProcess.h"
 
+#include "Platform/BundleInfo.h"
 #include "Platform/X11/XcbConnection.h"
 #include "support/OverlayX11Session.h"
 #include "support/ProcessRunner.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,6 +164,15 @@ QList<qint64> AppProcess::children(const QString& program) const
             found << pid;
     }
     return found;
+}
+
+bool AppProcess::ownsInstanceName() const
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus || !isRunning())
+        return false;
+    const QDBusReply<uint> owner = bus->servicePid(BundleInfo::identifier);
+    return owner.isValid() && qint64(owner.value()) == m_pid;
 }
 
 QString AppProcess::log() const

@@ -51,6 +51,8 @@ public:
     bool terminate();
     // The process's running children whose program is `program` (its file name), such as the area tool.
     QList<qint64> children(const QString& program) const;
+    // Whether this process holds the session-bus name of the single instance (it has claimed the session).
+    bool ownsInstanceName() const;
     // What the process wrote on stderr so far (its log when no journal runs).
     QString log() const;
     bool waitForLog(const QString& text, int timeoutMs = 10000) const;

@@ -65,6 +65,7 @@ protected:
         L10n::overridePreferredLanguagesForTesting({"en-US"});
         xdotool({"mousemove", "960", "540"});
         pinStore = std::make_unique<PinStore>(pinsFolder, testPools());
+        pinStore->load();
         presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, ImageOutput::on(testPools()), screens,
                                                                 &notifications, &testPlatform());
     }
@@ -76,6 +77,7 @@ protected:
         presenter.reset();
         pinStore.reset();
         pinStore = std::make_unique<PinStore>(pinsFolder, testPools());
+        pinStore->load();
         presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, ImageOutput::on(testPools()), screens,
                                                                 &notifications, &testPlatform());
     }
@@ -217,6 +219,7 @@ TEST_F(PinnedScreenshotX11Test, PinningAnOpenIdOnlyRaisesItAndAFailedWriteIsRepo
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     PinStore brokenStore(blocked.path() + "/Pins/Inner", testPools());
+    brokenStore.load();
     PinnedScreenshotPresenter brokenPresenter(brokenStore, &history, alerts, ImageOutput::on(testPools()), screens, nullptr, nullptr);
     brokenPresenter.pin(pattern(100, 50), "FAILS", false);
     ASSERT_TRUE(waitUntil([&] { return !brokenPresenter.isPersisting("FAILS"); }));

@@ -117,6 +117,8 @@ protected:
     {
         L10n::overridePreferredLanguagesForTesting({"en-US"});
         xdotool({"mousemove", "960", "540"});
+        history.load();
+        pinStore.load();
     }
 
     ThumbnailActions recordingActions(const QImage& image)
