@@ -819,5 +819,45 @@
         <source>Blur Amount</source>
         <translation>模糊程度</translation>
     </message>
+    <message>
+        <source>Vellumix %1 Is Available</source>
+        <translation>Vellumix %1 已发布</translation>
+    </message>
+    <message>
+        <source>Software Update</source>
+        <translation>软件更新</translation>
+    </message>
+    <message>
+        <source>A new version of Vellumix is available.</source>
+        <translation>Vellumix 有新版本可用。</translation>
+    </message>
+    <message>
+        <source>Vellumix is up to date.</source>
+        <translation>Vellumix 已是最新版本。</translation>
+    </message>
+    <message>
+        <source>The update check failed.</source>
+        <translation>检查更新失败。</translation>
+    </message>
+    <message>
+        <source>Vellumix %1 is out; you have %2. Its download page opens in your browser.</source>
+        <translation>Vellumix %1 已发布，你的版本是 %2。其下载页面将在浏览器中打开。</translation>
+    </message>
+    <message>
+        <source>You have version %1, and the update feed names no newer one.</source>
+        <translation>你的版本是 %1，更新源中没有更新的版本。</translation>
+    </message>
+    <message>
+        <source>The update feed could not be read. Please try again later.</source>
+        <translation>无法读取更新源。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Open Download Page</source>
+        <translation>打开下载页面</translation>
+    </message>
+    <message>
+        <source>No browser could be started. The download page is %1</source>
+        <translation>无法启动浏览器。下载页面是 %1</translation>
+    </message>
 </context>
 </TS>

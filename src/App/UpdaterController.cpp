@@ -1,37 +1,43 @@
 #include "App/UpdaterController.h"
 
+#include "App/UpdateCheckOutcome.h"
+#include "App/UpdateFeed.h"
 #include "Platform/LogCategories.h"
 #include "Platform/UserDefaults.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QTimer>
 
 UpdaterController::UpdaterController(UserDefaults& defaults, QString currentVersion, Services services,
                                      QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
-    , m_currentVersion(std::move(currentVersion))
+    , m_currentVersion(ReleaseVersion::parse(currentVersion))
     , m_services(std::move(services))
 {
-    setCanCheck(feedURL().isValid() && bool(m_services.readFeed));
-    if (m_canCheck && automaticallyChecksForUpdates()) {
-        auto* schedule = new QTimer(this);
-        connect(schedule, &QTimer::timeout, this, &UpdaterController::checkInBackground);
-        schedule->start(checkIntervalMs);
-        QTimer::singleShot(0, this, &UpdaterController::checkInBackground);
+    m_schedule.setSingleShot(true);
+    connect(&m_schedule, &QTimer::timeout, this, &UpdaterController::checkInBackground);
+
+    const QString setting = m_defaults.stringForKey(feedURLKey).trimmed();
+    if (setting.isEmpty())
+        return;  // the usual case: no feed, no check
+    const QUrl url(setting, QUrl::StrictMode);
+    if (!WebDocumentReader::permits(url)) {
+        qCWarning(lcApp) << "The update feed address is refused: it must be https:// (or http:// to a loopback address)";
+        return;
     }
+    if (!m_currentVersion) {
+        qCWarning(lcApp) << "No update check: this build's version is not a release version";
+        return;
+    }
+    m_reader = m_services.makeFeedReader ? m_services.makeFeedReader() : nullptr;
+    if (!m_reader)
+        return;
+    m_feedURL = url;
+    setCanCheck(true);
+    scheduleNextCheck();
 }
 
 UpdaterController::~UpdaterController() = default;
-
-QUrl UpdaterController::feedURL() const
-{
-    const QUrl url(m_defaults.stringForKey(feedURLKey), QUrl::StrictMode);
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() ? url : QUrl();
-}
 
 bool UpdaterController::automaticallyChecksForUpdates() const
 {
@@ -41,6 +47,7 @@ bool UpdaterController::automaticallyChecksForUpdates() const
 void UpdaterController::setAutomaticallyChecksForUpdates(bool value)
 {
     m_defaults.set(automaticChecksKey, value);
+    scheduleNextCheck();
 }
 
 void UpdaterController::checkForUpdates()
@@ -53,60 +60,71 @@ void UpdaterController::checkInBackground()
     check(false);
 }
 
+std::optional<QDateTime> UpdaterController::lastCheckTime() const
+{
+    const QDateTime time = QDateTime::fromString(m_defaults.stringForKey(lastCheckTimeKey), Qt::ISODateWithMs);
+    return time.isValid() ? std::optional<QDateTime>(time) : std::nullopt;
+}
+
+void UpdaterController::scheduleNextCheck()
+{
+    m_schedule.stop();
+    if (m_feedURL.isEmpty() || m_checking || !automaticallyChecksForUpdates())
+        return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const std::optional<QDateTime> last = lastCheckTime();
+    // No check yet, or one stored in the future (the clock was put back): due now.
+    std::chrono::milliseconds wait {0};
+    if (last && *last <= now)
+        wait = std::max(std::chrono::milliseconds(0), checkInterval - std::chrono::milliseconds(last->msecsTo(now)));
+    m_schedule.start(wait);
+}
+
 void UpdaterController::check(bool userInitiated)
 {
-    if (!m_canCheck)
+    if (m_feedURL.isEmpty())
+        return;
+    m_showOutcome = m_showOutcome || userInitiated;
+    if (m_checking)
         return;
     m_checking = true;
+    m_schedule.stop();
     setCanCheck(false);
+    // Every attempt counts, so that a feed that fails is not asked again before the next interval.
+    m_defaults.set(lastCheckTimeKey, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     QPointer<UpdaterController> self(this);
-    m_services.readFeed(feedURL(), [self, userInitiated](std::optional<QByteArray> body) {
-        if (!self)
-            return;
-        self->m_checking = false;
-        self->setCanCheck(self->feedURL().isValid());
-        const std::optional<Feed> feed = body ? parseFeed(*body) : std::nullopt;
-        if (!feed) {
-            qCWarning(lcApp) << "The update feed could not be read";
-            return;  // an error leaves the flag as it was
-        }
-        const bool newer = compareVersions(feed->version, self->m_currentVersion) > 0;
-        self->setUpdateAvailable(newer);
-        if (newer && userInitiated) {
-            if (self->m_services.activateApplication)
-                self->m_services.activateApplication();
-            if (self->m_services.openDownloadPage)
-                self->m_services.openDownloadPage(feed->downloadPage);
-        }
+    m_reader->read(m_feedURL, [self](const WebDocumentReader::Result& result) {
+        if (self)
+            self->finishCheck(result);
     });
 }
 
-std::optional<UpdaterController::Feed> UpdaterController::parseFeed(const QByteArray& body)
+void UpdaterController::finishCheck(const WebDocumentReader::Result& result)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject())
-        return std::nullopt;
-    const QJsonObject object = document.object();
-    const QString version = object.value(QStringLiteral("version")).toString();
-    const QUrl page(object.value(QStringLiteral("downloadPage")).toString(), QUrl::StrictMode);
-    static const QRegularExpression versionPattern(QStringLiteral("^\\d+(\\.\\d+)*$"));
-    if (!versionPattern.match(version).hasMatch() || !page.isValid() || page.host().isEmpty()
-        || (page.scheme() != QLatin1String("https") && page.scheme() != QLatin1String("http")))
-        return std::nullopt;
-    return Feed{version, page};
-}
+    m_checking = false;
+    const bool show = std::exchange(m_showOutcome, false);
+    setCanCheck(true);
+    scheduleNextCheck();
 
-int UpdaterController::compareVersions(const QString& left, const QString& right)
-{
-    const QStringList a = left.split(QLatin1Char('.'));
-    const QStringList b = right.split(QLatin1Char('.'));
-    for (qsizetype index = 0; index < std::max(a.size(), b.size()); ++index) {
-        const qulonglong x = index < a.size() ? a[index].toULongLong() : 0;
-        const qulonglong y = index < b.size() ? b[index].toULongLong() : 0;
-        if (x != y)
-            return x < y ? -1 : 1;
+    UpdateCheckOutcome outcome;
+    outcome.currentVersion = m_currentVersion->toString();
+    if (!result.body) {
+        qCWarning(lcApp).noquote() << "The update feed could not be read:" << result.failure;
+    } else if (const UpdateFeed::Reading feed = UpdateFeed::newestRelease(*result.body); !feed.release) {
+        qCWarning(lcApp).noquote() << "The update feed was refused:" << feed.refusal;
+    } else {
+        const bool newer = feed.release->version > *m_currentVersion;
+        qCInfo(lcApp).noquote() << "Update check: the feed names" << feed.release->version.toString()
+                                << (newer ? "(newer)" : "(not newer)");
+        setUpdateAvailable(newer);
+        outcome.kind = newer ? UpdateCheckOutcome::Kind::updateFound : UpdateCheckOutcome::Kind::upToDate;
+        if (newer) {
+            outcome.foundVersion = feed.release->version.toString();
+            outcome.page = feed.release->page;
+        }
     }
-    return 0;
+    if (show && m_services.showOutcome)
+        m_services.showOutcome(outcome);
 }
 
 void UpdaterController::setCanCheck(bool value)

@@ -1,19 +1,31 @@
 #pragma once
 
-#include <QByteArray>
+#include "App/ReleaseVersion.h"
+#include "Platform/WebDocumentReader.h"
+
+#include <QDateTime>
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class UserDefaults;
+struct UpdateCheckOutcome;
 
-// Checks whether a newer version is published. The feed is a setting ("updateFeedURL"), empty by default: then no
-// check is offered (canCheckForUpdates stays false). A feed is a small JSON object {"version": "1.2.3",
-// "downloadPage": "https://..."}; a check compares the version with this build's and, when a user asked and a newer
-// one exists, opens the download page. It never downloads or runs anything. updateAvailable is not stored: every
-// launch starts without it. Made on first use (the first opening of the tray menu), never at launch.
+// Checks whether a newer version is published. The feed (UpdateFeed) is a setting, "updateFeedURL", empty by
+// default: then no check is offered (canCheckForUpdates stays false) and nothing is read from the web. A check
+// reads the feed, compares its newest version with this build's and sets updateAvailable: true when it is newer,
+// false when not; a check that fails (no answer, a refused or malformed feed) changes nothing and is logged. A
+// check the person asked for shows its outcome (the update window, which brings the application forward); a
+// scheduled check only sets the flag, which shows as the tray's update row. Nothing is ever downloaded or run.
+// While "automaticallyChecksForUpdates" is on, a check runs once a day: due one interval after the last check
+// ("lastUpdateCheckTime", kept in the settings across launches), at once when there was none.
+// updateAvailable is not stored: every launch starts without it. Made on first use (the first opening of the tray
+// menu), never at launch. Main thread only.
 class UpdaterController : public QObject
 {
     Q_OBJECT
@@ -23,22 +35,15 @@ class UpdaterController : public QObject
 public:
     static inline const QString feedURLKey = QStringLiteral("updateFeedURL");
     static inline const QString automaticChecksKey = QStringLiteral("automaticallyChecksForUpdates");
-    static constexpr int checkIntervalMs = 24 * 60 * 60 * 1000;
-
-    struct Feed
-    {
-        QString version;
-        QUrl downloadPage;
-    };
-
-    // Reads the feed at a URL: the body, or nothing on failure.
-    using FeedReader = std::function<void(const QUrl& url, std::function<void(std::optional<QByteArray>)> done)>;
+    static inline const QString lastCheckTimeKey = QStringLiteral("lastUpdateCheckTime");
+    static constexpr std::chrono::milliseconds checkInterval = std::chrono::hours(24);
 
     struct Services
     {
-        FeedReader readFeed;
-        std::function<void(const QUrl&)> openDownloadPage;
-        std::function<void()> activateApplication;
+        // Made only when a feed is set; a null reader offers no check.
+        std::function<std::unique_ptr<WebDocumentReader>()> makeFeedReader;
+        // Shows the outcome of a check the person asked for, in front of other applications.
+        std::function<void(const UpdateCheckOutcome&)> showOutcome;
     };
 
     UpdaterController(UserDefaults& defaults, QString currentVersion, Services services, QObject* parent = nullptr);
@@ -49,30 +54,31 @@ public:
     bool automaticallyChecksForUpdates() const;
     void setAutomaticallyChecksForUpdates(bool value);
 
-    // A check the user asked for: a newer version brings the application forward and opens its download page.
+    // A check the person asked for; during a scheduled check, that check's outcome is shown instead.
     void checkForUpdates();
     // A scheduled check: only the flag changes.
     void checkInBackground();
-
-    // Nothing for anything but a JSON object with a version text and an http(s) download page.
-    static std::optional<Feed> parseFeed(const QByteArray& body);
-    // Compares dot-separated numeric versions ("1.10" > "1.9"; missing parts count as 0).
-    static int compareVersions(const QString& left, const QString& right);
 
 signals:
     void canCheckForUpdatesChanged(bool value);
     void updateAvailableChanged(bool value);
 
 private:
-    QUrl feedURL() const;
     void check(bool userInitiated);
+    void finishCheck(const WebDocumentReader::Result& result);
+    void scheduleNextCheck();
+    std::optional<QDateTime> lastCheckTime() const;
     void setCanCheck(bool value);
     void setUpdateAvailable(bool value);
 
     UserDefaults& m_defaults;
-    QString m_currentVersion;
+    std::optional<ReleaseVersion> m_currentVersion;
     Services m_services;
+    QUrl m_feedURL;  // empty when no check is offered
+    std::unique_ptr<WebDocumentReader> m_reader;
+    QTimer m_schedule;
     bool m_canCheck = false;
     bool m_updateAvailable = false;
     bool m_checking = false;
+    bool m_showOutcome = false;  // the person asked during the running check
 };

@@ -3,6 +3,7 @@
 #include "App/AppPreferences.h"
 #include "App/AppState.h"
 #include "App/InstanceClaim.h"
+#include "App/UpdateCheckOutcome.h"
 #include "App/UpdaterController.h"
 #include "History/PinStore.h"
 #include "Platform/BundleInfo.h"
@@ -10,6 +11,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/NotificationBus.h"
 #include "Platform/SessionBusInstance.h"
+#include "Platform/WebDocumentReader.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
 #include "UI/AlertPresenter.h"
@@ -18,9 +20,9 @@
 #include "UI/History/CaptureHistoryStandardActions.h"
 #include "UI/History/CaptureHistoryWindowController.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
+#include "UI/Updates/UpdateWindowPresenter.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QUrl>
@@ -132,7 +134,10 @@ UpdaterController* ApplicationShell::updater()
 {
     if (!m_updater) {
         UpdaterController::Services services;
-        services.openDownloadPage = [](const QUrl& page) { QDesktopServices::openUrl(page); };
+        services.makeFeedReader = [] { return WebDocumentReader::overNetwork(WebDocumentReader::Limits {}); };
+        services.showOutcome = [window = std::make_shared<UpdateWindowPresenter>()](const UpdateCheckOutcome& outcome) {
+            window->show(outcome);
+        };
         m_updater = std::make_unique<UpdaterController>(m_defaults, BundleInfo::shortVersion, std::move(services));
     }
     return m_updater.get();

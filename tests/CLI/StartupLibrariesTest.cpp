@@ -32,7 +32,7 @@ TEST(StartupLibrariesTest, HelpLoadsNoTextRecognitionOrMediaLibraries)
     const QString loaded = loadedLibraries({QStringLiteral("help")});
     ASSERT_TRUE(loaded.contains(QStringLiteral("file=libQt6Core"))) << "LD_DEBUG gave no list";
     for (const char* library : {"libvx_tesseract", "libtesseract", "libleptonica", "liblept", "libcurl",
-                                "libavcodec", "libavformat", "libQt6Network"})
+                                "libavcodec", "libavformat", "libQt6Network", "libvx_network"})
         EXPECT_FALSE(loaded.contains(QLatin1String(library))) << "help loads " << library;
 }
 

@@ -41,6 +41,7 @@ CaptureFlow/A.cpp|#include "UI/VellumixApp.h"|refused
 Capture/A.cpp|#include "OCR/TextRecognitionManager.h"|refused
 Capture/A.cpp|#include "Platform/X11/XcbConnection.h"|refused
 OCR/A.cpp|#include "Platform/Tesseract/TesseractEngine.h"|refused
+App/A.cpp|#include "Platform/Network/NetworkDocumentReader.h"|refused
 Platform/A.cpp|#include "Platform/X11/XcbConnection.h"|refused
 Platform/Tesseract/A.cpp|#include "Platform/X11/XcbConnection.h"|refused
 Capture/A.cpp|#include <xcb/xcb.h>|refused

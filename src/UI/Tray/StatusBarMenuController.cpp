@@ -107,6 +107,10 @@ void StatusBarMenuController::menuWillOpen()
     m_shortcuts.disable(StatusMenuLayout::suspendedShortcuts());
     if (m_services.updater)
         m_updater = m_services.updater();
+    // The update row follows each check as it ends, not only at the next opening.
+    if (m_updater)
+        connect(m_updater, &UpdaterController::updateAvailableChanged, this, &StatusBarMenuController::refreshStates,
+                Qt::UniqueConnection);
     refreshStates();
 }
 

@@ -7,6 +7,8 @@
 #include "Shortcuts/SystemShortcutStore.h"
 #include "UI/Tray/StatusBarMenuController.h"
 #include "support/FakeGlobalKeyGrabber.h"
+#include "support/LocalHttpServer.h"
+#include "support/UpdateFeeds.h"
 
 #include <QAction>
 #include <QMenu>
@@ -48,7 +50,7 @@ protected:
         services.restoreRecentlyClosedPin = [this] { calls << "restore pin"; };
         services.updater = [this] {
             ++updaterRequests;
-            return &updater;
+            return updaterInUse;
         };
         controller = std::make_unique<StatusBarMenuController>(state, *shortcuts, services);
     }
@@ -73,6 +75,7 @@ protected:
     FakeGlobalKeyGrabber* grabber = new FakeGlobalKeyGrabber;
     std::unique_ptr<GlobalShortcuts> shortcuts;
     UpdaterController updater{*defaults, "0.1.0", {}};
+    UpdaterController* updaterInUse = &updater;
     std::unique_ptr<StatusBarMenuController> controller;
 };
 
@@ -183,6 +186,32 @@ TEST_F(StatusBarMenuControllerTest, RowsCallTheirActions)
         controller->action(row)->trigger();
     EXPECT_EQ(calls, (QStringList{"Area", "Scrolling", "all-in-one", "replay", "restore pin", "settings", "quit"}));
     EXPECT_EQ(historyOpened, 1);
+}
+
+TEST_F(StatusBarMenuControllerTest, TheUpdateRowFollowsTheChecksOfAFeed)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.serve("/feed.xml", {.body = updateFeed("0.2.0")});
+    const auto feedDefaults = UserDefaults::inMemory({{"updateFeedURL", server.url("/feed.xml").toString()}});
+    UpdaterController feedUpdater(*feedDefaults, "0.1.0",
+                                  {[] { return WebDocumentReader::overNetwork(WebDocumentReader::Limits {}); }, {}});
+    updaterInUse = &feedUpdater;
+    const auto updateRowsShown = [&] {
+        return controller->action(Action::installUpdate)->isVisible() && controller->rowActions().at(1)->isVisible();
+    };
+
+    controller->menuWillOpen();
+    controller->menuDidClose();
+    EXPECT_FALSE(updateRowsShown()) << "hidden until a check finds an update";
+    feedUpdater.checkInBackground();
+    EXPECT_TRUE(QTest::qWaitFor(updateRowsShown, 5000)) << "a found update shows the row and its separator";
+
+    server.serve("/feed.xml", {.body = updateFeed("0.1.0")});
+    feedUpdater.checkInBackground();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->action(Action::installUpdate)->isVisible(); }, 5000));
+    EXPECT_FALSE(controller->rowActions().at(1)->isVisible());
+    EXPECT_EQ(server.requests("/feed.xml"), 2);
 }
 
 }  // namespace
