@@ -3,6 +3,7 @@
 #include "App/AppPreferences.h"
 #include "App/AppState.h"
 #include "App/InstanceClaim.h"
+#include "App/ShortcutRegistration.h"
 #include "App/UpdaterController.h"
 #include "History/PinStore.h"
 #include "Platform/BundleInfo.h"
@@ -104,7 +105,7 @@ void ApplicationShell::claimInstance()
 
 void ApplicationShell::startCoordinator()
 {
-    m_shortcutStore = std::make_unique<SystemShortcutStore>(m_defaults);
+    m_shortcutStore = std::make_unique<SystemShortcutStore>(m_defaults, &ShortcutRegistration::defaultShortcut);
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, GlobalKeyGrabber::create());
     m_historyWindow = std::make_unique<CaptureHistoryWindowController>(
         m_overlays.history(), m_preferences, m_defaults, CaptureHistoryStandardActions::make(m_alerts, m_output.writer, m_output.encoder));
