@@ -819,5 +819,9 @@
         <source>Blur Amount</source>
         <translation>模糊程度</translation>
     </message>
+    <message>
+        <source>The screenshot tool needs a private temporary folder, and none could be made in %1.</source>
+        <translation>截图工具需要一个私有临时文件夹，但无法在 %1 中创建。</translation>
+    </message>
 </context>
 </TS>
