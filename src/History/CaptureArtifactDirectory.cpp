@@ -152,14 +152,16 @@ void CaptureArtifactDirectory::logIndexLoadFailure(const QString& error) const
     log(QStringLiteral("index load failed at %1, GC skipped: %2").arg(indexPath(), error));
 }
 
-void CaptureArtifactDirectory::writeIndexData(const QByteArray& data) const
+QString CaptureArtifactDirectory::writeIndexData(const QByteArray& data) const
 {
     QSaveFile file(indexPath());
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        log(QStringLiteral("index write failed at %1: %2").arg(indexPath(), file.errorString()));
-        return;
+        const QString error = file.errorString();
+        log(QStringLiteral("index write failed at %1: %2").arg(indexPath(), error));
+        return error.isEmpty() ? QStringLiteral("unknown error") : error;
     }
     QFile::setPermissions(indexPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return {};
 }
 
 bool CaptureArtifactDirectory::moveUnreadableIndexAside() const
