@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # CI (which sets CI=true) builds with warnings as errors.
 WERROR := $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps configure build run test check-layers bench clean
+.PHONY: all deps configure build app run test check-layers bench clean
 
 all: build
 
@@ -17,8 +17,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# What the application needs and nothing more (no test programs, no benchmarks): the launcher `vellumix` (with
+# the libraries and modules it loads) and the screenshot tool `vellumix-screencapture`.
+app: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target vellumix vellumix-screencapture
+
 # Starts Vellumix in application mode (a tray icon) on the current display.
-run: build
+run: app
 	./$(BUILD_DIR)/bin/vellumix
 
 # Checks the layering, builds and runs every test; X11 tests start their own Xvfb, openbox and session bus.

@@ -859,5 +859,17 @@
         <source>No browser could be started. The download page is %1</source>
         <translation>无法启动浏览器。下载页面是 %1</translation>
     </message>
+    <message>
+        <source>The screenshot tool needs a private temporary folder, and none could be made in %1.</source>
+        <translation>截图工具需要一个私有临时文件夹，但无法在 %1 中创建。</translation>
+    </message>
+    <message>
+        <source>The capture was not saved in the capture history at %1. Later failures are not shown until a capture is saved there again. Reason: %2</source>
+        <translation>截图未能保存到位于 %1 的截图历史。在截图再次成功保存到该处之前，之后的失败不再提示。原因：%2</translation>
+    </message>
+    <message>
+        <source>Capture Not Added to History</source>
+        <translation>截图未加入截图历史</translation>
+    </message>
 </context>
 </TS>

@@ -20,6 +20,18 @@ QKeySequence legacyWindowShortcut()
     return QKeySequence(Qt::AltModifier | Qt::Key_Print);
 }
 
+std::optional<QKeySequence> defaultShortcut(GlobalShortcutName name)
+{
+    switch (name) {
+    case GlobalShortcutName::captureFullScreen:
+        return fullScreenShortcut();
+    case GlobalShortcutName::captureArea:
+        return areaShortcut();
+    default:
+        return std::nullopt;
+    }
+}
+
 void setDefaultShortcutsIfNeeded(ShortcutStoring& store)
 {
     if (store.hasSetDefaultShortcuts())

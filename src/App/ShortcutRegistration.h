@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Capture/CaptureMode.h"
+#include "Shortcuts/GlobalShortcutName.h"
 
 #include <QKeySequence>
 
 #include <functional>
+#include <optional>
 
 class GlobalShortcuts;
 class ShortcutStoring;
@@ -16,6 +18,8 @@ namespace ShortcutRegistration {
 QKeySequence fullScreenShortcut();
 QKeySequence areaShortcut();
 QKeySequence legacyWindowShortcut();
+// The name's default shortcut (full screen and area); none for the others. A damaged stored value stands for it.
+std::optional<QKeySequence> defaultShortcut(GlobalShortcutName name);
 
 // Once per user (until the store's flag is set): full screen and area get their defaults where they have no
 // shortcut, a window shortcut equal to the legacy default is cleared, then the flag is set.

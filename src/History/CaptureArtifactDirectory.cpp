@@ -147,13 +147,15 @@ void CaptureArtifactDirectory::logIndexLoadFailure(const QString& error) const
     log(QStringLiteral("index load failed at %1, GC skipped: %2").arg(indexPath(), error));
 }
 
-void CaptureArtifactDirectory::writeIndexData(const QByteArray& data) const
+QString CaptureArtifactDirectory::writeIndexData(const QByteArray& data) const
 {
     try {
         SafeFileAccess().write(indexPath(), data, SafeFileAccess::Permissions::ownerOnly);
     } catch (const SafeFileAccess::Failure& failure) {
         log(QStringLiteral("index write failed at %1: %2").arg(indexPath(), failure.description()));
+        return failure.description().isEmpty() ? QStringLiteral("unknown error") : failure.description();
     }
+    return {};
 }
 
 bool CaptureArtifactDirectory::moveUnreadableIndexAside() const

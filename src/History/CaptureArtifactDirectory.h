@@ -11,8 +11,8 @@
 // A folder of captured artefacts with a JSON index ("index.json") and flat subfolders of files, shared by the
 // history store ("History": images, thumbnails) and the pin store ("Pins": images).
 //
-// Nothing here throws or returns an error: failures are logged (category "Storage") and the only one a caller
-// sees is `parseFailed`, on which a store decides whether unreferenced files may be deleted.
+// Nothing here throws: failures are logged (category "Storage"). A caller sees `parseFailed`, on which a store
+// decides whether unreferenced files may be deleted, and why an index write failed, which it may tell the person.
 //
 // Safety rules on top of the folder's plain job:
 // - every path is built from single safe file names; anything else is refused and logged;
@@ -81,11 +81,12 @@ public:
     }
 
     // Writes the index atomically after making sure the folders exist. Index needs `QByteArray encode() const`.
+    // Empty when written, else why not (also logged).
     template <class Index>
-    void persist(const Index& index) const
+    QString persist(const Index& index) const
     {
         ensureDirectories();
-        writeIndexData(index.encode());
+        return writeIndexData(index.encode());
     }
 
     // Renames an unreadable index.json to "index.json.unreadable-<UTC time>" beside it; true when moved.
@@ -98,7 +99,7 @@ public:
 
 private:
     std::optional<QByteArray> readIndexData(QString* error) const;
-    void writeIndexData(const QByteArray& data) const;
+    QString writeIndexData(const QByteArray& data) const;
     void logIndexLoadFailure(const QString& error) const;
 
     QString m_root;

@@ -2,6 +2,7 @@
 
 #include "History/HistoryRetention.h"
 #include "Utilities/DetachedTask.h"
+#include "Utilities/LocalizedError.h"
 #include "Utilities/WorkerPools.h"
 
 #include <QCoroSignal>
@@ -9,8 +10,10 @@
 #include <QFile>
 #include <QUuid>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <set>
 
@@ -22,6 +25,8 @@ QString describe(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const LocalizedError& localized) {
+        return localized.errorDescription();
     } catch (const std::exception& exception) {
         return QString::fromLocal8Bit(exception.what());
     } catch (...) {
@@ -231,8 +236,10 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::addItem(
     }
     if (failure || generation != m_clearGeneration) {
         removeItemFiles(id);
-        if (failure)
+        if (failure) {
             m_storage.log(QStringLiteral("history item not added at %1: %2").arg(m_storage.root(), describe(failure)));
+            emit recordFailed(describe(failure));
+        }
         co_return std::nullopt;
     }
 
@@ -248,7 +255,8 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::addItem(
     QList<CaptureHistoryItem> items = m_index.items;
     items.prepend(added);
     replaceItems(std::move(items));
-    co_await pruneAndPersistInBackground(maxCount, maxAgeDays);
+    const QString indexError = co_await pruneAndPersistInBackground(maxCount, maxAgeDays);
+    reportIndexWrite(indexError);
     co_return item(id);
 }
 
@@ -275,6 +283,7 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::rewriteItem(
     if (failure) {
         discardPending();
         m_storage.log(QStringLiteral("history item %1 not replaced at %2: %3").arg(id, m_storage.root(), describe(failure)));
+        emit recordFailed(describe(failure));
         co_return std::nullopt;
     }
     if (generation != m_clearGeneration || position(id) < 0) {
@@ -283,8 +292,10 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::rewriteItem(
         co_return std::nullopt;
     }
     if (std::rename(QFile::encodeName(pendingImage).constData(), QFile::encodeName(finalImage).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         discardPending();
         m_storage.log(QStringLiteral("history item %1 not replaced at %2: rename failed").arg(id, finalImage));
+        emit recordFailed(reason);
         co_return std::nullopt;
     }
     // The full image is the new one from here on, so the item must describe it even if the thumbnail lags.
@@ -299,7 +310,8 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::rewriteItem(
     rewritten.pixelHeight = image.height();
     rewritten.isAnnotated = true;
     replaceItems(std::move(items));
-    co_await pruneAndPersistInBackground(maxCount, maxAgeDays);
+    const QString indexError = co_await pruneAndPersistInBackground(maxCount, maxAgeDays);
+    reportIndexWrite(indexError);
     co_return item(id);
 }
 
@@ -356,7 +368,7 @@ void CaptureHistoryStore::prune(int maxCount, int maxAgeDays)
     persist();
 }
 
-QCoro::Task<> CaptureHistoryStore::pruneAndPersistInBackground(int maxCount, int maxAgeDays)
+QCoro::Task<QString> CaptureHistoryStore::pruneAndPersistInBackground(int maxCount, int maxAgeDays)
 {
     evictByRetention(maxCount, maxAgeDays);
     // Both steps wait on the disk (a file check per older item, the index's flush), which an admission must not
@@ -369,7 +381,16 @@ QCoro::Task<> CaptureHistoryStore::pruneAndPersistInBackground(int maxCount, int
     if (refuseWriteBeforeLoad())
         co_return;
     keepUnreadableIndexAside();
-    co_await m_indexWriter.writeInBackground(m_index, std::move(dropFullResolution));
+    co_return co_await m_indexWriter.writeInBackground(m_index, std::move(dropFullResolution));
+}
+
+void CaptureHistoryStore::reportIndexWrite(const QString& error)
+{
+    // Kept in memory, the item would be gone at the next launch.
+    if (error.isEmpty())
+        emit recordWritten();
+    else
+        emit recordFailed(error);
 }
 
 void CaptureHistoryStore::evictByRetention(int maxCount, int maxAgeDays)

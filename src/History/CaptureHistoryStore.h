@@ -51,7 +51,8 @@ struct CaptureHistoryStoreOptions
 // - Direct calls write the index before they return. An admission (record, addQuickAccessItem) drops
 //   full-resolution files and writes the index off the main thread and finishes once the index is on disk; an
 //   older index never replaces a newer one.
-// - Nothing throws: failures are logged in "Storage" and show as absent results.
+// - Nothing throws: failures are logged in "Storage" and show as absent results; a capture that could not be
+//   written is also announced (recordFailed), for the person to hear of it.
 // - indexChanged fires only when the index value changes (and on every clearAll); itemsRemoved fires after
 //   removed items have left the index, never with an empty set.
 // Main thread only. Mutations and background deletions must finish before the store is destroyed.
@@ -123,6 +124,10 @@ signals:
     void indexChanged();
     void itemsRemoved(const QSet<QString>& removedItemIDs);
     void fileDeletionsFinished();
+    // A capture (new, or its annotated version) could not be written, its files or the index, and why; and a
+    // capture that was, index and all. The failure is logged too.
+    void recordFailed(const QString& reason);
+    void recordWritten();
     void mutationTurnAdvanced();
 
 private:
@@ -142,7 +147,8 @@ private:
     QString thumbnailPath(const QString& id) const;
     void collectGarbage();
     void evictByRetention(int maxCount, int maxAgeDays);
-    QCoro::Task<> pruneAndPersistInBackground(int maxCount, int maxAgeDays);
+    QCoro::Task<QString> pruneAndPersistInBackground(int maxCount, int maxAgeDays);
+    void reportIndexWrite(const QString& error);
     void pruneFullResolutionImages();
     static void removeFullResolutionImages(const CaptureArtifactDirectory& storage,
                                            const QList<CaptureHistoryItem>& candidates);

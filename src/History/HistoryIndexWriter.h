@@ -28,18 +28,19 @@ public:
 
     void writeNow(const CaptureHistoryIndex& index) { writeInOrder(*m_order, m_storage, index, ++m_nextTicket); }
 
-    // Finishes when the snapshot is on disk, or was skipped because a newer one was written first. `before`
-    // runs first in the same trip to the pool (file removals the snapshot already reflects).
-    QCoro::Task<> writeInBackground(CaptureHistoryIndex index, std::function<void()> before = {})
+    // Finishes when the snapshot is on disk, or was skipped because a newer one was written first, with
+    // nothing; or with why the write failed. `before` runs first in the same trip to the pool (file removals the
+    // snapshot already reflects).
+    QCoro::Task<QString> writeInBackground(CaptureHistoryIndex index, std::function<void()> before = {})
     {
         const quint64 ticket = ++m_nextTicket;
-        std::function<void()> work = [order = m_order, storage = m_storage, index = std::move(index), ticket,
-                                      before = std::move(before)]() {
+        std::function<QString()> work = [order = m_order, storage = m_storage, index = std::move(index), ticket,
+                                         before = std::move(before)]() {
             if (before)
                 before();
-            writeInOrder(*order, storage, index, ticket);
+            return writeInOrder(*order, storage, index, ticket);
         };
-        co_await DetachedTask::run<void>(*m_pool, std::move(work));
+        co_return co_await DetachedTask::run<QString>(*m_pool, std::move(work));
     }
 
 private:
@@ -49,14 +50,14 @@ private:
         quint64 lastWrittenTicket = 0;
     };
 
-    static void writeInOrder(WriteOrder& order, const CaptureArtifactDirectory& storage,
-                             const CaptureHistoryIndex& index, quint64 ticket)
+    static QString writeInOrder(WriteOrder& order, const CaptureArtifactDirectory& storage,
+                                const CaptureHistoryIndex& index, quint64 ticket)
     {
         const std::lock_guard<std::mutex> lock(order.writing);
         if (ticket < order.lastWrittenTicket)
-            return;
-        storage.persist(index);
+            return {};
         order.lastWrittenTicket = ticket;
+        return storage.persist(index);
     }
 
     CaptureArtifactDirectory m_storage;

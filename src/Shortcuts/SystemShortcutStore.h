@@ -2,17 +2,27 @@
 
 #include "Shortcuts/ShortcutStoring.h"
 
+#include <QSet>
+
+#include <functional>
+
 class UserDefaults;
 
 // The shortcuts in the user's settings: each under its name's raw value as Qt's portable text ("Shift+Print");
-// a missing, empty or unreadable value is no shortcut. The flag is the Boolean "hasSetDefaultShortcutsV3".
+// a missing, null or empty value is no shortcut (the person cleared it). A value that is not a readable key text (a
+// number, an object, a text Qt cannot read: the file was edited by hand or by another program) is damaged: it
+// stands for the name's default shortcut, and is named once in the log. The flag is the Boolean
+// "hasSetDefaultShortcutsV3".
 class SystemShortcutStore : public ShortcutStoring
 {
     Q_OBJECT
 public:
+    // The shortcut a damaged value of the name stands for; none when empty.
+    using DefaultShortcut = std::function<std::optional<QKeySequence>(GlobalShortcutName)>;
+
     static inline const QString defaultsFlagKey = QStringLiteral("hasSetDefaultShortcutsV3");
 
-    explicit SystemShortcutStore(UserDefaults& defaults, QObject* parent = nullptr);
+    explicit SystemShortcutStore(UserDefaults& defaults, DefaultShortcut defaultShortcut = {}, QObject* parent = nullptr);
 
     std::optional<QKeySequence> shortcut(GlobalShortcutName name) const override;
     void setShortcut(const std::optional<QKeySequence>& shortcut, GlobalShortcutName name) override;
@@ -20,5 +30,9 @@ public:
     void setHasSetDefaultShortcuts(bool value) override;
 
 private:
+    std::optional<QKeySequence> damaged(GlobalShortcutName name, const QVariant& stored) const;
+
     UserDefaults& m_defaults;
+    DefaultShortcut m_defaultShortcut;
+    mutable QSet<GlobalShortcutName> m_reportedDamage;
 };

@@ -1,5 +1,6 @@
 #include "Storage/ImageDecoding.h"
 
+#include "Platform/Imaging/JpegDecoder.h"
 #include "Platform/Imaging/PngDecoder.h"
 
 #include <QBuffer>
@@ -47,6 +48,11 @@ Result decode(const QByteArray& data, qint64 maximumBytes)
         result.image = std::move(png.image);
         result.tooLarge = png.tooLarge;
         result.error = png.error;
+    } else if (JpegDecoder::isJpeg(data)) {
+        JpegDecoder::Result jpeg = JpegDecoder::decode(data, maximumBytes);
+        result.image = std::move(jpeg.image);
+        result.tooLarge = jpeg.tooLarge;
+        result.error = jpeg.error;
     } else {
         result = decodedByQt(data, maximumBytes);
     }

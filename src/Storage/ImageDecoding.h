@@ -17,7 +17,8 @@ struct Result
     QString error;     // the decoder's reason when the image is null
 };
 
-// The first image in `data`. PNG goes straight into its final buffer (PngDecoder); other formats through Qt.
+// The first image in `data`. PNG and JPEG go straight into their final buffer (PngDecoder, JpegDecoder), and a
+// damaged or truncated file of either fails; other formats go through Qt.
 // Colours are converted only when the file embeds an ICC profile that is not sRGB. The resolution is always
 // Qt's default, whatever the file declares (a tiny one would shrink text drawn in points to nothing).
 Result decode(const QByteArray& data, qint64 maximumBytes = defaultMaximumBytes);

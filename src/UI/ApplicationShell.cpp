@@ -3,6 +3,7 @@
 #include "App/AppPreferences.h"
 #include "App/AppState.h"
 #include "App/InstanceClaim.h"
+#include "App/ShortcutRegistration.h"
 #include "App/UpdateCheckOutcome.h"
 #include "App/UpdaterController.h"
 #include "History/PinStore.h"
@@ -108,7 +109,7 @@ void ApplicationShell::startCoordinator()
 {
     // Only now may the stored pins and history be read: an instance this one replaced has ended and written them.
     m_overlays.loadStores();
-    m_shortcutStore = std::make_unique<SystemShortcutStore>(m_defaults);
+    m_shortcutStore = std::make_unique<SystemShortcutStore>(m_defaults, &ShortcutRegistration::defaultShortcut);
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, GlobalKeyGrabber::create());
     m_historyWindow = std::make_unique<CaptureHistoryWindowController>(
         m_overlays.history(), m_preferences, m_defaults, CaptureHistoryStandardActions::make(m_alerts, m_output.writer, m_output.encoder));

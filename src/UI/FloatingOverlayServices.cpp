@@ -5,6 +5,7 @@
 #include "History/PinStore.h"
 #include "Storage/ExportManager.h"
 #include "Utilities/AlertPresenting.h"
+#include "UI/HistoryFailureNotice.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/QuickAccess/ThumbnailPresenter.h"
 #include "UI/SavePanelPresenter.h"
@@ -23,6 +24,7 @@ FloatingOverlayServices::FloatingOverlayServices(AppPreferences& preferences, co
     , m_history(std::make_unique<CaptureHistoryStore>(CaptureHistoryStore::defaultDirectory(), pools))
     , m_pinStore(std::make_unique<PinStore>(PinStore::defaultDirectory(), pools))
 {
+    m_historyFailures = std::make_unique<HistoryFailureNotice>(*m_history, alerts);
     m_pins = std::make_unique<PinnedScreenshotPresenter>(*m_pinStore, m_history.get(), alerts, m_output, screens,
                                                          &notifications, &platform);
     m_thumbnails = std::make_unique<ThumbnailPresenter>(&preferences, *m_history, m_pins.get(), m_output.writer,

@@ -11,6 +11,7 @@
 class AlertPresenting;
 class AppPreferences;
 class CaptureHistoryStore;
+class HistoryFailureNotice;
 class NotificationBus;
 class PinStore;
 class PinnedScreenshotPresenter;
@@ -18,10 +19,11 @@ class PlatformBackend;
 class Screens;
 class ThumbnailPresenter;
 
-// The floating overlays of application mode and the stores they stand on: the capture history, the pin store,
-// the pin presenter and the Quick Access thumbnails. The stores read their folders only when loadStores() is
-// called, once this instance alone owns them; it then restores the persisted overlays (pins first, then history
-// retention, then the thumbnails) and writes the pin index at quit. The parts given must outlive it.
+// The floating overlays of application mode and the stores they stand on: the capture history (and the warning
+// for captures it could not keep), the pin store, the pin presenter and the Quick Access thumbnails. The stores
+// read their folders only when loadStores() is called, once this instance alone owns them; it then restores the
+// persisted overlays (pins first, then history retention, then the thumbnails) and writes the pin index at quit.
+// The parts given must outlive it.
 class FloatingOverlayServices : public QObject
 {
     Q_OBJECT
@@ -51,6 +53,7 @@ private:
     AlertPresenting& m_alerts;
     ImageOutput m_output;
     std::unique_ptr<CaptureHistoryStore> m_history;
+    std::unique_ptr<HistoryFailureNotice> m_historyFailures;
     std::unique_ptr<PinStore> m_pinStore;
     std::unique_ptr<PinnedScreenshotPresenter> m_pins;
     std::unique_ptr<ThumbnailPresenter> m_thumbnails;

@@ -83,6 +83,42 @@ TEST(ShortcutRegistrationTest, SystemAlignedDefaultsOverwriteBoth)
     EXPECT_TRUE(store.hasSetDefaultShortcuts());
 }
 
+TEST(ShortcutRegistrationTest, DamagedStoredValuesStandForTheDefaultAndClearedOnesForNone)
+{
+    struct Case
+    {
+        const char* name;
+        QVariant stored;
+        const char* fullScreen;  // what the full screen name then has
+        const char* window;      // and the window name, which has no default
+    };
+    const Case cases[] = {
+        {"number", 5, "Print", nullptr},
+        {"object", QVariantMap{{"key", "Print"}}, "Print", nullptr},
+        {"list", QVariantList{"Print"}, "Print", nullptr},
+        {"Boolean", true, "Print", nullptr},
+        {"unreadable text", "Nonsense+++", "Print", nullptr},
+        {"missing", QVariant(), nullptr, nullptr},
+        {"null", QVariant::fromValue(nullptr), nullptr, nullptr},
+        {"empty text", "", nullptr, nullptr},
+        {"a key of the person's", "F9", "F9", "F9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap stored{{"hasSetDefaultShortcutsV3", true}};
+        if (c.stored.isValid()) {
+            stored.insert("captureFullScreen", c.stored);
+            stored.insert("captureWindow", c.stored);
+        }
+        const auto defaults = UserDefaults::inMemory(stored);
+        SystemShortcutStore store(*defaults, &ShortcutRegistration::defaultShortcut);
+        ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
+        EXPECT_EQ(store.shortcut(Name::captureFullScreen), keys(c.fullScreen));
+        EXPECT_EQ(store.shortcut(Name::captureWindow), keys(c.window));
+        EXPECT_EQ(defaults->object("captureFullScreen"), c.stored) << "the file is left as it was";
+    }
+}
+
 TEST(ShortcutRegistrationTest, NamesRoundTripTheirRawValues)
 {
     const QStringList expected{"captureArea",      "captureFullScreen", "captureAllInOne", "capturePreviousArea",

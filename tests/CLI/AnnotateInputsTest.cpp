@@ -1,5 +1,6 @@
-// `vellumix annotate` on the inputs met in use: PNG files written by other programs (gamma chunks, 16 bits,
-// odd resolutions, damage), inputs far larger than they look, and shape rectangles far outside the image.
+// `vellumix annotate` on the inputs met in use: PNG and JPEG files written by other programs (gamma chunks, 16
+// bits, odd resolutions, progressive and CMYK JPEG, damage, files cut short), inputs far larger than they look,
+// and shape rectangles far outside the image.
 
 #include "support/ProcessRunner.h"
 
@@ -7,7 +8,11 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +40,17 @@ QByteArray chunk(const QByteArray& type, const QByteArray& data)
     return bigEndian(quint32(data.size())) + type + data + bigEndian(crc32Of(type + data));
 }
 
+QImage noisyImage(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, (x / 16 + y / 16) % 2 ? random.generate() | 0xff000000u : qRgb(x * 2, y * 3, 90));
+    }
+    return image;
+}
+
 class AnnotateInputsTest : public ::testing::Test
 {
 protected:
@@ -53,6 +69,12 @@ protected:
         QFile file(path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+    }
+
+    QByteArray read(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     void imageMagick(const QStringList& arguments) const
@@ -124,21 +146,74 @@ TEST_F(AnnotateInputsTest, HugeDeclaredImagesAndSpecsAreRefusedWithClearErrors)
     EXPECT_FALSE(QFile::exists(path("out.png")));
 }
 
-TEST_F(AnnotateInputsTest, DamagedFilesGiveOneJsonErrorLineAndNothingElse)
+TEST_F(AnnotateInputsTest, DamagedAndTruncatedFilesGiveOneJsonErrorLineAndNothingElse)
 {
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(Qt::red);
+    // Noise, so that most of each file is compressed pixel data where a cut lands.
+    const QImage image = noisyImage(QSize(256, 192));
     ASSERT_TRUE(image.save(path("whole.png")));
-    QFile whole(path("whole.png"));
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    QByteArray bytes = whole.readAll();
-    bytes[bytes.indexOf("IDAT") + 10] ^= 0x55;  // a broken checksum: libpng has its say
-    write(QStringLiteral("damaged.png"), bytes);
-    const ProcessResult result = annotate(QStringLiteral("damaged.png"), R"({"shapes":[]})");
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.standardError.count('\n'), 1) << result.err().toStdString();
-    EXPECT_FALSE(result.standardError.contains("libpng")) << result.err().toStdString();
-    EXPECT_FALSE(errorOf(result).isEmpty());
+    ASSERT_TRUE(image.save(path("whole.jpg"), "JPEG", 90));
+    imageMagick({path("whole.png"), "-interlace", "JPEG", "-quality", "90", path("progressive.jpg")});
+    const QByteArray png = read(QStringLiteral("whole.png"));
+    const QByteArray jpeg = read(QStringLiteral("whole.jpg"));
+    const QByteArray progressive = read(QStringLiteral("progressive.jpg"));
+    QByteArray badChecksum = png;
+    badChecksum[badChecksum.indexOf("IDAT") + 10] ^= 0x55;  // libpng has its say
+
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"png with a broken checksum", badChecksum},
+        {"png cut short", png.left(png.size() * 3 / 4)},
+        // libjpeg only warns about these and paints the missing part grey.
+        {"jpeg cut short", jpeg.left(jpeg.size() * 3 / 4)},
+        {"jpeg without its last bytes", jpeg.left(jpeg.size() - 40)},
+        {"progressive jpeg cut short", progressive.left(progressive.size() * 3 / 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(QStringLiteral("damaged"), c.bytes);
+        const ProcessResult result = annotate(QStringLiteral("damaged"), R"({"shapes":[]})");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.standardError.count('\n'), 1) << result.err().toStdString();
+        EXPECT_TRUE(errorOf(result).startsWith(QStringLiteral("Could not load image at "))) << result.err().toStdString();
+        EXPECT_TRUE(result.standardOutput.isEmpty());
+        EXPECT_FALSE(QFile::exists(path("out.png")));
+    }
+}
+
+TEST_F(AnnotateInputsTest, WholeJpegFilesOfEveryKindKeepTheirPixels)
+{
+    const QImage image = noisyImage(QSize(96, 64));
+    ASSERT_TRUE(image.save(path("source.png")));
+    ASSERT_TRUE(image.save(path("baseline.jpg"), "JPEG", 90));
+    imageMagick({path("source.png"), "-interlace", "JPEG", path("progressive.jpg")});
+    imageMagick({path("source.png"), "-colorspace", "Gray", path("grey.jpg")});
+    imageMagick({path("source.png"), "-colorspace", "CMYK", path("cmyk.jpg")});
+    for (const char* name : {"baseline", "progressive", "grey", "cmyk"}) {
+        SCOPED_TRACE(name);
+        const QString jpeg = QString::fromLatin1(name) + QStringLiteral(".jpg");
+        // ImageMagick's reading of the same file is the reference.
+        imageMagick({path(jpeg), "-colorspace", "sRGB", "-type", "TrueColor", path("reference.png")});
+        const ProcessResult result = annotate(jpeg, R"({"shapes":[]})");
+        ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+        EXPECT_TRUE(result.standardError.isEmpty()) << result.err().toStdString();
+        const QImage out = QImage(path("out.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage reference = QImage(path("reference.png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(out.size(), reference.size());
+        int largest = 0;
+        for (int y = 0; y < out.height(); ++y) {
+            for (int x = 0; x < out.width(); ++x) {
+                const QRgb a = out.pixel(x, y);
+                const QRgb b = reference.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        EXPECT_LE(largest, 3);
+    }
 }
 
 TEST_F(AnnotateInputsTest, EnormousRectanglesCoverTheWholeImage)

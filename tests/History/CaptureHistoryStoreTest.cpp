@@ -191,11 +191,28 @@ TEST_F(CaptureHistoryStoreTest, AFailedWriteAddsNothingAndTheNextRecordProceeds)
         BackgroundImageWriter::defaultWrite(image, path, format);
     };
     auto store = makeStore();
+    QStringList announced;
+    QObject::connect(store.get(), &CaptureHistoryStore::recordFailed, [&](const QString& reason) { announced << reason; });
+    QObject::connect(store.get(), &CaptureHistoryStore::recordWritten, [&] { announced << "written"; });
     EXPECT_FALSE(waitForTask(store->record(solidImage(10, 10), std::nullopt, 50, 30)).has_value());
     EXPECT_TRUE(store->index().items.isEmpty());
     EXPECT_TRUE(filesIn("images").isEmpty());
     const CaptureHistoryItem next = record(*store, solidImage(10, 10));
     EXPECT_EQ(filesIn("images"), QStringList {next.id + ".png"});
+    EXPECT_EQ(announced, (QStringList {ExportError::writeFailed().errorDescription(), "written"}));
+}
+
+TEST_F(CaptureHistoryStoreTest, ACaptureWhoseIndexCannotBeWrittenIsAnnouncedAsNotKept)
+{
+    auto store = makeStore();
+    QStringList failures;
+    QObject::connect(store.get(), &CaptureHistoryStore::recordFailed, [&](const QString& reason) { failures << reason; });
+    // A folder where the index belongs: its files are written, the index that names them is not.
+    ASSERT_TRUE(QDir().mkpath(root + "/index.json"));
+    const CaptureHistoryItem kept = record(*store, solidImage(10, 10));
+    EXPECT_TRUE(store->item(kept.id).has_value()) << "kept in memory for this run";
+    EXPECT_EQ(failures.size(), 1);
+    EXPECT_FALSE(failures.value(0).isEmpty());
 }
 
 TEST_F(CaptureHistoryStoreTest, RecordsRunOneAtATimeInEnqueueOrder)

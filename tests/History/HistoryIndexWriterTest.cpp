@@ -33,7 +33,7 @@ TEST(HistoryIndexWriterTest, AnOlderSnapshotNeverReplacesANewerOne)
     pool.start([&release] { release.acquire(); });
     HistoryIndexWriter writer(storage, pool);
 
-    QCoro::Task<> pending = writer.writeInBackground(indexNaming(QStringLiteral("OLDER")));
+    QCoro::Task<QString> pending = writer.writeInBackground(indexNaming(QStringLiteral("OLDER")));
     writer.writeNow(indexNaming(QStringLiteral("NEWER")));
     EXPECT_EQ(storage.loadIndex(CaptureHistoryIndex {}).index, indexNaming(QStringLiteral("NEWER")));
     release.release();

@@ -1,6 +1,8 @@
-// The encoders and the decoder of the image files this program writes and reads: what they write must read
-// back pixel for pixel (PNG) or keep full colour resolution (JPEG); what they read keeps the stored values.
+// The encoders and the decoders of the image files this program writes and reads: what they write must read
+// back pixel for pixel (PNG) or keep full colour resolution (JPEG); what they read keeps the stored values, and
+// a file cut short is refused.
 
+#include "Platform/Imaging/JpegDecoder.h"
 #include "Platform/Imaging/JpegEncoder.h"
 #include "Platform/Imaging/PngDecoder.h"
 #include "Platform/Imaging/PngEncoder.h"
@@ -11,6 +13,9 @@
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <turbojpeg.h>
 
@@ -83,6 +88,36 @@ TEST(ImageCodecsTest, DecoderRefusesWhatItCannotReadWithoutPrinting)
     EXPECT_TRUE(tooLarge.tooLarge);
     EXPECT_TRUE(tooLarge.image.isNull());
     EXPECT_FALSE(PngDecoder::decode("not a png at all", 1 << 20).error.isEmpty());
+}
+
+TEST(ImageCodecsTest, JpegDecoderReadsWholeFilesAndRefusesCutOnes)
+{
+    const QImage image = noisyImage({120, 80}, false, 3);
+    const QByteArray jpeg = *JpegEncoder::encode(image, 1.0);
+    const JpegDecoder::Result whole = JpegDecoder::decode(jpeg, qint64(1) << 30);
+    ASSERT_EQ(whole.image.size(), image.size()) << whole.error.toStdString();
+    EXPECT_EQ(whole.image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(whole.image.pixel(0, 0) >> 24, 0xffu) << "opaque";
+    // Quality 1.0 at full colour resolution: every channel within a few steps of the original.
+    int largest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb a = image.pixel(x, y);
+            const QRgb b = whole.image.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    EXPECT_LE(largest, 8);
+
+    for (const qsizetype kept : {jpeg.size() / 2, jpeg.size() - 8, qsizetype(200)}) {
+        const JpegDecoder::Result cut = JpegDecoder::decode(jpeg.left(kept), qint64(1) << 30);
+        EXPECT_TRUE(cut.image.isNull()) << kept;
+        EXPECT_FALSE(cut.error.isEmpty()) << kept;
+    }
+    const JpegDecoder::Result tooLarge = JpegDecoder::decode(jpeg, 120 * 80 * 4 - 1);
+    EXPECT_TRUE(tooLarge.tooLarge);
+    EXPECT_TRUE(tooLarge.image.isNull());
 }
 
 }  // namespace

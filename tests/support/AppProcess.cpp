@@ -26,6 +26,28 @@ constexpr const char* applicationFolder = "app.vellumix.Vellumix";
 
 int launchCounter = 0;
 
+// The processes whose parent is `pid`, from /proc.
+QList<qint64> childProcesses(qint64 pid)
+{
+    QList<qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const qint64 candidate = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(candidate));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces, so the fields are counted after its ')'.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
+            children << candidate;
+    }
+    return children;
+}
+
 bool isTrayIcon(const X11Window& window)
 {
     // Embedded in the tray host (Qt makes it override-redirect): not a child of the root, and icon-sized.
@@ -273,6 +295,14 @@ std::optional<X11Window> AppProcess::waitForWindowTitled(const QString& title, i
             return window;
     }
     return std::nullopt;
+}
+
+QList<X11Window> AppProcess::childWindows(const std::function<bool(const X11Window&)>& accept) const
+{
+    QList<X11Window> found;
+    for (const qint64 child : childProcesses(m_pid))
+        found << X11Windows::viewable(child, accept);
+    return found;
 }
 
 namespace Desktop {

@@ -73,6 +73,8 @@ public:
     QList<X11Window> waitForWindows(const std::function<bool(const QList<X11Window>&)>& enough,
                                     int timeoutMs = 10000) const;
     std::optional<X11Window> waitForWindowTitled(const QString& title, int timeoutMs = 10000) const;
+    // The viewable windows of the programs the process started (the screenshot tool's overlay).
+    QList<X11Window> childWindows(const std::function<bool(const X11Window&)>& accept = {}) const;
 
 private:
     std::shared_ptr<QTemporaryDir> m_home;

@@ -88,8 +88,11 @@ QCoro::Task<ToolRun> captureWithSpare(ScreenCaptureToolSpare::Taken spare)
 QCoro::Task<ToolRun> runTool(QStringList arguments)
 {
     const QString folder = AppPaths::privateTemporaryDirectory();
-    if (folder.isEmpty())
-        throw CaptureError::captureFailed(L10n::tr("Failed to load screenshot image"));
+    if (folder.isEmpty()) {
+        throw CaptureError::captureFailed(L10n::tr(
+            "The screenshot tool needs a private temporary folder, and none could be made in %1.",
+            {AppPaths::sharedTemporaryRoot()}));
+    }
     const RemoveOnExit output{QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                                                     + QStringLiteral(".raw"))};
     QProcess process;
