@@ -51,7 +51,8 @@ bool isThumbnail(const X11Window& window)
     return window.geometry.width() < 600 && window.geometry.bottom() > 700 && window.geometry.left() > 1200;
 }
 
-// Pins are the application's managed windows without a title of their own.
+// Pins: the application's managed windows other than its thumbnails, history and editor (asked while no dialog
+// is open).
 bool isPin(const X11Window& window)
 {
     return !window.overrideRedirect && !isThumbnail(window) && window.title != historyTitle
@@ -184,7 +185,8 @@ TEST(HistoryWindowX11Test, CardsPinUnpinAndOpenTheEditorWhoseBackgroundChoosesAn
     const std::optional<X11Window> editor = app.waitForWindowTitled(editorTitle);
     ASSERT_TRUE(editor) << "a double click on the preview opens the editor";
     Desktop::pause(500);
-    // Background, the second button of the sidebar's rail, then its "Choose Image…" card.
+    // Background, the second button of the sidebar's rail, then its "Choose Image…" card (where the session's style
+    // and fonts put them).
     Desktop::click(editor->geometry.topLeft() + QPoint(22, 97));
     Desktop::pause(500);
     Desktop::click(editor->geometry.topLeft() + QPoint(76, 381));
