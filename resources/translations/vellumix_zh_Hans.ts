@@ -871,5 +871,21 @@
         <source>Capture Not Added to History</source>
         <translation>截图未加入截图历史</translation>
     </message>
+    <message>
+        <source>Settings Not Available Yet</source>
+        <translation>设置暂不可用</translation>
+    </message>
+    <message>
+        <source>The settings window is not part of this version of Vellumix yet.</source>
+        <translation>此版本的 Vellumix 尚未包含设置窗口。</translation>
+    </message>
+    <message>
+        <source>Screen Recording Not Available Yet</source>
+        <translation>屏幕录制暂不可用</translation>
+    </message>
+    <message>
+        <source>Screen recording is not part of this version of Vellumix yet.</source>
+        <translation>此版本的 Vellumix 尚未包含屏幕录制功能。</translation>
+    </message>
 </context>
 </TS>

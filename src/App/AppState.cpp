@@ -2,6 +2,8 @@
 
 #include "Platform/LogCategories.h"
 
+#include <utility>
+
 namespace {
 
 // Until the flows are part of this program, a start request is logged so that it is never lost silently.
@@ -106,4 +108,9 @@ void AppState::presentAnnotationEditor(const QImage& image, std::function<void(c
 {
     m_annotationSession = AnnotationSession{image, std::move(completion)};
     annotationEditorWindow.request();
+}
+
+std::optional<AppState::AnnotationSession> AppState::takeAnnotationSession()
+{
+    return std::exchange(m_annotationSession, std::nullopt);
 }

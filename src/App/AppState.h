@@ -63,6 +63,8 @@ public:
     // Starts a new editing session (replacing any waiting one) and asks for the editor window.
     void presentAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion);
     const std::optional<AnnotationSession>& annotationSession() const { return m_annotationSession; }
+    // The waiting session, handed to the editor window that opens it; none is left waiting.
+    std::optional<AnnotationSession> takeAnnotationSession();
 
     // Null until first use; then kept. Null also when no factory was given.
     CaptureFlowing* captureFlow();

@@ -123,8 +123,9 @@ public:
     {
         m_services.onAllInOneModeSwitch = std::move(handler);
     }
-    // The thumbnail actions of a capture already in the history (thumbnails reopened at launch).
-    ThumbnailActions quickAccessActions(const QImage& image);
+    // The thumbnail actions of a capture already in the history (thumbnails reopened at launch). Its annotated
+    // image goes where `annotation` says (the owner's last capture), never into the history as a new item.
+    ThumbnailActions quickAccessActions(const QImage& image, CapturedImageActions::AnnotationRoute annotation);
 
     // The format a step writes for a completion decision: JPEG at 0.9 or PNG.
     static ImageFormat imageFormat(ImageFormatPreference preference);

@@ -175,11 +175,12 @@ CapturedImageActions::Services CaptureFlowController::imageServices() const
     return services;
 }
 
-ThumbnailActions CaptureFlowController::quickAccessActions(const QImage& image)
+ThumbnailActions CaptureFlowController::quickAccessActions(const QImage& image,
+                                                           CapturedImageActions::AnnotationRoute annotation)
 {
     const QPointer<CaptureFlowController> self(this);
     const CapturedImageActions::SaveFormat format = std::function<ImageFormat()>([self] {
         return self ? imageFormat(self->m_preferences.defaultImageFormat()) : ImageFormat::png();
     });
-    return CapturedImageActions::thumbnailActions(image, format, annotationRoute(std::nullopt, true), imageServices());
+    return CapturedImageActions::thumbnailActions(image, format, std::move(annotation), imageServices());
 }

@@ -379,7 +379,7 @@ QCoro::Task<QString> CaptureHistoryStore::pruneAndPersistInBackground(int maxCou
             removeFullResolutionImages(storage, candidates);
         };
     if (refuseWriteBeforeLoad())
-        co_return;
+        co_return QStringLiteral("the history was not loaded yet");
     keepUnreadableIndexAside();
     co_return co_await m_indexWriter.writeInBackground(m_index, std::move(dropFullResolution));
 }

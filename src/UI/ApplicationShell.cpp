@@ -17,13 +17,16 @@
 #include "Shortcuts/SystemShortcutStore.h"
 #include "UI/AlertPresenter.h"
 #include "UI/AppCoordinator.h"
+#include "UI/Editor/AnnotationEditorPresenter.h"
 #include "UI/FloatingOverlayServices.h"
 #include "UI/History/CaptureHistoryStandardActions.h"
 #include "UI/History/CaptureHistoryWindowController.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
+#include "UI/UnavailableFeatureNotice.h"
 #include "UI/Updates/UpdateWindowPresenter.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QUrl>
@@ -38,8 +41,9 @@ bool ApplicationShell::deliverToRunningInstance(const LaunchArguments& launch)
 
 ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
                                    NotificationBus& notifications, FloatingOverlayServices& overlays,
-                                   AlertPresenter& alerts, ImageOutput output, AppState::FlowFactories flows,
-                                   ThumbnailPresenter::ActionProvider restoredThumbnailActions, QObject* parent)
+                                   AlertPresenter& alerts, AnnotationEditorPresenter& editor, ImageOutput output,
+                                   AppState::FlowFactories flows, RestoredThumbnailActions restoredThumbnailActions,
+                                   QObject* parent)
     : QObject(parent)
     , m_launch(std::move(launch))
     , m_defaults(defaults)
@@ -47,6 +51,7 @@ ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& default
     , m_notifications(notifications)
     , m_overlays(overlays)
     , m_alerts(alerts)
+    , m_editor(editor)
     , m_output(std::move(output))
 {
     m_restoredThumbnailActions = std::move(restoredThumbnailActions);
@@ -111,14 +116,29 @@ void ApplicationShell::startCoordinator()
     m_overlays.loadStores();
     m_shortcutStore = std::make_unique<SystemShortcutStore>(m_defaults, &ShortcutRegistration::defaultShortcut);
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, GlobalKeyGrabber::create());
-    m_historyWindow = std::make_unique<CaptureHistoryWindowController>(
-        m_overlays.history(), m_preferences, m_defaults, CaptureHistoryStandardActions::make(m_alerts, m_output.writer, m_output.encoder));
+    CaptureHistoryActions historyActions = CaptureHistoryStandardActions::make(m_alerts, m_output.writer, m_output.encoder);
+    // Open and Annotate: the edited image becomes the last capture and the history stays as it is.
+    historyActions.presentInEditor = [route = editorRoute()](const QImage& image) { route.annotate(image); };
+    PinnedScreenshotPresenter* pins = &m_overlays.pins();
+    historyActions.pin = [pins](const QImage& image, const QString& itemID) { pins->pin(image, itemID, true); };
+    historyActions.unpin = [pins](const QString& itemID) { pins->unpin(itemID); };
+    m_historyWindow = std::make_unique<CaptureHistoryWindowController>(m_overlays.history(), m_preferences, m_defaults,
+                                                                       std::move(historyActions));
 
     AppCoordinator::Windows windows;
+    windows.showAnnotationEditor = [this] { showAnnotationEditor(); };
+    windows.showSettings = [this](const std::optional<QString>&) { showSettings(); };
     windows.showHistory = [this] { m_historyWindow->showWindow(); };
     AppCoordinator::StartupSteps startup;
     // Pins first, then the history's retention (its index written whatever it removed), then the thumbnails.
-    startup.restoreOverlays = [this] { return m_overlays.restoreAtLaunch(m_restoredThumbnailActions); };
+    startup.restoreOverlays = [this] {
+        ThumbnailPresenter::ActionProvider restoredActions;
+        if (m_restoredThumbnailActions) {
+            restoredActions = [actionsFor = m_restoredThumbnailActions, route = editorRoute()](
+                                  const CaptureHistoryItem&, const QImage& image) { return actionsFor(image, route); };
+        }
+        return m_overlays.restoreAtLaunch(restoredActions);
+    };
     StatusBarMenuController::Services menu;
     menu.quit = [] { QCoreApplication::quit(); };
     menu.updater = [this] { return updater(); };
@@ -129,6 +149,36 @@ void ApplicationShell::startCoordinator()
     connect(&m_overlays.pinStore(), &PinStore::indexChanged, m_coordinator->statusBarMenuController(),
             &StatusBarMenuController::refreshStates);
     emit started();
+}
+
+CapturedImageActions::AnnotationRoute ApplicationShell::editorRoute() const
+{
+    // Held weakly: windows and thumbnails may outlive the state at quit.
+    const QPointer<AppState> state(m_state.get());
+    CapturedImageActions::AnnotationRoute route;
+    route.openEditor = [state](const QImage& image, std::function<void(const QImage&)> completion) {
+        if (state)
+            state->presentAnnotationEditor(image, std::move(completion));
+    };
+    route.deliver = [state](const QImage& edited) {
+        if (state)
+            state->setLastCapture(edited);
+    };
+    return route;
+}
+
+void ApplicationShell::showAnnotationEditor()
+{
+    if (std::optional<AppState::AnnotationSession> session = m_state->takeAnnotationSession())
+        m_editor.present(session->image, std::move(session->completion));
+}
+
+void ApplicationShell::showSettings()
+{
+    qCInfo(lcApp) << "The settings window was asked for; it is not part of this version";
+    if (!m_settingsNotice)
+        m_settingsNotice = UnavailableFeatureNotice::settingsWindow();
+    m_settingsNotice->show();
 }
 
 UpdaterController* ApplicationShell::updater()

@@ -2,7 +2,8 @@
 
 #include "App/AppState.h"
 #include "App/LaunchArguments.h"
-#include "UI/QuickAccess/ThumbnailPresenter.h"
+#include "CaptureFlow/CapturedImageActions.h"
+#include "History/ThumbnailActions.h"
 #include "Storage/ImageOutput.h"
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <memory>
 
 class AlertPresenter;
+class AnnotationEditorPresenter;
 class AppCoordinator;
 class AppPreferences;
 class AppState;
@@ -19,6 +21,7 @@ class GlobalShortcuts;
 class NotificationBus;
 class SessionBusInstance;
 class SystemShortcutStore;
+class UnavailableFeatureNotice;
 class UpdaterController;
 class UserDefaults;
 
@@ -34,19 +37,25 @@ class ApplicationShell : public QObject
 public:
     static constexpr int predecessorWaitMs = 5000;
     static inline const QString openURLNotification = QStringLiteral("vellumix.open-url");
+    // The buttons of a thumbnail reopened at launch, given where its annotated image goes.
+    using RestoredThumbnailActions =
+        std::function<ThumbnailActions(const QImage& image, CapturedImageActions::AnnotationRoute annotation)>;
 
     // For a launch that only carries a link: hands it to the running instance. True when it was delivered; the
     // launch then ends.
     static bool deliverToRunningInstance(const LaunchArguments& launch);
 
     // The stores of the overlays (history, pins) are loaded when the coordinator starts, and the overlays are
-    // reopened by its start-up work; the history window copies and saves through `output`.
+    // reopened by its start-up work; the history window copies and saves through `output` and pins through the
+    // overlays' pins. `editor` opens the images the application state hands to the annotation editor (the
+    // history window's Open and Annotate, the reopened thumbnails' Annotate); their annotated images become the
+    // last capture.
     // `flows` builds the screenshot and recording flows on first use; `restoredThumbnailActions` gives the
     // buttons of the thumbnails reopened at launch (copy and the save panel when empty).
     ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
                      NotificationBus& notifications, FloatingOverlayServices& overlays, AlertPresenter& alerts,
-                     ImageOutput output, AppState::FlowFactories flows = {},
-                     ThumbnailPresenter::ActionProvider restoredThumbnailActions = {}, QObject* parent = nullptr);
+                     AnnotationEditorPresenter& editor, ImageOutput output, AppState::FlowFactories flows = {},
+                     RestoredThumbnailActions restoredThumbnailActions = {}, QObject* parent = nullptr);
     ~ApplicationShell() override;
 
     AppPreferences& preferences() const { return m_preferences; }
@@ -64,6 +73,10 @@ private:
     void startCoordinator();
     void postLinks(const QStringList& urls);
     UpdaterController* updater();
+    void showAnnotationEditor();
+    void showSettings();
+    // Opens the editor through the application state; the annotated image becomes the last capture.
+    CapturedImageActions::AnnotationRoute editorRoute() const;
 
     LaunchArguments m_launch;
     UserDefaults& m_defaults;
@@ -71,12 +84,15 @@ private:
     NotificationBus& m_notifications;
     FloatingOverlayServices& m_overlays;
     AlertPresenter& m_alerts;
+    AnnotationEditorPresenter& m_editor;
     ImageOutput m_output;
-    ThumbnailPresenter::ActionProvider m_restoredThumbnailActions;
+    RestoredThumbnailActions m_restoredThumbnailActions;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<SystemShortcutStore> m_shortcutStore;
     std::unique_ptr<GlobalShortcuts> m_shortcuts;
     std::unique_ptr<CaptureHistoryWindowController> m_historyWindow;
+    // Until the settings window is built, its requests say so on screen.
+    std::unique_ptr<UnavailableFeatureNotice> m_settingsNotice;
     std::unique_ptr<UpdaterController> m_updater;
     SessionBusInstance* m_instance = nullptr;
     AppCoordinator* m_coordinator = nullptr;

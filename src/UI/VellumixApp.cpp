@@ -21,6 +21,7 @@
 #include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
+#include "UI/UnavailableRecordingFlow.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -66,9 +67,11 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     // application state builds its screenshot flow over the capture flow services.
     const QPointer<CaptureFlowServices> flow(m_captureFlow);
     m_shell = new ApplicationShell(std::move(parts.launch), *m_defaults, *m_preferences, *m_notifications, *m_overlays,
-                                   *m_alerts, ImageOutput {*m_imageWriter, *m_clipboardEncoder}, flowFactories(),
-                                   [flow](const CaptureHistoryItem&, const QImage& image) {
-                                       return flow ? flow->flow().quickAccessActions(image) : ThumbnailActions();
+                                   *m_alerts, m_captureFlow->editor(), ImageOutput {*m_imageWriter, *m_clipboardEncoder},
+                                   flowFactories(),
+                                   [flow](const QImage& image, CapturedImageActions::AnnotationRoute annotation) {
+                                       return flow ? flow->flow().quickAccessActions(image, std::move(annotation))
+                                                   : ThumbnailActions();
                                    },
                                    this);
 }
@@ -101,6 +104,10 @@ AppState::FlowFactories VellumixApp::flowFactories() const
                 owner->startRecording();
         };
         return services->makeController(std::move(hooks));
+    };
+    // Screen recording is not built yet: its requests say so on screen.
+    flows.recordingFlow = [](AppState&) -> std::unique_ptr<RecordingFlowing> {
+        return std::make_unique<UnavailableRecordingFlow>();
     };
     return flows;
 }

@@ -9,6 +9,7 @@
 #include "Storage/ExportManager.h"
 #include "UI/Canvas/AnnotationCanvasView.h"
 #include "UI/Editor/AnnotationCanvasViewControl.h"
+#include "UI/AnnotationBackgroundImageChooser.h"
 #include "UI/Editor/AnnotationEditorWindowSizing.h"
 #include "UI/SavePanelPresenter.h"
 #include "Utilities/AlertPresenting.h"
@@ -129,6 +130,12 @@ void AnnotationEditorSceneController::showSession(const AnnotationEditorSession&
     model->onSaveAs = [self] { if (self) self->saveAs(); };
     model->onDone = [self] { if (self) self->finish(); };
     model->onCancel = [self] { if (self) self->requestCloseWithPrompt(); };
+    // "Choose Image…" asks with the open dialog over the editor window.
+    model->chooseBackgroundImageHandler = [self]() -> std::optional<AnnotationBackgroundImage> {
+        if (!self)
+            return std::nullopt;
+        return AnnotationBackgroundImageChooser(self->m_alerts, {}, self->m_window).choose();
+    };
     if (m_model)
         m_model->deleteLater();
     m_canvas.reset();
