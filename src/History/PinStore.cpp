@@ -14,7 +14,7 @@
 
 namespace {
 
-void makePrivate(const QString& path)
+void makePinFilePrivate(const QString& path)
 {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
@@ -31,7 +31,7 @@ PinStore::PinStore(const QString& directory, WorkerPools& pools, Options options
     const BackgroundImageWriter::WriteOperation write = m_imageWriter.writeOperation;
     m_imageWriter.writeOperation = [write](const QImage& image, const QString& path, const ImageFormat& format) {
         write(image, path, format);
-        makePrivate(path);
+        makePinFilePrivate(path);
     };
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(options.flushDelayMilliseconds);
