@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStyle>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -26,6 +29,28 @@ bool isTrayIcon(const X11Window& window)
     // Embedded in the tray host (Qt makes it override-redirect): not a child of the root, and icon-sized.
     return !window.parentIsRoot && window.overrideRedirect && window.geometry.width() <= 64
         && window.geometry.height() <= 64 && window.geometry.width() > 1;
+}
+
+// The processes whose parent is `pid`.
+QList<qint64> childProcesses(qint64 pid)
+{
+    QList<qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isNumber = false;
+        const qint64 candidate = entry.toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses, so read after the last ')'.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
+            children << candidate;
+    }
+    return children;
 }
 
 }  // namespace
@@ -238,6 +263,14 @@ std::optional<X11Window> AppProcess::waitForWindowTitled(const QString& title, i
     return std::nullopt;
 }
 
+QList<X11Window> AppProcess::childWindows() const
+{
+    QList<X11Window> shown;
+    for (const qint64 child : childProcesses(m_pid))
+        shown << X11Windows::viewable(child);
+    return shown;
+}
+
 namespace Desktop {
 
 bool xdotool(const QStringList& arguments)
@@ -291,6 +324,17 @@ QImage screenshot()
     QImage copy = image.copy();
     std::free(reply);
     return copy;
+}
+
+QString readText(const QImage& image)
+{
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("vx-read-XXXXXX.png")));
+    if (!file.open() || !image.save(&file, "PNG"))
+        return {};
+    file.close();
+    const ProcessResult result = ProcessRunner::runVellumix({QStringLiteral("capture-text"), QStringLiteral("--in"),
+                                                             file.fileName()});
+    return QJsonDocument::fromJson(result.standardOutput).object().value(QStringLiteral("text")).toString();
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)

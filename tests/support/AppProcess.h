@@ -69,6 +69,8 @@ public:
     QList<X11Window> waitForWindows(const std::function<bool(const QList<X11Window>&)>& enough,
                                     int timeoutMs = 10000) const;
     std::optional<X11Window> waitForWindowTitled(const QString& title, int timeoutMs = 10000) const;
+    // The viewable windows of the programs the application started (the screenshot tool's overlay).
+    QList<X11Window> childWindows() const;
 
 private:
     std::shared_ptr<QTemporaryDir> m_home;
@@ -89,6 +91,8 @@ bool doubleClick(const QPoint& at);
 bool drag(const QPoint& from, const QPoint& to);
 // The root window as an image (what a person sees).
 QImage screenshot();
+// The text a reader recognises in `image` (`vellumix capture-text`); empty when it found none.
+QString readText(const QImage& image);
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 void pause(int milliseconds);
 
