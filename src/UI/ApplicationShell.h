@@ -18,6 +18,7 @@ class FloatingOverlayServices;
 class GlobalShortcuts;
 class NotificationBus;
 class SessionBusInstance;
+class StartupNotices;
 class SystemShortcutStore;
 class UpdaterController;
 class UserDefaults;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<GlobalShortcuts> m_shortcuts;
     std::unique_ptr<CaptureHistoryWindowController> m_historyWindow;
     std::unique_ptr<UpdaterController> m_updater;
+    std::unique_ptr<StartupNotices> m_notices;
     SessionBusInstance* m_instance = nullptr;
     AppCoordinator* m_coordinator = nullptr;
 };
