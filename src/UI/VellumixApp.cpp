@@ -55,6 +55,7 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
                                              ImageOutput {*m_imageWriter, *m_clipboardEncoder}},
                                             this);
     m_scrollingCapture = std::make_unique<ScrollingCaptureService>(*m_platform, *m_screens);
+    m_scrollingCapture->setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdrawOverlapping);
     m_captureFlow->setScrollingCapture(m_scrollingCapture.get());
 
     // A move of a pin still waiting for its delayed write is saved at quit, before the pools are drained.

@@ -7,11 +7,12 @@
 #include <QWindow>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
-namespace OwnWindowsWithdrawal {
+namespace {
 
-QCoro::Task<OwnWindowsExclusion::Restore> withdraw()
+QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(std::function<bool(const QWidget&)> accept)
 {
     std::vector<QPointer<QWidget>> hidden;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -19,7 +20,7 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdraw()
         // an icon back once it was withdrawn (it stays unmapped or shrinks to a pixel).
         if (widget->inherits("QSystemTrayIconSys"))
             continue;
-        if (widget->isVisible() && widget->windowHandle()) {
+        if (widget->isVisible() && widget->windowHandle() && accept(*widget)) {
             widget->hide();
             hidden.emplace_back(widget);
         }
@@ -35,6 +36,20 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdraw()
         }
     };
     co_return restore;
+}
+
+}  // namespace
+
+namespace OwnWindowsWithdrawal {
+
+QCoro::Task<OwnWindowsExclusion::Restore> withdraw()
+{
+    return withdrawWhere([](const QWidget&) { return true; });
+}
+
+QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(QRect regionInRoot)
+{
+    return withdrawWhere([regionInRoot](const QWidget& widget) { return widget.frameGeometry().intersects(regionInRoot); });
 }
 
 }  // namespace OwnWindowsWithdrawal

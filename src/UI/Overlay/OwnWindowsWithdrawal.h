@@ -2,6 +2,8 @@
 
 #include "Capture/OwnWindowsExclusion.h"
 
+#include <QRect>
+
 // The application's way of leaving its own windows (thumbnails, pins, editors) out of still captures and out
 // of what the selection overlay freezes: X11 cannot filter windows out of a root grab, so every visible
 // top-level window but the tray icon is hidden until the grab is done and shown again afterwards. The
@@ -9,5 +11,7 @@
 namespace OwnWindowsWithdrawal {
 
 QCoro::Task<OwnWindowsExclusion::Restore> withdraw();
+// Only the windows that cover part of `regionInRoot` (a scrolling capture's stream of that region).
+QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(QRect regionInRoot);
 
 }  // namespace OwnWindowsWithdrawal
