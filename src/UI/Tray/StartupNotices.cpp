@@ -61,7 +61,7 @@ void StartupNotices::showTakenShortcuts()
         return;
     m_takenNotice = showNotice(TakenShortcutNotice::title(),
                                TakenShortcutNotice::message(taken, UserDefaults::standardFilePath()));
-    m_takenNotice->addButton(L10n::tr("OK"), QMessageBox::AcceptRole);
+    m_takenNotice->setEscapeButton(m_takenNotice->addButton(L10n::tr("OK"), QMessageBox::AcceptRole));
     m_takenNotice->show();
     notice.markShown(taken);
 }
@@ -79,7 +79,8 @@ void StartupNotices::checkTray(int waitedMs)
     m_noTrayNotice = showNotice(NoTrayNotice::title(),
                                 NoTrayNotice::message(m_shortcuts.displayText(GlobalShortcutName::captureFullScreen),
                                                       m_shortcuts.displayText(GlobalShortcutName::captureArea)));
-    m_noTrayNotice->addButton(L10n::tr("OK"), QMessageBox::AcceptRole);
+    // A notice without an escape button refuses to close, and so would hold up any quit.
+    m_noTrayNotice->setEscapeButton(m_noTrayNotice->addButton(L10n::tr("OK"), QMessageBox::AcceptRole));
     QPushButton* quit = m_noTrayNotice->addButton(L10n::tr("Quit Vellumix"), QMessageBox::DestructiveRole);
     connect(quit, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     m_noTrayNotice->show();
