@@ -114,8 +114,8 @@ TEST_P(TrayIconAcrossCapturesX11Test, TheIconStaysInTheTrayAtItsSizeAfterEveryKi
 
 INSTANTIATE_TEST_SUITE_P(Hosts, TrayIconAcrossCapturesX11Test,
                          ::testing::Values(TrayHost::Kind::trayer, TrayHost::Kind::tint2),
-                         [](const ::testing::TestParamInfo<TrayHost::Kind>& info) {
-                             return TrayHost::name(info.param).toStdString();
+                         [](const ::testing::TestParamInfo<TrayHost::Kind>& host) {
+                             return TrayHost::name(host.param).toStdString();
                          });
 
 }  // namespace
