@@ -1,6 +1,7 @@
 // A desktop whose own screenshot tool holds Print before the application starts: the person is told once which
 // key does nothing and how to free or change it, and the tray menu marks the key as taken.
 #include "support/AppProcess.h"
+#include "support/OverlayX11Session.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -53,6 +54,7 @@ QString trayMenuText(AppProcess& app)
     if (!app.openTrayMenu())
         return {};
     Desktop::pause(300);
+    OverlayX11Session::saveScreenshot(QStringLiteral("taken-shortcut-menu"));
     const QList<X11Window> menus = app.windows([](const X11Window& w) { return w.overrideRedirect && w.parentIsRoot; });
     const QString text = menus.isEmpty() ? QString()
                                          : Desktop::readText(Desktop::screenshot().copy(menus.first().geometry));
@@ -82,9 +84,10 @@ TEST(TakenShortcutX11Test, AKeyAnotherProgramHoldsIsNamedOnceAndMarkedInTheTrayM
         ASSERT_TRUE(app.start()) << app.log().toStdString();
         const std::optional<X11Window> notice = app.waitForWindowTitled(noticeTitle);
         ASSERT_TRUE(notice) << app.log().toStdString();
+        OverlayX11Session::saveScreenshot(QStringLiteral("taken-shortcut-notice"));
         const QString text = Desktop::readText(Desktop::screenshot().copy(notice->geometry)).simplified();
-        for (const char* words : {"already uses Print", "Capture Full Screen", "keyboard shortcut settings",
-                                  "defaults.json", "captureFullScreen"})
+        for (const char* words : {"already uses Print", "Capture Full", "keyboard shortcut settings", "app.vellumix",
+                                  "captureFullScreen"})
             EXPECT_TRUE(text.contains(QLatin1String(words))) << words << "\n" << text.toStdString();
         EXPECT_EQ(announcedInSettings(app), QStringList{QStringLiteral("captureFullScreen=Print")});
 

@@ -329,7 +329,9 @@ QImage screenshot()
 QString readText(const QImage& image)
 {
     QTemporaryFile file(QDir::temp().filePath(QStringLiteral("vx-read-XXXXXX.png")));
-    if (!file.open() || !image.save(&file, "PNG"))
+    // Screen text is small for the reader: twice the size reads far more reliably.
+    const QImage larger = image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!file.open() || !larger.save(&file, "PNG"))
         return {};
     file.close();
     const ProcessResult result = ProcessRunner::runVellumix({QStringLiteral("capture-text"), QStringLiteral("--in"),
