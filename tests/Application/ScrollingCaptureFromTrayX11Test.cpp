@@ -2,10 +2,12 @@
 // Quick Access thumbnail of the application lying over it: the document is brought forward to be scrolled, and
 // the stitched image holds the document alone.
 #include "Platform/PlatformBackend.h"
+#include "UI/Overlay/OverlayToolbarButton.h"
 #include "UI/Overlay/OverlayToolbarLayout.h"
 #include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
 #include "support/AppProcess.h"
 #include "support/ImageDifference.h"
+#include "support/OverlayX11Session.h"
 #include "support/ScrollingPageFixtures.h"
 #include "support/ScrollingPageWindow.h"
 #include "support/X11PatternWindow.h"
@@ -110,7 +112,9 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
     Desktop::click(QPoint(first->geometry.right() - 28, first->geometry.top() + 22));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows([](const X11Window& w) { return !isThumbnail(w); }).isEmpty(); }))
         << "a pin opens";
-    ASSERT_TRUE(captureFullScreen(app));
+    Desktop::pause(500);
+    OverlayX11Session::saveScreenshot(QStringLiteral("scrolling-pinned"));
+    ASSERT_TRUE(captureFullScreen(app)) << app.log().toStdString();
     Desktop::pause(500);
     const QList<X11Window> ours = app.windows();
     ASSERT_EQ(ours.size(), 2);
@@ -119,7 +123,7 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
     const QImage page = ScrollingPageFixtures::textPage(900, visibleHeight + rowsPerClick * 20, 5);
     ScrollingPageWindow document(page, visibleHeight, rowsPerClick, {}, true);
     document.setWindowTitle(QStringLiteral("Document"));
-    document.move(600, 250);
+    document.move(1000, 420);
     document.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&document));
     X11PatternWindow::Options options;
@@ -132,8 +136,9 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
     ASSERT_TRUE(Desktop::waitUntil([&] { return platform->activeWindow() == quint64(other.id()); }));
     const QRect documentArea(document.mapToGlobal(QPoint(0, 0)), document.size());
     const QRect region = documentArea.adjusted(50, 50, -50, -50);
-    ASSERT_TRUE(std::all_of(ours.begin(), ours.end(), [&](const X11Window& w) { return w.geometry.intersects(region); }))
-        << "the pin and the thumbnail lie over the region";
+    for (const X11Window& window : ours)
+        ASSERT_TRUE(window.geometry.intersects(region)) << "our window at " << window.geometry.x() << ","
+                                                        << window.geometry.y() << " lies over the region";
 
     // Tray > Capture Scrolling Content: drag out the region, Return starts.
     ASSERT_TRUE(app.chooseTrayRow(Action::captureScrolling));
@@ -149,7 +154,7 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
         return done.has_value();
     })) << "the control panel shows\n" << app.log().toStdString();
     EXPECT_TRUE(Desktop::waitUntil([&] { return platform->activeWindow() == quint64(document.winId()); }))
-        << "the document is activated";
+        << "the document is activated\n" << app.log().toStdString();
     for (const X11Window& window : ours)
         EXPECT_FALSE(X11Windows::refreshed(window.id).viewable) << "our window at " << window.geometry.x() << ","
                                                                  << window.geometry.y() << " is withdrawn";

@@ -6,7 +6,7 @@
 // A window that shows a tall page through its client area and scrolls it by a fixed number of rows per wheel
 // click, as a simple document viewer does, with an optional `footer` below the page that never scrolls (a status
 // bar, a horizontal scrollbar). Override-redirect, so it sits exactly where it is put, unless it is `managed`: then
-// it is an ordinary frameless window that the window manager places, activates and gives the focus to.
+// it is an ordinary application window in the window manager's frame, which activates it and gives it the focus.
 class ScrollingPageWindow : public QWidget
 {
 public:

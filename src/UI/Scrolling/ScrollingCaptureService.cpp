@@ -2,6 +2,7 @@
 
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
 #include "Capture/WindowTargetResolver.h"
+#include "Platform/LogCategories.h"
 #include "Platform/PlatformBackend.h"
 #include "UI/Scrolling/ScrollingCaptureChromeWindows.h"
 
@@ -28,6 +29,8 @@ QCoro::Task<std::optional<QImage>> ScrollingCaptureService::capture(CaptureSelec
     const std::shared_ptr<ScrollingCaptureSession> session = ScrollingCaptureSession::create(
         m_platform, m_screens, std::move(selection), std::move(captureID), autoScroll, m_configuration,
         std::move(makeChrome), {}, makeFrameSource);
+    if (target)
+        qCDebug(lcCapture).noquote() << QStringLiteral("Scrolling capture of %1 (window %2)").arg(target->name).arg(target->windowID);
     if (target && target->windowID != 0) {
         PlatformBackend& platform = m_platform;
         session->activateTarget = [&platform, window = target->windowID] { platform.requestWindowActivation(window); };
