@@ -113,7 +113,6 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows([](const X11Window& w) { return !isThumbnail(w); }).isEmpty(); }))
         << "a pin opens";
     Desktop::pause(500);
-    OverlayX11Session::saveScreenshot(QStringLiteral("scrolling-pinned"));
     ASSERT_TRUE(captureFullScreen(app)) << app.log().toStdString();
     Desktop::pause(500);
     const QList<X11Window> ours = app.windows();
@@ -158,6 +157,8 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
     for (const X11Window& window : ours)
         EXPECT_FALSE(X11Windows::refreshed(window.id).viewable) << "our window at " << window.geometry.x() << ","
                                                                  << window.geometry.y() << " is withdrawn";
+
+    OverlayX11Session::saveScreenshot(QStringLiteral("scrolling-from-tray"));
 
     // The person scrolls the document, then presses Done.
     Desktop::xdotool({"mousemove", QString::number(region.center().x()), QString::number(region.center().y())});
