@@ -25,7 +25,11 @@ TEST(FirstRunWithoutTrayX11Test, WithoutATrayANoticeSaysHowToReachTheApplication
     ASSERT_TRUE(notice) << app.log().toStdString();
     EXPECT_FALSE(app.trayIcon());
     EXPECT_TRUE(app.log().contains(QStringLiteral("No system tray"))) << app.log().toStdString();
-    const QString text = Desktop::readText(Desktop::screenshot().copy(notice->geometry)).simplified();
+    QString text;  // read once the window is drawn
+    Desktop::waitUntil([&] {
+        text = Desktop::readText(Desktop::screenshot().copy(notice->geometry)).simplified();
+        return text.contains(QStringLiteral("Vellumix"));
+    });
     for (const char* words : {"no system tray", "Print captures the full screen", "Shift+Print an area",
                               "vellumix help"})
         EXPECT_TRUE(text.contains(QLatin1String(words), Qt::CaseInsensitive)) << words << "\n" << text.toStdString();

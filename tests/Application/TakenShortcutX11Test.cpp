@@ -56,10 +56,14 @@ QString trayMenuText(AppProcess& app)
     Desktop::pause(300);
     OverlayX11Session::saveScreenshot(QStringLiteral("taken-shortcut-menu"));
     const QList<X11Window> menus = app.windows([](const X11Window& w) { return w.overrideRedirect && w.parentIsRoot; });
-    const QString text = menus.isEmpty() ? QString()
-                                         : Desktop::readText(Desktop::screenshot().copy(menus.first().geometry));
+    QString text;  // read once the menu is drawn
+    Desktop::waitUntil([&] {
+        if (!menus.isEmpty())
+            text = Desktop::readText(Desktop::screenshot().copy(menus.first().geometry)).simplified();
+        return text.contains(QStringLiteral("Quit"));
+    });
     Desktop::key(QStringLiteral("Escape"));
-    return text.simplified();
+    return text;
 }
 
 QStringList announcedInSettings(const AppProcess& app)
@@ -85,7 +89,11 @@ TEST(TakenShortcutX11Test, AKeyAnotherProgramHoldsIsNamedOnceAndMarkedInTheTrayM
         const std::optional<X11Window> notice = app.waitForWindowTitled(noticeTitle);
         ASSERT_TRUE(notice) << app.log().toStdString();
         OverlayX11Session::saveScreenshot(QStringLiteral("taken-shortcut-notice"));
-        const QString text = Desktop::readText(Desktop::screenshot().copy(notice->geometry)).simplified();
+        QString text;  // read once the window is drawn
+        Desktop::waitUntil([&] {
+            text = Desktop::readText(Desktop::screenshot().copy(notice->geometry)).simplified();
+            return text.contains(QStringLiteral("Vellumix"));
+        });
         for (const char* words : {"already uses Print", "Capture Full", "keyboard shortcut settings", "app.vellumix",
                                   "captureFullScreen"})
             EXPECT_TRUE(text.contains(QLatin1String(words))) << words << "\n" << text.toStdString();
