@@ -185,6 +185,8 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
     EXPECT_NEAR(stitched.width(), region.width(), 2);
     EXPECT_NEAR(stitched.height(), region.height() + wheelClicks * rowsPerClick, 2);
     const std::optional<QPoint> at = placeInPage(stitched, page, region.topLeft() - documentArea.topLeft());
+    if (!at && qEnvironmentVariableIsSet("VX_OVERLAY_SHOTS"))
+        stitched.save(QDir(qEnvironmentVariable("VX_OVERLAY_SHOTS")).filePath(QStringLiteral("scrolling-stitched.png")));
     ASSERT_TRUE(at) << "the image starts with the document's rows";
     const QString difference = ImageDifference::firstColourDifference(stitched, page.copy(QRect(*at, stitched.size())));
     EXPECT_TRUE(difference.isEmpty()) << "nothing but the document is in the image: " << difference.toStdString();
