@@ -887,5 +887,53 @@
         <source>Screen recording is not part of this version of Vellumix yet.</source>
         <translation>此版本的 Vellumix 尚未包含屏幕录制功能。</translation>
     </message>
+    <message>
+        <source>No System Tray Found</source>
+        <translation>未找到系统托盘</translation>
+    </message>
+    <message>
+        <source>Vellumix is running, but this desktop has no system tray, so its icon and menu are not shown.</source>
+        <translation>Vellumix 正在运行，但此桌面没有系统托盘，因此不显示它的图标和菜单。</translation>
+    </message>
+    <message>
+        <source>%1 captures the full screen and %2 an area.</source>
+        <translation>%1 截取全屏，%2 截取区域。</translation>
+    </message>
+    <message>
+        <source>%1 captures the full screen.</source>
+        <translation>%1 截取全屏。</translation>
+    </message>
+    <message>
+        <source>%1 captures an area.</source>
+        <translation>%1 截取区域。</translation>
+    </message>
+    <message>
+        <source>In a terminal, “vellumix help” lists the commands, for example “vellumix capture-full --out shot.png”.</source>
+        <translation>在终端中，“vellumix help”会列出所有命令，例如“vellumix capture-full --out shot.png”。</translation>
+    </message>
+    <message>
+        <source>To see the icon, start a panel with a system tray (on GNOME, the AppIndicator extension), then start Vellumix again.</source>
+        <translation>要显示图标，请启动带有系统托盘的面板（GNOME 上为 AppIndicator 扩展），然后重新启动 Vellumix。</translation>
+    </message>
+    <message>
+        <source>Shortcut Used by Another Program</source>
+        <translation>快捷键已被其他程序占用</translation>
+    </message>
+    <message>
+        <source>Another program already uses %1, so pressing it does not start “%2” in Vellumix.</source>
+        <translation>其他程序已占用 %1，因此按下它不会在 Vellumix 中启动“%2”。</translation>
+    </message>
+    <message>
+        <source>Other programs already use these keys, so pressing them does nothing in Vellumix:</source>
+        <translation>其他程序已占用以下按键，因此在 Vellumix 中按下它们不起作用：</translation>
+    </message>
+    <message>
+        <source>To use a key here, free it in your desktop&apos;s keyboard shortcut settings, or give Vellumix another key in %1 (for example &quot;%2&quot;: &quot;Ctrl+%3&quot;), then start Vellumix again.</source>
+        <translation>要在此使用某个按键，请在桌面的键盘快捷键设置中释放它，或在 %1 中为 Vellumix 指定其他按键（例如 &quot;%2&quot;: &quot;Ctrl+%3&quot;），然后重新启动 Vellumix。</translation>
+    </message>
+    <message>
+        <source>%1 (taken)</source>
+        <translation>%1（已占用）</translation>
+    </message>
 </context>
 </TS>

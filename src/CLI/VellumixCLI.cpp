@@ -68,7 +68,7 @@ const std::vector<VellumixCLI::Subcommand>& VellumixCLI::subcommands()
           QStringLiteral("[--no-linebreaks] [--out <png>]")},
          [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCaptureText(a); }},
         {QStringLiteral("doctor"), {},
-         {QStringLiteral("Check Screen Recording / Accessibility permission + signing")},
+         {QStringLiteral("Check that this session can capture (X11 display, XTEST input)")},
          [](VellumixCLI& cli, const CLIArguments&) { return cli.runDoctor(); }},
         {QStringLiteral("version"), {QStringLiteral("--version")}, {QStringLiteral("Print the version")},
          [](VellumixCLI&, const CLIArguments&) { return runVersion(); }},

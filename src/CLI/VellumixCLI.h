@@ -56,14 +56,12 @@ public:
     // What doctor found out, printed by doctorReport().
     struct DoctorFindings
     {
-        bool screenCaptureGranted = false;
-        bool accessibilityTrusted = false;
-        QString bundleIdentifier;
+        bool screenCaptureGranted = false;   // the X display can be read
+        bool syntheticInputAvailable = false;  // the XTEST extension (auto-scroll posts wheel clicks through it)
+        QString applicationIdentifier;
         QString binary;
-        QString signing;
     };
     static QString doctorReport(const DoctorFindings& findings);
-    static QString signingDescription();
 
     // The --out flag of an image-writing command: the text as typed (reported in the result) and the path to
     // write, checked against the sandbox root. Throws when --out is missing or outside the sandbox.

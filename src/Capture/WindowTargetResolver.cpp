@@ -16,20 +16,27 @@ std::optional<WindowInfo> WindowInfo::from(const ContentWindow& window)
         || !std::isfinite(bounds.size.width) || !std::isfinite(bounds.size.height))
         return std::nullopt;
     // Kept-above, docks, menus and other special windows stand where the other platform has its higher layers.
-    return WindowInfo {static_cast<qint32>(window.pid), window.ordinaryLayer ? 0 : 3, bounds};
+    return WindowInfo {static_cast<qint32>(window.pid), window.ordinaryLayer ? 0 : 3, bounds, window.windowID};
 }
 
-std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID,
-                               const Screens& screens)
+std::optional<WindowInfo> frontmostWindow(const Point& point, const std::vector<WindowInfo>& windows,
+                                          qint64 excludingProcessID, const Screens& screens)
 {
     const Point converted = ScreenGeometry::toCGGlobalPoint(point, screens);
     for (const WindowInfo& window : windows) {
         if (window.ownerPID == excludingProcessID || window.layer != 0)
             continue;
         if (window.bounds.contains(converted))
-            return window.ownerPID;
+            return window;
     }
     return std::nullopt;
+}
+
+std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID,
+                               const Screens& screens)
+{
+    const std::optional<WindowInfo> window = frontmostWindow(point, windows, excludingProcessID, screens);
+    return window ? std::optional<qint32>(window->ownerPID) : std::nullopt;
 }
 
 std::optional<RunningApplication> application(const Point& point, WindowList& windowList, const Screens& screens)
@@ -47,20 +54,21 @@ std::optional<RunningApplication> application(const Point& point, WindowList& wi
         if (const std::optional<WindowInfo> info = WindowInfo::from(window))
             windows.push_back(*info);
     }
-    const std::optional<qint32> pid = ownerPID(point, windows, QCoreApplication::applicationPid(), screens);
-    if (!pid)
+    const std::optional<WindowInfo> front = frontmostWindow(point, windows, QCoreApplication::applicationPid(), screens);
+    if (!front)
         return std::nullopt;
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(*pid));
+    const qint32 pid = front->ownerPID;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
     if (!comm.open(QIODevice::ReadOnly))
         return std::nullopt;  // the application has gone
     QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
     for (const ContentWindow& window : content.windows) {
-        if (window.pid == *pid && !window.app.isEmpty()) {
+        if (window.pid == pid && !window.app.isEmpty()) {
             name = window.app;
             break;
         }
     }
-    return RunningApplication {*pid, name};
+    return RunningApplication {pid, name, front->windowID};
 }
 
 }  // namespace WindowTargetResolver

@@ -20,6 +20,7 @@ struct WindowInfo {
     qint32 ownerPID = 0;
     qint64 layer = 0;  // 0 for ordinary application windows
     Rect bounds;       // top-left space points
+    quint32 windowID = 0;
 
     // Nothing for a window without a known owner or with unusable bounds.
     static std::optional<WindowInfo> from(const ContentWindow& window);
@@ -28,11 +29,14 @@ struct WindowInfo {
 struct RunningApplication {
     qint64 pid = 0;
     QString name;
+    quint32 windowID = 0;  // its window at the point, the one to activate
 };
 
 // `point` in bottom-left global points; the windows come from `windowList`.
 std::optional<RunningApplication> application(const Point& point, WindowList& windowList, const Screens& screens);
 // `windows` front to back; windows of `excludingProcessID` and of other layers than 0 are skipped.
+std::optional<WindowInfo> frontmostWindow(const Point& point, const std::vector<WindowInfo>& windows,
+                                          qint64 excludingProcessID, const Screens& screens);
 std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID,
                                const Screens& screens);
 

@@ -22,6 +22,7 @@
 #include "UI/History/CaptureHistoryStandardActions.h"
 #include "UI/History/CaptureHistoryWindowController.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
+#include "UI/Tray/StartupNotices.h"
 #include "UI/UnavailableFeatureNotice.h"
 #include "UI/Updates/UpdateWindowPresenter.h"
 
@@ -148,6 +149,8 @@ void ApplicationShell::startCoordinator()
     // Tray hosts that never say the menu opens still see the row follow the recently closed pins.
     connect(&m_overlays.pinStore(), &PinStore::indexChanged, m_coordinator->statusBarMenuController(),
             &StatusBarMenuController::refreshStates);
+    // Keys another program holds, and a desktop without a tray, are told on screen.
+    m_notices = std::make_unique<StartupNotices>(m_defaults, *m_shortcuts);
     emit started();
 }
 

@@ -20,6 +20,7 @@ class FloatingOverlayServices;
 class GlobalShortcuts;
 class NotificationBus;
 class SessionBusInstance;
+class StartupNotices;
 class SystemShortcutStore;
 class UnavailableFeatureNotice;
 class UpdaterController;
@@ -94,6 +95,7 @@ private:
     // Until the settings window is built, its requests say so on screen.
     std::unique_ptr<UnavailableFeatureNotice> m_settingsNotice;
     std::unique_ptr<UpdaterController> m_updater;
+    std::unique_ptr<StartupNotices> m_notices;
     SessionBusInstance* m_instance = nullptr;
     AppCoordinator* m_coordinator = nullptr;
 };

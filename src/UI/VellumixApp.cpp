@@ -10,6 +10,7 @@
 #include "Platform/NotificationBus.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformCaptureError.h"
+#include "Platform/ScreenGrabber.h"
 #include "Platform/ScreenSource.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/UserDefaults.h"
@@ -56,6 +57,16 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
                                              ImageOutput {*m_imageWriter, *m_clipboardEncoder}},
                                             this);
     m_scrollingCapture = std::make_unique<ScrollingCaptureService>(*m_platform, *m_screens);
+    PlatformBackend* platform = m_platform.get();
+    m_scrollingCapture->setOwnWindowsExclusion([platform](QRect region) {
+        return OwnWindowsWithdrawal::withdrawOverlapping(region, [platform, region] {
+            try {
+                return platform->stillImageGrabber().grab(region);
+            } catch (const PlatformCaptureError&) {
+                return QImage();  // nothing to compare: the minimum pause only
+            }
+        });
+    });
     m_captureFlow->setScrollingCapture(m_scrollingCapture.get());
 
     // A move of a pin still waiting for its delayed write is saved at quit, before the pools are drained.

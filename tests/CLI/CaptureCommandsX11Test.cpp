@@ -422,9 +422,9 @@ TEST_F(CaptureCommandsX11Test, DoctorReportsBothGrantsOnAReadableDisplayWithXTes
     const ProcessResult result = vellumix({"doctor"});
     EXPECT_EQ(result.exitCode, 0);
     const QStringList lines = result.out().split('\n');
-    ASSERT_EQ(lines.size(), 7) << result.out().toStdString();  // six lines and the final line break
-    EXPECT_EQ(lines[1], QStringLiteral("  screen recording (TCC): granted ✓"));
-    EXPECT_EQ(lines[2], QStringLiteral("  accessibility (AX):     granted ✓"));
+    ASSERT_EQ(lines.size(), 6) << result.out().toStdString();  // five lines and the final line break
+    EXPECT_EQ(lines[1], QStringLiteral("  screen capture (X11):    granted ✓"));
+    EXPECT_EQ(lines[2], QStringLiteral("  synthetic input (XTEST): available ✓"));
     EXPECT_TRUE(result.standardError.isEmpty()) << result.err().toStdString();
 }
 

@@ -301,13 +301,17 @@ TEST(WindowTargetResolverTest, FrontmostOrdinaryWindowOfAnotherProcess)
     fake->addScreen(1, Rect(0, 0, 1920, 1080));
     using WindowInfo = WindowTargetResolver::WindowInfo;
     const std::vector<WindowInfo> windows {
-        {10, 0, {0, 0, 400, 400}},    // our own overlay
-        {20, 3, {0, 0, 400, 400}},    // a panel kept above
-        {30, 0, {50, 50, 300, 300}},  // front application
-        {40, 0, {0, 0, 1000, 1000}},  // behind it
+        {10, 0, {0, 0, 400, 400}, 1},    // our own overlay
+        {20, 3, {0, 0, 400, 400}, 2},    // a panel kept above
+        {30, 0, {50, 50, 300, 300}, 3},  // front application
+        {40, 0, {0, 0, 1000, 1000}, 4},  // behind it
     };
     // Bottom-left (100, 980) is top-left (100, 100).
     EXPECT_EQ(WindowTargetResolver::ownerPID({100, 980}, windows, 10, screens), 30);
+    // The window to activate is the one under the point, not another of its application.
+    const std::optional<WindowInfo> front = WindowTargetResolver::frontmostWindow({100, 980}, windows, 10, screens);
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->windowID, 3u);
     EXPECT_EQ(WindowTargetResolver::ownerPID({20, 1060}, windows, 10, screens), 40);
     EXPECT_EQ(WindowTargetResolver::ownerPID({1500, 100}, windows, 10, screens), std::nullopt);
     EXPECT_FALSE(WindowInfo::from(window(1, "x", "", {NAN, 0, 1, 1})));

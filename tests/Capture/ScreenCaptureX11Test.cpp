@@ -2,6 +2,7 @@
 #include "Capture/ScreenCaptureService.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
+#include "Platform/WindowList.h"
 #include "Capture/Screens.h"
 #include "Capture/WindowTargetResolver.h"
 #include "Utilities/GlobalCoordinates.h"
@@ -11,6 +12,8 @@
 #include "support/TestPlatform.h"
 
 #include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +112,29 @@ TEST_F(ScreenCaptureX11Test, WindowsAreListedWithClassTitleAndSize)
         Point(where.center().x(), where.center().y()), primary().rootFrame);
     const auto application = WindowTargetResolver::application(centre, testPlatform().windowList(), m_connected);
     EXPECT_TRUE(!application || application->pid != QCoreApplication::applicationPid());
+}
+
+TEST_F(ScreenCaptureX11Test, FramelessApplicationWindowsAreOrdinaryAndKeptAboveOnesAreNot)
+{
+    // Qt names a vendor type before the standard one for frameless windows; the standard one decides.
+    QWidget frameless(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    frameless.setGeometry(300, 300, 200, 150);
+    frameless.show();
+    QWidget above(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    above.setGeometry(600, 300, 200, 150);
+    above.show();
+    const auto listed = [](const QWidget& widget) -> std::optional<PlatformWindow> {
+        for (const PlatformWindow& window : testPlatform().windowList().windows()) {
+            if (window.id == widget.winId())
+                return window;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const std::optional<PlatformWindow> a = listed(frameless);
+        const std::optional<PlatformWindow> b = listed(above);
+        return a && a->viewable && b && b->viewable;
+    }));
+    EXPECT_TRUE(listed(frameless)->ordinaryLayer);
+    EXPECT_FALSE(listed(above)->ordinaryLayer);
 }

@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStyle>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -358,6 +361,19 @@ QImage screenshot()
     QImage copy = image.copy();
     std::free(reply);
     return copy;
+}
+
+QString readText(const QImage& image)
+{
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("vx-read-XXXXXX.png")));
+    // Screen text is small for the reader: twice the size reads far more reliably.
+    const QImage larger = image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!file.open() || !larger.save(&file, "PNG"))
+        return {};
+    file.close();
+    const ProcessResult result = ProcessRunner::runVellumix({QStringLiteral("capture-text"), QStringLiteral("--in"),
+                                                             file.fileName()});
+    return QJsonDocument::fromJson(result.standardOutput).object().value(QStringLiteral("text")).toString();
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)

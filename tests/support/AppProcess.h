@@ -95,6 +95,8 @@ bool doubleClick(const QPoint& at);
 bool drag(const QPoint& from, const QPoint& to);
 // The root window as an image (what a person sees).
 QImage screenshot();
+// The text a reader recognises in `image` (`vellumix capture-text`); empty when it found none.
+QString readText(const QImage& image);
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 void pause(int milliseconds);
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-ScrollingPageWindow::ScrollingPageWindow(QImage page, int visibleHeight, int rowsPerClick, QImage footer)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint)
+ScrollingPageWindow::ScrollingPageWindow(QImage page, int visibleHeight, int rowsPerClick, QImage footer, bool managed)
+    : QWidget(nullptr, managed ? Qt::Window : Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint)
     , m_page(std::move(page))
     , m_footer(std::move(footer))
     , m_visibleHeight(visibleHeight)

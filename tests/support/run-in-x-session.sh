@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one test program inside its own X session: Xvfb (display number chosen by Xvfb), openbox, a tray host
-# and a session D-Bus. Everything started here is ended here, by pid.
+# (VX_TRAY_HOST below) and a session D-Bus. Everything started here is ended here, by pid.
 set -u
 tmp=$(mktemp -d)
 mkdir -m 700 "$tmp/runtime"
@@ -38,9 +38,20 @@ for _ in $(seq 1 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
-if command -v trayer >/dev/null; then
-  trayer --edge top --align right --widthtype pixel --width 100 --heighttype pixel --height 24 >/dev/null 2>&1 &
-  pids+=($!)
-fi
+# VX_TRAY_HOST picks the tray host: trayer (the default), tint2 (a panel whose tray is at its bottom), or none (a
+# desktop without a tray, or a test that starts its own hosts).
+case "${VX_TRAY_HOST:-trayer}" in
+  trayer)
+    if command -v trayer >/dev/null; then
+      trayer --edge top --align right --widthtype pixel --width 100 --heighttype pixel --height 24 >/dev/null 2>&1 &
+      pids+=($!)
+    fi ;;
+  tint2)
+    # Its settings and icon cache go to the session's own folders, never the user's.
+    XDG_CONFIG_HOME="$tmp" XDG_CACHE_HOME="$tmp" tint2 >/dev/null 2>&1 &
+    pids+=($!) ;;
+  none) ;;
+  *) echo "VX_TRAY_HOST: unknown tray host ${VX_TRAY_HOST}" >&2; exit 1 ;;
+esac
 
 dbus-run-session -- "$@"

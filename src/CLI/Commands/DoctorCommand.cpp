@@ -27,41 +27,34 @@ QString orUnknown(const QString& value)
 
 }  // namespace
 
-QString VellumixCLI::signingDescription()
-{
-    // The platform's signing tool does not exist here, and no grant depends on a signature.
-    return QStringLiteral("unknown (codesign unavailable)");
-}
-
 QString VellumixCLI::doctorReport(const DoctorFindings& findings)
 {
     QStringList lines{
         QStringLiteral("vellumix doctor"),
-        QStringLiteral("  screen recording (TCC): ")
+        QStringLiteral("  screen capture (X11):    ")
             + (findings.screenCaptureGranted ? QStringLiteral("granted ✓") : QStringLiteral("NOT granted ✗")),
-        QStringLiteral("  accessibility (AX):     ")
-            + (findings.accessibilityTrusted ? QStringLiteral("granted ✓") : QStringLiteral("not granted (optional)")),
-        QStringLiteral("  bundle id:              ") + orUnknown(findings.bundleIdentifier),
-        QStringLiteral("  binary:                 ") + orUnknown(findings.binary),
-        QStringLiteral("  signing:                ") + findings.signing,
+        QStringLiteral("  synthetic input (XTEST): ")
+            + (findings.syntheticInputAvailable ? QStringLiteral("available ✓")
+                                                : QStringLiteral("not available (optional: auto-scroll)")),
+        QStringLiteral("  application id:          ") + orUnknown(findings.applicationIdentifier),
+        QStringLiteral("  binary:                  ") + orUnknown(findings.binary),
     };
     if (!findings.screenCaptureGranted) {
-        lines << QStringLiteral("  → capture-* needs Screen Recording. Grant it in your X11 session ▸")
-              << QStringLiteral("    DISPLAY ▸ a readable X server for Vellumix, then relaunch.");
+        lines << QStringLiteral("  → capture-* needs an X11 display it can read: run it in your X11 session")
+              << QStringLiteral("    (DISPLAY set, for example :0), then try again.");
     }
     return lines.join(QLatin1Char('\n'));
 }
 
 int VellumixCLI::runDoctor()
 {
-    // Both grants are queried once, before anything is printed.
+    // Both checks are made once, before anything is printed.
     DoctorFindings findings;
     // The very check a capture makes (same connection rules, same pixel formats), so the two never disagree.
     findings.screenCaptureGranted = platform().screenCaptureGranted();
-    findings.accessibilityTrusted = PlatformPermissions::accessibilityTrusted();
-    findings.bundleIdentifier = BundleInfo::identifier;
+    findings.syntheticInputAvailable = PlatformPermissions::accessibilityTrusted();
+    findings.applicationIdentifier = BundleInfo::identifier;
     findings.binary = startedAs();
-    findings.signing = signingDescription();
     CLIOutput::printLine(doctorReport(findings));
     return findings.screenCaptureGranted ? 0 : 1;
 }

@@ -125,6 +125,8 @@ QCoro::Task<std::optional<QImage>> ScrollingCaptureSession::run()
     m_chrome->show(m_selection, m_autoScroll, m_run->firstFrameImage(), std::move(actions));
     advanceTo(LifecycleState::capturing);
     pollingLoop(weak);
+    if (activateTarget)
+        activateTarget();
 
     Outcome outcome = co_await m_outcome;
     if (const auto* error = std::get_if<std::exception_ptr>(&outcome))

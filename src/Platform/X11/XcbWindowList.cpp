@@ -135,6 +135,15 @@ QList<XcbWindowInfo> windows(XcbConnection& connection)
     const xcb_atom_t belowState = connection.atom("_NET_WM_STATE_BELOW");
     const QList<xcb_atom_t> ordinaryTypes {connection.atom("_NET_WM_WINDOW_TYPE_NORMAL"),
         connection.atom("_NET_WM_WINDOW_TYPE_DIALOG"), connection.atom("_NET_WM_WINDOW_TYPE_UTILITY")};
+    // A window's types come in order of preference, and a window manager takes the first one it knows: vendor types
+    // before them (Qt puts _KDE_NET_WM_WINDOW_TYPE_OVERRIDE first for its frameless windows) are passed over.
+    QList<xcb_atom_t> standardTypes = ordinaryTypes;
+    for (const char* name : {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_TOOLBAR",
+                             "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_SPLASH",
+                             "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                             "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_WINDOW_TYPE_NOTIFICATION",
+                             "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_WINDOW_TYPE_DND"})
+        standardTypes << connection.atom(name);
 
     QList<XcbWindowInfo> result;
     for (const PendingWindow& request : pending) {
@@ -172,7 +181,9 @@ QList<XcbWindowInfo> windows(XcbConnection& connection)
         const QList<xcb_atom_t> states = atomList(state.get());
         info.hidden = states.contains(hiddenState);
         const QList<xcb_atom_t> types = atomList(type.get());
-        const bool ordinaryType = types.isEmpty() || ordinaryTypes.contains(types.first());
+        const auto known = std::find_if(types.begin(), types.end(),
+                                        [&](xcb_atom_t each) { return standardTypes.contains(each); });
+        const bool ordinaryType = known == types.end() || ordinaryTypes.contains(*known);
         info.ordinaryLayer = ordinaryType && !info.overrideRedirect && !states.contains(aboveState)
             && !states.contains(belowState);
         result << info;

@@ -1,5 +1,9 @@
 #include "UI/Scrolling/ScrollingCaptureService.h"
 
+#include "Capture/Scrolling/HeadlessScrollingSession.h"
+#include "Capture/WindowTargetResolver.h"
+#include "Platform/LogCategories.h"
+#include "Platform/PlatformBackend.h"
 #include "UI/Scrolling/ScrollingCaptureChromeWindows.h"
 
 ScrollingCaptureService::ScrollingCaptureService(PlatformBackend& platform, const Screens& screens,
@@ -18,12 +22,39 @@ QCoro::Task<std::optional<QImage>> ScrollingCaptureService::capture(CaptureSelec
     auto makeChrome = [&screens, configuration]() -> std::unique_ptr<ScrollingCaptureChrome> {
         return std::make_unique<ScrollingCaptureChromeWindows>(screens, configuration);
     };
+    // The application under the region's centre is the one the person scrolls.
+    const std::optional<WindowTargetResolver::RunningApplication> target =
+        WindowTargetResolver::application(selection.frame.center(), m_platform.windowList(), m_screens);
+    const QRect region = HeadlessScrollingSession::regionInRootPixels(selection.frame, selection.screen);
     const std::shared_ptr<ScrollingCaptureSession> session = ScrollingCaptureSession::create(
         m_platform, m_screens, std::move(selection), std::move(captureID), autoScroll, m_configuration,
         std::move(makeChrome), {}, makeFrameSource);
+    if (target)
+        qCDebug(lcCapture).noquote() << QStringLiteral("Scrolling capture of %1 (window %2)").arg(target->name).arg(target->windowID);
+    if (target && target->windowID != 0) {
+        PlatformBackend& platform = m_platform;
+        session->activateTarget = [&platform, window = target->windowID] { platform.requestWindowActivation(window); };
+    }
     m_lastSession = session;
-    QCoro::Task<std::optional<QImage>> running = session->run();
-    co_return co_await std::move(running);
+
+    OwnWindowsExclusion::Restore restore = [] {};
+    if (m_withdrawOwnWindows) {
+        QCoro::Task<OwnWindowsExclusion::Restore> withdrawing = m_withdrawOwnWindows(region);
+        restore = co_await std::move(withdrawing);
+    }
+    std::optional<QImage> image;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<std::optional<QImage>> running = session->run();
+        image = co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (restore)
+        restore();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return image;
 }
 
 void ScrollingCaptureService::start(CaptureSelection selection, QString captureID, bool autoScroll,

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Capture/CaptureSelection.h"
+#include "Capture/OwnWindowsExclusion.h"
 #include "Capture/Scrolling/ScrollingCaptureConfiguration.h"
 #include "Capture/Scrolling/ScrollingCaptureSession.h"
 #include "Capture/Scrolling/ScrollingCaptureStarting.h"
 
 #include <QCoroTask>
 #include <QImage>
+#include <QRect>
 
 #include <exception>
 #include <functional>
@@ -27,6 +29,10 @@ class Screens;
 //   - start(selection, captureID, autoScroll, completion): the same, with `completion` called once on the main
 //     thread with the outcome.
 // `selection.frame` is the region in bottom-left global points on `selection.screen` (as the overlay returns it).
+//
+// The window under the region's centre (of another application) is activated once the chrome is up. X11 cannot
+// leave windows out of a stream, so the application's own windows that cover the region are withdrawn while the
+// capture runs (setOwnWindowsExclusion); the chrome keeps off the region by itself.
 class ScrollingCaptureService final : public ScrollingCaptureStarting
 {
 public:
@@ -38,10 +44,15 @@ public:
     using Completion = std::function<void(Outcome)>;
     // How a session's frames are made (tests); by default the region's screen stream.
     using MakeFrameSource = ScrollingCaptureSession::MakeFrameSource;
+    // Withdraws the application's windows that cover the region (root pixels) and says how to bring them back.
+    using WithdrawOwnWindows = std::function<QCoro::Task<OwnWindowsExclusion::Restore>(QRect regionInRoot)>;
 
     // `platform` and `screens` must outlive the service.
     ScrollingCaptureService(PlatformBackend& platform, const Screens& screens,
                             ScrollingCaptureConfiguration configuration = ScrollingCaptureConfiguration::standard());
+
+    // None by default: the windows of the process stay where they are.
+    void setOwnWindowsExclusion(WithdrawOwnWindows withdraw) { m_withdrawOwnWindows = std::move(withdraw); }
 
     QCoro::Task<std::optional<QImage>> capture(CaptureSelection selection, QString captureID, bool autoScroll);
     void start(CaptureSelection selection, QString captureID, bool autoScroll, Completion completion);
@@ -65,4 +76,5 @@ private:
     const Screens& m_screens;
     ScrollingCaptureConfiguration m_configuration;
     std::shared_ptr<ScrollingCaptureSession> m_lastSession;
+    WithdrawOwnWindows m_withdrawOwnWindows;
 };

@@ -29,6 +29,7 @@ StatusBarMenuController::StatusBarMenuController(AppState& state, GlobalShortcut
     connect(m_menu, &QMenu::aboutToHide, this, &StatusBarMenuController::menuDidClose);
     connect(&m_shortcuts.store(), &ShortcutStoring::shortcutChanged, this,
             &StatusBarMenuController::refreshShortcutTexts);
+    connect(&m_shortcuts, &GlobalShortcuts::stateChanged, this, &StatusBarMenuController::refreshShortcutTexts);
     connect(&m_state, &AppState::isCapturingChanged, this, &StatusBarMenuController::refreshStates);
     connect(&m_state, &AppState::isRecordingChanged, this, &StatusBarMenuController::refreshStates);
     m_trayIcon->setIcon(QIcon::fromTheme(BundleInfo::identifier, QIcon(QStringLiteral(":/icons/vellumix.svg"))));
@@ -87,8 +88,12 @@ void StatusBarMenuController::build()
 QString StatusBarMenuController::rowText(const StatusMenuLayout::Row& row) const
 {
     const QString title = L10n::translated(QString::fromUtf8(row.title));
-    const QString keys = row.shortcut ? m_shortcuts.displayText(*row.shortcut)
-                                      : row.fixedKeys.toString(QKeySequence::NativeText);
+    QString keys = row.shortcut ? m_shortcuts.displayText(*row.shortcut)
+                                : row.fixedKeys.toString(QKeySequence::NativeText);
+    // Pressing a combination that another program holds does nothing here: the row says so.
+    if (row.shortcut && !keys.isEmpty()
+        && m_shortcuts.state(*row.shortcut) == GlobalShortcuts::State::heldByAnotherProgram)
+        keys = L10n::tr("%1 (taken)", {keys});
     // The text after a tab is drawn in the menu's shortcut column.
     return keys.isEmpty() ? title : title + QLatin1Char('\t') + keys;
 }

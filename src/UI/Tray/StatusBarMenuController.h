@@ -16,7 +16,8 @@ class UpdaterController;
 
 // The tray icon and its menu (the rows of StatusMenuLayout). The menu is built once; each opening suspends the
 // global shortcuts and refreshes which rows are enabled and shown, each closing resumes the shortcuts. A row
-// shows the combination of its global shortcut as text only, so the menu itself takes no keys. Main thread only.
+// shows the combination of its global shortcut as text only, so the menu itself takes no keys, marked as taken
+// while another program holds it. Main thread only.
 class StatusBarMenuController : public QObject
 {
     Q_OBJECT

@@ -1,0 +1,87 @@
+#include "UI/Tray/StartupNotices.h"
+
+#include "App/NoTrayNotice.h"
+#include "App/TakenShortcutNotice.h"
+#include "Platform/LogCategories.h"
+#include "Platform/UserDefaults.h"
+#include "Shortcuts/GlobalShortcuts.h"
+#include "Shortcuts/ShortcutStoring.h"
+#include "Utilities/L10n.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+
+constexpr int trayPollMs = 250;
+
+QMessageBox* showNotice(const QString& title, const QString& message)
+{
+    auto* notice = new QMessageBox;
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setIcon(QMessageBox::Information);
+    notice->setWindowTitle(title);
+    notice->setText(title);
+    notice->setInformativeText(message);
+    notice->setWindowModality(Qt::NonModal);
+    return notice;
+}
+
+}  // namespace
+
+StartupNotices::StartupNotices(UserDefaults& defaults, GlobalShortcuts& shortcuts, QObject* parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_shortcuts(shortcuts)
+{
+    showTakenShortcuts();
+    checkTray(0);
+}
+
+StartupNotices::~StartupNotices()
+{
+    delete m_takenNotice;
+    delete m_noTrayNotice;
+}
+
+void StartupNotices::showTakenShortcuts()
+{
+    QList<TakenShortcutNotice::Taken> taken;
+    for (const GlobalShortcutName name : GlobalShortcutNames::all()) {
+        const std::optional<QKeySequence> keys = m_shortcuts.store().shortcut(name);
+        if (keys && m_shortcuts.state(name) == GlobalShortcuts::State::heldByAnotherProgram)
+            taken.push_back({name, *keys});
+    }
+    TakenShortcutNotice notice(m_defaults);
+    taken = notice.unannounced(taken);
+    if (taken.isEmpty())
+        return;
+    m_takenNotice = showNotice(TakenShortcutNotice::title(),
+                               TakenShortcutNotice::message(taken, UserDefaults::standardFilePath()));
+    m_takenNotice->setEscapeButton(m_takenNotice->addButton(L10n::tr("OK"), QMessageBox::AcceptRole));
+    m_takenNotice->show();
+    notice.markShown(taken);
+}
+
+void StartupNotices::checkTray(int waitedMs)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    if (waitedMs < trayWaitMs) {
+        // A session's panel may come up after the applications it starts.
+        QTimer::singleShot(trayPollMs, this, [this, waitedMs] { checkTray(waitedMs + trayPollMs); });
+        return;
+    }
+    qCWarning(lcApp) << "No system tray on this desktop: the tray icon and its menu are not shown";
+    m_noTrayNotice = showNotice(NoTrayNotice::title(),
+                                NoTrayNotice::message(m_shortcuts.displayText(GlobalShortcutName::captureFullScreen),
+                                                      m_shortcuts.displayText(GlobalShortcutName::captureArea)));
+    // A notice without an escape button refuses to close, and so would hold up any quit.
+    m_noTrayNotice->setEscapeButton(m_noTrayNotice->addButton(L10n::tr("OK"), QMessageBox::AcceptRole));
+    QPushButton* quit = m_noTrayNotice->addButton(L10n::tr("Quit Vellumix"), QMessageBox::DestructiveRole);
+    connect(quit, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    m_noTrayNotice->show();
+}

@@ -1,0 +1,118 @@
+// A desktop whose own screenshot tool holds Print before the application starts: the person is told once which
+// key does nothing and how to free or change it, and the tray menu marks the key as taken.
+#include "support/AppProcess.h"
+#include "support/OverlayX11Session.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+
+namespace {
+
+const QString noticeTitle = QStringLiteral("Shortcut Used by Another Program");
+constexpr xcb_keysym_t printKeysym = 0xff61;
+
+// Another X client that grabs Print (without modifiers) on the root window for as long as it lives.
+class PrintKeyHolder
+{
+public:
+    PrintKeyHolder()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, printKeysym);
+        for (xcb_keycode_t* code = codes; code && *code != XCB_NO_SYMBOL; ++code) {
+            xcb_generic_error_t* error = xcb_request_check(
+                m_connection, xcb_grab_key_checked(m_connection, 1, screen->root, 0, *code, XCB_GRAB_MODE_ASYNC,
+                                                   XCB_GRAB_MODE_ASYNC));
+            m_holds = m_holds || !error;
+            std::free(error);
+        }
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+    }
+    ~PrintKeyHolder() { xcb_disconnect(m_connection); }
+
+    bool holds() const { return m_holds; }
+
+private:
+    xcb_connection_t* m_connection;
+    bool m_holds = false;
+};
+
+// The text a person reads in the tray menu, opened and then closed again.
+QString trayMenuText(AppProcess& app)
+{
+    if (!app.openTrayMenu())
+        return {};
+    Desktop::pause(300);
+    OverlayX11Session::saveScreenshot(QStringLiteral("taken-shortcut-menu"));
+    const QList<X11Window> menus = app.windows([](const X11Window& w) { return w.overrideRedirect && w.parentIsRoot; });
+    QString text;  // read once the menu is drawn
+    Desktop::waitUntil([&] {
+        if (!menus.isEmpty())
+            text = Desktop::readText(Desktop::screenshot().copy(menus.first().geometry)).simplified();
+        return text.contains(QStringLiteral("Quit"));
+    });
+    Desktop::key(QStringLiteral("Escape"));
+    return text;
+}
+
+QStringList announcedInSettings(const AppProcess& app)
+{
+    QFile file(app.settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList entries;
+    for (const QJsonValue& entry :
+         QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("takenShortcutsNoticeShown")).toArray())
+        entries << entry.toString();
+    return entries;
+}
+
+TEST(TakenShortcutX11Test, AKeyAnotherProgramHoldsIsNamedOnceAndMarkedInTheTrayMenu)
+{
+    PrintKeyHolder desktopTool;
+    ASSERT_TRUE(desktopTool.holds());
+    auto home = std::make_shared<QTemporaryDir>();
+    {
+        AppProcess app(home);
+        ASSERT_TRUE(app.start()) << app.log().toStdString();
+        const std::optional<X11Window> notice = app.waitForWindowTitled(noticeTitle);
+        ASSERT_TRUE(notice) << app.log().toStdString();
+        OverlayX11Session::saveScreenshot(QStringLiteral("taken-shortcut-notice"));
+        QString text;  // read once the window is drawn
+        Desktop::waitUntil([&] {
+            text = Desktop::readText(Desktop::screenshot().copy(notice->geometry)).simplified();
+            return text.contains(QStringLiteral("Vellumix"));
+        });
+        for (const char* words : {"already uses Print", "Capture Full", "keyboard shortcut settings", "app.vellumix",
+                                  "captureFullScreen"})
+            EXPECT_TRUE(text.contains(QLatin1String(words))) << words << "\n" << text.toStdString();
+        EXPECT_EQ(announcedInSettings(app), QStringList{QStringLiteral("captureFullScreen=Print")});
+
+        const QString menu = trayMenuText(app);
+        EXPECT_TRUE(menu.contains(QStringLiteral("Print (taken)"))) << menu.toStdString();
+        EXPECT_TRUE(menu.contains(QStringLiteral("Shift+Print"))) << menu.toStdString();
+        EXPECT_FALSE(menu.contains(QStringLiteral("Shift+Print (taken)"))) << menu.toStdString();
+        ASSERT_TRUE(app.quitThroughTray());
+    }
+
+    // The next launch, with the key still held: no notice again, the menu still says so.
+    AppProcess again(home);
+    ASSERT_TRUE(again.start()) << again.log().toStdString();
+    EXPECT_TRUE(again.waitForLog(QStringLiteral("already taken by another program")));
+    EXPECT_FALSE(again.waitForWindowTitled(noticeTitle, 4000)) << "the notice is shown once";
+    const QString menu = trayMenuText(again);
+    EXPECT_TRUE(menu.contains(QStringLiteral("Print (taken)"))) << menu.toStdString();
+}
+
+}  // namespace
