@@ -210,10 +210,11 @@ QCoro::Task<> DisplayStream::startCapture()
                 if (cursorReader) {
                     if (const std::optional<CursorImage> cursor = cursorReader->current()) {
                         const double scaleX = double(outputSize.width()) / std::max(1, source.width());
-                        QImage withCursor = image.convertToFormat(QImage::Format_RGB32);
+                        // The frame is this loop's own copy by now: the pointer is drawn into it in place.
+                        if (image.format() != QImage::Format_RGB32)
+                            image = image.convertToFormat(QImage::Format_RGB32);
                         if (scaleX == 1.0)
-                            cursor->drawOver(withCursor, source.topLeft());
-                        image = withCursor;
+                            cursor->drawOver(image, source.topLeft());
                     }
                 }
                 StreamFrame frame;
