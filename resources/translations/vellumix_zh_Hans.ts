@@ -935,5 +935,77 @@
         <source>%1 (taken)</source>
         <translation>%1（已占用）</translation>
     </message>
+    <message>
+        <source>The movie file could not be written: %1</source>
+        <translation>无法写入影片文件：%1</translation>
+    </message>
+    <message>
+        <source>Recording coordinator can only be started once.</source>
+        <translation>录制协调器只能启动一次。</translation>
+    </message>
+    <message>
+        <source>Failed to capture a poster frame.</source>
+        <translation>无法获取封面画面。</translation>
+    </message>
+    <message>
+        <source>No microphone device available.</source>
+        <translation>没有可用的麦克风设备。</translation>
+    </message>
+    <message>
+        <source>Unable to add microphone input.</source>
+        <translation>无法添加麦克风输入。</translation>
+    </message>
+    <message>
+        <source>Unable to add microphone output.</source>
+        <translation>无法添加麦克风输出。</translation>
+    </message>
+    <message>
+        <source>Recording destination already exists.</source>
+        <translation>录制目标文件已存在。</translation>
+    </message>
+    <message>
+        <source>Unable to add video writer input.</source>
+        <translation>无法添加视频写入输入。</translation>
+    </message>
+    <message>
+        <source>Unable to add audio writer input.</source>
+        <translation>无法添加音频写入输入。</translation>
+    </message>
+    <message>
+        <source>Recording was cancelled.</source>
+        <translation>录制已取消。</translation>
+    </message>
+    <message>
+        <source>Recording did not produce any frames.</source>
+        <translation>录制未产生任何画面。</translation>
+    </message>
+    <message>
+        <source>Writer released unexpectedly.</source>
+        <translation>写入器意外释放。</translation>
+    </message>
+    <message>
+        <source>Recording session can only be run once.</source>
+        <translation>录制会话只能运行一次。</translation>
+    </message>
+    <message>
+        <source>Recording failed: %1</source>
+        <translation>录制失败：%1</translation>
+    </message>
+    <message>
+        <source>Cannot locate a save destination for the recording.</source>
+        <translation>找不到录制内容的保存位置。</translation>
+    </message>
+    <message>
+        <source>No display found for screen recording.</source>
+        <translation>找不到可供录屏的显示器。</translation>
+    </message>
+    <message>
+        <source>Screen recording permission denied.</source>
+        <translation>屏幕录制权限被拒绝。</translation>
+    </message>
+    <message>
+        <source>Screen recording is not available in this desktop session.</source>
+        <translation>此桌面会话不支持屏幕录制。</translation>
+    </message>
 </context>
 </TS>

@@ -49,7 +49,18 @@ QRect sourceRectInRoot(const ContentFilter& filter, const StreamConfiguration& c
     const int top = int(std::floor(source.minY() * scale));
     const int right = int(std::ceil(source.maxX() * scale));
     const int bottom = int(std::ceil(source.maxY() * scale));
-    return QRect(whole.x() + left, whole.y() + top, right - left, bottom - top).intersected(whole);
+    QRect rect = QRect(whole.x() + left, whole.y() + top, right - left, bottom - top).intersected(whole);
+    // A recording's even size may be one pixel longer than the area: grab that pixel too, from the side that
+    // still lies on the display.
+    const auto grow = [](int start, int length, int wanted, int wholeStart, int wholeLength) {
+        if (wanted != length + 1 || wanted > wholeLength)
+            return std::make_pair(start, length);
+        return std::make_pair(start + wanted <= wholeStart + wholeLength ? start : start - 1, wanted);
+    };
+    const auto [x, width] = grow(rect.x(), rect.width(), configuration.width, whole.x(), whole.width());
+    const auto [y, height] = grow(rect.y(), rect.height(), configuration.height, whole.y(), whole.height());
+    rect.setRect(x, y, width, height);
+    return rect;
 }
 
 // The grabbed pixels at the output size: the even sizes of recordings differ by a pixel at most and are cut,
@@ -199,10 +210,11 @@ QCoro::Task<> DisplayStream::startCapture()
                 if (cursorReader) {
                     if (const std::optional<CursorImage> cursor = cursorReader->current()) {
                         const double scaleX = double(outputSize.width()) / std::max(1, source.width());
-                        QImage withCursor = image.convertToFormat(QImage::Format_RGB32);
+                        // The frame is this loop's own copy by now: the pointer is drawn into it in place.
+                        if (image.format() != QImage::Format_RGB32)
+                            image = image.convertToFormat(QImage::Format_RGB32);
                         if (scaleX == 1.0)
-                            cursor->drawOver(withCursor, source.topLeft());
-                        image = withCursor;
+                            cursor->drawOver(image, source.topLeft());
                     }
                 }
                 StreamFrame frame;

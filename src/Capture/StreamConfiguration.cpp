@@ -1,6 +1,7 @@
 #include "Capture/StreamConfiguration.h"
 
 #include "Capture/ContentFilter.h"
+#include "Capture/Recording/RecordingVideoGeometry.h"
 
 #include <cmath>
 
@@ -19,8 +20,8 @@ int pixels(double points, double scale)
 
 int evenPixels(double points, double scale)
 {
-    const int value = pixels(points, scale);
-    return std::max(2, value - value % 2);
+    const double value = points * scale;
+    return std::isfinite(value) && value < 1e9 ? int(RecordingVideoGeometry::evenPixelLength(value)) : 2;
 }
 
 std::optional<double> interval(double frameRate)

@@ -25,9 +25,9 @@ struct StreamConfiguration {
     // The region stream of scrolling capture: `region` in the display's top-left points, pixels at the
     // filter's scale (at least 1), one frame per 1/frameRate, no cursor, best resolution, BGRA, depth 6.
     static StreamConfiguration scrollingRegion(const ContentFilter& filter, const Rect& region, double frameRate);
-    // The recorded area of screen recording: `area` in the display's top-left points, even pixel lengths at
-    // the screen's backing scale (at least 1), one frame per 1/frameRate, cursor as asked, best resolution,
-    // BGRA, depth 8.
+    // The recorded area of screen recording: `area` in the display's top-left points, even pixel lengths
+    // (RecordingVideoGeometry) at the screen's backing scale (at least 1), one frame per 1/frameRate, cursor as
+    // asked, best resolution, BGRA, depth 8.
     static StreamConfiguration recordingArea(
         const Rect& area, double backingScaleFactor, double frameRate, bool showsCursor);
 

@@ -109,6 +109,33 @@ TEST_F(DisplayStreamX11Test, HeldFramesFillTheQueueDepth)
     ASSERT_TRUE(m_output.waitForFrames(1));
 }
 
+TEST_F(DisplayStreamX11Test, RecordingsOfAnOddSizeGrabOnePixelMoreInsteadOfScaling)
+{
+    X11PatternWindow cover({m_screens.front().nativeGeometry, true, "vx-cover", "VxCover", "Cover"});
+    ASSERT_TRUE(cover.waitUntilShown());
+    const QRect screen = m_screens.front().nativeGeometry;
+    // In the middle the extra column and row come from the right and below; at the corner, from the left and above.
+    const std::vector<std::pair<Rect, QRect>> cases {
+        {Rect(40, 30, 101, 81), QRect(40, 30, 102, 82)},
+        {Rect(screen.width() - 101, screen.height() - 81, 101, 81), QRect(screen.width() - 102, screen.height() - 82, 102, 82)},
+    };
+    for (const auto& [area, grabbed] : cases) {
+        auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, m_screens.front(), &m_output,
+            m_queue, CaptureError::noDisplay(), [area](const ContentFilter&) {
+                return StreamConfiguration::recordingArea(area, 1, 30, false);
+            }));
+        ASSERT_TRUE(m_output.waitForFrames(1));
+        stream->stopCapture();
+        const StreamFrame frame = m_output.take().front();
+        EXPECT_EQ(frame.image.size(), QSize(102, 82));
+        EXPECT_EQ(frame.image, cover.pattern().copy(grabbed)) << grabbed.x() << "," << grabbed.y();
+        m_queue->sync([] {});
+        m_output.take();
+        while (m_output.arrived.tryAcquire()) {
+        }
+    }
+}
+
 TEST_F(DisplayStreamX11Test, CursorIsDrawnOnlyWhenAsked)
 {
     X11PatternWindow cover({m_screens.front().nativeGeometry, true, "vx-cover", "VxCover", "Cover"});

@@ -166,8 +166,8 @@ TEST(StreamConfigurationTest, ScrollingAndRecordingShapes)
     EXPECT_DOUBLE_EQ(*scrolling.minimumFrameInterval, 1.0 / 30);
 
     const StreamConfiguration recording = StreamConfiguration::recordingArea({0, 0, 301, 201}, 0.5, 60, true);
-    EXPECT_EQ(recording.width, 300);
-    EXPECT_EQ(recording.height, 200);
+    EXPECT_EQ(recording.width, 302);
+    EXPECT_EQ(recording.height, 202);
     EXPECT_TRUE(recording.showsCursor);
     EXPECT_EQ(recording.queueDepth, 8);
     EXPECT_EQ(recording.captureResolution, StreamConfiguration::CaptureResolution::best);

@@ -18,8 +18,8 @@ namespace {
 using namespace ScrollingPageFixtures;
 using State = ScrollingCaptureSession::LifecycleState;
 
-constexpr int rowsPerLine = 5;
-constexpr int frameHeight = 240;
+constexpr int sessionRowsPerLine = 5;
+constexpr int sessionFrameHeight = 240;
 
 // What the session showed, as a person would see it.
 struct ChromeLog
@@ -73,9 +73,9 @@ class ScrollingCaptureSessionTest : public ::testing::Test
 protected:
     VirtualTime time;
     const Screens noScreens{nullptr};
-    CaptureSelection selection{makeScreen(), Rect{100, 1080 - 100 - frameHeight, 320, frameHeight}};
-    QImage page = textPage(320, frameHeight + 15 * 120, 61);
-    std::shared_ptr<FakeScrollingFrameSource> source = std::make_shared<FakeScrollingFrameSource>(page, frameHeight);
+    CaptureSelection selection{makeScreen(), Rect{100, 1080 - 100 - sessionFrameHeight, 320, sessionFrameHeight}};
+    QImage page = textPage(320, sessionFrameHeight + 15 * 120, 61);
+    std::shared_ptr<FakeScrollingFrameSource> source = std::make_shared<FakeScrollingFrameSource>(page, sessionFrameHeight);
     ChromeLog chrome;
     bool pointerInRegion = true;
     bool autoScrollPermitted = true;
@@ -107,7 +107,7 @@ protected:
         session->isCursorInRegion = [this] { return pointerInRegion; };
         session->runOptions.now = time.clock();
         session->runOptions.isAutoScrollPermitted = [this] { return autoScrollPermitted; };
-        session->runOptions.postScroll = [this](qint32 lines) { source->wheel(lines, rowsPerLine); };
+        session->runOptions.postScroll = [this](qint32 lines) { source->wheel(lines, sessionRowsPerLine); };
         return session;
     }
 
@@ -172,7 +172,7 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollThenDoneGivesTheWholePage)
     const QString reachedEnd = QStringLiteral("Reached the end — click Done to save.");
     ASSERT_TRUE(waitFor([&] { return chrome.hint == reachedEnd; }));
     EXPECT_FALSE(chrome.autoScrollActive);
-    EXPECT_EQ(source->offset(), page.height() - frameHeight);
+    EXPECT_EQ(source->offset(), page.height() - sessionFrameHeight);
     // The preview of the whole page follows its interval after the last step.
     const int wholePagePreviewWidth = qRound(320.0 * 756 / page.height());
     ASSERT_TRUE(waitFor([&] { return chrome.previews.back().width() == wholePagePreviewWidth; }));
@@ -218,7 +218,7 @@ TEST_F(ScrollingCaptureSessionTest, ScrollingByHandKeepsEveryRowUpToTheLastShort
     chrome.actions.done();
     const QImage image = finishedImage();
     QString difference;
-    EXPECT_TRUE(sameBytes(image, expectedStitch(page, end + frameHeight), &difference)) << difference.toStdString();
+    EXPECT_TRUE(sameBytes(image, expectedStitch(page, end + sessionFrameHeight), &difference)) << difference.toStdString();
     EXPECT_TRUE(chrome.hintsShown.empty());
 }
 
@@ -227,7 +227,7 @@ TEST_F(ScrollingCaptureSessionTest, DoneBeforeAnyScrollingGivesTheFirstFrame)
     startCapturing();
     chrome.actions.done();
     QString difference;
-    EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, frameHeight), &difference)) << difference.toStdString();
+    EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, sessionFrameHeight), &difference)) << difference.toStdString();
 }
 
 TEST_F(ScrollingCaptureSessionTest, CancelLeavesNothingAndLaterPressesDoNothing)
@@ -330,7 +330,7 @@ TEST_F(ScrollingCaptureSessionTest, LostTrackHintAfterFiveMovingFramesThatCannot
     EXPECT_EQ(std::count(chrome.hintsShown.begin(), chrome.hintsShown.end(), lostTrack), 1);
     chrome.actions.done();
     QString difference;
-    EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, 40 + frameHeight), &difference))
+    EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, 40 + sessionFrameHeight), &difference))
         << difference.toStdString();
 }
 
@@ -347,7 +347,7 @@ TEST_F(ScrollingCaptureSessionTest, AStoppedStreamSaysSoAndDoneKeepsWhatWasStitc
     EXPECT_FALSE(chrome.autoScrollActive);
     chrome.actions.done();
     const QImage image = finishedImage();
-    EXPECT_GE(image.height(), 40 + frameHeight);
+    EXPECT_GE(image.height(), 40 + sessionFrameHeight);
     QString difference;
     EXPECT_TRUE(sameBytes(image, expectedStitch(page, image.height()), &difference)) << difference.toStdString();
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Utilities/Size.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The settings of every recording. The defaults are the values the application uses. Both providers may be
+// called from any thread.
+struct RecordingConfiguration {
+    double minimumSelectionDimension = 120;  // points
+    int frameRate = 30;
+    bool showsCursor = true;
+    bool dimsOutsideSelection = true;
+    bool defaultMicrophoneEnabled = false;
+    double chromePadding = 14;               // points
+    double selectionStrokeWidth = 2;         // points
+    Size recordingPanelSize {317, 68};       // points
+    double panelAnchorHeight = 68;           // points
+    // The folder of new recordings; throws RecordingError on failure. By default the user's Desktop.
+    std::function<QString()> recordingDirectoryProvider;
+    // The file name of a recording started at the given local time.
+    std::function<QString(const QDateTime&)> fileNameProvider;
+
+    RecordingConfiguration();
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Platform/AudioSampleBuffer.h"
+
+#include <functional>
+
+struct AVAudioFifo;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwrContext;
+
+// The AAC side of a movie: resamples whatever the microphone delivers to the track's rate and channels, keeps
+// the samples on the timeline their stamps give (silence fills a gap, an overlap is cut) and encodes frames of
+// the encoder's size. Packets come out in the codec's time base (1 / sample rate). Throws MediaError.
+class FFmpegAudioTrack
+{
+public:
+    using PacketSink = std::function<void(AVPacket*)>;
+
+    // Opens the native AAC encoder; `globalHeader` when the container keeps codec headers out of band.
+    FFmpegAudioTrack(int sampleRate, int channelCount, qint64 bitRate, bool globalHeader);
+    ~FFmpegAudioTrack();
+    FFmpegAudioTrack(const FFmpegAudioTrack&) = delete;
+    FFmpegAudioTrack& operator=(const FFmpegAudioTrack&) = delete;
+
+    AVCodecContext* codec() const { return m_codec; }
+    // `presentationTimeNanoseconds` counts from the movie's start; samples before it are cut.
+    void write(const AudioSampleBuffer& buffer, qint64 presentationTimeNanoseconds, const PacketSink& sink);
+    // Encodes what is left, then drains the encoder.
+    void finish(const PacketSink& sink);
+
+private:
+    void prepareResampler(int inputRate, int inputChannels);
+    void appendSilence(qint64 frames);
+    void encodeAvailable(bool all, const PacketSink& sink);
+    void sendFrame(AVFrame* frame, const PacketSink& sink);
+
+    AVCodecContext* m_codec = nullptr;
+    SwrContext* m_resampler = nullptr;
+    int m_resamplerRate = 0;
+    int m_resamplerChannels = 0;
+    AVAudioFifo* m_fifo = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    qint64 m_queuedUntil = 0;   // track samples handed to the fifo so far
+    qint64 m_encodedUntil = 0;  // track samples sent to the encoder so far
+};

@@ -1,0 +1,3 @@
+#include "Platform/MediaServices.h"
+
+MediaServices::~MediaServices() = default;

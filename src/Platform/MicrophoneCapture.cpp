@@ -1,0 +1,3 @@
+#include "Platform/MicrophoneCapture.h"
+
+MicrophoneCapture::~MicrophoneCapture() = default;

@@ -1,0 +1,3 @@
+#include "Platform/MovieEncoder.h"
+
+MovieEncoder::~MovieEncoder() = default;

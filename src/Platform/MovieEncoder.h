@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Platform/AudioSampleBuffer.h"
+
+#include <QImage>
+#include <QString>
+
+// What a new movie holds: an H.264 track of `width` x `height` at the average bit rate and, when asked, one AAC
+// track. Sizes are whole and even.
+struct MovieEncoderSettings {
+    QString path;
+    int width = 2;
+    int height = 2;
+    int frameRate = 30;
+    qint64 videoBitRate = 4000000;
+    bool includesAudio = false;
+    int audioSampleRate = 44100;
+    int audioChannelCount = 1;
+    qint64 audioBitRate = 128000;
+};
+
+// Encodes one QuickTime movie in real time. The file is created by the first video frame, never over an existing
+// one, and written as fragments of about a second: whatever reached the disk plays, also when the process dies
+// before finish(). Times are nanoseconds from the movie's start. Used by one thread at a time; every failure is
+// thrown as a MediaError, after which the encoder takes nothing more and the file keeps what was written.
+class MovieEncoder
+{
+public:
+    virtual ~MovieEncoder();
+
+    // A frame of Format_RGB32 or ARGB32 pixels at the settings' size. A frame not later than the one before it
+    // is skipped.
+    virtual void writeVideoFrame(const QImage& frame, qint64 presentationTimeNanoseconds) = 0;
+    // Sound in any rate and channel count, resampled to the track's; ignored before the first video frame and
+    // without an audio track. Gaps are filled with silence, overlaps cut, so the track keeps the stamps' time.
+    virtual void writeAudio(const AudioSampleBuffer& buffer, qint64 presentationTimeNanoseconds) = 0;
+    // Whether the movie file exists (a video frame was written).
+    virtual bool hasStarted() const = 0;
+    // Drains the encoders and completes the file.
+    virtual void finish() = 0;
+    // Stops without completing: the file keeps the fragments already written. Never throws.
+    virtual void abandon() = 0;
+};

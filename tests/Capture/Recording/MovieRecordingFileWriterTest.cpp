@@ -1,0 +1,333 @@
+#include "Capture/Recording/MovieRecordingFileWriter.h"
+#include "Capture/Recording/RecordingError.h"
+#include "Platform/MediaModule.h"
+#include "Utilities/WaitForTask.h"
+#include "support/MovieProbe.h"
+
+#include <QColor>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <iostream>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr qint64 secondNs = 1000000000;
+// Capture timestamps are steady-clock readings; any origin will do.
+constexpr qint64 clockOrigin = 5000 * secondNs;
+
+MediaModule& writerTestMedia()
+{
+    static MediaModule media;
+    return media;
+}
+
+QImage solidFrame(const QSize& size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Noise compresses badly, so a movie of it grows quickly.
+QImage noiseFrame(const QSize& size, int seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 state = quint32(seed) * 2654435761u + 1;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = 0xff000000u | (state >> 8);
+        }
+    }
+    return image;
+}
+
+// 20 ms of a 440 Hz tone starting at `startNs` (the phase follows the stamp, as a live source's would).
+AudioSampleBuffer toneBuffer(qint64 startNs)
+{
+    AudioSampleBuffer buffer;
+    buffer.sampleRate = 44100;
+    buffer.channelCount = 1;
+    buffer.presentationTimeNanoseconds = startNs;
+    const double start = double(startNs - clockOrigin) / 1e9;
+    for (int i = 0; i < 882; ++i)
+        buffer.samples.push_back(float(0.5 * std::sin(2 * M_PI * 440 * (start + i / 44100.0))));
+    return buffer;
+}
+
+// Waits until the writer has taken `frames` frames, so that a test never outruns the encoder.
+bool waitUntilWritten(const MovieRecordingFileWriter& writer, qint64 frames)
+{
+    QDeadlineTimer deadline(60000);
+    while (writer.writtenVideoFrames() < frames) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+// Frames of `colours[i]` during second i at 30 fps with sound from half a second before the first frame, each
+// frame given once the one before it was written. Returns the number of frames.
+int writeColouredSeconds(MovieRecordingFileWriter& writer, const QSize& size, const std::vector<QColor>& colours)
+{
+    const int frames = int(colours.size()) * 30;
+    qint64 nextAudio = clockOrigin - secondNs / 2;
+    for (int i = 0; i < frames; ++i) {
+        const qint64 t = clockOrigin + qint64(i) * secondNs / 30;
+        for (; nextAudio <= t; nextAudio += secondNs / 50)
+            writer.appendAudioSampleBuffer(toneBuffer(nextAudio));
+        writer.appendVideoSampleBuffer({solidFrame(size, colours[std::size_t(i / 30)]), t});
+        if (!waitUntilWritten(writer, i + 1))
+            return -1;
+    }
+    return frames;
+}
+
+bool closeTo(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+}
+
+class MovieRecordingFileWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!MovieProbe::isInstalled())
+            GTEST_SKIP() << "ffmpeg and ffprobe are needed to read movies back (Debian package ffmpeg)";
+        ASSERT_TRUE(m_folder.isValid());
+    }
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    QTemporaryDir m_folder;
+};
+
+}  // namespace
+
+TEST_F(MovieRecordingFileWriterTest, WritesOneH264AndOneAacTrackFromTheFirstFrame)
+{
+    const QString movie = path("Recording with sound.mov");
+    MovieRecordingFileWriter writer(writerTestMedia(), movie, QSize(320, 240), 30, true);
+    const int frames = writeColouredSeconds(writer, QSize(320, 240), {Qt::red, Qt::green, Qt::blue});
+    ASSERT_EQ(frames, 90);
+    const RecordingFileWriteSummary summary = waitForTask(writer.finishWriting());
+    EXPECT_EQ(summary.filePath, movie);
+    EXPECT_NEAR(summary.duration, 89.0 / 30, 0.001);  // first to last frame
+    EXPECT_TRUE(summary.hadAudioTrack);
+    EXPECT_EQ(writer.droppedVideoFrames(), 0);
+
+    const QJsonObject description = MovieProbe::describe(movie);
+    ASSERT_EQ(description.value("streams").toArray().size(), 2);
+    const QJsonObject video = MovieProbe::stream(description, "video");
+    EXPECT_EQ(video.value("codec_name").toString(), "h264");
+    EXPECT_EQ(video.value("width").toInt(), 320);
+    EXPECT_EQ(video.value("height").toInt(), 240);
+    EXPECT_EQ(video.value("pix_fmt").toString(), "yuv420p");
+    const QJsonObject audio = MovieProbe::stream(description, "audio");
+    EXPECT_EQ(audio.value("codec_name").toString(), "aac");
+    EXPECT_EQ(audio.value("sample_rate").toString(), "44100");
+    EXPECT_EQ(audio.value("channels").toInt(), 1);
+    // Encoded for 128 kb/s; a pure tone needs somewhat less.
+    EXPECT_NEAR(audio.value("bit_rate").toString().toDouble(), 116000, 20000);
+    EXPECT_EQ(description.value("format").toObject().value("format_name").toString(), "mov,mp4,m4a,3gp,3g2,mj2");
+    EXPECT_NEAR(description.value("format").toObject().value("duration").toString().toDouble(), 3.0, 0.1);
+    // The encoder ran at the clamped average bit rate (its settings travel in the stream).
+    const QByteArray bytes = [&] {
+        QFile file(movie);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    EXPECT_TRUE(bytes.contains("rc=abr")) << "x264 not at an average bit rate";
+    EXPECT_TRUE(bytes.contains("bitrate=4000 ")) << "x264 not at 4,000 kb/s";
+
+    EXPECT_DOUBLE_EQ(MovieProbe::firstVideoTime(movie), 0.0);
+    EXPECT_EQ(MovieProbe::decodedVideoFrames(movie), 90);
+    const std::vector<std::pair<double, QColor>> expected {{0.5, Qt::red}, {1.5, Qt::green}, {2.5, Qt::blue}};
+    for (const auto& [seconds, colour] : expected) {
+        const QImage frame = MovieProbe::frameAt(movie, seconds);
+        ASSERT_FALSE(frame.isNull()) << seconds;
+        EXPECT_TRUE(closeTo(frame.pixelColor(160, 120), colour)) << seconds << " s: " << frame.pixelColor(160, 120).name().toStdString();
+    }
+    // The sound before the first frame was dropped: the track is as long as the video, and it is the tone.
+    const std::vector<float> samples = MovieProbe::audioSamples(movie);
+    EXPECT_NEAR(double(samples.size()) / 44100, 3.0, 0.1);
+    EXPECT_NEAR(MovieProbe::toneFrequency({samples.begin() + 22050, samples.begin() + 110250}, 44100), 440, 5);
+    EXPECT_NEAR(audio.value("start_time").toString().toDouble(), 0, 0.05);
+}
+
+TEST_F(MovieRecordingFileWriterTest, OneFrameAndNoSound)
+{
+    const QString movie = path("one.mov");
+    MovieRecordingFileWriter writer(writerTestMedia(), movie, QSize(64, 48), 30, true);
+    writer.appendVideoSampleBuffer({solidFrame(QSize(64, 48), Qt::yellow), clockOrigin});
+    const RecordingFileWriteSummary summary = waitForTask(writer.finishWriting());
+    EXPECT_EQ(summary.duration, 0);
+    EXPECT_FALSE(summary.hadAudioTrack);
+    EXPECT_EQ(MovieProbe::stream(MovieProbe::describe(movie), "video").value("codec_name").toString(), "h264");
+    EXPECT_EQ(writerTestMedia().firstVideoFrame(movie).size(), QSize(64, 48));
+}
+
+TEST_F(MovieRecordingFileWriterTest, NoFramesCancelAndExistingFiles)
+{
+    // Finishing without a frame fails and leaves no file.
+    const QString empty = path("empty.mov");
+    {
+        MovieRecordingFileWriter writer(writerTestMedia(), empty, QSize(64, 48), 30, false);
+        writer.appendAudioSampleBuffer(toneBuffer(clockOrigin));
+        try {
+            waitForTask(writer.finishWriting());
+            ADD_FAILURE() << "finished without frames";
+        } catch (const RecordingError& error) {
+            EXPECT_EQ(error, RecordingError::recordingFailed(RecordingError::noFrames));
+        }
+        writer.cancelWriting();
+    }
+    EXPECT_FALSE(QFile::exists(empty));
+
+    // Cancelling deletes the file; a second cancel does nothing; finishing afterwards fails.
+    const QString cancelled = path("cancelled.mov");
+    MovieRecordingFileWriter writer(writerTestMedia(), cancelled, QSize(64, 48), 30, false);
+    for (int i = 0; i < 40; ++i) {
+        writer.appendVideoSampleBuffer({solidFrame(QSize(64, 48), Qt::cyan), clockOrigin + i * secondNs / 30});
+        ASSERT_TRUE(waitUntilWritten(writer, i + 1));
+    }
+    EXPECT_TRUE(QFile::exists(cancelled));
+    writer.cancelWriting();
+    EXPECT_FALSE(QFile::exists(cancelled));
+    writer.cancelWriting();
+    EXPECT_THROW(waitForTask(writer.finishWriting()), RecordingError);
+    EXPECT_FALSE(QFile::exists(cancelled));
+
+    // An existing file is never overwritten, also not by a cancel.
+    const QString existing = path("existing.mov");
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("somebody's movie");
+    }
+    try {
+        MovieRecordingFileWriter refused(writerTestMedia(), existing, QSize(64, 48), 30, false);
+        ADD_FAILURE() << "a writer was made over an existing file";
+    } catch (const RecordingError& error) {
+        EXPECT_EQ(error.errorDescription(), "Recording failed: Recording destination already exists.");
+    }
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "somebody's movie");
+}
+
+TEST_F(MovieRecordingFileWriterTest, FramesBeyondWhatTheEncoderTakesAreDroppedAndCounted)
+{
+    const QString movie = path("flood.mov");
+    MovieRecordingFileWriter writer(writerTestMedia(), movie, QSize(1280, 720), 30, false);
+    const QImage frame = noiseFrame(QSize(1280, 720), 1);
+    // Handed over all at once, far faster than any encoder takes 720p frames.
+    for (int i = 0; i < 200; ++i)
+        writer.appendVideoSampleBuffer({frame, clockOrigin + i * secondNs / 30});
+    waitForTask(writer.finishWriting());
+    EXPECT_EQ(writer.writtenVideoFrames() + writer.droppedVideoFrames(), 200);
+    EXPECT_GT(writer.droppedVideoFrames(), 0);
+    EXPECT_LE(writer.writtenVideoFrames(), 200 - writer.droppedVideoFrames());
+    EXPECT_EQ(MovieProbe::decodedVideoFrames(movie), writer.writtenVideoFrames());
+}
+
+// The writing half of the crash test: records until killed, after announcing that three seconds are written.
+TEST_F(MovieRecordingFileWriterTest, WritingUntilKilled)
+{
+    const QString target = qEnvironmentVariable("VX_RECORD_UNTIL_KILLED");
+    if (target.isEmpty())
+        GTEST_SKIP() << "runs as the child of KilledWhileWritingStillPlays";
+    MovieRecordingFileWriter writer(writerTestMedia(), target, QSize(320, 240), 30, true);
+    qint64 nextAudio = clockOrigin;
+    for (int i = 0;; ++i) {
+        const qint64 t = clockOrigin + qint64(i) * secondNs / 30;
+        for (; nextAudio <= t; nextAudio += secondNs / 50)
+            writer.appendAudioSampleBuffer(toneBuffer(nextAudio));
+        writer.appendVideoSampleBuffer({noiseFrame(QSize(320, 240), i), t});
+        ASSERT_TRUE(waitUntilWritten(writer, i + 1));
+        // By now the key frame at 3 s has left the encoder and closed the third second's fragment.
+        if (i == 130)
+            std::cout << "three seconds written" << std::endl;
+    }
+}
+
+TEST_F(MovieRecordingFileWriterTest, KilledWhileWritingStillPlays)
+{
+    const QString movie = path("killed.mov");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VX_RECORD_UNTIL_KILLED", movie);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MovieRecordingFileWriterTest.WritingUntilKilled"});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray output;
+    QDeadlineTimer deadline(120000);
+    while (!output.contains("three seconds written") && !deadline.hasExpired() && child.state() == QProcess::Running) {
+        child.waitForReadyRead(1000);
+        output += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(output.contains("three seconds written")) << output.toStdString();
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+
+    const QJsonObject description = MovieProbe::describe(movie);
+    EXPECT_EQ(MovieProbe::stream(description, "video").value("codec_name").toString(), "h264");
+    EXPECT_EQ(MovieProbe::stream(description, "audio").value("codec_name").toString(), "aac");
+    EXPECT_GE(description.value("format").toObject().value("duration").toString().toDouble(), 2.95);
+    EXPECT_GE(MovieProbe::decodedVideoFrames(movie), 90);
+    EXPECT_FALSE(MovieProbe::frameAt(movie, 2.5).isNull());
+}
+
+TEST_F(MovieRecordingFileWriterTest, AFailedWriteStopsAndKeepsWhatWasWritten)
+{
+    // A file size limit makes writes fail as a full disk would.
+    struct rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = previous;
+    limited.rlim_cur = 1200 * 1024;  // more than a second of the movie (4 Mb/s)
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    const QString movie = path("full.mov");
+    MovieRecordingFileWriter writer(writerTestMedia(), movie, QSize(320, 240), 30, false);
+    std::atomic<int> reported {0};
+    QString description;
+    writer.setOnError([&](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const RecordingError& failure) {
+            description = failure.errorDescription();
+        }
+        ++reported;
+    });
+    int i = 0;
+    for (; i < 3000 && reported == 0; ++i) {
+        writer.appendVideoSampleBuffer({noiseFrame(QSize(320, 240), i), clockOrigin + i * secondNs / 30});
+        QDeadlineTimer wait(60000);
+        while (writer.writtenVideoFrames() < i + 1 && reported == 0 && !wait.hasExpired())
+            QThread::usleep(200);
+    }
+    ASSERT_EQ(reported, 1);
+    EXPECT_TRUE(description.startsWith("Recording failed: The movie file could not be written: ")) << description.toStdString();
+    EXPECT_THROW(waitForTask(writer.finishWriting()), RecordingError);
+    writer.cancelWriting();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &previous), 0);
+
+    ASSERT_TRUE(QFile::exists(movie));
+    EXPECT_EQ(MovieProbe::stream(MovieProbe::describe(movie), "video").value("codec_name").toString(), "h264");
+    EXPECT_GE(MovieProbe::decodedVideoFrames(movie), 30);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+
+#include <vector>
+
+// Reads written movies back with the ffprobe and ffmpeg programs, as a player would: what tracks they have,
+// which picture shows at a time, and their sound. Tests skip themselves when the programs are not installed.
+namespace MovieProbe {
+
+bool isInstalled();
+// ffprobe's "streams" and "format" of the movie; empty when it cannot read it.
+QJsonObject describe(const QString& path);
+// The stream of that codec type ("video", "audio") in describe()'s answer.
+QJsonObject stream(const QJsonObject& description, const QString& codecType);
+// Presentation time of the first video packet, seconds.
+double firstVideoTime(const QString& path);
+// How many video frames decode.
+int decodedVideoFrames(const QString& path);
+// The picture shown at `seconds`, decoded (RGB888); null when there is none.
+QImage frameAt(const QString& path, double seconds);
+// The first audio track as 44.1 kHz mono float samples.
+std::vector<float> audioSamples(const QString& path);
+// The frequency of a steady tone, from its zero crossings.
+double toneFrequency(const std::vector<float>& samples, int sampleRate);
+double rootMeanSquare(const std::vector<float>& samples);
+
+}  // namespace MovieProbe
