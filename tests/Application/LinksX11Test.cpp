@@ -66,11 +66,13 @@ bool isFullScreen(const X11Window& window)
     return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
 }
 
-// A window titled `title` shows; Return takes its default button (OK), and it goes.
+// A window titled `title` shows; a click gives it the focus, Return takes its default button (OK), and it goes.
 bool dismiss(const AppProcess& app, const QString& title)
 {
-    if (!app.waitForWindowTitled(title))
+    const std::optional<X11Window> window = app.waitForWindowTitled(title);
+    if (!window)
         return false;
+    Desktop::click(window->geometry.center());
     Desktop::key(QStringLiteral("Return"));
     return Desktop::waitUntil([&] {
         const QList<X11Window> shown = app.windows();
@@ -165,6 +167,15 @@ TEST_F(LinksX11Test, ALinkThatIsNoCommandSaysUnsupportedURL)
     const QImage screen = Desktop::screenshot();
     screen.save(QDir(app.homePath()).filePath(QStringLiteral("unsupported-url.png")));
     EXPECT_TRUE(dismiss(app, unsupported));
+}
+
+// Until the settings window and screen recording are built, their links say so as the tray rows do.
+TEST_F(LinksX11Test, SettingsAndRecordingLinksSayTheyAreNotBuiltYet)
+{
+    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=history")));
+    EXPECT_TRUE(dismiss(app, QStringLiteral("Settings Not Available Yet"))) << app.log().toStdString();
+    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://record-screen")));
+    EXPECT_TRUE(dismiss(app, QStringLiteral("Screen Recording Not Available Yet"))) << app.log().toStdString();
 }
 
 // The desktop's way in: a browser runs xdg-open, which finds the application through its desktop entry's
