@@ -107,7 +107,37 @@ bool receiveLine(int fd, std::string& line, long long deadline)
     return false;
 }
 
-// "unix:path=/run/user/1000/bus,guid=..." or "unix:abstract=/tmp/dbus-x,guid=..." (several separated by ";").
+// The socket of one bus address: "unix:path=/run/user/1000/bus,guid=..." or "unix:abstract=/tmp/dbus-x,guid=...",
+// values percent-escaped. False for any other kind of address.
+bool socketOf(std::string_view address, std::string& path, bool& abstract)
+{
+    if (address.substr(0, 5) != "unix:")
+        return false;
+    path.clear();
+    std::string_view keys = address.substr(5);
+    while (!keys.empty()) {
+        const std::size_t comma = keys.find(',');
+        const std::string_view pair = keys.substr(0, comma);
+        keys = comma == std::string_view::npos ? std::string_view() : keys.substr(comma + 1);
+        const std::size_t equals = pair.find('=');
+        const std::string_view key = pair.substr(0, equals);
+        if (equals == std::string_view::npos || (key != "path" && key != "abstract"))
+            continue;
+        abstract = key == "abstract";
+        const std::string_view value = pair.substr(equals + 1);
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (value[i] == '%' && i + 2 < value.size()) {
+                path += char(std::strtol(std::string(value.substr(i + 1, 2)).c_str(), nullptr, 16));
+                i += 2;
+            } else {
+                path += value[i];
+            }
+        }
+    }
+    return !path.empty();
+}
+
+// The first address of $DBUS_SESSION_BUS_ADDRESS (";"-separated) that connects.
 int connectToSessionBus(long long deadline)
 {
     const char* addresses = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -118,37 +148,14 @@ int connectToSessionBus(long long deadline)
         const std::size_t end = rest.find(';');
         const std::string_view address = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (address.substr(0, 5) != "unix:")
-            continue;
         std::string path;
         bool abstract = false;
-        std::string_view keys = address.substr(5);
-        while (!keys.empty()) {
-            const std::size_t comma = keys.find(',');
-            const std::string_view pair = keys.substr(0, comma);
-            keys = comma == std::string_view::npos ? std::string_view() : keys.substr(comma + 1);
-            const std::size_t equals = pair.find('=');
-            if (equals == std::string_view::npos)
-                continue;
-            const std::string_view key = pair.substr(0, equals);
-            if (key != "path" && key != "abstract")
-                continue;
-            abstract = key == "abstract";
-            path.clear();
-            const std::string_view value = pair.substr(equals + 1);
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                if (value[i] == '%' && i + 2 < value.size()) {
-                    path += char(std::strtol(std::string(value.substr(i + 1, 2)).c_str(), nullptr, 16));
-                    i += 2;
-                } else {
-                    path += value[i];
-                }
-            }
-        }
+        if (!socketOf(address, path, abstract))
+            continue;
         sockaddr_un socketAddress {};
         socketAddress.sun_family = AF_UNIX;
         const std::size_t offset = abstract ? 1 : 0;
-        if (path.empty() || path.size() + offset >= sizeof socketAddress.sun_path)
+        if (path.size() + offset >= sizeof socketAddress.sun_path)
             continue;
         std::memcpy(socketAddress.sun_path + offset, path.data(), path.size());
         const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));

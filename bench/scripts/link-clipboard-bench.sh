@@ -4,7 +4,7 @@
 # Usage: bench/scripts/link-clipboard-bench.sh [build-dir] [benchmark flags...]
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$here/build}
+build=$(cd "${1:-$here/build}" && pwd)
 shift || true
 export VELLUMIX="$build/bin/vellumix"
 "$here/tests/support/run-in-x-session.sh" "$build/bench/LinkClipboardBench" "$@"
