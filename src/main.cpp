@@ -1,4 +1,5 @@
 #include "BuildVersion.h"
+#include "SessionBusLinkForwarder.h"
 
 #include <dlfcn.h>
 
@@ -7,9 +8,9 @@
 #include <cstring>
 
 // `vellumix` itself links no Qt and none of the program's libraries: `vellumix version`, which scripts and agents
-// run often, is answered here in a millisecond. Other commands load the command-line library, which has no
-// widgets; the application library is loaded only when that one finds no command word. Both are found through
-// this executable's run path and run in this process.
+// run often, is answered here in a millisecond, and so is a link handed to the running instance. Other commands
+// load the command-line library, which has no widgets; the application library is loaded only when that one finds
+// no command word. Both are found through this executable's run path and run in this process.
 namespace {
 
 const char* orUnknown(const char* value)
@@ -35,6 +36,11 @@ int main(int argc, char** argv)
         std::printf("vellumix %s (%s)\n", orUnknown(VELLUMIX_VERSION), orUnknown(VELLUMIX_BUILD));
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    // A link from a browser or a script goes straight to the running instance; without one, the application
+    // starts below and carries it out itself.
+    if (argc == 2 && SessionBusLinkForwarder::isOwnLink(argv[1])
+        && SessionBusLinkForwarder::forward(argv[1]) == SessionBusLinkForwarder::Outcome::delivered)
+        return 0;
     using CommandMain = int (*)(int, char**, bool*);
     const auto commandMain = reinterpret_cast<CommandMain>(entryPoint("libvx_commands.so", "vellumixCommandMain"));
     if (!commandMain)

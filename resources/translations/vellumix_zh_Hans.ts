@@ -1007,5 +1007,153 @@
         <source>Screen recording is not available in this desktop session.</source>
         <translation>此桌面会话不支持屏幕录制。</translation>
     </message>
+    <message>
+        <source>capture a screen area and %1</source>
+        <translation>截取屏幕的一个区域并%1</translation>
+    </message>
+    <message>
+        <source>capture the previous area and %1</source>
+        <translation>截取上次的区域并%1</translation>
+    </message>
+    <message>
+        <source>capture the full screen and %1</source>
+        <translation>截取整个屏幕并%1</translation>
+    </message>
+    <message>
+        <source>capture a window and %1</source>
+        <translation>截取一个窗口并%1</translation>
+    </message>
+    <message>
+        <source>capture the screen after a countdown and %1</source>
+        <translation>倒计时后截取屏幕并%1</translation>
+    </message>
+    <message>
+        <source>start a scrolling capture</source>
+        <translation>开始滚动截图</translation>
+    </message>
+    <message>
+        <source>open a local file and pin it to the screen</source>
+        <translation>打开一个本地文件并把它钉在屏幕上</translation>
+    </message>
+    <message>
+        <source>read text from a local file</source>
+        <translation>识别一个本地文件中的文字</translation>
+    </message>
+    <message>
+        <source>capture text from the screen</source>
+        <translation>识别屏幕上的文字</translation>
+    </message>
+    <message>
+        <source>open a local file for annotation</source>
+        <translation>打开一个本地文件进行标注</translation>
+    </message>
+    <message>
+        <source>hide or show your desktop icons (this changes a setting of your desktop)</source>
+        <translation>隐藏或显示桌面图标（这会更改桌面环境的一项设置）</translation>
+    </message>
+    <message>
+        <source>open a local file in Quick Access</source>
+        <translation>在快速访问中打开一个本地文件</translation>
+    </message>
+    <message>
+        <source>open the capture tools</source>
+        <translation>打开截图工具</translation>
+    </message>
+    <message>
+        <source>start recording your screen</source>
+        <translation>开始录制屏幕</translation>
+    </message>
+    <message>
+        <source>Allow this Vellumix action?</source>
+        <translation>允许 Vellumix 执行此操作吗？</translation>
+    </message>
+    <message>
+        <source>A link asked Vellumix to %1. Only allow this if you started it.</source>
+        <translation>一个链接请求 Vellumix %1。只有在这是你自己发起的操作时才允许。</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>允许</translation>
+    </message>
+    <message>
+        <source>show the capture overlay</source>
+        <translation>显示截图界面</translation>
+    </message>
+    <message>
+        <source>copy it to the clipboard</source>
+        <translation>拷贝到剪贴板</translation>
+    </message>
+    <message>
+        <source>save it to a file</source>
+        <translation>保存为文件</translation>
+    </message>
+    <message>
+        <source>open it for annotation</source>
+        <translation>打开进行标注</translation>
+    </message>
+    <message>
+        <source>pin it to the screen</source>
+        <translation>钉在屏幕上</translation>
+    </message>
+    <message>
+        <source>extract the text from it</source>
+        <translation>识别其中的文字</translation>
+    </message>
+    <message>
+        <source>Could not open file</source>
+        <translation>无法打开文件</translation>
+    </message>
+    <message>
+        <source>Annotate failed</source>
+        <translation>标注失败</translation>
+    </message>
+    <message>
+        <source>Quick Access failed</source>
+        <translation>快速访问失败</translation>
+    </message>
+    <message>
+        <source>Failed to save the image in capture history.</source>
+        <translation>无法把图像保存到截图历史中。</translation>
+    </message>
+    <message>
+        <source>Unsupported URL</source>
+        <translation>不支持的链接</translation>
+    </message>
+    <message>
+        <source>This link asked for a region with no width or height.</source>
+        <translation>此链接请求的区域没有宽度或高度。</translation>
+    </message>
+    <message>
+        <source>Display not found</source>
+        <translation>找不到显示器</translation>
+    </message>
+    <message>
+        <source>This link asked for a display that is not connected.</source>
+        <translation>此链接请求的显示器未连接。</translation>
+    </message>
+    <message>
+        <source>No Image on Clipboard</source>
+        <translation>剪贴板中没有图像</translation>
+    </message>
+    <message>
+        <source>Copy an image before opening it in Annotate.</source>
+        <translation>请先拷贝一张图像，再在标注中打开它。</translation>
+    </message>
+    <message>
+        <source>A filepath is required to add a Quick Access overlay.</source>
+        <translation>添加快速访问预览需要提供文件路径。</translation>
+    </message>
+    <message>
+        <source>Vellumix cannot handle this URL.</source>
+        <translation>Vellumix 无法处理此链接。</translation>
+    </message>
+    <message>
+        <source>Desktop Icons Unchanged</source>
+        <translation>桌面图标未更改</translation>
+    </message>
+    <message>
+        <source>Vellumix could not hide or show the icons of this desktop.</source>
+        <translation>Vellumix 无法隐藏或显示此桌面的图标。</translation>
+    </message>
 </context>
 </TS>

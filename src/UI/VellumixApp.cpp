@@ -3,6 +3,8 @@
 #include "App/AppPreferences.h"
 #include "App/PreferencesMigrator.h"
 #include "CaptureFlow/CaptureFlowController.h"
+#include "CaptureFlow/URLCommands/URLCommandHandler.h"
+#include "CaptureFlow/URLCommands/URLCommandImageLoader.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
 #include "OCR/TextRecognitionManager.h"
@@ -22,6 +24,8 @@
 #include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
+#include "UI/URLCommands/URLCommandImageSource.h"
+#include "UI/URLCommands/URLCommandOperations.h"
 #include "UI/UnavailableRecordingFlow.h"
 
 #include <QApplication>
@@ -85,6 +89,18 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
                                                    : ThumbnailActions();
                                    },
                                    this);
+    makeLinkHandler();
+}
+
+void VellumixApp::makeLinkHandler()
+{
+    // Observing before the event loop runs: the shell posts the launch's links from it.
+    m_linkImageLoader = std::make_unique<URLCommandImageLoader>(m_pools.userInitiated());
+    m_linkImageSource = new URLCommandImageSource(*m_linkImageLoader, *m_alerts, this);
+    URLCommandOperations::Parts parts {m_shell->state(), *m_overlays, *m_screens, *m_alerts, *m_textRecognition,
+                                       *m_ocrResultPresenter, *m_linkImageLoader, *m_linkImageSource};
+    m_links = new URLCommandHandler(*m_notifications, ApplicationShell::openURLNotification, *m_preferences, *m_alerts,
+                                    [parts] { return URLCommandOperations::production(parts); }, this);
 }
 
 AppState::FlowFactories VellumixApp::flowFactories() const
@@ -139,6 +155,8 @@ VellumixApp::~VellumixApp()
 {
     finishPendingWork();
     // Windows and the tray go first; then the services, each before what it uses.
+    delete m_links;
+    delete m_linkImageSource;
     delete m_shell;
     delete m_captureFlow;
     m_scrollingCapture.reset();

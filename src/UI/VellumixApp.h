@@ -28,6 +28,9 @@ class QSystemTrayIcon;
 class ScreenCaptureService;
 class Screens;
 class TextRecognitionManager;
+class URLCommandHandler;
+class URLCommandImageLoader;
+class URLCommandImageSource;
 
 // Application mode: a tray utility without a main window. It is the one owner of the application's services
 // (the platform backend, the notification bus, the settings, the screens, capture, image writing and clipboard
@@ -89,6 +92,7 @@ public:
 
 private:
     AppState::FlowFactories flowFactories() const;
+    void makeLinkHandler();
 
     WorkerPools m_pools;
     std::unique_ptr<PlatformBackend> m_platform;
@@ -106,4 +110,8 @@ private:
     CaptureFlowServices* m_captureFlow = nullptr;
     std::unique_ptr<ScrollingCaptureService> m_scrollingCapture;
     ApplicationShell* m_shell = nullptr;
+    std::unique_ptr<URLCommandImageLoader> m_linkImageLoader;
+    URLCommandImageSource* m_linkImageSource = nullptr;
+    // Carries out the links the shell receives.
+    URLCommandHandler* m_links = nullptr;
 };

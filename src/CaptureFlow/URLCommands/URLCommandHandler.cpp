@@ -1,0 +1,74 @@
+#include "CaptureFlow/URLCommands/URLCommandHandler.h"
+
+#include "App/AppPreferences.h"
+#include "Platform/LogCategories.h"
+#include "Platform/NotificationBus.h"
+#include "Utilities/AlertPresenting.h"
+#include "Utilities/L10n.h"
+#include "Utilities/NotificationObserverToken.h"
+
+#include <QPointer>
+#include <QTimer>
+
+URLCommandHandler::URLCommandHandler(NotificationBus& notifications, const QString& notificationName,
+                                     AppPreferences& preferences, AlertPresenting& alerts,
+                                     std::function<URLCommandExecutor::Operations()> makeOperations, QObject* parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_alerts(alerts)
+    , m_makeOperations(std::move(makeOperations))
+{
+    const QPointer<URLCommandHandler> self(this);
+    const NotificationBus::Registration registration =
+        notifications.addObserver(notificationName, [self](const QVariantMap& userInfo) {
+            const QVariant value = userInfo.value(QStringLiteral("url"));
+            if (!self || value.metaType() != QMetaType::fromType<QUrl>())
+                return;  // anything but a URL under "url" is not a link
+            // Handled after the delivery returns: a question or warning shown here would hold up the poster.
+            QTimer::singleShot(0, self, [self, url = value.toUrl()] {
+                if (self)
+                    self->handleExternalURL(url);
+            });
+        });
+    m_urlObserver = std::make_unique<NotificationObserverToken>(notifications, registration);
+}
+
+URLCommandHandler::~URLCommandHandler() = default;
+
+void URLCommandHandler::handleExternalURL(const QUrl& url)
+{
+    const std::optional<VellumixURLCommand> command = VellumixURLCommand::parse(url);
+    if (!command) {
+        qCInfo(lcApp) << "A link that is no command was refused";
+        m_alerts.showWarning(L10n::tr("Unsupported URL"), L10n::tr("Vellumix cannot handle this URL."));
+        emit linkHandled();
+        return;
+    }
+    handleURLCommand(*command);
+}
+
+void URLCommandHandler::handleURLCommand(const VellumixURLCommand& command)
+{
+    const QPointer<URLCommandHandler> self(this);
+    URLCommandExecutor& executor = urlCommandExecutor();
+    if (const std::optional<QString> phrase = URLCommandExecutor::confirmableURLAction(command);
+        phrase && m_preferences.confirmURLSchemeActions()) {
+        const bool allowed = executor.confirmURLSchemeAction(*phrase);
+        // The question runs its own event loop: the handler may have gone meanwhile.
+        if (!self)
+            return;
+        if (!allowed) {
+            emit linkHandled();
+            return;
+        }
+    }
+    executor.execute(command);
+    emit linkHandled();
+}
+
+URLCommandExecutor& URLCommandHandler::urlCommandExecutor()
+{
+    if (!m_executor)
+        m_executor = std::make_unique<URLCommandExecutor>(m_makeOperations());
+    return *m_executor;
+}

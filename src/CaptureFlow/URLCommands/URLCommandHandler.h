@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CaptureFlow/URLCommands/URLCommandExecutor.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class AlertPresenting;
+class AppPreferences;
+class NotificationBus;
+class NotificationObserverToken;
+
+// Turns the links the application receives into commands: observes the bus's link notification (a "url" value
+// of type QUrl), and for each one, in a main-thread task of its own after the notification returns, parses it
+// (warning "Unsupported URL" when it is no command), asks first when the command needs consent and the setting
+// "Confirm actions from links" is on (read for each link), then hands it to the executor. The executor is built
+// on the first command that parses, from `makeOperations`, and kept. Main thread only.
+class URLCommandHandler : public QObject
+{
+    Q_OBJECT
+public:
+    // `notifications`, `preferences` and `alerts` must outlive the handler. `makeOperations` is called once, for
+    // the first command.
+    URLCommandHandler(NotificationBus& notifications, const QString& notificationName, AppPreferences& preferences,
+                      AlertPresenting& alerts, std::function<URLCommandExecutor::Operations()> makeOperations,
+                      QObject* parent = nullptr);
+    ~URLCommandHandler() override;
+
+    void handleExternalURL(const QUrl& url);
+
+    // Null until the first command that parses.
+    const URLCommandExecutor* executor() const { return m_executor.get(); }
+
+signals:
+    // A link was parsed, confirmed where needed and handed to the executor, or refused; for tests and benchmarks.
+    void linkHandled();
+
+private:
+    void handleURLCommand(const VellumixURLCommand& command);
+    URLCommandExecutor& urlCommandExecutor();
+
+    AppPreferences& m_preferences;
+    AlertPresenting& m_alerts;
+    std::function<URLCommandExecutor::Operations()> m_makeOperations;
+    std::unique_ptr<URLCommandExecutor> m_executor;
+    std::unique_ptr<NotificationObserverToken> m_urlObserver;
+};

@@ -1,0 +1,67 @@
+#include "CaptureFlow/URLCommands/URLCommandImageLoader.h"
+
+#include "Capture/CaptureError.h"
+#include "Platform/SafeFileAccess.h"
+#include "Storage/ImageDecoding.h"
+#include "Utilities/DetachedTask.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QStorageInfo>
+
+namespace {
+
+// Files of the kernel's own interfaces look regular, but their length means nothing and some of them wait for
+// events when read.
+bool isOnKernelInterface(const QString& path)
+{
+    static const QList<QByteArray> interfaces {"proc", "sysfs", "debugfs", "tracefs", "securityfs", "configfs",
+                                               "efivarfs"};
+    const QStorageInfo storage(path);
+    return storage.isValid() && interfaces.contains(storage.fileSystemType());
+}
+
+[[noreturn]] void failToLoad()
+{
+    throw CaptureError::captureFailed(QStringLiteral("Failed to load screenshot image"));
+}
+
+bool isKnownImageContainer(QByteArray data)
+{
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead();
+}
+
+}  // namespace
+
+QCoro::Task<QImage> URLCommandImageLoader::load(const QString& path) const
+{
+    // Named before the co_await: g++ 12 destroys a closure made inside the expression twice.
+    std::function<QImage()> work = [path] { return loadNow(path); };
+    QImage image = co_await DetachedTask::run<QImage>(*m_pool, std::move(work));
+    co_return image;
+}
+
+QImage URLCommandImageLoader::loadNow(const QString& path)
+{
+    if (path.isEmpty() || isOnKernelInterface(path))
+        failToLoad();
+    QByteArray data;
+    try {
+        data = SafeFileAccess().read(path, maximumFileBytes);
+    } catch (const SafeFileAccess::Failure&) {
+        failToLoad();  // missing, unreadable, not a regular file or too long: the reason is not shown
+    }
+    if (data.isEmpty())
+        failToLoad();
+    const ImageDecoding::Result decoded = ImageDecoding::decode(data);
+    if (decoded.image.isNull()) {
+        if (!isKnownImageContainer(data))
+            failToLoad();
+        throw CaptureError::captureFailed(QStringLiteral("Failed to decode screenshot image"));
+    }
+    return decoded.image;
+}

@@ -1,0 +1,93 @@
+// Links arriving on the notification bus: parsed in a task of their own, refused with "Unsupported URL", asked
+// about when the setting says so, and run through one executor built for the first command.
+#include "App/AppPreferences.h"
+#include "CaptureFlow/URLCommands/URLCommandHandler.h"
+#include "Platform/NotificationBus.h"
+#include "Platform/UserDefaults.h"
+#include "support/RecordingAlerts.h"
+#include "support/RecordingURLCommandOperations.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString linkNotification = QStringLiteral("vellumix.open-url");
+
+class URLCommandHandlerTest : public ::testing::Test
+{
+protected:
+    // Posts the link as the shell does and lets the handler's task run.
+    QStringList deliver(const QString& url)
+    {
+        fake.state->calls.clear();
+        alerts.warnings.clear();
+        QSignalSpy handled(&handler, &URLCommandHandler::linkHandled);
+        bus.post(linkNotification, {{QStringLiteral("url"), QUrl(url, QUrl::TolerantMode)}});
+        EXPECT_TRUE(fake.state->calls.isEmpty() && alerts.warnings.isEmpty()) << "handled after the delivery returns";
+        EXPECT_TRUE(handled.wait(2000)) << url.toStdString();
+        return fake.state->calls + alerts.warnings;
+    }
+
+    NotificationBus bus;
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    RecordingAlerts alerts;
+    RecordingURLCommandOperations fake;
+    int executorsBuilt = 0;
+    URLCommandHandler handler{bus, linkNotification, preferences, alerts, [this] {
+                                  ++executorsBuilt;
+                                  return fake.make();
+                              }};
+};
+
+TEST_F(URLCommandHandlerTest, ALinkThatIsNoCommandIsRefusedWithoutBuildingTheExecutor)
+{
+    for (const char* url : {"vellumix://nope", "vellumix://", "other://open-history", "mailto:someone@example.com"})
+        EXPECT_EQ(deliver(QString::fromLatin1(url)), QStringList({"Unsupported URL: Vellumix cannot handle this URL."})) << url;
+    EXPECT_EQ(executorsBuilt, 0);
+    EXPECT_EQ(handler.executor(), nullptr);
+}
+
+TEST_F(URLCommandHandlerTest, CommandsRunThroughOneExecutorBuiltForTheFirst)
+{
+    EXPECT_EQ(deliver(QStringLiteral("vellumix://open-history")), QStringList({"openHistory"}));
+    EXPECT_EQ(deliver(QStringLiteral("vellumix://capture-area?action=save")), QStringList({"startCapture(Area, save)"}));
+    EXPECT_EQ(executorsBuilt, 1);
+}
+
+TEST_F(URLCommandHandlerTest, OnlyAURLUnderTheURLKeyIsALink)
+{
+    bus.post(linkNotification, {{QStringLiteral("url"), QStringLiteral("vellumix://open-history")}});
+    bus.post(linkNotification, {{QStringLiteral("link"), QUrl(QStringLiteral("vellumix://open-history"))}});
+    bus.post(linkNotification, {});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fake.state->calls.isEmpty());
+    EXPECT_TRUE(alerts.warnings.isEmpty());
+}
+
+TEST_F(URLCommandHandlerTest, WithConfirmationOnCommandsWithAPhraseAskFirstAndARefusalRunsNothing)
+{
+    EXPECT_EQ(deliver(QStringLiteral("vellumix://all-in-one")), QStringList({"startAllInOneCapture"}))
+        << "the setting is off by default";
+
+    preferences.setConfirmURLSchemeActions(true);
+    const QString question = QStringLiteral(
+        "presentConfirmation(Allow this Vellumix action? / A link asked Vellumix to open the capture tools. Only allow "
+        "this if you started it. / Allow)");
+    EXPECT_EQ(deliver(QStringLiteral("vellumix://all-in-one")), QStringList({question, "startAllInOneCapture"}));
+    fake.state->confirmationAnswer = false;
+    EXPECT_EQ(deliver(QStringLiteral("vellumix://all-in-one")), QStringList({question}));
+    EXPECT_EQ(deliver(QStringLiteral("vellumix://open-history")), QStringList({"openHistory"}))
+        << "a command without a phrase never asks";
+    EXPECT_EQ(deliver(QStringLiteral("vellumix://pin")), QStringList({"chooseImageFile"}));
+
+    // Read for each link: turning it off again takes effect at once.
+    preferences.setConfirmURLSchemeActions(false);
+    EXPECT_EQ(deliver(QStringLiteral("vellumix://all-in-one")), QStringList({"startAllInOneCapture"}));
+}
+
+}  // namespace
