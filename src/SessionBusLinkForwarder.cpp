@@ -399,7 +399,7 @@ bool receiveMessage(int fd, Reply& reply, long long deadline)
                 return false;
             break;
         default:
-            return false;  // no header field of the specification has another type
+            return false;  // no header field of the bus protocol has another type
         }
         if (code == 5)
             reply.replySerial = number;
