@@ -1,6 +1,7 @@
 // The Capture History window's cards, the Quick Access thumbnails reopened at launch and the annotation editor
 // they open, as a person reaches them from the tray.
 #include "support/AppProcess.h"
+#include "support/QuickAccessWindows.h"
 #include "support/ProcessRunner.h"
 
 #include <QColor>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using QuickAccessWindows::isThumbnail;
 
 using Action = StatusMenuLayout::Action;
 
@@ -43,12 +46,6 @@ QStringList pinIDs(const AppProcess& app, const QString& list)
     for (const QJsonValue& pin : readIndex(app, QStringLiteral("Pins")).value(list).toArray())
         ids << pin.toObject().value(QStringLiteral("id")).toString();
     return ids;
-}
-
-bool isThumbnail(const X11Window& window)
-{
-    // Quick Access thumbnails sit in the bottom right corner and are small.
-    return window.geometry.width() < 600 && window.geometry.bottom() > 700 && window.geometry.left() > 1200;
 }
 
 // Pins: the application's managed windows other than its thumbnails, history and editor (asked while no dialog

@@ -1,5 +1,6 @@
 // The pinned screenshots of a person who quits and starts the application again.
 #include "support/AppProcess.h"
+#include "support/QuickAccessWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using QuickAccessWindows::isThumbnail;
 
 using Action = StatusMenuLayout::Action;
 
@@ -45,12 +48,6 @@ QStringList pinIDs(const QJsonArray& pins)
     return ids;
 }
 
-bool isThumbnail(const X11Window& window)
-{
-    // Quick Access thumbnails sit in the bottom right corner and are small.
-    return window.geometry.width() < 600 && window.geometry.bottom() > 700 && window.geometry.left() > 1200;
-}
-
 QList<QRect> pinFrames(const AppProcess& app)
 {
     QList<QRect> frames;
@@ -64,25 +61,6 @@ QList<QRect> pinFrames(const AppProcess& app)
     return frames;
 }
 
-// Tray > Capture Full Screen, then the Pin button of the thumbnail that appears.
-void pinAFullScreenCapture(AppProcess& app)
-{
-    const qsizetype before = app.windows([](const X11Window& w) { return !isThumbnail(w); }).size();
-    ASSERT_TRUE(app.chooseTrayRow(Action::captureFullScreen));
-    const QList<X11Window> shown = app.waitForWindows([](const QList<X11Window>& windows) {
-        return std::any_of(windows.begin(), windows.end(), isThumbnail);
-    });
-    const auto thumbnail = std::find_if(shown.begin(), shown.end(), isThumbnail);
-    ASSERT_NE(thumbnail, shown.end()) << "a Quick Access thumbnail shows";
-    const QRect frame = thumbnail->geometry;
-    Desktop::xdotool({"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
-    Desktop::pause(400);  // the buttons fade in under the pointer
-    Desktop::click(QPoint(frame.right() - 28, frame.top() + 22));
-    ASSERT_TRUE(Desktop::waitUntil([&] {
-        return app.windows([](const X11Window& w) { return !isThumbnail(w); }).size() > before;
-    })) << "a pin window opens";
-}
-
 TEST(PinsAcrossQuitX11Test, QuittingThroughTheTrayKeepsEveryOpenPinWhereItWas)
 {
     auto home = std::make_shared<QTemporaryDir>();
@@ -93,7 +71,7 @@ TEST(PinsAcrossQuitX11Test, QuittingThroughTheTrayKeepsEveryOpenPinWhereItWas)
         ASSERT_TRUE(app.start()) << app.log().toStdString();
         for (int i = 0; i < 12; ++i) {
             SCOPED_TRACE(i);
-            pinAFullScreenCapture(app);
+            QuickAccessWindows::pinFullScreenCapture(app);
             if (testing::Test::HasFatalFailure())
                 return;
         }

@@ -1,6 +1,7 @@
 // What the application makes of its stored files when a person starts it: settings it did not write itself,
 // entries that are no files to read, and the pins of an instance that the new launch replaces.
 #include "support/AppProcess.h"
+#include "support/QuickAccessWindows.h"
 #include "support/ProcessRunner.h"
 
 #include <QDateTime>
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using QuickAccessWindows::isThumbnail;
 
 using Action = StatusMenuLayout::Action;
 
@@ -102,32 +105,9 @@ int fifosSetAside(const QString& path, const QString& marker)
     }));
 }
 
-bool isThumbnail(const X11Window& window)
-{
-    // Quick Access thumbnails sit in the bottom right corner and are small.
-    return window.geometry.width() < 600 && window.geometry.bottom() > 700 && window.geometry.left() > 1200;
-}
-
 QList<X11Window> pinWindows(const AppProcess& app)
 {
     return app.windows([](const X11Window& window) { return !isThumbnail(window); });
-}
-
-// Tray > Capture Full Screen, then the Pin button of the thumbnail that appears.
-void pinAFullScreenCapture(AppProcess& app)
-{
-    const qsizetype before = pinWindows(app).size();
-    ASSERT_TRUE(app.chooseTrayRow(Action::captureFullScreen));
-    const QList<X11Window> shown = app.waitForWindows([](const QList<X11Window>& windows) {
-        return std::any_of(windows.begin(), windows.end(), isThumbnail);
-    });
-    const auto thumbnail = std::find_if(shown.begin(), shown.end(), isThumbnail);
-    ASSERT_NE(thumbnail, shown.end()) << "a Quick Access thumbnail shows";
-    const QRect frame = thumbnail->geometry;
-    Desktop::xdotool({"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
-    Desktop::pause(400);  // the buttons fade in under the pointer
-    Desktop::click(QPoint(frame.right() - 28, frame.top() + 22));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return pinWindows(app).size() > before; })) << "a pin window opens";
 }
 
 TEST(StoredDataAtStartX11Test, LimitsOutsideTheirRangeInTheSettingsNeverPruneTheHistory)
@@ -186,7 +166,7 @@ TEST(StoredDataAtStartX11Test, FIFOsInPlaceOfTheStoredFilesAreSetAsideAndTheAppl
         return fifosSetAside(historyIndexPath(app), "unreadable-") == 1 && entryType(historyIndexPath(app)) == S_IFREG;
     }));
     // The pins' index is set aside by the first pin's write.
-    pinAFullScreenCapture(app);
+    QuickAccessWindows::pinFullScreenCapture(app);
     EXPECT_TRUE(Desktop::waitUntil([&] {
         return fifosSetAside(pinsIndexPath(app), "unreadable-") == 1 && openPinIDs(app).size() == 1;
     })) << app.log().toStdString();
@@ -208,7 +188,7 @@ TEST(StoredDataAtStartX11Test, ANewerLaunchReadsThePinsOnlyOnceTheOlderHasWritte
     auto home = std::make_shared<QTemporaryDir>();
     AppProcess older(home);
     ASSERT_TRUE(older.start()) << older.log().toStdString();
-    pinAFullScreenCapture(older);
+    QuickAccessWindows::pinFullScreenCapture(older);
     ASSERT_TRUE(Desktop::waitUntil([&] { return openPinIDs(older).size() == 1; }));
     const QString pin = openPinIDs(older).first();
     const QRect placed = pinWindows(older).first().geometry;

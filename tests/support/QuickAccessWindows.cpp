@@ -1,0 +1,31 @@
+#include "support/QuickAccessWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace QuickAccessWindows {
+
+bool isThumbnail(const X11Window& window)
+{
+    return window.geometry.width() < 600 && window.geometry.bottom() > 700 && window.geometry.left() > 1200;
+}
+
+void pinFullScreenCapture(AppProcess& app)
+{
+    const auto pinWindows = [&app] { return app.windows([](const X11Window& w) { return !isThumbnail(w); }); };
+    const qsizetype before = pinWindows().size();
+    ASSERT_TRUE(app.chooseTrayRow(StatusMenuLayout::Action::captureFullScreen));
+    const QList<X11Window> shown = app.waitForWindows([](const QList<X11Window>& windows) {
+        return std::any_of(windows.begin(), windows.end(), isThumbnail);
+    });
+    const auto thumbnail = std::find_if(shown.begin(), shown.end(), isThumbnail);
+    ASSERT_NE(thumbnail, shown.end()) << "a Quick Access thumbnail shows";
+    const QRect frame = thumbnail->geometry;
+    Desktop::xdotool({"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
+    Desktop::pause(400);  // the buttons fade in under the pointer
+    Desktop::click(QPoint(frame.right() - 28, frame.top() + 22));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return pinWindows().size() > before; })) << "a pin window opens";
+}
+
+}  // namespace QuickAccessWindows
