@@ -12,7 +12,10 @@ X11PatternWindow::X11PatternWindow(const Options& options)
     , m_options(options)
 {
     static int seed = 0;
-    m_pattern = makePattern(options.geometry.size(), ++seed);
+    ++seed;
+    m_pattern = options.image.isNull()
+        ? makePattern(options.geometry.size(), seed)
+        : options.image.scaled(options.geometry.size()).convertToFormat(QImage::Format_RGB32);
     if (!m_connection)
         return;
     xcb_connection_t* c = m_connection->get();

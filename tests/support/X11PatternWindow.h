@@ -21,6 +21,7 @@ public:
         QString instanceName = QStringLiteral("vx-pattern");
         QString className = QStringLiteral("VxPattern");
         QString title;
+        QImage image;  // what the window shows, at its size; a generated pattern when null
     };
 
     explicit X11PatternWindow(const Options& options);
