@@ -45,8 +45,7 @@ std::unique_ptr<X11PatternWindow> showBackdrop(const QImage& image)
     X11PatternWindow::Options options;
     options.geometry = backdropArea;
     options.overrideRedirect = true;
-    options.image = image;
-    auto window = std::make_unique<X11PatternWindow>(options);
+    auto window = std::make_unique<X11PatternWindow>(options, image);
     EXPECT_TRUE(window->waitUntilShown());
     return window;
 }
