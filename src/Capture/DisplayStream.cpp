@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -62,6 +63,24 @@ QRect sourceRectInRoot(const ContentFilter& filter, const StreamConfiguration& c
     rect.setRect(x, y, width, height);
     return rect;
 }
+
+bool samePixels(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size() || a.format() != b.format())
+        return false;
+    const std::size_t rowBytes = std::size_t(a.width()) * std::size_t(a.depth() / 8);
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+// How long after a changed grab the confirming one is taken: long enough for the rest of a redraw the X server
+// already holds to be drawn, short enough that a smooth-scrolling animation (a new picture every 16 ms) usually
+// still shows the same picture.
+constexpr std::chrono::milliseconds confirmationDelay{3};
+constexpr int maximumUnconfirmedTicks = 10;
 
 // The grabbed pixels at the output size: the even sizes of recordings differ by a pixel at most and are cut,
 // anything else is scaled.
@@ -170,13 +189,29 @@ QCoro::Task<> DisplayStream::startCapture()
             qint64(std::llround((state->configuration.minimumFrameInterval.value_or(1.0 / 60.0)) * 1e9)));
         const int depth = std::max(1, state->configuration.queueDepth);
         QImage grabbed;
+        QImage confirming;
+        QImage lastConfirmed;  // a copy: the grab buffers are reused
+        int unconfirmedTicks = 0;
         bool first = true;
         auto next = std::chrono::steady_clock::now();
         while (!state->stopRequested) {
             QString error;
             bool failed = false;
+            bool confirmed = true;
             try {
                 grabber->grabInto(source, grabbed);
+                if (state->configuration.confirmsChangedFrames && !samePixels(grabbed, lastConfirmed)) {
+                    std::this_thread::sleep_for(confirmationDelay);
+                    grabber->grabInto(source, confirming);
+                    confirmed = samePixels(grabbed, confirming);
+                    // Pixels that never hold still for a moment are handed on now and then all the same.
+                    if (!confirmed && ++unconfirmedTicks >= maximumUnconfirmedTicks)
+                        confirmed = true;
+                    if (confirmed) {
+                        lastConfirmed = grabbed.copy();
+                        unconfirmedTicks = 0;
+                    }
+                }
             } catch (const PlatformCaptureError& failure) {
                 error = failure.reason();
                 failed = true;
@@ -203,7 +238,7 @@ QCoro::Task<> DisplayStream::startCapture()
             }
             const auto now = std::chrono::steady_clock::now();
             // A consumer that lags does not make frames pile up: this one is dropped.
-            if (state->framesInQueue->load() < depth) {
+            if (confirmed && state->framesInQueue->load() < depth) {
                 QImage image = fitted(grabbed, outputSize);
                 if (image.constBits() == grabbed.constBits())
                     image = grabbed.copy();  // the grab buffer is reused for the next frame

@@ -44,6 +44,7 @@ StreamConfiguration StreamConfiguration::scrollingRegion(const ContentFilter& fi
     configuration.showsCursor = false;
     configuration.captureResolution = CaptureResolution::best;
     configuration.queueDepth = 6;
+    configuration.confirmsChangedFrames = true;
     return configuration;
 }
 

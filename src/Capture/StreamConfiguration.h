@@ -19,6 +19,10 @@ struct StreamConfiguration {
     std::optional<double> minimumFrameInterval;  // seconds between frames; nothing = as the display refreshes
     PixelFormat pixelFormat = PixelFormat::bgra32;
     int queueDepth = 3;                   // frames that may wait for the output at once
+    // A grab that differs from the one before is handed on only when a second grab a moment later shows the same
+    // pixels: a program caught halfway through redrawing (lines moved up, new ones not drawn yet) is not taken
+    // for what it shows. Such a tick delivers nothing.
+    bool confirmsChangedFrames = false;
 
     bool operator==(const StreamConfiguration&) const = default;
 

@@ -101,11 +101,44 @@ std::vector<qint64> ScrollingAlignmentVerifier::competingOverlaps(qint64 around,
     return overlaps;
 }
 
+bool ScrollingAlignmentVerifier::isOffTarget(const ScrollingCaptureAlignment& alignment, double score,
+                                             const ScrollingFrameRaster& previousFrame,
+                                             const ScrollingFrameRaster& currentFrame) const
+{
+    // An unmeasurable alignment is left to the competitor sweep, which finds it ambiguous.
+    if (!(score < unusable))
+        return false;
+    if (score > ScrollingAlignmentSearch::acceptanceScore)
+        return true;
+    const auto bounds = ScrollingAlignmentSearch::Bounds::between(previousFrame, currentFrame);
+    const qint64 minimum = bounds.minimumOverlap;
+    const qint64 maximum = bounds.largestOverlap(alignment.leadingInset);
+    if (minimum >= maximum)
+        return false;
+    // The overlaps the competitor sweep leaves out: those closer than its separation.
+    const qint64 separation = std::max<qint64>(maximum - minimum, 192) / 8;
+    const double better = score - nearbyImprovementMargin;
+    if (!(better >= 0.0))
+        return false;
+    for (qint64 distance = 1; distance < separation; ++distance) {
+        for (const qint64 overlap : {alignment.overlap - distance, alignment.overlap + distance}) {
+            if (overlap < minimum || overlap > maximum)
+                continue;
+            if (ScrollingAlignmentSearch::score(previousFrame, currentFrame, {alignment.leadingInset, overlap}, better)
+                < better)
+                return true;
+        }
+    }
+    return false;
+}
+
 ScrollingAlignmentVerifier::Trust ScrollingAlignmentVerifier::trust(const ScrollingCaptureAlignment& alignment,
                                                                     double score,
                                                                     const ScrollingFrameRaster& previousFrame,
                                                                     const ScrollingFrameRaster& currentFrame) const
 {
+    if (isOffTarget(alignment, score, previousFrame, currentFrame))
+        return Trust::contradicted;
     const auto bounds = ScrollingAlignmentSearch::Bounds::between(previousFrame, currentFrame);
     const qint64 minimum = bounds.minimumOverlap;
     const qint64 maximum = bounds.largestOverlap(alignment.leadingInset);

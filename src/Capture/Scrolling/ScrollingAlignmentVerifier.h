@@ -5,8 +5,9 @@
 
 #include <vector>
 
-// The second opinion before an append: an alignment is trusted only when no other overlap with the same inset
-// matches nearly as well, and no vertical band of the region clearly prefers another overlap.
+// The second opinion before an append: an alignment is trusted only when its own overlap matches, no overlap a
+// few rows away matches clearly better, no other overlap with the same inset matches nearly as well, and no
+// vertical band of the region clearly prefers another overlap.
 class ScrollingAlignmentVerifier
 {
 public:
@@ -16,12 +17,20 @@ public:
     double bandMatchCeiling = 6.0;
     double bandContradictionMargin = 4.0;
     int bandCount = 4;
+    // An overlap this much better than the alignment's own, a few rows away, shows the alignment is off by those
+    // rows (half a text line lines up sparse text nearly as well as the true distance).
+    double nearbyImprovementMargin = 1.5;
 
     Trust trust(const ScrollingCaptureAlignment& alignment, double score, const ScrollingFrameRaster& previousFrame,
                 const ScrollingFrameRaster& currentFrame) const;
     bool bandsContradict(const ScrollingCaptureAlignment& alignment, const ScrollingFrameRaster& previousFrame,
                          const ScrollingFrameRaster& currentFrame) const;
     static std::vector<qint64> competingOverlaps(qint64 around, qint64 minimumOverlap, qint64 maximumOverlap);
+    // Whether the alignment's rows do not line up: its own score is above the search's acceptance score (a
+    // decisive vote of a few repeated rows can point at one), or an overlap closer than the competitors lines up
+    // clearly better.
+    bool isOffTarget(const ScrollingCaptureAlignment& alignment, double score,
+                     const ScrollingFrameRaster& previousFrame, const ScrollingFrameRaster& currentFrame) const;
 
     // Whether the content gives no way to tell how far it scrolled: `alignment` lines up nearly every detailed
     // row of the previous frame's overlap exactly, and some other scroll distance lines up at least as large a

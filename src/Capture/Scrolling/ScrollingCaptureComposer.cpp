@@ -82,14 +82,37 @@ ScrollingCaptureFrameDisposition ScrollingCaptureComposer::append(const Scrollin
         ++m_consecutiveAlignmentFailures;
         return ScrollingCaptureFrameDisposition::ambiguous();
     }
-    if (ScrollingAlignmentVerifier().trust(candidate->alignment, candidate->score, previous, analysed)
-        != ScrollingAlignmentVerifier::Trust::trusted)
-        return refuse();
     const qint64 newRows = analysed.height() - (candidate->alignment.leadingInset + candidate->alignment.overlap);
+    if (isUnfinishedRedraw(previous, analysed, newRows))
+        return ScrollingCaptureFrameDisposition::ignored();
+    // A join the verifier does not trust is never made: an image that stops short is better than one with a seam.
+    if (ScrollingAlignmentVerifier().trust(candidate->alignment, candidate->score, previous, analysed)
+        != ScrollingAlignmentVerifier::Trust::trusted) {
+        ++m_consecutiveAlignmentFailures;
+        return ScrollingCaptureFrameDisposition::untrusted();
+    }
     if (newRows < std::max<qint64>(minimumAcceptedRows, 1))
         return refuse();
     commitAppend(candidate->alignment, newRows, current, band);
     return ScrollingCaptureFrameDisposition::appended(newRows);
+}
+
+bool ScrollingCaptureComposer::isUnfinishedRedraw(const ScrollingFrameRaster& previous,
+                                                  const ScrollingFrameRaster& current, qint64 newRows)
+{
+    if (newRows < 1 || previous.height() != current.height() || previous.width() != current.width())
+        return false;
+    // The detailed rows at the very bottom, from the last one up: blank rows say nothing either way.
+    const auto& rows = current.informativeRows();
+    const qint64 firstNew = current.height() - newRows;
+    qint64 unchanged = 0;
+    for (auto row = rows.rbegin(); row != rows.rend() && *row >= firstNew; ++row) {
+        if (!current.rowEquals(*row, previous, *row))
+            return false;
+        if (++unchanged >= unfinishedRedrawRows)
+            return true;
+    }
+    return false;
 }
 
 void ScrollingCaptureComposer::commitAppend(const ScrollingCaptureAlignment& alignment, qint64 newRows,

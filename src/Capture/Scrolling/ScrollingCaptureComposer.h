@@ -54,6 +54,12 @@ public:
         return m_previousSuccessfulAlignment;
     }
 
+    // Whether `current` was caught while the program was still redrawing: the bottom rows that should have come
+    // into view are still, row for row, what the previous frame showed there (a terminal that has moved its
+    // lines up but not drawn the new ones yet). Such a frame is passed over; the finished one follows it.
+    static bool isUnfinishedRedraw(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current,
+                                   qint64 newRows);
+    static constexpr qint64 unfinishedRedrawRows = 3;
     // Whether the exhaustive search may run after `failures` refused frames in a row.
     static bool allowsExhaustiveSearch(qint64 failures);
     // The fixed trailing band between two frames of one region: their identical bottom rows, when at least

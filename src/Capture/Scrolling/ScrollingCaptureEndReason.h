@@ -10,6 +10,8 @@ enum class ScrollingCaptureEndReason {
     lostTrack,          // the view moved on to content that could not be joined: a step too large to overlap, or
                         // a blank stretch taller than the region
     ambiguousContent,   // the content repeats at a fixed pitch, so how far it scrolled cannot be told
+    untrustedAlignment, // a scrolled frame did not line up with the image where the search put it (the view
+                        // changed while it scrolled, or the match was only close): it was not joined
     pointerLeftRegion,  // auto-scroll waited for the pointer to come back into the region
     reachedRowLimit,    // the image reached its largest height
     streamFailed,       // the screen stream stopped

@@ -6,13 +6,16 @@
 class ScrollingCaptureFrameDisposition
 {
 public:
-    enum class Kind { appended, ignored, reachedRowLimit, ambiguous };
+    enum class Kind { appended, ignored, reachedRowLimit, ambiguous, untrusted };
 
     static ScrollingCaptureFrameDisposition appended(qint64 newRows) { return {Kind::appended, newRows}; }
     static ScrollingCaptureFrameDisposition ignored() { return {Kind::ignored, 0}; }
     static ScrollingCaptureFrameDisposition reachedRowLimit() { return {Kind::reachedRowLimit, 0}; }
     // The frame lines up with the stitched rows at more than one scroll distance; nothing was appended.
     static ScrollingCaptureFrameDisposition ambiguous() { return {Kind::ambiguous, 0}; }
+    // The frame moved, but where it continues the stitched rows could not be verified (its rows do not line up
+    // where the search put them, or another distance fits as well); nothing was appended.
+    static ScrollingCaptureFrameDisposition untrusted() { return {Kind::untrusted, 0}; }
 
     Kind kind() const { return m_kind; }
     // Rows added by an `appended` frame; 0 otherwise.

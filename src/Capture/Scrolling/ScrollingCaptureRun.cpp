@@ -120,6 +120,11 @@ QCoro::Task<> ScrollingCaptureRun::pollOnce()
         if (!m_ending)
             endWith(Ending::ambiguousContent);
         break;
+    case ScrollingCaptureFrameDisposition::Kind::untrusted:
+        // The same: the image stops at the last join that was verified, rather than take a guessed one.
+        if (!m_ending)
+            endWith(Ending::untrustedAlignment);
+        break;
     }
     m_onFrame(*result);
 }

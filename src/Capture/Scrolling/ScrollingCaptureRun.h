@@ -23,7 +23,7 @@
 class ScrollingCaptureRun : public std::enable_shared_from_this<ScrollingCaptureRun>
 {
 public:
-    enum class Ending { reachedEnd, cannotScroll, idle, reachedRowLimit, streamFailed, ambiguousContent };
+    enum class Ending { reachedEnd, cannotScroll, idle, reachedRowLimit, streamFailed, ambiguousContent, untrustedAlignment };
 
     using Clock = std::chrono::steady_clock;
     using Sleep = ScrollingAutoScroller::Sleep;

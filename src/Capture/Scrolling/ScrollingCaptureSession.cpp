@@ -247,6 +247,13 @@ void ScrollingCaptureSession::handleFrame(const ScrollingCaptureRun::FrameOutcom
     case ScrollingCaptureFrameDisposition::Kind::ignored:
         noteMovingIgnoredFrame(result);
         break;
+    case ScrollingCaptureFrameDisposition::Kind::untrusted:
+        // Nothing is joined past this frame until the view lines up again: the person is told at once, whether
+        // the wheel or the auto-scroller moved it.
+        turnAutoScrollButtonOff();
+        m_isShowingLostTrackingHint = true;
+        setHint(hintText(Hint::lostTrack));
+        break;
     case ScrollingCaptureFrameDisposition::Kind::ambiguous:
         // The content repeats, so the run stopped the auto-scroller; scrolling by hand may still find a match.
         if (wasAutoScrolling && m_run && !m_run->isAutoScrolling()) {
@@ -335,6 +342,7 @@ void ScrollingCaptureSession::handleAutoScrollEnded(ScrollingCaptureRun::Ending 
         setHint(hintText(Hint::streamStopped));
         break;
     case Ending::ambiguousContent:
+    case Ending::untrustedAlignment:
         setHint(hintText(Hint::lostTrack));
         break;
     }

@@ -40,6 +40,12 @@ ScrollingCaptureControlPanelView::ScrollingCaptureControlPanelView(bool autoScro
                               Button::Emphasis::primary(), m_toolbarGroup);
     m_doneButton->setObjectName(QStringLiteral("doneButton"));
     connect(m_doneButton, &QAbstractButton::clicked, this, [onDone] { onDone(); });
+    // The panel shows where the selection's Start button was just pressed, often with a button of its own under
+    // the pointer: that button must not look chosen (Auto Scroll would look switched on while nothing scrolls).
+    for (Button* button : {m_autoScrollButton, m_cancelButton, m_doneButton}) {
+        if (button)
+            button->setHoverNeedsMovement(true);
+    }
     resize(stripSize(OverlayToolbarLayout::barSize(toolbarItems()), int(ScrollingCaptureOverlayLayout::panelWidth)));
 }
 

@@ -1,0 +1,303 @@
+// A person takes a scrolling capture of a real terminal (xterm) that lists `ls -l /usr/bin`, scrolled by wheel
+// clicks: from the command line, and through the tray with Auto Scroll. The stitched image must hold every line
+// of the listing once, in order and whole; a second terminal tall enough to show the whole listing at once says
+// what each line looks like. The terminal's own redraws (lines copied up, new ones drawn after) are what the
+// capture must not stitch half-way.
+#include "UI/Overlay/OverlayToolbarButton.h"
+#include "UI/Overlay/OverlayToolbarLayout.h"
+#include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
+#include "support/AppProcess.h"
+#include "support/OverlayX11Session.h"
+#include "support/ProcessRunner.h"
+#include "support/TerminalWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = StatusMenuLayout::Action;
+
+constexpr int columns = 100;
+constexpr int visibleRows = 40;
+constexpr int listedFiles = 200;
+
+struct Listing
+{
+    QString path;
+    int rows = 0;  // terminal rows it takes, long lines wrapped
+};
+
+Listing writeListing(const QTemporaryDir& folder)
+{
+    const ProcessResult ls = ProcessRunner::run(QStringLiteral("sh"),
+                                                {QStringLiteral("-c"), QStringLiteral("ls -l /usr/bin | head -n %1").arg(listedFiles)});
+    Listing listing;
+    listing.path = folder.filePath(QStringLiteral("listing.txt"));
+    QFile file(listing.path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(ls.standardOutput);
+    listing.rows = TerminalWindow::rowsFor(QString::fromUtf8(ls.standardOutput), columns);
+    return listing;
+}
+
+// 32-bit pixels with the pad byte set: the X server leaves it 0, a PNG read back has it 0xff.
+QImage opaque(const QImage& image)
+{
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            row[x] |= 0xff000000u;
+    }
+    return out;
+}
+
+// Compares the stitched image with the reference terminal's rows, line by line; empty when every line is there
+// once, in order and whole. The stitched image starts with the listing's first line.
+QString firstWrongLine(const QImage& stitched, const QImage& reference, int listingRows)
+{
+    const QImage image = opaque(stitched);
+    if (image.width() != reference.width())
+        return QStringLiteral("the image is %1 pixels wide, the terminal's text %2").arg(image.width()).arg(reference.width());
+    const int lineHeight = TerminalWindow::cellHeight;
+    if (image.height() < listingRows * lineHeight)
+        return QStringLiteral("the image has %1 rows, the listing takes %2").arg(image.height()).arg(listingRows * lineHeight);
+    const std::size_t rowBytes = std::size_t(image.width()) * 4;
+    const auto sameRow = [&](int imageRow, int referenceRow) {
+        return referenceRow >= 0 && referenceRow < reference.height()
+            && std::memcmp(image.constScanLine(imageRow), reference.constScanLine(referenceRow), rowBytes) == 0;
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        if (sameRow(y, y))
+            continue;
+        // Say what is there instead: the pixel row of which line it repeats, if any.
+        QString instead = QStringLiteral("no row of the listing");
+        for (int r = 0; r < reference.height(); ++r) {
+            if (sameRow(y, r) && r != y) {
+                instead = QStringLiteral("row %1 of line %2").arg(r % lineHeight).arg(r / lineHeight + 1);
+                break;
+            }
+        }
+        return QStringLiteral("line %1, pixel row %2 of it, shows %3").arg(y / lineHeight + 1).arg(y % lineHeight).arg(instead);
+    }
+    return {};
+}
+
+// The reference: the whole listing at once in a terminal of the same width.
+QImage referenceRows(const TerminalWindow& reference, int rows)
+{
+    return opaque(reference.cellRowsOnScreen(Desktop::screenshot(), 0, rows));
+}
+
+struct Terminals
+{
+    QTemporaryDir folder;
+    Listing listing;
+    std::unique_ptr<TerminalWindow> reference;
+    std::unique_ptr<TerminalWindow> terminal;
+    QImage referenceImage;
+};
+
+bool openTerminals(Terminals& t)
+{
+    t.listing = writeListing(t.folder);
+    if (t.listing.rows < visibleRows * 2)
+        return false;
+    t.reference = std::make_unique<TerminalWindow>(t.listing.path, columns, t.listing.rows + 2, QPoint(1250, 40));
+    t.terminal = std::make_unique<TerminalWindow>(t.listing.path, columns, visibleRows, QPoint(100, 100));
+    if (!t.reference->waitUntilShown() || !t.terminal->waitUntilShown())
+        return false;
+    t.referenceImage = referenceRows(*t.reference, t.listing.rows + 2);
+    t.terminal->scrollToTop();
+    return true;
+}
+
+QStringList historyImages(const AppProcess& app)
+{
+    const QDir images(QDir(app.dataDir()).filePath(QStringLiteral("History/images")));
+    QStringList paths;
+    for (const QFileInfo& file : images.entryInfoList({QStringLiteral("*.png")}, QDir::Files))
+        paths << file.filePath();
+    return paths;
+}
+
+struct PanelButtons
+{
+    QRect autoScroll;
+    QRect cancel;
+    QRect done;
+    QRect panel;
+};
+
+// The control panel's buttons where a person sees them: the panel's own layout, laid out at its window's size.
+std::optional<PanelButtons> panelButtons(const QList<X11Window>& windows)
+{
+    ScrollingCaptureControlPanelView probe(true, {}, {}, {});
+    const QSize strip = ScrollingCaptureControlPanelView::stripSize(
+        OverlayToolbarLayout::barSize(probe.toolbarItems()), int(2 * 488));
+    for (const X11Window& window : windows) {
+        if (window.geometry.size() != strip)
+            continue;
+        probe.setAttribute(Qt::WA_DontShowOnScreen);
+        probe.resize(strip);
+        probe.show();
+        const auto onRoot = [&](QWidget* button) {
+            return QRect(window.geometry.topLeft() + button->mapTo(&probe, QPoint(0, 0)), button->size());
+        };
+        return PanelButtons{onRoot(probe.autoScrollButton()), onRoot(probe.cancelButton()), onRoot(probe.doneButton()),
+                            window.geometry};
+    }
+    return std::nullopt;
+}
+
+std::optional<PanelButtons> waitForPanel(const AppProcess& app)
+{
+    std::optional<PanelButtons> buttons;
+    Desktop::waitUntil([&] {
+        buttons = panelButtons(app.windows([](const X11Window& w) { return w.overrideRedirect; }));
+        return buttons.has_value();
+    });
+    return buttons;
+}
+
+// With VX_OVERLAY_SHOTS set, a failing comparison leaves both images there to look at.
+void keepForLooking(const QImage& stitched, const QImage& reference, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VX_OVERLAY_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    stitched.save(QDir(folder).filePath(name + QStringLiteral("-stitched.png")));
+    reference.save(QDir(folder).filePath(name + QStringLiteral("-reference.png")));
+}
+
+bool coversTheScreen(const X11Window& window)
+{
+    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
+}
+
+// Tray > Capture Scrolling Content, and the region dragged out over the terminal's text.
+bool selectRegion(AppProcess& app, const QRect& region)
+{
+    if (!app.chooseTrayRow(Action::captureScrolling))
+        return false;
+    if (!Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }))
+        return false;
+    Desktop::pause(300);
+    const bool dragged = Desktop::drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
+    Desktop::pause(200);
+    return dragged;
+}
+
+// The button's plain background: a patch inside its rounded shape, left of the icon.
+QImage buttonBackground(const QImage& screen, const QRect& button)
+{
+    return screen.copy(button.left() + 6, button.top() + 10, 4, 4).convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+TEST(ScrollingTerminalX11Test, CommandLineStitchesEveryLineOfTheTerminalOnceInOrder)
+{
+    Terminals t;
+    ASSERT_TRUE(openTerminals(t)) << "the terminals show the listing";
+    const QRect region = t.terminal->textArea();
+
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("terminal.png"));
+    const ProcessResult result = ProcessRunner::runVellumix(
+        {QStringLiteral("capture-scrolling"), QStringLiteral("--rect"),
+         QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height()),
+         QStringLiteral("--out"), path});
+    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+    QImageReader reader(path);
+    const QImage stitched = reader.read();
+    ASSERT_FALSE(stitched.isNull()) << reader.errorString().toStdString();
+    const QString wrong = firstWrongLine(stitched, t.referenceImage, t.listing.rows);
+    if (!wrong.isEmpty())
+        keepForLooking(stitched, t.referenceImage, QStringLiteral("terminal-cli"));
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString() << "\n" << result.err().toStdString();
+}
+
+TEST(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStitchesTheWholeListing)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    Terminals t;
+    ASSERT_TRUE(openTerminals(t)) << "the terminals show the listing";
+    const QRect region = t.terminal->textArea();
+
+    // Where the control panel's Auto Scroll button shows for this region.
+    ASSERT_TRUE(selectRegion(app, region));
+    Desktop::key(QStringLiteral("Return"));
+    std::optional<PanelButtons> first = waitForPanel(app);
+    ASSERT_TRUE(first) << "the control panel shows\n" << app.log().toStdString();
+    Desktop::click(first->cancel.center());
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return !panelButtons(app.windows([](const X11Window& w) { return w.overrideRedirect; })).has_value();
+    }));
+
+    // Start again with the pointer resting where that button comes up, as after pressing Start with the mouse.
+    ASSERT_TRUE(selectRegion(app, region));
+    const QPoint autoScrollAt = first->autoScroll.center();
+    Desktop::xdotool({"mousemove", QString::number(autoScrollAt.x()), QString::number(autoScrollAt.y())});
+    Desktop::pause(200);
+    Desktop::key(QStringLiteral("Return"));
+    const std::optional<PanelButtons> buttons = waitForPanel(app);
+    ASSERT_TRUE(buttons) << app.log().toStdString();
+    ASSERT_EQ(buttons->autoScroll, first->autoScroll);
+    Desktop::pause(1500);
+    OverlayX11Session::saveScreenshot(QStringLiteral("terminal-panel-under-pointer"));
+    const QImage screen = Desktop::screenshot();
+    // Nothing scrolls until Auto Scroll is pressed, so it must not look pressed.
+    EXPECT_EQ(buttonBackground(screen, buttons->autoScroll), buttonBackground(screen, buttons->cancel))
+        << "Auto Scroll looks switched on under the resting pointer";
+    EXPECT_EQ(t.terminal->cellRowsOnScreen(screen, 0, visibleRows),
+              t.reference->cellRowsOnScreen(screen, 0, visibleRows))
+        << "the terminal still shows the listing's first lines";
+
+    // Auto Scroll, pressed on the panel, outside the region: it waits for the pointer and says so.
+    Desktop::click(autoScrollAt);
+    QString hint;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        hint = Desktop::readText(Desktop::screenshot().copy(buttons->panel));
+        return hint.contains(QStringLiteral("Move the cursor into the capture area"));
+    }, 15000)) << "the panel says: " << hint.toStdString();
+    OverlayX11Session::saveScreenshot(QStringLiteral("terminal-waiting-for-pointer"));
+
+    // In the region the terminal scrolls to its end.
+    Desktop::xdotool({"mousemove", QString::number(region.center().x()), QString::number(region.center().y())});
+    const int lastTop = t.listing.rows + 1 - visibleRows;  // the blank line after the listing is the last row
+    const QImage lastScreen = t.reference->cellRowsOnScreen(Desktop::screenshot(), lastTop, visibleRows);
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        return t.terminal->cellRowsOnScreen(Desktop::screenshot(), 0, visibleRows) == lastScreen;
+    }, 60000)) << "the terminal scrolled to the end of the listing\n" << app.log().toStdString();
+    Desktop::pause(2500);  // the last frames stitched
+
+    const QStringList before = historyImages(app);
+    Desktop::click(buttons->done.center());
+    QImage stitched;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        for (const QString& path : historyImages(app)) {
+            const QImage image(path);
+            if (!before.contains(path) && !image.isNull() && image.height() > region.height())
+                stitched = image;
+        }
+        return !stitched.isNull();
+    }, 20000)) << "the stitched image is kept in the history\n" << app.log().toStdString();
+    const QString wrong = firstWrongLine(stitched, t.referenceImage, t.listing.rows);
+    if (!wrong.isEmpty())
+        keepForLooking(stitched, t.referenceImage, QStringLiteral("terminal-tray"));
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+}

@@ -1,0 +1,84 @@
+#include "support/TerminalWindow.h"
+
+#include "support/AppProcess.h"
+#include "support/X11Windows.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// xterm keeps two pixels of background around its cells.
+constexpr int innerBorder = 2;
+
+}  // namespace
+
+TerminalWindow::TerminalWindow(const QString& textFile, int columns, int rows, QPoint at)
+    : m_ready(textFile + QStringLiteral(".shown"))
+    , m_rows(rows)
+{
+    QFile::remove(m_ready);
+    // The file is printed only once the window manager has given the window its size, so no line scrolls off
+    // while it is placed; the cursor is hidden, as a person's would be covered by nothing else.
+    const QString script = QStringLiteral("sleep 0.5; printf '\\033[?25l'; cat '%1'; : > '%2'; exec sleep 100000")
+                               .arg(textFile, m_ready);
+    m_process.start(QStringLiteral("xterm"),
+                    {QStringLiteral("-fn"), QStringLiteral("fixed"), QStringLiteral("+sb"), QStringLiteral("-sl"),
+                     QStringLiteral("10000"), QStringLiteral("-geometry"),
+                     QStringLiteral("%1x%2+%3+%4").arg(columns).arg(rows).arg(at.x()).arg(at.y()),
+                     QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+}
+
+TerminalWindow::~TerminalWindow()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QFile::remove(m_ready);
+}
+
+bool TerminalWindow::waitUntilShown(int timeoutMs)
+{
+    if (!m_process.waitForStarted())
+        return false;
+    const bool shown = Desktop::waitUntil([&] {
+        const QList<X11Window> windows = X11Windows::viewable(m_process.processId());
+        if (windows.isEmpty() || !QFile::exists(m_ready))
+            return false;
+        m_textArea = windows.first().geometry.adjusted(innerBorder, innerBorder, -innerBorder, -innerBorder);
+        return m_textArea.height() >= m_rows * cellHeight;
+    }, timeoutMs);
+    if (shown) {
+        m_textArea.setHeight(m_rows * cellHeight);
+        Desktop::pause(300);  // the last lines drawn
+    }
+    return shown;
+}
+
+int TerminalWindow::rowsFor(const QString& text, int columns)
+{
+    int rows = 0;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int k = 0; k < lines.size(); ++k) {
+        if (k == lines.size() - 1 && lines[k].isEmpty())
+            break;  // the newline that ends the text
+        rows += std::max<int>(1, int((lines[k].size() + columns - 1) / columns));
+    }
+    return rows;
+}
+
+void TerminalWindow::scrollToTop()
+{
+    const QPoint inside = m_textArea.center();
+    Desktop::xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())});
+    // xterm scrolls five lines a click; a few more clicks than needed stop at the top.
+    Desktop::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(2000), QStringLiteral("--delay"),
+                      QStringLiteral("1"), QStringLiteral("4")});
+    Desktop::pause(300);
+}
+
+QImage TerminalWindow::cellRowsOnScreen(const QImage& screen, int row, int count) const
+{
+    return screen.copy(m_textArea.x(), m_textArea.y() + row * cellHeight, m_textArea.width(), count * cellHeight);
+}

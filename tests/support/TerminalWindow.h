@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+
+// A real terminal (xterm) showing a text file, as a person's terminal shows a command's output: the file printed
+// from the top, the cursor hidden, the built-in `fixed` bitmap font (cells of 6 x 13 pixels), no scrollbar, and
+// the lines that scrolled off kept for scrolling back. Its redraws are xterm's own (lines copied up, then the new
+// ones drawn), which is what scrolling capture has to cope with.
+class TerminalWindow
+{
+public:
+    static constexpr int cellWidth = 6;
+    static constexpr int cellHeight = 13;
+
+    TerminalWindow(const QString& textFile, int columns, int rows, QPoint at);
+    ~TerminalWindow();
+    TerminalWindow(const TerminalWindow&) = delete;
+    TerminalWindow& operator=(const TerminalWindow&) = delete;
+
+    // Waits until the window shows and the whole file has been printed.
+    bool waitUntilShown(int timeoutMs = 15000);
+    // The character cells on the root window: `columns` x `rows` cells.
+    QRect textArea() const { return m_textArea; }
+    // The rows the text takes at `columns` cells a row: long lines wrap.
+    static int rowsFor(const QString& text, int columns);
+    // Scrolls back to the first line with wheel clicks over the text.
+    void scrollToTop();
+    // Row `row` of cells (cellHeight pixel rows) as the root window shows it now.
+    QImage cellRowsOnScreen(const QImage& screen, int row, int count) const;
+
+private:
+    QProcess m_process;
+    QString m_ready;
+    int m_rows = 0;
+    QRect m_textArea;
+};
