@@ -17,6 +17,21 @@
 
 using Delegate = SettingsSidebarDelegate;
 
+namespace SettingsWindowIcons {
+
+// Kept for the life of the process: each icon renders its SVG once, not at every opening of the window.
+const QIcon& icon(const QString& name)
+{
+    static QHash<QString, QIcon> icons;
+    auto found = icons.find(name);
+    if (found == icons.end())
+        found = icons.insert(name, name == QLatin1String("vellumix") ? QIcon(QStringLiteral(":/icons/vellumix.svg"))
+                                                                    : MenuSymbols::icon(name));
+    return *found;
+}
+
+}  // namespace SettingsWindowIcons
+
 SettingsWindow::SettingsWindow(SettingsTab initialTab, PaneFactory makePane, NotificationBus& notifications,
                                QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -26,7 +41,7 @@ SettingsWindow::SettingsWindow(SettingsTab initialTab, PaneFactory makePane, Not
     setObjectName(QStringLiteral("settingsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(L10n::tr("Settings"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/vellumix.svg")));
+    setWindowIcon(SettingsWindowIcons::icon(QStringLiteral("vellumix")));
     setMinimumSize(660, 520);
     resize(720, 560);
 
@@ -58,8 +73,8 @@ SettingsWindow::SettingsWindow(SettingsTab initialTab, PaneFactory makePane, Not
     m_forward = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("settingsBackButton"));
     m_forward->setObjectName(QStringLiteral("settingsForwardButton"));
-    m_back->setIcon(MenuSymbols::icon(QStringLiteral("chevron.left")));
-    m_forward->setIcon(MenuSymbols::icon(QStringLiteral("chevron.right")));
+    m_back->setIcon(SettingsWindowIcons::icon(QStringLiteral("chevron.left")));
+    m_forward->setIcon(SettingsWindowIcons::icon(QStringLiteral("chevron.right")));
     m_back->setAccessibleName(L10n::tr("Back"));
     m_forward->setAccessibleName(L10n::tr("Forward"));
     m_back->setAutoRaise(true);
@@ -125,7 +140,7 @@ void SettingsWindow::buildSidebar()
         header->setData(Delegate::KindRole, Delegate::sectionRow);
         header->setFlags(Qt::NoItemFlags);
         for (const SettingsTab tab : section.tabs) {
-            auto* row = new QListWidgetItem(MenuSymbols::icon(SettingsSidebarLayout::symbolName(tab)),
+            auto* row = new QListWidgetItem(SettingsWindowIcons::icon(SettingsSidebarLayout::symbolName(tab)),
                                             L10n::translated(QString::fromUtf8(SettingsSidebarLayout::title(tab))),
                                             m_sidebar);
             row->setData(Delegate::KindRole, Delegate::tabRow);
