@@ -872,14 +872,6 @@
         <translation>截图未加入截图历史</translation>
     </message>
     <message>
-        <source>Settings Not Available Yet</source>
-        <translation>设置暂不可用</translation>
-    </message>
-    <message>
-        <source>The settings window is not part of this version of Vellumix yet.</source>
-        <translation>此版本的 Vellumix 尚未包含设置窗口。</translation>
-    </message>
-    <message>
         <source>Screen Recording Not Available Yet</source>
         <translation>屏幕录制暂不可用</translation>
     </message>
@@ -1162,6 +1154,434 @@
     <message>
         <source>A new screenshot is waiting to open in the editor. If you don&apos;t save, your annotations on the current one will be lost. Cancel keeps the current one open.</source>
         <translation>有一张新截图正等待在编辑器中打开。如果不保存，当前截图上的标注将会丢失。选择“取消”则继续编辑当前截图。</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>版本 %1</translation>
+    </message>
+    <message>
+        <source>Version %1 (%2)</source>
+        <translation>版本 %1 (%2)</translation>
+    </message>
+    <message>
+        <source>No shortcut</source>
+        <translation>无快捷键</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>偏好设置</translation>
+    </message>
+    <message>
+        <source>Screen Capture</source>
+        <translation>屏幕截图</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>应用程序</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <source>Screenshots</source>
+        <translation>截图</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>快捷键</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>历史记录</translation>
+    </message>
+    <message>
+        <source>Storage</source>
+        <translation>存储</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Keyboard Settings Not Found</source>
+        <translation>未找到键盘设置</translation>
+    </message>
+    <message>
+        <source>None of the known keyboard settings programs could be started. Open the desktop&apos;s keyboard shortcut settings yourself.</source>
+        <translation>无法启动任何已知的键盘设置程序。请自行打开桌面的键盘快捷键设置。</translation>
+    </message>
+    <message>
+        <source>Shortcuts not disabled</source>
+        <translation>快捷键未停用</translation>
+    </message>
+    <message>
+        <source>It looks like the desktop&apos;s screenshot shortcuts are still enabled. Vellumix&apos;s Print / Shift+Print may not work until you turn them off.</source>
+        <translation>桌面的截图快捷键似乎仍处于启用状态。在关闭它们之前，Vellumix 的 Print / Shift+Print 可能无法使用。</translation>
+    </message>
+    <message>
+        <source>Welcome to Vellumix</source>
+        <translation>欢迎使用 Vellumix</translation>
+    </message>
+    <message>
+        <source>Let&apos;s set up Vellumix in a few quick steps.</source>
+        <translation>只需几个简单步骤即可设置好 Vellumix。</translation>
+    </message>
+    <message>
+        <source>Let&apos;s do it!</source>
+        <translation>开始吧！</translation>
+    </message>
+    <message>
+        <source>Screen Recording Access</source>
+        <translation>屏幕录制权限</translation>
+    </message>
+    <message>
+        <source>Vellumix needs screen recording permission to capture your screen. Grant access to start taking screenshots.</source>
+        <translation>Vellumix 需要屏幕录制权限才能捕获你的屏幕。授予权限即可开始截图。</translation>
+    </message>
+    <message>
+        <source>Access granted</source>
+        <translation>已授予权限</translation>
+    </message>
+    <message>
+        <source>Waiting for permission…</source>
+        <translation>正在等待权限…</translation>
+    </message>
+    <message>
+        <source>Grant Access</source>
+        <translation>授予权限</translation>
+    </message>
+    <message>
+        <source>After enabling it in the desktop&apos;s settings, Vellumix may need to restart for the change to take effect.</source>
+        <translation>在桌面设置中启用后，Vellumix 可能需要重新启动才能生效。</translation>
+    </message>
+    <message>
+        <source>Restart Vellumix</source>
+        <translation>重新启动 Vellumix</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Set as default screenshot tool?</source>
+        <translation>设为默认截图工具？</translation>
+    </message>
+    <message>
+        <source>Assign Vellumix&apos;s system-style shortcuts (Print / Shift+Print) and launch it automatically at login?</source>
+        <translation>分配 Vellumix 的系统风格快捷键（Print / Shift+Print），并在登录时自动启动？</translation>
+    </message>
+    <message>
+        <source>Yes!</source>
+        <translation>好的！</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>以后再说</translation>
+    </message>
+    <message>
+        <source>Disable the desktop&apos;s screenshot shortcuts</source>
+        <translation>停用桌面的截图快捷键</translation>
+    </message>
+    <message>
+        <source>Vellumix uses Print and Shift+Print, which the desktop also uses. Turn off the desktop&apos;s shortcuts so they don&apos;t conflict:</source>
+        <translation>Vellumix 使用 Print 和 Shift+Print，桌面也在使用这两个键。请关闭桌面的快捷键以免冲突：</translation>
+    </message>
+    <message>
+        <source>Open the desktop&apos;s settings.</source>
+        <translation>打开桌面的设置。</translation>
+    </message>
+    <message>
+        <source>Go to Keyboard → Keyboard Shortcuts.</source>
+        <translation>前往“键盘”→“键盘快捷键”。</translation>
+    </message>
+    <message>
+        <source>Select Screenshots.</source>
+        <translation>选择“截图”。</translation>
+    </message>
+    <message>
+        <source>Turn off all screenshot shortcuts.</source>
+        <translation>关闭所有截图快捷键。</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <translation>%1.</translation>
+    </message>
+    <message>
+        <source>Open Keyboard Settings</source>
+        <translation>打开键盘设置</translation>
+    </message>
+    <message>
+        <source>I&apos;ll do it later</source>
+        <translation>稍后再做</translation>
+    </message>
+    <message>
+        <source>Tweak your workflow</source>
+        <translation>调整你的工作流程</translation>
+    </message>
+    <message>
+        <source>You can change shortcuts and every option later in Vellumix Settings.</source>
+        <translation>你可以稍后在 Vellumix 设置中更改快捷键和所有选项。</translation>
+    </message>
+    <message>
+        <source>Got it!</source>
+        <translation>知道了！</translation>
+    </message>
+    <message>
+        <source>Ready to go!</source>
+        <translation>一切就绪！</translation>
+    </message>
+    <message>
+        <source>Start capturing from the tray icon, or with your shortcuts:</source>
+        <translation>从托盘图标开始截图，或使用你的快捷键：</translation>
+    </message>
+    <message>
+        <source>Awesome!</source>
+        <translation>太棒了！</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>检查更新…</translation>
+    </message>
+    <message>
+        <source>Automatically check for updates</source>
+        <translation>自动检查更新</translation>
+    </message>
+    <message>
+        <source>Update checks are off: no update feed is set.</source>
+        <translation>更新检查已关闭：未设置更新源。</translation>
+    </message>
+    <message>
+        <source>Accessibility access granted</source>
+        <translation>已授予辅助功能权限</translation>
+    </message>
+    <message>
+        <source>Accessibility access needed for auto-scroll: the X server offers no XTEST extension, so scroll by hand.</source>
+        <translation>自动滚动需要辅助功能权限：X 服务器未提供 XTEST 扩展，请手动滚动。</translation>
+    </message>
+    <message>
+        <source>Play sound on capture</source>
+        <translation>截图时播放声音</translation>
+    </message>
+    <message>
+        <source>Play the shutter sound when you take a screenshot.</source>
+        <translation>截图时播放快门声。</translation>
+    </message>
+    <message>
+        <source>Haptic feedback</source>
+        <translation>触觉反馈</translation>
+    </message>
+    <message>
+        <source>Feel a tap when a selection lands or you drag out a capture.</source>
+        <translation>选区落定或拖出截图时感受到一次轻触。</translation>
+    </message>
+    <message>
+        <source>Auto-copy to clipboard</source>
+        <translation>自动复制到剪贴板</translation>
+    </message>
+    <message>
+        <source>Copy each capture to the clipboard automatically.</source>
+        <translation>自动将每次截图复制到剪贴板。</translation>
+    </message>
+    <message>
+        <source>Show floating thumbnail</source>
+        <translation>显示浮动缩略图</translation>
+    </message>
+    <message>
+        <source>Show the Quick Access preview after each capture.</source>
+        <translation>每次截图后显示快速访问预览。</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>系统</translation>
+    </message>
+    <message>
+        <source>Launch at login</source>
+        <translation>登录时启动</translation>
+    </message>
+    <message>
+        <source>Start Vellumix automatically when you sign in.</source>
+        <translation>登录时自动启动 Vellumix。</translation>
+    </message>
+    <message>
+        <source>Privacy</source>
+        <translation>隐私</translation>
+    </message>
+    <message>
+        <source>Confirm actions from links</source>
+        <translation>确认来自链接的操作</translation>
+    </message>
+    <message>
+        <source>Ask before a vellumix:// link captures, records, or saves — so another app or website can&apos;t do it silently.</source>
+        <translation>在 vellumix:// 链接截图、录制或保存之前先询问——这样其他应用或网站就无法悄悄执行。</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Show Setup Guide Again</source>
+        <translation>再次显示设置向导</translation>
+    </message>
+    <message>
+        <source>History Recording</source>
+        <translation>记录历史</translation>
+    </message>
+    <message>
+        <source>Save capture history</source>
+        <translation>保存截图历史</translation>
+    </message>
+    <message>
+        <source>Keep a private, local history of completed screenshots.</source>
+        <translation>在本地私密保存已完成截图的历史。</translation>
+    </message>
+    <message>
+        <source>Pause history</source>
+        <translation>暂停历史记录</translation>
+    </message>
+    <message>
+        <source>Temporarily stop adding new screenshots without deleting existing history.</source>
+        <translation>暂时停止添加新截图，不删除已有历史。</translation>
+    </message>
+    <message>
+        <source>Capture history stays on this computer and can be cleared at any time.</source>
+        <translation>截图历史只保存在这台电脑上，可随时清除。</translation>
+    </message>
+    <message>
+        <source>Retention</source>
+        <translation>保留</translation>
+    </message>
+    <message>
+        <source>Maximum items: %1</source>
+        <translation>最多项目数：%1</translation>
+    </message>
+    <message>
+        <source>Maximum age: %1 days</source>
+        <translation>最长保留：%1 天</translation>
+    </message>
+    <message>
+        <source>Pinned history items are exempt from automatic retention, but Clear History removes them too.</source>
+        <translation>已钉住的历史项目不受自动保留限制，但“清除历史”也会删除它们。</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>预设</translation>
+    </message>
+    <message>
+        <source>Enable capture presets</source>
+        <translation>启用截图预设</translation>
+    </message>
+    <message>
+        <source>Use a saved preset for new captures.</source>
+        <translation>新截图使用已保存的预设。</translation>
+    </message>
+    <message>
+        <source>Default preset</source>
+        <translation>默认预设</translation>
+    </message>
+    <message>
+        <source>Self timer: %1 seconds</source>
+        <translation>定时器：%1 秒</translation>
+    </message>
+    <message>
+        <source>Freeze screen when taking a screenshot</source>
+        <translation>截图时冻结屏幕</translation>
+    </message>
+    <message>
+        <source>Use this option to capture hover states, animations, or fast-moving content. All-in-One only: Capture Area uses the screenshot tool, which can&apos;t freeze.</source>
+        <translation>使用此选项可捕获悬停状态、动画或快速移动的内容。仅限全能截图：区域截图使用截图工具，无法冻结。</translation>
+    </message>
+    <message>
+        <source>Open annotation window after capture</source>
+        <translation>截图后打开标注窗口</translation>
+    </message>
+    <message>
+        <source>Remember last area or full screen capture</source>
+        <translation>记住上次的区域或全屏截图</translation>
+    </message>
+    <message>
+        <source>Auto-scroll during scrolling capture</source>
+        <translation>滚动截图时自动滚动</translation>
+    </message>
+    <message>
+        <source>Vellumix scrolls the window for you (needs Accessibility permission). Turn off to scroll manually.</source>
+        <translation>Vellumix 会替你滚动窗口（需要辅助功能权限）。关闭后可手动滚动。</translation>
+    </message>
+    <message>
+        <source>Quick Access</source>
+        <translation>快速访问</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Previews shown: %1</source>
+        <translation>显示的预览数：%1</translation>
+    </message>
+    <message>
+        <source>Decrease %1</source>
+        <translation>减少 %1</translation>
+    </message>
+    <message>
+        <source>Increase %1</source>
+        <translation>增加 %1</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>后退</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>前进</translation>
+    </message>
+    <message>
+        <source>%1 is already used by “%2”.</source>
+        <translation>%1 已被“%2”使用。</translation>
+    </message>
+    <message>
+        <source>%1 is taken by another program.</source>
+        <translation>%1 已被其他程序占用。</translation>
+    </message>
+    <message>
+        <source>Type shortcut…</source>
+        <translation>请按快捷键…</translation>
+    </message>
+    <message>
+        <source>Record Shortcut</source>
+        <translation>录制快捷键</translation>
+    </message>
+    <message>
+        <source>Clear Shortcut</source>
+        <translation>清除快捷键</translation>
+    </message>
+    <message>
+        <source>This keyboard has no key for %1.</source>
+        <translation>此键盘上没有 %1 对应的按键。</translation>
+    </message>
+    <message>
+        <source>This session does not let programs take keys for the whole desktop.</source>
+        <translation>此会话不允许程序获取整个桌面的按键。</translation>
+    </message>
+    <message>
+        <source>Capture shortcuts</source>
+        <translation>截图快捷键</translation>
+    </message>
+    <message>
+        <source>System-aligned defaults: Full Screen uses Print, Area uses Shift+Print, and Window, Scrolling, or Record Video have no default shortcut.</source>
+        <translation>与系统一致的默认值：全屏使用 Print，区域使用 Shift+Print，窗口、滚动截图和录制视频没有默认快捷键。</translation>
+    </message>
+    <message>
+        <source>Capture Scrolling</source>
+        <translation>滚动截图</translation>
+    </message>
+    <message>
+        <source>Default image format</source>
+        <translation>默认图像格式</translation>
     </message>
 </context>
 </TS>

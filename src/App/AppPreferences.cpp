@@ -195,6 +195,36 @@ void AppPreferences::reloadLastCaptureSelection()
     emit lastCaptureSelectionChanged();
 }
 
+void AppPreferences::reload()
+{
+    m_defaults.synchronize();
+    const auto take = [this](auto& field, const auto& value, auto changed) {
+        if (field == value)
+            return;
+        field = value;
+        emit changed();
+    };
+#define VX_RELOAD_SWITCH(name, Name, defaultValue) \
+    take(m_##name, readSwitch(Keys::name, Defaults::name), [this] { emit name##Changed(m_##name); });
+#define VX_RELOAD_COUNT(name, Name, defaultValue, maximum) \
+    take(m_##name, readCount(Keys::name, Defaults::name, maximum), [this] { emit name##Changed(m_##name); });
+#define VX_RELOAD_CHOICE(Type, name, Name, defaultValue) \
+    take(m_##name, readChoice(Keys::name, Defaults::name), [this] { emit name##Changed(); });
+#define VX_RELOAD_ENCODED(Type, name, Name, defaultValue) \
+    take(m_##name, readEncoded<Type>(Keys::name).value_or(Defaults::name), [this] { emit name##Changed(); });
+    VX_APP_PREFERENCES_SWITCHES(VX_RELOAD_SWITCH)
+    VX_APP_PREFERENCES_COUNTS(VX_RELOAD_COUNT)
+    VX_APP_PREFERENCES_CHOICES(VX_RELOAD_CHOICE)
+    VX_APP_PREFERENCES_ENCODED(VX_RELOAD_ENCODED)
+#undef VX_RELOAD_SWITCH
+#undef VX_RELOAD_COUNT
+#undef VX_RELOAD_CHOICE
+#undef VX_RELOAD_ENCODED
+    const bool loginItem = m_loginItem.isEnabled && m_loginItem.isEnabled();
+    take(m_launchAtLogin, loginItem, [this] { emit launchAtLoginChanged(m_launchAtLogin); });
+    reloadLastCaptureSelection();
+}
+
 AppPreferencesSnapshot AppPreferences::snapshot() const
 {
     return {m_playSound, m_autoCopyToClipboard, m_showThumbnail, m_openAnnotationEditorAfterCapture, m_defaultImageFormat};

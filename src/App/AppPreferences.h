@@ -98,6 +98,9 @@ public:
     // Reads the remembered selection again from the store, where the command line may have written it since
     // (nothing while remembering is off).
     void reloadLastCaptureSelection();
+    // Reads every setting and the login item again (another process, such as the command line, may have changed
+    // them); each one that differs is taken and announced. Writes nothing.
+    void reload();
 
     AppPreferencesSnapshot snapshot() const;
 

@@ -3,18 +3,25 @@
 #include "App/AppPreferences.h"
 #include "App/AppState.h"
 #include "App/InstanceClaim.h"
+#include "App/SettingsTab.h"
 #include "App/ShortcutRegistration.h"
+#include "App/SystemScreenshotShortcuts.h"
 #include "App/UpdateCheckOutcome.h"
 #include "App/UpdaterController.h"
 #include "History/PinStore.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/GlobalKeyGrabber.h"
+#include "Platform/AppRelauncher.h"
+#include "Platform/CommandRunner.h"
 #include "Platform/LogCategories.h"
+#include "Platform/PlatformPermissions.h"
+#include "Platform/UserDefaults.h"
 #include "Platform/NotificationBus.h"
 #include "Platform/SessionBusInstance.h"
 #include "Platform/WebDocumentReader.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
+#include "Utilities/L10n.h"
 #include "UI/AlertPresenter.h"
 #include "UI/AppCoordinator.h"
 #include "UI/Editor/AnnotationEditorPresenter.h"
@@ -23,7 +30,8 @@
 #include "UI/History/CaptureHistoryWindowController.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/Tray/StartupNotices.h"
-#include "UI/UnavailableFeatureNotice.h"
+#include "UI/Onboarding/OnboardingPresenter.h"
+#include "UI/Settings/SettingsWindowController.h"
 #include "UI/Updates/UpdateWindowPresenter.h"
 
 #include <QCoreApplication>
@@ -128,7 +136,8 @@ void ApplicationShell::startCoordinator()
 
     AppCoordinator::Windows windows;
     windows.showAnnotationEditor = [this] { showAnnotationEditor(); };
-    windows.showSettings = [this](const std::optional<QString>&) { showSettings(); };
+    makeSettingsAndGuide();
+    windows.showSettings = [this](const std::optional<QString>& tab) { showSettings(tab); };
     windows.showHistory = [this] { m_historyWindow->showWindow(); };
     AppCoordinator::StartupSteps startup;
     // Pins first, then the history's retention (its index written whatever it removed), then the thumbnails.
@@ -151,6 +160,8 @@ void ApplicationShell::startCoordinator()
             &StatusBarMenuController::refreshStates);
     // Keys another program holds, and a desktop without a tray, are told on screen.
     m_notices = std::make_unique<StartupNotices>(m_defaults, *m_shortcuts);
+    // A first run (or one that stopped half way) goes through the guide, once start-up has settled.
+    QTimer::singleShot(0, m_onboarding.get(), &OnboardingPresenter::presentIfNeeded);
     emit started();
 }
 
@@ -176,12 +187,46 @@ void ApplicationShell::showAnnotationEditor()
         m_editor.present(session->image, std::move(session->completion));
 }
 
-void ApplicationShell::showSettings()
+void ApplicationShell::makeSettingsAndGuide()
 {
-    qCInfo(lcApp) << "The settings window was asked for; it is not part of this version";
-    if (!m_settingsNotice)
-        m_settingsNotice = UnavailableFeatureNotice::settingsWindow();
-    m_settingsNotice->show();
+    // The desktop's screenshot keys and its keyboard settings, asked only when the guide needs them.
+    auto systemShortcuts = [commands = std::shared_ptr<CommandRunner>(CommandRunner::processes())] {
+        return SystemScreenshotShortcuts(*commands, DesktopSessions::current());
+    };
+    OnboardingCoordinator::Services guide;
+    guide.screenCaptureGranted = &PlatformPermissions::screenCaptureGranted;
+    guide.systemShortcutsEnabled = [systemShortcuts] { return systemShortcuts().anyEnabled(); };
+    OnboardingPages::Actions pages;
+    pages.openKeyboardSettings = [this, systemShortcuts] {
+        if (!systemShortcuts().openSettings())
+            m_alerts.showWarning(L10n::tr("Keyboard Settings Not Found"),
+                                 L10n::tr("None of the known keyboard settings programs could be started. Open the "
+                                          "desktop's keyboard shortcut settings yourself."));
+    };
+    pages.relaunch = &AppRelauncher::relaunch;
+    pages.showSystemShortcutsStillEnabled = [this] {
+        m_alerts.showWarning(L10n::tr("Shortcuts not disabled"),
+                             L10n::tr("It looks like the desktop's screenshot shortcuts are still enabled. Vellumix's "
+                                      "Print / Shift+Print may not work until you turn them off."));
+    };
+    m_onboarding = std::make_unique<OnboardingPresenter>(m_defaults, m_preferences, *m_shortcutStore, std::move(guide),
+                                                         std::move(pages));
+
+    SettingsWindowController::Services settings;
+    settings.updater = [this] { return updater(); };
+    settings.showSetupGuide = [this] { m_onboarding->show(OnboardingStep::welcome); };
+    settings.accessibilityTrusted = &PlatformPermissions::accessibilityTrusted;
+    settings.settingsFile = UserDefaults::standardFilePath();
+    m_settingsWindow = std::make_unique<SettingsWindowController>(m_preferences, m_notifications, *m_shortcuts,
+                                                                  m_overlays.history(), std::move(settings));
+}
+
+void ApplicationShell::showSettings(const std::optional<QString>& tab)
+{
+    std::optional<SettingsTab> named;
+    if (tab)
+        named = SettingsTab::fromRawValue(*tab);
+    m_settingsWindow->show(named);
 }
 
 UpdaterController* ApplicationShell::updater()

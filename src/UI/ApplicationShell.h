@@ -19,7 +19,9 @@ class CaptureHistoryWindowController;
 class FloatingOverlayServices;
 class GlobalShortcuts;
 class NotificationBus;
+class OnboardingPresenter;
 class SessionBusInstance;
+class SettingsWindowController;
 class StartupNotices;
 class SystemShortcutStore;
 class UnavailableFeatureNotice;
@@ -64,6 +66,9 @@ public:
     // Null until the coordinator runs (and always in a test host).
     AppCoordinator* coordinator() const { return m_coordinator; }
     GlobalShortcuts* shortcuts() const { return m_shortcuts.get(); }
+    // Null until the coordinator runs.
+    SettingsWindowController* settingsWindow() const { return m_settingsWindow.get(); }
+    OnboardingPresenter* onboarding() const { return m_onboarding.get(); }
 
 signals:
     // The coordinator is running.
@@ -75,7 +80,8 @@ private:
     void postLinks(const QStringList& urls);
     UpdaterController* updater();
     void showAnnotationEditor();
-    void showSettings();
+    void showSettings(const std::optional<QString>& tab);
+    void makeSettingsAndGuide();
     // Opens the editor through the application state; the annotated image becomes the last capture.
     CapturedImageActions::AnnotationRoute editorRoute() const;
 
@@ -92,8 +98,8 @@ private:
     std::unique_ptr<SystemShortcutStore> m_shortcutStore;
     std::unique_ptr<GlobalShortcuts> m_shortcuts;
     std::unique_ptr<CaptureHistoryWindowController> m_historyWindow;
-    // Until the settings window is built, its requests say so on screen.
-    std::unique_ptr<UnavailableFeatureNotice> m_settingsNotice;
+    std::unique_ptr<OnboardingPresenter> m_onboarding;
+    std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<UpdaterController> m_updater;
     std::unique_ptr<StartupNotices> m_notices;
     SessionBusInstance* m_instance = nullptr;

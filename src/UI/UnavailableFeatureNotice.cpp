@@ -40,12 +40,6 @@ void UnavailableFeatureNotice::show()
     m_window->activateWindow();
 }
 
-std::unique_ptr<UnavailableFeatureNotice> UnavailableFeatureNotice::settingsWindow()
-{
-    return std::make_unique<UnavailableFeatureNotice>(
-        L10n::tr("Settings Not Available Yet"), L10n::tr("The settings window is not part of this version of Vellumix yet."));
-}
-
 std::unique_ptr<UnavailableFeatureNotice> UnavailableFeatureNotice::screenRecording()
 {
     return std::make_unique<UnavailableFeatureNotice>(

@@ -24,8 +24,7 @@ public:
     // Null until the first show().
     QMessageBox* window() const { return m_window; }
 
-    // The settings window and screen recording, until they are built.
-    static std::unique_ptr<UnavailableFeatureNotice> settingsWindow();
+    // Screen recording, until it is built.
     static std::unique_ptr<UnavailableFeatureNotice> screenRecording();
 
 private:

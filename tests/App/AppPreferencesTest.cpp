@@ -334,3 +334,45 @@ TEST(AppPreferences, CorruptSettingsFileReadsAsDefaultsAndIsKeptAside)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "{\"playSound\": false, oops");
 }
+
+// Another process (the command line) writes the shared file while the application runs.
+TEST(AppPreferences, ReloadTakesOtherWritersValuesAnnouncesChangesAndWritesNothing)
+{
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("defaults.json"));
+    auto defaults = UserDefaults::atFile(path);
+    FakeLoginItem login;
+    AppPreferences preferences(*defaults, login.access());
+    preferences.setHistoryMaxCount(40);
+
+    auto other = UserDefaults::atFile(path);
+    other->set(Keys::playSound, false);
+    other->set(Keys::defaultImageFormat, QStringLiteral("jpeg"));
+    other->set(Keys::historyMaxAgeDays, qint64(900));  // out of range: reads as the default, as at start
+    other->set(Keys::historyMaxCount, qint64(40));     // unchanged
+    login.enabled = true;                               // the autostart entry appeared
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    QSignalSpy sound(&preferences, &AppPreferences::playSoundChanged);
+    QSignalSpy format(&preferences, &AppPreferences::defaultImageFormatChanged);
+    QSignalSpy age(&preferences, &AppPreferences::historyMaxAgeDaysChanged);
+    QSignalSpy count(&preferences, &AppPreferences::historyMaxCountChanged);
+    QSignalSpy loginItem(&preferences, &AppPreferences::launchAtLoginChanged);
+    preferences.reload();
+
+    EXPECT_FALSE(preferences.playSound());
+    EXPECT_EQ(preferences.defaultImageFormat(), ImageFormatPreference::jpeg);
+    EXPECT_EQ(preferences.historyMaxAgeDays(), AppPreferences::Defaults::historyMaxAgeDays);
+    EXPECT_TRUE(preferences.launchAtLogin());
+    EXPECT_EQ(sound.count(), 1);
+    EXPECT_EQ(format.count(), 1);
+    EXPECT_EQ(age.count(), 0);
+    EXPECT_EQ(count.count(), 0);
+    EXPECT_EQ(loginItem.count(), 1);
+    EXPECT_EQ(login.setCalls, 0) << "reading the login item never changes it";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before) << "reload wrote to the file";
+}

@@ -169,11 +169,15 @@ TEST_F(LinksX11Test, ALinkThatIsNoCommandSaysUnsupportedURL)
     EXPECT_TRUE(dismiss(app, unsupported));
 }
 
-// Until the settings window and screen recording are built, their links say so as the tray rows do.
-TEST_F(LinksX11Test, SettingsAndRecordingLinksSayTheyAreNotBuiltYet)
+// The settings link opens the settings window; until screen recording is built, its link says so as the tray row
+// does.
+TEST_F(LinksX11Test, SettingsLinkOpensTheWindowAndRecordingLinkSaysItIsNotBuiltYet)
 {
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=history")));
-    EXPECT_TRUE(dismiss(app, QStringLiteral("Settings Not Available Yet"))) << app.log().toStdString();
+    const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
+    ASSERT_TRUE(settings) << app.log().toStdString();
+    Desktop::key(QStringLiteral("ctrl+w"));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(settings->id).viewable; }));
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://record-screen")));
     EXPECT_TRUE(dismiss(app, QStringLiteral("Screen Recording Not Available Yet"))) << app.log().toStdString();
 }

@@ -1,4 +1,4 @@
-// Features a person can reach before they are built (the settings window, screen recording) say so on screen.
+// Features a person can reach before they are built (screen recording) say so on screen.
 #include "support/AppProcess.h"
 
 #include <QDir>
@@ -14,7 +14,6 @@ namespace {
 
 using Action = StatusMenuLayout::Action;
 
-const QString settingsNotice = QStringLiteral("Settings Not Available Yet");
 const QString recordingNotice = QStringLiteral("Screen Recording Not Available Yet");
 
 qsizetype windowsTitled(const AppProcess& app, const QString& title)
@@ -49,7 +48,7 @@ std::optional<QPoint> recordButton()
     return found.center();
 }
 
-TEST(UnbuiltFeaturesX11Test, TraySettingsRecordVideoItsShortcutAndTheAllInOneRecordButtonShowANotice)
+TEST(UnbuiltFeaturesX11Test, TrayRecordVideoItsShortcutAndTheAllInOneRecordButtonShowANotice)
 {
     AppProcess app;
     // Record Video has no key by default: the person set one.
@@ -59,13 +58,6 @@ TEST(UnbuiltFeaturesX11Test, TraySettingsRecordVideoItsShortcutAndTheAllInOneRec
     settings.write(QJsonDocument(QJsonObject {{QStringLiteral("recordVideo"), QStringLiteral("Ctrl+Alt+R")}}).toJson());
     settings.close();
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-
-    ASSERT_TRUE(app.chooseTrayRow(Action::openSettings));
-    EXPECT_TRUE(app.waitForWindowTitled(settingsNotice)) << "tray > Settings says the window is not built yet";
-    dismiss(app, settingsNotice);
-    ASSERT_TRUE(app.chooseTrayRow(Action::openSettings));
-    EXPECT_TRUE(app.waitForWindowTitled(settingsNotice)) << "and says it again on the next request";
-    dismiss(app, settingsNotice);
 
     ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
     EXPECT_TRUE(app.waitForWindowTitled(recordingNotice)) << "tray > Record Video says recording is not built yet";

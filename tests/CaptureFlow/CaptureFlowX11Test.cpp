@@ -76,6 +76,7 @@ protected:
         QGuiApplication::clipboard()->clear();
         VellumixApp::Parts parts;
         parts.defaults = UserDefaults::atFile(UserDefaults::standardFilePath());
+        parts.defaults->set(QStringLiteral("onboardingCompletedV1"), true);  // no first-run guide over the desk
         app = std::make_unique<VellumixApp>(std::move(parts));
         AppPreferences& preferences = app->preferences();
         preferences.setShowThumbnail(false);  // nothing of ours over the desk

@@ -72,7 +72,7 @@ TEST(VellumixAppX11Test, TrayIconShowsAndQuitEndsTheLoop)
     ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000))
         << "the test session runs a tray host";
     VellumixApp::Parts parts;
-    parts.defaults = UserDefaults::inMemory();
+    parts.defaults = UserDefaults::inMemory({{QStringLiteral("onboardingCompletedV1"), true}});  // no first-run guide
     VellumixApp app(std::move(parts));
     // The tray comes once the instance owns its bus name.
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.trayIcon() != nullptr; }, 5000));
@@ -91,7 +91,7 @@ TEST(VellumixAppX11Test, QuittingDuringASlowSaveLeavesTheFileOnDisk)
     const QString path = folder.filePath("Screenshot.png");
     QSemaphore started;
     VellumixApp::Parts parts;
-    parts.defaults = UserDefaults::inMemory();
+    parts.defaults = UserDefaults::inMemory({{QStringLiteral("onboardingCompletedV1"), true}});  // no first-run guide
     parts.writeImage = [&started](const QImage& image, const QString& target, const ImageFormat& format) {
         started.release();
         QThread::msleep(1500);  // a slow disk: the quit comes long before the file

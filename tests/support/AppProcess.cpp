@@ -118,8 +118,40 @@ QString AppProcess::picturesDir() const
     return QDir(m_home->path()).filePath(QStringLiteral("Pictures"));
 }
 
+namespace {
+
+// Adds "onboardingCompletedV1": true to a settings file that is absent or a JSON object; anything else (a FIFO, a
+// damaged file a test wrote on purpose) is left as it is.
+void markFirstRunGuideDone(const QString& settingsPath)
+{
+    const QFileInfo info(settingsPath);
+    QJsonObject settings;
+    if (info.exists()) {
+        if (!info.isFile() || info.isSymLink())
+            return;
+        QFile file(settingsPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        if (!document.isObject())
+            return;
+        settings = document.object();
+    }
+    if (settings.contains(QStringLiteral("onboardingCompletedV1")))
+        return;
+    settings.insert(QStringLiteral("onboardingCompletedV1"), true);
+    QDir().mkpath(info.absolutePath());
+    QFile file(settingsPath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(settings).toJson());
+}
+
+}  // namespace
+
 bool AppProcess::launch(const QStringList& arguments)
 {
+    if (!m_firstRunGuide)
+        markFirstRunGuideDone(settingsPath());
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(ProcessRunner::vellumixPath());
     m_process->setArguments(arguments);

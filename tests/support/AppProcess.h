@@ -38,6 +38,10 @@ public:
     // What the launch gets: this process's environment with the home's folders; add to it before start().
     QProcessEnvironment& environment() { return m_environment; }
 
+    // The first-run guide opens at a launch only after this is called: otherwise each launch marks it as done in
+    // the settings (when the file is absent or a JSON object), so it does not cover what other tests look at.
+    void allowFirstRunGuide() { m_firstRunGuide = true; }
+
     // Launches with `arguments` and waits until the tray icon shows in the session's tray host.
     bool start(const QStringList& arguments = {});
     // Launches without waiting for anything.
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     QString m_logPath;
     qint64 m_pid = 0;
+    bool m_firstRunGuide = false;
 };
 
 // Synthetic input and the X session's tools, run while this process's event loop keeps going.

@@ -1,0 +1,60 @@
+#include "UI/Onboarding/OnboardingPresenter.h"
+
+#include "Platform/UserDefaults.h"
+#include "UI/Onboarding/OnboardingWindow.h"
+
+#include <QScreen>
+
+OnboardingPresenter::OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences,
+                                         ShortcutStoring& shortcuts, OnboardingCoordinator::Services services,
+                                         OnboardingPages::Actions actions, QObject* parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_preferences(preferences)
+    , m_shortcuts(shortcuts)
+    , m_services(std::move(services))
+    , m_actions(std::move(actions))
+{
+}
+
+OnboardingPresenter::~OnboardingPresenter()
+{
+    delete m_window;
+}
+
+OnboardingWindow* OnboardingPresenter::window() const
+{
+    return m_window.data();
+}
+
+void OnboardingPresenter::presentIfNeeded()
+{
+    if (m_defaults.boolForKey(OnboardingCoordinator::completedKey))
+        return;
+    const QVariant stored = m_defaults.object(OnboardingCoordinator::stepKey);
+    const std::optional<OnboardingStep> step =
+        stored.typeId() == QMetaType::LongLong ? OnboardingSteps::fromRawValue(stored.toLongLong()) : std::nullopt;
+    show(step.value_or(OnboardingStep::welcome));
+}
+
+void OnboardingPresenter::show(OnboardingStep startStep)
+{
+    if (!m_window) {
+        const QPointer<OnboardingPresenter> self(this);
+        auto* coordinator = new OnboardingCoordinator(m_defaults, m_preferences, m_shortcuts, m_services, startStep,
+                                                      [self] {
+                                                          if (self && self->m_window)
+                                                              self->m_window->close();
+                                                      });
+        m_window = new OnboardingWindow(coordinator, m_actions);
+        m_window->show();
+        if (const QScreen* screen = m_window->screen()) {
+            QRect frame = m_window->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            m_window->move(frame.topLeft());
+        }
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "App/OnboardingCoordinator.h"
+#include "UI/Onboarding/OnboardingPages.h"
+
+#include <QObject>
+#include <QPointer>
+
+class AppPreferences;
+class OnboardingWindow;
+class ShortcutStoring;
+class UserDefaults;
+
+// Shows the first-run guide: at start-up while it is not completed, at the step where it was left; and again from
+// the settings, on its first page. At most one guide window exists: asking while it is open brings it forward on
+// the page it shows. Finishing closes it. Main thread only.
+class OnboardingPresenter : public QObject
+{
+    Q_OBJECT
+public:
+    OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences, ShortcutStoring& shortcuts,
+                        OnboardingCoordinator::Services services, OnboardingPages::Actions actions,
+                        QObject* parent = nullptr);
+    ~OnboardingPresenter() override;
+
+    // Nothing once "onboardingCompletedV1" is true; otherwise the stored step (the first for any other value).
+    void presentIfNeeded();
+    void show(OnboardingStep startStep);
+    // The open window, or null.
+    OnboardingWindow* window() const;
+
+private:
+    UserDefaults& m_defaults;
+    AppPreferences& m_preferences;
+    ShortcutStoring& m_shortcuts;
+    OnboardingCoordinator::Services m_services;
+    OnboardingPages::Actions m_actions;
+    QPointer<OnboardingWindow> m_window;
+};

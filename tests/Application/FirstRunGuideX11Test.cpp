@@ -1,0 +1,213 @@
+// The first-run guide as a new user meets it: it opens at the first launch, is walked with the keyboard and the
+// mouse, and leaves the shortcuts and the autostart entry as the answers say.
+#include "support/AppProcess.h"
+#include "support/OverlayX11Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = StatusMenuLayout::Action;
+
+QJsonObject settings(const AppProcess& app)
+{
+    QFile file(app.settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool autostartEntryExists(const AppProcess& app)
+{
+    return QFile::exists(QDir(QFileInfo(app.configDir()).absolutePath())
+                             .filePath(QStringLiteral("autostart/app.vellumix.Vellumix.desktop")));
+}
+
+// The guide: the application's 600 x 600 window.
+std::optional<X11Window> guideWindow(const AppProcess& app)
+{
+    const QList<X11Window> found = app.waitForWindows([](const QList<X11Window>& windows) {
+        return std::any_of(windows.begin(), windows.end(), [](const X11Window& w) {
+            return w.geometry.size() == QSize(600, 600) && !w.overrideRedirect;
+        });
+    }, 10000);
+    for (const X11Window& window : found) {
+        if (window.geometry.size() == QSize(600, 600) && !window.overrideRedirect)
+            return window;
+    }
+    return std::nullopt;
+}
+
+bool guideIsOpen(const AppProcess& app)
+{
+    return !app.windows([](const X11Window& w) { return w.geometry.size() == QSize(600, 600); }).isEmpty();
+}
+
+qsizetype historyCount(const AppProcess& app)
+{
+    QFile file(QDir(app.dataDir()).filePath(QStringLiteral("History/index.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("items")).toArray().size();
+}
+
+qint64 storedStep(const AppProcess& app)
+{
+    return settings(app).value(QStringLiteral("onboardingStepV1")).toInteger(-1);
+}
+
+// The text on the guide's page once it contains `expected`.
+QString pageText(const AppProcess& app, const QString& expected)
+{
+    QString text;
+    Desktop::waitUntil([&] {
+        const std::optional<X11Window> window = guideWindow(app);
+        if (!window)
+            return false;
+        text = Desktop::readText(Desktop::screenshot().copy(window->geometry)).simplified();
+        return text.contains(expected);
+    }, 8000);
+    return text;
+}
+
+// The footer's left button (the secondary answer), where a person clicks it.
+void clickSecondary(const AppProcess& app)
+{
+    const std::optional<X11Window> window = guideWindow(app);
+    ASSERT_TRUE(window);
+    Desktop::click(QPoint(window->geometry.left() + 28 + 40, window->geometry.bottom() - 16 - 14));
+}
+
+void moveOn(const AppProcess& app, qint64 step, const QString& shot)
+{
+    Desktop::pause(350);  // the page has faded in
+    OverlayX11Session::saveScreenshot(shot);
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return storedStep(app) == step; })) << shot.toStdString();
+}
+
+TEST(FirstRunGuideX11Test, YesSetsTheDefaultShortcutsAndLoginAndFinishingClosesTheGuideForGood)
+{
+    AppProcess app;
+    app.allowFirstRunGuide();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(guideWindow(app)) << "a first launch opens the guide";
+    EXPECT_TRUE(pageText(app, QStringLiteral("Welcome to Vellumix")).contains(QStringLiteral("Welcome")));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 1, QStringLiteral("guide-0-en")));
+    EXPECT_TRUE(pageText(app, QStringLiteral("Access granted")).contains(QStringLiteral("Access granted")))
+        << "this session can read the screen";
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 2, QStringLiteral("guide-1-en")));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 3, QStringLiteral("guide-2-en")));  // "Yes!"
+    EXPECT_EQ(settings(app).value(QStringLiteral("captureFullScreen")).toString(), QStringLiteral("Print"));
+    EXPECT_EQ(settings(app).value(QStringLiteral("captureArea")).toString(), QStringLiteral("Shift+Print"));
+    EXPECT_EQ(settings(app).value(QStringLiteral("onboardingSetAsDefaultV1")), QJsonValue(true));
+    EXPECT_TRUE(autostartEntryExists(app));
+
+    // This desktop's screenshot keys cannot be read, so they count as on: "Done" says so and stays.
+    Desktop::pause(350);
+    OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-en"));
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Shortcuts not disabled"))) << app.log().toStdString();
+    OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-alert-en"));
+    Desktop::key(QStringLiteral("Return"));
+    Desktop::pause(500);
+    EXPECT_EQ(storedStep(app), 3);
+    clickSecondary(app);  // "I'll do it later"
+    ASSERT_TRUE(Desktop::waitUntil([&] { return storedStep(app) == 4; }));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 5, QStringLiteral("guide-4-en")));
+    EXPECT_TRUE(pageText(app, QStringLiteral("Shift+Print")).contains(QStringLiteral("No shortcut")))
+        << "the summary lists the keys and the actions without one";
+    Desktop::pause(300);
+    OverlayX11Session::saveScreenshot(QStringLiteral("guide-5-en"));
+    Desktop::key(QStringLiteral("Return"));  // "Awesome!"
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !guideIsOpen(app); })) << "finishing closes the guide";
+    EXPECT_EQ(settings(app).value(QStringLiteral("onboardingCompletedV1")), QJsonValue(true));
+    EXPECT_EQ(storedStep(app), 0);
+
+    // The set keys work: Print takes a full-screen capture.
+    Desktop::key(QStringLiteral("Print"));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return historyCount(app) == 1; })) << "Print starts a capture";
+
+    // Settings > General > Show Setup Guide Again (the pane's last control) opens it on its first page.
+    ASSERT_TRUE(app.chooseTrayRow(Action::openSettings));
+    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Settings")));
+    Desktop::pause(400);
+    Desktop::key(QStringLiteral("shift+Tab"));
+    Desktop::key(QStringLiteral("space"));
+    ASSERT_TRUE(guideWindow(app));
+    EXPECT_TRUE(pageText(app, QStringLiteral("Welcome to Vellumix")).contains(QStringLiteral("Welcome")));
+    app.terminate();
+
+    // Completed: the next launch shows no guide.
+    AppProcess next(app.home());
+    next.allowFirstRunGuide();
+    ASSERT_TRUE(next.start());
+    Desktop::pause(1500);
+    EXPECT_FALSE(guideIsOpen(next));
+}
+
+TEST(FirstRunGuideX11Test, NotNowClearsTheTwoShortcutsAndAClosedGuideResumesWhereItWasLeft)
+{
+    AppProcess app;
+    app.allowFirstRunGuide();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(guideWindow(app));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 1, QStringLiteral("guide-0-again")));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 2, QStringLiteral("guide-1-again")));
+    Desktop::pause(350);
+    clickSecondary(app);  // "Not now"
+    ASSERT_TRUE(Desktop::waitUntil([&] { return storedStep(app) == 4; })) << "straight to the tweak page";
+    const QJsonObject stored = settings(app);
+    EXPECT_TRUE(stored.value(QStringLiteral("captureFullScreen")).toString().isEmpty());
+    EXPECT_TRUE(stored.value(QStringLiteral("captureArea")).toString().isEmpty());
+    EXPECT_EQ(stored.value(QStringLiteral("hasSetDefaultShortcutsV3")), QJsonValue(true));
+    EXPECT_EQ(stored.value(QStringLiteral("onboardingSetAsDefaultV1")), QJsonValue(false));
+    EXPECT_FALSE(autostartEntryExists(app));
+
+    // Closed with its close button: the next launch comes back on the same page.
+    Desktop::key(QStringLiteral("alt+F4"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !guideIsOpen(app); }));
+    app.terminate();
+    AppProcess next(app.home());
+    next.allowFirstRunGuide();
+    ASSERT_TRUE(next.start());
+    ASSERT_TRUE(guideWindow(next));
+    EXPECT_TRUE(pageText(next, QStringLiteral("Tweak your workflow")).contains(QStringLiteral("Tweak")));
+    ASSERT_NO_FATAL_FAILURE(moveOn(next, 5, QStringLiteral("guide-4-again")));
+    const QString summary = pageText(next, QStringLiteral("Record Video"));
+    EXPECT_TRUE(summary.contains(QStringLiteral("Capture Full Screen")) && !summary.contains(QStringLiteral("Print")))
+        << "full screen and area have no keys now: " << summary.toStdString();
+    Desktop::key(QStringLiteral("Return"));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !guideIsOpen(next); }));
+    Desktop::key(QStringLiteral("Print"));
+    Desktop::pause(1500);
+    EXPECT_EQ(historyCount(next), 0) << "Print was cleared and starts nothing";
+}
+
+// Every page in Chinese, for a person to look at (VX_OVERLAY_SHOTS).
+TEST(FirstRunGuideX11Test, EveryPageInChinese)
+{
+    AppProcess app;
+    app.allowFirstRunGuide();
+    app.environment().insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN:zh"));
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(guideWindow(app));
+    for (qint64 step = 1; step <= 3; ++step)
+        ASSERT_NO_FATAL_FAILURE(moveOn(app, step, QStringLiteral("guide-%1-zh").arg(step - 1)));
+    Desktop::pause(350);
+    OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-zh"));
+    clickSecondary(app);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return storedStep(app) == 4; }));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 5, QStringLiteral("guide-4-zh")));
+    Desktop::pause(350);
+    OverlayX11Session::saveScreenshot(QStringLiteral("guide-5-zh"));
+}
+
+}  // namespace
