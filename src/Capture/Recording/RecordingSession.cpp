@@ -69,13 +69,16 @@ QCoro::Task<> RecordingSession::startInBackground(std::shared_ptr<RecordingSessi
 {
     std::exception_ptr failure;
     try {
-        co_await startRecording(self);
+        QCoro::Task<> starting = startRecording(self);
+        co_await std::move(starting);
     } catch (...) {
         failure = std::current_exception();
     }
     // A failure after the session was ended meanwhile (a cancelled start) is not the outcome.
-    if (failure && self->m_lifecycleState == RecordingLifecycleState::starting)
-        co_await failStartup(self, failure);
+    if (failure && self->m_lifecycleState == RecordingLifecycleState::starting) {
+        QCoro::Task<> failing = failStartup(self, failure);
+        co_await std::move(failing);
+    }
 }
 
 QCoro::Task<> RecordingSession::startRecording(std::shared_ptr<RecordingSession> self)
@@ -85,8 +88,10 @@ QCoro::Task<> RecordingSession::startRecording(std::shared_ptr<RecordingSession>
     bool includesMicrophone = self->m_initialMicrophoneEnabled;
     if (includesMicrophone) {
         bool granted = true;
-        if (self->m_dependencies.microphonePermission)
-            granted = co_await self->m_dependencies.microphonePermission();
+        if (self->m_dependencies.microphonePermission) {
+            QCoro::Task<bool> asking = self->m_dependencies.microphonePermission();
+            granted = co_await std::move(asking);
+        }
         if (self->m_lifecycleState != RecordingLifecycleState::starting)
             co_return;
         if (!granted) {
@@ -116,11 +121,13 @@ QCoro::Task<> RecordingSession::startRecording(std::shared_ptr<RecordingSession>
         }, Qt::QueuedConnection);
     });
     const std::shared_ptr<RecordingCaptureCoordinator> coordinator = self->m_captureCoordinator;
-    co_await coordinator->start();
+    QCoro::Task<> pipelineStarting = coordinator->start();
+    co_await std::move(pipelineStarting);
 
     if (self->m_lifecycleState != RecordingLifecycleState::starting) {
         try {
-            co_await coordinator->finish(true);
+            QCoro::Task<std::optional<RecordingResult>> discarding = coordinator->finish(true);
+            co_await std::move(discarding);
         } catch (...) {
         }
         co_return;
@@ -229,7 +236,8 @@ void RecordingSession::discard()
 
 QCoro::Task<> RecordingSession::finish(bool discard)
 {
-    co_await finishSession(shared_from_this(), discard);
+    QCoro::Task<> finishing = finishSession(shared_from_this(), discard);
+    co_await std::move(finishing);
 }
 
 QCoro::Task<> RecordingSession::finishSession(std::shared_ptr<RecordingSession> self, bool discard)
@@ -250,7 +258,8 @@ QCoro::Task<> RecordingSession::finishSession(std::shared_ptr<RecordingSession> 
     std::optional<RecordingResult> result;
     std::exception_ptr failure;
     try {
-        result = co_await coordinator->finish(discard || wasStarting);
+        QCoro::Task<std::optional<RecordingResult>> finishing = coordinator->finish(discard || wasStarting);
+        result = co_await std::move(finishing);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -271,7 +280,8 @@ QCoro::Task<> RecordingSession::handlePipelineError(std::shared_ptr<RecordingSes
         co_return;
     if (!self->m_pipelineError)
         self->m_pipelineError = error;
-    co_await finishSession(self, true);
+    QCoro::Task<> finishing = finishSession(self, true);
+    co_await std::move(finishing);
 }
 
 QCoro::Task<> RecordingSession::failStartup(std::shared_ptr<RecordingSession> self, std::exception_ptr error)
@@ -283,7 +293,8 @@ QCoro::Task<> RecordingSession::failStartup(std::shared_ptr<RecordingSession> se
     self->closeChrome();
     if (const std::shared_ptr<RecordingCaptureCoordinator> coordinator = std::exchange(self->m_captureCoordinator, nullptr)) {
         try {
-            co_await coordinator->finish(true);
+            QCoro::Task<std::optional<RecordingResult>> discarding = coordinator->finish(true);
+            co_await std::move(discarding);
         } catch (...) {
         }
     }

@@ -61,7 +61,8 @@ QString recordingFailureMessage(std::exception_ptr failure)
 // The copy's own panel and alerts tell the person how it went; its path is not needed here.
 QCoro::Task<> saveCopyOfRecording(std::function<QCoro::Task<std::optional<QString>>(QString)> save, QString path)
 {
-    co_await save(std::move(path));
+    QCoro::Task<std::optional<QString>> saving = save(std::move(path));
+    co_await std::move(saving);
 }
 
 }  // namespace
@@ -144,7 +145,8 @@ QCoro::Task<> RecordingFlowController::runRecording()
 
     std::exception_ptr failure;
     try {
-        const std::optional<AreaSelectionOutcome> outcome = co_await selectAreaForRecording();
+        QCoro::Task<std::optional<AreaSelectionOutcome>> selecting = selectAreaForRecording();
+        const std::optional<AreaSelectionOutcome> outcome = co_await std::move(selecting);
         if (!self || !outcome)
             co_return;  // cancelled: nothing to record
 
@@ -168,12 +170,14 @@ QCoro::Task<> RecordingFlowController::runRecording()
         if (m_services.withdrawOwnWindows) {
             const QRect region = HeadlessScrollingSession::regionInRootPixels(outcome->selection.frame,
                                                                               outcome->selection.screen);
-            restore = co_await m_services.withdrawOwnWindows(region);
+            QCoro::Task<std::function<void()>> withdrawing = m_services.withdrawOwnWindows(region);
+            restore = co_await std::move(withdrawing);
         }
         std::optional<RecordingResult> result;
         std::exception_ptr recordingFailure;
         try {
-            result = co_await session->run();
+            QCoro::Task<std::optional<RecordingResult>> running = session->run();
+            result = co_await std::move(running);
         } catch (...) {
             recordingFailure = std::current_exception();
         }
@@ -197,7 +201,8 @@ QCoro::Task<std::optional<AreaSelectionOutcome>> RecordingFlowController::select
     const CaptureSelectionRequest request = CaptureSelectionRequest::recording(
         m_services.configuration.minimumSelectionDimension, m_services.configuration.defaultMicrophoneEnabled);
     try {
-        co_return co_await m_services.areaSelector->selectArea(request);
+        QCoro::Task<std::optional<AreaSelectionOutcome>> selecting = m_services.areaSelector->selectArea(request);
+        co_return co_await std::move(selecting);
     } catch (const AreaSelectionError&) {
         throw RecordingError::noDisplay();
     }
