@@ -40,8 +40,8 @@ void UnavailableFeatureNotice::show()
     m_window->activateWindow();
 }
 
-std::unique_ptr<UnavailableFeatureNotice> UnavailableFeatureNotice::screenRecording()
+std::unique_ptr<UnavailableFeatureNotice> UnavailableFeatureNotice::videoEditing()
 {
     return std::make_unique<UnavailableFeatureNotice>(
-        L10n::tr("Screen Recording Not Available Yet"), L10n::tr("Screen recording is not part of this version of Vellumix yet."));
+        L10n::tr("Video Editing Not Available Yet"), L10n::tr("Editing recordings is not part of this version of Vellumix yet."));
 }

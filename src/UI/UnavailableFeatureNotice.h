@@ -24,8 +24,8 @@ public:
     // Null until the first show().
     QMessageBox* window() const { return m_window; }
 
-    // Screen recording, until it is built.
-    static std::unique_ptr<UnavailableFeatureNotice> screenRecording();
+    // The video editor, until it is built.
+    static std::unique_ptr<UnavailableFeatureNotice> videoEditing();
 
 private:
     QString m_title;
