@@ -1,5 +1,6 @@
 #include "UI/AlertPresenter.h"
 
+#include "UI/FrontOfOverlays.h"
 #include "Utilities/L10n.h"
 
 #include <QMessageBox>
@@ -15,6 +16,7 @@ QMessageBox* AlertPresenter::makeAlert(const QString& title, const QString& mess
     alert->setText(title);
     alert->setInformativeText(message);
     alert->setWindowModality(Qt::ApplicationModal);
+    FrontOfOverlays::keep(alert);
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         QPushButton* button = alert->addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
         button->setProperty("vxResponse", int(AlertPresenting::firstButtonReturn + i));
