@@ -1155,5 +1155,13 @@
         <source>Vellumix could not hide or show the icons of this desktop.</source>
         <translation>Vellumix 无法隐藏或显示此桌面的图标。</translation>
     </message>
+    <message>
+        <source>Reveal failed</source>
+        <translation>无法显示文件</translation>
+    </message>
+    <message>
+        <source>No file manager could show the folder %1.</source>
+        <translation>没有文件管理器能够显示文件夹 %1。</translation>
+    </message>
 </context>
 </TS>
