@@ -37,6 +37,8 @@ public:
     QString picturesDir() const;
     // What the launch gets: this process's environment with the home's folders; add to it before start().
     QProcessEnvironment& environment() { return m_environment; }
+    // The folder the launch starts in (the home by default), as a terminal's current folder is; set before start().
+    void setWorkingDirectory(const QString& folder) { m_workingDirectory = folder; }
 
     // Launches with `arguments` and waits until the tray icon shows in the session's tray host.
     bool start(const QStringList& arguments = {});
@@ -81,6 +83,7 @@ private:
     QProcessEnvironment m_environment;
     std::unique_ptr<QProcess> m_process;
     QString m_logPath;
+    QString m_workingDirectory;
     qint64 m_pid = 0;
 };
 

@@ -15,7 +15,9 @@ namespace {
 
 QCoro::Task<> revealOrWarn(QString path, AlertPresenting& alerts)
 {
-    if (co_await FileManagerReveal::reveal(path) != FileManagerReveal::Outcome::failed)
+    // Awaited into a variable: g++ 12 mishandles a co_await inside a condition.
+    const FileManagerReveal::Outcome outcome = co_await FileManagerReveal::reveal(path);
+    if (outcome != FileManagerReveal::Outcome::failed)
         co_return;
     alerts.showWarning(L10n::tr("Reveal failed"),
                        L10n::tr("No file manager could show the folder %1.",
