@@ -4,6 +4,8 @@
 #include "support/HistoryCards.h"
 #include "support/QuickAccessWindows.h"
 
+#include "Platform/X11/XcbConnection.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -108,6 +110,32 @@ TEST(FloatingWindowsX11Test, WithoutACompositorThumbnailsAndPinsHaveAnOutlineAnd
     Desktop::xdotool({"mousemove", "10", "500"});
     Desktop::pause(600);
     expectOutlined(pins.first().geometry, "the pin");
+}
+
+TEST(FloatingWindowsX11Test, WhereACompositorRunsItsShadowsAreLeftToIt)
+{
+    ASSERT_NO_FATAL_FAILURE(HistoryCards::paintDesktop(desktopColour));
+    // This process takes the compositing manager's selection, as a compositor does when it starts.
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    ASSERT_TRUE(connection);
+    xcb_connection_t* c = connection->get();
+    const xcb_window_t owner = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, connection->root(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(c, owner, connection->atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    xcb_flush(c);
+
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QRect thumbnail = captureToThumbnail(app);
+    ASSERT_TRUE(thumbnail.isValid());
+    Desktop::xdotool({"mousemove", "10", "500"});
+    Desktop::pause(800);
+    const QImage screen = Desktop::screenshot();
+    EXPECT_TRUE(near(screen.pixel(thumbnail.left(), thumbnail.center().y()), desktopColour))
+        << "no outline of our own: " << QColor(screen.pixel(thumbnail.left(), thumbnail.center().y())).name().toStdString();
+    xcb_destroy_window(c, owner);
+    xcb_flush(c);
 }
 
 TEST(FloatingWindowsX11Test, PinFailedAndTheRecognisedTextComeAboveAPin)
