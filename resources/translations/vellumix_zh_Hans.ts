@@ -1156,6 +1156,14 @@
         <translation>Vellumix 无法隐藏或显示此桌面的图标。</translation>
     </message>
     <message>
+        <source>Save your annotations before opening the new screenshot?</source>
+        <translation>打开新截图前要保存标注吗？</translation>
+    </message>
+    <message>
+        <source>A new screenshot is waiting to open in the editor. If you don&apos;t save, your annotations on the current one will be lost. Cancel keeps the current one open.</source>
+        <translation>有一张新截图正等待在编辑器中打开。如果不保存，当前截图上的标注将会丢失。选择“取消”则继续编辑当前截图。</translation>
+    </message>
+    <message>
         <source>Reveal failed</source>
         <translation>无法显示文件</translation>
     </message>
