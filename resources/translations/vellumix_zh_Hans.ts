@@ -1635,5 +1635,13 @@
         <source>Editing recordings is not part of this version of Vellumix yet.</source>
         <translation>此版本的 Vellumix 尚不支持编辑录制内容。</translation>
     </message>
+    <message>
+        <source>Reveal failed</source>
+        <translation>无法显示文件</translation>
+    </message>
+    <message>
+        <source>No file manager could show the folder %1.</source>
+        <translation>没有文件管理器能够显示文件夹 %1。</translation>
+    </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "Storage/ImageFormat.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 
@@ -16,7 +17,8 @@ struct CaptureHistoryActions
     // and leaves the history alone.
     std::function<void(const QImage& image)> presentInEditor;
     std::function<void(const QImage& image)> copyImage;
-    std::function<void(const QImage& image, const ImageFormat& format)> saveImage;
+    // Saves the image through the save panel, proposing a name from `captured`, the item's date.
+    std::function<void(const QImage& image, const ImageFormat& format, const QDateTime& captured)> saveImage;
     // Pins the image under the item's id, linked to the item: the pin presenter sets its pinned flag.
     std::function<void(const QImage& image, const QString& itemID)> pin;
     // Closes that pin, forgets it and clears the item's pinned flag.

@@ -49,11 +49,15 @@ QString CaptureHistoryCellModel::pixelSizeText(const CaptureHistoryItem& item)
     return QStringLiteral("%1 \u00D7 %2").arg(item.pixelWidth).arg(item.pixelHeight);
 }
 
-QString CaptureHistoryCellModel::dateText(const CaptureHistoryItem& item, const QLocale& locale)
+QDateTime CaptureHistoryCellModel::createdDate(const CaptureHistoryItem& item)
 {
     constexpr qint64 referenceDateMSecs = 978307200000;
-    const QDateTime created =
-        QDateTime::fromMSecsSinceEpoch(referenceDateMSecs + qint64(item.createdAt * 1000.0)).toLocalTime();
+    return QDateTime::fromMSecsSinceEpoch(referenceDateMSecs + qint64(item.createdAt * 1000.0)).toLocalTime();
+}
+
+QString CaptureHistoryCellModel::dateText(const CaptureHistoryItem& item, const QLocale& locale)
+{
+    const QDateTime created = createdDate(item);
     // The locale's own long date without the weekday and with a named month abbreviated, then its short time.
     QString dateFormat = locale.dateFormat(QLocale::LongFormat);
     dateFormat.remove(QRegularExpression(QStringLiteral("[,\\s]*dddd[,\\s]*")));
@@ -177,9 +181,10 @@ void CaptureHistoryCellModel::save()
         ? ImageFormat::jpeg(0.9)
         : ImageFormat::png();
     const auto saveImage = m_actions.saveImage;
-    withImage([saveImage, format](const QImage& image) {
+    const QDateTime captured = createdDate(m_item);
+    withImage([saveImage, format, captured](const QImage& image) {
         if (saveImage)
-            saveImage(image, format);
+            saveImage(image, format, captured);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "History/CaptureHistoryItem.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,8 @@ public:
     static QString thumbnailRevision(const CaptureHistoryItem& item);
     // "2880 × 1800".
     static QString pixelSizeText(const CaptureHistoryItem& item);
+    // When the item was made (its capture), in local time.
+    static QDateTime createdDate(const CaptureHistoryItem& item);
     // The creation date with year, abbreviated month, day, hour and minute in the locale's own order.
     static QString dateText(const CaptureHistoryItem& item, const QLocale& locale);
 

@@ -11,4 +11,9 @@ enum class Outcome { shownByFileManager, openedFolder, failed };
 
 QCoro::Task<Outcome> reveal(QString path);
 
+// Opens `folder` with the desktop's handler for folders: xdg-open where it is installed, whose exit status says
+// whether a handler took it (one still running after a while is a file manager that stays in the foreground:
+// taken), else Qt's desktop services. False when nothing opened it.
+QCoro::Task<bool> openFolder(QString folder);
+
 }  // namespace FileManagerReveal

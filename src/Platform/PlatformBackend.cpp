@@ -15,6 +15,11 @@ void PlatformBackend::keepScreenMemoryForReuse() {}
 
 void PlatformBackend::markFloatingOverlay(quint64) {}
 
+bool PlatformBackend::isCompositing()
+{
+    return false;
+}
+
 std::optional<quint64> PlatformBackend::activeWindow()
 {
     return std::nullopt;

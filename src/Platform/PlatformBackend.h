@@ -65,6 +65,10 @@ public:
     // default, and nothing where the display cannot be reached.
     virtual void markFloatingOverlay(quint64 windowId);
 
+    // Whether a compositing manager runs now: it blends translucent windows with what lies under them and
+    // usually draws shadows under windows. False by default and where the display cannot be reached.
+    virtual bool isCompositing();
+
     // The window the window manager reports as active (the one with the keyboard focus); nothing without a
     // window manager that says, without an active window, and by default.
     virtual std::optional<quint64> activeWindow();

@@ -1,11 +1,20 @@
 #include "UI/AlertPresenter.h"
 
+#include "UI/FrontOfOverlays.h"
 #include "Utilities/L10n.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+
+namespace {
+
+// QMessageBox sizes itself to its texts; without a floor the window manager cuts a short title's caption.
+constexpr int alertMinimumWidth = 420;
+
+}  // namespace
 
 QMessageBox* AlertPresenter::makeAlert(const QString& title, const QString& message, const QStringList& buttons)
 {
@@ -14,7 +23,12 @@ QMessageBox* AlertPresenter::makeAlert(const QString& title, const QString& mess
     alert->setWindowTitle(title);
     alert->setText(title);
     alert->setInformativeText(message);
+    if (auto* grid = qobject_cast<QGridLayout*>(alert->layout())) {
+        grid->addItem(new QSpacerItem(alertMinimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     alert->setWindowModality(Qt::ApplicationModal);
+    FrontOfOverlays::keep(alert);
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         QPushButton* button = alert->addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
         button->setProperty("vxResponse", int(AlertPresenting::firstButtonReturn + i));

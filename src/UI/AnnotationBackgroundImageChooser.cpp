@@ -1,5 +1,6 @@
 #include "UI/AnnotationBackgroundImageChooser.h"
 
+#include "UI/NameOnlyFileIconProvider.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
 
@@ -15,12 +16,14 @@ std::optional<QString> openImageDialog(QWidget* parent)
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    const QString path = QFileDialog::getOpenFileName(
-        parent, QString(), QString(), L10n::tr("Images") + QStringLiteral(" (")
-                                          + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
-    if (path.isEmpty())
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(L10n::tr("Images") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    NameOnlyFileIconProvider::applyTo(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return path;
+    return dialog.selectedFiles().constFirst();
 }
 
 QString captureFailed(const QString& reason)

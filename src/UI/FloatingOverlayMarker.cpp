@@ -1,6 +1,7 @@
 #include "UI/FloatingOverlayMarker.h"
 
 #include "Platform/PlatformBackend.h"
+#include "UI/FloatingWindowOutline.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -33,6 +34,9 @@ bool FloatingOverlayMarker::eventFilter(QObject* watched, QEvent* event)
 
 void FloatingOverlayMarker::mark()
 {
-    if (m_window->isVisible())
-        m_platform->markFloatingOverlay(m_window->winId());
+    if (!m_window->isVisible())
+        return;
+    m_platform->markFloatingOverlay(m_window->winId());
+    if (FloatingWindowOutline* outline = FloatingWindowOutline::of(m_window))
+        outline->setVisible(!m_platform->isCompositing());
 }

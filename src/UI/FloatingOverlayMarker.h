@@ -6,8 +6,9 @@ class PlatformBackend;
 class QWidget;
 
 // Asks the platform to keep a floating overlay window on every desktop and off the taskbar and pager each time it
-// is shown (a window manager drops those hints when a window is hidden, as our own captures do). Owned by the
-// window it watches.
+// is shown (a window manager drops those hints when a window is hidden, as our own captures do), and shows the
+// window's FloatingWindowOutline only while no compositor runs to draw a shadow under it. Owned by the window it
+// watches.
 class FloatingOverlayMarker : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "UI/OCRResultPresenter.h"
 
+#include "UI/FrontOfOverlays.h"
 #include "UI/OCRResultView.h"
 #include "Utilities/L10n.h"
 
@@ -18,6 +19,7 @@ QWidget* makeWindow()
     window->setWindowTitle(L10n::tr("OCR Result"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setAttribute(Qt::WA_QuitOnClose, false);
+    FrontOfOverlays::keep(window);
     auto* layout = new QHBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     window->resize(500, 400);

@@ -1,6 +1,8 @@
 #include "UI/SavePanelPresenter.h"
 
 #include "Storage/ExportManager.h"
+#include "UI/FrontOfOverlays.h"
+#include "UI/NameOnlyFileIconProvider.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
 #include "Utilities/LocalizedError.h"
@@ -14,19 +16,31 @@
 
 namespace SavePanelPresenter {
 
-QFileDialog* makeDialog(const ImageFormat& format)
+QString startFolder()
+{
+    // Where no Pictures folder exists, Qt's dialog would open in the folder the application was started from.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
+QFileDialog* makeDialog(const ImageFormat& format, const QDateTime& taken)
 {
     auto* dialog = new QFileDialog;
     dialog->setObjectName(QStringLiteral("savePanel"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    NameOnlyFileIconProvider::applyTo(dialog);
+    // A pin in the middle of the screen must not hide it.
+    FrontOfOverlays::keep(dialog);
     dialog->setNameFilter(format.isJPEG() ? QStringLiteral("JPEG (*.jpg *.jpeg)") : QStringLiteral("PNG (*.png)"));
     dialog->setDefaultSuffix(format.fileExtension());
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!pictures.isEmpty())
-        dialog->setDirectory(pictures);
-    dialog->selectFile(proposedName(ExportManager::generateFilename(format), pictures));
+    const QString folder = startFolder();
+    dialog->setDirectory(folder);
+    const QString name = taken.isValid() ? ExportManager::generateFilename(format, taken.toLocalTime())
+                                         : ExportManager::generateFilename(format);
+    dialog->selectFile(QDir(folder).filePath(proposedName(name, folder)));
     return dialog;
 }
 
@@ -44,11 +58,11 @@ QString proposedName(const QString& filename, const QString& folder)
 }
 
 QCoro::Task<std::optional<QString>> saveImage(QImage image, ImageFormat format, BackgroundImageWriter writer,
-                                              AlertPresenting& alerts)
+                                              AlertPresenting& alerts, QDateTime taken)
 {
     // Deleted by us once its answer is read: a dialog that deleted itself on closing would take the awaited
     // signal's delivery with it, and the save would never go on.
-    QPointer<QFileDialog> dialog = makeDialog(format);
+    QPointer<QFileDialog> dialog = makeDialog(format, taken);
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     const QStringList chosen = dialog ? dialog->selectedFiles() : QStringList();

@@ -1,5 +1,6 @@
 #include "UI/UnavailableFeatureNotice.h"
 
+#include "UI/FrontOfOverlays.h"
 #include "Utilities/L10n.h"
 
 #include <QGridLayout>
@@ -30,6 +31,7 @@ void UnavailableFeatureNotice::show()
         m_window = new QMessageBox(QMessageBox::Information, m_title, m_title, QMessageBox::Ok);
         m_window->setInformativeText(m_message);
         m_window->setWindowModality(Qt::NonModal);
+        FrontOfOverlays::keep(m_window);
         if (auto* grid = qobject_cast<QGridLayout*>(m_window->layout())) {
             grid->addItem(new QSpacerItem(noticeMinimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                           grid->rowCount(), 0, 1, grid->columnCount());

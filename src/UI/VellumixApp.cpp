@@ -24,6 +24,7 @@
 #include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
 #include "UI/Recording/RecordingServices.h"
+#include "UI/QtDialogTranslations.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 #include "UI/URLCommands/URLCommandImageSource.h"
 #include "UI/URLCommands/URLCommandOperations.h"
@@ -221,6 +222,7 @@ int VellumixApp::run(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("vellumix.app"));
     QApplication::setDesktopFileName(BundleInfo::identifier);
     QApplication::setQuitOnLastWindowClosed(false);
+    QtDialogTranslations::install(application);
     Parts parts;
     parts.platform = std::move(platform);
     parts.launch = LaunchArguments::parse(QCoreApplication::arguments().mid(1));

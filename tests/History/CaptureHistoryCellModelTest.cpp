@@ -29,6 +29,7 @@ struct Recorded
 {
     QList<QSize> editor, copied, pinned;
     QList<std::pair<QSize, ImageFormat>> saved;
+    QList<QDateTime> savedNamedAfter;
     QStringList unpinned, revealed;
     int alerts = 0;
 };
@@ -49,7 +50,10 @@ protected:
         CaptureHistoryActions result;
         result.presentInEditor = [this](const QImage& image) { recorded.editor.append(image.size()); };
         result.copyImage = [this](const QImage& image) { recorded.copied.append(image.size()); };
-        result.saveImage = [this](const QImage& image, const ImageFormat& format) { recorded.saved.append({image.size(), format}); };
+        result.saveImage = [this](const QImage& image, const ImageFormat& format, const QDateTime& captured) {
+            recorded.saved.append({image.size(), format});
+            recorded.savedNamedAfter.append(captured);
+        };
         result.pin = [this](const QImage& image, const QString&) { recorded.pinned.append(image.size()); };
         result.unpin = [this](const QString& id) { recorded.unpinned.append(id); };
         result.revealFile = [this](const QString& path) { recorded.revealed.append(path); };
@@ -121,9 +125,12 @@ TEST_F(CaptureHistoryCellModelTest, ImageActionsLoadOnceAndDropRequestsWhileLoad
     EXPECT_EQ(recorded.pinned.size(), 1);
 }
 
-TEST_F(CaptureHistoryCellModelTest, SaveFollowsTheDefaultFormatAtTheMomentOfTheAction)
+TEST_F(CaptureHistoryCellModelTest, SaveFollowsTheDefaultFormatAtTheMomentOfTheActionAndNamesTheCapture)
 {
-    CaptureHistoryCellModel model(item, store, preferences, actions());
+    // Captured yesterday, saved today: the proposed name is the capture's.
+    CaptureHistoryItem older = item;
+    older.createdAt -= 86400;
+    CaptureHistoryCellModel model(older, store, preferences, actions());
     model.save();
     processEventsUntil([&] { return !model.isLoadingImage(); });
     preferences.setDefaultImageFormat(ImageFormatPreference::jpeg);
@@ -132,6 +139,9 @@ TEST_F(CaptureHistoryCellModelTest, SaveFollowsTheDefaultFormatAtTheMomentOfTheA
     ASSERT_EQ(recorded.saved.size(), 2);
     EXPECT_EQ(recorded.saved[0].second, ImageFormat::png());
     EXPECT_EQ(recorded.saved[1].second, ImageFormat::jpeg(0.9));
+    EXPECT_EQ(recorded.savedNamedAfter.value(0), CaptureHistoryCellModel::createdDate(older));
+    EXPECT_LT(recorded.savedNamedAfter.value(0).secsTo(QDateTime::currentDateTime()), 86400 + 60);
+    EXPECT_GT(recorded.savedNamedAfter.value(0).secsTo(QDateTime::currentDateTime()), 86400 - 60);
 }
 
 TEST_F(CaptureHistoryCellModelTest, MissingFilesShowTheAlertAndThumbnailOnlyItemsStillWork)

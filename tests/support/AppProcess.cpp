@@ -156,7 +156,7 @@ bool AppProcess::launch(const QStringList& arguments)
     m_process->setProgram(ProcessRunner::vellumixPath());
     m_process->setArguments(arguments);
     m_process->setProcessEnvironment(m_environment);
-    m_process->setWorkingDirectory(m_home->path());
+    m_process->setWorkingDirectory(m_workingDirectory.isEmpty() ? m_home->path() : m_workingDirectory);
     m_logPath = QDir(m_home->path()).filePath(QStringLiteral("launch-%1.log").arg(++launchCounter));
     m_process->setStandardOutputFile(QProcess::nullDevice());
     m_process->setStandardErrorFile(m_logPath);

@@ -37,6 +37,8 @@ public:
     QString picturesDir() const;
     // What the launch gets: this process's environment with the home's folders; add to it before start().
     QProcessEnvironment& environment() { return m_environment; }
+    // The folder the launch starts in (the home by default), as a terminal's current folder is; set before start().
+    void setWorkingDirectory(const QString& folder) { m_workingDirectory = folder; }
 
     // The first-run guide opens at a launch only after this is called: otherwise each launch marks it as done in
     // the settings (when the file is absent or a JSON object), so it does not cover what other tests look at.
@@ -85,6 +87,7 @@ private:
     QProcessEnvironment m_environment;
     std::unique_ptr<QProcess> m_process;
     QString m_logPath;
+    QString m_workingDirectory;
     qint64 m_pid = 0;
     bool m_firstRunGuide = false;
 };

@@ -6,6 +6,7 @@
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/TextRecognitionModule.h"
 #include "Platform/X11/XcbCaptureConnection.h"
+#include "Platform/X11/XcbCompositorProbe.h"
 #include "Platform/X11/XcbConnection.h"
 #include "Platform/X11/XcbCursorReader.h"
 #include "Platform/X11/XcbOverlayWindowHints.h"
@@ -130,6 +131,15 @@ void X11PlatformBackend::markFloatingOverlay(quint64 windowId)
         XcbOverlayWindowHints::apply(mainConnection(), xcb_window_t(windowId));
     } catch (const PlatformCaptureError&) {
         // No display: there is no window to mark either.
+    }
+}
+
+bool X11PlatformBackend::isCompositing()
+{
+    try {
+        return XcbCompositorProbe::isCompositing(mainConnection());
+    } catch (const PlatformCaptureError&) {
+        return false;
     }
 }
 

@@ -30,6 +30,7 @@ public:
     std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                   std::function<void()> onUnresponsive) override;
     void markFloatingOverlay(quint64 windowId) override;
+    bool isCompositing() override;
     std::optional<quint64> activeWindow() override;
     void requestWindowActivation(quint64 windowId) override;
 

@@ -9,11 +9,14 @@ namespace XcbCompositorProbe {
 bool isCompositing()
 {
     const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
-    if (!connection)
-        return false;
-    xcb_connection_t* c = connection->get();
+    return connection && isCompositing(*connection);
+}
+
+bool isCompositing(XcbConnection& connection)
+{
+    xcb_connection_t* c = connection.get();
     xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, connection->atom("_NET_WM_CM_S0")), nullptr);
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, connection.atom("_NET_WM_CM_S0")), nullptr);
     const bool owned = reply && reply->owner != XCB_NONE;
     std::free(reply);
     return owned;

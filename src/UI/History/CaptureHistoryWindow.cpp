@@ -56,6 +56,13 @@ CaptureHistoryWindow::CaptureHistoryWindow(CaptureHistoryWindowModel& model, Cap
     m_content->addWidget(m_grid);
     setCentralWidget(m_content);
 
+    // Ctrl+W (the desktop's Close keys) closes the window, as in any other window.
+    auto* closeAction = new QAction(this);
+    closeAction->setObjectName(QStringLiteral("closeHistoryWindow"));
+    closeAction->setShortcuts(QKeySequence::Close);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
+
     connect(&m_model, &CaptureHistoryWindowModel::changed, this, &CaptureHistoryWindow::refresh);
     refresh();
     restoreFrame();

@@ -1,6 +1,7 @@
 #include "UI/Pins/PinnedScreenshotWindow.h"
 
 #include "History/PinPlacement.h"
+#include "UI/FloatingWindowOutline.h"
 #include "UI/History/HistorySymbols.h"
 #include "UI/OverlayScreens.h"
 #include "Utilities/L10n.h"
@@ -41,6 +42,8 @@ PinnedScreenshotWindow::PinnedScreenshotWindow(const Screens& screens, const QSt
 {
     setObjectName(QStringLiteral("pinnedScreenshotWindow"));
     setAttribute(Qt::WA_Hover);
+    // A pin is seldom the active window, and Qt shows tooltips only in active windows otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setMouseTracking(true);
     m_hoverGroup = new QWidget(this);
     m_hoverGroup->setObjectName(QStringLiteral("pinHoverGroup"));
@@ -67,6 +70,7 @@ PinnedScreenshotWindow::PinnedScreenshotWindow(const Screens& screens, const QSt
     m_hoverGroup->adjustSize();
     m_hoverGroup->hide();
     setGeometry(OverlayScreens::toQt(screens, initialFrame.value_or(defaultFrame(screens, image))));
+    new FloatingWindowOutline(this);
     m_reportMoves = true;
 }
 

@@ -15,7 +15,8 @@ class Screens;
 // One pinned screenshot: a borderless window kept above other windows on every desktop, showing the image edge to
 // edge with rounded corners. Dragged anywhere by its body; resized from its edges with the image's proportions
 // kept (never below the minimum content size); the mouse wheel changes its opacity. While the pointer is over it,
-// Copy, Save and Close sit in its top-right corner.
+// Copy, Save and Close sit in its top-right corner. While no compositor draws a shadow under it, a one-pixel
+// outline marks its edge (FloatingWindowOutline).
 //
 // Frames are in global bottom-left points. It reports each move, the end of each resize and its closing; a window
 // whose close callback was cleared closes without a report.

@@ -1,5 +1,6 @@
 #include "UI/QuickAccess/ThumbnailWindow.h"
 
+#include "UI/FloatingWindowOutline.h"
 #include "UI/OverlayScreens.h"
 
 #include <QMouseEvent>
@@ -19,11 +20,14 @@ ThumbnailWindow::ThumbnailWindow(const Screens& screens, int stackIndex, QuickAc
     setObjectName(QStringLiteral("thumbnailWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The window never takes the focus, and Qt shows tooltips only in active windows otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFixedSize(width, height);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     placeInSlot(stackIndex, position, OverlayScreens::underPointer(screens));
     applyChrome();
+    new FloatingWindowOutline(this);
 }
 
 Rect ThumbnailWindow::slotFrame(const std::optional<Rect>& visibleFrame, QuickAccessPosition position, int stackIndex)

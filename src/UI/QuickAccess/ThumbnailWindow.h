@@ -14,7 +14,8 @@ class Screens;
 // desktop, off the taskbar and pager, never taking the keyboard focus, so a click acts at once without
 // activating this application. It is placed in a slot of the stack in a bottom corner of a screen.
 //
-// Without a compositor the rounded corners come from a shape mask.
+// The rounded corners come from a shape mask; a one-pixel outline (FloatingWindowOutline) marks the edge while no
+// compositor draws a shadow.
 class ThumbnailWindow : public QWidget
 {
     Q_OBJECT

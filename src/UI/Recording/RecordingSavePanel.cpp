@@ -1,6 +1,7 @@
 #include "UI/Recording/RecordingSavePanel.h"
 
 #include "Capture/Recording/RecordingExportManager.h"
+#include "UI/NameOnlyFileIconProvider.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/ErrorDescription.h"
 #include "Utilities/L10n.h"
@@ -21,6 +22,7 @@ QFileDialog* makeDialog(const QString& source)
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setNameFilter(QStringLiteral("QuickTime (*.mov)"));
+    NameOnlyFileIconProvider::applyTo(dialog);
     dialog->setDefaultSuffix(QStringLiteral("mov"));
     dialog->setDirectory(recording.absolutePath());
     dialog->selectFile(recording.fileName());

@@ -6,6 +6,7 @@
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/ShortcutStoring.h"
+#include "UI/FrontOfOverlays.h"
 #include "Utilities/L10n.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,8 @@ QMessageBox* showNotice(const QString& title, const QString& message)
     notice->setText(title);
     notice->setInformativeText(message);
     notice->setWindowModality(Qt::NonModal);
+    // Pins reopened at launch must not hide it.
+    FrontOfOverlays::keep(notice);
     return notice;
 }
 

@@ -1,6 +1,8 @@
 #include "UI/URLCommands/URLCommandImageSource.h"
 
 #include "CaptureFlow/URLCommands/URLCommandImageLoader.h"
+#include "UI/FrontOfOverlays.h"
+#include "UI/NameOnlyFileIconProvider.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
 #include "Utilities/LocalizedError.h"
@@ -57,6 +59,8 @@ void URLCommandImageSource::choose(std::function<void(const QImage&)> completion
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(L10n::tr("Images") + QStringLiteral(" (*.png *.jpg *.jpeg)"));
+    NameOnlyFileIconProvider::applyTo(dialog);
+    FrontOfOverlays::keep(dialog);
     connect(dialog, &QFileDialog::fileSelected, this, [this, completion = std::move(completion)](const QString& path) {
         if (!path.isEmpty())
             loadChosen(path, completion);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+class QWindow;
+
+// Our pins and Quick Access thumbnails stay above other windows, and a pin opens in the middle of the screen,
+// just where an alert or a result window opens too. A window of ours that must be reached (an alert, a save panel,
+// the recognised text) therefore joins them above other windows and comes to the front each time it shows. While
+// it is modal, a click on a pin (which the window manager answers by raising the pin) brings it back to the front:
+// otherwise the application would wait for an answer that no one can see. Owned by the window it watches.
+class FrontOfOverlays : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Call before the window is first shown.
+    static void keep(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit FrontOfOverlays(QWidget* window);
+    void bringToFront();
+    void focusMoved(QWindow* focused);
+
+    QWidget* m_window;
+};

@@ -1,0 +1,188 @@
+// Pins and Quick Access thumbnails as a person meets them on a desktop without a compositor: their edge, the
+// tooltips of the thumbnail's buttons, and the alerts and result windows that must come above them.
+#include "support/AppProcess.h"
+#include "support/HistoryCards.h"
+#include "support/QuickAccessWindows.h"
+
+#include "Platform/X11/XcbConnection.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using QuickAccessWindows::isThumbnail;
+
+const QRgb desktopColour = qRgb(255, 0, 255);
+
+bool isPin(const X11Window& window)
+{
+    return !window.overrideRedirect && !isThumbnail(window) && window.geometry.width() > 400;
+}
+
+// Tray > Capture Full Screen; the new thumbnail's frame (fails the test when none shows).
+QRect captureToThumbnail(AppProcess& app)
+{
+    QList<uint32_t> before;
+    for (const X11Window& window : app.windows(isThumbnail))
+        before << window.id;
+    EXPECT_TRUE(app.chooseTrayRow(StatusMenuLayout::Action::captureFullScreen));
+    QRect frame;
+    Desktop::waitUntil([&] {
+        for (const X11Window& window : app.windows(isThumbnail)) {
+            if (!before.contains(window.id))
+                frame = window.geometry;
+        }
+        return frame.isValid();
+    });
+    EXPECT_TRUE(frame.isValid()) << "a thumbnail shows";
+    return frame;
+}
+
+// Moves the pointer over the thumbnail so its buttons fade in, then clicks `at`.
+void clickThumbnailButton(const QRect& thumbnail, const QPoint& at)
+{
+    Desktop::xdotool({"mousemove", QString::number(thumbnail.center().x()), QString::number(thumbnail.center().y())});
+    Desktop::pause(400);
+    Desktop::click(at);
+}
+
+QString textShownIn(const QRect& area)
+{
+    return Desktop::readText(Desktop::screenshot().copy(area));
+}
+
+bool near(QRgb pixel, QRgb colour, int tolerance = 24)
+{
+    return qAbs(qRed(pixel) - qRed(colour)) <= tolerance && qAbs(qGreen(pixel) - qGreen(colour)) <= tolerance
+        && qAbs(qBlue(pixel) - qBlue(colour)) <= tolerance;
+}
+
+// Across the middle of a window's left and top edges: the desktop just outside, a grey line on the edge, the
+// picture (of the same desktop) just inside.
+void expectOutlined(const QRect& frame, const char* what)
+{
+    const QImage screen = Desktop::screenshot();
+    const QRgb grey = qRgb(128, 128, 128);
+    const int y = frame.center().y();
+    const int x = frame.center().x();
+    EXPECT_TRUE(near(screen.pixel(frame.left() - 1, y), desktopColour)) << what << ": the desktop outside";
+    EXPECT_TRUE(near(screen.pixel(frame.left(), y), grey)) << what << ": a grey outline on the left edge, not "
+                                                         << QColor(screen.pixel(frame.left(), y)).name().toStdString();
+    EXPECT_TRUE(near(screen.pixel(frame.left() + 3, y), desktopColour)) << what << ": the picture inside";
+    EXPECT_TRUE(near(screen.pixel(x, frame.top()), grey)) << what << ": a grey outline on the top edge";
+    EXPECT_TRUE(near(screen.pixel(frame.right(), y), grey)) << what << ": and on the right edge";
+    EXPECT_TRUE(near(screen.pixel(x, frame.bottom()), grey)) << what << ": and on the bottom edge";
+}
+
+TEST(FloatingWindowsX11Test, WithoutACompositorThumbnailsAndPinsHaveAnOutlineAndTheButtonsTooltips)
+{
+    ASSERT_NO_FATAL_FAILURE(HistoryCards::paintDesktop(desktopColour));
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QRect thumbnail = captureToThumbnail(app);
+    ASSERT_TRUE(thumbnail.isValid());
+    Desktop::xdotool({"mousemove", "10", "500"});
+    Desktop::pause(600);
+    expectOutlined(thumbnail, "the thumbnail");
+
+    // The icon-only buttons say what they do, although the thumbnail never takes the focus.
+    const QPoint pinButton(thumbnail.right() - 22, thumbnail.top() + 22);
+    Desktop::xdotool({"mousemove", QString::number(thumbnail.center().x()), QString::number(thumbnail.center().y())});
+    Desktop::pause(400);
+    Desktop::xdotool({"mousemove", QString::number(pinButton.x()), QString::number(pinButton.y())});
+    QList<X11Window> tips;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        tips = app.windows([](const X11Window& w) { return w.overrideRedirect && w.geometry.height() < 60; });
+        return !tips.isEmpty();
+    }, 5000)) << "a tooltip shows over the Pin button";
+    if (!tips.isEmpty()) {
+        EXPECT_TRUE(textShownIn(tips.first().geometry.adjusted(-2, -2, 2, 2)).contains(QStringLiteral("Pin")));
+    }
+
+    Desktop::click(pinButton);
+    QList<X11Window> pins;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !(pins = app.windows(isPin)).isEmpty(); })) << "a pin opens";
+    Desktop::xdotool({"mousemove", "10", "500"});
+    Desktop::pause(600);
+    expectOutlined(pins.first().geometry, "the pin");
+}
+
+TEST(FloatingWindowsX11Test, WhereACompositorRunsItsShadowsAreLeftToIt)
+{
+    ASSERT_NO_FATAL_FAILURE(HistoryCards::paintDesktop(desktopColour));
+    // This process takes the compositing manager's selection, as a compositor does when it starts.
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    ASSERT_TRUE(connection);
+    xcb_connection_t* c = connection->get();
+    const xcb_window_t owner = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, connection->root(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(c, owner, connection->atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    xcb_flush(c);
+
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QRect thumbnail = captureToThumbnail(app);
+    ASSERT_TRUE(thumbnail.isValid());
+    Desktop::xdotool({"mousemove", "10", "500"});
+    Desktop::pause(800);
+    const QImage screen = Desktop::screenshot();
+    EXPECT_TRUE(near(screen.pixel(thumbnail.left(), thumbnail.center().y()), desktopColour))
+        << "no outline of our own: " << QColor(screen.pixel(thumbnail.left(), thumbnail.center().y())).name().toStdString();
+    xcb_destroy_window(c, owner);
+    xcb_flush(c);
+}
+
+TEST(FloatingWindowsX11Test, PinFailedAndTheRecognisedTextComeAboveAPin)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    // A pin in the middle of the screen, where alerts and the text window open too.
+    QuickAccessWindows::pinFullScreenCapture(app);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const QList<X11Window> pins = app.windows(isPin);
+    ASSERT_EQ(pins.size(), 1);
+    const QRect pin = pins.first().geometry;
+
+    // The pins' image folder becomes a file: the next pin cannot be stored.
+    QDir store(QDir(app.dataDir()).filePath(QStringLiteral("Pins")));
+    ASSERT_TRUE(store.rename(QStringLiteral("images"), QStringLiteral("images-aside")));
+    QFile blocker(store.filePath(QStringLiteral("images")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const QRect thumbnail = captureToThumbnail(app);
+    ASSERT_TRUE(thumbnail.isValid());
+    clickThumbnailButton(thumbnail, QPoint(thumbnail.right() - 22, thumbnail.top() + 22));
+    const std::optional<X11Window> alert = app.waitForWindowTitled(QStringLiteral("Pin failed"));
+    ASSERT_TRUE(alert) << "the failed pin is reported";
+    ASSERT_TRUE(pin.intersects(alert->geometry)) << "the alert opens where the pin is";
+    Desktop::pause(500);
+    EXPECT_TRUE(textShownIn(alert->geometry).contains(QStringLiteral("Pin failed"))) << "the alert shows above the pin";
+
+    // A click on the pin (the window manager raises it) leaves the alert in front, still waiting for an answer.
+    Desktop::click(pin.topLeft() + QPoint(40, 40));
+    Desktop::pause(800);
+    EXPECT_TRUE(textShownIn(alert->geometry).contains(QStringLiteral("Pin failed"))) << "the alert stays above the pin";
+    Desktop::key(QStringLiteral("Return"));
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        return app.windows([](const X11Window& w) { return w.title == QStringLiteral("Pin failed"); }).isEmpty();
+    })) << "the alert takes the keyboard's answer";
+
+    // Text recognition from a thumbnail: its window opens above the pin.
+    const QRect second = captureToThumbnail(app);
+    ASSERT_TRUE(second.isValid());
+    clickThumbnailButton(second, QPoint(second.right() - 22, second.bottom() - 22));
+    const std::optional<X11Window> result = app.waitForWindowTitled(QStringLiteral("OCR Result"), 30000);
+    ASSERT_TRUE(result) << "the recognised text's window opens";
+    ASSERT_TRUE(pin.intersects(result->geometry));
+    Desktop::pause(500);
+    EXPECT_TRUE(textShownIn(result->geometry).contains(QStringLiteral("Recognized Text"))) << "it shows above the pin";
+}
+
+}  // namespace
