@@ -1,7 +1,7 @@
 // Text recognition of the generated screenshot set (tests/support/TextRecognitionFixtures: a desktop with a sidebar
 // and two text columns, terminals, a settings window, a table, Chinese and mixed text, 9 px and rotated text), as
 // `vellumix capture-text --in` reads each PNG, side by side with the `tesseract` command on the same PNG with the
-// same languages (chi_sim+chi_tra+eng). Both run as fresh processes, so each pays its engine start-up, as a
+// same languages (chi_sim+chi_tra+eng) and with English alone (eng). All run as fresh processes, so each pays its engine start-up, as a
 // command-line user does. Prints wall time, CPU time (user + system) and the character error rate per fixture,
 // each of the run with the median wall time of OCR_BENCH_RUNS runs (default 3).
 //
@@ -38,6 +38,8 @@ struct Row
     QString name;
     Figures vellumix;
     Figures tesseract;
+    // The `tesseract` command with English alone: what a page without Chinese should cost at most.
+    Figures english;
 };
 
 QString vellumixPath = QStringLiteral(VELLUMIX_BIN);
@@ -82,31 +84,39 @@ int runsPerCommand()
 
 void recognise(benchmark::State& state, const TextRecognitionFixtures::Fixture& fixture, const QString& path)
 {
-    Row row{fixture.name, {}, {}};
+    Row row{fixture.name, {}, {}, {}};
     for (auto _ : state) {
         std::vector<Figures> ours;
         std::vector<Figures> theirs;
+        std::vector<Figures> english;
         for (int run = 0; run < runsPerCommand(); ++run) {
             Figures vellumix;
             Figures tesseract;
+            Figures tesseractEnglish;
             const std::optional<QString> json =
                 timed(vellumixPath, {QStringLiteral("capture-text"), QStringLiteral("--in"), path}, vellumix);
             const std::optional<QString> command =
                 timed(QStringLiteral("tesseract"), {path, QStringLiteral("stdout"), QStringLiteral("-l"),
                                                     QString::fromLatin1(TextRecognitionFixtures::tesseractLanguages)},
                       tesseract);
-            if (!json || !command) {
+            const std::optional<QString> englishCommand =
+                timed(QStringLiteral("tesseract"), {path, QStringLiteral("stdout"), QStringLiteral("-l"), QStringLiteral("eng")},
+                      tesseractEnglish);
+            if (!json || !command || !englishCommand) {
                 state.SkipWithError("vellumix or the tesseract command could not run");
                 return;
             }
             const QString value = QJsonDocument::fromJson(json->toUtf8()).object().value(QStringLiteral("text")).toString();
             vellumix.cer = TextRecognitionFixtures::characterErrorRate(fixture.lines, value);
             tesseract.cer = TextRecognitionFixtures::characterErrorRate(fixture.lines, *command);
+            tesseractEnglish.cer = TextRecognitionFixtures::characterErrorRate(fixture.lines, *englishCommand);
             ours.push_back(vellumix);
             theirs.push_back(tesseract);
+            english.push_back(tesseractEnglish);
         }
         row.vellumix = median(ours);
         row.tesseract = median(theirs);
+        row.english = median(english);
         state.SetIterationTime(row.vellumix.wallSeconds);
     }
     state.counters["CER_percent"] = row.vellumix.cer * 100;
@@ -139,15 +149,17 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nlanguages %s, each command a fresh process, median of %d runs\n",
+    std::printf("\nlanguages %s (tess) and eng (eng), each command a fresh process, median of %d runs\n",
                 TextRecognitionFixtures::tesseractLanguages, runsPerCommand());
-    std::printf("%-16s | %8s %8s %7s | %8s %8s %7s | %10s\n", "fixture", "vx wall", "vx cpu", "vx CER", "tess wall",
-                "tess cpu", "CER", "wall ratio");
+    std::printf("%-23s | %8s %8s %7s | %9s %8s %7s | %8s %8s | %9s %9s\n", "fixture", "vx wall", "vx cpu", "vx CER",
+                "tess wall", "tess cpu", "CER", "eng wall", "eng cpu", "vx/tess", "vx/eng");
     for (const Row& row : rows) {
-        std::printf("%-16s | %7.2fs %7.2fs %6.2f%% | %8.2fs %7.2fs %6.2f%% | %10.2f\n", qPrintable(row.name),
-                    row.vellumix.wallSeconds, row.vellumix.cpuSeconds, row.vellumix.cer * 100,
-                    row.tesseract.wallSeconds, row.tesseract.cpuSeconds, row.tesseract.cer * 100,
-                    row.tesseract.wallSeconds > 0 ? row.vellumix.wallSeconds / row.tesseract.wallSeconds : 0.0);
+        std::printf("%-23s | %7.2fs %7.2fs %6.2f%% | %8.2fs %7.2fs %6.2f%% | %7.2fs %7.2fs | %9.2f %9.2f\n",
+                    qPrintable(row.name), row.vellumix.wallSeconds, row.vellumix.cpuSeconds, row.vellumix.cer * 100,
+                    row.tesseract.wallSeconds, row.tesseract.cpuSeconds, row.tesseract.cer * 100, row.english.wallSeconds,
+                    row.english.cpuSeconds,
+                    row.tesseract.wallSeconds > 0 ? row.vellumix.wallSeconds / row.tesseract.wallSeconds : 0.0,
+                    row.english.wallSeconds > 0 ? row.vellumix.wallSeconds / row.english.wallSeconds : 0.0);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Character error rate and time of `vellumix capture-text` against the `tesseract` command on the generated
-# screenshot set, on two cores and on every core, each run headed by the load average it ran under.
+# Character error rate and time of `vellumix capture-text` against the `tesseract` command (with our three languages,
+# and with English alone: what a page without Chinese should cost at most) on the generated screenshot set, numbered
+# lines beside a sidebar among them, on two cores and on every core, each run headed by the load average it ran under.
 # Usage: bench/scripts/ocr-vs-tesseract.sh [build folder]
 # OCR_BENCH_TWO_CORES chooses the two cores (default 0,1), OCR_BENCH_ALL_CORES the wide run's cores (default all).
 set -eu

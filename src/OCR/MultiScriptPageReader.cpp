@@ -1,5 +1,6 @@
 #include "OCR/MultiScriptPageReader.h"
 
+#include "OCR/IdeographCheck.h"
 #include "OCR/TextLineMerger.h"
 #include "Platform/TextRecognitionEngines.h"
 
@@ -24,7 +25,7 @@ enum class OtherReadingPlan { undecided, nothing, doubtfulStretches, wholePage }
 // What one other engine is to read, decided by read() once the readings before it are merged.
 struct OtherReadingDecision
 {
-    // Read without the lock by the page pass's cancel check; set under the lock.
+    // Read without the lock before a reading starts its engine; set under the lock.
     std::atomic<OtherReadingPlan> plan{OtherReadingPlan::undecided};
     std::mutex lock;
     std::condition_variable decided;
@@ -144,9 +145,8 @@ OtherReading readDoubtfulStretches(TextRecognitionEngine& engine, const PageRead
     return reading;
 }
 
-// Starts the engine (the slow part, done while the main reading runs), then reads what read() decides. The first
-// other reading reads the whole page while that is undecided, and drops that pass as soon as it turns out not to be
-// needed. What a reading returns follows from the decision alone, never from how fast the readings were.
+// Starts the engine (the slow part, done while the readings before it run), then reads what read() decides. What a
+// reading returns follows from the decision alone, never from how fast the readings were.
 OtherReading readWithOtherScript(TextRecognitionEngines& engines, const QString& languages,
                                  const std::shared_ptr<PageReadingState>& state, std::size_t index)
 {
@@ -155,24 +155,12 @@ OtherReading readWithOtherScript(TextRecognitionEngines& engines, const QString&
         if (decision.plan.load() == OtherReadingPlan::nothing)
             return {};
         TextRecognitionEngine& engine = engines.forCurrentThread(languages);
-        std::vector<RecognizedTextLine> page;
-        if (index == 0 && decision.plan.load() == OtherReadingPlan::undecided) {
-            const std::function<bool()> calledOff = [&decision] {
-                const OtherReadingPlan now = decision.plan.load();
-                return now == OtherReadingPlan::nothing || now == OtherReadingPlan::doubtfulStretches;
-            };
-            engine.setImage(state->image, state->pixelsPerInch);
-            page = engine.recognizePage(calledOff);
-        }
         switch (decision.awaitDecision()) {
         case OtherReadingPlan::doubtfulStretches:
             return readDoubtfulStretches(engine, *state, decision);
         case OtherReadingPlan::wholePage:
-            if (page.empty()) {
-                engine.setImage(state->image, state->pixelsPerInch);
-                page = engine.recognizePage({});
-            }
-            return {true, std::move(page)};
+            engine.setImage(state->image, state->pixelsPerInch);
+            return {true, engine.recognizePage({})};
         default:
             return {};
         }
@@ -188,15 +176,19 @@ constexpr int smallLineHeight = 11;
 // Only images up to this many pixels are enlarged; a larger page of small text is read as it is.
 constexpr qint64 largestEnlargedArea = 4096LL * 4096LL;
 
+// Whether most of the text, measured along its lines, lies in lines lower than smallLineHeight. Measured along
+// the lines, a column of short labels ("Line 07:", as high as a capital) beside long lines of the same text does
+// not make the page one of small text.
 bool hasMostlySmallText(const std::vector<RecognizedTextLine>& lines)
 {
-    if (lines.empty())
-        return false;
-    std::vector<int> heights;
-    for (const RecognizedTextLine& line : lines)
-        heights.push_back(line.box.height());
-    std::nth_element(heights.begin(), heights.begin() + qsizetype(heights.size() / 2), heights.end());
-    return heights[heights.size() / 2] < smallLineHeight;
+    qint64 small = 0;
+    qint64 all = 0;
+    for (const RecognizedTextLine& line : lines) {
+        all += line.box.width();
+        if (line.box.height() < smallLineHeight)
+            small += line.box.width();
+    }
+    return all > 0 && 2 * small > all;
 }
 
 QRect halved(const QRect& box)
@@ -218,8 +210,11 @@ std::vector<RecognizedTextLine> readMainPage(TextRecognitionEngine& engine, cons
     lines = engine.recognizePage({});
     for (RecognizedTextLine& line : lines) {
         line.box = halved(line.box);
-        for (RecognizedTextWord& word : line.words)
+        for (RecognizedTextWord& word : line.words) {
             word.box = halved(word.box);
+            for (QRect& glyph : word.glyphs)
+                glyph = halved(glyph);
+        }
     }
     return lines;
 }
@@ -266,16 +261,22 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
             return {{}, std::string(failure.what())};
         }
     });
+    MainReading main = mainFuture.result();
+    if (main.error)
+        throw TextRecognitionEngineError(*main.error);
+    std::vector<RecognizedTextLine>& lines = main.lines;
+
+    // The other engines start only for a page that may hold their script: one whose reading shows characters of
+    // it, or one that is mostly unreadable in the main script.
+    if (doubtfulStretches(lines).empty()
+        || !(IdeographCheck::mayHoldIdeographs(lines)
+             || shareReadBelow(lines, TextLineMerger::unreadableConfidence) >= wholePageShare))
+        return lines;
     for (qsizetype index = 0; index < otherLanguages.size(); ++index) {
         otherFutures.push_back(QtConcurrent::run(&m_pool, [&engines, languages = otherLanguages[index], state, index] {
             return readWithOtherScript(engines, languages, state, std::size_t(index));
         }));
     }
-
-    MainReading main = mainFuture.result();
-    if (main.error)
-        throw TextRecognitionEngineError(*main.error);
-    std::vector<RecognizedTextLine>& lines = main.lines;
 
     // Each other reading reads what the readings before it still doubt, and the readings that remain are called
     // off once nothing is in doubt. Doubtful words on a page in the main script are read by all the remaining

@@ -12,13 +12,13 @@ class TextRecognitionEngines;
 
 // Reads a page with the engine for its main script and lets engines for other scripts read what that one doubts.
 //
-// The other engines are started beside the main reading, so that their slow start overlaps it. Then, in turn, each
-// reads only what is still in doubt: nothing when no line is (the remaining readings are called off), the whole
-// page when much of it is unreadable in the scripts read so far (a page in another script; the first other engine
-// starts that pass speculatively, so that it overlaps the main reading) or when its doubtful words are many, else
-// each run of doubtful words on its own (all remaining engines at once: such runs are few and short). Each
-// doubtful line takes the other reading's spans where it reads them better (TextLineMerger). Lines stay in the
-// main reading's layout order.
+// The other engines start only once the main reading shows that the page may hold their script (IdeographCheck),
+// or is mostly unreadable in the main script: a page without such characters never pays for them. Then, in turn,
+// each reads only what is still in doubt: nothing when no line is (the remaining readings are called off), the
+// whole page when much of it is unreadable in the scripts read so far (a page in another script) or when its
+// doubtful words are many, else each run of doubtful words on its own (all remaining engines at once: such runs
+// are few and short). Each doubtful line takes the other reading's spans where it reads them better
+// (TextLineMerger). Lines stay in the main reading's layout order.
 //
 // Blocking; call it off the GUI thread. The readings run on `pool`, whose threads keep their engines.
 class MultiScriptPageReader
@@ -32,9 +32,9 @@ public:
     }
 
     // `image` is RGBA8888 or Grayscale8 and no larger than an engine can lay out. `mainLanguages` is the language
-    // set that reads the page ("eng"); `otherLanguages` are language sets for other scripts in order of preference
-    // ("chi_sim", "chi_tra"). Throws TextRecognitionEngineError when the main engine cannot run; another engine
-    // that cannot run is left out.
+    // set that reads the page ("eng"); `otherLanguages` are language sets for scripts of square characters in
+    // order of preference ("chi_sim", "chi_tra"). Throws TextRecognitionEngineError when the main engine cannot
+    // run; another engine that cannot run is left out.
     std::vector<RecognizedTextLine> read(const QImage& image, int pixelsPerInch, const QString& mainLanguages,
                                          const QStringList& otherLanguages) const;
 

@@ -39,11 +39,11 @@ const QHash<QString, QString>& tesseractNames()
     return names;
 }
 
-bool isLatinScript(const QString& tesseractName)
+// Languages written in square characters (Chinese, Japanese, Korean): their models are several times slower.
+bool isSquareScript(const QString& tesseractName)
 {
-    static const QStringList latin{QStringLiteral("eng"), QStringLiteral("deu"), QStringLiteral("fra"),
-                                   QStringLiteral("spa"), QStringLiteral("ita"), QStringLiteral("por")};
-    return latin.contains(tesseractName);
+    return tesseractName.startsWith(QLatin1String("chi_")) || tesseractName.startsWith(QLatin1String("jpn"))
+           || tesseractName.startsWith(QLatin1String("kor"));
 }
 
 // Mean luminance, 0...255, of a grid of sample points: enough to tell a dark page from a light one.
@@ -81,12 +81,6 @@ QImage preparedForReading(const QImage& image)
     if (sampledLuminance(rgba) < darkPageLuminance)
         rgba.invertPixels(QImage::InvertRgb);
     return rgba;
-}
-
-int pixelsPerInch(const QImage& image)
-{
-    const int fromImage = qRound(image.dotsPerMeterX() * 0.0254);
-    return fromImage >= 70 && fromImage <= 1200 ? fromImage : 96;
 }
 
 Rect normalisedLowerLeft(const QRect& box, const QSize& imageSize)
@@ -157,18 +151,25 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
 
     // The Latin models read a page several times faster than the Chinese ones and read Latin text at least as
     // well, so they read the page in a whole-page pass, as the `tesseract` command does (the page layout orders
-    // the lines), and the engines for the other scripts read only what that reading doubts. Each of those holds
-    // one language, so that they start side by side instead of one after another (MultiScriptPageReader).
-    QStringList latin;
+    // the lines), and the engines for the square scripts read only what that reading doubts, and only when it
+    // shows their characters. Each of those holds one language, so that they start side by side instead of one
+    // after another (MultiScriptPageReader).
+    QStringList main;
     QStringList others;
     for (const QString& name : all)
-        (isLatinScript(name) ? latin : others) << name;
-    const QString main = latin.isEmpty() ? others.takeFirst() : latin.join(QLatin1Char('+'));
+        (isSquareScript(name) ? others : main) << name;
+    if (main.isEmpty())
+        main << others.takeFirst();
     if (level != RecognitionLevel::accurate)
         others.clear();
 
     const QImage rgba = preparedForReading(image);
-    const int ppi = pixelsPerInch(image);
+    // A screenshot's stated pixels per inch say nothing about the size of its text (files and captures claim 72
+    // or 96 whatever the screen), and Tesseract sizes its page layout by them: told 96, it laid out a terminal of
+    // numbered lines otherwise than the `tesseract` command, which estimates the resolution of a file that states
+    // none, and left out whole columns of words ("Line 07:", "The") that the command keeps. Estimated from the
+    // text, the layout is the command's.
+    const int ppi = TextRecognitionEngine::unknownResolution;
     const MultiScriptPageReader reader(*m_engines, m_pools->recognition());
 
     // Bands of a tall image are read one after another; the readings of each band run side by side.
@@ -177,7 +178,7 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
         for (const Tile& tile : tilesFor(rgba.height())) {
             // A view of the band's rows, no copy: read() returns only once every reading of it has ended.
             const QImage band(rgba.constScanLine(tile.top), rgba.width(), tile.height, rgba.bytesPerLine(), rgba.format());
-            for (RecognizedTextLine& line : reader.read(band, ppi, main, others)) {
+            for (RecognizedTextLine& line : reader.read(band, ppi, main.join(QLatin1Char('+')), others)) {
                 line.box.translate(0, tile.top);
                 const int middle = line.box.center().y();
                 if (middle < tile.ownTop || middle >= tile.ownBottom)

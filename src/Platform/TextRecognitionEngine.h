@@ -8,12 +8,14 @@
 #include <stdexcept>
 #include <vector>
 
-// One word of a line as an engine read it: its box in image pixels (top-left origin) and confidence, 0...100.
+// One word of a line as an engine read it: its box in image pixels (top-left origin), confidence, 0...100, and the
+// boxes of the characters as the engine cut them, left to right (none when the engine does not tell).
 struct RecognizedTextWord
 {
     QString text;
     QRect box;
     float confidence = 0;
+    std::vector<QRect> glyphs;
 };
 
 // One line that an engine read: its text (no trailing line break), its box in image pixels (top-left origin),
@@ -41,9 +43,12 @@ public:
 
     // The largest width or height an engine can lay out: page boxes hold 16-bit coordinates.
     static constexpr int largestSide = 32767;
+    // The resolution of an image whose pixels per inch are not known: the engine estimates it from its text.
+    static constexpr int unknownResolution = 0;
 
     // Gives the engine an 8-bit grey (Grayscale8) or RGBA (RGBA8888) image no larger than largestSide on either
-    // side; repeated calls with the same image (same cacheKey) cost nothing.
+    // side, and its pixels per inch (or unknownResolution); repeated calls with the same image (same cacheKey) cost
+    // nothing.
     virtual void setImage(const QImage& image, int pixelsPerInch) = 0;
     // Lays out and recognises the whole image in one page pass and returns its text lines in the layout's
     // reading order (columns left to right, top to bottom within each); lines without text are left out.

@@ -1,5 +1,6 @@
 #include "OCR/MultiScriptPageReader.h"
 
+#include "OCR/TextLineMerger.h"
 #include "Platform/TextRecognitionEngines.h"
 
 #include <QDeadlineTimer>
@@ -78,13 +79,29 @@ public:
     std::map<QString, ScriptedEngine> engines;
     QStringList failing;
 
+    // The language sets whose engines were asked for, in any order.
+    QStringList asked() const
+    {
+        const std::lock_guard guard(m_lock);
+        return m_asked;
+    }
+
     TextRecognitionEngine& forCurrentThread(const QString& languages) override
     {
+        {
+            const std::lock_guard guard(m_lock);
+            if (!m_asked.contains(languages))
+                m_asked << languages;
+        }
         if (failing.contains(languages))
             throw TextRecognitionEngineError("no data for " + languages.toStdString());
         return engines.at(languages);
     }
     QStringList installedLanguages() override { return {}; }
+
+private:
+    mutable std::mutex m_lock;
+    QStringList m_asked;
 };
 
 // One line of words at row `row` (each row 40 px apart), laid out left to right with 10 px gaps.
@@ -95,7 +112,7 @@ RecognizedTextLine line(int row, const std::vector<std::pair<QString, float>>& w
     result.lowestWordConfidence = 100;
     for (const auto& [text, confidence] : words) {
         const QRect box(x, 20 + row * 40, 12 * int(text.size()), 20);
-        result.words.push_back({text, box, confidence});
+        result.words.push_back({text, box, confidence, {}});
         result.box |= box;
         result.lowestWordConfidence = std::min(result.lowestWordConfidence, confidence);
         x += box.width() + 10;
@@ -205,6 +222,86 @@ TEST(MultiScriptPageReaderTest, aPageWithManyDoubtfulWordsIsReadWhole)
     EXPECT_TRUE(chinese.lineBoxes().empty());
     EXPECT_GE(chinese.pagePasses, 1);
     ASSERT_TRUE(pool.waitForDone(10000));
+}
+
+// A word as a Latin reading cuts it: capitals and digits 14 px high, other letters 10 px, or (`square`) every
+// character a 20 px square, as square characters are cut when they are read as Latin letters.
+RecognizedTextWord cutWord(const QString& text, float confidence, int left, int row, bool square = false)
+{
+    RecognizedTextWord word{text, {}, confidence, {}};
+    const int baseline = 40 + row * 40;
+    int x = left;
+    for (const QChar c : text) {
+        const QSize size = square ? QSize(20, 20) : c.isUpper() || c.isDigit() ? QSize(9, 14) : QSize(8, 10);
+        word.glyphs.emplace_back(QPoint(x, baseline - size.height()), size);
+        word.box |= word.glyphs.back();
+        x += size.width() + 1;
+    }
+    return word;
+}
+
+RecognizedTextLine lineOf(std::vector<RecognizedTextWord> words)
+{
+    RecognizedTextLine result;
+    result.lowestWordConfidence = 100;
+    for (const RecognizedTextWord& word : words) {
+        result.box |= word.box;
+        result.lowestWordConfidence = std::min(result.lowestWordConfidence, word.confidence);
+    }
+    result.text = TextLineMerger::joined(words);
+    result.confidence = 90;
+    result.words = std::move(words);
+    return result;
+}
+
+// The other engines start only when the main reading shows their characters: doubtful Latin words alone (random
+// letters, with a stray square glyph among them) never start them.
+TEST(MultiScriptPageReaderTest, theOtherEnginesStartOnlyWhenTheMainReadingShowsTheirCharacters)
+{
+    const auto numbered = [](int row, const QString& letters, float confidence) {
+        return lineOf({cutWord(QStringLiteral("Line"), 97, 20, row), cutWord(QStringLiteral("07:"), 96, 60, row),
+                       cutWord(QStringLiteral("The"), 97, 100, row), cutWord(letters, confidence, 140, row)});
+    };
+    // Random letters read doubtfully, one of them with a stray square box among its glyphs.
+    std::vector<RecognizedTextLine> latinPage;
+    const std::pair<const char*, float> letters[] = {{"ueacftcs", 58}, {"iiihaqcd", 32}, {"rmxdomto", 69},
+                                                      {"mawzpiwq", 74}, {"ctsvljzn", 59}, {"krbvkwdc", 66}};
+    for (int row = 0; row < 6; ++row)
+        latinPage.push_back(numbered(row, letters[row].first, letters[row].second));
+    RecognizedTextWord strayBox = cutWord(QStringLiteral("ypvwpkts"), 28, 140, 6);
+    strayBox.glyphs[5] = QRect(strayBox.glyphs[5].topLeft() - QPoint(0, 10), QSize(20, 20));
+    latinPage.push_back(lineOf({cutWord("Line", 97, 20, 6), strayBox}));
+    std::vector<RecognizedTextLine> mixedPage = latinPage;
+    mixedPage.push_back(lineOf({cutWord("Open", 96, 20, 7), cutWord("Ft", 28, 70, 7, true)}));
+
+    const struct
+    {
+        const char* name;
+        std::vector<RecognizedTextLine> page;
+        bool othersStart;
+    } cases[] = {
+        {"a Latin page with doubtful words", latinPage, false},
+        {"the same page with a word cut into squares taller than its capitals", mixedPage, true},
+    };
+    for (const auto& testCase : cases) {
+        ScriptedEngines engines;
+        engines.engines["eng"].page = testCase.page;
+        std::vector<RecognizedTextLine> chinesePage;
+        for (int row = 0; row < 8; ++row)
+            chinesePage.push_back(lineOf({cutWord("下载", 93, 70, row, true)}));
+        engines.engines["chi_sim"].page = chinesePage;
+        engines.engines["chi_tra"].page = chinesePage;
+        QThreadPool pool;
+
+        const QStringList read = textsOf(MultiScriptPageReader(engines, pool).read(blankPage, 96, "eng", {"chi_sim", "chi_tra"}));
+        ASSERT_TRUE(pool.waitForDone(10000));
+        EXPECT_EQ(engines.asked().contains("chi_sim"), testCase.othersStart) << testCase.name;
+        EXPECT_EQ(engines.asked().contains("chi_tra"), testCase.othersStart) << testCase.name;
+        EXPECT_EQ(read.mid(0, 7), textsOf(latinPage)) << testCase.name;
+        if (testCase.othersStart) {
+            EXPECT_EQ(read.value(7), QStringLiteral("Open 下载")) << testCase.name;
+        }
+    }
 }
 
 TEST(MultiScriptPageReaderTest, anOtherScriptWithoutDataIsLeftOutAndAMissingMainScriptFails)

@@ -18,7 +18,7 @@ std::vector<RecognizedTextWord> wordsFrom(const std::vector<PlannedWord>& planne
     std::vector<RecognizedTextWord> words;
     int x = left;
     for (const PlannedWord& word : planned) {
-        words.push_back({word.text, QRect(x, top, word.width, 20), word.confidence});
+        words.push_back({word.text, QRect(x, top, word.width, 20), word.confidence, {}});
         x += word.width + 10;
     }
     return words;

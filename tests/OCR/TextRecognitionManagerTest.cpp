@@ -84,7 +84,10 @@ TEST(TextRecognitionManagerTest, unknownLanguagesAreAFailure)
 }
 
 // Every generated screenshot is read at least as accurately as the `tesseract` command reads it with the same
-// languages.
+// languages. A page without Chinese is read by the English models alone (the Chinese ones never start for it), so
+// it is read at least as accurately as the command with English alone, and within half a point of the command with
+// all three: that one now and then takes a Latin word from a Chinese model ("iiihaqcd" where English reads
+// "ilihaqcd").
 TEST(TextRecognitionManagerTest, fixturesAreReadAtLeastAsWellAsByTheTesseractCommand)
 {
     QTemporaryDir folder;
@@ -97,8 +100,36 @@ TEST(TextRecognitionManagerTest, fixturesAreReadAtLeastAsWellAsByTheTesseractCom
         const QString ours = fullText(fixture.image);
         const double ourRate = TextRecognitionFixtures::characterErrorRate(fixture.lines, ours);
         const double theirRate = TextRecognitionFixtures::characterErrorRate(fixture.lines, *theirs);
-        EXPECT_LE(ourRate, theirRate + 1e-9) << fixture.name.toStdString() << "\nours:\n"
-                                             << ours.toStdString() << "\ntesseract:\n" << theirs->toStdString();
+        if (TextRecognitionFixtures::hasCjk(fixture.lines)) {
+            EXPECT_LE(ourRate, theirRate + 1e-9) << fixture.name.toStdString() << "\nours:\n"
+                                                 << ours.toStdString() << "\ntesseract:\n" << theirs->toStdString();
+            continue;
+        }
+        const std::optional<QString> english =
+            TextRecognitionFixtures::tesseractCommandText(path, true, QStringLiteral("eng"));
+        ASSERT_TRUE(english);
+        const double englishRate = TextRecognitionFixtures::characterErrorRate(fixture.lines, *english);
+        EXPECT_LE(ourRate, englishRate + 1e-9) << fixture.name.toStdString() << "\nours:\n"
+                                               << ours.toStdString() << "\ntesseract -l eng:\n" << english->toStdString();
+        EXPECT_LE(ourRate, theirRate + 0.005) << fixture.name.toStdString() << "\nours:\n"
+                                              << ours.toStdString() << "\ntesseract:\n" << theirs->toStdString();
+    }
+}
+
+// No word that the command reads on a fixture is left out: a page layout that takes aligned columns of short words
+// apart (the labels of numbered lines) must not lose them where the command keeps them.
+TEST(TextRecognitionManagerTest, fixturesKeepEveryWordTheTesseractCommandReads)
+{
+    QTemporaryDir folder;
+    for (const TextRecognitionFixtures::Fixture& fixture : TextRecognitionFixtures::all()) {
+        const QString path = folder.filePath(fixture.name + QStringLiteral(".png"));
+        ASSERT_TRUE(fixture.image.save(path));
+        const std::optional<QString> theirs = TextRecognitionFixtures::tesseractCommandText(path, true);
+        if (!theirs)
+            GTEST_SKIP() << "the tesseract command is not installed";
+        const QString ours = fullText(QImage(path));
+        EXPECT_EQ(TextRecognitionFixtures::wordsLeftOut(fixture.lines, *theirs, ours), QStringList())
+            << fixture.name.toStdString() << "\nours:\n" << ours.toStdString() << "\ntesseract:\n" << theirs->toStdString();
     }
 }
 

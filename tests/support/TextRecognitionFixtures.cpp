@@ -1,6 +1,7 @@
 #include "support/TextRecognitionFixtures.h"
 
 #include <QFont>
+#include <QHash>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QProcess>
@@ -100,6 +101,44 @@ Fixture desktop()
         writer.text(sans(15), ink, window.left() + 720, window.top() + 124 + i * 30, right[i]);
     painter.fillRect(QRect(window.left(), window.bottom() - 28, window.width(), 29), QColor(0xe4, 0xe4, 0xe7));
     writer.text(sans(13), ink, window.left() + 260, window.bottom() - 9, QStringLiteral("16 notes, 2 selected"));
+    return fixture;
+}
+
+// A window of numbered log lines beside a dark sidebar: every line starts with a short label ("Line 07:"). In a
+// terminal's fixed-width cells the labels and the words after them stand in aligned columns, which the page layout
+// may take apart.
+Fixture numberedLines(bool terminal)
+{
+    Fixture fixture{terminal ? QStringLiteral("numbered-lines-terminal") : QStringLiteral("numbered-lines"),
+                    QImage(1400, 860, QImage::Format_RGB32), {}};
+    fixture.image.fill(QColor(0xf6, 0xf6, 0xf7));
+    Writer writer(fixture.image, fixture);
+    QPainter& painter = writer.painter();
+    painter.fillRect(QRect(0, 0, 230, 860), QColor(0x2b, 0x2d, 0x31));
+    const QFont face = terminal ? mono(15) : sans(15);
+    const int pitch = terminal ? 19 : 23;
+    const QColor light(0xe8, 0xe8, 0xea);
+    const QStringList sidebar{QStringLiteral("Explorer"), QStringLiteral("Search"), QStringLiteral("Source Control"),
+                              QStringLiteral("Run and Debug"), QStringLiteral("Extensions")};
+    for (int i = 0; i < sidebar.size(); ++i)
+        writer.text(face, light, 8, 24 + i * pitch, sidebar[i]);
+    const QColor ink(0x22, 0x22, 0x22);
+    // Letters that read as no word, the same at every run.
+    quint32 state = 7;
+    const auto letters = [&state] {
+        QString word;
+        for (int i = 0; i < 8; ++i) {
+            state = state * 1103515245u + 12345u;
+            word += QChar(u'a' + int((state >> 16) % 26));
+        }
+        return word;
+    };
+    for (int i = 1; i <= 41; ++i) {
+        const QString line = QStringLiteral("Line %1: The quick brown fox jumps over the lazy dog 0123456789 %2")
+                                 .arg(i, 2, 10, QLatin1Char('0'))
+                                 .arg(letters());
+        writer.text(face, ink, 240, 24 + (i - 1) * pitch, line);
+    }
     return fixture;
 }
 
@@ -304,7 +343,7 @@ bool isCjk(QChar c)
 
 std::vector<Fixture> all()
 {
-    return {desktop(), terminal(false), terminal(true), settings(), table(), chinese(), mixed(), tiny(), rotated()};
+    return {desktop(), numberedLines(false), numberedLines(true), terminal(false), terminal(true), settings(), table(), chinese(), mixed(), tiny(), rotated()};
 }
 
 Fixture named(const QString& name)
@@ -362,15 +401,85 @@ double characterErrorRate(const QStringList& expected, const QString& recognised
     return total ? double(errors) / double(total) : 0.0;
 }
 
-std::optional<QString> tesseractCommandText(const QString& path, bool singleThreaded)
+QStringList words(const QString& text)
+{
+    QStringList result;
+    for (const QString& blankSeparated : normalised(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString run;
+        for (const QChar c : blankSeparated) {
+            if (isCjk(c)) {
+                if (!run.isEmpty())
+                    result << run;
+                run.clear();
+                result << QString(c);
+            } else {
+                run += c;
+            }
+        }
+        if (!run.isEmpty())
+            result << run;
+    }
+    return result;
+}
+
+QStringList wordsLeftOut(const QStringList& expected, const QString& theirs, const QString& ours)
+{
+    QHash<QString, int> truth;
+    for (const QString& word : words(expected.join(QLatin1Char('\n'))))
+        ++truth[word];
+    QHash<QString, int> theirCount;
+    for (const QString& word : words(theirs))
+        ++theirCount[word];
+    QHash<QString, int> ourCount;
+    for (const QString& word : words(ours))
+        ++ourCount[word];
+    // What each true word is owed: the times the command reads it, up to the times it is there.
+    QHash<QString, int> owed;
+    for (auto it = truth.cbegin(); it != truth.cend(); ++it) {
+        const int kept = std::min(it.value(), theirCount.value(it.key()));
+        const int exact = std::min(kept, ourCount.value(it.key()));
+        ourCount[it.key()] -= exact;
+        if (kept > exact)
+            owed[it.key()] = kept - exact;
+    }
+    // A word read a few characters off, or run together with a neighbour ("GBof"), is there, misread; one with no
+    // such reading is left out.
+    QStringList missing;
+    for (auto it = owed.cbegin(); it != owed.cend(); ++it) {
+        int left = it.value();
+        for (auto candidate = ourCount.begin(); candidate != ourCount.end() && left > 0; ++candidate) {
+            if (candidate.value() <= 0
+                || (editDistance(it.key(), candidate.key()) > std::max<qsizetype>(1, it.key().size() / 3)
+                    && !candidate.key().contains(it.key())))
+                continue;
+            const int taken = std::min(left, candidate.value());
+            candidate.value() -= taken;
+            left -= taken;
+        }
+        for (int i = 0; i < left; ++i)
+            missing << it.key();
+    }
+    missing.sort();
+    return missing;
+}
+
+bool hasCjk(const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        if (std::any_of(line.begin(), line.end(), isCjk))
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> tesseractCommandText(const QString& path, bool singleThreaded, const QString& languages)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (singleThreaded)
         environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("tesseract"), {path, QStringLiteral("stdout"), QStringLiteral("-l"),
-                                                QString::fromLatin1(tesseractLanguages)});
+    process.start(QStringLiteral("tesseract"), {path, QStringLiteral("stdout"), QStringLiteral("-l"), languages});
     if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0)
         return std::nullopt;

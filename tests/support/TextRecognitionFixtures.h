@@ -8,7 +8,7 @@
 #include <vector>
 
 // Generated screenshots that stand for what people recognise text in (a desktop with a sidebar and two text
-// columns, terminals, a settings window, a table, Chinese and mixed text, tiny and slightly rotated text), each
+// columns, numbered lines beside a sidebar, terminals, a settings window, a table, Chinese and mixed text, tiny and slightly rotated text), each
 // with its true lines in reading order, and the character error rate used to score a recogniser on them.
 // Chinese needs the WenQuanYi Micro Hei font (package fonts-wqy-microhei).
 namespace TextRecognitionFixtures {
@@ -36,8 +36,18 @@ QString normalised(const QString& text);
 double characterErrorRate(const QStringList& expected, const QString& recognised);
 int editDistance(const QString& a, const QString& b);
 
-// What the `tesseract` command (package tesseract-ocr) reads in the PNG at `path` with tesseractLanguages;
-// nothing when the command cannot run. `singleThreaded` sets OMP_THREAD_LIMIT=1.
-std::optional<QString> tesseractCommandText(const QString& path, bool singleThreaded);
+// The words of `text` as compared: normalised, split at blanks, CJK characters one by one.
+QStringList words(const QString& text);
+// The true words (words of `expected`) that `theirs` reads and `ours` leaves out, one entry per missing
+// occurrence: a word that appears n times in the truth and m times in `theirs` must appear min(n, m) times in
+// ours, read as it is, a few characters off or run together with a neighbour (a misreading is not a word left out).
+QStringList wordsLeftOut(const QStringList& expected, const QString& theirs, const QString& ours);
+
+// What the `tesseract` command (package tesseract-ocr) reads in the PNG at `path` with `languages`; nothing when the
+// command cannot run. `singleThreaded` sets OMP_THREAD_LIMIT=1.
+std::optional<QString> tesseractCommandText(const QString& path, bool singleThreaded,
+                                            const QString& languages = QString::fromLatin1(tesseractLanguages));
+// Whether `lines` hold Chinese, Japanese or Korean characters.
+bool hasCjk(const QStringList& lines);
 
 }  // namespace TextRecognitionFixtures

@@ -132,6 +132,8 @@ void TesseractEngine::setImage(const QImage& image, int pixelsPerInch)
     const int bytesPerPixel = image.format() == QImage::Format_Grayscale8 ? 1 : 4;
     m_api->SetImage(m_image.constBits(), m_image.width(), m_image.height(), bytesPerPixel,
                     static_cast<int>(m_image.bytesPerLine()));
+    // unknownResolution lies below the lowest resolution Tesseract believes: it then estimates one from the height
+    // of the text lines, as the tesseract command does for a file that states none.
     m_api->SetSourceResolution(pixelsPerInch);
 }
 
@@ -182,6 +184,23 @@ RecognizedTextLine TesseractEngine::recognizeLine(const QRect& box)
     return line;
 }
 
+namespace {
+
+// The boxes of the characters of the word at `word`, left to right.
+std::vector<QRect> glyphBoxes(const tesseract::ResultIterator& word)
+{
+    std::vector<QRect> glyphs;
+    tesseract::ResultIterator symbol(word);
+    do {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (symbol.BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom))
+            glyphs.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    } while (!symbol.IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) && symbol.Next(tesseract::RIL_SYMBOL));
+    return glyphs;
+}
+
+}  // namespace
+
 std::vector<RecognizedTextLine> TesseractEngine::recognizedLines()
 {
     std::vector<RecognizedTextLine> lines;
@@ -217,7 +236,7 @@ std::vector<RecognizedTextLine> TesseractEngine::recognizedLines()
             std::unique_ptr<char[]> utf8(iterator->GetUTF8Text(tesseract::RIL_WORD));
             const QString word = utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString();
             if (!word.isEmpty())
-                line->words.push_back({word, boxAt(tesseract::RIL_WORD), confidence});
+                line->words.push_back({word, boxAt(tesseract::RIL_WORD), confidence, glyphBoxes(*iterator)});
         }
     } while (iterator->Next(tesseract::RIL_WORD));
     finish();
