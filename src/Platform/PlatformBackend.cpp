@@ -11,8 +11,6 @@
 
 PlatformBackend::~PlatformBackend() = default;
 
-void PlatformBackend::keepScreenMemoryForReuse() {}
-
 void PlatformBackend::markFloatingOverlay(quint64) {}
 
 std::optional<quint64> PlatformBackend::activeWindow()
