@@ -10,7 +10,6 @@
 #include "Platform/BundleInfo.h"
 #include "Platform/GlobalKeyGrabber.h"
 #include "Platform/LogCategories.h"
-#include "Platform/NotificationBus.h"
 #include "Platform/SessionBusInstance.h"
 #include "Platform/WebDocumentReader.h"
 #include "Shortcuts/GlobalShortcuts.h"
@@ -41,7 +40,7 @@ bool ApplicationShell::deliverToRunningInstance(const LaunchArguments& launch)
 }
 
 ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
-                                   NotificationBus& notifications, FloatingOverlayServices& overlays,
+                                   FloatingOverlayServices& overlays,
                                    AlertPresenter& alerts, AnnotationEditorPresenter& editor, ImageOutput output,
                                    AppState::FlowFactories flows, RestoredThumbnailActions restoredThumbnailActions,
                                    QObject* parent)
@@ -49,7 +48,6 @@ ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& default
     , m_launch(std::move(launch))
     , m_defaults(defaults)
     , m_preferences(preferences)
-    , m_notifications(notifications)
     , m_overlays(overlays)
     , m_alerts(alerts)
     , m_editor(editor)
@@ -204,6 +202,6 @@ void ApplicationShell::postLinks(const QStringList& urls)
         if (!url.isValid())
             continue;  // dropped without a word, as an unreadable link event would be
         qCDebug(lcApp) << "Link received for" << url.scheme();
-        m_notifications.post(openURLNotification, {{QStringLiteral("url"), url}});
+        emit linkReceived(url);
     }
 }

@@ -1,5 +1,6 @@
-// Quitting through the tray while captures are still being written and text is being recognised: the work under
-// way is finished, and every thread the application started is joined before the process ends.
+// Quitting through the tray while captures are still being encoded and written: the work under way is finished,
+// and every thread the application started (its pools', and those Qt's image routines borrowed) is joined before
+// the process ends.
 #include "support/AppProcess.h"
 #include "support/ProcessRunner.h"
 
@@ -24,8 +25,8 @@ TEST(QuitWhileBusyX11Test, QuittingDuringWorkFinishesItAndJoinsEveryThread)
         ASSERT_TRUE(Desktop::key(QStringLiteral("Print")));
         Desktop::pause(150);
     }
-    // And text recognition of another capture, which starts its engines on threads of their own.
-    ProcessRunner::runVellumix({QStringLiteral("vellumix://capture-fullscreen?action=ocr")});
+    // And the clipboard's encoding of another, on the pool for work the person waits for.
+    ProcessRunner::runVellumix({QStringLiteral("vellumix://capture-fullscreen?action=copy")});
     ASSERT_TRUE(app.chooseTrayRow(Action::quit)) << app.log().toStdString();
     // The work under way is waited for (within its bound) before the process ends.
     ASSERT_TRUE(app.waitForExit(60000)) << app.log().toStdString();
