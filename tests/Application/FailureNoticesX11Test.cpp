@@ -189,7 +189,10 @@ TEST(FailureNoticesX11Test, AreaCaptureNeedsNoTemporaryFolder)
     ASSERT_TRUE(Desktop::drag({300, 300}, {700, 600}));
     ASSERT_TRUE(Desktop::key(QStringLiteral("Return")));
     EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); }));
-    EXPECT_FALSE(app.waitForWindowTitled(QStringLiteral("Vellumix"), 1500)) << "no error";
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        const QList<QImage> images = app.historyImages();
+        return images.size() == 1 && images.first().size() == QSize(400, 300);
+    }, 15000)) << "the area is captured\n" << app.log().toStdString();
 }
 
 }  // namespace

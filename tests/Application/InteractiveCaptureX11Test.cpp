@@ -66,7 +66,7 @@ TEST_F(InteractiveCaptureX11Test, AreaDragAndReturnKeepExactlyTheDraggedPixelsOf
     X11PatternWindow pattern(options);
     ASSERT_TRUE(pattern.waitUntilShown());
 
-    ASSERT_TRUE(Desktop::key(QStringLiteral("shift+Print")));
+    ASSERT_TRUE(app.chooseTrayRow(Action::captureArea));
     waitForOverlay();
     ASSERT_TRUE(Desktop::drag({2050, 250}, {2250, 400}));
     OverlayX11Session::saveScreenshot(QStringLiteral("app-area-dragged"));
