@@ -18,9 +18,9 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # What the application needs and nothing more (no test programs, no benchmarks): the launcher `vellumix` (with
-# the libraries and modules it loads) and the screenshot tool `vellumix-screencapture`.
+# the libraries and modules it loads).
 app: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target vellumix vellumix-screencapture
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target vellumix
 
 # Starts Vellumix in application mode (a tray icon) on the current display.
 run: app

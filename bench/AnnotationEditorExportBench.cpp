@@ -5,7 +5,6 @@
 #include "Annotation/Tools/HighlighterTextLineRecognizing.h"
 #include "App/Editor/AnnotationEditorModel.h"
 #include "App/Editor/AnnotationEditorSessionStore.h"
-#include "Platform/ImageMemoryReuse.h"
 #include "UI/Canvas/AnnotationCanvasView.h"
 #include "UI/Editor/AnnotationEditorSceneController.h"
 #include "UI/Editor/AnnotationEditorWindow.h"
@@ -113,7 +112,6 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    ImageMemoryReuse::keepLargeBuffersForReuse();  // as the program does at start-up
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,8 +5,6 @@
 #include "Annotation/Shapes/RectangleAnnotation.h"
 #include "Annotation/Shapes/TextAnnotation.h"
 #include "App/Editor/AnnotationEditorExport.h"
-#include "Platform/ImageBufferPool.h"
-#include "Platform/ImageMemoryReuse.h"
 #include "Storage/BackgroundImageEncoder.h"
 #include "support/EditorBenchFixture.h"
 
@@ -31,7 +29,6 @@ AnnotationCompositeInputs stagesInputs(int fillKind, bool cropped)
     inputs.source = EditorBenchFixture::screenshot4K();
     inputs.annotations = EditorBenchFixture::thirtyShapes();
     inputs.imageDrawRect = Rect(0, 0, 3840, 2160);
-    inputs.buffers = std::make_shared<ImageBufferPool>();
     if (cropped)
         inputs.cropRect = Rect(37.5, 101.25, 3000.5, 1700.25);
     AnnotationBackgroundStyle style = AnnotationBackgroundStyle::defaultStyle();
@@ -53,7 +50,7 @@ void BM_Composite(benchmark::State& state)
     const AnnotationCompositeInputs inputs = stagesInputs(0, false);
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            ImageCompositor::composite(inputs.source, inputs.annotations, inputs.imageDrawRect, inputs.buffers.get()));
+            ImageCompositor::composite(inputs.source, inputs.annotations, inputs.imageDrawRect));
 }
 BENCHMARK(BM_Composite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -63,8 +60,7 @@ void BM_Frame(benchmark::State& state)
     const QImage composited = ImageCompositor::composite(inputs.source, inputs.annotations, inputs.imageDrawRect);
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            ImageCompositor::frame(composited, *inputs.background, composited, std::nullopt, inputs.imageDrawRect,
-                                   inputs.buffers.get()));
+            ImageCompositor::frame(composited, *inputs.background, composited, std::nullopt, inputs.imageDrawRect));
 }
 BENCHMARK(BM_Frame)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -104,7 +100,6 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    ImageMemoryReuse::keepLargeBuffersForReuse();
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

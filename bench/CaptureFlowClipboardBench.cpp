@@ -24,8 +24,8 @@
 
 // From Return in the interactive screenshot tool to the image on the clipboard, for a 1920 x 1080 area, on a
 // real X server (run through bench/scripts/capture-flow-bench.sh, which starts a private 2560 x 1440 Xvfb):
-// the tool cuts the area from its frozen display and writes it, the application reads it back, routes it and
-// encodes the clipboard's PNG. Dragging the area is not timed.
+// the application cuts the area from its frozen display, routes it and encodes the clipboard's PNG. Dragging the
+// area is not timed.
 
 namespace {
 

@@ -1,9 +1,6 @@
 #include "Capture/CaptureSelectionRequest.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
-#include "Capture/SystemTool/ScreenCaptureToolSpare.h"
-#include "Capture/SystemTool/SystemScreenshotTool.h"
-#include "Platform/ImageMemoryReuse.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
 #include "UI/Overlay/CaptureSelectionView.h"
@@ -41,9 +38,7 @@
 // starts a private 3840 x 2160 Xvfb):
 //  - from the request to the first frame on two 1920 x 1080 monitors: freezing both displays, mapping the windows,
 //    painting them and the X server showing the result; cold (the first capture of the application) and warm
-//    (a later one, with the overlay windows and shared memory kept from the one before);
-//  - the same for the area capture of the shortcut, whose overlay is our screenshot tool, a child process: either
-//    started for the capture or a spare started beforehand (ScreenCaptureToolSpare);
+//    (a later one, with the overlay windows kept from the one before: the route of every area capture);
 //  - a drag on a 4K monitor: the area repainted per pointer motion and the time to handle and paint it.
 
 namespace {
@@ -68,7 +63,6 @@ struct Desktop
 {
     Desktop()
     {
-        platform->keepScreenMemoryForReuse();  // as the application does
         capture.setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdraw);
     }
 
@@ -265,173 +259,6 @@ void measureOnNewDesktops(benchmark::State& state, bool prepared)
     reportFigures(state, showings);
 }
 
-// A white window over both monitors, below everything else, and a look at one pixel of each monitor through a
-// connection of its own: when both have changed, the X server has carried out another client's overlay frames
-// there (the overlay dims what it froze).
-class RootPixelWatch
-{
-public:
-    explicit RootPixelWatch(std::vector<QPoint> points)
-        : m_connection(xcb_connect(nullptr, nullptr))
-        , m_points(std::move(points))
-    {
-        if (xcb_connection_has_error(m_connection))
-            return;
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        m_root = screen->root;
-        m_backdrop = xcb_generate_id(m_connection);
-        const uint32_t values[] = {screen->white_pixel, 1};
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_backdrop, m_root, 0, 0, 3840, 1080, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(m_connection, m_backdrop);
-        const uint32_t below[] = {XCB_STACK_MODE_BELOW};
-        xcb_configure_window(m_connection, m_backdrop, XCB_CONFIG_WINDOW_STACK_MODE, below);
-        xcb_flush(m_connection);
-    }
-    ~RootPixelWatch() { xcb_disconnect(m_connection); }
-
-    // The pixels as they are now, to compare later ones with.
-    void settle() { m_before = pixels(); }
-    bool allChanged()
-    {
-        const std::vector<uint32_t> now = pixels();
-        for (size_t i = 0; i < now.size(); ++i) {
-            if (now[i] == m_before[i])
-                return false;
-        }
-        return !now.empty();
-    }
-
-private:
-    std::vector<uint32_t> pixels()
-    {
-        std::vector<uint32_t> values;
-        for (const QPoint& point : m_points) {
-            xcb_get_image_reply_t* reply = xcb_get_image_reply(
-                m_connection, xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(point.x()),
-                                            int16_t(point.y()), 1, 1, ~0u), nullptr);
-            uint32_t value = 0;
-            if (reply && xcb_get_image_data_length(reply) >= 4)
-                std::memcpy(&value, xcb_get_image_data(reply), 4);
-            std::free(reply);
-            values.push_back(value & 0xffffff);
-        }
-        return values;
-    }
-
-    xcb_connection_t* m_connection;
-    std::vector<QPoint> m_points;
-    xcb_window_t m_root = 0;
-    xcb_window_t m_backdrop = 0;
-    std::vector<uint32_t> m_before;
-};
-
-// What a process has used so far, from /proc (CPU time in 10 ms ticks); zeros when it is gone.
-struct ProcessUse
-{
-    double cpuMilliseconds = 0;  // user and system
-    double minorFaults = 0;
-};
-
-ProcessUse processUse(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() <= 12)
-        return {};
-    return {(fields[11].toDouble() + fields[12].toDouble()) * 1e3 / double(sysconf(_SC_CLK_TCK)), fields[7].toDouble()};
-}
-
-// This process's children (the screenshot tool), from every thread's list.
-std::vector<qint64> childProcesses()
-{
-    std::vector<qint64> children;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file(tasks.filePath(task + QStringLiteral("/children")));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& pid : file.readAll().split(' ')) {
-            if (pid.trimmed().toLongLong() > 0)
-                children.push_back(pid.trimmed().toLongLong());
-        }
-    }
-    return children;
-}
-
-// A figure of /proc/PID/status in kB (VmRSS, RssAnon, RssFile, RssShmem).
-double statusKilobytes(qint64 pid, const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
-}
-
-struct ToolShowing
-{
-    Showing showing;
-    ProcessUse tool;  // the tool's process from its start (or the start line) to the first frame
-};
-
-// One area capture as the shortcut starts it, through `spare` or a tool started for it: the time from the call
-// until both monitors show the tool's overlay on the X server. Cancels it with Escape after.
-ToolShowing toolFirstFrame(RootPixelWatch& watch, ScreenCaptureToolSpare* spare)
-{
-    watch.settle();
-    const qint64 sparePid = spare ? spare->processId() : 0;
-    const ProcessUse spareBefore = processUse(sparePid);
-    bool finished = false;
-    const CpuTime start = cpuTime();
-    QElapsedTimer clock;
-    clock.start();
-    const auto runner = [&]() -> QCoro::Task<> {
-        co_await SystemScreenshotTool::captureAreaWithSystemTool(QStringLiteral("BENCH001"), spare);
-        finished = true;
-    };
-    auto task = runner();
-    ToolShowing result;
-    spinUntil([&] { return watch.allChanged() || clock.elapsed() > 20000; });
-    result.showing.milliseconds = clock.nsecsElapsed() / 1e6;
-    const CpuTime end = cpuTime();
-    result.showing.cpu = {end.process - start.process, end.server - start.server};
-    const std::vector<qint64> children = childProcesses();
-    const qint64 tool = sparePid ? sparePid : (children.empty() ? 0 : children.front());
-    const ProcessUse toolNow = processUse(tool);
-    result.tool = {toolNow.cpuMilliseconds - spareBefore.cpuMilliseconds, toolNow.minorFaults - spareBefore.minorFaults};
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    spinUntil([&] { return finished; });
-    return result;
-}
-
-void reportToolFigures(benchmark::State& state, const std::vector<ToolShowing>& toolShowings)
-{
-    std::vector<Showing> showings;
-    ProcessUse tool;
-    for (const ToolShowing& showing : toolShowings) {
-        showings.push_back(showing.showing);
-        tool.cpuMilliseconds += showing.tool.cpuMilliseconds / double(toolShowings.size());
-        tool.minorFaults += showing.tool.minorFaults / double(toolShowings.size());
-    }
-    reportFigures(state, showings);
-    state.counters["tool_cpu_ms"] = tool.cpuMilliseconds;
-    state.counters["tool_page_faults"] = tool.minorFaults;
-}
-
-// The points watched: away from the pointer, the hint and the toolbar, on each monitor.
-std::vector<QPoint> watchedPoints()
-{
-    return {QPoint(120, 1000), QPoint(1920 + 120, 1000)};
-}
-
 }  // namespace
 
 // Cold: the first capture of an application that has not prepared the overlay (no shared memory and no overlay
@@ -466,62 +293,6 @@ static void BM_OverlayFirstFrameTwoMonitorsWarm(benchmark::State& state)
     reportFigures(state, showings);
 }
 BENCHMARK(BM_OverlayFirstFrameTwoMonitorsWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// The area shortcut's route: our screenshot tool started as a child process for the capture.
-static void BM_AreaToolFirstFrameTwoMonitorsLaunched(benchmark::State& state)
-{
-    setMonitors(true);
-    const Desktop desktop;
-    if (!hasTwoMonitors(state, desktop))
-        return;
-    RootPixelWatch watch(watchedPoints());
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("540")});
-    pause(300);
-    std::vector<ToolShowing> showings;
-    for (auto _ : state) {
-        showings.push_back(toolFirstFrame(watch, nullptr));
-        state.SetIterationTime(showings.back().showing.milliseconds / 1e3);
-        pause(300);  // the tool's windows and memory gone from the server
-    }
-    reportToolFigures(state, showings);
-}
-BENCHMARK(BM_AreaToolFirstFrameTwoMonitorsLaunched)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// The same route through the spare tool the application keeps ready, as every area capture after the first
-// 1.5 s of the application and more than 1.5 s after the capture before.
-static void BM_AreaToolFirstFrameTwoMonitorsSpare(benchmark::State& state)
-{
-    setMonitors(true);
-    const Desktop desktop;
-    if (!hasTwoMonitors(state, desktop))
-        return;
-    RootPixelWatch watch(watchedPoints());
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("540")});
-    ScreenCaptureToolSpare spare(desktop.screens, SystemScreenshotTool::executablePath(), std::chrono::milliseconds(0));
-    spare.launch();
-    std::vector<ToolShowing> showings;
-    QElapsedTimer ready;
-    double rssKilobytes = 0;
-    double shmemKilobytes = 0;
-    double preparationCpu = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ready.start();
-        spinUntil([&] { return spare.isReady() || ready.elapsed() > 20000; });
-        pause(500);  // the application's spare waits far longer than this before a capture
-        rssKilobytes = statusKilobytes(spare.processId(), "VmRSS");
-        shmemKilobytes = statusKilobytes(spare.processId(), "RssShmem");
-        preparationCpu += processUse(spare.processId()).cpuMilliseconds / double(state.max_iterations);
-        state.ResumeTiming();
-        showings.push_back(toolFirstFrame(watch, &spare));
-        state.SetIterationTime(showings.back().showing.milliseconds / 1e3);
-    }
-    reportToolFigures(state, showings);
-    state.counters["spare_rss_MB"] = rssKilobytes / 1024;
-    state.counters["spare_rss_shmem_MB"] = shmemKilobytes / 1024;
-    state.counters["spare_preparation_cpu_ms"] = preparationCpu;  // in the background, before the shortcut
-}
-BENCHMARK(BM_AreaToolFirstFrameTwoMonitorsSpare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 static void BM_OverlayDragRedraw4K(benchmark::State& state)
 {
@@ -570,7 +341,6 @@ BENCHMARK(BM_OverlayDragRedraw4K)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    ImageMemoryReuse::keepLargeBuffersForReuse();  // as the application does at start
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -8,7 +8,6 @@
 #include "Capture/Recording/RecordingCaptureCoordinator.h"
 #include "Capture/Screens.h"
 #include "Capture/StreamConfiguration.h"
-#include "Platform/ImageMemoryReuse.h"
 #include "Platform/MediaModule.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
@@ -65,7 +64,6 @@ BENCHMARK(BM_RecordRegion)->Args({1920, 1080})->Iterations(1)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    ImageMemoryReuse::keepLargeBuffersForReuse();  // as the application does at start
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -12,7 +12,7 @@
 #   5 History/                             (the capture history keeps captures by the settings)
 #   6 CaptureFlow/                         (the interactive capture flow delivers into the history and overlays)
 #   7 CLI/ UI/                             (peers)
-#   8 main.cpp commands_main.cpp program_main.cpp screencapture_main.cpp (the programs)
+#   8 main.cpp commands_main.cpp program_main.cpp (the programs)
 set -euo pipefail
 # The source root to check: src/ of this checkout unless given.
 cd "${1:-$(dirname "$0")/../src}"
@@ -30,7 +30,7 @@ find . -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 g
         if (path ~ /^History\//) return 5
         if (path ~ /^CaptureFlow\//) return 6
         if (path ~ /^(CLI|UI)\//) return 7
-        if (path == "main.cpp" || path == "commands_main.cpp" || path == "program_main.cpp" || path == "screencapture_main.cpp") return 8
+        if (path == "main.cpp" || path == "commands_main.cpp" || path == "program_main.cpp") return 8
         return -1
     }
     function backend(path,   parts) {

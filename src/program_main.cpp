@@ -1,4 +1,3 @@
-#include "Platform/ImageMemoryReuse.h"
 #include "Platform/SystemLog.h"
 #include "UI/VellumixApp.h"
 
@@ -6,7 +5,6 @@
 // is not a command word.
 extern "C" __attribute__((visibility("default"))) int vellumixProgramMain(int argc, char** argv)
 {
-    ImageMemoryReuse::keepLargeBuffersForReuse();
     SystemLog::install(SystemLog::Mode::application);
     return VellumixApp::run(argc, argv);
 }

@@ -5,5 +5,4 @@ set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$here/build}
 shift || true
-export VELLUMIX_SCREENCAPTURE="$build/bin/vellumix-screencapture"  # the tool the area shortcut runs
 VX_XVFB_SCREEN=3840x2160x24 exec "$here/tests/support/run-in-x-session.sh" "$build/bench/OverlayStartupBench" "$@"

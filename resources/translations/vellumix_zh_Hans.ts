@@ -464,14 +464,6 @@
         <translation>即将截图</translation>
     </message>
     <message>
-        <source>Failed to decode screenshot image</source>
-        <translation>无法解码截图</translation>
-    </message>
-    <message>
-        <source>Failed to launch vellumix-screencapture: %1</source>
-        <translation>无法启动 vellumix-screencapture：%1</translation>
-    </message>
-    <message>
         <source>The image is too wide to recognize text in (%1 pixels, at most %2)</source>
         <translation>图像太宽，无法识别文字（%1 像素，最多 %2 像素）</translation>
     </message>
@@ -858,10 +850,6 @@
     <message>
         <source>No browser could be started. The download page is %1</source>
         <translation>无法启动浏览器。下载页面是 %1</translation>
-    </message>
-    <message>
-        <source>The screenshot tool needs a private temporary folder, and none could be made in %1.</source>
-        <translation>截图工具需要一个私有临时文件夹，但无法在 %1 中创建。</translation>
     </message>
     <message>
         <source>The capture was not saved in the capture history at %1. Later failures are not shown until a capture is saved there again. Reason: %2</source>

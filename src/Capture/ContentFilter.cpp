@@ -16,5 +16,9 @@ double ContentFilter::pointPixelScale() const
 
 QRect ContentFilter::nativeSourceRect() const
 {
-    return window ? window->nativeBounds : display.nativeGeometry;
+    if (window)
+        return window->nativeBounds;
+    if (regionPixels)
+        return regionPixels->translated(display.nativeGeometry.topLeft());
+    return display.nativeGeometry;
 }

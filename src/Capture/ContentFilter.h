@@ -7,11 +7,12 @@
 
 #include <optional>
 
-// What one capture or stream shows: a whole display (our own application left out when it has windows), or
-// one window on its own.
+// What one capture or stream shows: a whole display or a rectangle of it (our own application left out when it
+// has windows), or one window on its own.
 struct ContentFilter {
     ContentDisplay display;                // the display (for a window filter: the one it was found on, if any)
     std::optional<ContentWindow> window;   // set for a single-window filter
+    std::optional<QRect> regionPixels;     // display-local pixels: only this part of the display
     bool excludesOwnApplication = false;
 
     // The content rectangle in points and the points-to-pixels scale of the filter.

@@ -33,16 +33,3 @@ QImage FrozenScreens::crop(const Screen& screen, const Rect& region) const
     return found ? found->image.copy(found->rect) : QImage();
 }
 
-QImage FrozenScreens::cropSharing(const Screen& screen, const Rect& region) const
-{
-    const std::optional<Area> found = area(screen, region);
-    if (!found)
-        return {};
-    const QImage& image = found->image;
-    const uchar* first = image.constBits() + qsizetype(found->rect.y()) * image.bytesPerLine()
-        + qsizetype(found->rect.x()) * (image.depth() / 8);
-    // Read-only over the frozen pixels (drawing on it copies first), with a share of the frozen image that the
-    // result releases when it goes.
-    return QImage(first, found->rect.width(), found->rect.height(), image.bytesPerLine(), image.format(),
-                  [](void* kept) { delete static_cast<QImage*>(kept); }, new QImage(image));
-}

@@ -28,9 +28,6 @@ struct FrozenScreens
     // outward to whole pixels and clipped to the image; a null image when the screen was not frozen or the
     // region lies wholly outside it.
     QImage crop(const Screen& screen, const Rect& region) const;
-    // The same pixels without copying them: the result reads from the frozen image and keeps all of it alive
-    // while it lives. For a result that is written out at once (the screenshot tool's hand-over), not kept.
-    QImage cropSharing(const Screen& screen, const Rect& region) const;
 
 private:
     struct Area

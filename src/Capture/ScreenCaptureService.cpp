@@ -49,14 +49,15 @@ double atLeastOne(double scale)
     return scale > 1 ? scale : 1;
 }
 
-QImage cropped(const QImage& image, const Rect& rect)
+// The crop rectangle as whole pixels of an image of `imageSize`; nothing when it does not lie within it.
+std::optional<QRect> wholePixels(const Rect& rect, const QSize& imageSize)
 {
     if (!std::isfinite(rect.minX()) || !std::isfinite(rect.minY()) || rect.width() < 1 || rect.height() < 1)
-        return {};
+        return std::nullopt;
     const QRect pixels(int(rect.minX()), int(rect.minY()), int(rect.width()), int(rect.height()));
-    if (!image.rect().contains(pixels))
-        return {};
-    return image.copy(pixels);
+    if (!QRect(QPoint(0, 0), imageSize).contains(pixels))
+        return std::nullopt;
+    return pixels;
 }
 
 }  // namespace
@@ -291,12 +292,20 @@ QCoro::Task<ScreenCaptureRegionContext> ScreenCaptureService::prepareRegionCaptu
 
 QCoro::Task<QImage> ScreenCaptureService::captureRegion(Rect region, ScreenCaptureRegionContext context) const
 {
-    const QImage image = co_await captureImage(context.filter, makeConfiguration(context.filter));
-    const Rect crop = pixelAlignedCropRect(region, context.screenFrame, context.pointPixelScale, Size(image.width(), image.height()));
-    const QImage result = cropped(image, crop);
-    if (result.isNull())
+    // Only the region's pixels are read, never the whole display to be cropped afterwards.
+    StreamConfiguration configuration = makeConfiguration(context.filter);
+    const QSize display(configuration.width, configuration.height);
+    const Rect crop = pixelAlignedCropRect(region, context.screenFrame, context.pointPixelScale,
+                                           Size(display.width(), display.height()));
+    const std::optional<QRect> pixels = wholePixels(crop, display);
+    if (!pixels)
         throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
-    co_return result;
+    ContentFilter filter = context.filter;
+    if (*pixels != QRect(QPoint(0, 0), display))
+        filter.regionPixels = *pixels;
+    configuration.width = pixels->width();
+    configuration.height = pixels->height();
+    co_return co_await captureImage(filter, configuration);
 }
 
 Rect ScreenCaptureService::pixelAlignedCropRect(
@@ -413,21 +422,4 @@ QCoro::Task<FrozenScreens> ScreenCaptureService::freezeScreens() const
     if (failure)
         throw mapCaptureError(failure, QStringLiteral("capture.screenGrab"));
     co_return frozen;
-}
-
-void ScreenCaptureService::prepareFreezing() const
-{
-    try {
-        const ShareableContent content = m_contentSource();
-        // Held until all are taken, as a freeze holds them: each display's grab gets memory of its own.
-        std::vector<QImage> images;
-        for (const Screen& screen : m_screens.all()) {
-            if (const std::optional<ContentDisplay> display = DisplayFilterFactory::matchingDisplay(screen, content)) {
-                const ContentFilter filter = DisplayFilterFactory::createDisplayFilter(*display, content);
-                images.push_back(m_imageSource(filter, makeConfiguration(filter)));
-            }
-        }
-    } catch (...) {
-        // Only a head start: the first freeze reports what fails.
-    }
 }

@@ -54,9 +54,6 @@ public:
     QCoro::Task<QImage> captureWindow(QString ownerName, std::optional<QString> title) const;
     QCoro::Task<AgentTargetList> agentTargets() const;
     QCoro::Task<FrozenScreens> freezeScreens() const;
-    // Grabs every display once and drops the images, so that the grabber's memory is in place for the first
-    // freeze. Our own windows stay where they are (nothing is kept); failures are ignored.
-    void prepareFreezing() const;
 
     // The region (global points) as whole pixels of a display image of `imageSize`, origin top-left.
     static Rect pixelAlignedCropRect(const Rect& region, const Rect& screenFrame, double pointPixelScale, const Size& imageSize);

@@ -1,28 +1,20 @@
 #include "Capture/ScreenTopologyObserver.h"
 
-#include "Platform/BundleInfo.h"
-#include "Platform/NotificationBus.h"
+#include "Capture/Screens.h"
+#include "Platform/ScreenSource.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 namespace ScreenTopologyObserver {
 
-QString notificationName()
+std::unique_ptr<NotificationObserverToken> observe(const Screens& screens, std::function<void()> handler)
 {
-    return BundleInfo::identifier + QStringLiteral(".screenParametersChanged");
-}
-
-std::unique_ptr<NotificationObserverToken> observe(NotificationBus& bus, std::function<void()> handler)
-{
-    auto shared = std::make_shared<std::function<void()>>(std::move(handler));
-    const auto registration = bus.addObserver(notificationName(), [shared](const QVariantMap&) {
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application)
-            return;
-        QMetaObject::invokeMethod(application, [shared] { (*shared)(); }, Qt::QueuedConnection);
-    });
-    return std::make_unique<NotificationObserverToken>(bus, registration);
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return std::make_unique<NotificationObserverToken>(QMetaObject::Connection());
+    // Queued through the application object: delivered on the main thread, after the announcement returns.
+    return std::make_unique<NotificationObserverToken>(QObject::connect(
+        &screens.source(), &ScreenSource::screensChanged, application, std::move(handler), Qt::QueuedConnection));
 }
 
 }  // namespace ScreenTopologyObserver

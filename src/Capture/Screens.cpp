@@ -1,7 +1,5 @@
 #include "Capture/Screens.h"
 
-#include "Capture/ScreenTopologyObserver.h"
-#include "Platform/NotificationBus.h"
 #include "Platform/EmptyScreenSource.h"
 #include "Utilities/GlobalCoordinates.h"
 
@@ -16,20 +14,9 @@ Rect rectOf(const QRectF& rect)
 
 }  // namespace
 
-Screens::Screens(std::shared_ptr<ScreenSource> source, NotificationBus* notifications)
+Screens::Screens(std::shared_ptr<ScreenSource> source)
     : m_source(source ? std::move(source) : std::make_shared<EmptyScreenSource>())
 {
-    if (notifications) {
-        m_announcement = QObject::connect(m_source.get(), &ScreenSource::screensChanged, m_source.get(), [notifications] {
-            notifications->post(ScreenTopologyObserver::notificationName());
-        });
-    }
-}
-
-Screens::~Screens()
-{
-    // The source may be shared with its creator: only this object's announcements end here.
-    QObject::disconnect(m_announcement);
 }
 
 std::vector<Screen> Screens::fromPlatform(const std::vector<PlatformScreen>& platformScreens)

@@ -3,13 +3,10 @@
 #include "Capture/Screen.h"
 #include "Utilities/Point.h"
 
-#include <QMetaObject>
-
 #include <memory>
 #include <optional>
 #include <vector>
 
-class NotificationBus;
 class ScreenSource;
 struct PlatformScreen;
 
@@ -18,10 +15,9 @@ struct PlatformScreen;
 class Screens
 {
 public:
-    // Without a source there are no screens. With `notifications`, every change of the arrangement is posted
-    // there as ScreenTopologyObserver::notificationName(); the bus must outlive this object.
-    explicit Screens(std::shared_ptr<ScreenSource> source, NotificationBus* notifications = nullptr);
-    ~Screens();
+    // Without a source there are no screens. Changes of the arrangement are the source's screensChanged
+    // (ScreenTopologyObserver).
+    explicit Screens(std::shared_ptr<ScreenSource> source);
     Screens(const Screens&) = delete;
     Screens& operator=(const Screens&) = delete;
 
@@ -39,5 +35,4 @@ public:
 
 private:
     std::shared_ptr<ScreenSource> m_source;
-    QMetaObject::Connection m_announcement;
 };

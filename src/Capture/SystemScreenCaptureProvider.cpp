@@ -6,15 +6,17 @@
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Scrolling/ScrollingCaptureConfiguration.h"
 #include "Capture/Scrolling/ScrollingCaptureStarting.h"
-#include "Capture/SystemTool/SystemScreenshotTool.h"
+#include "Capture/SystemTool/InteractiveScreenshotTaking.h"
 #include "Utilities/L10n.h"
 
 SystemScreenCaptureProvider::SystemScreenCaptureProvider(const ScreenCaptureService& service,
                                                          AreaSelecting& areaSelector,
+                                                         InteractiveScreenshotTaking& screenshotTool,
                                                          ScrollingCaptureStarting* scrolling,
                                                          FreezeScreens freezeScreens)
     : m_service(service)
     , m_areaSelector(areaSelector)
+    , m_screenshotTool(screenshotTool)
     , m_scrolling(scrolling)
     , m_freezeScreens(std::move(freezeScreens))
 {
@@ -24,7 +26,15 @@ SystemScreenCaptureProvider::SystemScreenCaptureProvider(const ScreenCaptureServ
 
 QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenCaptureProvider::captureArea(QString captureID)
 {
-    co_return co_await SystemScreenshotTool::captureAreaWithSystemTool(captureID, m_areaToolSpare);
+    bool noDisplay = false;
+    try {
+        co_return co_await m_screenshotTool.captureArea(captureID);
+    } catch (const AreaSelectionError&) {
+        noDisplay = true;
+    }
+    if (noDisplay)
+        throw CaptureError::noDisplay();
+    co_return std::nullopt;
 }
 
 QCoro::Task<QImage> SystemScreenCaptureProvider::captureFullScreen(std::optional<quint32> displayID)
@@ -36,8 +46,7 @@ QCoro::Task<QImage> SystemScreenCaptureProvider::captureFullScreen(std::optional
 
 QCoro::Task<std::optional<QImage>> SystemScreenCaptureProvider::captureWindow(QString captureID)
 {
-    const QStringList arguments {QStringLiteral("-i"), QStringLiteral("-w"), QStringLiteral("-x")};
-    co_return co_await SystemScreenshotTool::captureWithSystemTool(arguments, CaptureMode::window, captureID);
+    co_return co_await m_screenshotTool.captureWindow(captureID);
 }
 
 QCoro::Task<QImage> SystemScreenCaptureProvider::captureSelection(CaptureSelection selection)

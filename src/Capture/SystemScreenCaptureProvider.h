@@ -9,11 +9,10 @@
 
 class AreaSelecting;
 class ScreenCaptureService;
-class ScreenCaptureToolSpare;
+class InteractiveScreenshotTaking;
 class ScrollingCaptureStarting;
 
-// The application's capture provider. Areas and windows come from our interactive screenshot tool (a child
-// process), displays and known selections from the screen capture service, scrolling content from the
+// The application's capture provider. Areas and windows come from the interactive screenshot tool, displays and known selections from the screen capture service, scrolling content from the
 // interactive scrolling capture, and the all-in-one selection from the application's own overlay, optionally
 // over frozen images of every display so that what was on screen when the shortcut was pressed is what gets
 // captured. Every part given must outlive the provider. Main thread.
@@ -25,7 +24,8 @@ public:
     // Without `freezeScreens` the displays are frozen through `service`. Without `scrolling` a scrolling
     // capture fails with a capture error.
     SystemScreenCaptureProvider(const ScreenCaptureService& service, AreaSelecting& areaSelector,
-                                ScrollingCaptureStarting* scrolling = nullptr, FreezeScreens freezeScreens = {});
+                                InteractiveScreenshotTaking& screenshotTool, ScrollingCaptureStarting* scrolling = nullptr,
+                                FreezeScreens freezeScreens = {});
 
     QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureArea(QString captureID) override;
     QCoro::Task<QImage> captureFullScreen(std::optional<quint32> displayID) override;
@@ -38,8 +38,6 @@ public:
                                                                          bool freezingScreen) override;
 
     void setScrollingCapture(ScrollingCaptureStarting* scrolling) { m_scrolling = scrolling; }
-    // The spare screenshot tool that area captures go to when it has one ready; none until it is set.
-    void setAreaToolSpare(ScreenCaptureToolSpare* spare) { m_areaToolSpare = spare; }
 
     // The selection's pixels: cut from the frozen display when it was frozen, else captured live.
     static QCoro::Task<QImage> selectedRegionImage(const ScreenCaptureService& service, CaptureSelection selection,
@@ -51,7 +49,7 @@ private:
 
     const ScreenCaptureService& m_service;
     AreaSelecting& m_areaSelector;
+    InteractiveScreenshotTaking& m_screenshotTool;
     ScrollingCaptureStarting* m_scrolling;
-    ScreenCaptureToolSpare* m_areaToolSpare = nullptr;
     FreezeScreens m_freezeScreens;
 };

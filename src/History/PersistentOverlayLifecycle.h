@@ -28,15 +28,15 @@ class PersistentOverlayLifecycle
 public:
     using Present = std::function<void(const Item&, const QImage&)>;
 
-    // Display changes are heard on `notifications` (none without it).
+    // Display changes are heard from `screens` (none without it), which must outlive the lifecycle.
     PersistentOverlayLifecycle(QObject* hostObject, PersistentOverlayHost<Item>* host, CaptureHistoryStore* historyStore,
-                               NotificationBus* notifications)
+                               const Screens* screens)
         : m_hostObject(hostObject)
         , m_host(host)
     {
         QPointer<QObject> guard = hostObject;
-        if (notifications) {
-            m_screenObserver = ScreenTopologyObserver::observe(*notifications, [guard, host] {
+        if (screens) {
+            m_screenObserver = ScreenTopologyObserver::observe(*screens, [guard, host] {
                 if (guard)
                     host->restackOverlays();
             });

@@ -231,3 +231,8 @@ QString TextRecognitionManager::collapsingLinebreaks(const QString& text)
     QStringList pieces = text.split(newline, Qt::SkipEmptyParts);
     return pieces.join(QLatin1Char(' '));
 }
+
+QThreadPool& TextRecognitionManager::userInitiatedPool() const
+{
+    return m_pools->userInitiated();
+}

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QThreadPool;
 class TextRecognitionEngines;
 class WorkerPools;
 
@@ -54,6 +55,8 @@ public:
                                                    RecognitionLevel level) const;
     // Tesseract language names for BCP-47 codes, in the same order, limited to the installed ones.
     QStringList tesseractLanguages(const QStringList& languages) const;
+    // The owner's pool for work the user waits for, where a caller of recognizeBlocking runs it.
+    QThreadPool& userInitiatedPool() const;
 
 private:
     TextRecognitionEngines* m_engines;

@@ -11,8 +11,6 @@
 
 PlatformBackend::~PlatformBackend() = default;
 
-void PlatformBackend::keepScreenMemoryForReuse() {}
-
 void PlatformBackend::markFloatingOverlay(quint64) {}
 
 bool PlatformBackend::isCompositing()

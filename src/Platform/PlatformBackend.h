@@ -39,10 +39,6 @@ public:
     virtual ScreenGrabber& stillImageGrabber() = 0;
     // A grabber of its own for a stream's thread; callable from any thread. Throws PlatformCaptureError.
     virtual std::unique_ptr<ScreenGrabber> openStreamGrabber() = 0;
-    // For a process that grabs the screen again and again (the application): the memory of still grabs stays
-    // ready for the next one. Without it a grab makes nothing to keep, which suits a process that grabs once.
-    // Nothing by default.
-    virtual void keepScreenMemoryForReuse();
     // A cursor reader of its own for a stream's thread, callable from any thread; nullptr when the display
     // cannot be reached.
     virtual std::unique_ptr<CursorReader> openCursorReader() = 0;

@@ -16,7 +16,6 @@
 #include "Platform/LogCategories.h"
 #include "Platform/PlatformPermissions.h"
 #include "Platform/UserDefaults.h"
-#include "Platform/NotificationBus.h"
 #include "Platform/SessionBusInstance.h"
 #include "Platform/WebDocumentReader.h"
 #include "Shortcuts/GlobalShortcuts.h"
@@ -49,7 +48,7 @@ bool ApplicationShell::deliverToRunningInstance(const LaunchArguments& launch)
 }
 
 ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
-                                   NotificationBus& notifications, FloatingOverlayServices& overlays,
+                                   FloatingOverlayServices& overlays,
                                    AlertPresenter& alerts, AnnotationEditorPresenter& editor, ImageOutput output,
                                    AppState::FlowFactories flows, RestoredThumbnailActions restoredThumbnailActions,
                                    QObject* parent)
@@ -57,7 +56,6 @@ ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& default
     , m_launch(std::move(launch))
     , m_defaults(defaults)
     , m_preferences(preferences)
-    , m_notifications(notifications)
     , m_overlays(overlays)
     , m_alerts(alerts)
     , m_editor(editor)
@@ -217,7 +215,7 @@ void ApplicationShell::makeSettingsAndGuide()
     settings.showSetupGuide = [this] { m_onboarding->show(OnboardingStep::welcome); };
     settings.accessibilityTrusted = &PlatformPermissions::accessibilityTrusted;
     settings.settingsFile = UserDefaults::standardFilePath();
-    m_settingsWindow = std::make_unique<SettingsWindowController>(m_preferences, m_notifications, *m_shortcuts,
+    m_settingsWindow = std::make_unique<SettingsWindowController>(m_preferences, *m_shortcuts,
                                                                   m_overlays.history(), std::move(settings));
 }
 
@@ -249,6 +247,6 @@ void ApplicationShell::postLinks(const QStringList& urls)
         if (!url.isValid())
             continue;  // dropped without a word, as an unreadable link event would be
         qCDebug(lcApp) << "Link received for" << url.scheme();
-        m_notifications.post(openURLNotification, {{QStringLiteral("url"), url}});
+        emit linkReceived(url);
     }
 }

@@ -7,6 +7,7 @@
 #include "Storage/ImageOutput.h"
 
 #include <QObject>
+#include <QUrl>
 
 #include <memory>
 
@@ -18,7 +19,6 @@ class AppState;
 class CaptureHistoryWindowController;
 class FloatingOverlayServices;
 class GlobalShortcuts;
-class NotificationBus;
 class OnboardingPresenter;
 class SessionBusInstance;
 class SettingsWindowController;
@@ -33,13 +33,12 @@ class UserDefaults;
 // it replaced has ended (bounded wait) the coordinator with the shortcuts and the tray menu, so that no two
 // instances ever hold the shortcuts or write the stored pins and history at the same time. An instance that a
 // newer one replaces quits through the normal path. Links given on the command line, and links other launches
-// hand over, are posted as "vellumix.open-url" once the event loop runs.
+// hand over, are announced as linkReceived once the event loop runs.
 class ApplicationShell : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int predecessorWaitMs = 5000;
-    static inline const QString openURLNotification = QStringLiteral("vellumix.open-url");
     // The buttons of a thumbnail reopened at launch, given where its annotated image goes.
     using RestoredThumbnailActions =
         std::function<ThumbnailActions(const QImage& image, CapturedImageActions::AnnotationRoute annotation)>;
@@ -56,7 +55,7 @@ public:
     // `flows` builds the screenshot and recording flows on first use; `restoredThumbnailActions` gives the
     // buttons of the thumbnails reopened at launch (copy and the save panel when empty).
     ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
-                     NotificationBus& notifications, FloatingOverlayServices& overlays, AlertPresenter& alerts,
+                     FloatingOverlayServices& overlays, AlertPresenter& alerts,
                      AnnotationEditorPresenter& editor, ImageOutput output, AppState::FlowFactories flows = {},
                      RestoredThumbnailActions restoredThumbnailActions = {}, QObject* parent = nullptr);
     ~ApplicationShell() override;
@@ -73,6 +72,8 @@ public:
 signals:
     // The coordinator is running.
     void started();
+    // A link given on the command line or handed over by another launch.
+    void linkReceived(const QUrl& url);
 
 private:
     void claimInstance();
@@ -88,7 +89,6 @@ private:
     LaunchArguments m_launch;
     UserDefaults& m_defaults;
     AppPreferences& m_preferences;
-    NotificationBus& m_notifications;
     FloatingOverlayServices& m_overlays;
     AlertPresenter& m_alerts;
     AnnotationEditorPresenter& m_editor;

@@ -5,17 +5,17 @@
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
 #include "Capture/SystemScreenCaptureProvider.h"
-#include "Capture/SystemTool/ScreenCaptureToolSpare.h"
-#include "Capture/SystemTool/SystemScreenshotTool.h"
 #include "CaptureFlow/CaptureCuePlayer.h"
 #include "CaptureFlow/CaptureFlowController.h"
 #include "History/CaptureHistoryAdmission.h"
 #include "Platform/EventSound.h"
+#include "Platform/FreedMemory.h"
 #include "Platform/PlatformBackend.h"
 #include "Storage/ExportManager.h"
 #include "UI/Editor/AnnotationEditorPresenter.h"
 #include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
+#include "UI/Overlay/OverlayScreenshotTool.h"
 #include "UI/Overlay/SelfTimerHUD.h"
 #include "UI/Overlay/SystemAreaSelector.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
@@ -47,19 +47,25 @@ std::optional<quint32> displayUnderPointer(const Screens& screens)
 CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     : QObject(parent)
 {
+    // A capture's images (frozen displays, the capture, its encodings) are freed on several threads once it is
+    // delivered and written: a little after the last capture, that memory goes back to the system rather than
+    // stay with the allocator while the tray sits idle.
+    m_freedMemoryReturn = new QTimer(this);
+    m_freedMemoryReturn->setSingleShot(true);
+    m_freedMemoryReturn->setInterval(freedMemoryReturnDelay);
+    connect(m_freedMemoryReturn, &QTimer::timeout, this, [] { FreedMemory::returnToSystem(); });
     m_areaSelector = std::make_unique<SystemAreaSelector>(parts.screens, parts.captureService);
-    // The first overlay after the start appears about as quickly as later ones when its windows and the
-    // grabber's memory are made beforehand, while the application is idle.
-    // Area captures go to a screenshot tool started beforehand in the same way, which waits for them.
-    if (const QString tool = SystemScreenshotTool::spareExecutablePath(); !tool.isEmpty())
-        m_areaToolSpare = std::make_unique<ScreenCaptureToolSpare>(parts.screens, tool);
+    // Area and window captures run on the same overlay, in this process.
+    m_screenshotTool = std::make_unique<OverlayScreenshotTool>(parts.platform, parts.screens, parts.captureService,
+                                                               *m_areaSelector);
+    // The first overlay after the start appears about as quickly as later ones when its windows are made and
+    // its first painting done beforehand, while the application is idle.
     QTimer::singleShot(overlayPreparationDelay, this, [this] {
         m_areaSelector->prepare();
-        if (m_areaToolSpare)
-            m_areaToolSpare->launch();
+        m_screenshotTool->prepare();
     });
-    m_provider = std::make_unique<SystemScreenCaptureProvider>(parts.captureService, *m_areaSelector);
-    m_provider->setAreaToolSpare(m_areaToolSpare.get());
+    m_provider = std::make_unique<SystemScreenCaptureProvider>(parts.captureService, *m_areaSelector,
+                                                               *m_screenshotTool);
     m_admission = std::make_unique<CaptureHistoryAdmission>(parts.preferences, parts.overlays.history());
     m_editor = new AnnotationEditorPresenter(parts.preferences, parts.alerts, parts.textRecognition, parts.output, this);
 
@@ -130,7 +136,11 @@ std::unique_ptr<CaptureFlowController> CaptureFlowServices::makeController(Owner
             stored(image);
         return admission->admit(image, session);
     };
-    return std::make_unique<CaptureFlowController>(std::move(services));
+    auto controller = std::make_unique<CaptureFlowController>(std::move(services));
+    QTimer* freedMemoryReturn = m_freedMemoryReturn;
+    QObject::connect(controller.get(), &CaptureFlowController::flowFinished, freedMemoryReturn,
+                     qOverload<>(&QTimer::start));
+    return controller;
 }
 
 CaptureFlowServices::~CaptureFlowServices()

@@ -18,8 +18,9 @@ class CaptureHistoryAdmission;
 class FloatingOverlayServices;
 class OCRResultPresenter;
 class PlatformBackend;
+class QTimer;
 class ScreenCaptureService;
-class ScreenCaptureToolSpare;
+class OverlayScreenshotTool;
 class Screens;
 class ScrollingCaptureStarting;
 class SystemAreaSelector;
@@ -59,9 +60,11 @@ public:
         std::function<void(const AllInOneModeSwitch::Request&)> onAllInOneModeSwitch;
     };
 
-    // How long after construction the selection overlay is prepared (SystemAreaSelector::prepare) and the spare
-    // screenshot tool for area captures started (ScreenCaptureToolSpare).
+    // How long after construction the selection overlay is prepared (SystemAreaSelector::prepare,
+    // OverlayScreenshotTool::prepare).
     static constexpr std::chrono::milliseconds overlayPreparationDelay{1500};
+    // How long after the last capture ended the memory it freed is handed back to the system.
+    static constexpr std::chrono::milliseconds freedMemoryReturnDelay{3000};
 
     explicit CaptureFlowServices(Parts parts, QObject* parent = nullptr);
     ~CaptureFlowServices() override;
@@ -82,8 +85,9 @@ public:
     static QCoro::Task<bool> runSelfTimer(const Screens& screens, int seconds, CaptureSelection selection);
 
 private:
+    QTimer* m_freedMemoryReturn = nullptr;
     std::unique_ptr<SystemAreaSelector> m_areaSelector;
-    std::unique_ptr<ScreenCaptureToolSpare> m_areaToolSpare;  // none for a tool given through the environment
+    std::unique_ptr<OverlayScreenshotTool> m_screenshotTool;
     std::unique_ptr<SystemScreenCaptureProvider> m_provider;
     std::unique_ptr<CaptureHistoryAdmission> m_admission;
     AnnotationEditorPresenter* m_editor = nullptr;

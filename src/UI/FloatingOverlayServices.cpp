@@ -14,7 +14,7 @@
 #include <QPointer>
 
 FloatingOverlayServices::FloatingOverlayServices(AppPreferences& preferences, const Screens& screens,
-                                                 NotificationBus& notifications, PlatformBackend& platform,
+                                                 PlatformBackend& platform,
                                                  AlertPresenting& alerts, WorkerPools& pools, ImageOutput output,
                                                  QObject* parent)
     : QObject(parent)
@@ -26,9 +26,9 @@ FloatingOverlayServices::FloatingOverlayServices(AppPreferences& preferences, co
 {
     m_historyFailures = std::make_unique<HistoryFailureNotice>(*m_history, alerts);
     m_pins = std::make_unique<PinnedScreenshotPresenter>(*m_pinStore, m_history.get(), alerts, m_output, screens,
-                                                         &notifications, &platform);
+                                                         &platform);
     m_thumbnails = std::make_unique<ThumbnailPresenter>(&preferences, *m_history, m_pins.get(), m_output.writer,
-                                                        screens, &notifications, &platform);
+                                                        screens, &platform);
 }
 
 FloatingOverlayServices::~FloatingOverlayServices()

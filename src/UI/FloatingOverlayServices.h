@@ -12,7 +12,6 @@ class AlertPresenting;
 class AppPreferences;
 class CaptureHistoryStore;
 class HistoryFailureNotice;
-class NotificationBus;
 class PinStore;
 class PinnedScreenshotPresenter;
 class PlatformBackend;
@@ -30,7 +29,7 @@ class FloatingOverlayServices : public QObject
 
 public:
     // The stores read and write on `pools`; the windows copy and save through `output`.
-    FloatingOverlayServices(AppPreferences& preferences, const Screens& screens, NotificationBus& notifications,
+    FloatingOverlayServices(AppPreferences& preferences, const Screens& screens,
                             PlatformBackend& platform, AlertPresenting& alerts, WorkerPools& pools,
                             ImageOutput output, QObject* parent = nullptr);
     ~FloatingOverlayServices() override;

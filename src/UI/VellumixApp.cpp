@@ -9,9 +9,10 @@
 #include "Capture/Screens.h"
 #include "OCR/TextRecognitionManager.h"
 #include "Platform/BundleInfo.h"
-#include "Platform/NotificationBus.h"
+#include "Platform/LogCategories.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformCaptureError.h"
+#include "Platform/ProcessThreads.h"
 #include "Platform/ScreenGrabber.h"
 #include "Platform/ScreenSource.h"
 #include "Platform/TerminationSignals.h"
@@ -30,6 +31,7 @@
 #include "UI/URLCommands/URLCommandOperations.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -39,12 +41,9 @@
 VellumixApp::VellumixApp(Parts parts, QObject* parent)
     : QObject(parent)
     , m_platform(parts.platform ? std::move(parts.platform) : PlatformBackend::create())
-    , m_notifications(std::make_unique<NotificationBus>())
     , m_defaults(parts.defaults ? std::move(parts.defaults) : UserDefaults::atFile(UserDefaults::standardFilePath()))
 {
-    // The application captures again and again: screen memory is kept ready between captures.
-    m_platform->keepScreenMemoryForReuse();
-    m_screens = std::make_unique<Screens>(m_platform->createScreenSource(), m_notifications.get());
+    m_screens = std::make_unique<Screens>(m_platform->createScreenSource());
     // Stored settings are brought to their current form before anything reads them.
     PreferencesMigrator::run(*m_defaults, PreferencesMigrator::migrations(*m_screens));
     m_preferences = new AppPreferences(*m_defaults, LoginItemAccess::system(), this);
@@ -55,7 +54,7 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     m_textRecognition = std::make_unique<TextRecognitionManager>(m_platform->textRecognition(), m_pools);
     m_ocrResultPresenter = new OCRResultPresenter(this);
     m_alerts = std::make_unique<AlertPresenter>();
-    m_overlays = new FloatingOverlayServices(*m_preferences, *m_screens, *m_notifications, *m_platform, *m_alerts, m_pools,
+    m_overlays = new FloatingOverlayServices(*m_preferences, *m_screens, *m_platform, *m_alerts, m_pools,
                                              ImageOutput {*m_imageWriter, *m_clipboardEncoder}, this);
     m_captureFlow = new CaptureFlowServices({*m_preferences, *m_screens, *m_platform, *m_captureService, *m_overlays,
                                              *m_alerts, *m_ocrResultPresenter, *m_textRecognition,
@@ -91,7 +90,7 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     // The shell's coordinator reopens the pins and thumbnails once this instance owns the session; the
     // application state builds its screenshot flow over the capture flow services.
     const QPointer<CaptureFlowServices> flow(m_captureFlow);
-    m_shell = new ApplicationShell(std::move(parts.launch), *m_defaults, *m_preferences, *m_notifications, *m_overlays,
+    m_shell = new ApplicationShell(std::move(parts.launch), *m_defaults, *m_preferences, *m_overlays,
                                    *m_alerts, m_captureFlow->editor(), ImageOutput {*m_imageWriter, *m_clipboardEncoder},
                                    flowFactories(),
                                    [flow](const QImage& image, CapturedImageActions::AnnotationRoute annotation) {
@@ -109,8 +108,11 @@ void VellumixApp::makeLinkHandler()
     m_linkImageSource = new URLCommandImageSource(*m_linkImageLoader, *m_alerts, this);
     URLCommandOperations::Parts parts {m_shell->state(), *m_overlays, *m_screens, *m_alerts, *m_textRecognition,
                                        *m_ocrResultPresenter, *m_linkImageLoader, *m_linkImageSource};
-    m_links = new URLCommandHandler(*m_notifications, ApplicationShell::openURLNotification, *m_preferences, *m_alerts,
+    m_links = new URLCommandHandler(*m_preferences, *m_alerts,
                                     [parts] { return URLCommandOperations::production(parts); }, this);
+    // Queued: a question or warning a link brings must not hold up the shell that announced it.
+    connect(m_shell, &ApplicationShell::linkReceived, m_links, &URLCommandHandler::handleExternalURL,
+            Qt::QueuedConnection);
 }
 
 AppState::FlowFactories VellumixApp::flowFactories() const
@@ -217,20 +219,38 @@ int VellumixApp::run(int argc, char** argv)
         std::fprintf(stderr, "vellumix: cannot start: %s\n", failure->toLocal8Bit().constData());
         return 1;
     }
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(BundleInfo::displayName);
-    QApplication::setOrganizationDomain(QStringLiteral("vellumix.app"));
-    QApplication::setDesktopFileName(BundleInfo::identifier);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QtDialogTranslations::install(application);
-    Parts parts;
-    parts.platform = std::move(platform);
-    parts.launch = LaunchArguments::parse(QCoreApplication::arguments().mid(1));
-    if (ApplicationShell::deliverToRunningInstance(parts.launch))
-        return 0;
-    // Logging out or Ctrl+C ends the loop through the normal path, so pins and pending writes are kept.
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, &application, &QCoreApplication::quit);
-    VellumixApp app(std::move(parts));
-    return application.exec();
+    int status = 0;
+    {
+        QApplication application(argc, argv);
+        QApplication::setApplicationName(BundleInfo::displayName);
+        QApplication::setOrganizationDomain(QStringLiteral("vellumix.app"));
+        QApplication::setDesktopFileName(BundleInfo::identifier);
+        QApplication::setQuitOnLastWindowClosed(false);
+        QtDialogTranslations::install(application);
+        Parts parts;
+        parts.platform = std::move(platform);
+        parts.launch = LaunchArguments::parse(QCoreApplication::arguments().mid(1));
+        if (ApplicationShell::deliverToRunningInstance(parts.launch))
+            return 0;
+        // Logging out or Ctrl+C ends the loop through the normal path, so pins and pending writes are kept.
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::received, &application, &QCoreApplication::quit);
+        auto app = std::make_unique<VellumixApp>(std::move(parts));
+        status = application.exec();
+        app.reset();
+        // Qt's own image routines (smooth scaling, conversions of large images) borrow threads of Qt's global
+        // pool, which nothing of ours uses: they are joined here, while Qt still runs, with our pools' bound.
+        if (QThreadPool* global = QThreadPool::globalInstance())
+            global->waitForDone(int(WorkerPools::defaultDrainBound.count()));
+    }
+    // Every thread the application started is joined by now (its pools drained with a bound, its streams
+    // stopped); one still running is a fault worth a line in the log. Qt's own D-Bus thread is the library's:
+    // it ends with the library's teardown at the process's exit.
+    QStringList left = ProcessThreads::othersThanCurrent();
+    left.removeAll(QStringLiteral("QDBusConnection"));
+    if (!left.isEmpty())
+        qCWarning(lcApp).noquote() << "Threads still running at quit:" << left.join(QStringLiteral(", "));
+    else
+        qCInfo(lcApp) << "Every thread joined at quit";
+    return status;
 }

@@ -21,7 +21,6 @@ class ApplicationShell;
 class CaptureFlowServices;
 class ScrollingCaptureService;
 class FloatingOverlayServices;
-class NotificationBus;
 class OCRResultPresenter;
 class QMenu;
 class QSystemTrayIcon;
@@ -34,7 +33,7 @@ class URLCommandImageLoader;
 class URLCommandImageSource;
 
 // Application mode: a tray utility without a main window. It is the one owner of the application's services
-// (the platform backend, the notification bus, the settings, the screens, capture, image writing and clipboard
+// (the platform backend, the settings, the screens, capture, image writing and clipboard
 // encoding, text recognition and the window presenters) and hands them to whoever needs them; nothing is found
 // through process-wide state. The services are made in dependency order at construction and go in the reverse
 // order.
@@ -70,7 +69,6 @@ public:
     bool finishPendingWork(std::chrono::milliseconds bound = WorkerPools::defaultDrainBound);
 
     PlatformBackend& platform() const { return *m_platform; }
-    NotificationBus& notifications() const { return *m_notifications; }
     UserDefaults& defaults() const { return *m_defaults; }
     AppPreferences& preferences() const { return *m_preferences; }
     Screens& screens() const { return *m_screens; }
@@ -101,7 +99,6 @@ private:
 
     WorkerPools m_pools;
     std::unique_ptr<PlatformBackend> m_platform;
-    std::unique_ptr<NotificationBus> m_notifications;
     std::unique_ptr<UserDefaults> m_defaults;
     AppPreferences* m_preferences = nullptr;
     std::unique_ptr<Screens> m_screens;

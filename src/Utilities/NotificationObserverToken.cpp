@@ -1,12 +1,13 @@
 #include "Utilities/NotificationObserverToken.h"
 
-NotificationObserverToken::NotificationObserverToken(NotificationBus& bus, NotificationBus::Registration token)
-    : m_bus(bus)
-    , m_token(token)
+#include <QObject>
+
+NotificationObserverToken::NotificationObserverToken(QMetaObject::Connection connection)
+    : m_connection(std::move(connection))
 {
 }
 
 NotificationObserverToken::~NotificationObserverToken()
 {
-    m_bus.removeObserver(m_token);
+    QObject::disconnect(m_connection);
 }

@@ -1,19 +1,17 @@
 #pragma once
 
-#include "Platform/NotificationBus.h"
+#include <QMetaObject>
 
-// Owns one registration with a notification bus and removes it when destroyed; the bus must outlive it.
+// Owns one signal connection and ends it when destroyed, so that an observer's registration lasts exactly as
+// long as the token.
 class NotificationObserverToken
 {
 public:
-    NotificationObserverToken(NotificationBus& bus, NotificationBus::Registration token);
+    explicit NotificationObserverToken(QMetaObject::Connection connection);
     ~NotificationObserverToken();
     NotificationObserverToken(const NotificationObserverToken&) = delete;
     NotificationObserverToken& operator=(const NotificationObserverToken&) = delete;
 
-    NotificationBus::Registration token() const { return m_token; }
-
 private:
-    NotificationBus& m_bus;
-    NotificationBus::Registration m_token;
+    QMetaObject::Connection m_connection;
 };

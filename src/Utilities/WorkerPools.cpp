@@ -12,8 +12,9 @@ WorkerPools::WorkerPools()
 {
     m_fileWriting->setThreadPriority(QThread::LowPriority);
     m_recognition->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
-    // Recognition threads keep their engines, which take long to start, for the pools' life.
-    m_recognition->setExpiryTimeout(-1);
+    // Recognition threads keep their engines, which take long to start, while text is being read now and then;
+    // a while after the last reading they end, and their engines (tens of MB each) go with them.
+    m_recognition->setExpiryTimeout(int(recognitionIdleExpiry.count()));
 }
 
 WorkerPools::~WorkerPools()

@@ -7,8 +7,8 @@
 
 // The worker threads of one mode of the program, owned by whoever composes that mode: file writing (saves,
 // history writes; yields to interactive work), work the user is waiting for (clipboard encoding, image reads,
-// starting a recognition), and text recognition, whose threads keep their initialised engines for the pools'
-// life.
+// starting a recognition), and text recognition, whose threads keep their initialised engines until they have
+// been idle a while.
 //
 // drain() waits, up to a bound, for the work that has started or is queued, so that a save or a history write
 // begun before quitting is on disk when the process ends. Work still running after the bound is abandoned to
@@ -23,6 +23,8 @@ public:
     WorkerPools& operator=(const WorkerPools&) = delete;
 
     static constexpr std::chrono::milliseconds defaultDrainBound{10000};
+    // How long a recognition thread, and the engines it started, stays after its last work.
+    static constexpr std::chrono::milliseconds recognitionIdleExpiry{120000};
 
     QThreadPool& fileWriting() { return *m_fileWriting; }
     QThreadPool& userInitiated() { return *m_userInitiated; }

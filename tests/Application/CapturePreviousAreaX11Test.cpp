@@ -18,7 +18,10 @@ namespace {
 using Action = StatusMenuLayout::Action;
 using ImageDifference::firstColourDifference;
 
-const QString areaTool = QStringLiteral("vellumix-screencapture");
+bool coversTheScreen(const X11Window& window)
+{
+    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
+}
 
 struct HistoryImage
 {
@@ -62,13 +65,9 @@ TEST(CapturePreviousAreaX11Test, TakesAgainTheAreaAsItWasAdjustedAndConfirmed)
 
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    // The area goes to the tool the application keeps ready, as it does for a person a moment after the start.
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.children(areaTool).isEmpty(); }, 15000));
-    const qint64 tool = app.children(areaTool).first();
-
     ASSERT_TRUE(app.chooseTrayRow(Action::captureArea));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !X11Windows::viewable(tool).isEmpty(); }, 15000))
-        << "the area tool shows its overlay";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }, 15000))
+        << "the area overlay shows";
     Desktop::pause(300);  // painted and taking the pointer
     // Drag an area, widen it by its bottom-right handle, then move it: the pointer's last press is far from it.
     ASSERT_TRUE(Desktop::drag({200, 250}, {500, 450}));

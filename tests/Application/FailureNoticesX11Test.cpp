@@ -1,5 +1,5 @@
 // Faults a person must hear of, or that must not stop a capture: a history that cannot be written, a damaged
-// shortcut in the settings file, and no private temporary folder where the screenshot tool is run from.
+// shortcut in the settings file, and no private temporary folder (which area captures do not need).
 #include "support/AppProcess.h"
 
 #include <QDir>
@@ -136,8 +136,8 @@ void withoutRuntimeFolder(AppProcess& app, const QString& temporary)
     app.environment().insert(QStringLiteral("TMPDIR"), temporary);
 }
 
-// The application readies a spare area tool, with its output file in the temporary folder, 1.5 s after the start.
-void waitForTheSpareAreaTool()
+// The application readies its selection overlay 1.5 s after the start.
+void waitForTheOverlayToBeReady()
 {
     Desktop::pause(2500);
 }
@@ -160,17 +160,17 @@ TEST(FailureNoticesX11Test, AreaCaptureWorksWhenAnotherUserMadeTheUsualTemporary
     AppProcess app;
     withoutRuntimeFolder(app, temporary.path());
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    waitForTheSpareAreaTool();
+    waitForTheOverlayToBeReady();
     ASSERT_TRUE(Desktop::key(QStringLiteral("shift+Print")));
-    EXPECT_TRUE(Desktop::waitUntil([&] { return !app.childWindows(coversTheScreen).isEmpty(); }))
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }))
         << "the area overlay shows\n" << app.log().toStdString();
     Desktop::key(QStringLiteral("Escape"));
-    EXPECT_TRUE(Desktop::waitUntil([&] { return app.childWindows(coversTheScreen).isEmpty(); }));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); }));
     EXPECT_TRUE(QDir(usual).isEmpty()) << "nothing goes into the other user's folder";
     EXPECT_FALSE(hasWindowTitled(app, QStringLiteral("Vellumix"))) << "no error";
 }
 
-TEST(FailureNoticesX11Test, AreaCaptureWithoutAnyPrivateTemporaryFolderSaysSo)
+TEST(FailureNoticesX11Test, AreaCaptureNeedsNoTemporaryFolder)
 {
     QTemporaryDir temporary;
     ASSERT_TRUE(temporary.isValid());
@@ -181,11 +181,18 @@ TEST(FailureNoticesX11Test, AreaCaptureWithoutAnyPrivateTemporaryFolderSaysSo)
     AppProcess app;
     withoutRuntimeFolder(app, file);
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    waitForTheSpareAreaTool();
+    waitForTheOverlayToBeReady();
     ASSERT_TRUE(Desktop::key(QStringLiteral("shift+Print")));
-    EXPECT_TRUE(app.waitForWindowTitled(QStringLiteral("Vellumix"))) << "an error alert\n" << app.log().toStdString();
-    EXPECT_TRUE(app.log().contains(QStringLiteral("No private temporary folder"))) << app.log().toStdString();
-    dismissAlert(app, QStringLiteral("Vellumix"));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }))
+        << "the area overlay shows\n" << app.log().toStdString();
+    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::drag({300, 300}, {700, 600}));
+    ASSERT_TRUE(Desktop::key(QStringLiteral("Return")));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); }));
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        const QList<QImage> images = app.historyImages();
+        return images.size() == 1 && images.first().size() == QSize(400, 300);
+    }, 15000)) << "the area is captured\n" << app.log().toStdString();
 }
 
 }  // namespace

@@ -88,12 +88,12 @@ TEST_P(TrayIconAcrossCapturesX11Test, TheIconStaysInTheTrayAtItsSizeAfterEveryKi
     ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); })) << "the overlay goes";
     expectIconAsAtStart("all-in-one, then Escape");
 
-    // Tray > Capture Area: the screenshot tool's overlay; Escape leaves it.
+    // Tray > Capture Area: the area overlay; Escape leaves it.
     ASSERT_TRUE(app.chooseTrayRow(Action::captureArea));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.childWindows().isEmpty(); })) << "the area overlay shows";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); })) << "the area overlay shows";
     Desktop::pause(300);
     Desktop::key("Escape");
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.childWindows().isEmpty(); })) << "the area overlay goes";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); })) << "the area overlay goes";
     expectIconAsAtStart("area, then Escape");
 
     // Tray > Capture Previous Area repeats the full screen capture: a second thumbnail.
@@ -101,12 +101,12 @@ TEST_P(TrayIconAcrossCapturesX11Test, TheIconStaysInTheTrayAtItsSizeAfterEveryKi
     ASSERT_TRUE(Desktop::waitUntil([&] { return thumbnails() == 2; })) << app.log().toStdString();
     expectIconAsAtStart("previous area");
 
-    // Tray > Capture Window: the screenshot tool's window picker; Escape leaves it.
+    // Tray > Capture Window: the window picker; Escape leaves it.
     ASSERT_TRUE(app.chooseTrayRow(Action::captureWindow));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.childWindows().isEmpty(); }, 15000)) << "the window picker shows";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }, 15000)) << "the window picker shows";
     Desktop::pause(300);
     Desktop::key("Escape");
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.childWindows().isEmpty(); })) << "the window picker goes";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); })) << "the window picker goes";
     expectIconAsAtStart("window, then Escape");
 
     EXPECT_EQ(thumbnails(), 2) << "the thumbnails came back after each withdrawal";

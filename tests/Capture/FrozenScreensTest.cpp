@@ -46,32 +46,13 @@ TEST(FrozenScreensCrop, CutsTheRegionsPixelsOutOfItsScreensImage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QImage cropped = f.frozen.crop(f.screen, c.region);
-        const QImage shared = f.frozen.cropSharing(f.screen, c.region);
         if (c.expectedPixels.isEmpty()) {
             EXPECT_TRUE(cropped.isNull());
-            EXPECT_TRUE(shared.isNull());
             continue;
         }
         ASSERT_EQ(cropped.size(), c.expectedPixels.size());
         EXPECT_EQ(cropped, source.copy(c.expectedPixels));
-        EXPECT_EQ(shared, cropped);
     }
-}
-
-TEST(FrozenScreensCrop, TheSharingCropOutlivesTheFrozenScreensAndNeverWritesIntoThem)
-{
-    QImage shared;
-    QImage source;
-    {
-        const Frozen f;
-        source = f.frozen.frames.front().image.copy();
-        shared = f.frozen.cropSharing(f.screen, Rect(10, 10, 100, 50));
-    }
-    EXPECT_EQ(shared, source.copy(QRect(20, 1680, 200, 100)));
-    const Frozen again;
-    QImage drawnOn = again.frozen.cropSharing(again.screen, Rect(10, 10, 100, 50));
-    drawnOn.fill(Qt::red);
-    EXPECT_EQ(again.frozen.frames.front().image, source);
 }
 
 TEST(FrozenScreensCrop, AScreenThatWasNotFrozenGivesNoImage)

@@ -6,6 +6,7 @@
 #include "Capture/StreamConfiguration.h"
 #include "Capture/WindowTargetResolver.h"
 #include "Platform/PlatformBackend.h"
+#include "Platform/ScreenGrabber.h"
 #include "Platform/ScreenSource.h"
 #include "Utilities/L10n.h"
 #include "support/FakeScreenSource.h"
@@ -195,15 +196,66 @@ TEST_F(ScreenCaptureServiceTest, DisplaysByIdentifierAndUnderThePointer)
     EXPECT_EQ(captureErrorOf(service().captureDisplayUnderCursor()), CaptureError::noDisplay());
 }
 
-TEST_F(ScreenCaptureServiceTest, RegionsAreCutFromTheWholeDisplay)
+// A grabber over a 3880 x 1800 root that records every rectangle asked of it; its pixels tell where they came from.
+class RecordingGrabber : public ScreenGrabber
 {
+public:
+    QRect screenRect() override { return QRect(0, 0, 3880, 1800); }
+    QImage grab(const QRect& rect) override
+    {
+        requests.push_back(rect);
+        QImage image(rect.size(), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((rect.x() + x) % 256, (rect.y() + y) % 256, ((rect.x() + x) / 256) * 16));
+        }
+        return image;
+    }
+    void grabInto(const QRect& rect, QImage& target) override { target = grab(rect); }
+    QImage grabWindow(quint32, const QSize&, QString*) override { return {}; }
+
+    std::vector<QRect> requests;
+};
+
+TEST_F(ScreenCaptureServiceTest, ARegionReadsOnlyItsOwnPixelsFromTheServer)
+{
+    RecordingGrabber grabber;
+    const ScreenCaptureService grabbing(m_connected, [this] { return m_content; },
+                                        [&grabber](const ContentFilter& filter, const StreamConfiguration& configuration) {
+                                            return ScreenCaptureService::captureWithGrabber(grabber, filter, configuration);
+                                        });
+    struct Case
+    {
+        const char* name;
+        quint32 display;
+        Rect region;           // bottom-left points
+        QRect expectedRequest;  // root pixels
+    };
+    const Case cases[] = {
+        {"scale 2, y up", leftID, Rect(10, 10, 100, 50), QRect(20, 1680, 200, 100)},
+        {"half points widen outward", leftID, Rect(10.5, 10.25, 20, 20), QRect(21, 1739, 40, 40)},
+        {"sticking out is clipped", leftID, Rect(1400, 880, 100, 50), QRect(2800, 0, 80, 40)},
+        {"second display, offset in the root", rightID, Rect(1440 + 100, 700, 50, 40), QRect(2980, 60, 50, 40)},
+        {"zero size: the whole display", leftID, Rect(10, 10, 0, 50), QRect(0, 0, 2880, 1800)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grabber.requests.clear();
+        const Rect frame = c.display == leftID ? Rect(0, 0, 1440, 900) : Rect(1440, 0, 1000, 800);
+        const Screen screen = FakeScreenSource::makeScreen(c.display, frame, std::nullopt, c.display == leftID ? 2 : 1);
+        const ScreenCaptureRegionContext context = waitForTask(grabbing.prepareRegionCapture(screen));
+        const QImage image = waitForTask(grabbing.captureRegion(c.region, context));
+        ASSERT_EQ(grabber.requests, std::vector<QRect>{c.expectedRequest});
+        // The pixels are those of the rectangle, as a crop of the whole display would have given them.
+        EXPECT_EQ(image, RecordingGrabber().grab(c.expectedRequest));
+    }
+
+    grabber.requests.clear();
     const Screen left = FakeScreenSource::makeScreen(leftID, Rect(0, 0, 1440, 900), std::nullopt, 2);
-    const ScreenCaptureRegionContext context = waitForTask(service().prepareRegionCapture(left));
-    EXPECT_EQ(context.pointPixelScale, 2);
-    EXPECT_EQ(waitForTask(service().captureRegion({10, 10, 100, 50}, context)).size(), QSize(200, 100));
-    EXPECT_EQ(waitForTask(service().captureRegion({10, 10, 0, 50}, context)).size(), QSize(2880, 1800));
-    const CaptureError outside = captureErrorOf(service().captureRegion({5000, 10, 100, 50}, context));
+    const ScreenCaptureRegionContext context = waitForTask(grabbing.prepareRegionCapture(left));
+    const CaptureError outside = captureErrorOf(grabbing.captureRegion({5000, 10, 100, 50}, context));
     EXPECT_EQ(outside.errorDescription(), "Capture failed: Failed to crop screenshot image");
+    EXPECT_TRUE(grabber.requests.empty()) << "nothing is read for a region off its display";
 
     const Screen gone = FakeScreenSource::makeScreen(777, Rect(0, 0, 100, 100));
     EXPECT_EQ(captureErrorOf(service().prepareRegionCapture(gone)), CaptureError::noDisplay());
@@ -347,19 +399,9 @@ TEST_F(ScreenCaptureServiceTest, FreezingWithdrawsOwnWindowsOnceForAllDisplaysAn
     EXPECT_EQ(events, (std::vector<QString> {"withdraw", "restore"}));
     EXPECT_EQ(m_filters.size(), 2u);
 
-    // Preparing grabs every display and keeps nothing, so nothing of ours needs to leave the screen.
-    events.clear();
-    m_filters.clear();
-    service().prepareFreezing();
-    EXPECT_TRUE(events.empty());
-    ASSERT_EQ(m_filters.size(), 2u);
-    EXPECT_EQ(m_filters[0].display.displayID, leftID);
-    EXPECT_EQ(m_filters[1].display.displayID, rightID);
-
     // A failing grab still restores our windows and is reported as a capture error (here: access not granted).
     m_failImages = true;
     events.clear();
     EXPECT_EQ(captureErrorOf(service().freezeScreens()), CaptureError::noPermission());
     EXPECT_EQ(events, (std::vector<QString> {"withdraw", "restore"}));
-    service().prepareFreezing();  // quietly
 }

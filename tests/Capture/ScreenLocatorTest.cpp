@@ -3,7 +3,6 @@
 #include "Capture/ScreenLocator.h"
 #include "Capture/ScreenTopologyObserver.h"
 #include "Capture/Screens.h"
-#include "Platform/NotificationBus.h"
 
 #include "support/FakeScreenSource.h"
 
@@ -144,21 +143,20 @@ TEST(FrozenScreens, FrameByDisplayIdentifier)
     EXPECT_FALSE(frozen.frame(FakeScreenSource::makeScreen(3, {0, 0, 1, 1})));
 }
 
-TEST(ScreenTopologyObserver, OneCallPerChangeOnTheMainThreadAfterTheNotification)
+TEST(ScreenTopologyObserver, OneCallPerChangeOnTheMainThreadAfterTheAnnouncement)
 {
     auto fake = std::make_shared<FakeScreenSource>();
-    NotificationBus bus;
-    const Screens connected(fake, &bus);
+    const Screens connected(fake);
     int calls = 0;
     bool onMainThread = true;
-    auto token = ScreenTopologyObserver::observe(bus, [&] {
+    auto token = ScreenTopologyObserver::observe(connected, [&] {
         ++calls;
         onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
     });
     fake->announceChange();
     fake->announceChange();
     fake->announceChange();
-    EXPECT_EQ(calls, 0);  // never inside the notification itself
+    EXPECT_EQ(calls, 0);  // never inside the announcement itself
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(onMainThread);
@@ -169,22 +167,17 @@ TEST(ScreenTopologyObserver, OneCallPerChangeOnTheMainThreadAfterTheNotification
     EXPECT_EQ(calls, 3);
 }
 
-TEST(ScreenTopologyObserver, ChangesAreAnnouncedOnlyOnTheOwnersBus)
+TEST(ScreenTopologyObserver, ChangesAreHeardOnlyFromTheObservedScreens)
 {
-    // Two owners of the same source (the application and a test, say) never hear each other's announcements,
-    // and an owner that is gone announces nothing.
-    auto fake = std::make_shared<FakeScreenSource>();
-    NotificationBus first;
-    NotificationBus second;
+    auto first = std::make_shared<FakeScreenSource>();
+    auto second = std::make_shared<FakeScreenSource>();
+    const Screens firstScreens(first);
+    const Screens secondScreens(second);
     int heardFirst = 0;
     int heardSecond = 0;
-    auto firstToken = ScreenTopologyObserver::observe(first, [&] { ++heardFirst; });
-    auto secondToken = ScreenTopologyObserver::observe(second, [&] { ++heardSecond; });
-    const Screens announcing(fake, &first);
-    {
-        const Screens gone(fake, &second);
-    }
-    fake->announceChange();
+    auto firstToken = ScreenTopologyObserver::observe(firstScreens, [&] { ++heardFirst; });
+    auto secondToken = ScreenTopologyObserver::observe(secondScreens, [&] { ++heardSecond; });
+    first->announceChange();
     QCoreApplication::processEvents();
     EXPECT_EQ(heardFirst, 1);
     EXPECT_EQ(heardSecond, 0);

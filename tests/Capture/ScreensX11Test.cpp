@@ -1,7 +1,6 @@
 #include "Capture/ScreenLocator.h"
 #include "Capture/ScreenTopologyObserver.h"
 #include "Capture/Screens.h"
-#include "Platform/NotificationBus.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformScreen.h"
 #include "Platform/ScreenSource.h"
@@ -119,10 +118,9 @@ TEST(ScreensX11, ScreenUnderThePointerFollowsThePointer)
 TEST(ScreensX11, ArrangementChangesAreAnnounced)
 {
     makeTwoMonitors();
-    NotificationBus bus;
-    const Screens screens(testPlatform().createScreenSource(), &bus);
+    const Screens screens(testPlatform().createScreenSource());
     int calls = 0;
-    auto token = ScreenTopologyObserver::observe(bus, [&] { ++calls; });
+    auto token = ScreenTopologyObserver::observe(screens, [&] { ++calls; });
     ASSERT_TRUE(run("xrandr", {"--delmonitor", "R"}));
     // Waits for the announcement; the deadline only bounds a broken run.
     QDeadlineTimer deadline(30000);

@@ -36,11 +36,6 @@ namespace {
 
 using ImageDifference::firstColourDifference;
 
-QString toolPath()
-{
-    return QFileInfo(ProcessRunner::vellumixPath()).dir().filePath(QStringLiteral("vellumix-screencapture"));
-}
-
 // The clipboard as PNG, read by another X client while this process (its owner) keeps serving it.
 QImage clipboardImage()
 {
@@ -56,7 +51,6 @@ class CaptureFlowX11Test : public ::testing::Test
 protected:
     void SetUp() override
     {
-        qputenv("VELLUMIX_SCREENCAPTURE", toolPath().toLocal8Bit());
         // The Desktop is a folder of this test's own.
         const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
         desktop = QDir(config).filePath(QStringLiteral("../desktop-folder"));
@@ -91,7 +85,6 @@ protected:
     void TearDown() override
     {
         app.reset();
-        qunsetenv("VELLUMIX_SCREENCAPTURE");
     }
 
     // The application state's flow, the one the shortcuts and the tray menu start.

@@ -1,5 +1,5 @@
-// The platform's still grabber on a real X server: where memory is kept for reuse, screen-sized grabs are handed
-// out in shared memory kept for later grabs, and must never be written again while an image still shows it.
+// The platform's grabbers on a real X server: still grabs read only the rectangle asked for into memory of their
+// own; a stream's grabber reads frame after frame through the shared memory it keeps.
 
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenGrabber.h"
@@ -7,11 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace {
 
-// 800 x 600 is large enough to be handed out in its segment rather than copied.
 const QRect kArea(40, 30, 800, 600);
 
 X11PatternWindow::Options coverOf(const QRect& area, const QString& title)
@@ -35,78 +32,37 @@ bool everyPixelOpaque(const QImage& image)
     return true;
 }
 
-// A backend as the application sets it up.
-std::unique_ptr<PlatformBackend> keepingBackend()
-{
-    std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
-    platform->keepScreenMemoryForReuse();
-    return platform;
-}
-
 }  // namespace
 
-TEST(ScreenGrabberX11Test, SharedMemoryServesAnotherGrabOnlyOnceItsImageIsGone)
+TEST(ScreenGrabberX11Test, AStreamGrabberReadsEachFrameAnewThroughTheMemoryItKeeps)
 {
-    const std::unique_ptr<PlatformBackend> platform = keepingBackend();
-    ScreenGrabber& grabber = platform->stillImageGrabber();
+    const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
+    const std::unique_ptr<ScreenGrabber> stream = platform->openStreamGrabber();
 
     auto first = std::make_unique<X11PatternWindow>(coverOf(kArea, QStringLiteral("First")));
     ASSERT_TRUE(first->waitUntilShown());
-    QImage earlier = grabber.grab(kArea);
-    ASSERT_EQ(earlier, first->pattern());
-    EXPECT_TRUE(everyPixelOpaque(earlier));
-    const QImage firstPattern = first->pattern();
-    const uchar* earlierMemory = earlier.constBits();
+    QImage frame;
+    stream->grabInto(kArea, frame);
+    ASSERT_EQ(frame, first->pattern());
+    EXPECT_TRUE(everyPixelOpaque(frame));
+    const QImage earlier = frame;  // a copy made by a consumer of the frame
 
     X11PatternWindow second(coverOf(kArea, QStringLiteral("Second")));
     ASSERT_TRUE(second.waitUntilShown());
+    const QImage firstPattern = first->pattern();
     first.reset();
     ASSERT_NE(second.pattern(), firstPattern);
 
-    // Held images keep their pixels: the next grab goes elsewhere.
-    const QImage later = grabber.grab(kArea);
-    EXPECT_EQ(later, second.pattern());
-    EXPECT_NE(later.constBits(), earlierMemory);
+    // The next frame shows the new pixels whole; a frame handed on keeps its own.
+    stream->grabInto(kArea, frame);
+    EXPECT_EQ(frame, second.pattern());
+    EXPECT_TRUE(everyPixelOpaque(frame));
     EXPECT_EQ(earlier, firstPattern);
-
-    // Once the earlier image is gone its memory is used again, and shows the new grab whole.
-    earlier = QImage();
-    const QImage again = grabber.grab(kArea);
-    EXPECT_EQ(again.constBits(), earlierMemory);
-    EXPECT_EQ(again, second.pattern());
-    EXPECT_TRUE(everyPixelOpaque(again));
-    EXPECT_EQ(later, second.pattern());
-
-    // Small grabs are copies and hold no shared memory.
-    const QImage small = grabber.grab(QRect(kArea.topLeft(), QSize(16, 16)));
+    const QImage small = stream->grab(QRect(kArea.topLeft(), QSize(16, 16)));
     EXPECT_EQ(small, second.pattern().copy(0, 0, 16, 16));
-    EXPECT_TRUE(everyPixelOpaque(small));
 }
 
-TEST(ScreenGrabberX11Test, AnImageOutlivesItsGrabberAndMayGoOnAnotherThread)
-{
-    X11PatternWindow cover(coverOf(kArea, QStringLiteral("Cover")));
-    ASSERT_TRUE(cover.waitUntilShown());
-    QImage kept;
-    {
-        const std::unique_ptr<PlatformBackend> platform = keepingBackend();
-        kept = platform->stillImageGrabber().grab(kArea);
-        const QImage returned = platform->stillImageGrabber().grab(kArea);  // goes back before the grabber
-    }
-    EXPECT_EQ(kept, cover.pattern());
-    std::thread([held = std::move(kept)]() mutable { held = QImage(); }).join();
-
-    // And the other way round: a grabber whose image goes on another thread while it lives serves on.
-    const std::unique_ptr<PlatformBackend> platform = keepingBackend();
-    QImage image = platform->stillImageGrabber().grab(kArea);
-    const uchar* memory = image.constBits();
-    std::thread([held = std::move(image)]() mutable { held = QImage(); }).join();
-    const QImage next = platform->stillImageGrabber().grab(kArea);
-    EXPECT_EQ(next.constBits(), memory);
-    EXPECT_EQ(next, cover.pattern());
-}
-
-TEST(ScreenGrabberX11Test, AGrabberThatKeepsNothingReadsEveryGrabWholeIntoMemoryOfItsOwn)
+TEST(ScreenGrabberX11Test, AStillGrabReadsExactlyItsRectangleIntoMemoryOfItsOwn)
 {
     X11PatternWindow cover(coverOf(kArea, QStringLiteral("Once")));
     ASSERT_TRUE(cover.waitUntilShown());
@@ -124,4 +80,7 @@ TEST(ScreenGrabberX11Test, AGrabberThatKeepsNothingReadsEveryGrabWholeIntoMemory
     EXPECT_TRUE(everyPixelOpaque(whole));
     const QImage again = grabber.grab(kArea);
     EXPECT_EQ(again, cover.pattern());
+    // An odd rectangle inside: exactly its pixels.
+    const QRect part(kArea.x() + 101, kArea.y() + 57, 33, 17);
+    EXPECT_EQ(grabber.grab(part), cover.pattern().copy(part.translated(-kArea.topLeft())));
 }

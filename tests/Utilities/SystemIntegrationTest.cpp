@@ -1,5 +1,4 @@
 #include "Platform/AutostartEntry.h"
-#include "Platform/NotificationBus.h"
 #include "Utilities/LoginItemManager.h"
 #include "Utilities/NotificationObserverToken.h"
 
@@ -57,19 +56,16 @@ TEST(LoginItemManagerTest, AFailedChangeReportsFalse)
     EXPECT_EQ(entry.status(), AutostartEntry::Status::notRegistered);
 }
 
-TEST(NotificationObserverTokenTest, ReleasingTheTokenEndsTheRegistration)
+TEST(NotificationObserverTokenTest, ReleasingTheTokenEndsTheConnection)
 {
-    NotificationBus center;
+    QObject sender;
     int calls = 0;
-    QVariantMap seen;
     auto token = std::make_unique<NotificationObserverToken>(
-        center, center.addObserver("vellumix.test", [&](const QVariantMap& info) { ++calls; seen = info; }));
-    center.post("vellumix.test", {{"url", "vellumix://capture-area"}});
-    center.post("vellumix.other");
+        QObject::connect(&sender, &QObject::objectNameChanged, [&] { ++calls; }));
+    sender.setObjectName(QStringLiteral("first"));
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(seen.value("url").toString(), "vellumix://capture-area");
     token.reset();
-    center.post("vellumix.test");
+    sender.setObjectName(QStringLiteral("second"));
     EXPECT_EQ(calls, 1);
 }
 

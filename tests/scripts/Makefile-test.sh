@@ -30,7 +30,7 @@ else
   [ -z "$stray" ] || fail "make run builds test or benchmark files:" $stray
   grep -q -- '-lgtest\|libgtest' <<<"$commands" && fail "make run links Google Test"
   for needed in lib/vellumix/libvx_program.so lib/vellumix/libvx_commands.so lib/vellumix/libvx_tesseract.so \
-    bin/vellumix bin/vellumix-screencapture; do
+    bin/vellumix; do
     grep -q -- "-o $needed\( \|$\)" <<<"$commands" || fail "make run does not build $needed"
   done
 fi

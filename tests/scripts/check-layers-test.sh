@@ -26,7 +26,6 @@ CLI/A.cpp|#include "App/AppPreferences.h"|ok
 CaptureFlow/A.cpp|#include "History/CapturePersistenceTicket.h"|ok
 UI/A.cpp|#include "CaptureFlow/CaptureFlowController.h"|ok
 main.cpp|#include "UI/VellumixApp.h"|ok
-screencapture_main.cpp|#include "UI/Overlay/ScreenCaptureToolSession.h"|ok
 Capture/A.cpp|#include <QImage>|ok
 Platform/X11/A.cpp|#include <xcb/xcb.h>|ok
 Platform/X11/A.cpp|#include "Platform/X11/XcbConnection.h"|ok

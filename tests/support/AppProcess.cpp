@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStyle>
@@ -419,3 +420,38 @@ void pause(int milliseconds)
 }
 
 }  // namespace Desktop
+
+QList<qint64> AppProcess::allChildren() const
+{
+    QList<qint64> found;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(m_pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task + QStringLiteral("/children")));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : file.readAll().split(' ')) {
+            if (pid.trimmed().toLongLong() > 0)
+                found << pid.trimmed().toLongLong();
+        }
+    }
+    return found;
+}
+
+QList<QImage> AppProcess::historyImages() const
+{
+    const QDir history(QDir(dataDir()).filePath(QStringLiteral("History")));
+    QFile index(history.filePath(QStringLiteral("index.json")));
+    if (!index.open(QIODevice::ReadOnly))
+        return {};
+    QList<std::pair<double, QString>> items;
+    for (const QJsonValue& value : QJsonDocument::fromJson(index.readAll()).object().value(QStringLiteral("items")).toArray()) {
+        const QJsonObject item = value.toObject();
+        items.append({item.value(QStringLiteral("createdAt")).toDouble(),
+                      history.filePath(QStringLiteral("images/") + item.value(QStringLiteral("imageFilename")).toString())});
+    }
+    std::sort(items.begin(), items.end());
+    QList<QImage> images;
+    for (const auto& item : items)
+        images << QImage(item.second);
+    return images;
+}

@@ -81,6 +81,10 @@ public:
     std::optional<X11Window> waitForWindowTitled(const QString& title, int timeoutMs = 10000) const;
     // The viewable windows of the programs the process started (the screenshot tool's overlay).
     QList<X11Window> childWindows(const std::function<bool(const X11Window&)>& accept = {}) const;
+    // Every running process the process started, whatever its program.
+    QList<qint64> allChildren() const;
+    // The full images of the capture history, oldest first (null where a file is not written yet).
+    QList<QImage> historyImages() const;
 
 private:
     std::shared_ptr<QTemporaryDir> m_home;

@@ -4,7 +4,6 @@
 #include "Annotation/Background/AnnotationBackgroundRenderer.h"
 #include "Annotation/Rendering/AnnotationPainting.h"
 #include "Annotation/Rendering/AnnotationRenderContext.h"
-#include "Platform/ImageBufferPool.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -25,7 +24,7 @@ QColor toQColor(const AnnotationBackgroundColor& color)
 namespace ImageCompositor {
 
 QImage composite(const QImage& source, const QList<std::shared_ptr<Annotation>>& annotations,
-                 const Rect& imageDrawRect, ImageBufferPool* buffers)
+                 const Rect& imageDrawRect)
 {
     if (!(imageDrawRect.size.width > 0) || !(imageDrawRect.size.height > 0))
         return {};
@@ -35,7 +34,7 @@ QImage composite(const QImage& source, const QList<std::shared_ptr<Annotation>>&
         return {};
     // The render context keeps reading the untouched source, so the shapes draw on a copy.
     const QImage premultiplied = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage output = buffers ? buffers->copy(premultiplied) : premultiplied.copy();
+    QImage output = premultiplied.copy();
     if (output.isNull())
         return {};
     QPainter painter(&output);
@@ -56,7 +55,7 @@ QImage composite(const QImage& source, const QList<std::shared_ptr<Annotation>>&
 }
 
 QImage frame(const QImage& image, const AnnotationBackgroundStyle& background, const QImage& source,
-             const std::optional<Rect>& cropRect, const Rect& imageDrawRect, ImageBufferPool* buffers)
+             const std::optional<Rect>& cropRect, const Rect& imageDrawRect)
 {
     if (!(imageDrawRect.size.width > 0))
         return {};
@@ -77,8 +76,7 @@ QImage frame(const QImage& image, const AnnotationBackgroundStyle& background, c
         return {};
     const int width = static_cast<int>(outputWidth);
     const int height = static_cast<int>(outputHeight);
-    QImage output = buffers ? buffers->image(width, height, QImage::Format_ARGB32_Premultiplied)
-                            : QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage output(width, height, QImage::Format_ARGB32_Premultiplied);
     if (output.isNull())
         return {};
     output.fill(Qt::transparent);

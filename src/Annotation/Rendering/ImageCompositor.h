@@ -10,19 +10,17 @@
 #include <optional>
 
 class Annotation;
-class ImageBufferPool;
 
 // Turns an image and its annotations into the image that leaves the program. Holds no state.
 namespace ImageCompositor {
 // The annotations drawn over the source at its full pixel size; `imageDrawRect` is where the source lies in the
 // annotations' canvas units. Redactions replace the pixels under them, and one that cannot be rendered is filled
-// black. A null image when the draw rect is empty or the bitmap cannot be made. The result's pixels come from
-// `buffers` when given.
+// black. A null image when the draw rect is empty or the bitmap cannot be made.
 QImage composite(const QImage& source, const QList<std::shared_ptr<Annotation>>& annotations,
-                 const Rect& imageDrawRect, ImageBufferPool* buffers = nullptr);
+                 const Rect& imageDrawRect);
 
 // Puts an already composited (and possibly cropped) image on its background: fill, padding, shadow and rounded
-// corners. A null image when the geometry gives no picture. The result's pixels come from `buffers` when given.
+// corners. A null image when the geometry gives no picture.
 QImage frame(const QImage& image, const AnnotationBackgroundStyle& background, const QImage& source,
-             const std::optional<Rect>& cropRect, const Rect& imageDrawRect, ImageBufferPool* buffers = nullptr);
+             const std::optional<Rect>& cropRect, const Rect& imageDrawRect);
 }  // namespace ImageCompositor

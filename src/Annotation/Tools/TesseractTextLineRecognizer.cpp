@@ -21,7 +21,7 @@ public:
 QFuture<QList<Rect>> TesseractTextLineRecognizer::recognizeLineRects(const QImage& image)
 {
     const TextRecognitionManager* recognition = &m_recognition;
-    return QtConcurrent::run([image, recognition] {
+    return QtConcurrent::run(&recognition->userInitiatedPool(), [image, recognition] {
         QThread* thread = QThread::currentThread();
         const QThread::Priority priority = thread->priority();
         thread->setPriority(QThread::LowPriority);

@@ -3,7 +3,6 @@
 #include "Annotation/Crop/AnnotationCropGeometry.h"
 #include "Annotation/Editing/AnnotationDocument.h"
 #include "Annotation/Rendering/ImageCompositor.h"
-#include "Platform/ImageBufferPool.h"
 
 #include <cmath>
 
@@ -26,9 +25,7 @@ AnnotationCompositeInputs snapshot(const QImage& source, const AnnotationDocumen
 
 QImage render(const AnnotationCompositeInputs& inputs)
 {
-    ImageBufferPool* buffers = inputs.buffers.get();
-    const QImage composited =
-        ImageCompositor::composite(inputs.source, inputs.annotations, inputs.imageDrawRect, buffers);
+    const QImage composited = ImageCompositor::composite(inputs.source, inputs.annotations, inputs.imageDrawRect);
     if (composited.isNull())
         return {};
     QImage base = composited;
@@ -42,14 +39,13 @@ QImage render(const AnnotationCompositeInputs& inputs)
                               .intersected(composited.rect());
         if (cut.isEmpty())
             return {};
-        base = buffers ? buffers->copy(composited, cut) : composited.copy(cut);
+        base = composited.copy(cut);
         if (base.isNull())
             return {};
     }
     if (!inputs.background)
         return base;
-    return ImageCompositor::frame(base, *inputs.background, composited, inputs.cropRect, inputs.imageDrawRect,
-                                  buffers);
+    return ImageCompositor::frame(base, *inputs.background, composited, inputs.cropRect, inputs.imageDrawRect);
 }
 
 }  // namespace AnnotationEditorExport

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-class ImageBufferPool;
 struct AnnotationDocument;
 
 // Everything an export renders, taken on the GUI thread and then only read. The shapes are private copies of
@@ -23,8 +22,6 @@ struct AnnotationCompositeInputs
     Rect imageDrawRect;
     std::optional<Rect> cropRect;
     std::optional<AnnotationBackgroundStyle> background;
-    // Where the big intermediate and final bitmaps take their memory from; ordinary images when empty.
-    std::shared_ptr<ImageBufferPool> buffers;
 };
 
 // The image that leaves the editor: the annotations drawn over the source, cut to the crop, put on the

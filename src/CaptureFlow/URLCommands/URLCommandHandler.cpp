@@ -2,35 +2,18 @@
 
 #include "App/AppPreferences.h"
 #include "Platform/LogCategories.h"
-#include "Platform/NotificationBus.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
-#include "Utilities/NotificationObserverToken.h"
 
 #include <QPointer>
-#include <QTimer>
 
-URLCommandHandler::URLCommandHandler(NotificationBus& notifications, const QString& notificationName,
-                                     AppPreferences& preferences, AlertPresenting& alerts,
+URLCommandHandler::URLCommandHandler(AppPreferences& preferences, AlertPresenting& alerts,
                                      std::function<URLCommandExecutor::Operations()> makeOperations, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_alerts(alerts)
     , m_makeOperations(std::move(makeOperations))
 {
-    const QPointer<URLCommandHandler> self(this);
-    const NotificationBus::Registration registration =
-        notifications.addObserver(notificationName, [self](const QVariantMap& userInfo) {
-            const QVariant value = userInfo.value(QStringLiteral("url"));
-            if (!self || value.metaType() != QMetaType::fromType<QUrl>())
-                return;  // anything but a URL under "url" is not a link
-            // Handled after the delivery returns: a question or warning shown here would hold up the poster.
-            QTimer::singleShot(0, self, [self, url = value.toUrl()] {
-                if (self)
-                    self->handleExternalURL(url);
-            });
-        });
-    m_urlObserver = std::make_unique<NotificationObserverToken>(notifications, registration);
 }
 
 URLCommandHandler::~URLCommandHandler() = default;

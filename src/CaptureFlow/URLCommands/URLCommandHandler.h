@@ -10,11 +10,9 @@
 
 class AlertPresenting;
 class AppPreferences;
-class NotificationBus;
-class NotificationObserverToken;
 
-// Turns the links the application receives into commands: observes the bus's link notification (a "url" value
-// of type QUrl), and for each one, in a main-thread task of its own after the notification returns, parses it
+// Turns the links the application receives into commands: for each one given to handleExternalURL (connected
+// queued to the shell's announcement, so that it runs after the announcement returns), parses it
 // (warning "Unsupported URL" when it is no command), asks first when the command needs consent and the setting
 // "Confirm actions from links" is on (read for each link), then hands it to the executor. The executor is built
 // on the first command that parses, from `makeOperations`, and kept. Main thread only.
@@ -22,11 +20,10 @@ class URLCommandHandler : public QObject
 {
     Q_OBJECT
 public:
-    // `notifications`, `preferences` and `alerts` must outlive the handler. `makeOperations` is called once, for
-    // the first command.
-    URLCommandHandler(NotificationBus& notifications, const QString& notificationName, AppPreferences& preferences,
-                      AlertPresenting& alerts, std::function<URLCommandExecutor::Operations()> makeOperations,
-                      QObject* parent = nullptr);
+    // `preferences` and `alerts` must outlive the handler. `makeOperations` is called once, for the first
+    // command.
+    URLCommandHandler(AppPreferences& preferences, AlertPresenting& alerts,
+                      std::function<URLCommandExecutor::Operations()> makeOperations, QObject* parent = nullptr);
     ~URLCommandHandler() override;
 
     void handleExternalURL(const QUrl& url);
@@ -46,5 +43,4 @@ private:
     AlertPresenting& m_alerts;
     std::function<URLCommandExecutor::Operations()> m_makeOperations;
     std::unique_ptr<URLCommandExecutor> m_executor;
-    std::unique_ptr<NotificationObserverToken> m_urlObserver;
 };

@@ -1,7 +1,5 @@
 #include "Platform/Imaging/JpegDecoder.h"
 
-#include "Platform/LargePageMemory.h"
-
 #include <QColorSpace>
 
 #include <csetjmp>
@@ -121,7 +119,7 @@ Result decode(const QByteArray& data, qint64 maximumBytes)
 #endif
     jpeg_start_decompress(&info);
 
-    *image = LargePageMemory::image(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
+    *image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
     if (image->isNull())
         ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
     if (cmyk)

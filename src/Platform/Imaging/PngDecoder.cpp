@@ -1,7 +1,5 @@
 #include "Platform/Imaging/PngDecoder.h"
 
-#include "Platform/LargePageMemory.h"
-
 #include <QColorSpace>
 
 #include <png.h>
@@ -116,8 +114,7 @@ Result decode(const QByteArray& data, qint64 maximumBytes)
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
-    // Big pictures go to huge pages: a 4K image in ordinary memory takes 8,000 page faults as its rows are written.
-    *image = LargePageMemory::image(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    *image = QImage(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image->isNull())
         png_error(png, "out of memory");
     rows->resize(height);

@@ -1,7 +1,5 @@
 #include "Platform/Imaging/PngStripEncoder.h"
 
-#include "Platform/LargePageMemory.h"
-
 #include <zlib.h>
 
 #include <algorithm>
@@ -25,37 +23,6 @@ struct Strip
     uLong adler = 1;
     qint64 rawLength = 0;
     bool ok = false;
-};
-
-// deflate's working memory (window, hash chains, pending output: about 200 KiB at memLevel 7) for one strip,
-// carved from one mapping in huge pages shared by every strip of an image. From the allocator it would be fresh
-// 4 KiB pages on each strip's thread, hundreds of first-write faults per image.
-struct DeflateArena
-{
-    static constexpr size_t bytesPerStrip = 256 * 1024;
-
-    char* next = nullptr;
-    char* end = nullptr;
-
-    static voidpf allocate(voidpf opaque, uInt items, uInt size)
-    {
-        auto* arena = static_cast<DeflateArena*>(opaque);
-        const size_t bytes = (size_t(items) * size + 63) & ~size_t(63);
-        if (arena->next && size_t(arena->end - arena->next) >= bytes) {
-            char* memory = arena->next;
-            arena->next += bytes;
-            return memory;
-        }
-        return std::malloc(size_t(items) * size);
-    }
-    static void release(voidpf opaque, voidpf memory)
-    {
-        const auto* arena = static_cast<const DeflateArena*>(opaque);
-        const auto* address = static_cast<const char*>(memory);
-        const bool fromArena = arena->end && address >= arena->end - bytesPerStrip && address < arena->end;
-        if (!fromArena)
-            std::free(memory);
-    }
 };
 
 void appendBigEndian(QByteArray& out, quint32 value)
@@ -107,8 +74,7 @@ QImage convertedRows(const QImage& source, QImage::Format format, int firstRow, 
 
 // Filters the strip's rows and deflates them as one raw piece that ends byte-aligned. Rows are filtered one at a
 // time into a buffer that stays in cache: a filtered copy of the whole strip would be megabytes of fresh memory.
-void compressStrip(const QImage& source, QImage::Format format, bool alpha, int level, DeflateArena arena,
-                   Strip& strip)
+void compressStrip(const QImage& source, QImage::Format format, bool alpha, int level, Strip& strip)
 {
     const int channels = alpha ? 4 : 3;
     const qsizetype rowBytes = qsizetype(source.width()) * channels + 1;
@@ -116,9 +82,9 @@ void compressStrip(const QImage& source, QImage::Format format, bool alpha, int 
     strip.rawLength = qint64(rowBytes) * strip.rows;
 
     z_stream stream {};
-    stream.zalloc = DeflateArena::allocate;
-    stream.zfree = DeflateArena::release;
-    stream.opaque = &arena;
+    stream.zalloc = Z_NULL;
+    stream.zfree = Z_NULL;
+    stream.opaque = Z_NULL;
     // memLevel 7: on screenshots a small hash table that stays in cache is faster than the default and compresses
     // as well or better.
     if (deflateInit2(&stream, level, Z_DEFLATED, -15, 7, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -189,21 +155,12 @@ std::optional<QByteArray> encode(const QImage& source, int compressionLevel, int
         strips[size_t(i)].last = i == stripCount - 1;
     }
     const int level = std::clamp(compressionLevel, 1, 9);
-    const size_t arenaBytes = DeflateArena::bytesPerStrip * strips.size();
-    auto* arenaMemory = static_cast<char*>(LargePageMemory::map(arenaBytes));
-    const auto arenaOf = [&](size_t i) {
-        if (!arenaMemory)
-            return DeflateArena {};  // every allocation falls back to malloc
-        char* begin = arenaMemory + i * DeflateArena::bytesPerStrip;
-        return DeflateArena {begin, begin + DeflateArena::bytesPerStrip};
-    };
     std::vector<std::thread> workers;
     for (size_t i = 1; i < strips.size(); ++i)
-        workers.emplace_back([&, i] { compressStrip(image, format, alpha, level, arenaOf(i), strips[i]); });
-    compressStrip(image, format, alpha, level, arenaOf(0), strips.front());
+        workers.emplace_back([&, i] { compressStrip(image, format, alpha, level, strips[i]); });
+    compressStrip(image, format, alpha, level, strips.front());
     for (std::thread& worker : workers)
         worker.join();
-    LargePageMemory::unmap(arenaMemory, arenaBytes);
 
     uLong adler = 1;
     qint64 total = 0;

@@ -1,7 +1,5 @@
 #include "Platform/Tesseract/TesseractEngine.h"
 
-#include "Platform/ThreadHeap.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -68,26 +66,12 @@ void prepareLibrariesOnce()
     });
 }
 
-// What an engine for `languages` allocates while it starts and reads a page, a little more than measured: the
-// models for scripts of thousands of characters build tables of some 50 MB, the others of some 20 MB.
-std::size_t engineHeapBytes(const QString& languages)
-{
-    std::size_t bytes = 0;
-    for (const QString& language : languages.split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
-        const bool largeScript = language.startsWith(QLatin1String("chi_")) || language.startsWith(QLatin1String("jpn"))
-                                 || language.startsWith(QLatin1String("kor"));
-        bytes += largeScript ? 52u << 20 : 20u << 20;
-    }
-    return bytes;
-}
-
 }  // namespace
 
 TesseractEngine::TesseractEngine(const QString& languages)
     : m_api(std::make_unique<tesseract::TessBaseAPI>())
 {
     prepareLibrariesOnce();
-    ThreadHeap::reserve(engineHeapBytes(languages));
     const QByteArray path = QFile::encodeName(dataDirectory());
     const QByteArray language = languages.toUtf8();
     if (m_api->Init(path.isEmpty() ? nullptr : path.constData(), language.constData(), tesseract::OEM_LSTM_ONLY) != 0)

@@ -56,18 +56,9 @@ XcbConnection& X11PlatformBackend::mainConnection()
 ScreenGrabber& X11PlatformBackend::stillImageGrabber()
 {
     XcbConnection& connection = mainConnection();
-    if (!m_stillGrabber) {
+    if (!m_stillGrabber)
         m_stillGrabber = std::make_unique<XcbScreenGrabber>(connection);
-        m_stillGrabber->keepMemoryForReuse(m_keepsScreenMemory);
-    }
     return *m_stillGrabber;
-}
-
-void X11PlatformBackend::keepScreenMemoryForReuse()
-{
-    m_keepsScreenMemory = true;
-    if (m_stillGrabber)
-        m_stillGrabber->keepMemoryForReuse(true);
 }
 
 std::unique_ptr<ScreenGrabber> X11PlatformBackend::openStreamGrabber()

@@ -21,7 +21,6 @@ public:
     std::unique_ptr<ScreenSource> createScreenSource() override;
     ScreenGrabber& stillImageGrabber() override;
     std::unique_ptr<ScreenGrabber> openStreamGrabber() override;
-    void keepScreenMemoryForReuse() override;
     std::unique_ptr<CursorReader> openCursorReader() override;
     WindowList& windowList() override;
     SyntheticPointer& syntheticPointer() override;
@@ -40,7 +39,6 @@ private:
 
     std::unique_ptr<XcbConnection> m_connection;
     std::unique_ptr<XcbScreenGrabber> m_stillGrabber;
-    bool m_keepsScreenMemory = false;
     std::unique_ptr<XcbWindowListSource> m_windowList;
     std::unique_ptr<XcbSyntheticPointer> m_pointer;
     std::unique_ptr<TextRecognitionModule> m_textRecognition;

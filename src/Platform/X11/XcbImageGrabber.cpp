@@ -1,14 +1,11 @@
 #include "Platform/X11/XcbImageGrabber.h"
 
-#include "Platform/LargePageMemory.h"
 #include "Platform/X11/XcbConnection.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -23,17 +20,6 @@ void copyOpaque(const uint8_t* source, int sourceStride, QImage& target)
         for (int x = 0; x < width; ++x)
             to[x] = from[x] | 0xff000000u;
     }
-}
-
-// Maps the pages of [address, address + bytes) in one call. Touching fresh pages one by one costs a fault each
-// (2,000 for a 1920x1080 screen), which is a large part of a capture on virtual machines. Only an optimisation:
-// kernels before 5.14 refuse it and the pages fault in as they are touched.
-void populatePages(const void* address, size_t bytes, int advice)
-{
-    static const uintptr_t pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t start = reinterpret_cast<uintptr_t>(address) & ~(pageSize - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(address) + bytes;
-    madvise(reinterpret_cast<void*>(start), end - start, advice);
 }
 
 }  // namespace
@@ -128,7 +114,7 @@ void XcbPixelLayout::convertRows(const uint8_t* source, int sourceStride, QImage
 
 XcbImageGrabber::XcbImageGrabber(XcbConnection& connection)
     : m_connection(connection)
-    , m_segments(connection, keptSegmentBytes)
+    , m_segments(connection, 0)
 {
     m_layout = XcbPixelLayout::ofRoot(connection);
     if (connection.hasExtension("MIT-SHM")) {
@@ -141,26 +127,16 @@ XcbImageGrabber::XcbImageGrabber(XcbConnection& connection)
 
 XcbImageGrabber::~XcbImageGrabber() = default;
 
+void XcbImageGrabber::setKeepsMemoryForReuse(bool keeps)
+{
+    m_keepsMemory = keeps;
+    m_segments.setKeptBytes(keeps ? keptSegmentBytes : 0);
+}
+
 QImage XcbImageGrabber::grab(const QRect& rect, QString* error)
 {
-    if (!isGrabbable(rect, error))
-        return {};
-    const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
-    if (bytes >= minimumLentBytes && m_layout.isBgrx() && m_shmAvailable
-        && (m_keepsMemory || m_segments.holdsFree(bytes))) {
-        if (const std::optional<XcbSegmentPool::Segment> segment = readIntoSegment(rect, nullptr)) {
-            QImage image = lendSegmentAsImage(*segment, rect);
-            if (!image.isNull())
-                return image;
-        }
-    }
-    QImage image = LargePageMemory::image(rect.width(), rect.height(), QImage::Format_RGB32);
-    if (image.isNull()) {
-        if (error)
-            *error = QStringLiteral("out of memory for a %1x%2 image").arg(rect.width()).arg(rect.height());
-        return {};
-    }
-    if (!grabPlain(rect, image, error))
+    QImage image;
+    if (!grabInto(rect, image, error))
         return {};
     return image;
 }
@@ -189,25 +165,25 @@ bool XcbImageGrabber::grabInto(const QRect& rect, QImage& target, QString* error
     if (!isGrabbable(rect, error))
         return false;
     if (target.size() != rect.size() || target.format() != QImage::Format_RGB32)
-        target = LargePageMemory::image(rect.width(), rect.height(), QImage::Format_RGB32);
+        target = QImage(rect.size(), QImage::Format_RGB32);
     if (target.isNull()) {
         if (error)
             *error = QStringLiteral("out of memory for a %1x%2 image").arg(rect.width()).arg(rect.height());
         return false;
     }
     // Other layouts (depth 16 or 30) are read over the socket and converted.
-    if (m_layout.isBgrx() && m_shmAvailable && grabShared(rect, target, nullptr))
+    if (m_keepsMemory && m_layout.isBgrx() && m_shmAvailable && grabShared(rect, target, nullptr))
         return true;
     return grabPlain(rect, target, error);
 }
 
-std::optional<XcbSegmentPool::Segment> XcbImageGrabber::readIntoSegment(const QRect& rect, QString* error)
+bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* error)
 {
     const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
     const std::optional<XcbSegmentPool::Segment> segment = m_segments.take(bytes);
     if (!segment) {
         m_shmAvailable = false;  // e.g. a server on another machine: use the socket from now on
-        return std::nullopt;
+        return false;
     }
     xcb_generic_error_t* xError = nullptr;
     xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(m_connection.get(),
@@ -219,40 +195,9 @@ std::optional<XcbSegmentPool::Segment> XcbImageGrabber::readIntoSegment(const QR
             *error = QStringLiteral("X error %1 while reading the screen").arg(xError ? xError->error_code : 0);
         std::free(xError);
         m_segments.give(*segment);
-        return std::nullopt;
+        return false;
     }
     std::free(reply);
-    return segment;
-}
-
-QImage XcbImageGrabber::lendSegmentAsImage(const XcbSegmentPool::Segment& segment, const QRect& rect)
-{
-    uint8_t* pixels = segment.address;
-    const size_t count = size_t(rect.width()) * size_t(rect.height());
-    // A new segment's pages, just written by the server, are mapped here in one call rather than one fault
-    // each in the loop below (that halves the loop's time on virtual machines).
-    if (segment.fresh)
-        populatePages(pixels, count * 4, MADV_POPULATE_READ);
-    // The rows are contiguous (and the segment page-aligned): one flat loop, two pixels per step, over a count
-    // held in a local. Sizes read through `rect` inside the loop would be reloaded after every store.
-    using PixelPair = uint64_t __attribute__((may_alias));
-    auto* pairs = reinterpret_cast<PixelPair*>(pixels);
-    for (size_t i = 0; i < count / 2; ++i)
-        pairs[i] |= 0xff000000ff000000ull;
-    if (count % 2)
-        reinterpret_cast<uint32_t*>(pixels)[count - 1] |= 0xff000000u;
-    // The segment stays with the image until its last copy goes, and only then serves another grab.
-    QImage image = m_segments.lend(segment, rect.width(), rect.height(), rect.width() * 4, QImage::Format_RGB32);
-    return image;
-}
-
-bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* error)
-{
-    const std::optional<XcbSegmentPool::Segment> segment = readIntoSegment(rect, error);
-    if (!segment)
-        return false;
-    if (segment->fresh)
-        populatePages(segment->address, size_t(rect.width()) * size_t(rect.height()) * 4, MADV_POPULATE_READ);
     copyOpaque(segment->address, rect.width() * 4, target);
     m_segments.give(*segment);
     return true;

@@ -134,6 +134,7 @@ AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& mode
     , m_switch(new QCheckBox(this))
 {
     setObjectName(QStringLiteral("backgroundPanel"));
+    m_blurPreviewThread.setMaxThreadCount(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -362,7 +363,7 @@ void AnnotationBackgroundPanel::makeBlurPreview()
         return;
     // Shrinking a large screenshot takes longer than a frame: the worker gets its own reference to the pixels.
     const QImage source = m_sourceImage;
-    m_blurPreviewWatcher.setFuture(QtConcurrent::run(
+    m_blurPreviewWatcher.setFuture(QtConcurrent::run(&m_blurPreviewThread,
         [source] { return AnnotationBackgroundRenderer::blurPreview(source, blurPreviewSide); }));
 }
 

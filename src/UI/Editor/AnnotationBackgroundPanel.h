@@ -4,6 +4,7 @@
 
 #include <QFutureWatcher>
 #include <QImage>
+#include <QThreadPool>
 #include <QWidget>
 
 class AnnotationBackgroundAddCard;
@@ -79,6 +80,8 @@ private:
     AnnotationColorPanelController& m_colorPanel;
     QImage m_sourceImage;
     QImage m_blurPreview;
+    // The preview is shrunk on a thread of the panel's own, waited for when the panel goes.
+    QThreadPool m_blurPreviewThread;
     QFutureWatcher<QImage> m_blurPreviewWatcher;
     QCheckBox* m_switch;
     QList<AnnotationPanelSection*> m_sections;

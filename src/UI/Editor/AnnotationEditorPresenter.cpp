@@ -2,6 +2,7 @@
 
 #include "Annotation/Tools/TesseractTextLineRecognizer.h"
 #include "App/Editor/AnnotationEditorSessionStore.h"
+#include "Platform/FreedMemory.h"
 #include "UI/Editor/AnnotationEditorWindow.h"
 
 AnnotationEditorPresenter::AnnotationEditorPresenter(AppPreferences& preferences, AlertPresenting& alerts,
@@ -34,6 +35,9 @@ void AnnotationEditorPresenter::present(const QImage& image, std::function<void(
         m_window = new AnnotationEditorWindow(*m_sessionStore, &m_preferences, m_alerts, m_output, [recognition] {
             return std::make_shared<TesseractTextLineRecognizer>(*recognition);
         });
+        // A closed editor goes with its images and bitmaps; the next request makes a new one.
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_window, &QObject::destroyed, this, [] { FreedMemory::returnToSystem(); });
     }
     m_window->showForCurrentSession();
     m_window->activateWindow();

@@ -4,7 +4,6 @@
 #include "App/Editor/AnnotationEditorExport.h"
 #include "App/Editor/AnnotationEditorModel.h"
 #include "App/Editor/AnnotationEditorSessionStore.h"
-#include "Platform/ImageBufferPool.h"
 #include "Platform/LogCategories.h"
 #include "Storage/ExportManager.h"
 #include "UI/Canvas/AnnotationCanvasView.h"
@@ -45,10 +44,8 @@ AnnotationEditorSceneController::AnnotationEditorSceneController(AnnotationEdito
     , m_preferences(preferences)
     , m_alerts(alerts)
     , m_output(std::move(output))
-    , m_exportBuffers(std::make_shared<ImageBufferPool>())
 {
     m_exportThread.setMaxThreadCount(1);
-    m_exportThread.setExpiryTimeout(-1);
     saveImageHandler = [this](const QImage& image, const ImageFormat& format) {
         SavePanelPresenter::saveImage(image, format, m_output.writer, m_alerts);
     };
@@ -313,7 +310,6 @@ void AnnotationEditorSceneController::compositeImage(std::function<void(const QI
     canvas->orchestrator().commitPendingText();
     AnnotationCompositeInputs inputs = AnnotationEditorExport::snapshot(
         m_sourceImage, canvas->orchestrator().document(), canvas->imageDisplaySize());
-    inputs.buffers = m_exportBuffers;
     beginExport();
     auto* watcher = new QFutureWatcher<QImage>(this);
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, completion = std::move(completion)] {

@@ -16,7 +16,6 @@
 
 class AlertPresenting;
 class AnnotationCanvasView;
-class ImageBufferPool;
 class AnnotationCanvasViewControl;
 
 class AnnotationEditorSessionStore;
@@ -83,11 +82,7 @@ private:
     AppPreferences* m_preferences;
     AlertPresenting& m_alerts;
     ImageOutput m_output;
-    // Exports of one window reuse their bitmaps' memory; shared with the renders still running.
-    std::shared_ptr<ImageBufferPool> m_exportBuffers;
-    // Exports render on one thread of their own that stays: its allocator keeps the smaller buffers of the last
-    // export (the shadow, the redactions) ready for the next, where a different pooled thread each time would
-    // fault in fresh memory for them.
+    // Exports render one at a time on a thread of this editor's own, joined when the editor goes.
     QThreadPool m_exportThread;
     QPointer<AnnotationEditorModel> m_model;
     QImage m_sourceImage;

@@ -47,7 +47,6 @@ SystemAreaSelector::SystemAreaSelector(const Screens& screens, const ScreenCaptu
                                        CaptureSelectionView::Options options)
     : SystemAreaSelector(screens, freezingWith(service), std::move(screenUnderCursor), std::move(present), options)
 {
-    m_prepareCapture = [&service] { service.prepareFreezing(); };
 }
 
 SystemAreaSelector::SystemAreaSelector(const Screens& screens, DisplayCapture displayCapture,
@@ -77,8 +76,6 @@ void SystemAreaSelector::prepare()
     if (m_windows->isShowing() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     m_windows->prepare(m_screens.all());
-    if (m_prepareCapture)
-        m_prepareCapture();
 }
 
 QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::selectArea(CaptureSelectionRequest request)

@@ -41,8 +41,7 @@ public:
     static DisplayCapture freezingWith(const ScreenCaptureService& service);
 
     // Readies what the next overlay needs, for a first showing nearly as quick as a later one: the windows of
-    // the connected screens with their buffers and, with a capture service, the grabber's memory (every display
-    // grabbed once and dropped). Shows nothing; does nothing while an overlay is up or off X.
+    // the connected screens with their buffers. Shows nothing; does nothing while an overlay is up or off X.
     void prepare();
 
     // Throws AreaSelectionError::noDisplay, without showing anything, when no screen is connected.
@@ -55,7 +54,6 @@ private:
     ScreenUnderCursor m_screenUnderCursor;
     Present m_present;
     DisplayCapture m_displayCapture;
-    std::function<void()> m_prepareCapture;
     CaptureSelectionView::Options m_options;
     std::shared_ptr<CaptureSelectionWindowPool> m_windows;
 };

@@ -21,8 +21,8 @@
 
 PinnedScreenshotPresenter::PinnedScreenshotPresenter(PinStore& store, CaptureHistoryStore* historyStore,
                                                      AlertPresenting& alerts, ImageOutput output,
-                                                     const Screens& screens, NotificationBus* notifications,
-                                                     PlatformBackend* platform, QObject* parent)
+                                                     const Screens& screens, PlatformBackend* platform,
+                                                     QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_historyStore(historyStore)
@@ -32,7 +32,7 @@ PinnedScreenshotPresenter::PinnedScreenshotPresenter(PinStore& store, CaptureHis
     , m_platform(platform)
     , m_quit(new QuitInProgress(this))
 {
-    m_overlayLifecycle = std::make_unique<PersistentOverlayLifecycle<StoredPin>>(this, this, historyStore, notifications);
+    m_overlayLifecycle = std::make_unique<PersistentOverlayLifecycle<StoredPin>>(this, this, historyStore, &screens);
 }
 
 PinnedScreenshotPresenter::~PinnedScreenshotPresenter()

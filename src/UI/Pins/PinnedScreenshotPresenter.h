@@ -18,7 +18,6 @@
 
 class AlertPresenting;
 class CaptureHistoryStore;
-class NotificationBus;
 class PinStore;
 class PinnedScreenshotWindow;
 class PlatformBackend;
@@ -44,11 +43,11 @@ class PinnedScreenshotPresenter : public QObject, public PersistentOverlayHost<S
 
 public:
     // `historyStore` may be null (no history); `alerts` shows "Pin failed" and the save errors; display changes are
-    // heard on `notifications`; `platform` marks the windows as floating overlays. Those two may be null.
+    // heard from `screens`; `platform` marks the windows as floating overlays and may be null.
     // `output` copies and saves the pinned images.
     PinnedScreenshotPresenter(PinStore& store, CaptureHistoryStore* historyStore, AlertPresenting& alerts,
-                              ImageOutput output, const Screens& screens, NotificationBus* notifications,
-                              PlatformBackend* platform, QObject* parent = nullptr);
+                              ImageOutput output, const Screens& screens, PlatformBackend* platform,
+                              QObject* parent = nullptr);
     ~PinnedScreenshotPresenter() override;
 
     void pin(const QImage& image, const QString& id, bool linkedToHistory);

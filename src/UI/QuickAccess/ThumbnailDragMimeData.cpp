@@ -2,9 +2,8 @@
 
 #include "Storage/ExportManager.h"
 #include "UI/QuickAccess/ThumbnailDragFileProvider.h"
+#include "Utilities/WaitForTask.h"
 
-#include <QCoroTask>
-#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QUrl>
 
@@ -16,21 +15,11 @@ const QString kPng = QStringLiteral("image/png");
 // The drop target asks synchronously; the write runs off the main thread while events keep flowing here.
 std::optional<QString> waitForFile(const std::shared_ptr<ThumbnailDragFileProvider>& provider)
 {
-    std::optional<QString> path;
-    bool finished = false;
-    QEventLoop loop;
-    auto wait = [&]() -> QCoro::Task<> {
-        try {
-            path = co_await provider->fileURL();
-        } catch (...) {
-        }
-        finished = true;
-        loop.quit();
-    };
-    auto running = wait();
-    if (!finished)
-        loop.exec();
-    return path;
+    try {
+        return waitForTask(provider->fileURL());
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace

@@ -16,8 +16,7 @@
 
 ThumbnailPresenter::ThumbnailPresenter(AppPreferences* preferences, CaptureHistoryStore& historyStore,
                                        PinnedScreenshotPresenter* pins, BackgroundImageWriter writer,
-                                       const Screens& screens, NotificationBus* notifications,
-                                       PlatformBackend* platform, QObject* parent)
+                                       const Screens& screens, PlatformBackend* platform, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_historyStore(historyStore)
@@ -27,7 +26,7 @@ ThumbnailPresenter::ThumbnailPresenter(AppPreferences* preferences, CaptureHisto
     , m_writer(std::move(writer))
 {
     m_overlayLifecycle =
-        std::make_unique<PersistentOverlayLifecycle<CaptureHistoryItem>>(this, this, &historyStore, notifications);
+        std::make_unique<PersistentOverlayLifecycle<CaptureHistoryItem>>(this, this, &historyStore, &screens);
 }
 
 ThumbnailPresenter::~ThumbnailPresenter()

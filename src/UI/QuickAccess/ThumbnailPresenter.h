@@ -16,7 +16,6 @@
 
 class AppPreferences;
 class CaptureHistoryStore;
-class NotificationBus;
 class PinnedScreenshotPresenter;
 class PlatformBackend;
 class Screens;
@@ -49,11 +48,11 @@ public:
         std::optional<QString> historyItemID;
     };
 
-    // Display changes are heard on `notifications`; `platform` marks the windows as floating overlays; `writer`
-    // writes the files dragged out. `preferences`, `pins`, `notifications` and `platform` may be null.
+    // Display changes are heard from `screens`; `platform` marks the windows as floating overlays; `writer`
+    // writes the files dragged out. `preferences`, `pins` and `platform` may be null.
     ThumbnailPresenter(AppPreferences* preferences, CaptureHistoryStore& historyStore, PinnedScreenshotPresenter* pins,
-                       BackgroundImageWriter writer, const Screens& screens, NotificationBus* notifications,
-                       PlatformBackend* platform, QObject* parent = nullptr);
+                       BackgroundImageWriter writer, const Screens& screens, PlatformBackend* platform,
+                       QObject* parent = nullptr);
     ~ThumbnailPresenter() override;
 
     void show(const QImage& image, const std::optional<CaptureSession>& session, const ImageFormat& dragExportFormat,

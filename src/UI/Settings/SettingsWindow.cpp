@@ -2,7 +2,6 @@
 
 #include "App/AppVersionString.h"
 #include "App/SettingsSidebarLayout.h"
-#include "Platform/NotificationBus.h"
 #include "UI/Settings/SettingsSidebarDelegate.h"
 #include "UI/Tray/MenuSymbols.h"
 #include "Utilities/L10n.h"
@@ -32,8 +31,7 @@ const QIcon& icon(const QString& name)
 
 }  // namespace SettingsWindowIcons
 
-SettingsWindow::SettingsWindow(SettingsTab initialTab, PaneFactory makePane, NotificationBus& notifications,
-                               QWidget* parent)
+SettingsWindow::SettingsWindow(SettingsTab initialTab, PaneFactory makePane, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_navigation(initialTab)
     , m_makePane(std::move(makePane))
@@ -120,15 +118,6 @@ SettingsWindow::SettingsWindow(SettingsTab initialTab, PaneFactory makePane, Not
     connect(m_sidebar, &QListWidget::currentItemChanged, this, &SettingsWindow::sidebarChanged);
     showNavigation();
 
-    const QPointer<SettingsWindow> self(this);
-    m_selectTabObserver = std::make_unique<NotificationObserverToken>(
-        notifications, notifications.addObserver(selectTabNotification, [self](const QVariantMap& userInfo) {
-            const QVariant tab = userInfo.value(QStringLiteral("tab"));
-            if (!self || tab.typeId() != QMetaType::QString)
-                return;
-            if (const std::optional<SettingsTab> named = SettingsTab::fromRawValue(tab.toString()))
-                self->selectTab(*named);
-        }));
 }
 
 SettingsWindow::~SettingsWindow() = default;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "App/SettingsNavigation.h"
-#include "Utilities/NotificationObserverToken.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -9,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-class NotificationBus;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -19,19 +17,16 @@ class QToolButton;
 // The settings window: a fixed 200-point sidebar of the six tabs in four sections with the version at its foot,
 // the selected tab's pane beside it, and back and forward buttons through the tabs visited. A pane is made when
 // its tab is shown and dropped when another is, so each pane starts from the settings as they are. Another part
-// of the application switches the open window to a tab with the notification "vellumix.select-settings-tab"
-// {"tab": raw value}; anything else in it is ignored. Deleted when closed. Main thread only.
+// of the application switches the open window to a tab through selectTab(). Deleted when closed. Main thread only.
 class SettingsWindow : public QWidget
 {
     Q_OBJECT
 public:
-    static inline const QString selectTabNotification = QStringLiteral("vellumix.select-settings-tab");
     static constexpr int sidebarWidth = 200;
 
     using PaneFactory = std::function<QWidget*(SettingsTab tab)>;
 
-    SettingsWindow(SettingsTab initialTab, PaneFactory makePane, NotificationBus& notifications,
-                   QWidget* parent = nullptr);
+    SettingsWindow(SettingsTab initialTab, PaneFactory makePane, QWidget* parent = nullptr);
     ~SettingsWindow() override;
 
     const SettingsNavigation& navigation() const { return m_navigation; }
@@ -56,7 +51,6 @@ private:
 
     SettingsNavigation m_navigation;
     PaneFactory m_makePane;
-    std::unique_ptr<NotificationObserverToken> m_selectTabObserver;
     QListWidget* m_sidebar = nullptr;
     QToolButton* m_back = nullptr;
     QToolButton* m_forward = nullptr;

@@ -2,7 +2,6 @@
 
 #include "App/AppPreferences.h"
 #include "App/UpdaterController.h"
-#include "Platform/NotificationBus.h"
 #include "UI/Settings/AboutSettingsPane.h"
 #include "UI/Settings/GeneralSettingsPane.h"
 #include "UI/Settings/HistorySettingsPane.h"
@@ -13,12 +12,10 @@
 
 #include <QFileInfo>
 
-SettingsWindowController::SettingsWindowController(AppPreferences& preferences, NotificationBus& notifications,
-                                                   GlobalShortcuts& shortcuts, CaptureHistoryStore& history,
+SettingsWindowController::SettingsWindowController(AppPreferences& preferences, GlobalShortcuts& shortcuts, CaptureHistoryStore& history,
                                                    Services services, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
-    , m_notifications(notifications)
     , m_shortcuts(shortcuts)
     , m_history(history)
     , m_services(std::move(services))
@@ -49,7 +46,7 @@ void SettingsWindowController::show(std::optional<SettingsTab> tab)
 {
     if (!m_window) {
         m_window = new SettingsWindow(tab.value_or(SettingsTab::general),
-                                      [this](SettingsTab shown) { return makePane(shown); }, m_notifications);
+                                      [this](SettingsTab shown) { return makePane(shown); });
         if (UpdaterController* updater = m_services.updater ? m_services.updater() : nullptr) {
             m_window->setUpdateAvailable(updater->updateAvailable());
             connect(updater, &UpdaterController::updateAvailableChanged, m_window, &SettingsWindow::setUpdateAvailable);
@@ -71,7 +68,7 @@ void SettingsWindowController::show(std::optional<SettingsTab> tab)
             m_window->move(frame.topLeft());
         }
     } else if (tab) {
-        m_notifications.post(SettingsWindow::selectTabNotification, {{QStringLiteral("tab"), tab->rawValue()}});
+        m_window->selectTab(*tab);
     }
     m_window->show();
     m_window->raise();

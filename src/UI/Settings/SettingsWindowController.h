@@ -13,7 +13,6 @@
 class AppPreferences;
 class CaptureHistoryStore;
 class GlobalShortcuts;
-class NotificationBus;
 class SettingsWindow;
 class UpdaterController;
 
@@ -38,7 +37,7 @@ public:
         QString settingsFile;
     };
 
-    SettingsWindowController(AppPreferences& preferences, NotificationBus& notifications, GlobalShortcuts& shortcuts,
+    SettingsWindowController(AppPreferences& preferences, GlobalShortcuts& shortcuts,
                              CaptureHistoryStore& history, Services services, QObject* parent = nullptr);
     ~SettingsWindowController() override;
 
@@ -51,7 +50,6 @@ private:
     void watchSettingsFile();
 
     AppPreferences& m_preferences;
-    NotificationBus& m_notifications;
     GlobalShortcuts& m_shortcuts;
     CaptureHistoryStore& m_history;
     Services m_services;

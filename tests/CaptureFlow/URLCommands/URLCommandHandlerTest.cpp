@@ -1,8 +1,7 @@
-// Links arriving on the notification bus: parsed in a task of their own, refused with "Unsupported URL", asked
+// Links announced by the shell: parsed in a task of their own, refused with "Unsupported URL", asked
 // about when the setting says so, and run through one executor built for the first command.
 #include "App/AppPreferences.h"
 #include "CaptureFlow/URLCommands/URLCommandHandler.h"
-#include "Platform/NotificationBus.h"
 #include "Platform/UserDefaults.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingURLCommandOperations.h"
@@ -14,33 +13,41 @@
 
 namespace {
 
-const QString linkNotification = QStringLiteral("vellumix.open-url");
+// Announces links as the shell does.
+class LinkAnnouncer : public QObject
+{
+    Q_OBJECT
+signals:
+    void linkReceived(const QUrl& url);
+};
 
 class URLCommandHandlerTest : public ::testing::Test
 {
 protected:
-    // Posts the link as the shell does and lets the handler's task run.
+    // Announces the link as the shell does (connected as the application connects it) and lets the handler run.
     QStringList deliver(const QString& url)
     {
         fake.state->calls.clear();
         alerts.warnings.clear();
         QSignalSpy handled(&handler, &URLCommandHandler::linkHandled);
-        bus.post(linkNotification, {{QStringLiteral("url"), QUrl(url, QUrl::TolerantMode)}});
+        emit announcer.linkReceived(QUrl(url, QUrl::TolerantMode));
         EXPECT_TRUE(fake.state->calls.isEmpty() && alerts.warnings.isEmpty()) << "handled after the delivery returns";
         EXPECT_TRUE(handled.wait(2000)) << url.toStdString();
         return fake.state->calls + alerts.warnings;
     }
 
-    NotificationBus bus;
+    LinkAnnouncer announcer;
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
     RecordingAlerts alerts;
     RecordingURLCommandOperations fake;
     int executorsBuilt = 0;
-    URLCommandHandler handler{bus, linkNotification, preferences, alerts, [this] {
+    URLCommandHandler handler{preferences, alerts, [this] {
                                   ++executorsBuilt;
                                   return fake.make();
                               }};
+    QMetaObject::Connection connection = QObject::connect(&announcer, &LinkAnnouncer::linkReceived, &handler,
+                                                          &URLCommandHandler::handleExternalURL, Qt::QueuedConnection);
 };
 
 TEST_F(URLCommandHandlerTest, ALinkThatIsNoCommandIsRefusedWithoutBuildingTheExecutor)
@@ -56,17 +63,6 @@ TEST_F(URLCommandHandlerTest, CommandsRunThroughOneExecutorBuiltForTheFirst)
     EXPECT_EQ(deliver(QStringLiteral("vellumix://open-history")), QStringList({"openHistory"}));
     EXPECT_EQ(deliver(QStringLiteral("vellumix://capture-area?action=save")), QStringList({"startCapture(Area, save)"}));
     EXPECT_EQ(executorsBuilt, 1);
-}
-
-TEST_F(URLCommandHandlerTest, OnlyAURLUnderTheURLKeyIsALink)
-{
-    bus.post(linkNotification, {{QStringLiteral("url"), QStringLiteral("vellumix://open-history")}});
-    bus.post(linkNotification, {{QStringLiteral("link"), QUrl(QStringLiteral("vellumix://open-history"))}});
-    bus.post(linkNotification, {});
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(fake.state->calls.isEmpty());
-    EXPECT_TRUE(alerts.warnings.isEmpty());
 }
 
 TEST_F(URLCommandHandlerTest, WithConfirmationOnCommandsWithAPhraseAskFirstAndARefusalRunsNothing)
@@ -91,3 +87,5 @@ TEST_F(URLCommandHandlerTest, WithConfirmationOnCommandsWithAPhraseAskFirstAndAR
 }
 
 }  // namespace
+
+#include "URLCommandHandlerTest.moc"

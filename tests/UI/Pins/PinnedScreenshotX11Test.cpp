@@ -2,7 +2,6 @@
 #include "History/CaptureHistoryStore.h"
 #include "History/PinPlacement.h"
 #include "History/PinStore.h"
-#include "Platform/NotificationBus.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
@@ -67,7 +66,7 @@ protected:
         pinStore = std::make_unique<PinStore>(pinsFolder, testPools());
         pinStore->load();
         presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, ImageOutput::on(testPools()), screens,
-                                                                &notifications, &testPlatform());
+                                                                &testPlatform());
     }
 
     // The application quits and starts again over the same folders.
@@ -79,7 +78,7 @@ protected:
         pinStore = std::make_unique<PinStore>(pinsFolder, testPools());
         pinStore->load();
         presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, ImageOutput::on(testPools()), screens,
-                                                                &notifications, &testPlatform());
+                                                                &testPlatform());
     }
 
     PinnedScreenshotWindow* pinAndWait(const QImage& image, const QString& id, bool linked)
@@ -95,8 +94,7 @@ protected:
     QString pinsFolder = temporary.path() + "/Pins";
     CaptureHistoryStore history {temporary.path() + "/History", testPools()};
     RecordingAlerts alerts;
-    NotificationBus notifications;
-    Screens screens {testPlatform().createScreenSource(), &notifications};
+    Screens screens {testPlatform().createScreenSource()};
     std::unique_ptr<PinStore> pinStore;
     std::unique_ptr<PinnedScreenshotPresenter> presenter;
 };

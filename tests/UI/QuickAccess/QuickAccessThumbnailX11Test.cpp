@@ -2,7 +2,6 @@
 #include "Capture/Screens.h"
 #include "History/CaptureHistoryStore.h"
 #include "History/PinStore.h"
-#include "Platform/NotificationBus.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
 #include "Platform/UserDefaults.h"
@@ -166,10 +165,9 @@ protected:
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     AppPreferences preferences {*defaults};
     RecordingAlerts alerts;
-    NotificationBus notifications;
-    Screens screens {testPlatform().createScreenSource(), &notifications};
-    PinnedScreenshotPresenter pins {pinStore, &history, alerts, ImageOutput::on(testPools()), screens, &notifications, &testPlatform()};
-    ThumbnailPresenter thumbnails {&preferences, history, &pins, BackgroundImageWriter(testPools().fileWriting()), screens, &notifications, &testPlatform()};
+    Screens screens {testPlatform().createScreenSource()};
+    PinnedScreenshotPresenter pins {pinStore, &history, alerts, ImageOutput::on(testPools()), screens, &testPlatform()};
+    ThumbnailPresenter thumbnails {&preferences, history, &pins, BackgroundImageWriter(testPools().fileWriting()), screens, &testPlatform()};
     QStringList calls;
 };
 

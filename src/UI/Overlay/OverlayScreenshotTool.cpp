@@ -1,10 +1,11 @@
-#include "UI/Overlay/ScreenCaptureToolSession.h"
+#include "UI/Overlay/OverlayScreenshotTool.h"
 
 #include "Capture/CaptureError.h"
 #include "Capture/CaptureSelectionRequest.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
 #include "Capture/ShareableContent.h"
+#include "Capture/StoredCaptureSelection.h"
 #include "Platform/LogCategories.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformCaptureError.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-// The area request of the tool: no presets and one button, since the tool only ever captures.
-CaptureSelectionRequest areaRequest(FrozenScreens frozen)
+// The area request of the tool: one button, since the tool only ever captures.
+CaptureSelectionRequest areaRequest(std::optional<FrozenScreens> frozen)
 {
     CaptureSelectionRequest request;
     request.minimumSelectionDimension = 1;
@@ -34,58 +35,44 @@ CaptureSelectionRequest areaRequest(FrozenScreens frozen)
 
 }  // namespace
 
-ScreenCaptureToolSession::ScreenCaptureToolSession(PlatformBackend& platform, const Screens& screens,
-                                                   const ScreenCaptureService& service)
+OverlayScreenshotTool::OverlayScreenshotTool(PlatformBackend& platform, const Screens& screens,
+                                             const ScreenCaptureService& service, SystemAreaSelector& areaSelector)
     : m_platform(platform)
     , m_screens(screens)
     , m_service(service)
-    , m_areaSelector(screens, service)
+    , m_areaSelector(areaSelector)
 {
 }
 
-void ScreenCaptureToolSession::prepare()
+void OverlayScreenshotTool::prepare()
 {
-    m_areaSelector.prepare();
-    rehearseAreaOverlay();
+    // The first showing would otherwise load the fonts, glyphs and symbols of the hint and the toolbar while the
+    // person waits. Without a backdrop the view paints the screen dark; one screen's image is enough.
+    const std::vector<Screen> screens = m_screens.all();
+    if (screens.empty())
+        return;
+    CaptureSelectionWindow window(screens.front(), areaRequest(std::nullopt), std::nullopt, {});
+    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
+    window.render(&target);
 }
 
-void ScreenCaptureToolSession::rehearseAreaOverlay()
+QCoro::Task<std::optional<SystemToolAreaCaptureResult>> OverlayScreenshotTool::captureArea(QString)
 {
-    // The first showing of a process would otherwise load the fonts, glyphs and symbols of the hint and the
-    // toolbar, and start the painter's helper threads, while the user waits (a third of its time). Without a
-    // backdrop the view paints the screen dark, at no cost in memory.
-    QImage target;
-    for (const Screen& screen : m_screens.all()) {
-        CaptureSelectionWindow window(screen, areaRequest({}), std::nullopt, {});
-        if (target.size() != window.size())
-            target = QImage(window.size(), QImage::Format_ARGB32_Premultiplied);
-        window.render(&target);
-    }
-}
-
-QCoro::Task<std::optional<ScreenCaptureToolSession::Capture>> ScreenCaptureToolSession::run(ScreenCaptureToolArguments::Selection selection)
-{
-    // Both choices are made over a still image of every display, and the pixels come from that same moment.
+    // The choice is made over a still image of every display, and the pixels come from that same moment.
     FrozenScreens frozen = co_await m_service.freezeScreens();
-    if (selection == ScreenCaptureToolArguments::Selection::area)
-        co_return co_await selectArea(std::move(frozen));
-    co_return co_await pickWindow(std::move(frozen));
-}
-
-QCoro::Task<std::optional<ScreenCaptureToolSession::Capture>> ScreenCaptureToolSession::selectArea(FrozenScreens frozen)
-{
     const std::optional<AreaSelectionOutcome> outcome = co_await m_areaSelector.selectArea(areaRequest(frozen));
-    if (!outcome)
+    if (!outcome || outcome->action == CaptureSelectionAction::cancel)
         co_return std::nullopt;
-    // Written out and gone with this process: no need to copy the pixels out of the frozen display first.
-    const QImage image = frozen.cropSharing(outcome->selection.screen, outcome->selection.frame);
+    // A copy, so that the frozen displays go as soon as this frame ends.
+    QImage image = frozen.crop(outcome->selection.screen, outcome->selection.frame);
     if (image.isNull())
         throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
-    co_return Capture{image, outcome->selection};
+    co_return SystemToolAreaCaptureResult{std::move(image), StoredCaptureSelection::areaOf(outcome->selection)};
 }
 
-QCoro::Task<std::optional<ScreenCaptureToolSession::Capture>> ScreenCaptureToolSession::pickWindow(FrozenScreens frozen)
+QCoro::Task<std::optional<QImage>> OverlayScreenshotTool::captureWindow(QString)
 {
+    FrozenScreens frozen = co_await m_service.freezeScreens();
     std::vector<ContentWindow> windows;
     try {
         windows = ShareableContent::current(m_platform.windowList(), m_screens).windows;
@@ -96,13 +83,13 @@ QCoro::Task<std::optional<ScreenCaptureToolSession::Capture>> ScreenCaptureToolS
     const std::optional<ContentWindow> picked = co_await picker.pick();
     if (!picked)
         co_return std::nullopt;
-    const QImage image = windowImage(*picked, frozen);
+    QImage image = windowImage(*picked, frozen);
     if (image.isNull())
         throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
-    co_return Capture{image, std::nullopt};
+    co_return image;
 }
 
-QImage ScreenCaptureToolSession::windowImage(const ContentWindow& window, const FrozenScreens& frozen)
+QImage OverlayScreenshotTool::windowImage(const ContentWindow& window, const FrozenScreens& frozen)
 {
     QString reason;
     try {

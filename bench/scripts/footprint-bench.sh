@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Memory and idle wake-ups of the running application, in a private 1920 x 1080 X session:
+#   - PSS and RSS of `vellumix` and every process it started, 10 s after the start (at rest);
+#   - wake-ups at rest: context switches of all their threads over 60 s;
+#   - PSS and RSS after 20 full-screen captures (Print), 10 editor sessions (a capture opened in the editor and
+#     closed with Done, Ctrl+Return) and 60 s of idle.
+# The application runs with a home of its own and its default settings (thumbnails on).
+#
+#   bench/scripts/footprint-bench.sh [build-dir] [idle seconds]
+set -eu
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(readlink -f "${1:-$here/build}")
+idle=${2:-60}
+if [ -z "${VX_FOOTPRINT_INSIDE:-}" ]; then
+  VX_FOOTPRINT_INSIDE=1 exec "$here/tests/support/run-in-x-session.sh" "$0" "$build" "$idle"
+fi
+
+home=$(mktemp -d)
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
+  rm -rf "$home"
+}
+trap cleanup EXIT
+for variable in XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME; do
+  mkdir -m 700 -p "$home/$variable"
+  export "$variable=$home/$variable"
+done
+mkdir -p "$home/desktop"
+echo "XDG_DESKTOP_DIR=\"$home/desktop\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+
+# The process and every descendant.
+family() {
+  local pid=$1
+  echo "$pid"
+  for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do family "$child"; done
+}
+# "PSS RSS" in kB, summed over the family.
+memory() {
+  local pss=0 rss=0
+  for pid in $(family "$app"); do
+    [ -r /proc/"$pid"/smaps_rollup ] || continue
+    pss=$((pss + $(awk '/^Pss:/ {print $2}' /proc/"$pid"/smaps_rollup)))
+    rss=$((rss + $(awk '/^Rss:/ {print $2}' /proc/"$pid"/smaps_rollup)))
+  done
+  echo "$pss $rss"
+}
+# "TID SWITCHES" for every thread of the family.
+thread_switches() {
+  for pid in $(family "$app"); do
+    for task in /proc/"$pid"/task/*; do
+      echo "${task##*/} $(awk '/ctxt_switches/ {s += $2} END {print s}' "$task/status" 2>/dev/null || echo 0)"
+    done
+  done
+}
+# Wake-ups per second over `idle` seconds: the context switches of the threads that ran then (a thread that
+# ended meanwhile is not counted; one that started is counted whole).
+wakeups() {
+  local before after
+  before=$(thread_switches)
+  sleep "$idle"
+  after=$(thread_switches)
+  awk -v seconds="$idle" 'NR == FNR { seen[$1] = $2; next } { total += $2 - ($1 in seen ? seen[$1] : 0) }
+    END { printf "%.2f", total / seconds }' <(echo "$before") <(echo "$after")
+}
+counts() {
+  local processes=0 threads=0
+  for pid in $(family "$app"); do
+    processes=$((processes + 1))
+    threads=$((threads + $(ls /proc/"$pid"/task | wc -l)))
+  done
+  echo "$processes $threads"
+}
+report() {
+  read -r pss rss < <(memory)
+  read -r processes threads < <(counts)
+  printf '%-34s PSS %6.1f MB  RSS %6.1f MB  (%d processes, %d threads)\n' "$1" "$(echo "$pss/1024" | bc -l)" \
+    "$(echo "$rss/1024" | bc -l)" "$processes" "$threads"
+}
+editor_windows() { xdotool search --onlyvisible --name '^Annotate Screenshot$' 2>/dev/null | wc -l; }
+
+# A desktop-like picture under everything, so that captures and their thumbnails hold real pixels.
+convert -size 1920x1080 plasma:steelblue-khaki -seed 7 "$home/desk.png" 2>/dev/null &&
+  display -window root "$home/desk.png" 2>/dev/null || true
+
+"$build/bin/vellumix" >"$home/app.log" 2>&1 &
+app=$!
+sleep 10
+report "at rest after start"
+printf '%-34s %s per second over %d s\n' "wake-ups at rest" "$(wakeups)" "$idle"
+
+for _ in $(seq 1 20); do
+  xdotool key Print
+  sleep 1.2
+done
+report "after 20 full-screen captures"
+for _ in $(seq 1 10); do
+  "$build/bin/vellumix" 'vellumix://capture-fullscreen?action=annotate' >/dev/null 2>&1
+  for _ in $(seq 1 100); do [ "$(editor_windows)" -gt 0 ] && break; sleep 0.1; done
+  window=$(xdotool search --onlyvisible --name '^Annotate Screenshot$' | head -n1)
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  sleep 0.5
+  xdotool key --window "$window" ctrl+Return
+  for _ in $(seq 1 100); do [ "$(editor_windows)" -eq 0 ] && break; sleep 0.1; done
+  sleep 0.5
+done
+report "after 10 editor sessions"
+sleep "$idle"
+report "after $idle s of idle"
+printf '%-34s %s per second over %d s\n' "wake-ups at rest after work" "$(wakeups)" "$idle"

@@ -1,0 +1,45 @@
+// Quitting through the tray while captures are still being encoded and written: the work under way is finished,
+// and every thread the application started (its pools', and those Qt's image routines borrowed) is joined before
+// the process ends.
+#include "support/AppProcess.h"
+#include "support/ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Action = StatusMenuLayout::Action;
+
+TEST(QuitWhileBusyX11Test, QuittingDuringWorkFinishesItAndJoinsEveryThread)
+{
+    AppProcess app;
+    // The application says at its very end which threads, if any, are still running.
+    app.environment().insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellumix.app.info=true"));
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    Desktop::pause(2500);  // the overlay and the sound made ready, as a moment after a person's start
+
+    // Full-screen captures one after the other: their history images are encoded and written on worker threads.
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(Desktop::key(QStringLiteral("Print")));
+        Desktop::pause(150);
+    }
+    // And the clipboard's encoding of another, on the pool for work the person waits for.
+    ProcessRunner::runVellumix({QStringLiteral("vellumix://capture-fullscreen?action=copy")});
+    ASSERT_TRUE(app.chooseTrayRow(Action::quit)) << app.log().toStdString();
+    // The work under way is waited for (within its bound) before the process ends.
+    ASSERT_TRUE(app.waitForExit(60000)) << app.log().toStdString();
+
+    EXPECT_FALSE(app.crashed());
+    EXPECT_EQ(app.exitCode(), 0);
+    const QString log = app.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("Every thread joined at quit"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Threads still running at quit"))) << log.toStdString();
+    // What was admitted to the history before the quit is on disk whole.
+    const QList<QImage> images = app.historyImages();
+    EXPECT_FALSE(images.isEmpty());
+    EXPECT_TRUE(std::all_of(images.begin(), images.end(), [](const QImage& image) { return !image.isNull(); }));
+}
+
+}  // namespace
