@@ -2,6 +2,8 @@
 
 #include "Platform/LogCategories.h"
 #include "Platform/Media/FFmpegFirstFrameReader.h"
+#include "Platform/Media/FFmpegMovieConverter.h"
+#include "Platform/Media/FFmpegMovieDescriber.h"
 #include "Platform/Media/FFmpegMovieEncoder.h"
 #include "Platform/Media/PulseMicrophoneCapture.h"
 
@@ -44,6 +46,22 @@ std::unique_ptr<MicrophoneCapture> LibraryMediaServices::createMicrophoneCapture
 QImage LibraryMediaServices::firstVideoFrame(const QString& path)
 {
     return FFmpegFirstFrameReader::read(path);
+}
+
+QList<QImage> LibraryMediaServices::videoFrames(const QString& path, const QList<double>& times, int height)
+{
+    return FFmpegFirstFrameReader::readAt(path, times, height);
+}
+
+MovieDescription LibraryMediaServices::describeMovie(const QString& path)
+{
+    return FFmpegMovieDescriber::describe(path);
+}
+
+MovieConversionOutcome LibraryMediaServices::convertMovie(const MovieConversionRequest& request,
+                                                          MovieConversionControl& control)
+{
+    return FFmpegMovieConverter(request, control).run();
 }
 
 extern "C" Q_DECL_EXPORT MediaServices* vellumix_media_services()
