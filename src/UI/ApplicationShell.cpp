@@ -10,6 +10,7 @@
 #include "Platform/BundleInfo.h"
 #include "Platform/GlobalKeyGrabber.h"
 #include "Platform/LogCategories.h"
+#include "Platform/MediaModule.h"
 #include "Platform/NotificationBus.h"
 #include "Platform/SessionBusInstance.h"
 #include "Platform/WebDocumentReader.h"
@@ -24,6 +25,7 @@
 #include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/Tray/StartupNotices.h"
 #include "UI/UnavailableFeatureNotice.h"
+#include "UI/VideoEditor/VideoEditorPresenter.h"
 #include "UI/Updates/UpdateWindowPresenter.h"
 
 #include <QCoreApplication>
@@ -130,6 +132,7 @@ void ApplicationShell::startCoordinator()
     windows.showAnnotationEditor = [this] { showAnnotationEditor(); };
     windows.showSettings = [this](const std::optional<QString>&) { showSettings(); };
     windows.showHistory = [this] { m_historyWindow->showWindow(); };
+    windows.showVideoEditor = [this] { showVideoEditor(); };
     AppCoordinator::StartupSteps startup;
     // Pins first, then the history's retention (its index written whatever it removed), then the thumbnails.
     startup.restoreOverlays = [this] {
@@ -168,6 +171,15 @@ CapturedImageActions::AnnotationRoute ApplicationShell::editorRoute() const
             state->setLastCapture(edited);
     };
     return route;
+}
+
+void ApplicationShell::showVideoEditor()
+{
+    if (!m_videoEditor) {
+        m_videoEditorMedia = std::make_unique<MediaModule>();
+        m_videoEditor = std::make_unique<VideoEditorPresenter>(m_state->videoEditorSessions(), *m_videoEditorMedia, m_alerts);
+    }
+    m_videoEditor->showWindow();
 }
 
 void ApplicationShell::showAnnotationEditor()
