@@ -26,7 +26,8 @@ public:
     virtual QList<QImage> videoFrames(const QString& path, const QList<double>& times, int height) = 0;
     // The tracks and length of the movie at `path`. Throws MediaError (decodeFailed).
     virtual MovieDescription describeMovie(const QString& path) = 0;
-    // Runs one conversion on the calling thread, reporting through `control`. The output file is removed again
+    // Runs one conversion on the calling thread, reporting through `control`; the thread (and the threads the
+    // conversion starts) run at a lower priority from then on, so give it a thread of its own. The output file is removed again
     // when the conversion fails or is cancelled. Throws MediaError: noVideoTrack, cancelled, an encoder
     // unavailable, decodeFailed or writeFailed.
     virtual MovieConversionOutcome convertMovie(const MovieConversionRequest& request,

@@ -16,8 +16,13 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <optional>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -180,6 +185,8 @@ struct FFmpegMovieConverter::Work
         track.graph = avfilter_graph_alloc();
         if (!track.graph)
             fail(MediaError::Kind::decodeFailed, QStringLiteral("out of memory"));
+        // Bicubic scaling, as the ffmpeg program's graphs have it.
+        track.graph->scale_sws_opts = av_strdup("flags=bicubic");
         if (avfilter_graph_create_filter(&track.source, avfilter_get_by_name(sourceName), "in",
                                          sourceArguments.constData(), nullptr, track.graph) < 0
             || avfilter_graph_create_filter(&track.sink, avfilter_get_by_name(sinkName), "out", nullptr, nullptr,
@@ -454,10 +461,27 @@ FFmpegMovieConverter::FFmpegMovieConverter(const MovieConversionRequest& request
 
 FFmpegMovieConverter::~FFmpegMovieConverter() = default;
 
+namespace {
+
+// A conversion keeps every core busy: it runs a little below the threads a person waits on (the window's), and
+// the decoder's and encoder's threads it starts inherit that. An unprivileged process cannot take the priority
+// back, so the calling thread keeps it: conversions get a thread of their own (MovieVideoExporter's worker).
+void lowerThreadPriority()
+{
+    const auto thread = id_t(syscall(SYS_gettid));
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0 && current < 5)
+        setpriority(PRIO_PROCESS, thread, 5);
+}
+
+}  // namespace
+
 MovieConversionOutcome FFmpegMovieConverter::run()
 {
     if (!m_work)
         fail(MediaError::Kind::writeFailed, QStringLiteral("a conversion runs once"));
+    lowerThreadPriority();
     try {
         return m_work->run();
     } catch (...) {
