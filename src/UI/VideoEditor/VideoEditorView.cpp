@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -105,6 +106,14 @@ VideoEditorView::VideoEditorView(VideoEditorSceneController& controller, VideoEd
     bottom->addWidget(m_convert);
     layout->addLayout(bottom);
 
+    // Return converts, wherever the focus is in the editor (a window has no default button of its own).
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_convert->isEnabled())
+                m_convert->click();
+        });
+    }
     connect(m_trim, &QPushButton::clicked, &controller, &VideoEditorSceneController::beginTrimming);
     connect(m_cancel, &QPushButton::clicked, &controller, &VideoEditorSceneController::cancel);
     connect(m_convert, &QPushButton::clicked, &controller, &VideoEditorSceneController::convert);

@@ -148,8 +148,9 @@ TEST_F(VideoEditorWindowTest, TrimHandlesThenConvertWritesTheEditedMovie)
     EXPECT_NEAR(start, 1.0, 0.3) << range->text().toStdString();
     EXPECT_NEAR(end, 3.0, 0.3) << range->text().toStdString();
 
+    // Return converts.
     auto* convert = find<QPushButton>(presenter, "videoConvertButton");
-    ASSERT_TRUE(click(convert));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(waitUntil([&] { return !convert->isEnabled(); }, 5000));
     OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-en-converting"));
     ASSERT_TRUE(waitUntil([&] { return !m_edited.empty(); }, 120000));
