@@ -27,6 +27,7 @@ VideoTrimPanel::VideoTrimPanel(VideoEditorSceneController& controller, QWidget* 
     m_play->setObjectName(QStringLiteral("videoPlayButton"));
     m_play->setFocusPolicy(Qt::TabFocus);
     m_time = new QLabel(playback);
+    m_time->setObjectName(QStringLiteral("videoPlaybackTime"));
     m_time->setStyleSheet(QStringLiteral("color: white;"));
     playbackRow->addWidget(m_play);
     playbackRow->addWidget(m_time);

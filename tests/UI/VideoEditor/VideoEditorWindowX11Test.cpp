@@ -148,6 +148,15 @@ TEST_F(VideoEditorWindowTest, TrimHandlesThenConvertWritesTheEditedMovie)
     EXPECT_NEAR(start, 1.0, 0.3) << range->text().toStdString();
     EXPECT_NEAR(end, 3.0, 0.3) << range->text().toStdString();
 
+    // Play runs the kept part and comes back to rest at its start.
+    auto* play = find<QPushButton>(presenter, "videoPlayButton");
+    auto* time = find<QLabel>(presenter, "videoPlaybackTime");
+    ASSERT_TRUE(click(play));
+    ASSERT_TRUE(waitUntil([&] { return rangeOf(time->text()).first > start + 0.5; }, 5000)) << time->text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return play->text() == QStringLiteral("Play"); }, 8000));
+    EXPECT_TRUE(waitUntil([&] { return std::abs(rangeOf(time->text()).first - start) < 0.15; }, 3000))
+        << time->text().toStdString();
+
     // Return converts.
     auto* convert = find<QPushButton>(presenter, "videoConvertButton");
     ASSERT_TRUE(xdotool({"key", "Return"}));
