@@ -74,15 +74,18 @@ MpvMoviePlayer::~MpvMoviePlayer()
 void MpvMoviePlayer::wake(void* player)
 {
     auto* self = static_cast<MpvMoviePlayer*>(player);
-    if (self->m_wakeUpSet.load())
+    if (self->m_wakeUp)
         self->m_wakeUp();
 }
 
 void MpvMoviePlayer::setWakeUp(std::function<void()> wakeUp)
 {
-    m_wakeUpSet.store(false);
+    // libmpv calls back under the lock these calls take: once they return, no call of the old callback runs.
+    mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
+    mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
     m_wakeUp = std::move(wakeUp);
-    m_wakeUpSet.store(bool(m_wakeUp));
+    mpv_set_wakeup_callback(m_handle, &MpvMoviePlayer::wake, this);
+    mpv_render_context_set_update_callback(m_render, &MpvMoviePlayer::wake, this);
 }
 
 void MpvMoviePlayer::load(const QString& path)

@@ -2,8 +2,6 @@
 
 #include "Platform/MoviePlayer.h"
 
-#include <atomic>
-
 struct mpv_handle;
 struct mpv_render_context;
 
@@ -32,7 +30,6 @@ private:
     mpv_handle* m_handle = nullptr;
     mpv_render_context* m_render = nullptr;
     std::function<void()> m_wakeUp;
-    std::atomic<bool> m_wakeUpSet {false};
     State m_state;
     bool m_hasPicture = false;
     QSize m_renderedSize;
