@@ -1303,5 +1303,13 @@
         <source>%1 bytes</source>
         <translation>%1 字节</translation>
     </message>
+    <message>
+        <source>Save your annotations before opening the new screenshot?</source>
+        <translation>打开新截图前要保存标注吗？</translation>
+    </message>
+    <message>
+        <source>A new screenshot is waiting to open in the editor. If you don&apos;t save, your annotations on the current one will be lost. Cancel keeps the current one open.</source>
+        <translation>有一张新截图正等待在编辑器中打开。如果不保存，当前截图上的标注将会丢失。选择“取消”则继续编辑当前截图。</translation>
+    </message>
 </context>
 </TS>

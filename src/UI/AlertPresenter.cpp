@@ -49,6 +49,15 @@ int AlertPresenter::confirmUnsavedChanges()
                           L10n::tr("Cancel")}));
 }
 
+int AlertPresenter::confirmReplacingUnsavedChanges()
+{
+    // Nothing closes here: the editor is about to show a newer screenshot in place of this one.
+    return run(makeAlert(L10n::tr("Save your annotations before opening the new screenshot?"),
+                         L10n::tr("A new screenshot is waiting to open in the editor. If you don't save, your "
+                                  "annotations on the current one will be lost. Cancel keeps the current one open."),
+                         {L10n::tr("Save"), L10n::tr("Don't Save"), L10n::tr("Cancel")}));
+}
+
 void AlertPresenter::showScreenRecordingPermissionDenied()
 {
     const int response = run(makeAlert(

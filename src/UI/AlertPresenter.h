@@ -12,6 +12,7 @@ class AlertPresenter final : public AlertPresenting
 public:
     void showWarning(const QString& title, const QString& message) override;
     int confirmUnsavedChanges() override;
+    int confirmReplacingUnsavedChanges() override;
     void showScreenRecordingPermissionDenied() override;
 
     // Builds the alert that run() shows; exposed so tests can press its buttons.

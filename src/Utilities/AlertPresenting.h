@@ -14,5 +14,8 @@ public:
     virtual void showWarning(const QString& title, const QString& message) = 0;
     // Save 1000, Don't Save 1001, Cancel 1002.
     virtual int confirmUnsavedChanges() = 0;
+    // A new image is to replace the one being annotated, whose changes are unsaved: Save 1000 (finish it first),
+    // Don't Save 1001 (drop the changes), Cancel 1002 (keep it; the new image is not opened).
+    virtual int confirmReplacingUnsavedChanges() { return confirmUnsavedChanges(); }
     virtual void showScreenRecordingPermissionDenied() = 0;
 };

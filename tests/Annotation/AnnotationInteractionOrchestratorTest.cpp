@@ -113,6 +113,42 @@ TEST_F(AnnotationInteractionOrchestratorTest, APressInTheBackgroundMarginDrawsNo
     EXPECT_TRUE(document().annotations.isEmpty());
 }
 
+TEST_F(AnnotationInteractionOrchestratorTest, AShapeDraggedFromOutsideTheImageStartsAtItsNearestEdge)
+{
+    const Rect image(0, 0, 400, 300);
+    const auto gesture = [&](Point from, Point to) {
+        orchestrator.mouseDown(from, 1, false, false, true, image);
+        orchestrator.mouseDragged(Point((from.x + to.x) / 2, (from.y + to.y) / 2), false, false);
+        orchestrator.mouseDragged(to, false, false);
+        orchestrator.mouseUp(to, false, false);
+    };
+    useTool(std::make_shared<RectangleToolHandler>());
+    gesture({-20, 50}, {100, 120});
+    ASSERT_EQ(document().annotations.size(), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<RectangleAnnotation>(document().annotations.last())->rect(),
+              Rect(0, 50, 100, 70));
+
+    useTool(std::make_shared<ArrowToolHandler>());
+    orchestrator.deselect();
+    gesture({430, 340}, {300, 200});  // beyond the top-right corner
+    ASSERT_EQ(document().annotations.size(), 2);
+    const auto arrow = std::dynamic_pointer_cast<ArrowAnnotation>(document().annotations.last());
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->startPoint(), Point(400, 300));
+    EXPECT_EQ(arrow->endPoint(), Point(300, 200));
+
+    // A click outside, or a drag that stays outside along one edge, makes nothing; nor does a marker's click.
+    orchestrator.deselect();
+    gesture({-30, 100}, {-30, 100});
+    gesture({-30, 100}, {-10, 104});
+    EXPECT_EQ(document().annotations.size(), 2);
+    useTool(std::make_shared<NumberToolHandler>());
+    gesture({-30, 100}, {-30, 100});
+    EXPECT_EQ(document().annotations.size(), 2);
+    click({30, 100});
+    EXPECT_EQ(document().annotations.size(), 3) << "inside, a click places a marker";
+}
+
 TEST_F(AnnotationInteractionOrchestratorTest, OptionDragCopiesOnlyPastThreePoints)
 {
     useTool(std::make_shared<ArrowToolHandler>());

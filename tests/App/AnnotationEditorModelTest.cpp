@@ -436,6 +436,31 @@ TEST(AnnotationCanvasFitTest, MagnificationAndCentring)
     EXPECT_EQ(AnnotationCanvasFit::constrainedOrigin(0, 399, 1000, 1), -301);
 }
 
+TEST(AnnotationCanvasFitTest, TheScrollingAxisBarTakesItsRoomFromTheFilledAxis)
+{
+    const struct
+    {
+        const char* name;
+        Size visible;
+        Size drawn;
+        double expected;
+    } cases[] = {
+        // Wide: the height is filled beside the horizontal bar (685 points left, 2 of overscan).
+        {"wide picture", {1000, 700}, {3000, 1000}, 687.0 / 1000},
+        // Tall: the width is filled beside the vertical bar.
+        {"tall picture", {1000, 700}, {1000, 3000}, 987.0 / 1000},
+        // The other axis overhangs by no more than the centring tolerance: it shows no bar, nothing changes.
+        {"nearly the visible shape", {1000, 700}, {1430, 1000}, 702.0 / 1000},
+        {"fits at 100 %", {1000, 700}, {400, 300}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(AnnotationCanvasFit::magnification(c.visible, c.drawn, false, 15), c.expected, 1e-9);
+    }
+    // With the background frame shown everything fits and no bar shows.
+    EXPECT_NEAR(AnnotationCanvasFit::magnification({1000, 700}, {3096, 1096}, true, 15), 952.0 / 3096, 1e-9);
+}
+
 TEST(AnnotationSidebarSectionFlagsTest, EachSectionKeepsItsOwnFlagInTheSettings)
 {
     const std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();

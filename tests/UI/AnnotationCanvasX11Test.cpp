@@ -258,8 +258,8 @@ TEST_F(AnnotationCanvasX11Test, TextIsTypedInPlaceAndCommittedByClickOrEscape)
     AnnotationTextInputView* field = canvas->textEditor().textView();
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->hasFocus());
-    // One line high, its top one line above the click.
-    EXPECT_NEAR(field->frame().minY(), 200, 0.01);
+    // One line high, centred on the click.
+    EXPECT_NEAR(field->frame().midY(), 200, 0.01);
     QTest::keyClicks(field, QStringLiteral("Hello"));
     const Rect typedFrame = field->frame();
     EXPECT_GT(typedFrame.width(), 20);

@@ -7,12 +7,14 @@
 
 #include <cstdlib>
 
-X11PatternWindow::X11PatternWindow(const Options& options)
+X11PatternWindow::X11PatternWindow(const Options& options, const QImage& image)
     : m_connection(XcbConnection::open())
     , m_options(options)
 {
     static int seed = 0;
-    m_pattern = makePattern(options.geometry.size(), ++seed);
+    ++seed;
+    m_pattern = image.isNull() ? makePattern(options.geometry.size(), seed)
+                               : image.scaled(options.geometry.size()).convertToFormat(QImage::Format_RGB32);
     if (!m_connection)
         return;
     xcb_connection_t* c = m_connection->get();

@@ -23,7 +23,8 @@ public:
         QString title;
     };
 
-    explicit X11PatternWindow(const Options& options);
+    // `image` is what the window shows, at its size; a generated pattern when null.
+    explicit X11PatternWindow(const Options& options, const QImage& image = {});
     ~X11PatternWindow();
 
     // The pattern the window shows, pixel for pixel.

@@ -13,6 +13,8 @@
 #include "Annotation/Tools/NumberToolHandler.h"
 #include "Annotation/Tools/TextToolHandler.h"
 
+#include <algorithm>
+
 namespace Resolver = AnnotationInteractionResolver;
 
 namespace {
@@ -27,6 +29,13 @@ QSet<QUuid> idsOf(const AnnotationList& annotations)
     for (const AnnotationPtr& annotation : annotations)
         ids.insert(annotation->id());
     return ids;
+}
+
+// The point of `area` nearest to `point`.
+Point nearestPointIn(const Point& point, const Rect& area)
+{
+    const Rect r = area.standardized();
+    return {std::clamp(point.x, r.minX(), r.maxX()), std::clamp(point.y, r.minY(), r.maxY())};
 }
 
 }  // namespace
@@ -112,8 +121,9 @@ AnnotationCursorKind AnnotationInteractionOrchestrator::pointerCursorKind(const 
 // MARK: - Pointer
 
 void AnnotationInteractionOrchestrator::mouseDown(const Point& point, int clickCount, bool shiftDown, bool optionDown,
-                                                  bool allowsTool)
+                                                  bool allowsTool, const std::optional<Rect>& imageArea)
 {
+    m_toolGestureArea.reset();
     m_numberEditBuffer.reset();
     const AnnotationTextCommitOutcome outcome = commitPendingText();
     m_suppressToolCommitOnMouseUp = false;
@@ -154,16 +164,27 @@ void AnnotationInteractionOrchestrator::mouseDown(const Point& point, int clickC
     setInteraction(AnnotationInteraction());
     const bool editEnded = outcome.type == AnnotationTextCommitOutcome::Type::committed
         || outcome.type == AnnotationTextCommitOutcome::Type::removed;
-    if (selectedCount > 0 || editEnded || !allowsTool || !m_toolHandler) {
+    // Outside the image (the frame's padding, the surface around a small image) a dragged shape starts at the
+    // image's nearest edge rather than being lost; a click-placed one would land somewhere not clicked.
+    const bool outside = imageArea && nearestPointIn(point, *imageArea) != point;
+    const bool startsOutside = outside && m_toolHandler && m_toolHandler->toolType().drawsByDragging();
+    if (selectedCount > 0 || editEnded || !allowsTool || !m_toolHandler || (outside && !startsOutside)) {
         m_suppressToolCommitOnMouseUp = true;
         refreshCursor();
         redrawAll();
         return;
     }
-    m_toolHandler->mouseDown(point);
+    if (startsOutside)
+        m_toolGestureArea = imageArea;
+    m_toolHandler->mouseDown(toolPoint(point));
     if (m_effects)
         m_effects->updatePointerCursor(point);
     invalidateToolPreview(std::nullopt);
+}
+
+Point AnnotationInteractionOrchestrator::toolPoint(const Point& point) const
+{
+    return m_toolGestureArea ? nearestPointIn(point, *m_toolGestureArea) : point;
 }
 
 void AnnotationInteractionOrchestrator::mouseDragged(const Point& point, bool shiftDown, bool optionDown)
@@ -180,7 +201,7 @@ void AnnotationInteractionOrchestrator::mouseDragged(const Point& point, bool sh
         std::optional<Rect> previous;
         if (const AnnotationPtr preview = m_toolHandler->currentPreview())
             previous = preview->visualBounds().insetBy(-kPreviewDirtyPadding, -kPreviewDirtyPadding);
-        m_toolHandler->mouseDragged(point);
+        m_toolHandler->mouseDragged(toolPoint(point));
         if (m_effects)
             m_effects->updatePointerCursor(point);
         invalidateToolPreview(previous);
@@ -226,7 +247,9 @@ void AnnotationInteractionOrchestrator::mouseUp(const Point& point, bool shiftDo
         if (m_toolHandler) {
             if (auto* drag = dynamic_cast<DragToolHandler*>(m_toolHandler.get()))
                 drag->setShiftDown(shiftDown);
-            if (const AnnotationPtr created = m_toolHandler->mouseUp(point)) {
+            const Point end = toolPoint(point);
+            m_toolGestureArea.reset();
+            if (const AnnotationPtr created = m_toolHandler->mouseUp(end)) {
                 appendAnnotationRecordingUndo(created);
                 if (const auto* marker = dynamic_cast<const NumberAnnotation*>(created.get()); marker && m_effects)
                     m_effects->numberAnnotationChanged(marker->number());

@@ -55,8 +55,12 @@ public:
     const std::shared_ptr<AnnotationToolHandler>& currentToolHandler() const { return m_toolHandler; }
     void setCurrentToolHandler(std::shared_ptr<AnnotationToolHandler> handler) { m_toolHandler = std::move(handler); }
 
-    // Pointer input, canvas points. `allowsTool` is false for a press in the background margin.
-    void mouseDown(const Point& point, int clickCount, bool shiftDown, bool optionDown, bool allowsTool);
+    // Pointer input, canvas points. With `allowsTool` false a press starts no shape. With `imageArea`, a press
+    // outside it that starts a shape drawn by dragging starts it at the nearest point of the area, and that
+    // gesture's points are kept to the area (a click there makes nothing); a press outside it starts no number
+    // marker or text box.
+    void mouseDown(const Point& point, int clickCount, bool shiftDown, bool optionDown, bool allowsTool,
+                   const std::optional<Rect>& imageArea = std::nullopt);
     void mouseDragged(const Point& point, bool shiftDown, bool optionDown);
     void mouseUp(const Point& point, bool shiftDown, bool optionDown);
     void optionKeyChanged(bool isDown);
@@ -96,6 +100,8 @@ public:
     const std::optional<NumberEditBuffer<NumberEditTarget>>& numberEditBuffer() const { return m_numberEditBuffer; }
 
 private:
+    // A point of the tool's gesture, kept to the image when the gesture started outside it.
+    Point toolPoint(const Point& point) const;
     // Undo or redo one step, unless a pointer gesture is under way.
     bool stepHistory(bool (AnnotationDocument::*step)());
     struct DuplicateDrag
@@ -147,6 +153,8 @@ private:
     std::shared_ptr<AnnotationToolHandler> m_toolHandler;
     std::optional<NumberEditBuffer<NumberEditTarget>> m_numberEditBuffer;
     bool m_suppressToolCommitOnMouseUp = false;
+    // The area the tool's current gesture is kept to, when it started outside it.
+    std::optional<Rect> m_toolGestureArea;
     std::shared_ptr<AnnotationToolHandler> m_pendingTextTool;
     AnnotationInteraction m_interaction;
     std::optional<DuplicateDrag> m_duplicateDrag;

@@ -99,3 +99,20 @@ AnnotationStyleProfile AnnotationToolType::styleProfile() const
     }
     return {};
 }
+
+bool AnnotationToolType::drawsByDragging() const
+{
+    switch (m_value) {
+    case arrow:
+    case line:
+    case rectangle:
+    case circle:
+    case freehand:
+    case highlighter:
+    case pixelate: return true;
+    case move:
+    case number:
+    case text: return false;
+    }
+    return false;
+}

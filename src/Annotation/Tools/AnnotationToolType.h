@@ -33,6 +33,9 @@ public:
     QString icon(bool filled) const;
     // The style controls the tool offers.
     AnnotationStyleProfile styleProfile() const;
+    // Whether its shape is drawn by dragging (a click alone makes none), unlike the number marker and the text
+    // box a click places, and the move tool, which draws nothing.
+    bool drawsByDragging() const;
 
 private:
     Value m_value;

@@ -99,6 +99,12 @@ void drawMask(QPainter& painter, const Rect& outer, const Rect& selection, doubl
     }
 }
 
+double marksReach(const Rect& rect)
+{
+    const Rect r = rect.standardized();
+    return 16 + std::max(0.0, kCornerArm - std::min(r.width(), r.height()));
+}
+
 Rect borderStrokeRect(const Rect& rect, double strokeWidth)
 {
     return rect.insetBy(strokeWidth / 2, strokeWidth / 2).integral();

@@ -33,6 +33,9 @@ void drawMask(QPainter& painter, const Rect& outer, const Rect& selection, doubl
 void drawSelectionBorder(QPainter& painter, const Rect& rect, double strokeWidth, double viewHeight);
 void drawCornerHandles(QPainter& painter, const Rect& rect, double viewHeight);
 void drawEdgeHandles(QPainter& painter, const Rect& rect, double viewHeight);
+// How far outside `rect` its corner marks and side pills, shadows included, may paint: 16 points, and more for
+// a rectangle narrower or shorter than a corner mark's arm, whose arms then reach past the opposite side.
+double marksReach(const Rect& rect);
 // "W × H" in a dark badge 8 points under the rectangle, never closer than 12 points to the view's bottom.
 void drawSelectionBadge(QPainter& painter, const Rect& rect, double viewHeight);
 

@@ -315,17 +315,17 @@ std::optional<Rect> CaptureSelectionModel::redrawRect(const std::optional<Rect>&
 {
     if (!old || !current)
         return std::nullopt;
-    return old->united(*current).insetBy(-16, -16);
+    const double before = CaptureOverlayStyle::marksReach(*old);
+    const double after = CaptureOverlayStyle::marksReach(*current);
+    return old->standardized().insetBy(-before, -before).united(current->standardized().insetBy(-after, -after));
 }
 
 namespace {
 
-constexpr double kRedrawMargin = 16;
-
-// The band along each edge of `rect`, kRedrawMargin to either side of it.
+// The band along each edge of `rect`, as far to either side of it as its marks reach.
 void appendEdgeBands(const Rect& rect, std::vector<Rect>& areas)
 {
-    const double m = kRedrawMargin;
+    const double m = CaptureOverlayStyle::marksReach(rect);
     areas.emplace_back(rect.minX() - m, rect.minY() - m, rect.width() + 2 * m, 2 * m);
     areas.emplace_back(rect.minX() - m, rect.maxY() - m, rect.width() + 2 * m, 2 * m);
     areas.emplace_back(rect.minX() - m, rect.minY() - m, 2 * m, rect.height() + 2 * m);

@@ -61,11 +61,12 @@ public:
 
     // Without a selection and with a fixed-size preset: the rectangle a click at the pointer would place.
     std::optional<Rect> fixedSizePreview() const;
-    // The part of the view to repaint after a selection change: the union of both grown by 16 points, or
-    // nothing for the whole view.
+    // The part of the view to repaint after a selection change: the union of both, each grown by as far as its
+    // marks reach (16 points, more for a tiny one), or nothing for the whole view.
     static std::optional<Rect> redrawRect(const std::optional<Rect>& old, const std::optional<Rect>& current);
     // The parts of that union that can look different, so that a drag repaints only them: a band 32 points
-    // wide along every edge of both rectangles (the border, corner marks, edge pills and their glow) and the
+    // wide along every edge of both rectangles (the border, corner marks, edge pills and their glow; wider
+    // for a rectangle smaller than a corner mark, whose arms reach past its opposite sides) and the
     // area inside one rectangle but not the other (where the dimming came or went). The inside common to both
     // stays as it was. Overlapping pieces; nothing for the whole view.
     static std::optional<std::vector<Rect>> redrawAreas(const std::optional<Rect>& old, const std::optional<Rect>& current);

@@ -4,6 +4,8 @@
 #include "App/Editor/AnnotationCanvasFit.h"
 #include "UI/Canvas/AnnotationCanvasView.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -27,7 +29,8 @@ void AnnotationCanvasScrollArea::setScrollBarsAllowed(bool allowed)
 }
 
 // A canvas at most 4.5 screen points larger than the visible area on an axis stays centred there: scrolling a
-// few points (the fill rule's overscan, say) would only shift the picture by a hair.
+// few points (the fill rule's overscan, say) would only shift the picture by a hair. The scroll bar of one axis
+// takes room from the other, which then scrolls when what is left is too short.
 void AnnotationCanvasScrollArea::keepNearFitsCentred()
 {
     if (m_isConstraining)
@@ -35,11 +38,20 @@ void AnnotationCanvasScrollArea::keepNearFitsCentred()
     m_isConstraining = true;
     const QSize visible = maximumViewportSize();
     const QSize canvas = m_canvas ? m_canvas->size() : QSize();
-    const auto axis = [this](QScrollBar* bar, int canvasLength, int visibleLength,
+    const int horizontalBar = horizontalScrollBar()->sizeHint().height();
+    const int verticalBar = verticalScrollBar()->sizeHint().width();
+    const auto overhangs = [this](int canvasLength, int visibleLength) {
+        return m_scrollBarsAllowed && canvasLength - visibleLength > AnnotationCanvasFit::centringTolerance;
+    };
+    bool scrollsHorizontally = overhangs(canvas.width(), visible.width());
+    bool scrollsVertically = overhangs(canvas.height(), visible.height());
+    if (scrollsHorizontally && !scrollsVertically)
+        scrollsVertically = overhangs(canvas.height(), visible.height() - horizontalBar);
+    if (scrollsVertically && !scrollsHorizontally)
+        scrollsHorizontally = overhangs(canvas.width(), visible.width() - verticalBar);
+    const auto axis = [this](QScrollBar* bar, bool scrolls,
                              void (QAbstractScrollArea::*setPolicy)(Qt::ScrollBarPolicy)) {
-        const bool nearFit = canvasLength - visibleLength <= AnnotationCanvasFit::centringTolerance;
-        const Qt::ScrollBarPolicy policy =
-            m_scrollBarsAllowed && !nearFit ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+        const Qt::ScrollBarPolicy policy = scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
         if ((bar == horizontalScrollBar() ? horizontalScrollBarPolicy() : verticalScrollBarPolicy()) != policy)
             (this->*setPolicy)(policy);
         const int range = bar->maximum() - bar->minimum();
@@ -50,8 +62,8 @@ void AnnotationCanvasScrollArea::keepNearFitsCentred()
             bar->setValue(bar->minimum() + int(origin));
         }
     };
-    axis(horizontalScrollBar(), canvas.width(), visible.width(), &QAbstractScrollArea::setHorizontalScrollBarPolicy);
-    axis(verticalScrollBar(), canvas.height(), visible.height(), &QAbstractScrollArea::setVerticalScrollBarPolicy);
+    axis(horizontalScrollBar(), scrollsHorizontally, &QAbstractScrollArea::setHorizontalScrollBarPolicy);
+    axis(verticalScrollBar(), scrollsVertically, &QAbstractScrollArea::setVerticalScrollBarPolicy);
     m_isConstraining = false;
 }
 
@@ -82,4 +94,29 @@ void AnnotationCanvasScrollArea::zoom(double magnification, const QPointF& ancho
     m_canvas->setMagnification(target);
     horizontalScrollBar()->setValue(int(std::lround(newOrigin.x * target)));
     verticalScrollBar()->setValue(int(std::lround(newOrigin.y * target)));
+}
+
+bool AnnotationCanvasScrollArea::viewportEvent(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool isMouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
+        || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (!isMouse || !m_canvas)
+        return QScrollArea::viewportEvent(event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        if (mouse->button() != Qt::LeftButton)
+            return QScrollArea::viewportEvent(event);
+        m_isForwardingGesture = true;
+    } else if (!m_isForwardingGesture) {
+        return QScrollArea::viewportEvent(event);
+    }
+    QMouseEvent forwarded(type, mouse->position() - QPointF(m_canvas->pos()), mouse->scenePosition(),
+                          mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers(),
+                          mouse->pointingDevice());
+    forwarded.setTimestamp(mouse->timestamp());
+    if (type == QEvent::MouseButtonRelease && !(mouse->buttons() & Qt::LeftButton))
+        m_isForwardingGesture = false;
+    QCoreApplication::sendEvent(m_canvas, &forwarded);
+    return true;
 }

@@ -25,10 +25,16 @@ public:
     // Scroll bars as needed (the default), or none at all while the whole canvas is fitted.
     void setScrollBarsAllowed(bool allowed);
 
+protected:
+    // Presses on the surface around a canvas smaller than the area reach the canvas, with the rest of that
+    // gesture, so a shape can be dragged out from just beside the picture.
+    bool viewportEvent(QEvent* event) override;
+
 private:
     void keepNearFitsCentred();
 
     AnnotationCanvasView* m_canvas = nullptr;
     bool m_scrollBarsAllowed = true;
     bool m_isConstraining = false;
+    bool m_isForwardingGesture = false;
 };

@@ -32,6 +32,13 @@
 
 namespace {
 
+// Alt-drag copies the shapes it moves; Ctrl-drag does too, for desktops whose window manager moves windows with
+// Alt-drag and never lets the canvas see it.
+bool copiesOnDrag(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & (Qt::AltModifier | Qt::ControlModifier);
+}
+
 // Sizes become pixel counts: a non-finite or negative one counts as empty.
 Size sanitized(const Size& size)
 {
@@ -278,7 +285,8 @@ void AnnotationCanvasView::showTextField(const Point& point)
     auto* view = new AnnotationTextInputView(style.fontSize, style.color, std::nullopt);
     const double lineHeight =
         std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), view->fontSize(), std::nullopt).height);
-    view->setAnchorTopLeft({point.x, point.y + lineHeight});
+    // The first line is centred on the click, where the text cursor's bar was.
+    view->setAnchorTopLeft({point.x, point.y + lineHeight / 2});
     installTextView(view);
 }
 
@@ -436,7 +444,9 @@ void AnnotationCanvasView::updatePointerCursor(const Point& point)
         return;
     }
     AnnotationCursorKind kind = m_orchestrator.pointerCursorKind(point);
-    if (isInBackgroundMargin(point)) {
+    const std::shared_ptr<AnnotationToolHandler>& tool = m_orchestrator.currentToolHandler();
+    // In the margin the arrow stands for a tool that cannot start there; a dragged shape can.
+    if (isInBackgroundMargin(point) && !(tool && tool->toolType().drawsByDragging())) {
         const AnnotationCursorPolicy::CanvasState state = m_orchestrator.cursorState();
         const AnnotationCursorKind idle =
             AnnotationCursorPolicy::applyingOption(AnnotationCursorPolicy::baseIdleCursor(state), state.optionDown);
@@ -482,8 +492,10 @@ void AnnotationCanvasView::handlePress(QMouseEvent* event, int clickCount)
         return;
     }
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    m_orchestrator.mouseDown(point, clickCount, modifiers & Qt::ShiftModifier, modifiers & Qt::AltModifier,
-                             !isInBackgroundMargin(point));
+    // A shape dragged from outside the image (the frame's padding, or the surface around a small image, whose
+    // presses the scroll area hands on) starts at the image's nearest edge.
+    m_orchestrator.mouseDown(point, clickCount, modifiers & Qt::ShiftModifier, copiesOnDrag(modifiers), true,
+                             imageRect());
 }
 
 void AnnotationCanvasView::mousePressEvent(QMouseEvent* event)
@@ -512,7 +524,7 @@ void AnnotationCanvasView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    m_orchestrator.mouseDragged(point, modifiers & Qt::ShiftModifier, modifiers & Qt::AltModifier);
+    m_orchestrator.mouseDragged(point, modifiers & Qt::ShiftModifier, copiesOnDrag(modifiers));
 }
 
 void AnnotationCanvasView::mouseReleaseEvent(QMouseEvent* event)
@@ -530,7 +542,7 @@ void AnnotationCanvasView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    m_orchestrator.mouseUp(point, modifiers & Qt::ShiftModifier, modifiers & Qt::AltModifier);
+    m_orchestrator.mouseUp(point, modifiers & Qt::ShiftModifier, copiesOnDrag(modifiers));
 }
 
 void AnnotationCanvasView::leaveEvent(QEvent* event)
@@ -613,7 +625,7 @@ void AnnotationCanvasView::keyPressEvent(QKeyEvent* event)
         return;
     const int key = event->key();
     if (AnnotationKeyCommands::isModifierKey(key)) {
-        if (key == Qt::Key_Alt && !m_cropSession) {
+        if ((key == Qt::Key_Alt || key == Qt::Key_Control) && !m_cropSession) {
             m_orchestrator.optionKeyChanged(true);
             refreshCursor();
         }
@@ -657,8 +669,11 @@ void AnnotationCanvasView::keyPressEvent(QKeyEvent* event)
 
 void AnnotationCanvasView::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Alt && !m_interactionSuspended && !m_cropSession) {
-        m_orchestrator.optionKeyChanged(false);
+    const int key = event->key();
+    if ((key == Qt::Key_Alt || key == Qt::Key_Control) && !m_interactionSuspended && !m_cropSession) {
+        // The other of the two may still be held.
+        const Qt::KeyboardModifiers released = key == Qt::Key_Alt ? Qt::AltModifier : Qt::ControlModifier;
+        m_orchestrator.optionKeyChanged(copiesOnDrag(event->modifiers() & ~released));
         refreshCursor();
     }
     QWidget::keyReleaseEvent(event);

@@ -4,6 +4,7 @@
 #include "Annotation/Crop/AnnotationCropSession.h"
 #include "App/Editor/AnnotationEditorModel.h"
 #include "UI/Editor/AnnotationCropPresetButton.h"
+#include "UI/Editor/AnnotationCropRatioGrid.h"
 #include "UI/Editor/AnnotationPanelHeader.h"
 #include "UI/Editor/AnnotationPanelLayout.h"
 #include "UI/Editor/AnnotationPanelSection.h"
@@ -11,7 +12,7 @@
 
 #include <QFontDatabase>
 #include <QFrame>
-#include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -43,20 +44,11 @@ AnnotationCropPanel::AnnotationCropPanel(AnnotationEditorModel& model, QWidget* 
     const auto [scroll, sections] = AnnotationPanelLayout::scrollingSections(m_body, 14);
     bodyLayout->addWidget(scroll, 1);
 
-    auto* ratios = new QWidget;
-    auto* ratioGrid = new QGridLayout(ratios);
-    ratioGrid->setContentsMargins(0, 0, 0, 0);
-    ratioGrid->setVerticalSpacing(6);
-    ratioGrid->setColumnStretch(0, 1);
-    ratioGrid->setColumnStretch(1, 1);
-    int index = 0;
+    auto* ratios = new AnnotationCropRatioGrid;
     for (const AnnotationCropPreset& preset : AnnotationCropPreset::ratios()) {
         auto* button = new AnnotationCropPresetButton(preset, ratios);
-        // Two equal columns whatever the titles' lengths.
-        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        ratioGrid->addWidget(button, index / 2, index % 2);
+        ratios->addButton(button);
         m_presets.append(button);
-        ++index;
     }
     sections->addWidget(addSection(L10n::tr("Aspect Ratio"), QStringLiteral("crop.aspectRatio"), ratios));
 
@@ -111,6 +103,17 @@ AnnotationCropPanel::AnnotationCropPanel(AnnotationEditorModel& model, QWidget* 
     connect(m_apply, &QPushButton::clicked, this, [this] { m_model.leaveCrop(true, true); });
     connect(&m_model, &AnnotationEditorModel::cropSessionChanged, this, &AnnotationCropPanel::sessionChanged);
     sessionChanged();
+}
+
+void AnnotationCropPanel::keyPressEvent(QKeyEvent* event)
+{
+    // Return reaches the panel from a preset, a section title or Cancel, none of which takes it.
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isReturn && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_model.cropSession()) {
+        m_model.leaveCrop(true, true);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 AnnotationPanelSection* AnnotationCropPanel::addSection(const QString& title, const QString& key, QWidget* content)

@@ -11,7 +11,7 @@ class QPushButton;
 
 // The Crop panel of a running crop: aspect ratios, common pixel sizes (those larger than the image disabled),
 // the crop's size in pixels with Reset, in three collapsible sections whose flags the settings keep; Cancel
-// (Escape) and Apply (Return) at the bottom.
+// (Escape) and Apply (Return, also while a control of the panel has the keyboard) at the bottom.
 class AnnotationCropPanel final : public QWidget
 {
     Q_OBJECT
@@ -25,6 +25,9 @@ public:
     QPushButton* resetButton() const { return m_reset; }
     QLabel* sizeLabel() const { return m_sizeLabel; }
     QList<AnnotationPanelSection*> sections() const { return m_sections; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     AnnotationPanelSection* addSection(const QString& title, const QString& key, QWidget* content);

@@ -98,7 +98,7 @@ void AnnotationEditorSceneController::replaceWithNewSession(const AnnotationEdit
     if (m_isAskingToReplace)
         return;
     m_isAskingToReplace = true;
-    const int answer = m_alerts.confirmUnsavedChanges();
+    const int answer = m_alerts.confirmReplacingUnsavedChanges();
     m_isAskingToReplace = false;
     const std::optional<AnnotationEditorSession> shown = m_activeSession;
     if (answer == AlertPresenting::firstButtonReturn) {

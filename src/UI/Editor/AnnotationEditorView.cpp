@@ -75,7 +75,8 @@ void AnnotationEditorView::fit()
     const QSize visible = m_scrollArea->maximumViewportSize();
     const Rect drawn = m_canvas->displayRect();
     const double target = AnnotationCanvasFit::magnification(Size(visible.width(), visible.height()),
-                                                             Size(drawn.width(), drawn.height()), m_fitsWholeCanvas);
+                                                             Size(drawn.width(), drawn.height()), m_fitsWholeCanvas,
+                                                             m_scrollArea->horizontalScrollBar()->sizeHint().height());
     const bool changed = std::abs(m_canvas->magnification() - target) > 0.0005;
     if (changed)
         m_scrollArea->zoom(target, QPointF(visible.width() / 2.0, visible.height() / 2.0));

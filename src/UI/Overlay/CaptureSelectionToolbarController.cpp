@@ -54,7 +54,7 @@ void CaptureSelectionToolbarController::install(QWidget* host)
     font.setPixelSize(12);
     font.setWeight(QFont::DemiBold);
     m_presetBadge->setFont(font);
-    m_presetBadge->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0, 0, 0, 184); border-radius: 13px; }"));
+    m_presetBadge->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0, 0, 0, 230); border-radius: 13px; }"));
     m_presetBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_presetBadge->setVisible(m_request.presetsEnabled);
 
@@ -83,7 +83,7 @@ OverlayToolbarButton* CaptureSelectionToolbarController::addActionButton(std::op
                                             accent ? OverlayToolbarButton::Emphasis::accent(OverlayToolbarSpec::recordTint())
                                                    : OverlayToolbarButton::Emphasis::plain(),
                                             m_actionsGroup);
-    m_actionItems.push_back({button, double(OverlayToolbarButton::widthFor(OverlayToolbarButton::Style::action))});
+    m_actionItems.push_back({button, double(button->fittingWidth())});
     return button;
 }
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// One rounded group of an overlay toolbar: a dark translucent fill with a faint border. It is painted inside
+// One rounded group of an overlay toolbar: a nearly opaque dark fill with a faint border. It is painted inside
 // its window (never window translucency), so it looks the same with or without a compositor. Presses on its
 // background are taken so they never reach the view underneath.
 class OverlayGlassPanel : public QWidget

@@ -3,8 +3,24 @@
 #include "UI/Overlay/OverlayToolbarSpec.h"
 #include "UI/Overlay/SymbolImage.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kCaptionSideMargin = 6;
+
+QFont captionFont(QFont font)
+{
+    font.setPixelSize(10);
+    return font;
+}
+
+}  // namespace
 
 OverlayToolbarButton::Emphasis OverlayToolbarButton::Emphasis::primary()
 {
@@ -54,13 +70,23 @@ void OverlayToolbarButton::setTitle(const QString& title)
 {
     setToolTip(title);
     setAccessibleName(title);
-    if (m_style == Style::action)
+    if (m_style == Style::action) {
         setText(title);
+        updateGeometry();
+    }
+}
+
+int OverlayToolbarButton::fittingWidth() const
+{
+    if (m_style != Style::action)
+        return widthFor(m_style);
+    const double caption = QFontMetricsF(captionFont(font())).horizontalAdvance(text());
+    return std::max(widthFor(m_style), int(std::ceil(caption + 2 * kCaptionSideMargin)));
 }
 
 QSize OverlayToolbarButton::sizeHint() const
 {
-    return {widthFor(m_style), 52};
+    return {fittingWidth(), 52};
 }
 
 QColor OverlayToolbarButton::iconTint() const
@@ -107,9 +133,7 @@ void OverlayToolbarButton::paintEvent(QPaintEvent*)
     const QRectF iconSquare((width() - 28) / 2.0, 5, 28, 28);
     painter.drawPixmap(iconSquare.center() - QPointF(9, 9), icon);
 
-    QFont font = this->font();
-    font.setPixelSize(10);
-    painter.setFont(font);
+    painter.setFont(captionFont(font()));
     QColor caption = OverlayToolbarSpec::labelColor();
     if (m_emphasis.kind == Emphasis::Kind::filled) {
         caption = m_emphasis.foreground;
@@ -117,5 +141,9 @@ void OverlayToolbarButton::paintEvent(QPaintEvent*)
     }
     painter.setPen(caption);
     const QRectF strip(0, height() - 5 - 14, width(), 14);
-    painter.drawText(strip, Qt::AlignCenter, painter.fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    // Cut only when the toolbar could not give the button its fitting width.
+    const QString shown = fittingWidth() <= width()
+        ? text()
+        : QFontMetricsF(painter.font()).elidedText(text(), Qt::ElideRight, width() - 2 * kCaptionSideMargin);
+    painter.drawText(strip, Qt::AlignCenter, shown);
 }

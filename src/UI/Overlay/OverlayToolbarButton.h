@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// An icon button of an overlay toolbar: 64 x 52 with a caption under the icon (action style), or a bare 9 x 52
-// cross (close style). It highlights on hover and press and clicks only when released inside, like any button.
+// An icon button of an overlay toolbar: 52 high with a caption under the icon, 64 wide or as wide as its whole
+// caption needs (action style), or a bare 9 x 52 cross (close style). It highlights on hover and press and clicks only when released inside, like any button.
 class OverlayToolbarButton : public HoverTrackingButton
 {
     Q_OBJECT
@@ -47,6 +47,9 @@ public:
     void setTitle(const QString& title);
 
     QSize sizeHint() const override;
+    // The width that shows the whole caption, never under widthFor(style).
+    int fittingWidth() const;
+    // The narrowest a button of the style is.
     static int widthFor(Style style) { return style == Style::action ? 64 : 9; }
 
 protected:

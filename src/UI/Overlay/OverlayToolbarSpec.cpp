@@ -8,7 +8,8 @@ QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 
 }  // namespace
 
-QColor groupBackground() { return black(0.6); }
+// Nearly opaque: the panels are painted over the frozen screen, which would otherwise show through their captions.
+QColor groupBackground() { return black(0.9); }
 QColor groupBorder() { return black(0.3); }
 QColor actionButtonHoverBackground() { return white(0.12); }
 QColor actionButtonPressedBackground() { return white(0.18); }

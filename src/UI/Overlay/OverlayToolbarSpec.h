@@ -6,7 +6,7 @@
 // scrolling panels and the pin buttons.
 namespace OverlayToolbarSpec {
 
-QColor groupBackground();               // black 0.6
+QColor groupBackground();               // black 0.9
 QColor groupBorder();                   // black 0.3
 QColor actionButtonHoverBackground();   // white 0.12
 QColor actionButtonPressedBackground(); // white 0.18

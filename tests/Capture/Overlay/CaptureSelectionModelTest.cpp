@@ -1,5 +1,11 @@
 #include "Capture/Overlay/CaptureSelectionModel.h"
 
+#include "Capture/Overlay/CaptureOverlayStyle.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -292,6 +298,57 @@ TEST(CaptureSelectionModel, ADragRedrawsTheEdgesAndWhatChangedSidesButNotTheComm
     }
     EXPECT_FALSE(CaptureSelectionModel::redrawAreas(std::nullopt, Rect(0, 0, 10, 10)));
     EXPECT_FALSE(CaptureSelectionModel::redrawAreas(Rect(0, 0, 10, 10), std::nullopt));
+}
+
+// What the overlay paints for a selection, into `image` within `clip`.
+void paintSelection(QImage& image, const Rect& selection, const QRegion& clip)
+{
+    QPainter painter(&image);
+    painter.setClipRegion(clip);
+    painter.fillRect(image.rect(), Qt::white);
+    const double h = image.height();
+    CaptureOverlayStyle::drawMask(painter, Rect(0, 0, image.width(), h), selection, h);
+    CaptureOverlayStyle::drawCornerHandles(painter, selection, h);
+    CaptureOverlayStyle::drawEdgeHandles(painter, selection, h);
+}
+
+TEST(CaptureSelectionModel, RepaintingOnlyTheRedrawAreasLeavesNoMarkOfTheOldSelection)
+{
+    // Among them the empty selection a press makes, whose corner arms reach 16 points past it on every side.
+    const struct
+    {
+        const char* name;
+        Rect old;
+        Rect current;
+    } cases[] = {
+        {"the first step of a drag", Rect(200, 150, 0, 0), Rect(200, 150, 180, -120)},
+        {"a drag towards the top left", Rect(200, 150, 0, 0), Rect(200, 150, -90, 60)},
+        {"a thin selection widened", Rect(120, 100, 4, 90), Rect(120, 100, 150, 90)},
+        {"a large selection shrunk to a sliver", Rect(60, 40, 260, 200), Rect(60, 40, 6, 200)},
+        {"a large selection moved", Rect(60, 40, 200, 150), Rect(90, 70, 200, 150)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage incremental(400, 320, QImage::Format_ARGB32_Premultiplied);
+        paintSelection(incremental, c.old, QRegion(incremental.rect()));
+        const std::optional<std::vector<Rect>> areas = CaptureSelectionModel::redrawAreas(c.old, c.current);
+        ASSERT_TRUE(areas);
+        QRegion redrawn;
+        for (const Rect& area : *areas)
+            redrawn += CaptureOverlayStyle::flippedInView(area, incremental.height()).toQRect();
+        paintSelection(incremental, c.current, redrawn);
+        QImage whole(incremental.size(), incremental.format());
+        paintSelection(whole, c.current, QRegion(whole.rect()));
+        int stale = 0;
+        QPoint first;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                if (incremental.pixel(x, y) != whole.pixel(x, y) && stale++ == 0)
+                    first = QPoint(x, y);
+            }
+        }
+        EXPECT_EQ(stale, 0) << "first stale pixel at " << first.x() << "," << first.y();
+    }
 }
 
 TEST(CaptureSelectionModel, ReportsEverySelectionChangeWithTheOldValue)

@@ -60,7 +60,13 @@ TEST(OverlayToolbarKit, ToolbarAppearsWithASelectionAndSitsUnderIt)
     ASSERT_EQ(view.model().selection(), Rect(100, 380, 400, 300));
     EXPECT_FALSE(toolbar->helperBadge()->isVisible());
     EXPECT_TRUE(toolbar->actionsGroup()->isVisible());
-    EXPECT_EQ(toolbar->controlStripFrame(), Rect(16, 298, 680, 68));
+    // Under the selection, kept 16 points inside the left edge; seven actions at least 64 wide each (wider
+    // where a caption needs it) and the size cluster.
+    const std::optional<Rect> strip = toolbar->controlStripFrame();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(Point(strip->minX(), strip->minY()), Point(16, 298));
+    EXPECT_EQ(strip->height(), 68);
+    EXPECT_GE(strip->width(), 680);
     EXPECT_EQ(toolbar->settings()->widthColumn()->text(), QStringLiteral("400"));
     EXPECT_EQ(toolbar->settings()->heightColumn()->text(), QStringLiteral("300"));
 
@@ -152,6 +158,14 @@ TEST(OverlayToolbarKit, ButtonClicksOnlyWhenReleasedInside)
     QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(button.sizeHint(), QSize(64, 52));
+
+    // A caption longer than 64 points widens its button rather than being cut.
+    const QString caption = QStringLiteral("Capture Scrolling Content");
+    OverlayToolbarButton wide(CaptureSelectionAction::scrolling, OverlayToolbarButton::Style::action,
+                              QStringLiteral("text.viewfinder"), caption, OverlayToolbarButton::Emphasis::plain());
+    QFont font = wide.font();
+    font.setPixelSize(10);
+    EXPECT_GE(wide.sizeHint().width(), QFontMetrics(font).horizontalAdvance(caption) + 8);
 }
 
 TEST(OverlayToolbarKit, HintBadgeSizesAndMeasuresOnce)

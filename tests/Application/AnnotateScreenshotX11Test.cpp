@@ -1,0 +1,359 @@
+// The annotation editor as a person uses it: opened on a picture, drawn on with the mouse and the keyboard, and
+// the finished image copied out with Ctrl+C. Everything is judged from the screen and the clipboard.
+#include "support/AppProcess.h"
+#include "support/QuickAccessWindows.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = StatusMenuLayout::Action;
+
+// The picture's colour, found again on screen to know where the editor shows it.
+const QColor paper(200, 220, 240);
+
+bool near(QRgb pixel, const QColor& colour, int tolerance = 4)
+{
+    return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance
+        && std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+bool reddish(QRgb pixel)
+{
+    return qRed(pixel) > 170 && qGreen(pixel) < 110 && qBlue(pixel) < 110;
+}
+
+QImage plainPicture(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(paper);
+    return image;
+}
+
+// `vellumix '<link>'` run by the same user: it hands the link to the running application.
+bool sendLink(const AppProcess& app, const QString& link)
+{
+    AppProcess launcher(app.home());
+    return launcher.launch({link}) && launcher.waitForExit() && launcher.exitCode() == 0;
+}
+
+bool isEditor(const X11Window& window)
+{
+    return window.geometry.width() >= 900 && window.geometry.height() >= 500 && !window.overrideRedirect;
+}
+
+// Opens `picture` in the editor through a link and waits for the window's first fit.
+X11Window openInEditor(AppProcess& app, const QImage& picture)
+{
+    static int count = 0;
+    const QString path = QDir(app.homePath()).filePath(QStringLiteral("picture-%1.png").arg(++count));
+    EXPECT_TRUE(picture.save(path));
+    EXPECT_TRUE(sendLink(app, QStringLiteral("vellumix://open-annotate?filepath=")
+                                  + QString::fromLatin1(QUrl::toPercentEncoding(path))));
+    const QList<X11Window> shown = app.waitForWindows([](const QList<X11Window>& windows) {
+        return std::any_of(windows.begin(), windows.end(), isEditor);
+    });
+    const auto editor = std::find_if(shown.begin(), shown.end(), isEditor);
+    if (editor == shown.end()) {
+        ADD_FAILURE() << "the editor opens\n" << app.log().toStdString();
+        return {};
+    }
+    Desktop::pause(800);
+    return *editor;
+}
+
+// Where the screen shows the picture's colour inside `area`.
+QRect paperOnScreen(const QImage& shot, const QRect& area)
+{
+    QRect found;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (near(shot.pixel(x, y), paper, 2))
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
+// The first row of the editor's content, under the toolbar's bottom line.
+int contentTop(const QImage& shot, const X11Window& editor)
+{
+    const int x = editor.geometry.left() + 41;  // between the first two tool buttons
+    for (int y = editor.geometry.top() + 10; y < editor.geometry.top() + 120; ++y) {
+        if (qGray(shot.pixel(x, y)) < 200)
+            return y + 1;
+    }
+    return editor.geometry.top() + 37;
+}
+
+// The finished image, as Ctrl+C in the editor puts it on the clipboard.
+QImage copiedImage()
+{
+    Desktop::key(QStringLiteral("ctrl+c"));
+    QImage image;
+    Desktop::waitUntil([&] {
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-o"});
+        xclip.waitForFinished(5000);
+        image = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+        return !image.isNull();
+    });
+    return image;
+}
+
+void dragWith(const QString& modifier, const QPoint& from, const QPoint& to)
+{
+    if (!modifier.isEmpty())
+        Desktop::xdotool({"keydown", modifier});
+    Desktop::drag(from, to);
+    if (!modifier.isEmpty())
+        Desktop::xdotool({"keyup", modifier});
+    Desktop::pause(200);
+}
+
+TEST(AnnotateScreenshotX11Test, AWidePictureOpensWithEveryRowInView)
+{
+    // A picture wider than the window: its height fills the view and it scrolls sideways. Its first and last
+    // four rows are coloured.
+    QImage picture = plainPicture(QSize(3000, 1000));
+    for (int y : {0, 1, 2, 3})
+        std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)), picture.width(), qRgb(230, 0, 0));
+    for (int y : {996, 997, 998, 999})
+        std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)), picture.width(), qRgb(0, 0, 230));
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const X11Window editor = openInEditor(app, picture);
+    ASSERT_TRUE(editor.id);
+    const QImage shot = Desktop::screenshot();
+    int topRows = 0;
+    int bottomRows = 0;
+    for (int y = editor.geometry.top(); y <= editor.geometry.bottom(); ++y) {
+        for (int x = editor.geometry.left(); x <= editor.geometry.right(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            topRows += qRed(pixel) > 150 && qGreen(pixel) < 130 && qBlue(pixel) < 150;
+            bottomRows += qBlue(pixel) > 150 && qRed(pixel) < 130 && qGreen(pixel) < 150;
+        }
+    }
+    EXPECT_GT(topRows, 500) << "the picture's top rows show";
+    EXPECT_GT(bottomRows, 500) << "the picture's bottom rows show";
+    if (topRows <= 500 || bottomRows <= 500)
+        shot.copy(editor.geometry).save(QStringLiteral("/tmp/vx-editor-first-fit.png"));
+}
+
+TEST(AnnotateScreenshotX11Test, CtrlDragCopiesAShapeWhereAltDragMovesTheWindow)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const X11Window editor = openInEditor(app, plainPicture(QSize(800, 500)));
+    ASSERT_TRUE(editor.id);
+    const QRect picture = paperOnScreen(Desktop::screenshot(), editor.geometry);
+    ASSERT_EQ(picture.size(), QSize(800, 500)) << "shown at 100 %";
+    const QPoint o = picture.topLeft();
+
+    Desktop::click(o + QPoint(700, 450));  // the canvas takes the keyboard; a click draws nothing
+    Desktop::key(QStringLiteral("r"));
+    dragWith({}, o + QPoint(100, 100), o + QPoint(300, 250));
+    // Ctrl-drag the new rectangle by its left side, away from its handles.
+    dragWith(QStringLiteral("ctrl"), o + QPoint(100, 130), o + QPoint(400, 330));
+
+    const QImage copied = copiedImage();
+    ASSERT_EQ(copied.size(), QSize(800, 500));
+    const auto sideDrawn = [&](int x, int top, int bottom) {
+        int red = 0;
+        for (int y = top; y <= bottom; ++y) {
+            for (int dx = -2; dx <= 2; ++dx)
+                red += reddish(copied.pixel(x + dx, y)) ? 1 : 0;
+        }
+        return red > (bottom - top) / 2;
+    };
+    EXPECT_TRUE(sideDrawn(100, 110, 240)) << "the original stays";
+    EXPECT_TRUE(sideDrawn(400, 310, 440)) << "the copy lies where the drag ended";
+}
+
+TEST(AnnotateScreenshotX11Test, OnASmallPictureShapesStartAtItsEdgeAndTextAtTheClick)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const X11Window editor = openInEditor(app, plainPicture(QSize(200, 150)));
+    ASSERT_TRUE(editor.id);
+    const QRect picture = paperOnScreen(Desktop::screenshot(), editor.geometry);
+    ASSERT_EQ(picture.size(), QSize(200, 150));
+    const QPoint o = picture.topLeft();
+
+    Desktop::click(o + QPoint(190, 140));
+    Desktop::key(QStringLiteral("r"));
+    // From the grey surface 20 pixels left of the picture into it.
+    dragWith({}, o + QPoint(-20, 20), o + QPoint(120, 60));
+    // A text box where the text tool clicks.
+    Desktop::key(QStringLiteral("t"));
+    const QPoint clicked(40, 110);
+    Desktop::click(o + clicked);
+    Desktop::pause(300);
+    Desktop::type(QStringLiteral("HI"));
+    Desktop::click(o + QPoint(190, 20));  // commits the text
+    Desktop::pause(300);
+
+    const QImage copied = copiedImage();
+    ASSERT_EQ(copied.size(), QSize(200, 150));
+    QRect rectangle;
+    QRect text;
+    for (int y = 0; y < copied.height(); ++y) {
+        for (int x = 0; x < copied.width(); ++x) {
+            if (!reddish(copied.pixel(x, y)))
+                continue;
+            (y < 80 ? rectangle : text) |= QRect(x, y, 1, 1);
+        }
+    }
+    EXPECT_LE(rectangle.left(), 2) << "the rectangle starts at the picture's left edge";
+    EXPECT_NEAR(rectangle.right(), 120, 3);
+    EXPECT_NEAR(rectangle.top(), 20, 3);
+    ASSERT_FALSE(text.isEmpty()) << "the text was drawn";
+    EXPECT_NEAR(text.center().y(), clicked.y(), 5) << "the text's line is centred on the click, not above it";
+    EXPECT_NEAR(text.left(), clicked.x(), 6);
+}
+
+struct Language
+{
+    const char* name;
+    QStringList environment;
+    QString originalRatio;  // the crop preset's title, where the reader is sure enough of the type to check it
+    QString question;       // the title of the question about a new capture over unsaved work
+};
+
+const Language languages[] = {
+    {"en", {QStringLiteral("LANGUAGE=en"), QStringLiteral("LANG=C.UTF-8")}, QStringLiteral("Original Ratio"),
+     QStringLiteral("Save your annotations before opening the new screenshot?")},
+    {"zh", {QStringLiteral("LANGUAGE=zh_CN"), QStringLiteral("LANG=zh_CN.UTF-8")}, {},
+     QStringLiteral("打开新截图前要保存标注吗？")},
+};
+
+void speak(AppProcess& app, const Language& language)
+{
+    for (const QString& variable : language.environment)
+        app.environment().insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+}
+
+void cropWithTheKeyboardInThePanel(const Language& language)
+{
+    AppProcess app;
+    speak(app, language);
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const X11Window editor = openInEditor(app, plainPicture(QSize(400, 300)));
+    ASSERT_TRUE(editor.id);
+    const QImage before = Desktop::screenshot();
+    const int top = contentTop(before, editor);
+    Desktop::click(QPoint(editor.geometry.left() + 22, top + 96));  // the rail's Crop button
+    Desktop::pause(500);
+    const QImage cropping = Desktop::screenshot();
+    const QRect panel(editor.geometry.left() + 46, top, 240, 330);
+    if (!language.originalRatio.isEmpty()) {
+        const QString read = Desktop::readText(cropping.copy(panel));
+        QString flat = read;
+        flat.remove(QLatin1Char(' '));
+        QString wanted = language.originalRatio;
+        EXPECT_TRUE(flat.contains(wanted.remove(QLatin1Char(' ')))) << "the preset's title reads whole in: "
+                                                                    << read.toStdString();
+    }
+
+    // Free, then two presets on with Tab: 1:1, chosen with Space. The panel keeps the keyboard.
+    Desktop::click(QPoint(editor.geometry.left() + 110, top + 91));
+    Desktop::key(QStringLiteral("Tab"));
+    Desktop::key(QStringLiteral("Tab"));
+    Desktop::key(QStringLiteral("space"));
+    Desktop::pause(300);
+    Desktop::key(QStringLiteral("Return"));
+    Desktop::pause(600);
+
+    // The crop is taken: the canvas shows the square alone, without the crop frame's grid or size label.
+    const QImage after = Desktop::screenshot();
+    const QRect square = paperOnScreen(after, editor.geometry);
+    EXPECT_EQ(square.size(), QSize(300, 300));
+    int marked = 0;
+    for (int y = square.top(); y <= square.bottom(); ++y) {
+        for (int x = square.left(); x <= square.right(); ++x)
+            marked += near(after.pixel(x, y), paper, 2) ? 0 : 1;
+    }
+    EXPECT_EQ(marked, 0) << "no crop frame is drawn over the cropped picture";
+    if (testing::Test::HasFailure())
+        after.copy(editor.geometry).save(QStringLiteral("/tmp/vx-crop-%1.png").arg(QLatin1String(language.name)));
+}
+
+TEST(AnnotateScreenshotX11Test, ReturnAppliesTheCropWhileThePanelHasTheKeyboard)
+{
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.name);
+        cropWithTheKeyboardInThePanel(language);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// Tray > Capture Full Screen, then the Annotate button of the thumbnail that appears.
+void annotateNewCapture(AppProcess& app)
+{
+    const auto thumbnails = [&app] { return app.windows(QuickAccessWindows::isThumbnail); };
+    const QList<X11Window> before = thumbnails();
+    ASSERT_TRUE(app.chooseTrayRow(Action::captureFullScreen));
+    std::optional<X11Window> added;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        for (const X11Window& window : thumbnails()) {
+            if (std::none_of(before.begin(), before.end(), [&](const X11Window& old) { return old.id == window.id; }))
+                added = window;
+        }
+        return added.has_value();
+    })) << "a thumbnail shows";
+    Desktop::pause(600);  // placed
+    const QRect frame = X11Windows::refreshed(added->id).geometry;
+    Desktop::xdotool({"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
+    Desktop::pause(400);  // the buttons fade in under the pointer
+    Desktop::click(QPoint(frame.left() + 22, frame.bottom() - 22));
+}
+
+void askedBeforeANewCaptureReplacesWork(const Language& language)
+{
+    AppProcess app;
+    speak(app, language);
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    annotateNewCapture(app);
+    if (testing::Test::HasFatalFailure())
+        return;
+    const QList<X11Window> shown = app.waitForWindows([](const QList<X11Window>& windows) {
+        return std::any_of(windows.begin(), windows.end(), isEditor);
+    });
+    const auto editor = std::find_if(shown.begin(), shown.end(), isEditor);
+    ASSERT_NE(editor, shown.end()) << "Annotate opens the editor";
+    Desktop::pause(800);
+    const QRect area = editor->geometry;
+    Desktop::click(area.center());
+    Desktop::key(QStringLiteral("r"));
+    dragWith({}, area.center(), area.center() + QPoint(150, 100));
+
+    annotateNewCapture(app);
+    if (testing::Test::HasFatalFailure())
+        return;
+    const std::optional<X11Window> question = app.waitForWindowTitled(language.question);
+    ASSERT_TRUE(question) << "the question names what happens";
+    Desktop::pause(300);
+    Desktop::key(QStringLiteral("Escape"));  // Cancel: the work stays on screen
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(question->id).viewable; }));
+    EXPECT_TRUE(X11Windows::refreshed(editor->id).viewable);
+}
+
+TEST(AnnotateScreenshotX11Test, ANewCaptureOverUnsavedWorkAsksAboutOpeningIt)
+{
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.name);
+        askedBeforeANewCaptureReplacesWork(language);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+}  // namespace
