@@ -880,14 +880,6 @@
         <translation>此版本的 Vellumix 尚未包含设置窗口。</translation>
     </message>
     <message>
-        <source>Screen Recording Not Available Yet</source>
-        <translation>屏幕录制暂不可用</translation>
-    </message>
-    <message>
-        <source>Screen recording is not part of this version of Vellumix yet.</source>
-        <translation>此版本的 Vellumix 尚未包含屏幕录制功能。</translation>
-    </message>
-    <message>
         <source>No System Tray Found</source>
         <translation>未找到系统托盘</translation>
     </message>
@@ -1296,6 +1288,42 @@
         <translation>正在转换…</translation>
     </message>
     <message>
+        <source>Stop Recording</source>
+        <translation>停止录制</translation>
+    </message>
+    <message>
+        <source>Microphone Access Denied</source>
+        <translation>麦克风访问被拒绝</translation>
+    </message>
+    <message>
+        <source>Recording will continue without microphone audio.</source>
+        <translation>录制将继续，但不录制麦克风声音。</translation>
+    </message>
+    <message>
+        <source>Recording Controls</source>
+        <translation>录制控制</translation>
+    </message>
+    <message>
+        <source>Elapsed</source>
+        <translation>已录制</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>丢弃</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>No file manager could show %1.</source>
+        <translation>没有文件管理器能够显示 %1。</translation>
+    </message>
+    <message>
+        <source>No program could play %1.</source>
+        <translation>没有程序能够播放 %1。</translation>
+    </message>
+    <message>
         <source>Play</source>
         <translation>播放</translation>
     </message>
@@ -1310,6 +1338,26 @@
     <message>
         <source>A new screenshot is waiting to open in the editor. If you don&apos;t save, your annotations on the current one will be lost. Cancel keeps the current one open.</source>
         <translation>有一张新截图正等待在编辑器中打开。如果不保存，当前截图上的标注将会丢失。选择“取消”则继续编辑当前截图。</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Reveal</source>
+        <translation>显示位置</translation>
+    </message>
+    <message>
+        <source>Save As…</source>
+        <translation>另存为…</translation>
+    </message>
+    <message>
+        <source>Video Editing Not Available Yet</source>
+        <translation>视频编辑暂不可用</translation>
+    </message>
+    <message>
+        <source>Editing recordings is not part of this version of Vellumix yet.</source>
+        <translation>此版本的 Vellumix 尚不支持编辑录制内容。</translation>
     </message>
 </context>
 </TS>

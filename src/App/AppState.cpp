@@ -120,6 +120,18 @@ void AppState::startRecording()
         logWithoutFlow("Record Video");
 }
 
+void AppState::stopRecording()
+{
+    if (m_recordingFlow)
+        m_recordingFlow->stopRecording();
+}
+
+void AppState::finishRecordingBeforeQuit(std::chrono::milliseconds bound)
+{
+    if (m_recordingFlow)
+        m_recordingFlow->finishBeforeQuit(bound);
+}
+
 void AppState::presentAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion)
 {
     m_annotationSession = AnnotationSession{image, std::move(completion)};

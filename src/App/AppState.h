@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,6 +62,10 @@ public:
     void startAllInOneCapture();
     void replayLastCapture();
     void startRecording();
+    // Stops the recording under way, if any (the flow is not built for it).
+    void stopRecording();
+    // At quit: finishes the movie of a recording under way, waiting up to `bound`.
+    void finishRecordingBeforeQuit(std::chrono::milliseconds bound);
 
     // Starts a new editing session (replacing any waiting one) and asks for the editor window.
     void presentAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion);

@@ -9,12 +9,12 @@ namespace {
 Row item(Action action, const char* title, const char* symbol, int tag = plainTag,
          std::optional<GlobalShortcutName> shortcut = std::nullopt, QKeySequence fixedKeys = {})
 {
-    return Row{action, title, QString::fromLatin1(symbol), tag, shortcut, std::move(fixedKeys), false};
+    return Row{action, title, QString::fromLatin1(symbol), tag, shortcut, std::move(fixedKeys), false, false};
 }
 
 Row separator(bool updateRow = false)
 {
-    return Row{Action::none, nullptr, QString(), plainTag, std::nullopt, QKeySequence(), updateRow};
+    return Row{Action::none, nullptr, QString(), plainTag, std::nullopt, QKeySequence(), updateRow, false};
 }
 
 }  // namespace
@@ -25,6 +25,8 @@ const QList<Row>& rows()
     static const QList<Row> table = [] {
         Row update = item(Action::installUpdate, QT_TRANSLATE_NOOP("L10n", "Update Available"), "arrow.down.circle");
         update.updateRow = true;
+        Row stop = item(Action::stopRecording, QT_TRANSLATE_NOOP("L10n", "Stop Recording"), "stop.fill");
+        stop.recordingRow = true;
         return QList<Row>{
             update,
             separator(true),
@@ -43,6 +45,7 @@ const QList<Row>& rows()
                  "digitalcrown.arrow.counterclockwise", captureTag, Name::captureScrolling),
             separator(),
             item(Action::recordVideo, QT_TRANSLATE_NOOP("L10n", "Record Video"), "video", captureTag, Name::recordVideo),
+            stop,
             separator(),
             item(Action::openHistory, QT_TRANSLATE_NOOP("L10n", "Open History"), "clock.arrow.circlepath"),
             item(Action::restoreRecentlyClosed, QT_TRANSLATE_NOOP("L10n", "Restore Recently Closed"),
@@ -79,7 +82,7 @@ bool isEnabled(const Row& row, const Inputs& inputs)
 
 bool isVisible(const Row& row, const Inputs& inputs)
 {
-    return !row.updateRow || inputs.updateAvailable;
+    return (!row.updateRow || inputs.updateAvailable) && (!row.recordingRow || inputs.isRecording);
 }
 
 }  // namespace StatusMenuLayout

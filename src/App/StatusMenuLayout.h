@@ -10,7 +10,7 @@
 
 // The rows of the tray icon's menu, top to bottom, and the rules for their states. Tag 1 rows start captures or
 // recordings and are enabled only while neither runs; the tag 2 row needs a recently closed pin; the update row
-// and the separator under it show only while an update is available.
+// and the separator under it show only while an update is available; Stop Recording shows only while recording.
 namespace StatusMenuLayout {
 
 enum class Action {
@@ -23,6 +23,7 @@ enum class Action {
     captureWindow,
     captureScrolling,
     recordVideo,
+    stopRecording,
     openHistory,
     restoreRecentlyClosed,
     openSettings,
@@ -40,6 +41,7 @@ struct Row
     std::optional<GlobalShortcutName> shortcut;  // the global shortcut whose combination the row shows
     QKeySequence fixedKeys;                      // shown when the row has no global shortcut
     bool updateRow = false;                      // hidden unless an update is available
+    bool recordingRow = false;                   // hidden unless a recording runs
 
     bool isSeparator() const { return action == Action::none; }
 };

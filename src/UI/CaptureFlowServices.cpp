@@ -139,6 +139,11 @@ CaptureFlowServices::~CaptureFlowServices()
     delete m_editor;
 }
 
+AreaSelecting& CaptureFlowServices::areaSelector() const
+{
+    return *m_areaSelector;
+}
+
 void CaptureFlowServices::setScrollingCapture(ScrollingCaptureStarting* scrolling)
 {
     m_provider->setScrollingCapture(scrolling);

@@ -12,6 +12,7 @@
 
 class AlertPresenting;
 class AnnotationEditorPresenter;
+class AreaSelecting;
 class AppPreferences;
 class CaptureHistoryAdmission;
 class FloatingOverlayServices;
@@ -71,6 +72,8 @@ public:
     CaptureFlowController& flow() const { return *m_flow; }
     AnnotationEditorPresenter& editor() const { return *m_editor; }
     SystemScreenCaptureProvider& provider() const { return *m_provider; }
+    // The selection overlay the flows share (recording asks it for its area too).
+    AreaSelecting& areaSelector() const;
 
     // The interactive scrolling capture the scrolling flows hand their region to; none until it is set.
     void setScrollingCapture(ScrollingCaptureStarting* scrolling);

@@ -46,8 +46,8 @@ std::unique_ptr<UnavailableFeatureNotice> UnavailableFeatureNotice::settingsWind
         L10n::tr("Settings Not Available Yet"), L10n::tr("The settings window is not part of this version of Vellumix yet."));
 }
 
-std::unique_ptr<UnavailableFeatureNotice> UnavailableFeatureNotice::screenRecording()
+std::unique_ptr<UnavailableFeatureNotice> UnavailableFeatureNotice::videoEditing()
 {
     return std::make_unique<UnavailableFeatureNotice>(
-        L10n::tr("Screen Recording Not Available Yet"), L10n::tr("Screen recording is not part of this version of Vellumix yet."));
+        L10n::tr("Video Editing Not Available Yet"), L10n::tr("Editing recordings is not part of this version of Vellumix yet."));
 }

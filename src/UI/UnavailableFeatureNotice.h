@@ -24,9 +24,9 @@ public:
     // Null until the first show().
     QMessageBox* window() const { return m_window; }
 
-    // The settings window and screen recording, until they are built.
+    // The settings window and the video editor, until they are built.
     static std::unique_ptr<UnavailableFeatureNotice> settingsWindow();
-    static std::unique_ptr<UnavailableFeatureNotice> screenRecording();
+    static std::unique_ptr<UnavailableFeatureNotice> videoEditing();
 
 private:
     QString m_title;

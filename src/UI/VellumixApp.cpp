@@ -23,10 +23,10 @@
 #include "UI/Scrolling/ScrollingCaptureService.h"
 #include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
+#include "UI/Recording/RecordingServices.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 #include "UI/URLCommands/URLCommandImageSource.h"
 #include "UI/URLCommands/URLCommandOperations.h"
-#include "UI/UnavailableRecordingFlow.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -72,7 +72,16 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
         });
     });
     m_captureFlow->setScrollingCapture(m_scrollingCapture.get());
+    m_recording = new RecordingServices({*m_preferences, *m_screens, *m_platform, m_captureFlow->areaSelector(), *m_alerts,
+                                         m_pools},
+                                        this);
 
+    // A recording under way at quit is finished first, so that its movie stays playable.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            if (m_shell)
+                m_shell->state().finishRecordingBeforeQuit(recordingQuitBound);
+        });
     // A move of a pin still waiting for its delayed write is saved at quit, before the pools are drained.
     connect(qApp, &QCoreApplication::aboutToQuit, m_overlays, &FloatingOverlayServices::flushAtQuit);
     if (QCoreApplication* application = QCoreApplication::instance())
@@ -132,9 +141,16 @@ AppState::FlowFactories VellumixApp::flowFactories() const
         };
         return services->makeController(std::move(hooks));
     };
-    // Screen recording is not built yet: its requests say so on screen.
-    flows.recordingFlow = [](AppState&) -> std::unique_ptr<RecordingFlowing> {
-        return std::make_unique<UnavailableRecordingFlow>();
+    RecordingServices* recordingServices = m_recording;
+    flows.recordingFlow = [recordingServices](AppState& state) -> std::unique_ptr<RecordingFlowing> {
+        const QPointer<AppState> owner(&state);
+        RecordingServices::OwnerHooks hooks;
+        hooks.isExternallyBusy = [owner] { return owner && owner->isBusy(); };
+        hooks.onRecordingStateChanged = [owner](bool recording) {
+            if (owner)
+                owner->setRecording(recording);
+        };
+        return recordingServices->makeController(std::move(hooks));
     };
     return flows;
 }
@@ -158,6 +174,7 @@ VellumixApp::~VellumixApp()
     delete m_links;
     delete m_linkImageSource;
     delete m_shell;
+    delete m_recording;
     delete m_captureFlow;
     m_scrollingCapture.reset();
     delete m_overlays;

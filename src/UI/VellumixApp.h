@@ -25,6 +25,7 @@ class NotificationBus;
 class OCRResultPresenter;
 class QMenu;
 class QSystemTrayIcon;
+class RecordingServices;
 class ScreenCaptureService;
 class Screens;
 class TextRecognitionManager;
@@ -83,6 +84,10 @@ public:
     const BackgroundImageEncoder& clipboardEncoder() const { return *m_clipboardEncoder; }
     // The interactive screenshot flow, its overlay, editor and completion.
     CaptureFlowServices& captureFlow() const { return *m_captureFlow; }
+    // Screen recording: its flow's parts and the recording thumbnail.
+    RecordingServices& recording() const { return *m_recording; }
+    // How long quitting waits for the movie of a recording under way to be finished.
+    static constexpr std::chrono::milliseconds recordingQuitBound{5000};
 
     // The shortcuts, the tray menu and the application state; see ApplicationShell.
     ApplicationShell& shell() const { return *m_shell; }
@@ -109,6 +114,7 @@ private:
     FloatingOverlayServices* m_overlays = nullptr;
     CaptureFlowServices* m_captureFlow = nullptr;
     std::unique_ptr<ScrollingCaptureService> m_scrollingCapture;
+    RecordingServices* m_recording = nullptr;
     ApplicationShell* m_shell = nullptr;
     std::unique_ptr<URLCommandImageLoader> m_linkImageLoader;
     URLCommandImageSource* m_linkImageSource = nullptr;

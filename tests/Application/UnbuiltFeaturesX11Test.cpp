@@ -1,4 +1,4 @@
-// Features a person can reach before they are built (the settings window, screen recording) say so on screen.
+// Features a person can reach before they are built (the settings window) say so on screen.
 #include "support/AppProcess.h"
 
 #include <QDir>
@@ -15,7 +15,6 @@ namespace {
 using Action = StatusMenuLayout::Action;
 
 const QString settingsNotice = QStringLiteral("Settings Not Available Yet");
-const QString recordingNotice = QStringLiteral("Screen Recording Not Available Yet");
 
 qsizetype windowsTitled(const AppProcess& app, const QString& title)
 {
@@ -32,32 +31,9 @@ void dismiss(const AppProcess& app, const QString& title)
     ASSERT_TRUE(Desktop::waitUntil([&] { return windowsTitled(app, title) == 0; })) << title.toStdString();
 }
 
-// The centre of the screen's pixels in the record button's red, if any.
-std::optional<QPoint> recordButton()
-{
-    const QImage screen = Desktop::screenshot();
-    QRect found;
-    for (int y = 0; y < screen.height(); ++y) {
-        for (int x = 0; x < screen.width(); ++x) {
-            const QRgb pixel = screen.pixel(x, y);
-            if (qAbs(qRed(pixel) - 255) < 12 && qAbs(qGreen(pixel) - 59) < 12 && qAbs(qBlue(pixel) - 48) < 12)
-                found |= QRect(x, y, 1, 1);
-        }
-    }
-    if (found.width() < 8 || found.height() < 8)
-        return std::nullopt;
-    return found.center();
-}
-
-TEST(UnbuiltFeaturesX11Test, TraySettingsRecordVideoItsShortcutAndTheAllInOneRecordButtonShowANotice)
+TEST(UnbuiltFeaturesX11Test, TraySettingsShowsANoticeEachTime)
 {
     AppProcess app;
-    // Record Video has no key by default: the person set one.
-    QDir().mkpath(app.configDir());
-    QFile settings(app.settingsPath());
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(QJsonDocument(QJsonObject {{QStringLiteral("recordVideo"), QStringLiteral("Ctrl+Alt+R")}}).toJson());
-    settings.close();
     ASSERT_TRUE(app.start()) << app.log().toStdString();
 
     ASSERT_TRUE(app.chooseTrayRow(Action::openSettings));
@@ -66,28 +42,6 @@ TEST(UnbuiltFeaturesX11Test, TraySettingsRecordVideoItsShortcutAndTheAllInOneRec
     ASSERT_TRUE(app.chooseTrayRow(Action::openSettings));
     EXPECT_TRUE(app.waitForWindowTitled(settingsNotice)) << "and says it again on the next request";
     dismiss(app, settingsNotice);
-
-    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
-    EXPECT_TRUE(app.waitForWindowTitled(recordingNotice)) << "tray > Record Video says recording is not built yet";
-    Desktop::key(QStringLiteral("ctrl+alt+r"));
-    Desktop::pause(500);
-    EXPECT_EQ(windowsTitled(app, recordingNotice), 1) << "asking again brings the same notice back, no second copy";
-    dismiss(app, recordingNotice);
-
-    Desktop::key(QStringLiteral("ctrl+alt+r"));
-    EXPECT_TRUE(app.waitForWindowTitled(recordingNotice)) << "the Record Video shortcut says so too";
-    dismiss(app, recordingNotice);
-
-    ASSERT_TRUE(app.chooseTrayRow(Action::captureAllInOne));
-    Desktop::pause(800);  // the overlay comes up
-    Desktop::drag(QPoint(600, 300), QPoint(1200, 700));
-    std::optional<QPoint> record;
-    ASSERT_TRUE(Desktop::waitUntil([&] { return (record = recordButton()).has_value(); }))
-        << "the all-in-one toolbar shows its Recording button";
-    Desktop::click(*record);
-    EXPECT_TRUE(app.waitForWindowTitled(recordingNotice)) << "the toolbar's Recording button says so too";
-    EXPECT_FALSE(recordButton()) << "the overlay closed";
-    dismiss(app, recordingNotice);
 
     EXPECT_TRUE(app.isRunning());
 }

@@ -80,7 +80,7 @@ void StatusBarMenuController::build()
             }
             connect(action, &QAction::triggered, this, [this, which = row.action] { trigger(which); });
         }
-        action->setVisible(!row.updateRow);
+        action->setVisible(!row.updateRow && !row.recordingRow);
         m_rows << action;
     }
 }
@@ -165,6 +165,9 @@ void StatusBarMenuController::trigger(Action action)
         break;
     case Action::recordVideo:
         m_state.startRecording();
+        break;
+    case Action::stopRecording:
+        m_state.stopRecording();
         break;
     case Action::openHistory:
         m_state.historyWindow.request();

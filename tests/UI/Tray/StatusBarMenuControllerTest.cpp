@@ -100,7 +100,7 @@ TEST_F(StatusBarMenuControllerTest, RowsInOrderWithTheirShortcuts)
                                  "---",
                                  "Quit\tCtrl+Q",
                              }));
-    EXPECT_EQ(controller->rowActions().size(), 18);
+    EXPECT_EQ(controller->rowActions().size(), 19);
     for (const Action withSymbol : {Action::captureAllInOne, Action::captureArea, Action::recordVideo,
                                     Action::openHistory, Action::restoreRecentlyClosed})
         EXPECT_FALSE(controller->action(withSymbol)->icon().isNull()) << int(withSymbol);
@@ -144,6 +144,11 @@ TEST_F(StatusBarMenuControllerTest, OpeningRefreshesEnabledAndVisibleRows)
             EXPECT_TRUE(controller->action(row)->isEnabled());
         EXPECT_FALSE(controller->action(Action::installUpdate)->isVisible());
         EXPECT_FALSE(controller->rowActions().at(1)->isVisible());
+        // Stop Recording shows, enabled, only while recording.
+        EXPECT_EQ(controller->action(Action::stopRecording)->isVisible(), c.recording);
+        if (c.recording) {
+            EXPECT_TRUE(controller->action(Action::stopRecording)->isEnabled());
+        }
         controller->menuDidClose();
     }
     EXPECT_EQ(updaterRequests, 3);

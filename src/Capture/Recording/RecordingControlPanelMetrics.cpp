@@ -1,0 +1,19 @@
+#include "Capture/Recording/RecordingControlPanelMetrics.h"
+
+#include "Capture/Overlay/OverlayToolbarMetrics.h"
+
+namespace RecordingControlPanelMetrics {
+
+const std::vector<std::vector<double>>& groupItemWidths()
+{
+    static const std::vector<std::vector<double>> widths {{78, 64}, {64, 64}};
+    return widths;
+}
+
+Size panelSize()
+{
+    static const Size size = OverlayToolbarMetrics::barSize(groupItemWidths());
+    return size;
+}
+
+}  // namespace RecordingControlPanelMetrics

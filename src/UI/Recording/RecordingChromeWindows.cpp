@@ -1,0 +1,76 @@
+#include "UI/Recording/RecordingChromeWindows.h"
+
+#include "Capture/Screens.h"
+#include "UI/Overlay/OverlayToolbarReadoutColumn.h"
+#include "UI/Recording/RecordingControlPanelView.h"
+#include "Utilities/GlobalCoordinates.h"
+
+#include <QRegion>
+
+#include <cmath>
+
+RecordingChromeWindows::RecordingChromeWindows(const Screens& screens)
+    : m_screens(screens)
+{
+}
+
+RecordingChromeWindows::~RecordingChromeWindows()
+{
+    close();
+}
+
+QRect RecordingChromeWindows::toRoot(const Rect& bottomLeft) const
+{
+    const std::vector<Screen> all = m_screens.all();
+    const Rect primary = all.empty() ? Rect() : all.front().rootFrame;
+    const Rect root = GlobalCoordinates::rootFromBottomLeft(bottomLeft.integral(), primary);
+    return QRect(int(std::lround(root.minX())), int(std::lround(root.minY())), int(std::lround(root.width())),
+                 int(std::lround(root.height())));
+}
+
+void RecordingChromeWindows::showOutline(const CaptureSelection& selection, double strokeWidth)
+{
+    if (m_frameWindow)
+        return;
+    // Given the area grown by the stroke, the border lies just outside the area; the area itself is cut out of
+    // the window's shape in any case.
+    const Rect outline = selection.frame.insetBy(-strokeWidth, -strokeWidth).integral();
+    auto* frame = new CaptureFrameWindow(selection.screen.frame, selection.screen.rootFrame, outline, strokeWidth, false);
+    const QRect areaInFrame = toRoot(selection.frame).translated(-frame->geometry().topLeft());
+    const QRegion shape = frame->mask().isEmpty() ? QRegion(frame->rect()) : frame->mask();
+    frame->setMask(shape.subtracted(QRegion(areaInFrame)));
+    m_frameWindow = frame;
+    frame->show();
+    frame->raise();
+}
+
+void RecordingChromeWindows::showControlPanel(const CaptureSelection&, const Rect& frame, const QString& durationText,
+                                              bool microphoneEnabled, Actions actions)
+{
+    if (m_controlPanel)
+        return;
+    auto* panel = new RecordingControlPanel(toRoot(frame), durationText, microphoneEnabled, std::move(actions.stop),
+                                            std::move(actions.discard));
+    m_controlPanel = panel;
+    panel->show();
+    panel->raise();  // above the outline
+}
+
+void RecordingChromeWindows::setDurationText(const QString& text)
+{
+    if (m_controlPanel)
+        m_controlPanel->panelView()->durationColumn()->setValue(text);
+}
+
+void RecordingChromeWindows::close()
+{
+    // Released later: close() may run inside a click on one of the panel's own buttons.
+    for (QWidget* window : {static_cast<QWidget*>(m_controlPanel), static_cast<QWidget*>(m_frameWindow)}) {
+        if (window) {
+            window->hide();
+            window->deleteLater();
+        }
+    }
+    m_controlPanel.clear();
+    m_frameWindow.clear();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Capture/Recording/RecordingChrome.h"
+#include "UI/Overlay/CaptureFrameWindow.h"
+#include "UI/Recording/RecordingControlPanel.h"
+
+#include <QPointer>
+#include <QRect>
+
+class Screens;
+
+// The recording's chrome as two floating windows: the outline around the area and the control panel. The area
+// is grabbed from the screen as it is shown, so the outline is drawn just outside it (the area itself is cut
+// out of its shape), and the panel goes where the session's placement keeps it off the area. Main thread.
+class RecordingChromeWindows : public RecordingChrome
+{
+public:
+    // `screens` (the primary screen is the reference of global points) must outlive the chrome.
+    explicit RecordingChromeWindows(const Screens& screens);
+    ~RecordingChromeWindows() override;
+
+    void showOutline(const CaptureSelection& selection, double strokeWidth) override;
+    void showControlPanel(const CaptureSelection& selection, const Rect& frame, const QString& durationText,
+                          bool microphoneEnabled, Actions actions) override;
+    void setDurationText(const QString& text) override;
+    void close() override;
+
+    CaptureFrameWindow* frameWindow() const { return m_frameWindow; }
+    RecordingControlPanel* controlPanel() const { return m_controlPanel; }
+
+private:
+    QRect toRoot(const Rect& bottomLeft) const;
+
+    const Screens& m_screens;
+    QPointer<CaptureFrameWindow> m_frameWindow;
+    QPointer<RecordingControlPanel> m_controlPanel;
+};

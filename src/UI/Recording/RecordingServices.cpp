@@ -1,0 +1,139 @@
+#include "UI/Recording/RecordingServices.h"
+
+#include "App/AppPreferences.h"
+#include "Capture/Recording/DisplayScreenRecordingSource.h"
+#include "Capture/Recording/MovieRecordingFileWriter.h"
+#include "Capture/Recording/Permissions.h"
+#include "Capture/Recording/SoundServerMicrophoneSource.h"
+#include "Capture/Screens.h"
+#include "Capture/WindowTargetResolver.h"
+#include "CaptureFlow/CaptureCuePlayer.h"
+#include "Platform/EventSound.h"
+#include "Platform/FileManagerReveal.h"
+#include "Platform/LogCategories.h"
+#include "Platform/MediaModule.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/ScreenGrabber.h"
+#include "Platform/PlatformCaptureError.h"
+#include "UI/Overlay/OwnWindowsWithdrawal.h"
+#include "UI/Recording/RecordingChromeWindows.h"
+#include "UI/Recording/RecordingSavePanel.h"
+#include "UI/Recording/VideoThumbnailPresenter.h"
+#include "UI/UnavailableFeatureNotice.h"
+#include "Utilities/AlertPresenting.h"
+#include "Utilities/L10n.h"
+#include "Utilities/WorkerPools.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+QCoro::Task<> revealRecording(QString path, AlertPresenting* alerts)
+{
+    // Named first: g++ 12 mishandles a task awaited inside a larger expression.
+    QCoro::Task<FileManagerReveal::Outcome> revealing = FileManagerReveal::reveal(path);
+    const FileManagerReveal::Outcome outcome = co_await std::move(revealing);
+    if (outcome == FileManagerReveal::Outcome::failed && alerts)
+        alerts->showWarning(L10n::tr("Vellumix"), L10n::tr("No file manager could show %1.", {path}));
+}
+
+}  // namespace
+
+RecordingServices::RecordingServices(Parts parts, QObject* parent)
+    : QObject(parent)
+    , m_parts(parts)
+    , m_media(std::make_unique<MediaModule>())
+    , m_thumbnails(new VideoThumbnailPresenter(parts.screens, &parts.platform, this))
+{
+    RecordingFlowController::Services& services = m_services;
+    services.areaSelector = &parts.areaSelector;
+    services.preferences = &parts.preferences;
+    services.thumbnailPresenter = m_thumbnails;
+    services.alerts = &parts.alerts;
+    PlatformBackend* platform = &parts.platform;
+    const Screens* screens = &parts.screens;
+    services.screenRecordingPermission = [platform] { return platform->screenCaptureGranted(); };
+    const auto sound = std::make_shared<CaptureCuePlayer>(EventSound::fromSoundTheme(CaptureCuePlayer::screenCaptureSound));
+    sound->prepare();
+    services.completionSoundPlayer = sound;
+
+    MediaModule* media = m_media.get();
+    RecordingSession::Dependencies& session = services.session;
+    session.screenSourceFactory = [platform, screens](const Screen& screen, const Rect& frame,
+                                                      const RecordingConfiguration& configuration) {
+        return std::make_shared<DisplayScreenRecordingSource>(*platform, *screens, screen, frame, configuration.frameRate,
+                                                              configuration.showsCursor);
+    };
+    session.microphoneSourceFactory = [media] { return std::make_shared<SoundServerMicrophoneSource>(*media); };
+    session.fileWriterFactory = [media](const QString& path, QSize size, const RecordingConfiguration& configuration,
+                                        bool withSound) -> std::shared_ptr<RecordingFileWriting> {
+        return std::make_shared<MovieRecordingFileWriter>(*media, path, size, configuration.frameRate, withSound);
+    };
+    session.alerts = &parts.alerts;
+    session.microphonePermission = [] { return Permissions::ensureMicrophonePermission(); };
+    session.makeChrome = [screens] { return std::make_unique<RecordingChromeWindows>(*screens); };
+    session.pool = &parts.pools.userInitiated();
+    session.posterFrameReader = [media](const QString& path) { return media->firstVideoFrame(path); };
+
+    services.activeWindow = [platform] { return platform->activeWindow(); };
+    services.activateWindow = [platform](quint64 window) { platform->requestWindowActivation(window); };
+    services.windowAt = [platform, screens](const Point& point) -> std::optional<quint64> {
+        const std::optional<WindowTargetResolver::RunningApplication> target =
+            WindowTargetResolver::application(point, platform->windowList(), *screens);
+        if (!target || target->windowID == 0)
+            return std::nullopt;
+        return target->windowID;
+    };
+    services.withdrawOwnWindows = [platform](QRect region) {
+        return OwnWindowsWithdrawal::withdrawOverlapping(region, [platform, region] {
+            try {
+                return platform->stillImageGrabber().grab(region);
+            } catch (const PlatformCaptureError&) {
+                return QImage();  // nothing to compare: the minimum pause only
+            }
+        });
+    };
+
+    AlertPresenting* alerts = &parts.alerts;
+    services.playMovie = [alerts](const QString& path) {
+        // A local file URL, never a command line: the name holds spaces and localised words.
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+            qCWarning(lcCapture).noquote() << "No player opened" << path;
+            alerts->showWarning(L10n::tr("Vellumix"), L10n::tr("No program could play %1.", {path}));
+        }
+    };
+    services.revealMovie = [alerts](const QString& path) { revealRecording(path, alerts); };
+    WorkerPools* pools = &parts.pools;
+    services.saveRecordingCopy = [pools, alerts](QString path) {
+        return RecordingSavePanel::saveAsCopy(std::move(path), pools->fileWriting(), *alerts);
+    };
+    const QPointer<RecordingServices> self(this);
+    services.openVideoEditor = [self](const RecordingResult& result, std::function<void(const RecordingResult&)> completion) {
+        if (self)
+            self->openVideoEditor(result, std::move(completion));
+    };
+}
+
+RecordingServices::~RecordingServices() = default;
+
+std::unique_ptr<RecordingFlowController> RecordingServices::makeController(OwnerHooks owner)
+{
+    RecordingFlowController::Services services = m_services;
+    services.isExternallyBusy = std::move(owner.isExternallyBusy);
+    services.onRecordingStateChanged = std::move(owner.onRecordingStateChanged);
+    return std::make_unique<RecordingFlowController>(std::move(services));
+}
+
+void RecordingServices::openVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion)
+{
+    if (m_openVideoEditor) {
+        m_openVideoEditor(result, std::move(completion));
+        return;
+    }
+    qCInfo(lcCapture) << "Editing a recording was asked for; the video editor is not part of this version";
+    if (!m_editingNotice)
+        m_editingNotice = UnavailableFeatureNotice::videoEditing();
+    m_editingNotice->show();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Capture/Recording/RecordingResult.h"
+#include "CaptureFlow/Recording/RecordingFlowController.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class AlertPresenting;
+class AppPreferences;
+class AreaSelecting;
+class MediaModule;
+class PlatformBackend;
+class Screens;
+class UnavailableFeatureNotice;
+class VideoThumbnailPresenter;
+class WorkerPools;
+
+// Screen recording in application mode and what it stands on: the selection overlay of the capture flow, the
+// screen stream, the microphone and the movie encoder (a module loaded when the first recording starts), the
+// recording's chrome, its thumbnail, the completion sound, and the desktop's player and file manager for the
+// thumbnail's buttons. Every part given must outlive it. Main thread.
+class RecordingServices : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Parts
+    {
+        AppPreferences& preferences;
+        const Screens& screens;
+        PlatformBackend& platform;
+        AreaSelecting& areaSelector;
+        AlertPresenting& alerts;
+        WorkerPools& pools;
+    };
+
+    // What the owner of the flow learns and decides (the application state).
+    struct OwnerHooks
+    {
+        std::function<bool()> isExternallyBusy;
+        std::function<void(bool recording)> onRecordingStateChanged;
+    };
+
+    // Opens the video editor on a recording; the completion takes the edited movie.
+    using OpenVideoEditor = std::function<void(const RecordingResult&, std::function<void(const RecordingResult&)>)>;
+
+    explicit RecordingServices(Parts parts, QObject* parent = nullptr);
+    ~RecordingServices() override;
+
+    // A flow over these services for an owner; it must not outlive them.
+    std::unique_ptr<RecordingFlowController> makeController(OwnerHooks owner);
+    // The editor the thumbnail's Edit opens; until one is set, Edit says on screen that editing is not available.
+    void setVideoEditor(OpenVideoEditor open) { m_openVideoEditor = std::move(open); }
+
+    VideoThumbnailPresenter& thumbnails() const { return *m_thumbnails; }
+
+private:
+    void openVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion);
+
+    Parts m_parts;
+    std::unique_ptr<MediaModule> m_media;
+    VideoThumbnailPresenter* m_thumbnails = nullptr;
+    std::unique_ptr<UnavailableFeatureNotice> m_editingNotice;
+    OpenVideoEditor m_openVideoEditor;
+    RecordingFlowController::Services m_services;
+};

@@ -1,0 +1,84 @@
+#include "UI/Recording/VideoThumbnailPresenter.h"
+
+#include "App/QuickAccessPosition.h"
+#include "Capture/Recording/RecordingTimestampText.h"
+#include "UI/FloatingOverlayMarker.h"
+#include "UI/QuickAccess/ThumbnailWindow.h"
+#include "UI/QuickAccess/ThumbnailWindowChrome.h"
+#include "UI/Recording/VideoThumbnailView.h"
+#include "Utilities/L10n.h"
+
+#include <QPropertyAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+VideoThumbnailPresenter::VideoThumbnailPresenter(const Screens& screens, PlatformBackend* platform, QObject* parent)
+    : QObject(parent)
+    , m_screens(screens)
+    , m_platform(platform)
+{
+}
+
+VideoThumbnailPresenter::~VideoThumbnailPresenter()
+{
+    delete m_thumbnailWindow.data();
+}
+
+void VideoThumbnailPresenter::dismiss()
+{
+    if (ThumbnailWindow* window = m_thumbnailWindow.data()) {
+        m_thumbnailWindow.clear();
+        ThumbnailWindowChrome::fadeOut(window);
+    }
+}
+
+void VideoThumbnailPresenter::show(const RecordingResult& result, VideoThumbnailActions actions)
+{
+    dismiss();
+    // Slot 0 of the bottom-right corner, draggable by its background.
+    auto* window = new ThumbnailWindow(m_screens, 0, QuickAccessPosition::bottomRight, true);
+    window->setWindowTitle(L10n::tr("Recording"));
+    FloatingOverlayMarker::watch(window, m_platform);
+
+    const QPointer<VideoThumbnailPresenter> self(this);
+    const auto dismissAfter = [self](std::function<void()> action) {
+        return [self, action = std::move(action)] {
+            if (action)
+                action();
+            if (self)
+                self->dismiss();
+        };
+    };
+    VideoThumbnailView::Callbacks callbacks;
+    callbacks.onPlay = dismissAfter(actions.onPlay);
+    callbacks.onEdit = [self, action = actions.onEdit] {
+        if (self)
+            self->dismiss();
+        if (action)
+            action();
+    };
+    callbacks.onReveal = dismissAfter(actions.onReveal);
+    callbacks.onSaveAs = dismissAfter(actions.onSaveAs);
+    callbacks.onDismiss = dismissAfter(actions.onDismiss);
+    const double duration = std::isfinite(result.duration) ? std::max(result.duration, 0.0) : 0.0;
+    window->setContentView(new VideoThumbnailView(result.posterFrame, recordingTimestampText(duration), std::move(callbacks)));
+
+    // Slides in from the right, fully opaque.
+    const QPoint place = window->pos();
+    window->move(place + QPoint(slideDistance, 0));
+    window->setWindowOpacity(1.0);
+    window->orderFront();
+    auto* slide = new QPropertyAnimation(window, "pos", window);
+    slide->setDuration(slideMilliseconds);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setStartValue(place + QPoint(slideDistance, 0));
+    slide->setEndValue(place);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+
+    m_thumbnailWindow = window;
+    ThumbnailWindowChrome::restabilize(
+        window, [self](ThumbnailWindow* candidate) { return self && self->m_thumbnailWindow == candidate; },
+        [](ThumbnailWindow* front) { front->orderFront(); });
+    emit thumbnailShown();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
+class VideoThumbnailActionButton;
+
+// What a recording's thumbnail shows: the poster frame filling the panel (cropped, never letterboxed), the
+// duration in a badge at the top left, and, only while the pointer is over the thumbnail, a row of five buttons
+// at the bottom (Play, Edit, Reveal, Save As…, Close) that fades in and rises 8 pt. Away from the pointer the row
+// cannot be clicked and is hidden from accessibility.
+class VideoThumbnailView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Callbacks
+    {
+        std::function<void()> onPlay;
+        std::function<void()> onEdit;
+        std::function<void()> onReveal;
+        std::function<void()> onSaveAs;
+        std::function<void()> onDismiss;
+    };
+
+    static constexpr int hoverMilliseconds = 200;
+    static constexpr int buttonCount = 5;
+
+    // Where the action row shows its button `index` (0 Play ... 4 Close) in a view of `viewSize`, once risen.
+    static QRect actionButtonFrame(int index, QSize viewSize);
+
+    VideoThumbnailView(const QImage& posterFrame, const QString& durationText, Callbacks callbacks,
+                       QWidget* parent = nullptr);
+
+    QString durationText() const { return m_durationText; }
+    bool isWindowHovered() const { return m_hovered; }
+    // The button with this icon ("play.fill", "slider.horizontal.3", "folder", "square.and.arrow.down", "xmark").
+    VideoThumbnailActionButton* button(const QString& icon) const;
+    QWidget* actionRow() const { return m_row; }
+    // The reduced poster the view paints (enough for the panel at twice its size).
+    const QImage& displayImage() const { return m_poster; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void setHovered(bool hovered);
+    void applyHoverProgress(double progress);
+    QRect rowFrame(double progress) const;
+
+    QImage m_poster;
+    QString m_durationText;
+    QWidget* m_row = nullptr;
+    QGraphicsOpacityEffect* m_rowOpacity = nullptr;
+    QVariantAnimation* m_hoverAnimation = nullptr;
+    QList<VideoThumbnailActionButton*> m_buttons;
+    bool m_hovered = false;
+    double m_progress = 0;
+};

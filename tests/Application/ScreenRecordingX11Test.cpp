@@ -1,0 +1,453 @@
+// A person who records the screen: from the tray, a link or the shortcut, drags out an area, records for a while,
+// stops, and finds the movie on the Desktop with a thumbnail in the bottom right corner whose five buttons play,
+// edit, reveal, save and close it; Discard keeps nothing; quitting while recording keeps a playable movie.
+#include "UI/Overlay/OverlayToolbarButton.h"
+#include "UI/Recording/RecordingControlPanelView.h"
+#include "UI/Recording/VideoThumbnailView.h"
+#include "support/AppProcess.h"
+#include "support/OverlayX11Session.h"
+#include "support/X11PatternWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = StatusMenuLayout::Action;
+
+// The area a person drags out, in root pixels (Xvfb's one 1920 x 1080 monitor at scale 1).
+const QRect area(401, 301, 640, 361);
+
+bool coversTheScreen(const X11Window& window)
+{
+    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
+}
+
+std::optional<X11Window> firstWindow(const AppProcess& app, const std::function<bool(const X11Window&)>& accept)
+{
+    const QList<X11Window> found = app.windows(accept);
+    return found.isEmpty() ? std::nullopt : std::optional<X11Window>(found.first());
+}
+
+std::optional<X11Window> windowTitled(const AppProcess& app, const QString& title)
+{
+    return firstWindow(app, [&](const X11Window& w) { return w.title == title; });
+}
+
+// The control panel: 317 x 68, or a point wider where it is centred on a half point.
+std::optional<X11Window> controlPanel(const AppProcess& app)
+{
+    return firstWindow(app, [](const X11Window& w) {
+        return w.overrideRedirect && w.geometry.height() == 68 && (w.geometry.width() == 317 || w.geometry.width() == 318);
+    });
+}
+
+// The recording thumbnail, once it has reached the bottom right corner.
+std::optional<X11Window> recordingThumbnail(const AppProcess& app)
+{
+    return firstWindow(app, [](const X11Window& w) {
+        return w.geometry.size() == QSize(220, 165) && w.geometry.right() > 1600;
+    });
+}
+
+QStringList movies(const AppProcess& app)
+{
+    return QDir(app.desktopDir()).entryList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
+}
+
+struct MovieFacts
+{
+    int width = 0;
+    int height = 0;
+    double duration = 0;
+    QStringList codecs;
+};
+
+// What ffprobe reads in the movie.
+std::optional<MovieFacts> probe(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_name,width,height:format=duration",
+                                              "-of", "json", path});
+    if (!Desktop::waitUntil([&] { return ffprobe.state() == QProcess::NotRunning; }, 20000) || ffprobe.exitCode() != 0)
+        return std::nullopt;
+    const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    MovieFacts facts;
+    facts.duration = root.value("format").toObject().value("duration").toString().toDouble();
+    for (const QJsonValue& stream : root.value("streams").toArray()) {
+        const QJsonObject s = stream.toObject();
+        facts.codecs << s.value("codec_name").toString();
+        if (s.contains("width")) {
+            facts.width = s.value("width").toInt();
+            facts.height = s.value("height").toInt();
+        }
+    }
+    return facts;
+}
+
+// The desktop's default player and file manager for this home: a script that notes each file it is asked to open.
+void installNotingOpener(AppProcess& app)
+{
+    const QDir home(app.homePath());
+    const QString script = home.filePath("opener.sh");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(home.filePath("opened.txt")).toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    home.mkpath("data/applications");
+    QFile entry(home.filePath("data/applications/vx-noting-opener.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Noting Opener\nExec=%1 %f\n"
+                               "MimeType=video/quicktime;inode/directory;\n").arg(script).toUtf8());
+    entry.close();
+    QFile list(home.filePath("config/mimeapps.list"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("[Default Applications]\nvideo/quicktime=vx-noting-opener.desktop\ninode/directory=vx-noting-opener.desktop\n");
+}
+
+QStringList opened(const AppProcess& app)
+{
+    QFile file(QDir(app.homePath()).filePath("opened.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// The centre of one of the panel's buttons as the panel lays them out at the window's size.
+QPoint panelButton(const X11Window& panel, bool stop)
+{
+    RecordingControlPanelView probe(QStringLiteral("00:00"), false, {}, {});
+    probe.resize(panel.geometry.size());
+    const OverlayToolbarButton* button = stop ? probe.stopButton() : probe.discardButton();
+    return panel.geometry.topLeft() + QRect(button->mapTo(&probe, QPoint(0, 0)), button->size()).center();
+}
+
+// The centre of the screen's pixels in the record button's red, if any.
+std::optional<QPoint> recordButton()
+{
+    const QImage screen = Desktop::screenshot();
+    QRect found;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb pixel = screen.pixel(x, y);
+            if (qAbs(qRed(pixel) - 255) < 12 && qAbs(qGreen(pixel) - 59) < 12 && qAbs(qBlue(pixel) - 48) < 12)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    if (found.width() < 8 || found.height() < 8)
+        return std::nullopt;
+    return found.center();
+}
+
+
+// Drags out the area on the overlay and starts recording with Return; the control panel once it shows.
+std::optional<X11Window> selectAndRecord(AppProcess& app, const QString& shot = {})
+{
+    if (!Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }))
+        return std::nullopt;
+    Desktop::pause(300);
+    Desktop::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
+    Desktop::pause(300);
+    if (!shot.isEmpty())
+        OverlayX11Session::saveScreenshot(shot);
+    Desktop::key(QStringLiteral("Return"));
+    std::optional<X11Window> panel;
+    Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); });
+    return panel;
+}
+
+// Records for `milliseconds` and presses Stop; the thumbnail once it has slid in.
+std::optional<X11Window> stopAfter(AppProcess& app, const X11Window& panel, int milliseconds)
+{
+    Desktop::pause(milliseconds);
+    Desktop::click(panelButton(panel, true));
+    Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000);
+    Desktop::pause(500);  // the slide has ended
+    return recordingThumbnail(app);
+}
+
+// Hovers the thumbnail and clicks its button `index` (0 Play, 1 Edit, 2 Reveal, 3 Save As, 4 Close).
+void clickThumbnailButton(const X11Window& thumbnail, int index)
+{
+    const QPoint centre = thumbnail.geometry.center();
+    Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    Desktop::pause(400);  // the row fades in
+    Desktop::click(thumbnail.geometry.topLeft()
+                   + VideoThumbnailView::actionButtonFrame(index, thumbnail.geometry.size()).center());
+}
+
+// The tray menu may take a moment to open on a busy machine: one more try after closing whatever opened.
+bool chooseTrayRowPatiently(AppProcess& app, Action action, const StatusMenuLayout::Inputs& state = {})
+{
+    if (app.chooseTrayRow(action, state))
+        return true;
+    Desktop::key(QStringLiteral("Escape"));
+    Desktop::pause(500);
+    return app.chooseTrayRow(action, state);
+}
+
+bool thumbnailGone(const AppProcess& app)
+{
+    return Desktop::waitUntil([&] { return !recordingThumbnail(app); });
+}
+
+bool panelGone(const AppProcess& app)
+{
+    return Desktop::waitUntil([&] { return !controlPanel(app); });
+}
+
+class ScreenRecordingX11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installNotingOpener(app);
+        // Record Video has no key by default: the person set one.
+        QDir().mkpath(app.configDir());
+        QFile settings(app.settingsPath());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QJsonDocument(QJsonObject {{"recordVideo", "Ctrl+Alt+R"}}).toJson());
+        settings.close();
+    }
+
+    bool sendLink(const QString& link)
+    {
+        AppProcess launcher(app.home());
+        const bool ended = launcher.launch({link}) && launcher.waitForExit();
+        EXPECT_TRUE(ended && launcher.exitCode() == 0) << launcher.exitCode() << " " << launcher.log().toStdString();
+        return ended && launcher.exitCode() == 0;
+    }
+
+    AppProcess app;
+    // Something to record: another program's window under the area (and away from the thumbnail's corner).
+    std::unique_ptr<X11PatternWindow> document;
+
+    void showDocument()
+    {
+        X11PatternWindow::Options options;
+        options.geometry = QRect(200, 150, 1000, 650);
+        options.overrideRedirect = true;
+        document = std::make_unique<X11PatternWindow>(options);
+        ASSERT_TRUE(document->waitUntilShown());
+    }
+};
+
+}  // namespace
+
+TEST_F(ScreenRecordingX11Test, TrayRecordingStopsIntoAMovieWhoseThumbnailPlaysRevealsSavesAndCloses)
+{
+    showDocument();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    const std::optional<X11Window> panel = selectAndRecord(app, "recording-selection-en");
+    ASSERT_TRUE(panel) << "the control panel shows\n" << app.log().toStdString();
+    // Below the area, off it: nothing of the panel is in the movie.
+    EXPECT_FALSE(panel->geometry.intersects(area.adjusted(-2, -2, 2, 2)));
+    EXPECT_EQ(panel->geometry.top(), area.bottom() + 1 + 14);
+    Desktop::pause(1200);
+    OverlayX11Session::saveScreenshot("recording-panel-en");
+
+    // A second request while recording changes nothing (the outline is the one window over the whole screen).
+    const qsizetype covering = app.windows(coversTheScreen).size();
+    Desktop::key(QStringLiteral("ctrl+alt+r"));
+    Desktop::pause(400);
+    EXPECT_EQ(app.windows(coversTheScreen).size(), covering) << "no second overlay";
+    EXPECT_TRUE(controlPanel(app)) << "still recording";
+
+    const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 800);
+    ASSERT_TRUE(thumbnail) << "the thumbnail shows\n" << app.log().toStdString();
+    EXPECT_TRUE(panelGone(app));
+    EXPECT_EQ(thumbnail->geometry.size(), QSize(220, 165));
+    EXPECT_GT(thumbnail->geometry.left(), 1600) << "bottom right";
+    EXPECT_GT(thumbnail->geometry.top(), 800) << "bottom right";
+
+    const QStringList recorded = movies(app);
+    ASSERT_EQ(recorded.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^Recording \\d{4}-\\d\\d-\\d\\d at \\d\\d\\.\\d\\d\\.\\d\\d\\.mov$")
+                    .match(recorded.first()).hasMatch()) << recorded.first().toStdString();
+    const QString movie = QDir(app.desktopDir()).filePath(recorded.first());
+    const std::optional<MovieFacts> facts = probe(movie);
+    ASSERT_TRUE(facts) << "ffprobe reads the movie";
+    EXPECT_EQ(facts->width, 640) << "the area's width";
+    EXPECT_EQ(facts->height, 362) << "361 rounded up to an even height";
+    EXPECT_EQ(facts->codecs, QStringList({"h264"}));
+    EXPECT_GT(facts->duration, 1.5);
+    EXPECT_LT(facts->duration, 4.5);
+
+    // The poster is the recorded area (the document), not a blank or dimmed screen.
+    const QImage shown = Desktop::screenshot().copy(thumbnail->geometry.adjusted(20, 40, -20, -60));
+    QSet<QRgb> colours;
+    for (int y = 0; y < shown.height(); y += 4)
+        for (int x = 0; x < shown.width(); x += 4)
+            colours.insert(shown.pixel(x, y));
+    EXPECT_GT(colours.size(), 20) << "the thumbnail shows the recording's first picture";
+
+    // The badge shows the duration.
+    const QImage badge = Desktop::screenshot().copy(QRect(thumbnail->geometry.topLeft() + QPoint(8, 8), QSize(70, 28)));
+    const QString badgeText = Desktop::readText(badge.scaled(badge.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    EXPECT_TRUE(QRegularExpression("00:0[1-4]").match(badgeText).hasMatch()) << badgeText.toStdString();
+
+    const QPoint centre = thumbnail->geometry.center();
+    Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    Desktop::pause(400);
+    OverlayX11Session::saveScreenshot("recording-thumbnail-en");
+
+    // Play: the movie opens in the desktop's player; the thumbnail goes.
+    clickThumbnailButton(*thumbnail, 0);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return opened(app).contains(movie); })) << opened(app).join('|').toStdString();
+    EXPECT_TRUE(thumbnailGone(app));
+    EXPECT_TRUE(QFile::exists(movie));
+}
+
+TEST_F(ScreenRecordingX11Test, LinkAndShortcutRecordingsEditRevealSaveAndClose)
+{
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    int count = 0;
+    // Each button on a thumbnail of its own recording: the first through the link, the others the shortcut.
+    const auto record = [&]() -> std::optional<X11Window> {
+        ++count;
+        if (count == 1)
+            EXPECT_TRUE(sendLink("vellumix://record-screen"));
+        else
+            Desktop::key(QStringLiteral("ctrl+alt+r"));
+        const std::optional<X11Window> panel = selectAndRecord(app);
+        EXPECT_TRUE(panel) << "recording " << count << " shows its panel";
+        if (!panel)
+            OverlayX11Session::saveScreenshot(QStringLiteral("recording-failed-%1").arg(count));
+        if (!panel)
+            return std::nullopt;
+        // Recordings are named by the second they start in.
+        Desktop::pause(1100);
+        const std::optional<X11Window> shown = stopAfter(app, *panel, 300);
+        EXPECT_TRUE(shown) << "recording " << count << " shows its thumbnail; Desktop: " << movies(app).join('|').toStdString();
+        return shown;
+    };
+
+    // Edit: the video editor is not part of this version yet, and says so.
+    std::optional<X11Window> thumbnail = record();
+    ASSERT_TRUE(thumbnail) << app.log().toStdString();
+    clickThumbnailButton(*thumbnail, 1);
+    const std::optional<X11Window> notice = app.waitForWindowTitled("Video Editing Not Available Yet");
+    ASSERT_TRUE(notice) << app.log().toStdString();
+    EXPECT_TRUE(thumbnailGone(app));
+    Desktop::click(notice->geometry.center());
+    Desktop::key(QStringLiteral("alt+F4"));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, "Video Editing Not Available Yet"); }));
+
+    // Reveal: no file manager answers on this bus, so the Desktop folder is opened.
+    thumbnail = record();
+    ASSERT_TRUE(thumbnail) << app.log().toStdString();
+    clickThumbnailButton(*thumbnail, 2);
+    EXPECT_TRUE(Desktop::waitUntil([&] { return opened(app).contains(app.desktopDir()); }))
+        << opened(app).join('|').toStdString();
+    EXPECT_TRUE(thumbnailGone(app));
+
+    // Save As…: the save panel proposes the recording's name in its folder; a new name gets a whole copy.
+    thumbnail = record();
+    ASSERT_TRUE(thumbnail) << app.log().toStdString();
+    const QStringList before = movies(app);
+    clickThumbnailButton(*thumbnail, 3);
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const QList<X11Window> dialogs = app.windows([](const X11Window& w) { return w.geometry.width() > 400 && !w.overrideRedirect; });
+        return !dialogs.isEmpty();
+    })) << "the save panel opens";
+    Desktop::pause(500);
+    Desktop::key(QStringLiteral("ctrl+a"));
+    Desktop::type(QStringLiteral("Copy of the recording.mov"));
+    Desktop::key(QStringLiteral("Return"));
+    const QString copy = QDir(app.desktopDir()).filePath("Copy of the recording.mov");
+    ASSERT_TRUE(Desktop::waitUntil([&] { return QFile::exists(copy); })) << app.log().toStdString();
+    Desktop::pause(300);
+    QFile original(QDir(app.desktopDir()).filePath(before.last()));
+    QFile copied(copy);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), original.readAll());
+    EXPECT_TRUE(thumbnailGone(app));
+
+    // Close: only the thumbnail goes.
+    thumbnail = record();
+    ASSERT_TRUE(thumbnail) << app.log().toStdString();
+    const qsizetype kept = movies(app).size();
+    clickThumbnailButton(*thumbnail, 4);
+    EXPECT_TRUE(thumbnailGone(app));
+    EXPECT_EQ(movies(app).size(), kept);
+    EXPECT_TRUE(app.isRunning());
+}
+
+TEST_F(ScreenRecordingX11Test, DiscardKeepsNothingAndQuittingWhileRecordingKeepsAPlayableMovie)
+{
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    // The all-in-one toolbar's Recording button asks for the recording's area.
+    ASSERT_TRUE(app.chooseTrayRow(Action::captureAllInOne));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }));
+    Desktop::pause(500);
+    Desktop::drag(QPoint(600, 300), QPoint(1200, 700));
+    std::optional<QPoint> record;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (record = recordButton()).has_value(); }))
+        << "the all-in-one toolbar shows its Recording button";
+    Desktop::click(*record);
+    Desktop::pause(800);
+    std::optional<X11Window> panel = selectAndRecord(app);
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    Desktop::pause(800);
+    Desktop::click(panelButton(*panel, false));
+    EXPECT_TRUE(panelGone(app));
+    Desktop::pause(1000);
+    EXPECT_TRUE(movies(app).isEmpty()) << "Discard leaves no file";
+    EXPECT_FALSE(recordingThumbnail(app)) << "and no thumbnail";
+
+    // Tray > Stop Recording ends a recording too.
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    panel = selectAndRecord(app);
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    Desktop::pause(1200);
+    ASSERT_TRUE(chooseTrayRowPatiently(app, Action::stopRecording, {.isRecording = true}));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000))
+        << app.log().toStdString();
+    ASSERT_EQ(movies(app).size(), 1);
+
+    // Quit while recording: the movie is finished first.
+    Desktop::pause(1100);
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    panel = selectAndRecord(app);
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    Desktop::pause(1500);
+    ASSERT_TRUE(chooseTrayRowPatiently(app, Action::quit, {.isRecording = true}));
+    ASSERT_TRUE(app.waitForExit()) << app.log().toStdString();
+    EXPECT_FALSE(app.crashed());
+    const QStringList recorded = movies(app);
+    ASSERT_EQ(recorded.size(), 2);
+    const std::optional<MovieFacts> facts = probe(QDir(app.desktopDir()).filePath(recorded.last()));
+    ASSERT_TRUE(facts) << "the movie cut short by quitting plays";
+    EXPECT_EQ(facts->width, 640);
+    EXPECT_GT(facts->duration, 1.0);
+}
+
+TEST_F(ScreenRecordingX11Test, SelectionPanelAndThumbnailInChinese)
+{
+    showDocument();
+    app.environment().insert("LANGUAGE", "zh_CN:zh");
+    app.environment().insert("LANG", "zh_CN.UTF-8");
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    const std::optional<X11Window> panel = selectAndRecord(app, "recording-selection-zh");
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    EXPECT_TRUE(windowTitled(app, QString::fromUtf8("录制控制"))) << "the panel's name follows the language";
+    Desktop::pause(1200);
+    OverlayX11Session::saveScreenshot("recording-panel-zh");
+    const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 500);
+    ASSERT_TRUE(thumbnail) << app.log().toStdString();
+    const QPoint centre = thumbnail->geometry.center();
+    Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    Desktop::pause(400);
+    OverlayX11Session::saveScreenshot("recording-thumbnail-zh");
+}

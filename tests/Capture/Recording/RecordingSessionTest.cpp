@@ -1,0 +1,280 @@
+#include "Capture/Recording/RecordingError.h"
+#include "Capture/Recording/RecordingSession.h"
+#include "Utilities/AlertPresenting.h"
+#include "Utilities/WaitForTask.h"
+#include "Utilities/WorkerPools.h"
+#include "support/FakeRecordingPipeline.h"
+#include "support/TestPlatform.h"
+
+#include <QFile>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using State = RecordingLifecycleState;
+
+// The on-screen chrome as the session drives it.
+struct FakeRecordingChrome : RecordingChrome
+{
+    struct Log
+    {
+        bool outlineShown = false;
+        std::optional<Rect> panelFrame;
+        bool microphoneShown = false;
+        QStringList durationTexts;
+        bool closed = false;
+        Actions actions;
+    };
+    explicit FakeRecordingChrome(std::shared_ptr<Log> shared) : log(std::move(shared)) {}
+
+    void showOutline(const CaptureSelection&, double) override { log->outlineShown = true; }
+    void showControlPanel(const CaptureSelection&, const Rect& frame, const QString& durationText, bool microphoneEnabled,
+                          Actions actions) override
+    {
+        log->panelFrame = frame;
+        log->microphoneShown = microphoneEnabled;
+        log->durationTexts << durationText;
+        log->actions = std::move(actions);
+    }
+    void setDurationText(const QString& text) override { log->durationTexts << text; }
+    void close() override
+    {
+        if (log->panelFrame || log->outlineShown)
+            log->closed = true;
+    }
+
+    std::shared_ptr<Log> log;
+};
+
+struct FakeSessionAlerts : AlertPresenting
+{
+    void showWarning(const QString& title, const QString& message) override { warnings << title + " / " + message; }
+    int confirmUnsavedChanges() override { return firstButtonReturn; }
+    void showScreenRecordingPermissionDenied() override {}
+    QStringList warnings;
+};
+
+QImage sessionTestFrame()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image;
+}
+
+CaptureSelection sessionSelection()
+{
+    Screen screen;
+    screen.frame = Rect(0, 0, 1440, 900);
+    screen.visibleFrame = Rect(0, 0, 1440, 875);
+    screen.backingScaleFactor = 2;
+    return {screen, Rect(400.5, 300, 641, 361)};
+}
+
+class RecordingSessionTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<RecordingSession> make(bool withMicrophone)
+    {
+        RecordingConfiguration configuration;
+        configuration.recordingDirectoryProvider = [this] { return folder.path(); };
+        configuration.fileNameProvider = [](const QDateTime&) { return QStringLiteral("Recording.mov"); };
+        RecordingSession::Dependencies dependencies;
+        dependencies.screenSourceFactory = [this](const Screen&, const Rect&, const RecordingConfiguration&) { return screen; };
+        dependencies.microphoneSourceFactory = [this] { return this->microphone; };
+        dependencies.fileWriterFactory = [this](const QString& path, QSize size, const RecordingConfiguration&, bool withSound) {
+            writtenPath = path;
+            videoSize = size;
+            writerWithSound = withSound;
+            if (writerLeavesFile) {
+                QFile partial(path);
+                partial.open(QIODevice::WriteOnly);
+            }
+            if (writerError)
+                std::rethrow_exception(writerError);
+            return writer;
+        };
+        dependencies.alerts = &alerts;
+        dependencies.microphonePermission = [this]() -> QCoro::Task<bool> { co_return microphoneGranted; };
+        dependencies.makeChrome = [this] { return std::make_unique<FakeRecordingChrome>(chrome); };
+        dependencies.pool = &testPools().userInitiated();
+        dependencies.now = [this] { return now; };
+        dependencies.tickInterval = std::chrono::hours(1);  // the test ticks
+        return RecordingSession::create(sessionSelection(), configuration, withMicrophone, [this] { ++activations; },
+                                        dependencies, [this](State state) { states.push_back(state); });
+    }
+
+    // Runs the session until it records (or ends).
+    QCoro::Task<std::optional<RecordingResult>> startRecording(const std::shared_ptr<RecordingSession>& session)
+    {
+        QCoro::Task<std::optional<RecordingResult>> running = session->run();
+        waitUntilNot(session, State::starting);
+        return running;
+    }
+
+    void waitUntilNot(const std::shared_ptr<RecordingSession>& session, State state)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (session->lifecycleState() == state && waited.elapsed() < 3000)
+            QTest::qWait(2);
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<RecordingPipelineLog> log = std::make_shared<RecordingPipelineLog>();
+    std::shared_ptr<FakeScreenRecordingSource> screen = std::make_shared<FakeScreenRecordingSource>(log);
+    std::shared_ptr<FakeMicrophoneSource> microphone = std::make_shared<FakeMicrophoneSource>(log);
+    std::shared_ptr<FakeRecordingFileWriter> writer = std::make_shared<FakeRecordingFileWriter>(log);
+    std::shared_ptr<FakeRecordingChrome::Log> chrome = std::make_shared<FakeRecordingChrome::Log>();
+    FakeSessionAlerts alerts;
+    bool microphoneGranted = true;
+    std::exception_ptr writerError;
+    bool writerLeavesFile = false;
+    QString writtenPath;
+    QSize videoSize;
+    bool writerWithSound = false;
+    int activations = 0;
+    RecordingSession::Clock::time_point now {};
+    std::vector<State> states;
+};
+
+template <typename Error>
+Error sessionErrorOf(QCoro::Task<std::optional<RecordingResult>> task)
+{
+    try {
+        waitForTask(std::move(task));
+    } catch (const Error& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no error of that kind";
+    throw std::logic_error("no error");
+}
+
+}  // namespace
+
+TEST_F(RecordingSessionTest, StopKeepsTheMovieAndTheElapsedTimeCountsFromThePipelinesStart)
+{
+    const auto session = make(true);
+    now += std::chrono::seconds(5);  // the selection took a while: not counted
+    QCoro::Task<std::optional<RecordingResult>> running = startRecording(session);
+    ASSERT_EQ(session->lifecycleState(), State::recording);
+    EXPECT_TRUE(chrome->outlineShown);
+    EXPECT_EQ(writtenPath, folder.filePath("Recording.mov"));
+    EXPECT_EQ(videoSize, QSize(1282, 722)) << "641 x 361 points at scale 2, even";
+    EXPECT_TRUE(writerWithSound);
+    EXPECT_TRUE(chrome->microphoneShown);
+    EXPECT_EQ(activations, 1) << "the recorded application comes forward";
+    // Below the selection, 14 pt between them.
+    ASSERT_TRUE(chrome->panelFrame);
+    EXPECT_EQ(chrome->panelFrame->maxY(), 300 - 14);
+
+    for (const double seconds : {0.9, 1.0, 59.99, 3665.0}) {
+        now = RecordingSession::Clock::time_point {} + std::chrono::seconds(5)
+            + std::chrono::milliseconds(qint64(seconds * 1000));
+        session->tick();
+    }
+    EXPECT_EQ(chrome->durationTexts, QStringList({"00:00", "00:01", "00:59", "61:05"}));
+
+    screen->deliver({sessionTestFrame(), 1});
+    session->stop();
+    session->stop();  // a second press finds the session finishing
+    const std::optional<RecordingResult> result = waitForTask(std::move(running));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->filePath, "/recordings/Recording.mov");
+    EXPECT_TRUE(chrome->closed);
+    EXPECT_EQ(log->all().count("writer finish"), 1);
+    EXPECT_EQ(states, std::vector<State>({State::starting, State::recording, State::finishing, State::finished}));
+    EXPECT_EQ(session->lifecycleState(), State::finished);
+
+    // Runs once.
+    const RecordingError again = sessionErrorOf<RecordingError>(session->run());
+    EXPECT_EQ(again, RecordingError::recordingFailed(RecordingError::sessionRanTwice));
+}
+
+TEST_F(RecordingSessionTest, DiscardAndAStopWhileStartingYieldNothing)
+{
+    {
+        const auto session = make(false);
+        QCoro::Task<std::optional<RecordingResult>> running = startRecording(session);
+        ASSERT_TRUE(chrome->actions.discard);
+        chrome->actions.discard();
+        EXPECT_FALSE(waitForTask(std::move(running)));
+        EXPECT_TRUE(chrome->closed);
+        EXPECT_EQ(log->all(), QStringList({"screen start", "screen stop", "writer cancel"}));
+        EXPECT_FALSE(writerWithSound);
+    }
+    {
+        // Stop before the screen has started: no panel, nothing kept, the microphone never asked for.
+        screen = std::make_shared<FakeScreenRecordingSource>(log);
+        screen->startGate = std::make_shared<RecordingGate>();
+        chrome = std::make_shared<FakeRecordingChrome::Log>();
+        activations = 0;
+        const auto session = make(false);
+        QCoro::Task<std::optional<RecordingResult>> running = session->run();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(session->lifecycleState(), State::starting);
+        session->stop();
+        screen->startGate->open();
+        EXPECT_FALSE(waitForTask(std::move(running)));
+        EXPECT_FALSE(chrome->panelFrame);
+        EXPECT_TRUE(chrome->closed);
+        EXPECT_EQ(activations, 0);
+    }
+}
+
+TEST_F(RecordingSessionTest, APipelineErrorDiscardsTheMovieAndTheFirstErrorIsTheOutcome)
+{
+    const auto session = make(false);
+    QCoro::Task<std::optional<RecordingResult>> running = startRecording(session);
+    ASSERT_EQ(session->lifecycleState(), State::recording);
+    writer->fail(std::make_exception_ptr(RecordingError::recordingFailed(QStringLiteral("disk full"))));
+    screen->fail(std::make_exception_ptr(RecordingError::recordingFailed(QStringLiteral("display gone"))));
+    const RecordingError error = sessionErrorOf<RecordingError>(std::move(running));
+    EXPECT_EQ(error, RecordingError::recordingFailed(QStringLiteral("disk full")));
+    EXPECT_TRUE(chrome->closed);
+    EXPECT_EQ(log->all().count("writer cancel"), 1);
+    EXPECT_EQ(log->all().count("writer finish"), 0);
+}
+
+TEST_F(RecordingSessionTest, RefusedMicrophoneWarnsAndRecordsWithoutSound)
+{
+    microphoneGranted = false;
+    const auto session = make(true);
+    QCoro::Task<std::optional<RecordingResult>> running = startRecording(session);
+    ASSERT_EQ(session->lifecycleState(), State::recording);
+    EXPECT_EQ(alerts.warnings,
+              QStringList({"Microphone Access Denied / Recording will continue without microphone audio."}));
+    EXPECT_FALSE(session->microphoneEnabled());
+    EXPECT_FALSE(chrome->microphoneShown) << "the indicator shows the microphone off";
+    EXPECT_FALSE(writerWithSound);
+    EXPECT_FALSE(log->all().contains("microphone start"));
+    screen->deliver({sessionTestFrame(), 1});
+    session->stop();
+    EXPECT_TRUE(waitForTask(std::move(running)));
+}
+
+TEST_F(RecordingSessionTest, AWriterThatCannotBeMadeEndsTheStartAndKeepsAnOlderFile)
+{
+    // A file already at the path is kept by the failed start.
+    {
+        QFile older(folder.filePath("Recording.mov"));
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    writerError = std::make_exception_ptr(RecordingError::recordingFailed(RecordingError::destinationExists));
+    const auto session = make(false);
+    const RecordingError error = sessionErrorOf<RecordingError>(session->run());
+    EXPECT_EQ(error, RecordingError::recordingFailed(RecordingError::destinationExists));
+    EXPECT_TRUE(QFile::exists(folder.filePath("Recording.mov")));
+    EXPECT_TRUE(chrome->closed) << "the outline goes";
+    EXPECT_EQ(states, std::vector<State>({State::starting, State::finishing, State::finished}));
+
+    // A file that the failed attempt itself left behind goes.
+    QFile::remove(folder.filePath("Recording.mov"));
+    writerLeavesFile = true;
+    sessionErrorOf<RecordingError>(make(false)->run());
+    EXPECT_FALSE(QFile::exists(folder.filePath("Recording.mov")));
+}

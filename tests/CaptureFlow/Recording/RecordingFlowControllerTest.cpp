@@ -1,0 +1,292 @@
+// The recording flow with the overlay, the pipeline, the chrome, the thumbnail and the alerts faked: the gate,
+// the completion steps and the thumbnail's ways back into the flow.
+
+#include "App/AppPreferences.h"
+#include "Capture/Overlay/AreaSelectionError.h"
+#include "Capture/Recording/RecordingError.h"
+#include "CaptureFlow/Recording/RecordingFlowController.h"
+#include "CaptureFlow/Recording/VideoThumbnailPresenting.h"
+#include "Platform/UserDefaults.h"
+#include "Utilities/L10n.h"
+#include "Utilities/WorkerPools.h"
+#include "support/CaptureFlowFakes.h"
+#include "support/FakeRecordingPipeline.h"
+#include "support/RecordingAlerts.h"
+#include "support/TestPlatform.h"
+
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool spinUntilRecording(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 3000)
+        QTest::qWait(2);
+    return condition();
+}
+
+// Answers each request with the next queued outcome (or cancels), throws when told to, and counts the requests.
+struct FakeRecordingAreaSelector : AreaSelecting
+{
+    QCoro::Task<std::optional<AreaSelectionOutcome>> selectArea(CaptureSelectionRequest request) override
+    {
+        requests.append(request);
+        if (noDisplay)
+            throw AreaSelectionError::noDisplay();
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (cancel)
+            co_return std::nullopt;
+        co_return outcome;
+    }
+    QList<CaptureSelectionRequest> requests;
+    AreaSelectionOutcome outcome;
+    bool cancel = false;
+    bool noDisplay = false;
+};
+
+struct FakeVideoThumbnails : VideoThumbnailPresenting
+{
+    void show(const RecordingResult& result, VideoThumbnailActions actions) override
+    {
+        shown.append(result.filePath);
+        last = std::move(actions);
+    }
+    QStringList shown;
+    VideoThumbnailActions last;
+};
+
+// Outline and panel calls are not looked at here; the panel's Stop is what the test presses.
+struct SilentRecordingChrome : RecordingChrome
+{
+    explicit SilentRecordingChrome(std::shared_ptr<Actions> shared) : pressed(std::move(shared)) {}
+    void showOutline(const CaptureSelection&, double) override {}
+    void showControlPanel(const CaptureSelection&, const Rect&, const QString&, bool, Actions actions) override
+    {
+        *pressed = std::move(actions);
+    }
+    void setDurationText(const QString&) override {}
+    void close() override {}
+    std::shared_ptr<Actions> pressed;
+};
+
+class RecordingFlowControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")});
+        Screen screen;
+        screen.frame = Rect(0, 0, 1920, 1080);
+        screen.visibleFrame = screen.frame;
+        selector.outcome = {{screen, Rect(100, 100, 640, 360)}, CaptureSelectionAction::record, true};
+    }
+
+    RecordingFlowController& controller()
+    {
+        if (m_controller)
+            return *m_controller;
+        RecordingFlowController::Services services;
+        services.configuration.recordingDirectoryProvider = [this] { return folder.path(); };
+        services.configuration.fileNameProvider = [](const QDateTime&) { return QStringLiteral("Recording.mov"); };
+        services.areaSelector = &selector;
+        services.preferences = &preferences;
+        services.thumbnailPresenter = &thumbnails;
+        services.alerts = &alerts;
+        services.isExternallyBusy = [this] { return externallyBusy; };
+        services.screenRecordingPermission = [this] { return permission; };
+        services.onRecordingStateChanged = [this](bool recording) { stateChanges.append(recording); };
+        services.completionSoundPlayer = sound;
+        RecordingSession::Dependencies& session = services.session;
+        session.screenSourceFactory = [this](const Screen&, const Rect&, const RecordingConfiguration&) {
+            lastScreen = std::make_shared<FakeScreenRecordingSource>(log);
+            return lastScreen;
+        };
+        session.microphoneSourceFactory = [this] { return std::make_shared<FakeMicrophoneSource>(log); };
+        session.fileWriterFactory = [this](const QString&, QSize, const RecordingConfiguration&, bool includesSound) {
+            withSound.append(includesSound);
+            if (writerError)
+                std::rethrow_exception(writerError);
+            return std::make_shared<FakeRecordingFileWriter>(log);
+        };
+        session.alerts = &alerts;
+        session.makeChrome = [this] { return std::make_unique<SilentRecordingChrome>(panel); };
+        session.pool = &testPools().userInitiated();
+        services.activeWindow = [] { return std::optional<quint64>(7); };
+        services.activateWindow = [this](quint64 window) { activations.append(window); };
+        services.windowAt = [](const Point&) { return std::optional<quint64>(42); };
+        services.restorer.sleep = [](quint64) -> QCoro::Task<> { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); };
+        services.playMovie = [this](const QString& path) { played.append(path); };
+        services.revealMovie = [this](const QString& path) { revealed.append(path); };
+        services.saveRecordingCopy = [this](QString path) -> QCoro::Task<std::optional<QString>> {
+            copied.append(path);
+            co_return std::nullopt;
+        };
+        services.openVideoEditor = [this](const RecordingResult& result, std::function<void(const RecordingResult&)> done) {
+            edited.append(result.filePath);
+            editorCompletion = std::move(done);
+        };
+        m_controller = std::make_unique<RecordingFlowController>(std::move(services));
+        QObject::connect(m_controller.get(), &RecordingFlowController::flowFinished, [this] { ++finishedFlows; });
+        return *m_controller;
+    }
+
+    // Starts a request and waits until it records.
+    void startAndWaitForPanel()
+    {
+        controller().startRecording();
+        ASSERT_TRUE(spinUntilRecording([&] { return bool(panel->stop); }));
+        lastScreen->deliver({solidImage(8, 6), 1});  // a first frame: the poster
+    }
+
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    AppPreferences preferences {*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }}};
+    QTemporaryDir folder;
+    FakeRecordingAreaSelector selector;
+    FakeVideoThumbnails thumbnails;
+    RecordingAlerts alerts;
+    std::shared_ptr<FakeSound> sound = std::make_shared<FakeSound>();
+    std::shared_ptr<RecordingPipelineLog> log = std::make_shared<RecordingPipelineLog>();
+    std::shared_ptr<RecordingChrome::Actions> panel = std::make_shared<RecordingChrome::Actions>();
+    bool externallyBusy = false;
+    bool permission = true;
+    std::exception_ptr writerError;
+    std::shared_ptr<FakeScreenRecordingSource> lastScreen;
+    QList<bool> stateChanges;
+    QList<bool> withSound;
+    QList<quint64> activations;
+    QStringList played, revealed, copied, edited;
+    std::function<void(const RecordingResult&)> editorCompletion;
+    int finishedFlows = 0;
+
+private:
+    std::unique_ptr<RecordingFlowController> m_controller;
+};
+
+}  // namespace
+
+TEST_F(RecordingFlowControllerTest, StopShowsTheThumbnailThenPlaysTheSoundAndReleasesTheGate)
+{
+    startAndWaitForPanel();
+    EXPECT_EQ(selector.requests.size(), 1);
+    EXPECT_EQ(selector.requests.first().helperText, "Drag to select a recording area");
+    EXPECT_EQ(withSound, QList<bool>({true})) << "the overlay's microphone choice reaches the writer";
+    EXPECT_TRUE(activations.contains(42)) << "the application under the area comes forward";
+
+    // Asking again while recording changes nothing.
+    controller().startRecording();
+    QTest::qWait(20);
+    EXPECT_EQ(selector.requests.size(), 1);
+    EXPECT_TRUE(controller().isActive());
+
+    panel->stop();
+    ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 1; }));
+    EXPECT_EQ(thumbnails.shown, QStringList({"/recordings/Recording.mov"}));
+    ASSERT_TRUE(spinUntilRecording([&] { return sound->played == 1; }));
+    EXPECT_EQ(stateChanges, QList<bool>({true, false}));
+    EXPECT_FALSE(controller().isActive());
+    EXPECT_TRUE(alerts.warnings.isEmpty());
+
+    // The thumbnail's buttons reach the desktop with the movie's path.
+    thumbnails.last.onPlay();
+    thumbnails.last.onReveal();
+    thumbnails.last.onSaveAs();
+    EXPECT_EQ(played, QStringList({"/recordings/Recording.mov"}));
+    EXPECT_EQ(revealed, played);
+    ASSERT_TRUE(spinUntilRecording([&] { return copied == played; }));
+}
+
+TEST_F(RecordingFlowControllerTest, AnEditedMovieGetsANewThumbnailWithoutTheSound)
+{
+    startAndWaitForPanel();
+    panel->stop();
+    ASSERT_TRUE(spinUntilRecording([&] { return sound->played == 1 && finishedFlows == 1; }));
+    thumbnails.last.onEdit();
+    ASSERT_TRUE(spinUntilRecording([&] { return !edited.isEmpty(); }));
+    RecordingResult edit;
+    edit.filePath = QStringLiteral("/recordings/Recording Edited.mov");
+    edit.posterFrame = solidImage(4, 4);
+    editorCompletion(edit);
+    QTest::qWait(20);
+    EXPECT_EQ(thumbnails.shown, QStringList({"/recordings/Recording.mov", "/recordings/Recording Edited.mov"}));
+    EXPECT_EQ(sound->played, 1);
+}
+
+TEST_F(RecordingFlowControllerTest, ThumbnailsOffStillPlaysTheSound)
+{
+    preferences.setShowThumbnail(false);
+    startAndWaitForPanel();
+    panel->stop();
+    ASSERT_TRUE(spinUntilRecording([&] { return sound->played == 1; }));
+    EXPECT_TRUE(thumbnails.shown.isEmpty());
+}
+
+TEST_F(RecordingFlowControllerTest, CancelAndFailuresReleaseTheGateWithAtMostOneWarning)
+{
+    // Cancelled selection: nothing shown, and the next request shows the overlay again.
+    selector.cancel = true;
+    controller().startRecording();
+    ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 1; }));
+    controller().startRecording();
+    ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 2; }));
+    EXPECT_EQ(selector.requests.size(), 2);
+    EXPECT_TRUE(alerts.warnings.isEmpty());
+
+    // A writer that cannot be made: one warning with its text.
+    selector.cancel = false;
+    writerError = std::make_exception_ptr(RecordingError::recordingFailed(RecordingError::destinationExists));
+    controller().startRecording();
+    ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 3; }));
+    EXPECT_EQ(alerts.warnings, QStringList({"Vellumix: Recording failed: Recording destination already exists."}));
+
+    // A pipeline error while recording: the movie is thrown away, one warning, and the state is idle again.
+    writerError = nullptr;
+    startAndWaitForPanel();
+    lastScreen->fail(std::make_exception_ptr(RecordingError::recordingFailed(QStringLiteral("display gone"))));
+    ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 4; }));
+    EXPECT_EQ(alerts.warnings.size(), 2);
+    EXPECT_EQ(alerts.warnings.last(), "Vellumix: Recording failed: display gone");
+    EXPECT_EQ(log->all().count("writer cancel"), 1);
+    EXPECT_EQ(stateChanges.count(false), 4);
+    EXPECT_FALSE(controller().isActive());
+    EXPECT_TRUE(thumbnails.shown.isEmpty());
+}
+
+TEST_F(RecordingFlowControllerTest, WithoutADisplayOrPermissionNothingRecords)
+{
+    selector.noDisplay = true;
+    controller().startRecording();
+    ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 1; }));
+    EXPECT_EQ(alerts.warnings, QStringList({"Vellumix: No display found for screen recording."}));
+
+    permission = false;
+    controller().startRecording();
+    QTest::qWait(20);
+    EXPECT_EQ(finishedFlows, 1) << "the gate is not taken";
+    EXPECT_EQ(stateChanges, QList<bool>({true, false}));
+
+    permission = true;
+    externallyBusy = true;
+    controller().startRecording();
+    QTest::qWait(20);
+    EXPECT_EQ(selector.requests.size(), 1) << "dropped while a capture runs";
+}
+
+TEST_F(RecordingFlowControllerTest, QuittingWhileRecordingFinishesTheMovieWithoutAThumbnail)
+{
+    startAndWaitForPanel();
+    EXPECT_TRUE(controller().finishBeforeQuit(std::chrono::seconds(3)));
+    EXPECT_EQ(log->all().count("writer finish"), 1);
+    QTest::qWait(20);
+    EXPECT_TRUE(thumbnails.shown.isEmpty());
+    EXPECT_EQ(sound->played, 0);
+    controller().startRecording();
+    QTest::qWait(20);
+    EXPECT_EQ(selector.requests.size(), 1) << "no new recording once quitting";
+}

@@ -1,0 +1,158 @@
+// The recording's control panel and thumbnail as widgets: their layout, their buttons and the thumbnail's
+// replacing and dismissing rules.
+#include "Capture/Screens.h"
+#include "UI/Overlay/OverlayGlassPanel.h"
+#include "UI/Overlay/OverlayToolbarButton.h"
+#include "UI/Overlay/OverlayToolbarReadoutColumn.h"
+#include "UI/Overlay/OverlayToolbarSpec.h"
+#include "UI/QuickAccess/ThumbnailWindow.h"
+#include "UI/Recording/RecordingControlPanelView.h"
+#include "UI/Recording/VideoThumbnailActionButton.h"
+#include "UI/Recording/VideoThumbnailPresenter.h"
+#include "UI/Recording/VideoThumbnailView.h"
+#include "support/FakeScreenSource.h"
+
+#include <QEnterEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RecordingResult recordingForThumbnail(const QString& path)
+{
+    RecordingResult result;
+    result.filePath = path;
+    result.posterFrame = QImage(1920, 400, QImage::Format_RGB32);  // far wider than the panel: cropped
+    result.posterFrame.fill(Qt::darkMagenta);
+    result.duration = 3725.4;
+    return result;
+}
+
+std::shared_ptr<FakeScreenSource> oneScreen()
+{
+    auto source = std::make_shared<FakeScreenSource>();
+    source->addScreen(1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875));
+    source->setMouseLocation(Point(100, 100));
+    return source;
+}
+
+}  // namespace
+
+TEST(RecordingWindowsTest, ThePanelsGroupsFillTheBarCentredOnWholePoints)
+{
+    RecordingControlPanelView view(QStringLiteral("00:00"), true, {}, {});
+    view.show();
+    EXPECT_EQ(view.size(), QSize(317, 68));
+    EXPECT_EQ(view.barFrame(), QRect(0, 0, 317, 68));
+    EXPECT_EQ(view.statusGroup()->geometry(), QRect(0, 0, 162, 68));
+    EXPECT_EQ(view.actionsGroup()->geometry(), QRect(169, 0, 148, 68));
+    // A view wider than the bar keeps it centred, a half point rounded away from zero.
+    const std::pair<int, int> wider[] = {{1, 1}, {2, 1}, {3, 2}};
+    for (const auto& [extra, x] : wider) {
+        view.resize(317 + extra, 68);
+        EXPECT_EQ(view.barFrame().x(), x) << extra;
+        EXPECT_EQ(view.statusGroup()->x(), x) << extra;
+    }
+}
+
+TEST(RecordingWindowsTest, TheMicrophoneIndicatorIsNoSwitchAndStopAndDiscardReportOnlyThemselves)
+{
+    QStringList pressed;
+    for (const bool microphone : {true, false}) {
+        RecordingControlPanelView view(QStringLiteral("00:00"), microphone, [&] { pressed << "stop"; },
+                                       [&] { pressed << "discard"; });
+        view.show();
+        OverlayToolbarButton* indicator = view.microphoneButton();
+        EXPECT_FALSE(indicator->isEnabled());
+        EXPECT_EQ(indicator->symbolName(), microphone ? "mic.fill" : "mic.slash.fill");
+        EXPECT_EQ(indicator->emphasis(), microphone ? OverlayToolbarButton::Emphasis::active(OverlayToolbarSpec::recordTint())
+                                                    : OverlayToolbarButton::Emphasis::plain());
+        QTest::mouseClick(indicator, Qt::LeftButton);
+        EXPECT_TRUE(pressed.isEmpty());
+    }
+    RecordingControlPanelView view(QStringLiteral("00:07"), false, [&] { pressed << "stop"; }, [&] { pressed << "discard"; });
+    view.show();
+    EXPECT_EQ(view.durationColumn()->value(), "00:07");
+    EXPECT_EQ(view.stopButton()->symbolName(), "stop.fill");
+    EXPECT_EQ(view.stopButton()->emphasis(), OverlayToolbarButton::Emphasis::danger());
+    EXPECT_EQ(view.discardButton()->symbolName(), "trash");
+    EXPECT_EQ(view.stopButton()->toolTip(), "Stop");
+    EXPECT_EQ(view.discardButton()->toolTip(), "Discard");
+    QTest::mouseClick(view.discardButton(), Qt::LeftButton);
+    EXPECT_EQ(pressed, QStringList({"discard"}));
+    QTest::mouseClick(view.stopButton(), Qt::LeftButton);
+    EXPECT_EQ(pressed, QStringList({"discard", "stop"}));
+}
+
+TEST(RecordingWindowsTest, TheThumbnailsActionRowShowsOnlyUnderThePointer)
+{
+    QStringList pressed;
+    VideoThumbnailView::Callbacks callbacks;
+    callbacks.onPlay = [&] { pressed << "play"; };
+    callbacks.onSaveAs = [&] { pressed << "save"; };
+    VideoThumbnailView view(recordingForThumbnail("/m.mov").posterFrame, QStringLiteral("62:05"), std::move(callbacks));
+    view.resize(220, 165);
+    view.show();
+    EXPECT_EQ(view.displayImage().size(), QSize(440, 330)) << "a wide poster is cropped, never letterboxed";
+
+    const char* const icons[] = {"play.fill", "slider.horizontal.3", "folder", "square.and.arrow.down", "xmark"};
+    const char* const tips[] = {"Play", "Edit", "Reveal", "Save As\u2026", "Close"};
+    for (int index = 0; index < VideoThumbnailView::buttonCount; ++index) {
+        const VideoThumbnailActionButton* button = view.button(QString::fromLatin1(icons[index]));
+        ASSERT_TRUE(button) << icons[index];
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(tips[index]));
+        EXPECT_EQ(button->size(), QSize(28, 28));
+    }
+    EXPECT_FALSE(view.actionRow()->isVisible()) << "away from the pointer: neither shown nor announced";
+
+    QEnterEvent enter(QPointF(110, 80), QPointF(110, 80), QPointF(110, 80));
+    QCoreApplication::sendEvent(&view, &enter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.actionRow()->y() == 165 - 14 - 40; }, 1000)) << "risen 8 pt";
+    EXPECT_TRUE(view.actionRow()->isVisible());
+    for (int index = 0; index < VideoThumbnailView::buttonCount; ++index) {
+        const VideoThumbnailActionButton* button = view.button(QString::fromLatin1(icons[index]));
+        EXPECT_EQ(QRect(button->mapTo(&view, QPoint(0, 0)), button->size()),
+                  VideoThumbnailView::actionButtonFrame(index, view.size())) << index;
+    }
+    QTest::mouseClick(view.button("play.fill"), Qt::LeftButton);
+    QTest::mouseClick(view.button("square.and.arrow.down"), Qt::LeftButton);
+    EXPECT_EQ(pressed, QStringList({"play", "save"}));
+}
+
+TEST(RecordingWindowsTest, OneThumbnailAtATimeAndEditDismissesBeforeItsAction)
+{
+    Screens screens(oneScreen());
+    VideoThumbnailPresenter presenter(screens);
+    std::vector<QPointer<ThumbnailWindow>> windows;
+
+    QStringList log;
+    VideoThumbnailActions actions;
+    actions.onPlay = [&] { log << QString("play shown=%1").arg(presenter.thumbnailWindow() != nullptr); };
+    actions.onEdit = [&] { log << QString("edit shown=%1").arg(presenter.thumbnailWindow() != nullptr); };
+    presenter.show(recordingForThumbnail("/a.mov"), actions);
+    windows.emplace_back(presenter.thumbnailWindow());
+    presenter.show(recordingForThumbnail("/b.mov"), actions);
+    windows.emplace_back(presenter.thumbnailWindow());
+    ASSERT_TRUE(windows[1]);
+    EXPECT_NE(windows[0], windows[1]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows[0]; }, 2000)) << "the first one faded out and went";
+
+    // Slot 0 of the bottom-right corner: 16 pt in from the right and the bottom of the visible frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows[1]->pos() == QPoint(1440 - 16 - 220, 900 - 16 - 165); }, 2000));
+    auto* view = windows[1]->findChild<VideoThumbnailView*>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->durationText(), "62:05");
+
+    view->button("slider.horizontal.3")->click();
+    EXPECT_EQ(log, QStringList({"edit shown=0"}));
+    presenter.show(recordingForThumbnail("/c.mov"), actions);
+    presenter.thumbnailWindow()->findChild<VideoThumbnailView*>()->button("play.fill")->click();
+    EXPECT_EQ(log, QStringList({"edit shown=0", "play shown=1"}));
+    EXPECT_FALSE(presenter.thumbnailWindow());
+
+    // Close with nothing to do still dismisses.
+    presenter.show(recordingForThumbnail("/d.mov"), {});
+    presenter.thumbnailWindow()->findChild<VideoThumbnailView*>()->button("xmark")->click();
+    EXPECT_FALSE(presenter.thumbnailWindow());
+}
