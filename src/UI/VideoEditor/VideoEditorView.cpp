@@ -5,6 +5,7 @@
 #include "Capture/VideoEditing/VideoEditorTimestampText.h"
 #include "UI/VideoEditor/VideoPreviewPane.h"
 #include "UI/VideoEditor/VideoSettingsCard.h"
+#include "UI/VideoEditor/VideoTrimPanel.h"
 #include "Utilities/ByteCountText.h"
 #include "Utilities/L10n.h"
 
@@ -106,11 +107,14 @@ VideoEditorView::VideoEditorView(VideoEditorSceneController& controller, VideoEd
     bottom->addWidget(m_convert);
     layout->addLayout(bottom);
 
-    // Return converts, wherever the focus is in the editor (a window has no default button of its own).
+    // Return converts, wherever the focus is in the editor (a window has no default button of its own); while the
+    // trimming handles are out it is their OK.
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] {
-            if (m_convert->isEnabled())
+            if (m_preview->trimPanel().isTrimming())
+                m_preview->trimPanel().confirmTrimming();
+            else if (m_convert->isEnabled())
                 m_convert->click();
         });
     }

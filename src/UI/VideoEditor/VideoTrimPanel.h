@@ -21,6 +21,9 @@ public:
     explicit VideoTrimPanel(VideoEditorSceneController& controller, QWidget* parent = nullptr);
 
     void setPictures(const QList<QImage>& pictures);
+    bool isTrimming() const { return bool(m_done); }
+    // OK, as its button.
+    void confirmTrimming() { finishTrimming(true); }
     void beginTrimming(double start, double end, double duration,
                        std::function<void(std::optional<Choice>)> done) override;
 
