@@ -1564,6 +1564,148 @@
         <translation>默认图像格式</translation>
     </message>
     <message>
+    </message>
+    <message>
+        <source>Video Editor</source>
+        <translation>视频编辑器</translation>
+    </message>
+    <message>
+        <source>Convert failed</source>
+        <translation>转换失败</translation>
+    </message>
+    <message>
+        <source>Don&apos;t change</source>
+        <translation>保持不变</translation>
+    </message>
+    <message>
+        <source>Convert to mono</source>
+        <translation>转换为单声道</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>静音</translation>
+    </message>
+    <message>
+        <source>Change volume</source>
+        <translation>调整音量</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>原始</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Video track unavailable.</source>
+        <translation>没有可用的视频轨道。</translation>
+    </message>
+    <message>
+        <source>Trim range is empty.</source>
+        <translation>修剪范围为空。</translation>
+    </message>
+    <message>
+        <source>Unable to create export session.</source>
+        <translation>无法创建导出会话。</translation>
+    </message>
+    <message>
+        <source>Export cancelled.</source>
+        <translation>导出已取消。</translation>
+    </message>
+    <message>
+        <source>Export failed.</source>
+        <translation>导出失败。</translation>
+    </message>
+    <message>
+        <source>Edited</source>
+        <translation>已编辑</translation>
+    </message>
+    <message>
+        <source>The preview cannot play: %1</source>
+        <translation>无法播放预览：%1</translation>
+    </message>
+    <message>
+        <source>No Video Selected</source>
+        <translation>未选择视频</translation>
+    </message>
+    <message>
+        <source>Finish a screen recording and choose Edit from the thumbnail.</source>
+        <translation>完成一段屏幕录制，然后在缩略图上选择“编辑”。</translation>
+    </message>
+    <message>
+        <source>Trim…</source>
+        <translation>修剪…</translation>
+    </message>
+    <message>
+        <source>Preview uses the player&apos;s timeline. Trim opens the trimming handles below the picture.</source>
+        <translation>预览使用播放器的时间轴。“修剪”会在画面下方打开修剪手柄。</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>转换</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>Video quality:</source>
+        <translation>视频质量：</translation>
+    </message>
+    <message>
+        <source>Dimensions:</source>
+        <translation>尺寸：</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>宽度：</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>高度：</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>No audio track</source>
+        <translation>没有音轨</translation>
+    </message>
+    <message>
+        <source>Range: %1</source>
+        <translation>范围：%1</translation>
+    </message>
+    <message>
+        <source>Duration: %1</source>
+        <translation>时长：%1</translation>
+    </message>
+    <message>
+        <source>Estimated file size: %1</source>
+        <translation>估计文件大小：%1</translation>
+    </message>
+    <message>
+        <source>Edit Recording</source>
+        <translation>编辑录制</translation>
+    </message>
+    <message>
+        <source>Converting…</source>
+        <translation>正在转换…</translation>
+    </message>
+    <message>
         <source>Stop Recording</source>
         <translation>停止录制</translation>
     </message>
@@ -1604,6 +1746,18 @@
         <translation>播放</translation>
     </message>
     <message>
+        <source>%1 bytes</source>
+        <translation>%1 字节</translation>
+    </message>
+    <message>
+        <source>Save your annotations before opening the new screenshot?</source>
+        <translation>打开新截图前要保存标注吗？</translation>
+    </message>
+    <message>
+        <source>A new screenshot is waiting to open in the editor. If you don&apos;t save, your annotations on the current one will be lost. Cancel keeps the current one open.</source>
+        <translation>有一张新截图正等待在编辑器中打开。如果不保存，当前截图上的标注将会丢失。选择“取消”则继续编辑当前截图。</translation>
+    </message>
+    <message>
         <source>Edit</source>
         <translation>编辑</translation>
     </message>
@@ -1630,6 +1784,8 @@
     <message>
         <source>No file manager could show the folder %1.</source>
         <translation>没有文件管理器能够显示文件夹 %1。</translation>
+    </message>
+    <message>
     </message>
 </context>
 </TS>

@@ -1,6 +1,10 @@
 #include "App/AppState.h"
 
+#include "App/VideoEditor/VideoEditorSessionStore.h"
+#include "Capture/VideoEditing/VideoEditSource.h"
 #include "Platform/LogCategories.h"
+
+#include <QPointer>
 
 #include <utility>
 
@@ -18,7 +22,19 @@ AppState::AppState(AppPreferences& preferences, FlowFactories flows, QObject* pa
     : QObject(parent)
     , m_preferences(preferences)
     , m_flows(std::move(flows))
+    , m_videoEditorSessions(new VideoEditorSessionStore(this))
 {
+}
+
+void AppState::presentVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion)
+{
+    const QPointer<AppState> self(this);
+    m_videoEditorSessions->present(VideoEditSource::fromRecording(result), [self, completion](const RecordingResult& edited) {
+        // On a later turn: the store has let go of the session when the edited movie is routed.
+        if (self)
+            QMetaObject::invokeMethod(self.data(), [completion, edited] { if (completion) completion(edited); }, Qt::QueuedConnection);
+    });
+    videoEditorWindow.request();
 }
 
 AppState::~AppState() = default;

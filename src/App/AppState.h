@@ -14,6 +14,8 @@
 #include <optional>
 
 class AppPreferences;
+class VideoEditorSessionStore;
+struct RecordingResult;
 
 // The central object of application mode. Every start of work goes through it (shortcuts, the tray menu, links),
 // it builds the screenshot and recording flows on first use and keeps them, and it holds the window openers the
@@ -71,6 +73,12 @@ public:
     // The waiting session, handed to the editor window that opens it; none is left waiting.
     std::optional<AnnotationSession> takeAnnotationSession();
 
+    // Starts a video editing session of the recording (replacing any waiting one) and asks for the video editor
+    // window. The edited movie reaches `completion` on a later turn of the main thread, once the editor has let
+    // go of the session.
+    void presentVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion);
+    VideoEditorSessionStore& videoEditorSessions() const { return *m_videoEditorSessions; }
+
     // Null until first use; then kept. Null also when no factory was given.
     CaptureFlowing* captureFlow();
     RecordingFlowing* recordingFlow();
@@ -95,4 +103,5 @@ private:
     std::optional<AnnotationSession> m_annotationSession;
     std::unique_ptr<CaptureFlowing> m_captureFlow;
     std::unique_ptr<RecordingFlowing> m_recordingFlow;
+    VideoEditorSessionStore* m_videoEditorSessions = nullptr;
 };

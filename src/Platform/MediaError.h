@@ -18,6 +18,8 @@ public:
         noMicrophone,            // no sound server, or it names no default source
         microphoneRefused,       // the server refused the record stream
         decodeFailed,            // a movie could not be read back
+        noVideoTrack,            // a movie to convert has no video track
+        cancelled,               // a conversion was cancelled
     };
 
     MediaError(Kind kind, const QString& reason)

@@ -52,3 +52,18 @@ QImage MediaModule::firstVideoFrame(const QString& path)
 {
     return services().firstVideoFrame(path);
 }
+
+MovieDescription MediaModule::describeMovie(const QString& path)
+{
+    return services().describeMovie(path);
+}
+
+MovieConversionOutcome MediaModule::convertMovie(const MovieConversionRequest& request, MovieConversionControl& control)
+{
+    return services().convertMovie(request, control);
+}
+
+QList<QImage> MediaModule::videoFrames(const QString& path, const QList<double>& times, int height)
+{
+    return services().videoFrames(path, times, height);
+}

@@ -22,6 +22,9 @@ public:
     std::unique_ptr<MovieEncoder> createMovieEncoder(const MovieEncoderSettings& settings) override;
     std::unique_ptr<MicrophoneCapture> createMicrophoneCapture() override;
     QImage firstVideoFrame(const QString& path) override;
+    QList<QImage> videoFrames(const QString& path, const QList<double>& times, int height) override;
+    MovieDescription describeMovie(const QString& path) override;
+    MovieConversionOutcome convertMovie(const MovieConversionRequest& request, MovieConversionControl& control) override;
 
     // Whether the module was loaded in this process.
     static bool isLoaded();

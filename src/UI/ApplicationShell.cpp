@@ -14,6 +14,7 @@
 #include "Platform/AppRelauncher.h"
 #include "Platform/CommandRunner.h"
 #include "Platform/LogCategories.h"
+#include "Platform/MediaModule.h"
 #include "Platform/PlatformPermissions.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/SessionBusInstance.h"
@@ -31,6 +32,7 @@
 #include "UI/Tray/StartupNotices.h"
 #include "UI/Onboarding/OnboardingPresenter.h"
 #include "UI/Settings/SettingsWindowController.h"
+#include "UI/VideoEditor/VideoEditorPresenter.h"
 #include "UI/Updates/UpdateWindowPresenter.h"
 
 #include <QCoreApplication>
@@ -137,6 +139,7 @@ void ApplicationShell::startCoordinator()
     makeSettingsAndGuide();
     windows.showSettings = [this](const std::optional<QString>& tab) { showSettings(tab); };
     windows.showHistory = [this] { m_historyWindow->showWindow(); };
+    windows.showVideoEditor = [this] { showVideoEditor(); };
     AppCoordinator::StartupSteps startup;
     // Pins first, then the history's retention (its index written whatever it removed), then the thumbnails.
     startup.restoreOverlays = [this] {
@@ -177,6 +180,15 @@ CapturedImageActions::AnnotationRoute ApplicationShell::editorRoute() const
             state->setLastCapture(edited);
     };
     return route;
+}
+
+void ApplicationShell::showVideoEditor()
+{
+    if (!m_videoEditor) {
+        m_videoEditorMedia = std::make_unique<MediaModule>();
+        m_videoEditor = std::make_unique<VideoEditorPresenter>(m_state->videoEditorSessions(), *m_videoEditorMedia, m_alerts);
+    }
+    m_videoEditor->showWindow();
 }
 
 void ApplicationShell::showAnnotationEditor()

@@ -24,9 +24,10 @@ class SessionBusInstance;
 class SettingsWindowController;
 class StartupNotices;
 class SystemShortcutStore;
-class UnavailableFeatureNotice;
 class UpdaterController;
 class UserDefaults;
+class MediaModule;
+class VideoEditorPresenter;
 
 // The interactive part of application mode, over the settings its owner made (after the migrations): the
 // application state, then (unless the environment marks a test host) the single-instance claim on the session bus, and once the instance
@@ -83,6 +84,7 @@ private:
     void showAnnotationEditor();
     void showSettings(const std::optional<QString>& tab);
     void makeSettingsAndGuide();
+    void showVideoEditor();
     // Opens the editor through the application state; the annotated image becomes the last capture.
     CapturedImageActions::AnnotationRoute editorRoute() const;
 
@@ -102,6 +104,9 @@ private:
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<UpdaterController> m_updater;
     std::unique_ptr<StartupNotices> m_notices;
+    // The video editor and the media module its exports load, made when it is first opened.
+    std::unique_ptr<MediaModule> m_videoEditorMedia;
+    std::unique_ptr<VideoEditorPresenter> m_videoEditor;
     SessionBusInstance* m_instance = nullptr;
     AppCoordinator* m_coordinator = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "UI/Scrolling/ScrollingCaptureService.h"
 #include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
+#include "Capture/Recording/RecordingResult.h"
 #include "UI/Recording/RecordingServices.h"
 #include "UI/QtDialogTranslations.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
@@ -98,6 +99,13 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
                                                    : ThumbnailActions();
                                    },
                                    this);
+    // A recording thumbnail's Edit opens the video editor through the application state; the edited movie comes
+    // back to the recording flow, which routes it like a new recording.
+    const QPointer<ApplicationShell> shell(m_shell);
+    m_recording->setVideoEditor([shell](const RecordingResult& result, std::function<void(const RecordingResult&)> completion) {
+        if (shell)
+            shell->state().presentVideoEditor(result, std::move(completion));
+    });
     makeLinkHandler();
 }
 

@@ -169,17 +169,14 @@ TEST_F(LinksX11Test, ALinkThatIsNoCommandSaysUnsupportedURL)
     EXPECT_TRUE(dismiss(app, unsupported));
 }
 
-// The settings link opens the settings window; until screen recording is built, its link says so as the tray row
-// does.
-TEST_F(LinksX11Test, SettingsLinkOpensTheWindowAndRecordingLinkSaysItIsNotBuiltYet)
+// The settings link opens the settings window (the recording link is driven in ScreenRecordingX11Test).
+TEST_F(LinksX11Test, SettingsLinkOpensTheWindow)
 {
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=history")));
     const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
     ASSERT_TRUE(settings) << app.log().toStdString();
     Desktop::key(QStringLiteral("ctrl+w"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(settings->id).viewable; }));
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://record-screen")));
-    EXPECT_TRUE(dismiss(app, QStringLiteral("Screen Recording Not Available Yet"))) << app.log().toStdString();
 }
 
 // The desktop's way in: a browser runs xdg-open, which finds the application through its desktop entry's

@@ -1,6 +1,7 @@
 // A person who records the screen: from the tray, a link or the shortcut, drags out an area, records for a while,
 // stops, and finds the movie on the Desktop with a thumbnail in the bottom right corner whose five buttons play,
-// edit, reveal, save and close it; Discard keeps nothing; quitting while recording keeps a playable movie.
+// edit (the video editor), reveal, save and close it; Discard keeps nothing; quitting while recording keeps a
+// playable movie.
 #include "UI/Overlay/OverlayToolbarButton.h"
 #include "UI/Recording/RecordingControlPanelView.h"
 #include "UI/Recording/VideoThumbnailView.h"
@@ -332,16 +333,18 @@ TEST_F(ScreenRecordingX11Test, LinkAndShortcutRecordingsEditRevealSaveAndClose)
         return shown;
     };
 
-    // Edit: the video editor is not part of this version yet, and says so.
+    // Edit: the video editor opens on the recording; closing it keeps only the recording.
     std::optional<X11Window> thumbnail = record();
     ASSERT_TRUE(thumbnail) << app.log().toStdString();
+    const qsizetype beforeEditing = movies(app).size();
     clickThumbnailButton(*thumbnail, 1);
-    const std::optional<X11Window> notice = app.waitForWindowTitled("Video Editing Not Available Yet");
-    ASSERT_TRUE(notice) << app.log().toStdString();
+    const std::optional<X11Window> editor = app.waitForWindowTitled("Video Editor");
+    ASSERT_TRUE(editor) << app.log().toStdString();
     EXPECT_TRUE(thumbnailGone(app));
-    Desktop::click(notice->geometry.center());
+    Desktop::click(editor->geometry.center());
     Desktop::key(QStringLiteral("alt+F4"));
-    EXPECT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, "Video Editing Not Available Yet"); }));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, "Video Editor"); }));
+    EXPECT_EQ(movies(app).size(), beforeEditing);
 
     // Reveal: no file manager answers on this bus, so the Desktop folder is opened.
     thumbnail = record();

@@ -10,6 +10,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -34,11 +36,13 @@ struct DecodeContexts {
     throw MediaError(MediaError::Kind::decodeFailed, reason);
 }
 
-QImage toImage(const AVFrame* frame)
+QImage toImage(const AVFrame* frame, QSize size = {})
 {
-    QImage image(frame->width, frame->height, QImage::Format_RGB32);
-    SwsContext* converter = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
-                                           frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (size.isEmpty())
+        size = QSize(frame->width, frame->height);
+    QImage image(size, QImage::Format_RGB32);
+    SwsContext* converter = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
+                                           size.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!converter)
         decodeFailure(QStringLiteral("cannot convert the picture"));
     uint8_t* target[] = {image.bits()};
@@ -48,13 +52,9 @@ QImage toImage(const AVFrame* frame)
     return image;
 }
 
-}  // namespace
-
-namespace FFmpegFirstFrameReader {
-
-QImage read(const QString& path)
+// Opens the movie's first video track for decoding; returns its index.
+int openVideo(DecodeContexts& contexts, const QString& path)
 {
-    DecodeContexts contexts;
     if (!contexts.packet || !contexts.frame)
         decodeFailure(QStringLiteral("out of memory"));
     if (avformat_open_input(&contexts.format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
@@ -69,8 +69,18 @@ QImage read(const QString& path)
     if (!contexts.codec || avcodec_parameters_to_context(contexts.codec, contexts.format->streams[stream]->codecpar) < 0
         || avcodec_open2(contexts.codec, decoder, nullptr) < 0)
         decodeFailure(QStringLiteral("cannot decode the video track"));
+    return stream;
+}
+
+// Decodes up to the first picture at or after `target` (in the track's time base), or the last one when the
+// movie ends before it; it is left in contexts.frame. False when no picture decodes at all.
+bool decodeUntil(DecodeContexts& contexts, int stream, int64_t target)
+{
+    AVFrame* last = av_frame_alloc();
+    bool haveLast = false;
     bool draining = false;
-    while (true) {
+    bool found = false;
+    while (!found) {
         if (!draining) {
             const int read = av_read_frame(contexts.format, contexts.packet);
             if (read < 0) {
@@ -83,11 +93,61 @@ QImage read(const QString& path)
             }
         }
         const int received = avcodec_receive_frame(contexts.codec, contexts.frame);
-        if (received == 0)
-            return toImage(contexts.frame);
-        if (received == AVERROR_EOF || draining)
-            decodeFailure(QStringLiteral("the movie has no picture"));
+        if (received == 0) {
+            const int64_t time = contexts.frame->best_effort_timestamp;
+            if (time == AV_NOPTS_VALUE || time >= target) {
+                found = true;
+            } else {
+                av_frame_unref(last);
+                av_frame_move_ref(last, contexts.frame);
+                haveLast = true;
+            }
+        } else if (received == AVERROR_EOF || (draining && received != 0)) {
+            break;
+        }
     }
+    if (!found && haveLast) {
+        av_frame_unref(contexts.frame);
+        av_frame_move_ref(contexts.frame, last);
+        found = true;
+    }
+    av_frame_free(&last);
+    return found;
+}
+
+}  // namespace
+
+namespace FFmpegFirstFrameReader {
+
+QImage read(const QString& path)
+{
+    DecodeContexts contexts;
+    const int stream = openVideo(contexts, path);
+    if (!decodeUntil(contexts, stream, INT64_MIN))
+        decodeFailure(QStringLiteral("the movie has no picture"));
+    return toImage(contexts.frame);
+}
+
+QList<QImage> readAt(const QString& path, const QList<double>& times, int height)
+{
+    DecodeContexts contexts;
+    const int stream = openVideo(contexts, path);
+    const AVStream* track = contexts.format->streams[stream];
+    const double origin = track->start_time != AV_NOPTS_VALUE ? track->start_time * av_q2d(track->time_base) : 0.0;
+    QList<QImage> pictures;
+    for (const double seconds : times) {
+        const int64_t target = int64_t((origin + std::max(seconds, 0.0)) / av_q2d(track->time_base));
+        if (av_seek_frame(contexts.format, stream, target, AVSEEK_FLAG_BACKWARD) < 0)
+            av_seek_frame(contexts.format, stream, 0, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(contexts.codec);
+        if (!decodeUntil(contexts, stream, target))
+            decodeFailure(QStringLiteral("the movie has no picture"));
+        const AVFrame* frame = contexts.frame;
+        const int width = frame->height > 0 ? std::max(2, int(std::lround(double(height) * frame->width / frame->height))) : height;
+        pictures.append(toImage(frame, QSize(width, std::max(height, 2))));
+        av_frame_unref(contexts.frame);
+    }
+    return pictures;
 }
 
 }  // namespace FFmpegFirstFrameReader

@@ -2,6 +2,8 @@
 
 #include "Platform/LogCategories.h"
 #include "Platform/Media/FFmpegFirstFrameReader.h"
+#include "Platform/Media/FFmpegMovieConverter.h"
+#include "Platform/Media/FFmpegMovieDescriber.h"
 #include "Platform/Media/FFmpegMovieEncoder.h"
 #include "Platform/Media/PulseMicrophoneCapture.h"
 
@@ -24,15 +26,23 @@ void logLibraryMessage(void* context, int level, const char* format, va_list arg
     qCWarning(lcCapture, "movie encoder: %s", QString::fromUtf8(line).trimmed().toUtf8().constData());
 }
 
-}  // namespace
-
-LibraryMediaServices::LibraryMediaServices()
+// Other users of FFmpeg in the process (libmpv, in the video editor) put their own logger in and take it out
+// again, leaving FFmpeg's default one that writes to stderr: ours goes back in before each piece of work.
+void routeLibraryMessages()
 {
     av_log_set_callback(&logLibraryMessage);
 }
 
+}  // namespace
+
+LibraryMediaServices::LibraryMediaServices()
+{
+    routeLibraryMessages();
+}
+
 std::unique_ptr<MovieEncoder> LibraryMediaServices::createMovieEncoder(const MovieEncoderSettings& settings)
 {
+    routeLibraryMessages();
     return std::make_unique<FFmpegMovieEncoder>(settings);
 }
 
@@ -43,7 +53,27 @@ std::unique_ptr<MicrophoneCapture> LibraryMediaServices::createMicrophoneCapture
 
 QImage LibraryMediaServices::firstVideoFrame(const QString& path)
 {
+    routeLibraryMessages();
     return FFmpegFirstFrameReader::read(path);
+}
+
+QList<QImage> LibraryMediaServices::videoFrames(const QString& path, const QList<double>& times, int height)
+{
+    routeLibraryMessages();
+    return FFmpegFirstFrameReader::readAt(path, times, height);
+}
+
+MovieDescription LibraryMediaServices::describeMovie(const QString& path)
+{
+    routeLibraryMessages();
+    return FFmpegMovieDescriber::describe(path);
+}
+
+MovieConversionOutcome LibraryMediaServices::convertMovie(const MovieConversionRequest& request,
+                                                          MovieConversionControl& control)
+{
+    routeLibraryMessages();
+    return FFmpegMovieConverter(request, control).run();
 }
 
 extern "C" Q_DECL_EXPORT MediaServices* vellumix_media_services()

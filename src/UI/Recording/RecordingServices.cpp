@@ -19,7 +19,6 @@
 #include "UI/Recording/RecordingChromeWindows.h"
 #include "UI/Recording/RecordingSavePanel.h"
 #include "UI/Recording/VideoThumbnailPresenter.h"
-#include "UI/UnavailableFeatureNotice.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
 #include "Utilities/WorkerPools.h"
@@ -132,8 +131,5 @@ void RecordingServices::openVideoEditor(const RecordingResult& result, std::func
         m_openVideoEditor(result, std::move(completion));
         return;
     }
-    qCInfo(lcCapture) << "Editing a recording was asked for; the video editor is not part of this version";
-    if (!m_editingNotice)
-        m_editingNotice = UnavailableFeatureNotice::videoEditing();
-    m_editingNotice->show();
+    qCWarning(lcCapture) << "Editing a recording was asked for, but no video editor is connected";
 }

@@ -14,7 +14,6 @@ class AreaSelecting;
 class MediaModule;
 class PlatformBackend;
 class Screens;
-class UnavailableFeatureNotice;
 class VideoThumbnailPresenter;
 class WorkerPools;
 
@@ -52,7 +51,7 @@ public:
 
     // A flow over these services for an owner; it must not outlive them.
     std::unique_ptr<RecordingFlowController> makeController(OwnerHooks owner);
-    // The editor the thumbnail's Edit opens; until one is set, Edit says on screen that editing is not available.
+    // The editor the thumbnail's Edit opens.
     void setVideoEditor(OpenVideoEditor open) { m_openVideoEditor = std::move(open); }
 
     VideoThumbnailPresenter& thumbnails() const { return *m_thumbnails; }
@@ -63,7 +62,6 @@ private:
     Parts m_parts;
     std::unique_ptr<MediaModule> m_media;
     VideoThumbnailPresenter* m_thumbnails = nullptr;
-    std::unique_ptr<UnavailableFeatureNotice> m_editingNotice;
     OpenVideoEditor m_openVideoEditor;
     RecordingFlowController::Services m_services;
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Capture/VideoEditing/VideoExporting.h"
+
+#include <QThreadPool>
+
+#include <mutex>
+#include <vector>
+
+class MediaServices;
+
+// The exporter over the media services' conversion (FFmpeg), on a worker thread of its own. The movie is first
+// written to a hidden file beside the recording (".<name>.vellumix-<UUID>"); only when its length and first
+// frame have been read back does it take the free "Edited" name, never replacing a file that took that name
+// meanwhile. A failure or a cancel removes the hidden file, so no half-written movie is ever left under a
+// name that looks finished.
+class MovieVideoExporter : public VideoExporting
+{
+public:
+    explicit MovieVideoExporter(MediaServices& media);
+    // Cancels the exports under way and waits for them to end.
+    ~MovieVideoExporter() override;
+
+    QCoro::Task<VideoEditResult> exportMovie(VideoEditSource source, VideoEditState state,
+                                             std::shared_ptr<MovieConversionControl> control) override;
+
+    // The whole export on the calling thread (the worker's body; benchmarks).
+    static VideoEditResult exportSynchronously(MediaServices& media, const VideoEditSource& source,
+                                               const VideoEditState& state, MovieConversionControl& control);
+    static MovieConversionQuality conversionQuality(VideoQualityTier tier);
+
+private:
+    MediaServices& m_media;
+    QThreadPool m_worker;
+    std::mutex m_mutex;  // guards m_running
+    std::vector<std::weak_ptr<MovieConversionControl>> m_running;
+};

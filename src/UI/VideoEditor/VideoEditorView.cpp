@@ -1,0 +1,241 @@
+#include "UI/VideoEditor/VideoEditorView.h"
+
+#include "App/VideoEditor/VideoEditorModel.h"
+#include "App/VideoEditor/VideoEditorSceneController.h"
+#include "Capture/VideoEditing/VideoEditorTimestampText.h"
+#include "UI/VideoEditor/VideoPreviewPane.h"
+#include "UI/VideoEditor/VideoSettingsCard.h"
+#include "UI/VideoEditor/VideoTrimPanel.h"
+#include "Utilities/ByteCountText.h"
+#include "Utilities/L10n.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int sliderSteps = 1000;
+
+QFont captionFont(const QFont& base, int pixels)
+{
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QLabel* secondaryLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setEnabled(false);  // the palette's dimmed text
+    return label;
+}
+
+void setTextKeepingEdits(QLineEdit* field, const QString& text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}
+
+}  // namespace
+
+VideoEditorView::VideoEditorView(VideoEditorSceneController& controller, VideoEditorModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("videoEditorView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(18);
+
+    m_preview = new VideoPreviewPane(controller, model, this);
+    layout->addWidget(m_preview, 1);
+
+    auto* trimRow = new QHBoxLayout;
+    trimRow->setSpacing(14);
+    m_trim = new QPushButton(L10n::tr("Trim…"), this);
+    m_trim->setObjectName(QStringLiteral("videoTrimButton"));
+    trimRow->addWidget(m_trim, 0, Qt::AlignTop);
+    auto* trimTexts = new QVBoxLayout;
+    trimTexts->setSpacing(6);
+    auto* explanation = new QLabel(L10n::tr("Preview uses the player's timeline. Trim opens the trimming handles below the picture."), this);
+    explanation->setFont(captionFont(font(), 12));
+    trimTexts->addWidget(explanation);
+    auto* rangeRow = new QHBoxLayout;
+    rangeRow->setSpacing(12);
+    m_range = secondaryLabel({}, this);
+    m_range->setObjectName(QStringLiteral("videoRangeText"));
+    m_duration = secondaryLabel({}, this);
+    m_range->setFont(captionFont(font(), 12));
+    m_duration->setFont(captionFont(font(), 12));
+    rangeRow->addWidget(m_range);
+    rangeRow->addWidget(m_duration);
+    rangeRow->addStretch();
+    trimTexts->addLayout(rangeRow);
+    trimRow->addLayout(trimTexts);
+    trimRow->addStretch();
+    layout->addLayout(trimRow);
+
+    auto* cards = new QHBoxLayout;
+    cards->setSpacing(16);
+    cards->addWidget(makeVideoCard(), 1, Qt::AlignTop);
+    cards->addWidget(makeAudioCard(), 1, Qt::AlignTop);
+    layout->addLayout(cards);
+
+    auto* bottom = new QHBoxLayout;
+    m_cancel = new QPushButton(L10n::tr("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("videoCancelButton"));
+    m_estimate = secondaryLabel({}, this);
+    m_estimate->setFont(captionFont(font(), 12));
+    m_convert = new QPushButton(L10n::tr("Convert"), this);
+    m_convert->setObjectName(QStringLiteral("videoConvertButton"));
+    m_convert->setDefault(true);
+    m_convert->setAutoDefault(true);
+    bottom->addWidget(m_cancel);
+    bottom->addStretch();
+    bottom->addWidget(m_estimate);
+    bottom->addWidget(m_convert);
+    layout->addLayout(bottom);
+
+    // Return converts, wherever the focus is in the editor (a window has no default button of its own); while the
+    // trimming handles are out it is their OK.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_preview->trimPanel().isTrimming())
+                m_preview->trimPanel().confirmTrimming();
+            else if (m_convert->isEnabled())
+                m_convert->click();
+        });
+    }
+    connect(m_trim, &QPushButton::clicked, &controller, &VideoEditorSceneController::beginTrimming);
+    connect(m_cancel, &QPushButton::clicked, &controller, &VideoEditorSceneController::cancel);
+    connect(m_convert, &QPushButton::clicked, &controller, &VideoEditorSceneController::convert);
+    for (auto signal : {&VideoEditorModel::editStateChanged, &VideoEditorModel::isExportingChanged,
+                        &VideoEditorModel::canTrimChanged})
+        connect(&model, signal, this, &VideoEditorView::refresh);
+    refresh();
+}
+
+QWidget* VideoEditorView::makeVideoCard()
+{
+    auto* card = new VideoSettingsCard(L10n::tr("Video"), 12, this);
+    auto* qualityRow = new QHBoxLayout;
+    qualityRow->addWidget(new QLabel(L10n::tr("Video quality:"), card));
+    m_quality = new QSlider(Qt::Horizontal, card);
+    m_quality->setObjectName(QStringLiteral("videoQualitySlider"));
+    m_quality->setRange(0, sliderSteps);
+    m_qualityLabel = secondaryLabel({}, card);
+    m_qualityLabel->setFixedWidth(54);
+    qualityRow->addWidget(m_quality, 1);
+    qualityRow->addWidget(m_qualityLabel);
+    card->contentLayout()->addLayout(qualityRow);
+
+    auto* dimensionsRow = new QHBoxLayout;
+    dimensionsRow->addWidget(new QLabel(L10n::tr("Dimensions:"), card));
+    m_dimensions = new QComboBox(card);
+    m_dimensions->setObjectName(QStringLiteral("videoDimensionsPicker"));
+    m_dimensions->setFixedWidth(180);
+    for (VideoDimensionPreset preset : VideoDimensionPresets::allCases())
+        m_dimensions->addItem(VideoDimensionPresets::title(preset), VideoDimensionPresets::rawValue(preset));
+    m_dimensionsSummary = secondaryLabel({}, card);
+    dimensionsRow->addWidget(m_dimensions);
+    dimensionsRow->addWidget(m_dimensionsSummary, 1);
+    card->contentLayout()->addLayout(dimensionsRow);
+
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->setSpacing(12);
+    const auto addField = [&](const QString& title, const char* name) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(4);
+        column->addWidget(new QLabel(title, card));
+        auto* field = new QLineEdit(card);
+        field->setObjectName(QString::fromLatin1(name));
+        column->addWidget(field);
+        sizeRow->addLayout(column);
+        return field;
+    };
+    m_width = addField(L10n::tr("Width:"), "videoWidthField");
+    m_height = addField(L10n::tr("Height:"), "videoHeightField");
+    card->contentLayout()->addLayout(sizeRow);
+
+    connect(m_quality, &QSlider::valueChanged, this, [this](int value) { m_controller.setQuality(double(value) / sliderSteps); });
+    connect(m_dimensions, &QComboBox::activated, this, [this](int index) {
+        if (const auto preset = VideoDimensionPresets::fromRawValue(m_dimensions->itemData(index).toString()))
+            m_controller.applyDimensionPreset(*preset);
+    });
+    connect(m_width, &QLineEdit::textEdited, &m_controller, &VideoEditorSceneController::updateWidth);
+    connect(m_height, &QLineEdit::textEdited, &m_controller, &VideoEditorSceneController::updateHeight);
+    return card;
+}
+
+QWidget* VideoEditorView::makeAudioCard()
+{
+    auto* card = new VideoSettingsCard(L10n::tr("Audio"), 10, this);
+    if (!m_model.source().hasAudio) {
+        auto* none = secondaryLabel(L10n::tr("No audio track"), card);
+        none->setFont(captionFont(font(), 13));
+        card->contentLayout()->addWidget(none);
+        return card;
+    }
+    m_audioModes = new QButtonGroup(card);
+    int id = 0;
+    for (VideoAudioMode mode : VideoAudioModes::allCases()) {
+        auto* button = new QRadioButton(VideoAudioModes::title(mode), card);
+        m_audioModes->addButton(button, id++);
+        card->contentLayout()->addWidget(button);
+    }
+    auto* volumeRow = new QHBoxLayout;
+    // Percentages read the same in every language.
+    volumeRow->addWidget(secondaryLabel(QStringLiteral("0%"), card));
+    m_volume = new QSlider(Qt::Horizontal, card);
+    m_volume->setObjectName(QStringLiteral("videoVolumeSlider"));
+    m_volume->setRange(0, 2 * sliderSteps);
+    volumeRow->addWidget(m_volume, 1);
+    volumeRow->addWidget(secondaryLabel(QStringLiteral("200%"), card));
+    card->contentLayout()->addLayout(volumeRow);
+    connect(m_audioModes, &QButtonGroup::idClicked, this,
+            [this](int index) { m_controller.setAudioMode(VideoAudioModes::allCases().value(index)); });
+    connect(m_volume, &QSlider::valueChanged, this, [this](int value) { m_controller.setVolume(double(value) / sliderSteps); });
+    return card;
+}
+
+void VideoEditorView::refresh()
+{
+    const VideoEditState& state = m_model.editState();
+    const bool exporting = m_model.isExporting();
+    m_trim->setEnabled(m_model.canTrim() && !exporting);
+    m_range->setText(L10n::tr("Range: %1", {m_model.selectionRangeText()}));
+    m_duration->setText(L10n::tr("Duration: %1", {videoEditorTimestampText(state.selectedTimeRange.duration.seconds())}));
+    {
+        const QSignalBlocker blocker(m_quality);
+        m_quality->setValue(int(std::lround(state.quality * sliderSteps)));
+    }
+    m_qualityLabel->setText(state.qualityLabel());
+    m_dimensions->setCurrentIndex(int(VideoDimensionPresets::allCases().indexOf(state.dimensionPreset)));
+    m_dimensionsSummary->setText(m_model.dimensionsSummaryText());
+    setTextKeepingEdits(m_width, m_model.widthText());
+    setTextKeepingEdits(m_height, m_model.heightText());
+    m_width->setEnabled(!exporting);
+    m_height->setEnabled(!exporting);
+    if (m_audioModes) {
+        if (QAbstractButton* button = m_audioModes->button(int(VideoAudioModes::allCases().indexOf(state.audioMode))))
+            button->setChecked(true);
+        const QSignalBlocker blocker(m_volume);
+        m_volume->setValue(int(std::lround(state.volumeMultiplier * sliderSteps)));
+        m_volume->setEnabled(state.audioMode == VideoAudioMode::customVolume);
+    }
+    m_estimate->setText(L10n::tr("Estimated file size: %1", {ByteCountText::fileSize(state.estimatedFileSizeBytes(m_model.source()))}));
+    m_cancel->setEnabled(!exporting);
+    m_convert->setEnabled(!exporting);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class VideoEditorModel;
+class VideoEditorSceneController;
+class VideoPreviewPane;
+
+// The editor of one session: the preview, the trim row, the Video and Audio cards and the bottom bar with the
+// size estimate, Cancel and Convert. Every control shows the model and writes through the controller.
+class VideoEditorView : public QWidget
+{
+    Q_OBJECT
+public:
+    VideoEditorView(VideoEditorSceneController& controller, VideoEditorModel& model, QWidget* parent = nullptr);
+
+    VideoPreviewPane& preview() const { return *m_preview; }
+
+private:
+    QWidget* makeVideoCard();
+    QWidget* makeAudioCard();
+    void refresh();
+
+    VideoEditorSceneController& m_controller;
+    VideoEditorModel& m_model;
+    VideoPreviewPane* m_preview;
+    QPushButton* m_trim;
+    QLabel* m_range;
+    QLabel* m_duration;
+    QSlider* m_quality;
+    QLabel* m_qualityLabel;
+    QComboBox* m_dimensions;
+    QLabel* m_dimensionsSummary;
+    QLineEdit* m_width;
+    QLineEdit* m_height;
+    QButtonGroup* m_audioModes = nullptr;
+    QSlider* m_volume = nullptr;
+    QLabel* m_estimate;
+    QPushButton* m_cancel;
+    QPushButton* m_convert;
+};

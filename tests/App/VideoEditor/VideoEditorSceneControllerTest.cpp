@@ -1,0 +1,458 @@
+#include "App/VideoEditor/VideoEditorLayout.h"
+#include "App/VideoEditor/VideoEditorModel.h"
+#include "App/VideoEditor/VideoEditorSceneController.h"
+#include "App/VideoEditor/VideoEditorSessionStore.h"
+#include "App/VideoEditor/VideoEditorTrimming.h"
+#include "App/VideoEditor/VideoEditorWindowing.h"
+#include "Capture/Recording/RecordingError.h"
+#include "Capture/VideoEditing/VideoExportError.h"
+#include "Capture/VideoEditing/VideoExporting.h"
+#include "Platform/MediaError.h"
+#include "support/RecordingAlerts.h"
+
+#include <QCoreApplication>
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A player that has loaded its movie as soon as it is asked to, and records what it was told.
+struct FakeMoviePlayer : MoviePlayer
+{
+    State state;
+    QStringList loads;
+    std::vector<double> seeks;
+    std::function<void()> wakeUp;
+    bool loadsMovies = true;
+
+    void setWakeUp(std::function<void()> callback) override { wakeUp = std::move(callback); }
+    void load(const QString& path) override
+    {
+        loads << path;
+        state = {};
+        if (loadsMovies) {
+            state.loaded = true;
+            state.duration = 10;
+        }
+        if (wakeUp)
+            wakeUp();
+    }
+    void unload() override { state = {}; }
+    void setPaused(bool paused) override { state.paused = paused; }
+    void seek(double seconds) override { seeks.push_back(seconds); state.position = seconds; state.ended = false; }
+    State processEvents() override { return state; }
+    bool renderFrame(QImage&) override { return false; }
+    // The movie plays out (from the player's thread in the real one).
+    void reachEnd()
+    {
+        state.position = state.duration;
+        state.ended = true;
+        wakeUp();
+    }
+};
+
+struct FakeTrimming : VideoEditorTrimming
+{
+    int opened = 0;
+    double start = -1, end = -1;
+    std::function<void(std::optional<Choice>)> done;
+    void beginTrimming(double s, double e, double, std::function<void(std::optional<Choice>)> finish) override
+    {
+        ++opened;
+        start = s;
+        end = e;
+        done = std::move(finish);
+    }
+};
+
+struct FakeWindow : VideoEditorWindowing
+{
+    int configured = 0;
+    Size contentSize;
+    QString title;
+    int closes = 0;
+    VideoEditorSceneController* controller = nullptr;
+    void configure(const Size& content, const Size&, const QString& t) override
+    {
+        ++configured;
+        contentSize = content;
+        title = t;
+    }
+    // As the real window: asks, then closes.
+    void performClose() override
+    {
+        ++closes;
+        if (controller->windowShouldClose())
+            controller->windowWillClose();
+    }
+};
+
+// Exports that finish when the test says so.
+struct FakeExporter : VideoExporting
+{
+    struct Pending
+    {
+        VideoEditSource source;
+        VideoEditState state;
+        std::shared_ptr<MovieConversionControl> control;
+        std::function<void(std::optional<VideoEditResult>, QString)> finish;
+    };
+    std::vector<std::shared_ptr<Pending>> pending;
+
+    QCoro::Task<VideoEditResult> exportMovie(VideoEditSource source, VideoEditState state,
+                                             std::shared_ptr<MovieConversionControl> control) override
+    {
+        auto entry = std::make_shared<Pending>();
+        entry->source = source;
+        entry->state = state;
+        entry->control = control;
+        std::optional<VideoEditResult> result;
+        QString failure;
+        bool finished = false;
+        entry->finish = [&](std::optional<VideoEditResult> r, QString f) {
+            result = std::move(r);
+            failure = std::move(f);
+            finished = true;
+        };
+        pending.push_back(entry);
+        while (!finished)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (!result)
+            throw RecordingError::recordingFailed(failure);
+        co_return *result;
+    }
+};
+
+VideoEditSource testSource(const QString& path, Size size = {1920, 1080}, bool audio = true)
+{
+    VideoEditSource source;
+    source.originalPath = path;
+    source.duration = 10;
+    source.hasAudio = audio;
+    source.sourceSize = size;
+    return source;
+}
+
+void settle(int ms = 5)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    while (timer.elapsed() < ms);
+}
+
+template <typename Condition>
+bool settleUntil(Condition condition, int ms = 2000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    return condition();
+}
+
+class VideoEditorSceneControllerTest : public ::testing::Test
+{
+protected:
+    VideoEditorSceneControllerTest()
+    {
+        window.controller = &controller;
+    }
+
+    std::optional<VideoEditorSession> presented(const QString& path, std::vector<RecordingResult>* completions = nullptr)
+    {
+        store.present(testSource(path), [completions](const RecordingResult& result) {
+            if (completions)
+                completions->push_back(result);
+        });
+        return store.currentSession();
+    }
+
+    VideoEditorSessionStore store;
+    FakeExporter exporter;
+    RecordingAlerts alerts;
+    FakeMoviePlayer* player = nullptr;
+    VideoEditorSceneController controller {store, exporter, alerts, [this] {
+        auto made = std::make_unique<FakeMoviePlayer>();
+        player = made.get();
+        return made;
+    }};
+    FakeTrimming trimming;
+    FakeWindow window;
+};
+
+}  // namespace
+
+TEST(VideoEditorSessionStore, ANewerSessionReplacesTheOlderOneUnreported)
+{
+    VideoEditorSessionStore store;
+    QStringList completed;
+    int sessionChanges = 0, idChanges = 0;
+    QObject::connect(&store, &VideoEditorSessionStore::currentSessionChanged, [&] { ++sessionChanges; });
+    QObject::connect(&store, &VideoEditorSessionStore::presentationRequestIDChanged, [&] { ++idChanges; });
+    const QUuid first = store.present(testSource("a.mov"), [&](const RecordingResult& r) { completed << "a:" + r.filePath; });
+    const QUuid second = store.present(testSource("b.mov"), [&](const RecordingResult& r) { completed << "b:" + r.filePath; });
+    EXPECT_NE(first, second);
+    EXPECT_EQ(store.presentationRequestID(), second);
+    EXPECT_EQ(sessionChanges, 2);
+    EXPECT_EQ(idChanges, 2);
+    RecordingResult edited;
+    edited.filePath = "b Edited.mov";
+    store.finishCurrentSession(edited);
+    EXPECT_EQ(completed, (QStringList {"b:b Edited.mov"}));
+    EXPECT_FALSE(store.currentSession().has_value());
+    // Finished or cancelled already: nothing more happens, and the request id stays.
+    store.finishCurrentSession(edited);
+    EXPECT_EQ(completed.size(), 1);
+    EXPECT_EQ(store.presentationRequestID(), second);
+}
+
+TEST(VideoEditorModel, TextsShowTheClampedRangeAndTheOutputSize)
+{
+    VideoEditSource source = testSource("a.mov");
+    source.duration = 65.4;
+    VideoEditorModel model(source);
+    EXPECT_EQ(model.selectionRangeText(), "00:00.0 - 01:05.4");
+    EXPECT_EQ(model.editState().quality, 0.62);
+    EXPECT_EQ(model.editState().customSize, (Size {1920, 1080}));
+    EXPECT_EQ(model.dimensionsSummaryText(), "1920 x 1080 (Original)");
+    VideoEditState state = model.editState();
+    state.selectedTimeRange = MediaTimeRange::fromSeconds(-1, 70);
+    model.setEditState(state);
+    EXPECT_EQ(model.selectionRangeText(), "00:00.0 - 01:05.4");
+    state.selectedTimeRange = {MediaTime::fromSeconds(20), MediaTime::fromSeconds(-5)};
+    model.setEditState(state);
+    EXPECT_EQ(model.selectionRangeText(), "00:20.0 - 00:20.0");
+    state.dimensionPreset = VideoDimensionPreset::p720;
+    model.setEditState(state);
+    EXPECT_EQ(model.dimensionsSummaryText(), "720 x 404 (720p)");
+    EXPECT_EQ(model.widthText(), "720");
+    EXPECT_EQ(model.heightText(), "404");
+    // Flags notify only on a change; the state on every assignment.
+    int flagChanges = 0, stateChanges = 0;
+    QObject::connect(&model, &VideoEditorModel::isExportingChanged, [&] { ++flagChanges; });
+    QObject::connect(&model, &VideoEditorModel::editStateChanged, [&] { ++stateChanges; });
+    model.setExporting(true);
+    model.setExporting(true);
+    model.setEditState(model.editState());
+    EXPECT_EQ(flagChanges, 1);
+    EXPECT_EQ(stateChanges, 1);
+}
+
+TEST(VideoEditorLayout, PreviewAndWindowFollowTheRecordingsShape)
+{
+    struct Case { Size size; double preview; double content; };
+    const Case cases[] = {
+        {{1920, 1080}, 629.5, 929.5}, {{1600, 400}, 620, 920}, {{1080, 1920}, 760, 1060},
+        {{1024, 768}, 760, 1060},     {{100, 1000}, 760, 1060}, {{640, 1}, 620, 920},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(VideoEditorLayout::previewHeight(c.size), c.preview, 0.01) << c.size.width << "x" << c.size.height;
+        EXPECT_NEAR(VideoEditorLayout::contentHeight(&c.size), c.content, 0.01) << c.size.width << "x" << c.size.height;
+    }
+    EXPECT_EQ(VideoEditorLayout::contentHeight(nullptr), 920);
+}
+
+TEST_F(VideoEditorSceneControllerTest, ShowingASessionLoadsItAndOpensTheTrimmingHandlesByThemselves)
+{
+    controller.attachWindow(&window);
+    controller.sync(presented("/movies/a.mov"));
+    ASSERT_NE(controller.model(), nullptr);
+    EXPECT_EQ(player->loads, (QStringList {"/movies/a.mov"}));
+    EXPECT_EQ(window.title, "Video Editor");
+    EXPECT_NEAR(window.contentSize.height, 929.5, 0.01);
+    // The handles come once there is something to show them on, in whichever order.
+    EXPECT_EQ(trimming.opened, 0);
+    controller.attachTrimmingView(&trimming);
+    ASSERT_TRUE(settleUntil([&] { return trimming.opened == 1; }));
+    EXPECT_TRUE(controller.isShowingTrimUI());
+    EXPECT_FALSE(controller.model()->canTrim());
+    // The same session again changes nothing.
+    VideoEditorModel* model = controller.model();
+    controller.sync(store.currentSession());
+    EXPECT_EQ(controller.model(), model);
+    EXPECT_EQ(player->loads.size(), 1);
+
+    // OK without moving anything keeps the whole movie; the preview goes to the start.
+    trimming.done(VideoEditorTrimming::Choice {});
+    EXPECT_EQ(model->editState().selectedTimeRange, MediaTimeRange::fromSeconds(0, 10));
+    trimming.done = nullptr;
+    controller.beginTrimming();
+    ASSERT_EQ(trimming.opened, 2);
+    trimming.done(VideoEditorTrimming::Choice {2.5, 7.25});
+    EXPECT_EQ(model->selectionRangeText(), "00:02.5 - 00:07.2");
+    EXPECT_EQ(player->seeks.back(), 2.5);
+    // Cancel leaves the range.
+    controller.beginTrimming();
+    trimming.done(std::nullopt);
+    EXPECT_EQ(model->editState().selectedTimeRange, MediaTimeRange::fromSeconds(2.5, 7.25));
+    EXPECT_TRUE(model->canTrim());
+}
+
+TEST_F(VideoEditorSceneControllerTest, AMovieThatNeverLoadsGetsNoHandlesAfterItsChecks)
+{
+    controller.attachTrimmingView(&trimming);
+    controller.sync(presented("/movies/a.mov"));
+    ASSERT_TRUE(settleUntil([&] { return trimming.opened == 1; }));
+    player->loadsMovies = false;
+    controller.sync(presented("/movies/broken.mov"));
+    settle(VideoEditorSceneController::automaticTrimChecks * VideoEditorSceneController::automaticTrimIntervalMs + 300);
+    // The first session's handles opened; the broken movie's never did.
+    EXPECT_EQ(trimming.opened, 1);
+    EXPECT_FALSE(controller.model()->canTrim());
+}
+
+TEST_F(VideoEditorSceneControllerTest, PlayingToTheEndRestsAtTheKeptPartsStart)
+{
+    controller.sync(presented("/movies/a.mov"));
+    settle();
+    VideoEditState state = controller.model()->editState();
+    state.selectedTimeRange = MediaTimeRange::fromSeconds(3, 8);
+    controller.model()->setEditState(state);
+    controller.togglePlayback();
+    EXPECT_EQ(player->seeks.back(), 3);
+    EXPECT_TRUE(controller.model()->isPlaying());
+    player->reachEnd();
+    ASSERT_TRUE(settleUntil([&] { return !controller.model()->isPlaying(); }));
+    EXPECT_TRUE(player->state.paused);
+    EXPECT_EQ(player->seeks.back(), 3);
+}
+
+TEST_F(VideoEditorSceneControllerTest, EditsReachTheStateAndTypedSizesMustBeNumbers)
+{
+    controller.sync(presented("/movies/a.mov"));
+    VideoEditorModel& model = *controller.model();
+    controller.applyDimensionPreset(VideoDimensionPreset::p1080);
+    EXPECT_EQ(model.editState().customSize, (Size {1080, 608}));
+    controller.applyDimensionPreset(VideoDimensionPreset::custom);
+    EXPECT_EQ(model.widthText(), "1080");
+    for (const char* ignored : {"12a", "", " 1280", "1 280", "+", "99999999999999999999"}) {
+        controller.updateWidth(QString::fromLatin1(ignored));
+        EXPECT_EQ(model.widthText(), "1080") << ignored;
+    }
+    controller.updateWidth("1280");
+    EXPECT_EQ(model.editState().dimensionPreset, VideoDimensionPreset::custom);
+    EXPECT_EQ(model.dimensionsSummaryText(), "1280 x 720 (Custom)");
+    controller.updateHeight("+360");
+    EXPECT_EQ(model.dimensionsSummaryText(), "640 x 360 (Custom)");
+    // At least 2 high; the width follows the aspect, then both are made even.
+    controller.updateHeight("-4");
+    EXPECT_EQ(model.dimensionsSummaryText(), "4 x 2 (Custom)");
+    controller.setQuality(0.2);
+    controller.setAudioMode(VideoAudioMode::customVolume);
+    controller.setVolume(1.5);
+    EXPECT_EQ(model.editState().qualityLabel(), "Low");
+    EXPECT_EQ(model.editState().audioMode, VideoAudioMode::customVolume);
+    EXPECT_EQ(model.editState().volumeMultiplier, 1.5);
+}
+
+TEST_F(VideoEditorSceneControllerTest, ConvertStartsOneExportAndCompletesItsSession)
+{
+    std::vector<RecordingResult> completions;
+    controller.attachWindow(&window);
+    controller.sync(presented("/movies/a.mov", &completions));
+    controller.setQuality(0.9);
+    controller.convert();
+    controller.convert();
+    settle();
+    ASSERT_EQ(exporter.pending.size(), 1u);
+    EXPECT_TRUE(controller.model()->isExporting());
+    EXPECT_EQ(exporter.pending[0]->state.quality, 0.9);
+    exporter.pending[0]->control->fraction.store(0.5);
+    ASSERT_TRUE(settleUntil([&] { return controller.model()->exportProgress() == 0.5; }));
+    exporter.pending[0]->finish(VideoEditResult {"/movies/a Edited.mov", QImage(4, 4, QImage::Format_RGB32), 4.5, true}, {});
+    ASSERT_TRUE(settleUntil([&] { return !completions.empty(); }));
+    EXPECT_EQ(completions[0].filePath, "/movies/a Edited.mov");
+    EXPECT_EQ(completions[0].duration, 4.5);
+    EXPECT_TRUE(completions[0].hadMicrophoneTrack);
+    EXPECT_FALSE(store.currentSession().has_value());
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_EQ(controller.model(), nullptr);
+    EXPECT_TRUE(alerts.warnings.isEmpty());
+}
+
+TEST_F(VideoEditorSceneControllerTest, AFailedExportKeepsTheSessionAndSaysWhy)
+{
+    controller.attachWindow(&window);
+    controller.sync(presented("/movies/a.mov"));
+    controller.applyDimensionPreset(VideoDimensionPreset::p480);
+    controller.convert();
+    settle();
+    exporter.pending[0]->finish(std::nullopt, QString::fromLatin1(VideoExportError::trimRangeEmpty));
+    ASSERT_TRUE(settleUntil([&] { return !alerts.warnings.isEmpty(); }));
+    EXPECT_EQ(alerts.warnings, (QStringList {"Convert failed: Recording failed: Trim range is empty."}));
+    ASSERT_NE(controller.model(), nullptr);
+    EXPECT_FALSE(controller.model()->isExporting());
+    EXPECT_EQ(controller.model()->editState().dimensionPreset, VideoDimensionPreset::p480);
+    EXPECT_TRUE(store.currentSession().has_value());
+    EXPECT_EQ(window.closes, 0);
+    // And it can convert again.
+    controller.convert();
+    settle();
+    EXPECT_EQ(exporter.pending.size(), 2u);
+}
+
+TEST_F(VideoEditorSceneControllerTest, AnOlderExportNeverCompletesOrClosesANewerSession)
+{
+    std::vector<RecordingResult> first, second;
+    controller.attachWindow(&window);
+    controller.sync(presented("/movies/a.mov", &first));
+    controller.convert();
+    settle();
+    // A new edit request arrives while the first export runs.
+    controller.sync(presented("/movies/b.mov", &second));
+    EXPECT_FALSE(controller.model()->isExporting());
+    exporter.pending[0]->finish(VideoEditResult {"/movies/a Edited.mov", {}, 1, false}, {});
+    settle(20);
+    EXPECT_TRUE(first.empty());
+    EXPECT_TRUE(second.empty());
+    EXPECT_EQ(window.closes, 0);
+    ASSERT_TRUE(store.currentSession().has_value());
+    EXPECT_EQ(store.currentSession()->source.originalPath, "/movies/b.mov");
+    EXPECT_EQ(controller.model()->source().originalPath, "/movies/b.mov");
+}
+
+TEST_F(VideoEditorSceneControllerTest, ClosingTheWindowCancelsTheEditAndItsExport)
+{
+    std::vector<RecordingResult> completions;
+    controller.attachWindow(&window);
+    controller.sync(presented("/movies/a.mov", &completions));
+    controller.convert();
+    settle();
+    // The close button: refused as such, the controller closes instead.
+    EXPECT_FALSE(controller.windowShouldClose());
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_FALSE(store.currentSession().has_value());
+    EXPECT_EQ(controller.model(), nullptr);
+    EXPECT_TRUE(exporter.pending[0]->control->cancelled.load());
+    exporter.pending[0]->finish(std::nullopt, QString::fromLatin1(VideoExportError::cancelled));
+    settle(20);
+    EXPECT_TRUE(completions.empty());
+    EXPECT_TRUE(alerts.warnings.isEmpty());
+    // Without a window the cancel clears the display itself.
+    controller.attachWindow(nullptr);
+    controller.sync(presented("/movies/b.mov", &completions));
+    controller.cancel();
+    EXPECT_EQ(controller.model(), nullptr);
+    EXPECT_FALSE(store.currentSession().has_value());
+    EXPECT_TRUE(completions.empty());
+}
+
+TEST_F(VideoEditorSceneControllerTest, APlayerThatCannotStartLeavesTheEditorUsable)
+{
+    VideoEditorSceneController withoutPlayer {store, exporter, alerts, []() -> std::unique_ptr<MoviePlayer> {
+        throw MediaError(MediaError::Kind::moduleUnavailable, "no libmpv");
+    }};
+    withoutPlayer.sync(presented("/movies/a.mov"));
+    ASSERT_NE(withoutPlayer.model(), nullptr);
+    EXPECT_EQ(withoutPlayer.player(), nullptr);
+    EXPECT_EQ(withoutPlayer.playerFailure(), "no libmpv");
+    EXPECT_FALSE(withoutPlayer.model()->canTrim());
+    withoutPlayer.convert();
+    settle();
+    EXPECT_EQ(exporter.pending.size(), 1u);
+}

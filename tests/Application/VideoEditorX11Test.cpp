@@ -1,0 +1,205 @@
+// A person who edits a recording: records an area from the tray, stops, presses Edit on the recording's
+// thumbnail, moves both trimming handles (by mouse, then a second back by keyboard), confirms with Return,
+// converts with Return, and finds "<recording> Edited.mov" beside the recording with a thumbnail of it in the
+// corner again.
+#include "UI/Overlay/OverlayToolbarButton.h"
+#include "UI/Recording/RecordingControlPanelView.h"
+#include "UI/Recording/VideoThumbnailView.h"
+#include "support/AppProcess.h"
+#include "support/OverlayX11Session.h"
+#include "support/X11PatternWindow.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+using Action = StatusMenuLayout::Action;
+
+const QRect area(401, 301, 640, 361);
+
+std::optional<X11Window> firstWindow(const AppProcess& app, const std::function<bool(const X11Window&)>& accept)
+{
+    const QList<X11Window> found = app.windows(accept);
+    return found.isEmpty() ? std::nullopt : std::optional<X11Window>(found.first());
+}
+
+std::optional<X11Window> controlPanel(const AppProcess& app)
+{
+    return firstWindow(app, [](const X11Window& w) {
+        return w.overrideRedirect && w.geometry.height() == 68 && (w.geometry.width() == 317 || w.geometry.width() == 318);
+    });
+}
+
+std::optional<X11Window> recordingThumbnail(const AppProcess& app)
+{
+    return firstWindow(app, [](const X11Window& w) { return w.geometry.size() == QSize(220, 165) && w.geometry.right() > 1600; });
+}
+
+QStringList movies(const AppProcess& app)
+{
+    return QDir(app.desktopDir()).entryList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
+}
+
+QPoint stopButton(const X11Window& panel)
+{
+    RecordingControlPanelView probe(QStringLiteral("00:00"), false, {}, {});
+    probe.resize(panel.geometry.size());
+    const OverlayToolbarButton* button = probe.stopButton();
+    return panel.geometry.topLeft() + QRect(button->mapTo(&probe, QPoint(0, 0)), button->size()).center();
+}
+
+// ffprobe's duration of the movie and its video size; none when it cannot read it.
+std::optional<std::pair<double, QSize>> probe(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=width,height:format=duration", "-of", "json", path});
+    if (!ffprobe.waitForFinished(20000) || ffprobe.exitCode() != 0)
+        return std::nullopt;
+    const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    QSize size;
+    for (const QJsonValue& stream : root.value("streams").toArray())
+        if (stream.toObject().contains("width"))
+            size = QSize(stream.toObject().value("width").toInt(), stream.toObject().value("height").toInt());
+    return std::pair {root.value("format").toObject().value("duration").toString().toDouble(), size};
+}
+
+// The trimming handles as a person sees them: the kept part is framed above and below by yellow lines that run
+// from one handle to the other; each handle is a 12 pixel yellow bar just outside the lines' ends.
+std::optional<std::pair<QPoint, QPoint>> trimHandles(const QRect& editor)
+{
+    const QImage screen = Desktop::screenshot().copy(editor);
+    const auto yellow = [&](int x, int y) {
+        const QRgb p = screen.pixel(x, y);
+        return qAbs(qRed(p) - 255) < 10 && qAbs(qGreen(p) - 204) < 10 && qBlue(p) < 20;
+    };
+    // Rows whose longest yellow run spans most of the preview's width: the frame's lines.
+    int top = -1, bottom = -1, left = 0, right = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        int runStart = -1, bestStart = 0, bestLength = 0;
+        for (int x = 0; x <= screen.width(); ++x) {
+            const bool on = x < screen.width() && yellow(x, y);
+            if (on && runStart < 0)
+                runStart = x;
+            if (!on && runStart >= 0) {
+                if (x - runStart > bestLength) {
+                    bestLength = x - runStart;
+                    bestStart = runStart;
+                }
+                runStart = -1;
+            }
+        }
+        if (bestLength > screen.width() / 2) {
+            if (top < 0) {
+                top = y;
+                left = bestStart;
+                right = bestStart + bestLength - 1;
+            }
+            bottom = y;
+        }
+    }
+    if (top < 0 || bottom - top < 20)
+        return std::nullopt;
+    const int middle = (top + bottom) / 2;
+    return std::pair {editor.topLeft() + QPoint(left + 6, middle), editor.topLeft() + QPoint(right - 6, middle)};
+}
+
+}  // namespace
+
+TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
+{
+    X11PatternWindow::Options options;
+    options.geometry = QRect(200, 150, 1000, 650);
+    options.overrideRedirect = true;
+    auto document = std::make_unique<X11PatternWindow>(options);
+    ASSERT_TRUE(document->waitUntilShown());
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+
+    // Record about four seconds of the area.
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return !app.windows([](const X11Window& w) { return w.geometry.width() >= 1920 && w.geometry.height() >= 1080; }).isEmpty();
+    }));
+    Desktop::pause(300);
+    Desktop::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
+    Desktop::pause(300);
+    Desktop::key(QStringLiteral("Return"));
+    std::optional<X11Window> panel;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); })) << app.log().toStdString();
+    Desktop::pause(4000);
+    Desktop::click(stopButton(*panel));
+    std::optional<X11Window> thumbnail;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (thumbnail = recordingThumbnail(app)).has_value(); }, 20000));
+    Desktop::pause(500);
+    // The recorded program goes away (it would stand over the editor: it stays above every window).
+    document.reset();
+    const QStringList recorded = movies(app);
+    ASSERT_EQ(recorded.size(), 1);
+    const QString original = QDir(app.desktopDir()).filePath(recorded.first());
+    const auto originalFacts = probe(original);
+    ASSERT_TRUE(originalFacts);
+
+    // Edit opens the editor with its trimming handles out. (The buttons show under the pointer: on a busy machine
+    // the first click may come before they do, as a person would, click again.)
+    for (int attempt = 0; attempt < 3 && (thumbnail = recordingThumbnail(app)); ++attempt) {
+        const QPoint centre = thumbnail->geometry.center();
+        const QPoint edit = thumbnail->geometry.topLeft()
+            + VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size()).center();
+        Desktop::xdotool({"mousemove", QString::number(centre.x() - 30), QString::number(centre.y() - 30)});
+        Desktop::pause(200);
+        Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+        Desktop::pause(600);
+        Desktop::click(edit);
+        Desktop::waitUntil([&] { return !recordingThumbnail(app); }, 3000);
+    }
+    const std::optional<X11Window> editor = app.waitForWindowTitled("Video Editor", 15000);
+    if (!editor) {
+        OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-app-missing"));
+        for (const X11Window& w : app.windows())
+            std::cerr << "window " << w.title.toStdString() << " " << w.geometry.width() << "x" << w.geometry.height() << "\n";
+    }
+    ASSERT_TRUE(editor) << app.log().toStdString();
+    std::optional<std::pair<QPoint, QPoint>> handles;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (handles = trimHandles(editor->geometry)).has_value(); }, 15000))
+        << "the trimming handles show";
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-app-en"));
+
+    // A fifth off each end by mouse, then the end a second further back by keyboard; Return confirms.
+    const int span = handles->second.x() - handles->first.x();
+    ASSERT_TRUE(OverlayX11Session::dragSlowly(handles->first, handles->first + QPoint(span / 5, 0)));
+    Desktop::pause(300);
+    ASSERT_TRUE(OverlayX11Session::dragSlowly(handles->second, handles->second - QPoint(span / 5, 0)));
+    Desktop::pause(300);
+    Desktop::key(QStringLiteral("shift+Left"));
+    Desktop::pause(300);
+    Desktop::key(QStringLiteral("Return"));
+    Desktop::pause(500);
+    // Return again converts.
+    Desktop::key(QStringLiteral("Return"));
+    const QString edited = QFileInfo(original).absolutePath() + QLatin1Char('/') + QFileInfo(original).completeBaseName()
+        + QStringLiteral(" Edited.mov");
+    ASSERT_TRUE(Desktop::waitUntil([&] { return QFile::exists(edited); }, 120000))
+        << movies(app).join('|').toStdString() << "\n" << app.log().toStdString();
+
+    const auto editedFacts = probe(edited);
+    ASSERT_TRUE(editedFacts);
+    EXPECT_EQ(editedFacts->second, originalFacts->second) << "the size is kept";
+    EXPECT_NEAR(editedFacts->first, originalFacts->first * 0.6 - 1.0, 0.5) << "of " << originalFacts->first;
+    // The editor closed and the edited movie shows as the recording thumbnail.
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !app.waitForWindowTitled("Video Editor", 100); }));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000));
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-app-routed"));
+    // The recording is as it was, and nothing else is beside it.
+    QStringList expected {recorded.first(), QFileInfo(edited).fileName()};
+    expected.sort();
+    EXPECT_EQ(movies(app), expected);
+    EXPECT_EQ(QDir(app.desktopDir()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}

@@ -1,0 +1,299 @@
+#include "Capture/Recording/RecordingError.h"
+#include "Capture/VideoEditing/EvenPixelSize.h"
+#include "Capture/VideoEditing/MovieVideoExporter.h"
+#include "Platform/MediaModule.h"
+#include "Utilities/WaitForTask.h"
+#include "support/MovieProbe.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+MediaModule& exporterTestMedia()
+{
+    static MediaModule media;
+    return media;
+}
+
+// One colour per second of the generated movie, so that a picture tells where in the recording it came from.
+const QColor secondColours[] = {Qt::red, Qt::green, Qt::blue, Qt::white, Qt::yellow};
+
+// A movie as a recording is made: `seconds` of 30 frames per second through the recording encoder, with a
+// 440 Hz tone at half scale when `withSound`.
+QString makeRecording(const QString& path, QSize size, int seconds, bool withSound)
+{
+    MovieEncoderSettings settings;
+    settings.path = path;
+    settings.width = size.width();
+    settings.height = size.height();
+    settings.includesAudio = withSound;
+    auto encoder = exporterTestMedia().createMovieEncoder(settings);
+    QImage frame(size, QImage::Format_RGB32);
+    constexpr qint64 second = 1000000000;
+    // Frames every 1/30 s and sound in runs of 20 ms, handed over in the order of their times.
+    int nextSound = 0;
+    for (int i = 0; i < seconds * 30; ++i) {
+        frame.fill(secondColours[(i / 30) % 5]);
+        const qint64 time = i * second / 30;
+        encoder->writeVideoFrame(frame, time);
+        while (withSound && nextSound * 20000000LL <= time) {
+            AudioSampleBuffer sound;
+            sound.presentationTimeNanoseconds = nextSound * 20000000LL;
+            for (int s = 0; s < 882; ++s)
+                sound.samples.push_back(float(0.5 * std::sin(2 * M_PI * 440 * (nextSound * 882 + s) / 44100.0)));
+            encoder->writeAudio(sound, sound.presentationTimeNanoseconds);
+            ++nextSound;
+        }
+    }
+    encoder->finish();
+    return path;
+}
+
+VideoEditSource sourceOf(const QString& path, QSize size, double duration, bool withSound)
+{
+    VideoEditSource source;
+    source.originalPath = path;
+    source.duration = duration;
+    source.hasAudio = withSound;
+    source.sourceSize = {double(size.width()), double(size.height())};
+    return source;
+}
+
+VideoEditState wholeMovie(const VideoEditSource& source)
+{
+    VideoEditState state;
+    state.selectedTimeRange = MediaTimeRange::fromSeconds(0, source.duration);
+    state.customSize = EvenPixelSize::of(source.sourceSize);
+    return state;
+}
+
+bool nearColour(const QImage& image, const QColor& colour)
+{
+    if (image.isNull())
+        return false;
+    const QColor seen = image.pixelColor(image.width() / 2, image.height() / 2);
+    return std::abs(seen.red() - colour.red()) < 40 && std::abs(seen.green() - colour.green()) < 40
+        && std::abs(seen.blue() - colour.blue()) < 40;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+class MovieVideoExporterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!MovieProbe::isInstalled())
+            GTEST_SKIP() << "ffmpeg and ffprobe are needed to read movies back (Debian package ffmpeg)";
+        ASSERT_TRUE(m_folder.isValid());
+    }
+
+    QString recording(bool withSound = true, QSize size = {640, 360})
+    {
+        const QString name = withSound ? QStringLiteral("Recording.mov") : QStringLiteral("Silent.mov");
+        const QString path = m_folder.filePath(name);
+        if (!QFile::exists(path))
+            makeRecording(path, size, 5, withSound);
+        return path;
+    }
+
+    VideoEditResult run(const VideoEditSource& source, const VideoEditState& state,
+                        std::shared_ptr<MovieConversionControl> control = {})
+    {
+        return waitForTask(m_exporter.exportMovie(source, state, std::move(control)));
+    }
+
+    QString failureOf(const VideoEditSource& source, const VideoEditState& state,
+                      std::shared_ptr<MovieConversionControl> control = {})
+    {
+        try {
+            run(source, state, std::move(control));
+        } catch (const RecordingError& error) {
+            return error.message();
+        }
+        return QStringLiteral("(no failure)");
+    }
+
+    QTemporaryDir m_folder;
+    MovieVideoExporter m_exporter {exporterTestMedia()};
+};
+
+}  // namespace
+
+TEST_F(MovieVideoExporterTest, TrimsScalesAndKeepsTheSoundUnderTheEditedName)
+{
+    const VideoEditSource source = sourceOf(recording(), {640, 360}, 5, true);
+    VideoEditState state = wholeMovie(source);
+    state.selectedTimeRange = MediaTimeRange::fromSeconds(1.0, 3.0);
+    state.dimensionPreset = VideoDimensionPreset::p480;
+    const VideoEditResult result = run(source, state);
+
+    EXPECT_EQ(result.exportedPath, m_folder.filePath(QStringLiteral("Recording Edited.mov")));
+    EXPECT_TRUE(result.hadAudioTrack);
+    EXPECT_NEAR(result.duration, 2.0, 0.1);
+    EXPECT_EQ(result.posterFrame.size(), QSize(480, 270));
+    EXPECT_TRUE(nearColour(result.posterFrame, secondColours[1]));
+
+    const QJsonObject description = MovieProbe::describe(result.exportedPath);
+    const QJsonObject video = MovieProbe::stream(description, "video");
+    EXPECT_EQ(video.value("codec_name").toString(), "h264");
+    EXPECT_EQ(video.value("width").toInt(), 480);
+    EXPECT_EQ(video.value("height").toInt(), 270);
+    EXPECT_EQ(video.value("pix_fmt").toString(), "yuv420p");
+    EXPECT_EQ(video.value("r_frame_rate").toString(), "30/1");
+    EXPECT_EQ(MovieProbe::stream(description, "audio").value("codec_name").toString(), "aac");
+    EXPECT_EQ(description.value("format").toObject().value("format_name").toString(), "mov,mp4,m4a,3gp,3g2,mj2");
+    EXPECT_NEAR(MovieProbe::decodedVideoFrames(result.exportedPath), 60, 2);
+    // The first second of the result is the recording's second second, the last its third.
+    EXPECT_TRUE(nearColour(MovieProbe::frameAt(result.exportedPath, 0.5), secondColours[1]));
+    EXPECT_TRUE(nearColour(MovieProbe::frameAt(result.exportedPath, 1.5), secondColours[2]));
+    const std::vector<float> samples = MovieProbe::audioSamples(result.exportedPath);
+    EXPECT_NEAR(samples.size() / 44100.0, 2.0, 0.1);
+    ASSERT_GT(samples.size(), 66150u);
+    EXPECT_NEAR(MovieProbe::toneFrequency({samples.begin() + 22050, samples.begin() + 66150}, 44100), 440, 5);
+    // The original stays, and no hidden file is left beside it.
+    EXPECT_EQ(filesIn(m_folder.path()), (QStringList {"Recording Edited.mov", "Recording.mov"}));
+}
+
+TEST_F(MovieVideoExporterTest, EveryPresetGivesItsSize)
+{
+    const QSize size(960, 540);
+    const VideoEditSource source = sourceOf(recording(false, size), size, 5, false);
+    struct Case { VideoDimensionPreset preset; QSize expected; };
+    const Case cases[] = {
+        {VideoDimensionPreset::original, {960, 540}}, {VideoDimensionPreset::p1440, {960, 540}},
+        {VideoDimensionPreset::p1080, {960, 540}},    {VideoDimensionPreset::p720, {720, 404}},
+        {VideoDimensionPreset::p480, {480, 270}},     {VideoDimensionPreset::custom, {320, 180}},
+    };
+    for (const Case& c : cases) {
+        VideoEditState state = wholeMovie(source);
+        state.selectedTimeRange = MediaTimeRange::fromSeconds(4.0, 4.5);
+        state.dimensionPreset = c.preset;
+        state.customSize = {320, 180};
+        const VideoEditResult result = run(source, state);
+        const QJsonObject video = MovieProbe::stream(MovieProbe::describe(result.exportedPath), "video");
+        EXPECT_EQ(QSize(video.value("width").toInt(), video.value("height").toInt()), c.expected)
+            << VideoDimensionPresets::rawValue(c.preset).toStdString();
+        EXPECT_TRUE(nearColour(MovieProbe::frameAt(result.exportedPath, 0.2), secondColours[4]));
+        EXPECT_FALSE(result.hadAudioTrack);
+        EXPECT_TRUE(MovieProbe::stream(MovieProbe::describe(result.exportedPath), "audio").isEmpty());
+    }
+    // Six exports of one recording: Edited, then Edited 2 to 6.
+    EXPECT_TRUE(QFile::exists(m_folder.filePath(QStringLiteral("Silent Edited.mov"))));
+    EXPECT_TRUE(QFile::exists(m_folder.filePath(QStringLiteral("Silent Edited 6.mov"))));
+    EXPECT_EQ(filesIn(m_folder.path()).size(), 7);
+}
+
+TEST_F(MovieVideoExporterTest, SoundModesMuteLevelOrKeepTheTrack)
+{
+    const VideoEditSource source = sourceOf(recording(), {640, 360}, 5, true);
+    VideoEditState state = wholeMovie(source);
+    state.selectedTimeRange = MediaTimeRange::fromSeconds(1.0, 2.0);
+    const double fullLevel = MovieProbe::rootMeanSquare(MovieProbe::audioSamples(run(source, state).exportedPath));
+    EXPECT_NEAR(fullLevel, 0.5 / std::sqrt(2.0), 0.05);
+
+    struct Case { VideoAudioMode mode; double volume; bool track; double level; };
+    const Case cases[] = {
+        {VideoAudioMode::mono, 1.0, true, fullLevel},
+        {VideoAudioMode::customVolume, 0.5, true, fullLevel / 2},
+        {VideoAudioMode::customVolume, 0.0, true, 0.0},
+        {VideoAudioMode::mute, 1.0, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        state.audioMode = c.mode;
+        state.volumeMultiplier = c.volume;
+        const VideoEditResult result = run(source, state);
+        const QJsonObject audio = MovieProbe::stream(MovieProbe::describe(result.exportedPath), "audio");
+        EXPECT_EQ(result.hadAudioTrack, c.track) << VideoAudioModes::rawValue(c.mode).toStdString() << c.volume;
+        EXPECT_EQ(!audio.isEmpty(), c.track);
+        if (c.track) {
+            EXPECT_EQ(audio.value("channels").toInt(), 1);
+            EXPECT_NEAR(MovieProbe::rootMeanSquare(MovieProbe::audioSamples(result.exportedPath)), c.level, 0.03)
+                << c.volume;
+        }
+    }
+}
+
+TEST_F(MovieVideoExporterTest, RangesAreClampedToTheMovie)
+{
+    const VideoEditSource source = sourceOf(recording(), {640, 360}, 5, true);
+    VideoEditState state = wholeMovie(source);
+    // An end past the movie is cut at its end.
+    state.selectedTimeRange = MediaTimeRange::fromSeconds(4.0, 70.0);
+    const VideoEditResult tail = run(source, state);
+    EXPECT_NEAR(tail.duration, 1.0, 0.1);
+    EXPECT_TRUE(nearColour(tail.posterFrame, secondColours[4]));
+    // A start after the end, or a range of no length, fails.
+    for (auto [start, end] : {std::pair {6.0, 9.0}, std::pair {2.0, 2.0}, std::pair {3.0, 1.0}}) {
+        state.selectedTimeRange = MediaTimeRange::fromSeconds(start, end);
+        EXPECT_EQ(failureOf(source, state), "Trim range is empty.") << start;
+    }
+    EXPECT_EQ(filesIn(m_folder.path()), (QStringList {"Recording Edited.mov", "Recording.mov"}));
+}
+
+TEST_F(MovieVideoExporterTest, CancelMidWayLeavesNoFile)
+{
+    const QSize size(1280, 720);
+    const VideoEditSource source = sourceOf(recording(false, size), size, 5, false);
+    VideoEditState state = wholeMovie(source);
+    state.quality = 1.0;
+    auto control = std::make_shared<MovieConversionControl>();
+    // Cancel once a part is written, from the main thread, as the editor's window would.
+    QTimer watcher;
+    double seenAtCancel = 0;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (control->fraction.load() > 0.05 && !control->cancelled.load()) {
+            seenAtCancel = control->fraction.load();
+            control->cancelled.store(true);
+        }
+    });
+    watcher.start(5);
+    EXPECT_EQ(failureOf(source, state, control), "Export cancelled.");
+    EXPECT_GT(seenAtCancel, 0.05);
+    EXPECT_LT(seenAtCancel, 1.0);
+    EXPECT_EQ(filesIn(m_folder.path()), (QStringList {"Silent.mov"}));
+}
+
+TEST_F(MovieVideoExporterTest, FailuresLeaveNothingBehind)
+{
+    const QString text = m_folder.filePath(QStringLiteral("notes.mov"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a movie");
+    }
+    const QString soundOnly = m_folder.filePath(QStringLiteral("sound.mov"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1",
+                                                           "-c:a", "aac", soundOnly}), 0);
+    struct Case { QString path; QString failure; };
+    const Case cases[] = {
+        {soundOnly, "Video track unavailable."},
+        {text, "cannot open the movie"},
+        {m_folder.filePath(QStringLiteral("missing.mov")), "cannot open the movie"},
+    };
+    for (const Case& c : cases) {
+        const VideoEditSource source = sourceOf(c.path, {640, 360}, 1, true);
+        EXPECT_EQ(failureOf(source, wholeMovie(source)), c.failure) << c.path.toStdString();
+    }
+    EXPECT_EQ(filesIn(m_folder.path()), (QStringList {"notes.mov", "sound.mov"}));
+    // The user sees the failure in the recording error's words.
+    try {
+        run(sourceOf(soundOnly, {640, 360}, 1, true), wholeMovie(sourceOf(soundOnly, {640, 360}, 1, true)));
+        FAIL();
+    } catch (const RecordingError& error) {
+        EXPECT_EQ(error.errorDescription(), "Recording failed: Video track unavailable.");
+    }
+}
