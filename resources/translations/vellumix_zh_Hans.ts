@@ -1564,8 +1564,6 @@
         <translation>默认图像格式</translation>
     </message>
     <message>
-    </message>
-    <message>
         <source>Video Editor</source>
         <translation>视频编辑器</translation>
     </message>
@@ -1750,14 +1748,6 @@
         <translation>%1 字节</translation>
     </message>
     <message>
-        <source>Save your annotations before opening the new screenshot?</source>
-        <translation>打开新截图前要保存标注吗？</translation>
-    </message>
-    <message>
-        <source>A new screenshot is waiting to open in the editor. If you don&apos;t save, your annotations on the current one will be lost. Cancel keeps the current one open.</source>
-        <translation>有一张新截图正等待在编辑器中打开。如果不保存，当前截图上的标注将会丢失。选择“取消”则继续编辑当前截图。</translation>
-    </message>
-    <message>
         <source>Edit</source>
         <translation>编辑</translation>
     </message>
@@ -1770,22 +1760,12 @@
         <translation>另存为…</translation>
     </message>
     <message>
-        <source>Video Editing Not Available Yet</source>
-        <translation>视频编辑暂不可用</translation>
-    </message>
-    <message>
-        <source>Editing recordings is not part of this version of Vellumix yet.</source>
-        <translation>此版本的 Vellumix 尚不支持编辑录制内容。</translation>
-    </message>
-    <message>
         <source>Reveal failed</source>
         <translation>无法显示文件</translation>
     </message>
     <message>
         <source>No file manager could show the folder %1.</source>
         <translation>没有文件管理器能够显示文件夹 %1。</translation>
-    </message>
-    <message>
     </message>
 </context>
 </TS>
