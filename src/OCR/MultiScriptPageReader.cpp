@@ -191,6 +191,22 @@ bool hasMostlySmallText(const std::vector<RecognizedTextLine>& lines)
     return all > 0 && 2 * small > all;
 }
 
+// A reading with fewer characters than this, of an image up to largestRereadArea pixels, is tried again at
+// screenResolution pixels per inch.
+constexpr qsizetype fewCharacters = 16;
+constexpr qint64 largestRereadArea = 1024LL * 1024LL;
+constexpr int screenResolution = 96;
+
+qsizetype characterCount(const std::vector<RecognizedTextLine>& lines)
+{
+    qsizetype count = 0;
+    for (const RecognizedTextLine& line : lines) {
+        for (const RecognizedTextWord& word : line.words)
+            count += word.text.size();
+    }
+    return count;
+}
+
 QRect halved(const QRect& box)
 {
     return QRect(QPoint(box.left() / 2, box.top() / 2), QPoint(box.right() / 2, box.bottom() / 2));
@@ -201,13 +217,28 @@ std::vector<RecognizedTextLine> readMainPage(TextRecognitionEngine& engine, cons
 {
     engine.setImage(state.image, state.pixelsPerInch);
     std::vector<RecognizedTextLine> lines = engine.recognizePage({});
+    // Estimated from a few words, the resolution can be far off (a tooltip's "Pin" at twice its size reads as
+    // nothing): a small image that gives little text is read again at a screen's usual resolution, and the
+    // reading with more text is kept.
+    if (state.pixelsPerInch == TextRecognitionEngine::unknownResolution && characterCount(lines) < fewCharacters
+        && qint64(state.image.width()) * state.image.height() <= largestRereadArea) {
+        engine.setImage(state.image, screenResolution);
+        std::vector<RecognizedTextLine> atScreenResolution = engine.recognizePage({});
+        if (characterCount(atScreenResolution) > characterCount(lines))
+            lines = std::move(atScreenResolution);
+    }
     const QSize enlarged = state.image.size() * 2;
     if (!hasMostlySmallText(lines) || qint64(enlarged.width()) * enlarged.height() > largestEnlargedArea
         || enlarged.width() > TextRecognitionEngine::largestSide || enlarged.height() > TextRecognitionEngine::largestSide)
         return lines;
     const QImage larger = state.image.scaled(enlarged, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     engine.setImage(larger, state.pixelsPerInch);
-    lines = engine.recognizePage({});
+    std::vector<RecognizedTextLine> enlargedLines = engine.recognizePage({});
+    // The resolution the engine estimates from the enlarged text can be far off for a page of a few words (a
+    // tooltip's "Pin" reads as nothing at twice the size): a reading that finds less text keeps the first one.
+    if (characterCount(enlargedLines) < characterCount(lines))
+        return lines;
+    lines = std::move(enlargedLines);
     for (RecognizedTextLine& line : lines) {
         line.box = halved(line.box);
         for (RecognizedTextWord& word : line.words) {

@@ -71,7 +71,8 @@ QString pageText(const AppProcess& app, const QString& expected)
         const std::optional<X11Window> window = guideWindow(app);
         if (!window)
             return false;
-        text = Desktop::readText(Desktop::screenshot().copy(window->geometry)).simplified();
+        // As shown: enlarged, the page's right-aligned column loses its last letters to the reader's layout.
+        text = Desktop::readText(Desktop::screenshot().copy(window->geometry), 1).simplified();
         return text.contains(expected);
     }, 8000);
     return text;
@@ -122,8 +123,9 @@ TEST(FirstRunGuideX11Test, YesSetsTheDefaultShortcutsAndLoginAndFinishingClosesT
     clickSecondary(app);  // "I'll do it later"
     ASSERT_TRUE(Desktop::waitUntil([&] { return storedStep(app) == 4; }));
     ASSERT_NO_FATAL_FAILURE(moveOn(app, 5, QStringLiteral("guide-4-en")));
-    EXPECT_TRUE(pageText(app, QStringLiteral("Shift+Print")).contains(QStringLiteral("No shortcut")))
-        << "the summary lists the keys and the actions without one";
+    const QString summary = pageText(app, QStringLiteral("Shift+Print"));
+    EXPECT_TRUE(summary.contains(QStringLiteral("No shortcut")))
+        << "the summary lists the keys and the actions without one: " << summary.toStdString();
     Desktop::pause(300);
     OverlayX11Session::saveScreenshot(QStringLiteral("guide-5-en"));
     Desktop::key(QStringLiteral("Return"));  // "Awesome!"

@@ -43,6 +43,27 @@ TEST(TextRecognitionManagerTest, imageWithoutTextGivesEmptyTextAndNoError)
     EXPECT_EQ(fullText(QImage()), QString());
 }
 
+// A tooltip: one short word in a framed box, at screen size and enlarged twice, as people select it.
+TEST(TextRecognitionManagerTest, aLoneShortWordOnASmallImageIsRead)
+{
+    for (const int pixelSize : {9, 11, 13}) {
+        for (const int scale : {1, 2}) {
+            QImage tip(62, 28, QImage::Format_RGB32);
+            tip.fill(QColor(0xff, 0xff, 0xdc));
+            QPainter painter(&tip);
+            painter.setPen(Qt::black);
+            painter.drawRect(tip.rect().adjusted(0, 0, -1, -1));
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(pixelSize);
+            painter.setFont(font);
+            painter.drawText(tip.rect(), Qt::AlignCenter, QStringLiteral("Pin"));
+            painter.end();
+            const QImage shown = tip.scaled(tip.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_EQ(fullText(shown), QStringLiteral("Pin")) << pixelSize << " px text, enlarged " << scale << " times";
+        }
+    }
+}
+
 TEST(TextRecognitionManagerTest, blocksHaveLowerLeftNormalisedBoxesAndUnitConfidences)
 {
     const QImage image = TextImages::render(kLines);

@@ -396,11 +396,12 @@ QImage screenshot()
     return copy;
 }
 
-QString readText(const QImage& image)
+QString readText(const QImage& image, int enlargement)
 {
     QTemporaryFile file(QDir::temp().filePath(QStringLiteral("vx-read-XXXXXX.png")));
-    // Screen text is small for the reader: twice the size reads far more reliably.
-    const QImage larger = image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage larger = enlargement == 1 ? image
+                                           : image.scaled(image.size() * enlargement, Qt::IgnoreAspectRatio,
+                                                          Qt::SmoothTransformation);
     if (!file.open() || !larger.save(&file, "PNG"))
         return {};
     file.close();

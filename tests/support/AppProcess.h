@@ -107,8 +107,9 @@ bool doubleClick(const QPoint& at);
 bool drag(const QPoint& from, const QPoint& to);
 // The root window as an image (what a person sees).
 QImage screenshot();
-// The text a reader recognises in `image` (`vellumix capture-text`); empty when it found none.
-QString readText(const QImage& image);
+// The text a reader recognises in `image` (`vellumix capture-text`), enlarged `enlargement` times first (small
+// screen text reads more reliably at twice its size); empty when it found none.
+QString readText(const QImage& image, int enlargement = 2);
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 void pause(int milliseconds);
 

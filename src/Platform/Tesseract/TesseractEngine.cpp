@@ -109,8 +109,11 @@ void TesseractEngine::setImage(const QImage& image, int pixelsPerInch)
 {
     Q_ASSERT(image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_RGBA8888);
     Q_ASSERT(image.width() <= largestSide && image.height() <= largestSide);
-    if (m_imageKey == image.cacheKey() && !m_image.isNull())
+    if (m_imageKey == image.cacheKey() && !m_image.isNull()) {
+        // The same pixels may be read again at another resolution.
+        m_api->SetSourceResolution(pixelsPerInch);
         return;
+    }
     m_image = image;
     m_imageKey = image.cacheKey();
     const int bytesPerPixel = image.format() == QImage::Format_Grayscale8 ? 1 : 4;
