@@ -32,6 +32,7 @@
 #include "UI/Tray/StartupNotices.h"
 #include "UI/Onboarding/OnboardingPresenter.h"
 #include "UI/Settings/SettingsWindowController.h"
+#include "UI/SettingsKeyFilter.h"
 #include "UI/VideoEditor/VideoEditorPresenter.h"
 #include "UI/Updates/UpdateWindowPresenter.h"
 
@@ -229,6 +230,8 @@ void ApplicationShell::makeSettingsAndGuide()
     settings.settingsFile = UserDefaults::standardFilePath();
     m_settingsWindow = std::make_unique<SettingsWindowController>(m_preferences, *m_shortcuts,
                                                                   m_overlays.history(), std::move(settings));
+    m_settingsKey = std::make_unique<SettingsKeyFilter>([this] { showSettings(std::nullopt); });
+    QCoreApplication::instance()->installEventFilter(m_settingsKey.get());
 }
 
 void ApplicationShell::showSettings(const std::optional<QString>& tab)

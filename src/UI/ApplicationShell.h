@@ -21,6 +21,7 @@ class FloatingOverlayServices;
 class GlobalShortcuts;
 class OnboardingPresenter;
 class SessionBusInstance;
+class SettingsKeyFilter;
 class SettingsWindowController;
 class StartupNotices;
 class SystemShortcutStore;
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<CaptureHistoryWindowController> m_historyWindow;
     std::unique_ptr<OnboardingPresenter> m_onboarding;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
+    std::unique_ptr<SettingsKeyFilter> m_settingsKey;
     std::unique_ptr<UpdaterController> m_updater;
     std::unique_ptr<StartupNotices> m_notices;
     // The video editor and the media module its exports load, made when it is first opened.

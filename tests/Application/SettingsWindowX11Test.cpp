@@ -163,6 +163,20 @@ TEST(SettingsWindowX11Test, TrayRowAndLinksOpenItAndTheKeyboardMovesThroughItsTa
     EXPECT_TRUE(app.isRunning());
 }
 
+// Ctrl+, as the tray menu shows it: from the application's own windows, here the history.
+TEST(SettingsWindowX11Test, CtrlCommaInTheHistoryWindowOpensTheSettings)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::openHistory));
+    const std::optional<X11Window> history = app.waitForWindowTitled(QStringLiteral("Capture History"));
+    ASSERT_TRUE(history) << app.log().toStdString();
+    Desktop::click(history->geometry.center());
+    Desktop::pause(300);
+    Desktop::key(QStringLiteral("ctrl+comma"));
+    EXPECT_TRUE(app.waitForWindowTitled(settingsTitle)) << "Ctrl+, opens the settings";
+}
+
 TEST(SettingsWindowX11Test, GeneralSwitchesLandInTheSettingsFileAndLaunchAtLoginShowsTheRealState)
 {
     AppProcess app;
