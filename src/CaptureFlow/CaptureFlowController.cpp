@@ -4,6 +4,7 @@
 #include "Capture/CaptureError.h"
 #include "Capture/CaptureSelectionRequest.h"
 #include "Capture/ScreenCaptureProviding.h"
+#include "CaptureFlow/CaptureFlowGateRelease.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
 #include "Utilities/LocalizedError.h"
@@ -23,30 +24,6 @@ namespace {
 }  // namespace
 
 namespace {
-
-// Releases the gate however the flow's frame ends: returned, thrown, or destroyed without being resumed.
-class GateRelease
-{
-public:
-    GateRelease(const QPointer<CaptureFlowController>& owner, CaptureFlowGate& gate, std::function<void()> finished)
-        : m_owner(std::move(owner))
-        , m_gate(gate)
-        , m_finished(std::move(finished))
-    {
-    }
-    ~GateRelease()
-    {
-        if (!m_owner)
-            return;
-        m_gate.release();
-        m_finished();
-    }
-
-private:
-    QPointer<CaptureFlowController> m_owner;
-    CaptureFlowGate& m_gate;
-    std::function<void()> m_finished;
-};
 
 QString messageOf(std::exception_ptr failure)
 {
@@ -139,7 +116,7 @@ QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> bod
     if (!m_gate.admit())
         co_return;
     QPointer<CaptureFlowController> self(this);
-    const GateRelease release(self, m_gate, [this] { emit flowFinished(); });
+    const CaptureFlowGateRelease release(this, m_gate, [this] { emit flowFinished(); });
     // A flow of its own: the focus goes back to the window that had it now.
     m_focusTarget = std::make_shared<FocusTarget>();
     if (m_services.focus.activeWindow)

@@ -7,6 +7,7 @@
 #include "Capture/Recording/RecordingError.h"
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
 #include "CaptureFlow/CaptureCompletionRouter.h"
+#include "CaptureFlow/CaptureFlowGateRelease.h"
 #include "CaptureFlow/Recording/VideoThumbnailPresenting.h"
 #include "Platform/LogCategories.h"
 #include "Utilities/AlertPresenting.h"
@@ -20,30 +21,6 @@
 #include <QTimer>
 
 namespace {
-
-// Releases the recording gate however the request's frame ends: returned, thrown, or destroyed unresumed.
-class RecordingGateRelease
-{
-public:
-    RecordingGateRelease(QPointer<RecordingFlowController> owner, CaptureFlowGate& gate, std::function<void()> finished)
-        : m_owner(std::move(owner))
-        , m_gate(gate)
-        , m_finished(std::move(finished))
-    {
-    }
-    ~RecordingGateRelease()
-    {
-        if (!m_owner)
-            return;
-        m_gate.release();
-        m_finished();
-    }
-
-private:
-    QPointer<RecordingFlowController> m_owner;
-    CaptureFlowGate& m_gate;
-    std::function<void()> m_finished;
-};
 
 QString recordingFailureMessage(std::exception_ptr failure)
 {
@@ -137,7 +114,7 @@ QCoro::Task<> RecordingFlowController::runRecording()
     if (!m_gate.admit())
         co_return;
     const QPointer<RecordingFlowController> self(this);
-    const RecordingGateRelease release(self, m_gate, [this] {
+    const CaptureFlowGateRelease release(this, m_gate, [this] {
         m_session.reset();
         emit flowFinished();
     });

@@ -75,9 +75,9 @@ VideoThumbnailView::VideoThumbnailView(const QImage& posterFrame, const QString&
         {"square.and.arrow.down", QT_TRANSLATE_NOOP("L10n", "Save As…"), std::move(callbacks.onSaveAs)},
         {"xmark", QT_TRANSLATE_NOOP("L10n", "Close"), std::move(callbacks.onDismiss)},
     };
-    for (const auto& spec : buttons) {
-        auto* button = new VideoThumbnailActionButton(QString::fromLatin1(spec.icon), spec.label, m_row);
-        connect(button, &QAbstractButton::clicked, this, [action = spec.action] {
+    for (const auto& entry : buttons) {
+        auto* button = new VideoThumbnailActionButton(QString::fromLatin1(entry.icon), entry.label, m_row);
+        connect(button, &QAbstractButton::clicked, this, [action = entry.action] {
             if (action)
                 action();
         });
