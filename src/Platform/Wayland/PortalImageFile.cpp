@@ -59,7 +59,8 @@ QImage read(const QString& uri, QString* reason)
     ::close(descriptor);
     if (!problem.isEmpty())
         return failed(reason, problem);
-    QImage image = QImage::fromData(bytes);
+    // Portals answer with PNG: read as such first, without asking every image plugin whether it knows the data.
+    QImage image = bytes.startsWith("\x89PNG\r\n\x1a\n") ? QImage::fromData(bytes, "PNG") : QImage::fromData(bytes);
     if (image.isNull())
         return failed(reason, QStringLiteral("the screenshot portal's file %1 holds no image").arg(path));
     if (image.format() != QImage::Format_RGB32)
