@@ -13,7 +13,9 @@ QImage take(std::chrono::milliseconds bound)
         {{QStringLiteral("interactive"), false}, {QStringLiteral("modal"), false}}, bound);
     using Kind = PlatformCaptureError::Kind;
     if (response.code == PortalResponse::cancelled)
-        throw PlatformCaptureError(Kind::readFailed, QStringLiteral("the screenshot was cancelled in the desktop's dialog"));
+        // The person said no this once: said as it is, not as a permission missing.
+        throw PlatformCaptureError(Kind::displayUnavailable,
+                                   QStringLiteral("the screenshot was cancelled in the desktop's dialog"));
     if (response.code != PortalResponse::success)
         throw PlatformCaptureError(Kind::readFailed,
                                    QStringLiteral("the desktop refused the screenshot (allow screenshots for Vellumix "

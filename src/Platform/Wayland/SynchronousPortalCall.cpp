@@ -88,6 +88,8 @@ void runRequest(Outcome& outcome, const QString& interface, const QString& metho
                 if (receiver.answered()) {
                     outcome.response = receiver.response();
                 } else {
+                    // A portal that never answers is as good as none: not a permission the person could give.
+                    outcome.failureKind = PlatformCaptureError::Kind::displayUnavailable;
                     outcome.failure = QStringLiteral("the %1 portal did not answer within %2 seconds")
                                           .arg(interface)
                                           .arg(double(bound.count()) / 1000.0);

@@ -16,8 +16,8 @@ namespace SynchronousPortalCall {
 
 // Calls `method` of `interface` on /org/freedesktop/portal/desktop with `arguments` and then `options` (with a
 // handle_token added) and waits at most `bound` for the Response. Throws PlatformCaptureError: displayUnavailable
-// when there is no session bus or the desktop has no such portal, readFailed when the call fails or no answer
-// comes in time.
+// when there is no session bus, the desktop has no such portal or no answer comes in time; readFailed when the
+// call fails.
 PortalResponse call(const QString& interface, const QString& method, const QVariantList& arguments,
                     QVariantMap options, std::chrono::milliseconds bound);
 
