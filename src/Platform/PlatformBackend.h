@@ -9,6 +9,7 @@
 #include <optional>
 
 class CursorReader;
+struct PlatformDiagnostics;
 class DisplayWatchdog;
 class ScreenGrabber;
 class ScreenSource;
@@ -25,11 +26,10 @@ class PlatformBackend
 public:
     virtual ~PlatformBackend();
 
-    // The backend for this session. X11 is the only one today: in a Wayland session its captures fail with a
-    // clear reason.
+    // The backend for this session: X11 or Wayland (DisplayServerKinds::current()).
     static std::unique_ptr<PlatformBackend> create();
 
-    // "X11", for diagnostics.
+    // "X11" or "Wayland", for diagnostics.
     virtual QString name() const = 0;
 
     // The monitors and the pointer; a source without screens when no display can be reached.
@@ -71,4 +71,12 @@ public:
     // Asks the window manager to activate the window (raise it and give it the focus), as a pager would; the
     // answer shows later in activeWindow(). Nothing by default.
     virtual void requestWindowActivation(quint64 windowId);
+
+    // Whether other programs' windows can be listed (and so captured by name). True by default; a Wayland
+    // compositor shows no program the others' windows.
+    virtual bool listsWindows() const;
+
+    // The desktop portals found and what each feature goes through, for `doctor`. By default the portals are
+    // asked for and every feature goes through the backend's own name.
+    virtual PlatformDiagnostics diagnostics();
 };

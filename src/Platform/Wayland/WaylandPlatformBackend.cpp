@@ -1,0 +1,136 @@
+#include "Platform/Wayland/WaylandPlatformBackend.h"
+
+#include "Platform/CursorReader.h"
+#include "Platform/DesktopPortals.h"
+#include "Platform/DisplayWatchdog.h"
+#include "Platform/PlatformCaptureError.h"
+#include "Platform/PlatformDiagnostics.h"
+#include "Platform/ScreenGrabber.h"
+#include "Platform/TextRecognitionModule.h"
+#include "Platform/Wayland/InertSyntheticPointer.h"
+#include "Platform/Wayland/PortalScreenGrabber.h"
+#include "Platform/Wayland/UnlistedWindowList.h"
+#include "Platform/Wayland/WaylandScreenSource.h"
+
+namespace {
+
+// The monitors' union in root pixels, as the portal's image covers it; empty when they are not known.
+QRect desktopRect()
+{
+    QRect desktop;
+    for (const PlatformScreen& screen : WaylandScreenSource::currentScreens())
+        desktop = desktop.united(screen.nativeGeometry);
+    return desktop;
+}
+
+}  // namespace
+
+WaylandPlatformBackend::WaylandPlatformBackend() = default;
+WaylandPlatformBackend::~WaylandPlatformBackend() = default;
+
+QString WaylandPlatformBackend::name() const
+{
+    return QStringLiteral("Wayland");
+}
+
+// Where neither Qt nor the compositor says what the monitors are, a screenshot measures the desktop: the
+// grabber's, so that the capture that asked for the screens uses the same one.
+std::unique_ptr<ScreenSource> WaylandPlatformBackend::createScreenSource()
+{
+    return std::make_unique<WaylandScreenSource>([this] {
+        ScreenGrabber& grabber = stillImageGrabber();
+        return grabber.grab(grabber.screenRect());
+    });
+}
+
+ScreenGrabber& WaylandPlatformBackend::stillImageGrabber()
+{
+    // Asked once: the frontend offers the portal for as long as it runs, and a capture says so if it went away.
+    if (!m_screenshotPortalFound) {
+        QString absence;
+        if (!DesktopPortals::version(QStringLiteral("Screenshot"), &absence))
+            throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable,
+                                       QStringLiteral("this Wayland session offers no screenshot portal (%1): "
+                                                      "install xdg-desktop-portal and the portal backend of your "
+                                                      "desktop")
+                                           .arg(absence));
+        m_screenshotPortalFound = true;
+    }
+    if (!m_stillGrabber)
+        m_stillGrabber = std::make_unique<PortalScreenGrabber>(&desktopRect);
+    return *m_stillGrabber;
+}
+
+std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openStreamGrabber()
+{
+    throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable,
+                               QStringLiteral("screen streams (recording, scrolling capture) are not available in a "
+                                              "Wayland session yet"));
+}
+
+// The compositor draws the pointer into a stream itself where it can; there is no image of it to read apart.
+std::unique_ptr<CursorReader> WaylandPlatformBackend::openCursorReader()
+{
+    return nullptr;
+}
+
+WindowList& WaylandPlatformBackend::windowList()
+{
+    if (!m_windowList)
+        m_windowList = std::make_unique<UnlistedWindowList>();
+    return *m_windowList;
+}
+
+SyntheticPointer& WaylandPlatformBackend::syntheticPointer()
+{
+    if (!m_pointer)
+        m_pointer = std::make_unique<InertSyntheticPointer>();
+    return *m_pointer;
+}
+
+TextRecognitionEngines& WaylandPlatformBackend::textRecognition()
+{
+    if (!m_textRecognition)
+        m_textRecognition = std::make_unique<TextRecognitionModule>();
+    return *m_textRecognition;
+}
+
+// The very read a capture makes: a portal screenshot, which the capture that follows at once reuses.
+bool WaylandPlatformBackend::screenCaptureGranted()
+{
+    try {
+        return !stillImageGrabber().grab(QRect(stillImageGrabber().screenRect().topLeft(), QSize(1, 1))).isNull();
+    } catch (const PlatformCaptureError&) {
+        return false;
+    }
+}
+
+// A compositor that stops answering stops every client alike; portal calls carry their own time limits instead.
+std::unique_ptr<DisplayWatchdog> WaylandPlatformBackend::watchDisplay(std::chrono::milliseconds,
+                                                                      std::function<void()>)
+{
+    return std::make_unique<DisplayWatchdog>();
+}
+
+bool WaylandPlatformBackend::listsWindows() const
+{
+    return false;
+}
+
+PlatformDiagnostics WaylandPlatformBackend::diagnostics()
+{
+    PlatformDiagnostics report;
+    report.session = name();
+    report.portals = PlatformDiagnostics::probePortals();
+    const auto offered = [&report](const char* portal) {
+        return PlatformDiagnostics::versionOf(report.portals, QString::fromLatin1(portal)).has_value();
+    };
+    report.stillCaptures = offered("Screenshot") ? QStringLiteral("Screenshot portal")
+                                                 : QStringLiteral("not available (no Screenshot portal)");
+    report.streams = QStringLiteral("not available in a Wayland session yet");
+    report.syntheticScrolling = QStringLiteral("not available: scroll manually during a scrolling capture");
+    report.globalShortcuts = QStringLiteral("not available: bind a desktop shortcut to "
+                                            "vellumix 'vellumix://capture-area'");
+    report.windowCapture = QStringLiteral("not available: windows cannot be listed on Wayland");
+    return report;
+}
