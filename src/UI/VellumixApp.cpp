@@ -96,8 +96,8 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     m_shell = new ApplicationShell(std::move(parts.launch), *m_defaults, *m_preferences, *m_overlays,
                                    *m_alerts, m_captureFlow->editor(), ImageOutput {*m_imageWriter, *m_clipboardEncoder},
                                    flowFactories(),
-                                   [flow](const QImage& image, CapturedImageActions::AnnotationRoute annotation) {
-                                       return flow ? flow->flow().quickAccessActions(image, std::move(annotation))
+                                   [flow](CapturedImageActions::AnnotationRoute annotation) {
+                                       return flow ? flow->flow().quickAccessActions(std::move(annotation))
                                                    : ThumbnailActions();
                                    },
                                    this);
