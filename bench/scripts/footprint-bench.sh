@@ -4,30 +4,43 @@
 #   - wake-ups at rest: context switches of all their threads over 60 s;
 #   - PSS and RSS after 20 full-screen captures (Print), 10 editor sessions (a capture opened in the editor and
 #     closed with Done, Ctrl+Return) and 60 s of idle.
-# The application runs with a home of its own and its default settings (thumbnails on).
+# The application runs with a home of its own and its default settings (thumbnails on), the first-run guide done. Further build folders
+# are measured one after the other in the same session, each from a fresh home, so that figures of two builds
+# stand side by side; when flameshot is installed, its tray daemon is measured first the same way (at rest).
 #
-#   bench/scripts/footprint-bench.sh [build-dir] [idle seconds]
+#   bench/scripts/footprint-bench.sh [build-dir] [idle seconds] [more build-dirs...]
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(readlink -f "${1:-$here/build}")
 idle=${2:-60}
+shift 2 2>/dev/null || shift $#
 if [ -z "${VX_FOOTPRINT_INSIDE:-}" ]; then
-  VX_FOOTPRINT_INSIDE=1 exec "$here/tests/support/run-in-x-session.sh" "$0" "$build" "$idle"
+  more=()
+  for other in "$@"; do more+=("$(readlink -f "$other")"); done
+  VX_FOOTPRINT_INSIDE=1 exec "$here/tests/support/run-in-x-session.sh" "$0" "$build" "$idle" "${more[@]}"
 fi
+builds=("$build" "$@")
 
-home=$(mktemp -d)
+home=
 app=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
-  rm -rf "$home"
+  [ -n "$home" ] && rm -rf "$home"
 }
 trap cleanup EXIT
-for variable in XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME; do
-  mkdir -m 700 -p "$home/$variable"
-  export "$variable=$home/$variable"
-done
-mkdir -p "$home/desktop"
-echo "XDG_DESKTOP_DIR=\"$home/desktop\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+fresh_home() {
+  [ -n "$home" ] && rm -rf "$home"
+  home=$(mktemp -d)
+  for variable in XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME; do
+    mkdir -m 700 -p "$home/$variable"
+    export "$variable=$home/$variable"
+  done
+  mkdir -p "$home/desktop"
+  echo "XDG_DESKTOP_DIR=\"$home/desktop\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+  # The first-run guide is done, as on any later day: nothing is on screen at rest.
+  mkdir -p "$XDG_CONFIG_HOME/app.vellumix.Vellumix"
+  echo '{"onboardingCompletedV1": true}' >"$XDG_CONFIG_HOME/app.vellumix.Vellumix/defaults.json"
+}
 
 # The process and every descendant.
 family() {
@@ -83,6 +96,20 @@ editor_windows() { xdotool search --onlyvisible --name '^Annotate Screenshot$' 2
 convert -size 1920x1080 plasma:steelblue-khaki -seed 7 "$home/desk.png" 2>/dev/null &&
   display -window root "$home/desk.png" 2>/dev/null || true
 
+if command -v flameshot >/dev/null; then
+  fresh_home
+  echo "flameshot $(flameshot --version 2>/dev/null | head -n1 | awk '{print $2}') tray daemon"
+  flameshot >"$home/flameshot.log" 2>&1 &
+  app=$!
+  sleep 10
+  report "at rest after start"
+  kill "$app"; wait "$app" 2>/dev/null || true
+  app=
+fi
+
+for build in "${builds[@]}"; do
+fresh_home
+echo "$build ($(git -C "$build/.." log -1 --format=%h 2>/dev/null || echo '?'))"
 "$build/bin/vellumix" >"$home/app.log" 2>&1 &
 app=$!
 sleep 10
@@ -108,3 +135,6 @@ report "after 10 editor sessions"
 sleep "$idle"
 report "after $idle s of idle"
 printf '%-34s %s per second over %d s\n' "wake-ups at rest after work" "$(wakeups)" "$idle"
+kill "$app"; wait "$app" 2>/dev/null || true
+app=
+done

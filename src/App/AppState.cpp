@@ -42,11 +42,10 @@ AppState::~AppState() = default;
 void AppState::setLastCapture(const QImage& image)
 {
     // Identity, as the flows hand the same image object around; comparing pixels would cost a full pass.
-    const bool same = image.isNull() ? m_lastCapture.isNull()
-                                     : !m_lastCapture.isNull() && image.cacheKey() == m_lastCapture.cacheKey();
-    if (same)
+    const std::optional<qint64> key = image.isNull() ? std::nullopt : std::optional<qint64>(image.cacheKey());
+    if (key == m_lastCaptureKey)
         return;
-    m_lastCapture = image;
+    m_lastCaptureKey = key;
     emit lastCaptureChanged();
 }
 

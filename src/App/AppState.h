@@ -48,7 +48,8 @@ public:
 
     AppPreferences& preferences() const { return m_preferences; }
 
-    QImage lastCapture() const { return m_lastCapture; }
+    // The latest image the application produced is announced, not kept: a capture lives in the history and its
+    // thumbnail, and a tray application holding the last full-screen image all day would hold it for nobody.
     void setLastCapture(const QImage& image);
     bool isCapturing() const { return m_isCapturing; }
     void setCapturing(bool value);
@@ -97,7 +98,7 @@ signals:
 private:
     AppPreferences& m_preferences;
     FlowFactories m_flows;
-    QImage m_lastCapture;
+    std::optional<qint64> m_lastCaptureKey;  // the announced image's identity
     bool m_isCapturing = false;
     bool m_isRecording = false;
     std::optional<AnnotationSession> m_annotationSession;

@@ -125,7 +125,7 @@ public:
     }
     // The thumbnail actions of a capture already in the history (thumbnails reopened at launch). Its annotated
     // image goes where `annotation` says (the owner's last capture), never into the history as a new item.
-    ThumbnailActions quickAccessActions(const QImage& image, CapturedImageActions::AnnotationRoute annotation);
+    ThumbnailActions quickAccessActions(CapturedImageActions::AnnotationRoute annotation);
 
     // The format a step writes for a completion decision: JPEG at 0.9 or PNG.
     static ImageFormat imageFormat(ImageFormatPreference preference);

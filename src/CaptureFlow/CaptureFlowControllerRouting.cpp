@@ -118,7 +118,7 @@ void CaptureFlowController::presentThumbnail(const QImage& image, const std::opt
     if (!m_services.thumbnailPresenter)
         return;
     const ThumbnailActions actions =
-        CapturedImageActions::thumbnailActions(image, format, annotationRoute(session, true), imageServices());
+        CapturedImageActions::thumbnailActions(format, annotationRoute(session, true), imageServices());
     m_services.thumbnailPresenter->show(image, session, format, std::move(ticket), actions);
 }
 
@@ -175,12 +175,11 @@ CapturedImageActions::Services CaptureFlowController::imageServices() const
     return services;
 }
 
-ThumbnailActions CaptureFlowController::quickAccessActions(const QImage& image,
-                                                           CapturedImageActions::AnnotationRoute annotation)
+ThumbnailActions CaptureFlowController::quickAccessActions(CapturedImageActions::AnnotationRoute annotation)
 {
     const QPointer<CaptureFlowController> self(this);
     const CapturedImageActions::SaveFormat format = std::function<ImageFormat()>([self] {
         return self ? imageFormat(self->m_preferences.defaultImageFormat()) : ImageFormat::png();
     });
-    return CapturedImageActions::thumbnailActions(image, format, std::move(annotation), imageServices());
+    return CapturedImageActions::thumbnailActions(format, std::move(annotation), imageServices());
 }

@@ -42,21 +42,21 @@ AnnotationRoute AnnotationRoute::mergingIntoCaptureHistory(
     return route;
 }
 
-ThumbnailActions thumbnailActions(const QImage& image, SaveFormat saveFormat, AnnotationRoute annotation, Services services)
+ThumbnailActions thumbnailActions(SaveFormat saveFormat, AnnotationRoute annotation, Services services)
 {
     ThumbnailActions actions;
-    actions.onCopy = [image, services] {
+    actions.onCopy = [services](const QImage& image) {
         if (services.copyToClipboard)
             services.copyToClipboard(image);  // runs on by itself
     };
-    actions.onSave = [image, saveFormat, services] {
+    actions.onSave = [saveFormat, services](const QImage& image) {
         const ImageFormat format = std::holds_alternative<ImageFormat>(saveFormat)
             ? std::get<ImageFormat>(saveFormat)
             : std::get<std::function<ImageFormat()>>(saveFormat)();
         save(image, format, services);
     };
-    actions.onAnnotate = [image, annotation] { annotation.annotate(image); };
-    actions.onOCR = [image, services] {
+    actions.onAnnotate = [annotation](const QImage& image) { annotation.annotate(image); };
+    actions.onOCR = [services](const QImage& image) {
         if (services.extractText)
             services.extractText(image);
     };

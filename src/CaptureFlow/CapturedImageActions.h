@@ -52,8 +52,9 @@ struct AnnotationRoute
         std::function<void(const QImage&, std::shared_ptr<CapturePersistenceTicket>)> presentThumbnail);
 };
 
-// The four thumbnail buttons for `image`; Save resolves its format when pressed.
-ThumbnailActions thumbnailActions(const QImage& image, SaveFormat saveFormat, AnnotationRoute annotation, Services services);
+// The four thumbnail buttons of one capture, each given the full image when pressed; Save resolves its format
+// then.
+ThumbnailActions thumbnailActions(SaveFormat saveFormat, AnnotationRoute annotation, Services services);
 // Starts the save and returns at once; a failure goes to presentSaveFailure with the error's text.
 void save(const QImage& image, const ImageFormat& format, Services services);
 

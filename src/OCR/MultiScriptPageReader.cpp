@@ -3,6 +3,7 @@
 #include "OCR/IdeographCheck.h"
 #include "OCR/TextLineMerger.h"
 #include "Platform/TextRecognitionEngines.h"
+#include "Utilities/PoolThreadName.h"
 
 #include <QFuture>
 #include <QScopeGuard>
@@ -285,13 +286,13 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
     TextRecognitionEngines& engines = m_engines;
     // The readings are queued in the order they are needed, so that the earlier ones run first when the pool has
     // fewer threads than readings.
-    QFuture<MainReading> mainFuture = QtConcurrent::run(&m_pool, [&engines, mainLanguages, state]() -> MainReading {
+    QFuture<MainReading> mainFuture = QtConcurrent::run(&m_pool, namedAfter(m_pool, [&engines, mainLanguages, state]() -> MainReading {
         try {
             return {readMainPage(engines.forCurrentThread(mainLanguages), *state), std::nullopt};
         } catch (const std::exception& failure) {
             return {{}, std::string(failure.what())};
         }
-    });
+    }));
     MainReading main = mainFuture.result();
     if (main.error)
         throw TextRecognitionEngineError(*main.error);
@@ -304,9 +305,9 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
              || shareReadBelow(lines, TextLineMerger::unreadableConfidence) >= wholePageShare))
         return lines;
     for (qsizetype index = 0; index < otherLanguages.size(); ++index) {
-        otherFutures.push_back(QtConcurrent::run(&m_pool, [&engines, languages = otherLanguages[index], state, index] {
+        otherFutures.push_back(QtConcurrent::run(&m_pool, namedAfter(m_pool, [&engines, languages = otherLanguages[index], state, index] {
             return readWithOtherScript(engines, languages, state, std::size_t(index));
-        }));
+        })));
     }
 
     // Each other reading reads what the readings before it still doubt, and the readings that remain are called

@@ -2,6 +2,7 @@
 
 #include "Storage/ExportManager.h"
 #include "Utilities/DetachedTask.h"
+#include "Utilities/PoolThreadName.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -30,11 +31,11 @@ QCoro::Task<ClipboardImageRepresentations> BackgroundImageEncoder::encodeForClip
 QFuture<ClipboardImageRepresentations> BackgroundImageEncoder::startEncoding(const QImage& image) const
 {
     const EncodeOperation operation = encodeOperation;
-    return QtConcurrent::run(m_pool, [operation, image]() -> ClipboardImageRepresentations {
+    return QtConcurrent::run(m_pool, namedAfter(*m_pool, [operation, image]() -> ClipboardImageRepresentations {
         try {
             return operation(image);
         } catch (...) {
             return {};
         }
-    });
+    }));
 }

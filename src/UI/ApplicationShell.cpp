@@ -146,8 +146,9 @@ void ApplicationShell::startCoordinator()
     startup.restoreOverlays = [this] {
         ThumbnailPresenter::ActionProvider restoredActions;
         if (m_restoredThumbnailActions) {
-            restoredActions = [actionsFor = m_restoredThumbnailActions, route = editorRoute()](
-                                  const CaptureHistoryItem&, const QImage& image) { return actionsFor(image, route); };
+            restoredActions = [actionsFor = m_restoredThumbnailActions, route = editorRoute()](const CaptureHistoryItem&) {
+                return actionsFor(route);
+            };
         }
         return m_overlays.restoreAtLaunch(restoredActions);
     };

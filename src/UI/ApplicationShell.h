@@ -42,8 +42,7 @@ class ApplicationShell : public QObject
 public:
     static constexpr int predecessorWaitMs = 5000;
     // The buttons of a thumbnail reopened at launch, given where its annotated image goes.
-    using RestoredThumbnailActions =
-        std::function<ThumbnailActions(const QImage& image, CapturedImageActions::AnnotationRoute annotation)>;
+    using RestoredThumbnailActions = std::function<ThumbnailActions(CapturedImageActions::AnnotationRoute annotation)>;
 
     // For a launch that only carries a link: hands it to the running instance. True when it was delivered; the
     // launch then ends.

@@ -56,13 +56,13 @@ QCoro::Task<> FloatingOverlayServices::restoreAtLaunch(ThumbnailPresenter::Actio
         co_await m_thumbnails->restorePersistedOverlays(actionsFor);
         co_return;
     }
-    const ThumbnailPresenter::ActionProvider copyAndSave = [self](const CaptureHistoryItem&, const QImage& image) {
+    const ThumbnailPresenter::ActionProvider copyAndSave = [self](const CaptureHistoryItem&) {
         ThumbnailActions actions;
-        actions.onCopy = [self, image] {
+        actions.onCopy = [self](const QImage& image) {
             if (self)
                 ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), self->m_output.encoder);
         };
-        actions.onSave = [self, image] {
+        actions.onSave = [self](const QImage& image) {
             if (!self)
                 return;
             const bool jpeg = self->m_preferences.defaultImageFormat() == ImageFormatPreference::jpeg;

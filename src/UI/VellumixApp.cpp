@@ -11,6 +11,7 @@
 #include "Platform/BundleInfo.h"
 #include "Platform/LogCategories.h"
 #include "Platform/PlatformBackend.h"
+#include "Platform/Imaging/PngStripEncoder.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/ProcessThreads.h"
 #include "Platform/ScreenGrabber.h"
@@ -32,6 +33,7 @@
 #include "UI/URLCommands/URLCommandOperations.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QThreadPool>
 #include <QMenu>
 #include <QPointer>
@@ -94,8 +96,8 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     m_shell = new ApplicationShell(std::move(parts.launch), *m_defaults, *m_preferences, *m_overlays,
                                    *m_alerts, m_captureFlow->editor(), ImageOutput {*m_imageWriter, *m_clipboardEncoder},
                                    flowFactories(),
-                                   [flow](const QImage& image, CapturedImageActions::AnnotationRoute annotation) {
-                                       return flow ? flow->flow().quickAccessActions(image, std::move(annotation))
+                                   [flow](CapturedImageActions::AnnotationRoute annotation) {
+                                       return flow ? flow->flow().quickAccessActions(std::move(annotation))
                                                    : ThumbnailActions();
                                    },
                                    this);
@@ -250,12 +252,21 @@ int VellumixApp::run(int argc, char** argv)
         // pool, which nothing of ours uses: they are joined here, while Qt still runs, with our pools' bound.
         if (QThreadPool* global = QThreadPool::globalInstance())
             global->waitForDone(int(WorkerPools::defaultDrainBound.count()));
+        // The PNG encoder's strip threads, which every encode of the process shares.
+        PngStripEncoder::joinWorkers(WorkerPools::defaultDrainBound);
     }
     // Every thread the application started is joined by now (its pools drained with a bound, its streams
     // stopped); one still running is a fault worth a line in the log. Qt's own D-Bus thread is the library's:
     // it ends with the library's teardown at the process's exit.
-    QStringList left = ProcessThreads::othersThanCurrent();
-    left.removeAll(QStringLiteral("QDBusConnection"));
+    // A joined thread leaves the system's list a moment after Qt saw it finish.
+    QStringList left;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        left = ProcessThreads::othersThanCurrent();
+        left.removeAll(QStringLiteral("QDBusConnection"));
+        if (left.isEmpty())
+            break;
+        QThread::msleep(10);
+    }
     if (!left.isEmpty())
         qCWarning(lcApp).noquote() << "Threads still running at quit:" << left.join(QStringLiteral(", "));
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utilities/PoolThreadName.h"
 #include "Utilities/WorkerResult.h"
 
 #include <QCoroFuture>
@@ -10,7 +11,7 @@
 #include <functional>
 
 // Runs synchronous work on a worker pool of the mode's owner (WorkerPools) and awaits it without blocking the
-// caller's thread. Exceptions of the work reach the awaiting caller as they were thrown.
+// caller's thread; the thread is named after the pool. Exceptions of the work reach the awaiting caller as they were thrown.
 namespace DetachedTask {
 
 template <typename T>
@@ -18,7 +19,7 @@ QCoro::Task<T> run(QThreadPool& pool, std::function<T()> work)
 {
     // Named locals instead of temporaries inside the co_await expression: g++ 12 destroys such temporaries
     // twice.
-    auto body = [work = std::move(work)]() { return WorkerResult<T>::of(work); };
+    auto body = namedAfter(pool, [work = std::move(work)]() { return WorkerResult<T>::of(work); });
     QFuture<WorkerResult<T>> future = QtConcurrent::run(&pool, std::move(body));
     WorkerResult<T> result = co_await future;
     co_return result.take();

@@ -9,7 +9,8 @@ SerialQueue::SerialQueue(const QString& label)
     , m_thread(std::make_unique<QThread>())
     , m_context(std::make_unique<QObject>())
 {
-    m_thread->setObjectName(label);
+    // The system keeps 15 bytes of a thread's name: the label's last part ("….recording.asset-writer").
+    m_thread->setObjectName(label.section(QLatin1Char('.'), -1));
     m_context->moveToThread(m_thread.get());
     m_thread->start();
 }

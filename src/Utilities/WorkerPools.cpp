@@ -10,6 +10,9 @@ WorkerPools::WorkerPools()
     , m_userInitiated(std::make_unique<QThreadPool>())
     , m_recognition(std::make_unique<QThreadPool>())
 {
+    m_fileWriting->setObjectName(QStringLiteral("vx-files"));
+    m_userInitiated->setObjectName(QStringLiteral("vx-user"));
+    m_recognition->setObjectName(QStringLiteral("vx-ocr"));
     m_fileWriting->setThreadPriority(QThread::LowPriority);
     m_recognition->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
     // Recognition threads keep their engines, which take long to start, while text is being read now and then;

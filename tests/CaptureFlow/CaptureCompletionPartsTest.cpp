@@ -87,13 +87,14 @@ TEST_F(CapturedImageActionsTest, SaveResolvesAPreferredFormatWhenPressed)
 {
     ImageFormat current = ImageFormat::png();
     const ThumbnailActions actions = CapturedImageActions::thumbnailActions(
-        solidImage(8, 8), std::function<ImageFormat()>([&] { return current; }), {}, services());
+        std::function<ImageFormat()>([&] { return current; }), {}, services());
     current = ImageFormat::jpeg(0.9);  // the setting changed after the capture
-    actions.onSave();
+    const QImage image = solidImage(8, 8);
+    actions.onSave(image);
     QTest::qWait(5);
     EXPECT_EQ(saved, (QList<ImageFormat> {ImageFormat::jpeg(0.9)}));
-    actions.onCopy();
-    actions.onOCR();
+    actions.onCopy(image);
+    actions.onOCR(image);
     QTest::qWait(5);
     EXPECT_EQ(copied.size(), 1);
     EXPECT_EQ(recognised.size(), 1);

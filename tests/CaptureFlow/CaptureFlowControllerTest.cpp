@@ -643,15 +643,17 @@ TEST_F(CaptureFlowControllerTest, ThumbnailButtonsCopySaveRecogniseAndAnnotateTh
     finishFlows();
     ASSERT_EQ(thumbnails.actions.size(), 1);
     const ThumbnailActions buttons = thumbnails.actions.first();
-    buttons.onCopy();
+    // The thumbnail hands each button the full image it read back.
+    const QImage full = thumbnails.shown.first();
+    buttons.onCopy(full);
     QTest::qWait(5);
     EXPECT_EQ(copied.size(), 1);
-    buttons.onSave();
+    buttons.onSave(full);
     QTest::qWait(5);
     EXPECT_EQ(saved, (QList<ImageFormat> {ImageFormat::png()}));
-    buttons.onOCR();
+    buttons.onOCR(full);
     EXPECT_EQ(recognised.size(), 1);
     EXPECT_FALSE(recognised.first().second);
-    buttons.onAnnotate();
+    buttons.onAnnotate(full);
     EXPECT_EQ(editorImages.size(), 1);
 }

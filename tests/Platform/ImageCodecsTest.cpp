@@ -7,10 +7,13 @@
 #include "Platform/Imaging/PngDecoder.h"
 #include "Platform/Imaging/PngEncoder.h"
 #include "Platform/Imaging/PngStripEncoder.h"
+#include "Platform/ProcessThreads.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QImageReader>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,22 @@ TEST(ImageCodecsTest, StripEncodedPngReadsBackPixelForPixel)
     EXPECT_EQ(readBack(*PngEncoder::encode(image)).convertToFormat(QImage::Format_RGB32), image);
     EXPECT_EQ(readBack(*PngEncoder::encode(image, PngEncoder::Settings::libraryDefaults())).convertToFormat(QImage::Format_RGB32),
               image);
+}
+
+TEST(ImageCodecsTest, StripThreadsCarryTheEncodersNameAndEndWhenJoined)
+{
+    const QImage image = noisyImage({1920, 1080}, false, 9);
+    const std::optional<QByteArray> pooled = PngStripEncoder::encode(image, 1, 4);
+    ASSERT_TRUE(pooled);
+    EXPECT_TRUE(ProcessThreads::othersThanCurrent().contains(QStringLiteral("vx-png")));
+    // At the end of the application: the strip threads end, and later encodes run on the calling thread alone.
+    EXPECT_TRUE(PngStripEncoder::joinWorkers(std::chrono::seconds(10)));
+    // A joined thread leaves the system's list a moment after it finished.
+    QDeadlineTimer deadline(2000);
+    while (ProcessThreads::othersThanCurrent().contains(QStringLiteral("vx-png")) && !deadline.hasExpired())
+        QThread::msleep(5);
+    EXPECT_FALSE(ProcessThreads::othersThanCurrent().contains(QStringLiteral("vx-png")));
+    EXPECT_EQ(PngStripEncoder::encode(image, 1, 4), pooled) << "the same file, byte for byte";
 }
 
 TEST(ImageCodecsTest, JpegKeepsFullColourResolution)

@@ -1,6 +1,7 @@
 #include "Annotation/Tools/TesseractTextLineRecognizer.h"
 
 #include "OCR/TextRecognitionManager.h"
+#include "Utilities/PoolThreadName.h"
 
 #include <QException>
 #include <QThread>
@@ -21,7 +22,7 @@ public:
 QFuture<QList<Rect>> TesseractTextLineRecognizer::recognizeLineRects(const QImage& image)
 {
     const TextRecognitionManager* recognition = &m_recognition;
-    return QtConcurrent::run(&recognition->userInitiatedPool(), [image, recognition] {
+    return QtConcurrent::run(&recognition->userInitiatedPool(), namedAfter(recognition->userInitiatedPool(), [image, recognition] {
         QThread* thread = QThread::currentThread();
         const QThread::Priority priority = thread->priority();
         thread->setPriority(QThread::LowPriority);
@@ -40,5 +41,5 @@ QFuture<QList<Rect>> TesseractTextLineRecognizer::recognizeLineRects(const QImag
         if (failed)
             throw LineRecognitionFailed();
         return rects;
-    });
+    }));
 }

@@ -12,7 +12,7 @@ ScrollingCaptureStitcher::ScrollingCaptureStitcher(const ScrollingFrameRaster& f
     , m_lastObservedFrame(firstRaster.withoutSourceBuffer())
 {
     m_executor.setMaxThreadCount(1);
-    m_executor.setObjectName(QStringLiteral("app.vellumix.Vellumix.scrolling.stitcher"));
+    m_executor.setObjectName(QStringLiteral("vx-stitch"));
 }
 
 ScrollingCaptureStitcher::~ScrollingCaptureStitcher()

@@ -3,6 +3,7 @@
 #include "Capture/Scrolling/ScrollingCaptureComposer.h"
 #include "Capture/Scrolling/ScrollingCaptureFrameProcessing.h"
 #include "Capture/Scrolling/ScrollingFrameRaster.h"
+#include "Utilities/PoolThreadName.h"
 #include "Utilities/WorkerResult.h"
 
 #include <QCoroFuture>
@@ -60,9 +61,9 @@ QCoro::Task<std::invoke_result_t<Job>> ScrollingCaptureStitcher::perform(Job job
     // The waiting coroutine keeps the stitcher alive, so it is always released on the caller's thread and never
     // from inside its own executor.
     const std::shared_ptr<ScrollingCaptureStitcher> self = shared_from_this();
-    QFuture<WorkerResult<Value>> future = QtConcurrent::run(&m_executor, [job = std::move(job)]() mutable {
+    QFuture<WorkerResult<Value>> future = QtConcurrent::run(&m_executor, namedAfter(m_executor, [job = std::move(job)]() mutable {
         return WorkerResult<Value>::of(job);
-    });
+    }));
     WorkerResult<Value> result = co_await future;
     co_return result.take();
 }

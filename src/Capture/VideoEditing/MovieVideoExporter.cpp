@@ -60,7 +60,7 @@ MovieVideoExporter::MovieVideoExporter(MediaServices& media)
     : m_media(media)
 {
     m_worker.setMaxThreadCount(1);
-    m_worker.setObjectName(QStringLiteral("app.vellumix.Vellumix.video-export"));
+    m_worker.setObjectName(QStringLiteral("vx-movie-export"));
 }
 
 MovieVideoExporter::~MovieVideoExporter()

@@ -1,11 +1,20 @@
 #include "Platform/Imaging/PngStripEncoder.h"
 
+#include "Platform/ThreadName.h"
+
+#include <QMutex>
+#include <QRunnable>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace PngStripEncoder {
@@ -133,7 +142,55 @@ void compressStrip(const QImage& source, QImage::Format format, bool alpha, int 
     deflateEnd(&stream);
 }
 
+// The strip threads of the process, made on the first encode that has strips to share and kept while they are
+// busy (each goes after 30 s without work); none once joined.
+struct Workers
+{
+    QMutex lock;
+    QThreadPool* pool = nullptr;
+    bool joined = false;
+};
+
+Workers& workers()
+{
+    // Never destroyed: joinWorkers() ends its threads, and a process that never calls it ends with its threads.
+    static Workers* const shared = new Workers;
+    return *shared;
+}
+
+QThreadPool* workerPool()
+{
+    Workers& shared = workers();
+    const QMutexLocker locker(&shared.lock);
+    if (shared.joined)
+        return nullptr;
+    if (!shared.pool) {
+        shared.pool = new QThreadPool;
+        shared.pool->setObjectName(QStringLiteral("vx-png"));
+        shared.pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 15));
+    }
+    return shared.pool;
+}
+
 }  // namespace
+
+bool joinWorkers(std::chrono::milliseconds bound)
+{
+    Workers& shared = workers();
+    QThreadPool* pool = nullptr;
+    {
+        const QMutexLocker locker(&shared.lock);
+        shared.joined = true;
+        pool = std::exchange(shared.pool, nullptr);
+    }
+    if (!pool)
+        return true;
+    // Every encode waits for its own strips, so work left here belongs to an encode still running.
+    if (!pool->waitForDone(int(bound.count())))
+        return false;
+    delete pool;
+    return true;
+}
 
 std::optional<QByteArray> encode(const QImage& source, int compressionLevel, int threads)
 {
@@ -146,7 +203,7 @@ std::optional<QByteArray> encode(const QImage& source, int compressionLevel, int
     if (image.isNull())
         return std::nullopt;
 
-    const int cores = threads > 0 ? threads : std::clamp(int(std::thread::hardware_concurrency()), 1, 16);
+    const int cores = threads > 0 ? threads : std::clamp(QThread::idealThreadCount(), 1, 16);
     const int stripCount = std::clamp(image.height() / minimumRowsPerStrip, 1, cores);
     std::vector<Strip> strips(static_cast<size_t>(stripCount));
     for (int i = 0; i < stripCount; ++i) {
@@ -155,12 +212,33 @@ std::optional<QByteArray> encode(const QImage& source, int compressionLevel, int
         strips[size_t(i)].last = i == stripCount - 1;
     }
     const int level = std::clamp(compressionLevel, 1, 9);
-    std::vector<std::thread> workers;
-    for (size_t i = 1; i < strips.size(); ++i)
-        workers.emplace_back([&, i] { compressStrip(image, format, alpha, level, strips[i]); });
+    // The other strips go to the worker threads; the calling thread deflates the first, then takes back every
+    // strip no worker has started (a busy pool never leaves it waiting for a thread) and waits for the rest.
+    QThreadPool* pool = strips.size() > 1 ? workerPool() : nullptr;
+    QSemaphore finished;
+    std::vector<std::unique_ptr<QRunnable>> shared;
+    if (pool) {
+        const QByteArray threadName = pool->objectName().toLatin1();
+        for (size_t i = 1; i < strips.size(); ++i) {
+            shared.emplace_back(QRunnable::create([&, i, threadName] {
+                ThreadName::setCurrent(threadName);
+                compressStrip(image, format, alpha, level, strips[i]);
+                finished.release();
+            }));
+            shared.back()->setAutoDelete(false);
+            pool->start(shared.back().get());
+        }
+    }
     compressStrip(image, format, alpha, level, strips.front());
-    for (std::thread& worker : workers)
-        worker.join();
+    for (std::unique_ptr<QRunnable>& strip : shared) {
+        if (pool->tryTake(strip.get()))
+            strip->run();
+    }
+    finished.acquire(int(shared.size()));
+    if (!pool) {
+        for (size_t i = 1; i < strips.size(); ++i)
+            compressStrip(image, format, alpha, level, strips[i]);
+    }
 
     uLong adler = 1;
     qint64 total = 0;

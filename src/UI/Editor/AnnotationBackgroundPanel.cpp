@@ -11,6 +11,7 @@
 #include "UI/Editor/AnnotationPanelLayout.h"
 #include "UI/Editor/AnnotationPanelSection.h"
 #include "Utilities/L10n.h"
+#include "Utilities/PoolThreadName.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -135,6 +136,7 @@ AnnotationBackgroundPanel::AnnotationBackgroundPanel(AnnotationEditorModel& mode
 {
     setObjectName(QStringLiteral("backgroundPanel"));
     m_blurPreviewThread.setMaxThreadCount(1);
+    m_blurPreviewThread.setObjectName(QStringLiteral("vx-blur-preview"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -363,8 +365,8 @@ void AnnotationBackgroundPanel::makeBlurPreview()
         return;
     // Shrinking a large screenshot takes longer than a frame: the worker gets its own reference to the pixels.
     const QImage source = m_sourceImage;
-    m_blurPreviewWatcher.setFuture(QtConcurrent::run(&m_blurPreviewThread,
-        [source] { return AnnotationBackgroundRenderer::blurPreview(source, blurPreviewSide); }));
+    m_blurPreviewWatcher.setFuture(QtConcurrent::run(&m_blurPreviewThread, namedAfter(m_blurPreviewThread,
+        [source] { return AnnotationBackgroundRenderer::blurPreview(source, blurPreviewSide); })));
 }
 
 void AnnotationBackgroundPanel::commitContinuousFill(const AnnotationBackgroundFill& fill)

@@ -13,6 +13,7 @@
 #include "UI/SavePanelPresenter.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
+#include "Utilities/PoolThreadName.h"
 
 #include <QFutureWatcher>
 #include <QGuiApplication>
@@ -46,6 +47,7 @@ AnnotationEditorSceneController::AnnotationEditorSceneController(AnnotationEdito
     , m_output(std::move(output))
 {
     m_exportThread.setMaxThreadCount(1);
+    m_exportThread.setObjectName(QStringLiteral("vx-editor-out"));
     saveImageHandler = [this](const QImage& image, const ImageFormat& format) {
         SavePanelPresenter::saveImage(image, format, m_output.writer, m_alerts);
     };
@@ -322,8 +324,9 @@ void AnnotationEditorSceneController::compositeImage(std::function<void(const QI
             sync(m_sessionStore.currentSession());
         }
     });
-    watcher->setFuture(QtConcurrent::run(&m_exportThread,
-                                         [inputs = std::move(inputs)] { return AnnotationEditorExport::render(inputs); }));
+    watcher->setFuture(QtConcurrent::run(&m_exportThread, namedAfter(m_exportThread, [inputs = std::move(inputs)] {
+                                             return AnnotationEditorExport::render(inputs);
+                                         })));
 }
 
 void AnnotationEditorSceneController::beginExport()

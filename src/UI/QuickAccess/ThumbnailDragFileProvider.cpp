@@ -1,6 +1,8 @@
 #include "UI/QuickAccess/ThumbnailDragFileProvider.h"
 
+#include "Storage/ExportError.h"
 #include "Storage/ExportManager.h"
+#include "UI/QuickAccess/ThumbnailImageSource.h"
 
 #include <QCoroTimer>
 #include <QFileInfo>
@@ -16,8 +18,9 @@ struct ThumbnailDragFileProvider::Write
     std::exception_ptr error;
 };
 
-ThumbnailDragFileProvider::ThumbnailDragFileProvider(QImage image, ImageFormat format, BackgroundImageWriter writer)
-    : m_image(std::move(image))
+ThumbnailDragFileProvider::ThumbnailDragFileProvider(std::shared_ptr<ThumbnailImageSource> source, ImageFormat format,
+                                                     BackgroundImageWriter writer)
+    : m_source(std::move(source))
     , m_format(std::move(format))
     , m_writer(std::move(writer))
 {
@@ -28,11 +31,19 @@ QString ThumbnailDragFileProvider::suggestedName() const
     return QFileInfo(ExportManager::generateFilename(m_format)).completeBaseName();
 }
 
+QCoro::Task<std::optional<QImage>> ThumbnailDragFileProvider::image() const
+{
+    return m_source->image();
+}
+
 QCoro::Task<> ThumbnailDragFileProvider::runWrite(std::shared_ptr<Write> write, BackgroundImageWriter writer,
-                                                  QImage image, ImageFormat format)
+                                                  std::shared_ptr<ThumbnailImageSource> source, ImageFormat format)
 {
     try {
-        write->path = co_await writer.writeTemporaryDragImageFile(image, format);
+        const std::optional<QImage> image = co_await source->image();
+        if (!image)
+            throw ExportError::writeFailed();
+        write->path = co_await writer.writeTemporaryDragImageFile(*image, format);
     } catch (...) {
         write->error = std::current_exception();
     }
@@ -44,7 +55,7 @@ std::pair<std::shared_ptr<ThumbnailDragFileProvider::Write>, int> ThumbnailDragF
     const std::lock_guard<std::mutex> lock(m_lock);
     if (!m_write) {
         m_write = std::make_shared<Write>();
-        runWrite(m_write, m_writer, m_image, m_format);
+        runWrite(m_write, m_writer, m_source, m_format);
     }
     return {m_write, m_writeGeneration};
 }

@@ -12,15 +12,19 @@
 #include <optional>
 #include <utility>
 
+class ThumbnailImageSource;
+
 // The file that one thumbnail hands to drop targets: written once, on first demand, into the private drag folder,
-// and reused for every later drag while it stays on disk (written again when the folder's clean-up removed it).
-// Two requests at the same moment share one write. Main thread.
+// from the full image read through `source`, and reused for every later drag while it stays on disk (written
+// again when the folder's clean-up removed it). Two requests at the same moment share one write. Main thread.
 class ThumbnailDragFileProvider : public std::enable_shared_from_this<ThumbnailDragFileProvider>
 {
 public:
-    ThumbnailDragFileProvider(QImage image, ImageFormat format, BackgroundImageWriter writer);
+    ThumbnailDragFileProvider(std::shared_ptr<ThumbnailImageSource> source, ImageFormat format,
+                              BackgroundImageWriter writer);
 
-    const QImage& image() const { return m_image; }
+    // The full image; nothing when it cannot be read.
+    QCoro::Task<std::optional<QImage>> image() const;
     const ImageFormat& format() const { return m_format; }
     // The suggested name of a drop: the default screenshot name without its extension.
     QString suggestedName() const;
@@ -33,10 +37,10 @@ private:
     // The write in progress or done, started when there is none, and its generation.
     std::pair<std::shared_ptr<Write>, int> currentWrite();
     void forgetVanishedWrite(int generation);
-    static QCoro::Task<> runWrite(std::shared_ptr<Write> write, BackgroundImageWriter writer, QImage image,
-                                  ImageFormat format);
+    static QCoro::Task<> runWrite(std::shared_ptr<Write> write, BackgroundImageWriter writer,
+                                  std::shared_ptr<ThumbnailImageSource> source, ImageFormat format);
 
-    QImage m_image;
+    std::shared_ptr<ThumbnailImageSource> m_source;
     ImageFormat m_format;
     BackgroundImageWriter m_writer;
     std::mutex m_lock;

@@ -54,8 +54,16 @@ QVariant ThumbnailDragMimeData::retrieveData(const QString& mimeType, QMetaType 
         return QVariant::fromValue(QList<QVariant> {url});
     }
     if (mimeType == kPng) {
-        if (m_png.isEmpty())
-            m_png = ExportManager::imageData(provider->image(), ExportManager::ImageDataType::png).value_or(QByteArray());
+        if (m_png.isEmpty()) {
+            // Read again from the history like the file: the drop target waits, as it does for the file.
+            std::optional<QImage> image;
+            try {
+                image = waitForTask(provider->image());
+            } catch (...) {
+            }
+            if (image)
+                m_png = ExportManager::imageData(*image, ExportManager::ImageDataType::png).value_or(QByteArray());
+        }
         return m_png;
     }
     return {};

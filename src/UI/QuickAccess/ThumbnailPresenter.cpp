@@ -2,10 +2,12 @@
 
 #include "App/AppPreferences.h"
 #include "History/CaptureHistoryStore.h"
+#include "Platform/LogCategories.h"
 #include "UI/FloatingOverlayMarker.h"
 #include "UI/OverlayScreens.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/QuickAccess/ThumbnailDragFileProvider.h"
+#include "UI/QuickAccess/ThumbnailImageSource.h"
 #include "UI/QuickAccess/ThumbnailView.h"
 #include "UI/QuickAccess/ThumbnailWindow.h"
 #include "UI/QuickAccess/ThumbnailWindowChrome.h"
@@ -86,45 +88,48 @@ ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const
     const QuickAccessPosition position = this->position();
     auto* window = new ThumbnailWindow(m_screens, slot, position, false);
     FloatingOverlayMarker::watch(window, m_platform);
-    auto provider = std::make_shared<ThumbnailDragFileProvider>(image, dragExportFormat, m_writer);
+    auto source = std::make_shared<ThumbnailImageSource>(image);
+    if (historyItemID)
+        source->bindToHistoryItem(m_historyStore, *historyItemID);
+    auto provider = std::make_shared<ThumbnailDragFileProvider>(source, dragExportFormat, m_writer);
+    auto entry = std::make_shared<PresentedThumbnail>(PresentedThumbnail {window, historyItemID, source});
 
     QPointer<ThumbnailPresenter> self = this;
-    QPointer<ThumbnailWindow> weakWindow = window;
-    const auto dismissWindow = [self, weakWindow] {
-        if (self && weakWindow)
-            self->dismiss(weakWindow.data());
+    const std::weak_ptr<PresentedThumbnail> presented = entry;
+    // Copy and Save act and then dismiss; Annotate and OCR dismiss first, as their own windows take over.
+    const auto button = [self, presented](std::function<void(const QImage&)> action, bool dismissFirst) {
+        return [self, presented, action = std::move(action), dismissFirst] {
+            actWithFullImage(self, presented,
+                             [action, dismissFirst](ThumbnailPresenter& presenter, const Entry& shown, const QImage& full) {
+                                 if (dismissFirst)
+                                     presenter.dismissIfShown(shown);
+                                 if (action)
+                                     action(full);
+                                 if (!dismissFirst)
+                                     presenter.dismissIfShown(shown);
+                             });
+        };
     };
     ThumbnailView::Callbacks callbacks;
-    callbacks.onCopy = [dismissWindow, action = actions.onCopy] {
-        if (action)
-            action();
-        dismissWindow();
+    callbacks.onCopy = button(std::move(actions.onCopy), false);
+    callbacks.onSave = button(std::move(actions.onSave), false);
+    callbacks.onAnnotate = button(std::move(actions.onAnnotate), true);
+    callbacks.onOCR = button(std::move(actions.onOCR), true);
+    callbacks.onPin = [self, presented] {
+        actWithFullImage(self, presented, [](ThumbnailPresenter& presenter, const Entry& shown, const QImage& full) {
+            presenter.pin(shown, full);
+        });
     };
-    callbacks.onSave = [dismissWindow, action = actions.onSave] {
-        if (action)
-            action();
-        dismissWindow();
+    callbacks.onDismiss = [self, presented] {
+        if (const Entry shown = presented.lock(); self && shown)
+            self->dismissIfShown(shown);
     };
-    callbacks.onAnnotate = [dismissWindow, action = actions.onAnnotate] {
-        dismissWindow();
-        if (action)
-            action();
-    };
-    callbacks.onOCR = [dismissWindow, action = actions.onOCR] {
-        dismissWindow();
-        if (action)
-            action();
-    };
-    callbacks.onPin = [self, weakWindow, image] {
-        if (self && weakWindow)
-            self->pin(weakWindow.data(), image);
-    };
-    callbacks.onDismiss = dismissWindow;
+    // The view keeps the display image made from `image`; nothing of this thumbnail keeps `image` itself once the
+    // source is bound to the history.
     window->setContentView(new ThumbnailView(image, std::move(provider), std::move(callbacks)));
     window->setWindowOpacity(1.0);
     window->orderFront();
 
-    auto entry = std::make_shared<PresentedThumbnail>(PresentedThumbnail {window, historyItemID});
     m_thumbnailWindows.append(entry);
     ThumbnailWindowChrome::restabilize(
         window,
@@ -140,22 +145,43 @@ ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const
     return entry;
 }
 
-void ThumbnailPresenter::pin(ThumbnailWindow* window, const QImage& image)
+QCoro::Task<> ThumbnailPresenter::actWithFullImage(QPointer<ThumbnailPresenter> self,
+                                                   std::weak_ptr<PresentedThumbnail> presented, Use use)
 {
-    std::optional<QString> historyItemID;
-    for (const Entry& entry : std::as_const(m_thumbnailWindows)) {
-        if (entry->window == window)
-            historyItemID = entry->historyItemID;
+    const Entry entry = presented.lock();
+    if (!entry || entry->acting)
+        co_return;
+    entry->acting = true;
+    const std::shared_ptr<ThumbnailImageSource> source = entry->source;
+    const std::optional<QImage> image = co_await source->image();
+    entry->acting = false;
+    if (!self)
+        co_return;
+    if (!image) {
+        // Its history item went meanwhile (which closes the thumbnail too) or its file cannot be read.
+        qCWarning(lcStorage) << "A thumbnail's screenshot could not be read" << entry->historyItemID.value_or(QString());
+        co_return;
     }
-    QPointer<ThumbnailWindow> guard = window;
+    use(*self, entry, *image);
+}
+
+void ThumbnailPresenter::dismissIfShown(const Entry& presented)
+{
+    if (m_thumbnailWindows.contains(presented))
+        dismiss(presented->window);
+}
+
+void ThumbnailPresenter::pin(const Entry& presented, const QImage& image)
+{
+    // Read before dismissing: the entry's id is the thumbnail's item even when it was evicted meanwhile.
+    const std::optional<QString> historyItemID = presented->historyItemID;
     if (m_pins) {
         if (historyItemID)
             m_pins->pin(image, *historyItemID, true);
         else
             m_pins->pin(image, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), false);
     }
-    if (guard)
-        dismiss(guard.data());
+    dismissIfShown(presented);
 }
 
 void ThumbnailPresenter::evictIfNeeded()
@@ -211,6 +237,7 @@ void ThumbnailPresenter::bindHistoryItem(const QString& id, const Entry& present
         return;
     }
     presented->historyItemID = id;
+    presented->source->bindToHistoryItem(m_historyStore, id);
     m_historyStore.setQuickAccess(id, true);
     emit thumbnailsChanged();
 }
@@ -235,7 +262,7 @@ QCoro::Task<> ThumbnailPresenter::restorePersistedOverlays(const ActionProvider&
     const PersistentOverlayLifecycle<CaptureHistoryItem>::Present present =
         [self, actionProvider](const CaptureHistoryItem& item, const QImage& image) {
             if (self)
-                self->showStoredItem(item, image, actionProvider ? actionProvider(item, image) : ThumbnailActions {});
+                self->showStoredItem(item, image, actionProvider ? actionProvider(item) : ThumbnailActions {});
         };
     co_await m_overlayLifecycle->restorePersistedOverlays(present);
 }

@@ -19,6 +19,7 @@ class CaptureHistoryStore;
 class PinnedScreenshotPresenter;
 class PlatformBackend;
 class Screens;
+class ThumbnailImageSource;
 class ThumbnailWindow;
 
 // The stack of Quick Access thumbnails in a bottom corner: new ones go on top, the oldest is evicted when the
@@ -34,18 +35,26 @@ class ThumbnailWindow;
 //   or the item vanished (the thumbnail goes).
 // - Dismissing (a button, or eviction) clears the item's flag, applies history retention and moves the thumbnails
 //   above down one slot. A history removal closes the thumbnails of the removed items without touching flags.
+// - A thumbnail keeps its display image; the full image stays in memory only until its history item is known, and
+//   is read again from the item's file when a button or a drag needs it (ThumbnailImageSource). A button acts once
+//   that image is read: presses of the same thumbnail meanwhile are ignored, and the thumbnail is dismissed only
+//   then, so that retention cannot take the file first.
 // Without preferences: five thumbnails, bottom right, no retention, PNG drag-out. Main thread only.
 class ThumbnailPresenter : public QObject, public ThumbnailPresenting, public PersistentOverlayHost<CaptureHistoryItem>
 {
     Q_OBJECT
 
 public:
-    using ActionProvider = std::function<ThumbnailActions(const CaptureHistoryItem&, const QImage&)>;
+    using ActionProvider = std::function<ThumbnailActions(const CaptureHistoryItem&)>;
 
     struct PresentedThumbnail
     {
         ThumbnailWindow* window = nullptr;
         std::optional<QString> historyItemID;
+        // Where its buttons and drags find the full image.
+        std::shared_ptr<ThumbnailImageSource> source;
+        // A button's image is being read.
+        bool acting = false;
     };
 
     // Display changes are heard from `screens`; `platform` marks the windows as floating overlays; `writer`
@@ -80,13 +89,17 @@ private:
 
     Entry present(const QImage& image, const std::optional<QString>& historyItemID, const ImageFormat& dragExportFormat,
                   ThumbnailActions actions);
+    using Use = std::function<void(ThumbnailPresenter& self, const Entry& presented, const QImage& image)>;
+    static QCoro::Task<> actWithFullImage(QPointer<ThumbnailPresenter> self, std::weak_ptr<PresentedThumbnail> presented,
+                                          Use use);
     static QCoro::Task<> bindWhenRecorded(QPointer<ThumbnailPresenter> self, std::weak_ptr<PresentedThumbnail> presented,
                                           std::shared_ptr<CapturePersistenceTicket> persistence);
     void bindHistoryItem(const QString& id, const Entry& presented);
     void dismiss(ThumbnailWindow* window);
     void evictIfNeeded();
     void pruneHistoryAfterDismissal();
-    void pin(ThumbnailWindow* window, const QImage& image);
+    void pin(const Entry& presented, const QImage& image);
+    void dismissIfShown(const Entry& presented);
     int maxCount() const;
     QuickAccessPosition position() const;
     ImageFormat storedItemDragFormat() const;

@@ -124,7 +124,7 @@ void bindApplicationSurface(URLCommandExecutor::Operations& ops, const QPointer<
     ThumbnailPresenter* thumbnails = &parts.overlays.thumbnails();
     ops.showQuickAccessOverlay = [state, thumbnails](const CaptureHistoryItem& item, const QImage& image) {
         if (CaptureFlowController* flow = captureFlowOf(state))
-            thumbnails->showStoredItem(item, image, flow->quickAccessActions(image, editorRoute(state)));
+            thumbnails->showStoredItem(item, image, flow->quickAccessActions(editorRoute(state)));
     };
 }
 

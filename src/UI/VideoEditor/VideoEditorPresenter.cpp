@@ -8,6 +8,7 @@
 #include "Platform/MediaServices.h"
 #include "Platform/MoviePlayer.h"
 #include "UI/VideoEditor/VideoEditorWindow.h"
+#include "Utilities/PoolThreadName.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -19,6 +20,7 @@ VideoEditorPresenter::VideoEditorPresenter(VideoEditorSessionStore& store, Media
     , m_alerts(alerts)
 {
     m_pictures.setMaxThreadCount(1);
+    m_pictures.setObjectName(QStringLiteral("vx-video-frames"));
 }
 
 VideoEditorPresenter::~VideoEditorPresenter()
@@ -40,7 +42,7 @@ void VideoEditorPresenter::showWindow()
         QThreadPool* pool = &m_pictures;
         // Ten pictures across the movie; none when it cannot be read (the timeline stays plain).
         VideoEditorWindow::TimelinePictures pictures = [media, pool](const QString& path, double duration) {
-            return QtConcurrent::run(pool, [media, path, duration] {
+            return QtConcurrent::run(pool, namedAfter(*pool, [media, path, duration] {
                 QList<double> times;
                 for (int i = 0; i < 10; ++i)
                     times.append(duration * (i + 0.5) / 10);
@@ -50,7 +52,7 @@ void VideoEditorPresenter::showWindow()
                     qCWarning(lcCapture, "video editor: no timeline pictures: %s", qUtf8Printable(error.reason()));
                     return QList<QImage>();
                 }
-            });
+            }));
         };
         m_window = std::make_unique<VideoEditorWindow>(m_store, *m_controller, std::move(pictures));
     }

@@ -8,6 +8,7 @@
 #include "Storage/ExportManager.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/Pins/PinnedScreenshotWindow.h"
+#include "UI/QuickAccess/ThumbnailImageSource.h"
 #include "UI/QuickAccess/ThumbnailOverlayButton.h"
 #include "UI/QuickAccess/ThumbnailPresenter.h"
 #include "UI/QuickAccess/ThumbnailView.h"
@@ -120,16 +121,18 @@ protected:
         pinStore.load();
     }
 
-    ThumbnailActions recordingActions(const QImage& image)
+    // Each button notes its name and the image it was given.
+    ThumbnailActions recordingActions()
     {
         ThumbnailActions actions;
-        actions.onCopy = [this, image] {
+        actions.onCopy = [this](const QImage& image) {
             calls.append("copy");
+            given.append(image);
             ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), BackgroundImageEncoder(testPools().userInitiated()));
         };
-        actions.onSave = [this] { calls.append("save"); };
-        actions.onAnnotate = [this] { calls.append("annotate"); };
-        actions.onOCR = [this] { calls.append("ocr"); };
+        actions.onSave = [this](const QImage& image) { calls.append("save"); given.append(image); };
+        actions.onAnnotate = [this](const QImage& image) { calls.append("annotate"); given.append(image); };
+        actions.onOCR = [this](const QImage& image) { calls.append("ocr"); given.append(image); };
         return actions;
     }
 
@@ -144,7 +147,7 @@ protected:
         const CaptureHistoryItem item = record(image);
         const qsizetype before = thumbnails.thumbnails().size();
         thumbnails.show(image, std::nullopt, ImageFormat::png(), CapturePersistenceTicket::resolved(item),
-                        recordingActions(image));
+                        recordingActions());
         EXPECT_TRUE(waitUntil([&] {
             const auto shown = thumbnails.thumbnails();
             return !shown.isEmpty() && shown.last().historyItemID == item.id && shown.last().window->isVisible();
@@ -169,6 +172,7 @@ protected:
     PinnedScreenshotPresenter pins {pinStore, &history, alerts, ImageOutput::on(testPools()), screens, &testPlatform()};
     ThumbnailPresenter thumbnails {&preferences, history, &pins, BackgroundImageWriter(testPools().fileWriting()), screens, &testPlatform()};
     QStringList calls;
+    QList<QImage> given;  // the images the buttons were given
 };
 
 TEST_F(QuickAccessThumbnailX11Test, ACaptureShowsAThumbnailInTheConfiguredCornerAboveOthers)
@@ -216,10 +220,15 @@ TEST_F(QuickAccessThumbnailX11Test, ButtonsActAndDismiss)
     for (const Press press : {Press {"Save", "save"}, Press {"scribble.variable", "annotate"}, Press {"doc.viewfinder", "ocr"},
                               Press {"xmark", nullptr}}) {
         calls.clear();
+        given.clear();
         ThumbnailWindow* shown = showCapture(image);
         ASSERT_TRUE(clickAt(centreOf(viewOf(shown)->button(press.button)))) << press.button;
         ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().isEmpty(); })) << press.button;
         EXPECT_EQ(calls, press.call ? QStringList {press.call} : QStringList {}) << press.button;
+        if (press.call) {
+            ASSERT_EQ(given.size(), 1) << press.button;
+            EXPECT_EQ(given.first().convertToFormat(QImage::Format_RGB32), image) << press.button << ": the full image";
+        }
     }
 
     // Pin makes a pin linked to the thumbnail's history item.
@@ -227,6 +236,7 @@ TEST_F(QuickAccessThumbnailX11Test, ButtonsActAndDismiss)
     const QString pinnedID = thumbnails.thumbnails().last().historyItemID.value();
     ASSERT_TRUE(clickAt(centreOf(viewOf(pinned)->button("pin.fill"))));
     ASSERT_TRUE(waitUntil([&] { return pins.window(pinnedID) && history.item(pinnedID)->isPinned; }));
+    EXPECT_EQ(pins.window(pinnedID)->image().size(), image.size());
     EXPECT_TRUE(thumbnails.thumbnails().isEmpty());
     EXPECT_TRUE(pins.linkedPinIDs().contains(pinnedID));
 }
@@ -312,6 +322,49 @@ TEST_F(QuickAccessThumbnailX11Test, ThumbnailsReturnAfterARestart)
     EXPECT_EQ(*shown[0].historyItemID, ids[2]);
     EXPECT_FALSE(history.item(ids[0])->isQuickAccess);
     EXPECT_TRUE(history.item(ids[2])->isQuickAccess);
+}
+
+TEST_F(QuickAccessThumbnailX11Test, AThumbnailHoldsItsCaptureOnlyUntilTheHistoryHasItAndCopiesItWhole)
+{
+    // White lines every 16 pixels: the display image cannot keep them.
+    const QImage image = pattern(1920, 1080, qRgb(30, 90, 200));
+    struct Case { const char* name; bool recorded; };
+    for (const Case testCase : {Case {"recorded in the history", true}, Case {"history off or paused", false}}) {
+        SCOPED_TRACE(testCase.name);
+        given.clear();
+        // The ticket resolves when the test says so: to the item written, or to none.
+        auto release = std::make_shared<bool>(false);
+        std::optional<CaptureHistoryItem> item;
+        if (testCase.recorded)
+            item = record(image);
+        thumbnails.show(image, std::nullopt, ImageFormat::png(),
+                        CapturePersistenceTicket::pending([release, item]() -> QCoro::Task<std::optional<CaptureHistoryItem>> {
+                            while (!*release)
+                                co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+                            co_return item;
+                        }),
+                        recordingActions());
+        ASSERT_EQ(thumbnails.thumbnails().size(), 1);
+        const ThumbnailPresenter::PresentedThumbnail shown = thumbnails.thumbnails().last();
+        EXPECT_TRUE(shown.source->holdsImage()) << "the capture exists nowhere else yet";
+        EXPECT_EQ(viewOf(shown.window)->displayImage().size(), QSize(587, 330));
+
+        *release = true;
+        pause(200);
+        EXPECT_EQ(thumbnails.thumbnails().last().historyItemID.has_value(), testCase.recorded);
+        EXPECT_EQ(shown.source->holdsImage(), !testCase.recorded) << "once on disk, only the display image is kept";
+
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.window));
+        ASSERT_TRUE(clickAt(centreOf(viewOf(shown.window)->button("Copy"))));
+        ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().isEmpty(); }));
+        ASSERT_EQ(given.size(), 1);
+        EXPECT_EQ(given.first().convertToFormat(QImage::Format_RGB32), image);
+        QByteArray png;
+        waitUntil([&] { return !(png = readCommand("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"})).isEmpty(); });
+        EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), image);
+        QGuiApplication::clipboard()->clear();
+        pause(200);
+    }
 }
 
 TEST_F(QuickAccessThumbnailX11Test, DragOutDeliversTheFileAndThePngToAnotherApplication)

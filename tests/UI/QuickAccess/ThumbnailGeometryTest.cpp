@@ -1,5 +1,6 @@
 #include "Storage/ExportError.h"
 #include "UI/QuickAccess/ThumbnailDragFileProvider.h"
+#include "UI/QuickAccess/ThumbnailImageSource.h"
 #include "UI/QuickAccess/ThumbnailView.h"
 #include "UI/QuickAccess/ThumbnailWindow.h"
 
@@ -21,6 +22,12 @@ QImage image(int width, int height)
     QImage made(width, height, QImage::Format_ARGB32_Premultiplied);
     made.fill(qRgb(10, 120, 90));
     return made;
+}
+
+// A thumbnail's image held in memory, as before its history item is known.
+std::shared_ptr<ThumbnailImageSource> held(const QImage& picture)
+{
+    return std::make_shared<ThumbnailImageSource>(picture);
 }
 
 TEST(ThumbnailGeometryTest, DisplayImageCoversTwiceThePanelWithoutEnlarging)
@@ -64,7 +71,7 @@ TEST(ThumbnailGeometryTest, DragFileIsWrittenOnceAndAgainWhenItVanished)
         ++writes;
         BackgroundImageWriter::defaultWrite(picture, path, format);
     });
-    auto provider = std::make_shared<ThumbnailDragFileProvider>(image(64, 48), ImageFormat::png(), writer);
+    auto provider = std::make_shared<ThumbnailDragFileProvider>(held(image(64, 48)), ImageFormat::png(), writer);
     EXPECT_FALSE(provider->suggestedName().endsWith(".png"));
     EXPECT_TRUE(provider->suggestedName().startsWith("Screenshot "));
 
@@ -87,7 +94,7 @@ TEST(ThumbnailGeometryTest, DragFileIsWrittenOnceAndAgainWhenItVanished)
     EXPECT_TRUE(QFile::exists(rewritten));
     EXPECT_EQ(writes, 2);
 
-    auto jpeg = std::make_shared<ThumbnailDragFileProvider>(image(8, 8), ImageFormat::jpeg(0.9),
+    auto jpeg = std::make_shared<ThumbnailDragFileProvider>(held(image(8, 8)), ImageFormat::jpeg(0.9),
                                                            BackgroundImageWriter(testPools().fileWriting()));
     EXPECT_TRUE(waitForTask(jpeg->fileURL()).endsWith(".jpg"));
 }
@@ -99,7 +106,7 @@ TEST(ThumbnailGeometryTest, AFailedDragWriteFailsEveryLaterRequestToo)
         ++writes;
         throw ExportError::writeFailed();
     });
-    auto provider = std::make_shared<ThumbnailDragFileProvider>(image(8, 8), ImageFormat::png(), writer);
+    auto provider = std::make_shared<ThumbnailDragFileProvider>(held(image(8, 8)), ImageFormat::png(), writer);
     EXPECT_THROW(waitForTask(provider->fileURL()), ExportError);
     EXPECT_THROW(waitForTask(provider->fileURL()), ExportError);
     EXPECT_EQ(writes, 1);
