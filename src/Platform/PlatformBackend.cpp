@@ -3,6 +3,7 @@
 #include "Platform/GlobalEscapeMonitor.h"
 #include "Platform/GlobalKeyGrabber.h"
 #include "Platform/InputGrab.h"
+#include "Platform/ScreenGrabber.h"
 #include "Platform/X11/X11PlatformBackend.h"
 #include "Platform/X11/XcbConnection.h"
 #include "Platform/X11/XcbGlobalEscapeMonitor.h"
@@ -10,6 +11,11 @@
 #include "Platform/X11/XcbInputGrab.h"
 
 PlatformBackend::~PlatformBackend() = default;
+
+std::unique_ptr<ScreenGrabber> PlatformBackend::openStreamGrabberDrawingPointer()
+{
+    return openStreamGrabber();
+}
 
 void PlatformBackend::markFloatingOverlay(quint64) {}
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Platform/ScreenGrabber.h"
+#include "Platform/Wayland/ScreenCastPortalSession.h"
+
+#include <chrono>
+#include <memory>
+
+class PipeWireFrameConsumer;
+class UserDefaults;
+
+// A stream's grabber in a Wayland session: the screen shared through the ScreenCast portal and received over
+// PipeWire. Each grab copies from the latest frame the compositor sent (the first grab waits for the first frame,
+// within a bound), so a caller that grabs at its own pace gets the screen as it was at most a frame ago. The
+// person consents once: the portal's restore token is kept in the settings under restoreTokenKey and handed back
+// at the next start. The pointer is drawn in by the compositor when asked. Made on the thread that uses it.
+class WaylandStreamGrabber : public ScreenGrabber
+{
+public:
+    static inline const QString restoreTokenKey = QStringLiteral("screenCastRestoreToken");
+
+    struct Options {
+        bool drawsPointer = false;
+        std::chrono::milliseconds firstFrameTimeout {5000};
+        ScreenCastPortalSession::Timeouts portalTimeouts {};
+    };
+
+    // Starts the sharing; throws PlatformCaptureError when the portal or PipeWire refuse or fail.
+    WaylandStreamGrabber(UserDefaults& settings, Options options);
+    ~WaylandStreamGrabber() override;
+
+    QRect screenRect() override;
+    QImage grab(const QRect& rect) override;
+    void grabInto(const QRect& rect, QImage& target) override;
+    QImage grabWindow(quint32 windowID, const QSize& size, QString* reason) override;
+
+private:
+    Options m_options;
+    ScreenCastPortalSession m_portal;
+    ScreenCastPortalSession::Stream m_stream;
+    std::unique_ptr<PipeWireFrameConsumer> m_frames;
+    bool m_hadFrame = false;
+};
