@@ -1,9 +1,13 @@
 #include "Platform/PlatformBackend.h"
 
+#include "Platform/DisplayServerKind.h"
 #include "Platform/GlobalEscapeMonitor.h"
 #include "Platform/GlobalKeyGrabber.h"
 #include "Platform/InputGrab.h"
 #include "Platform/ScreenGrabber.h"
+#include "Platform/Wayland/InactiveGlobalEscapeMonitor.h"
+#include "Platform/Wayland/UnavailableGlobalKeyGrabber.h"
+#include "Platform/Wayland/WaylandPlatformBackend.h"
 #include "Platform/X11/X11PlatformBackend.h"
 #include "Platform/X11/XcbConnection.h"
 #include "Platform/X11/XcbGlobalEscapeMonitor.h"
@@ -33,21 +37,30 @@ void PlatformBackend::requestWindowActivation(quint64) {}
 
 std::unique_ptr<PlatformBackend> PlatformBackend::create()
 {
+    if (DisplayServerKinds::current() == DisplayServerKind::wayland)
+        return std::make_unique<WaylandPlatformBackend>();
     return std::make_unique<X11PlatformBackend>();
 }
 
-// The grabs and the keyboard watch of overlays: X11 is the only backend today.
+// The grabs and the keyboard watch of overlays. A Wayland compositor gives a fullscreen window the pointer and
+// the keyboard by itself and shows no program the keys of others' windows.
 std::unique_ptr<InputGrab> InputGrab::grab(quintptr windowID)
 {
+    if (DisplayServerKinds::current() == DisplayServerKind::wayland)
+        return nullptr;
     return XcbInputGrab::grab(windowID);
 }
 
 std::unique_ptr<GlobalEscapeMonitor> GlobalEscapeMonitor::create()
 {
+    if (DisplayServerKinds::current() == DisplayServerKind::wayland)
+        return std::make_unique<InactiveGlobalEscapeMonitor>();
     return std::make_unique<XcbGlobalEscapeMonitor>();
 }
 
 std::unique_ptr<GlobalKeyGrabber> GlobalKeyGrabber::create()
 {
+    if (DisplayServerKinds::current() == DisplayServerKind::wayland)
+        return std::make_unique<UnavailableGlobalKeyGrabber>();
     return std::make_unique<XcbGlobalKeyGrabber>();
 }

@@ -25,11 +25,10 @@ class PlatformBackend
 public:
     virtual ~PlatformBackend();
 
-    // The backend for this session. X11 is the only one today: in a Wayland session its captures fail with a
-    // clear reason.
+    // The backend for this session: X11 or Wayland (DisplayServerKinds::current()).
     static std::unique_ptr<PlatformBackend> create();
 
-    // "X11", for diagnostics.
+    // "X11" or "Wayland", for diagnostics.
     virtual QString name() const = 0;
 
     // The monitors and the pointer; a source without screens when no display can be reached.

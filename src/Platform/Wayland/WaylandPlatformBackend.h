@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/PlatformBackend.h"
+
+#include <memory>
+
+class TextRecognitionModule;
+class UnlistedWindowList;
+class InertSyntheticPointer;
+
+// A Wayland desktop: the compositor shows other programs' pixels and windows only through the desktop portals
+// (xdg-desktop-portal over D-Bus) and PipeWire streams. What no portal offers fails with a reason a person can read.
+class WaylandPlatformBackend : public PlatformBackend
+{
+public:
+    WaylandPlatformBackend();
+    ~WaylandPlatformBackend() override;
+
+    QString name() const override;
+    std::unique_ptr<ScreenSource> createScreenSource() override;
+    ScreenGrabber& stillImageGrabber() override;
+    std::unique_ptr<ScreenGrabber> openStreamGrabber() override;
+    std::unique_ptr<CursorReader> openCursorReader() override;
+    WindowList& windowList() override;
+    SyntheticPointer& syntheticPointer() override;
+    TextRecognitionEngines& textRecognition() override;
+    bool screenCaptureGranted() override;
+    std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
+                                                  std::function<void()> onUnresponsive) override;
+
+private:
+    std::unique_ptr<UnlistedWindowList> m_windowList;
+    std::unique_ptr<InertSyntheticPointer> m_pointer;
+    std::unique_ptr<TextRecognitionModule> m_textRecognition;
+};
