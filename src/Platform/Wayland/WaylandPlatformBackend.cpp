@@ -6,7 +6,9 @@
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/ScreenGrabber.h"
 #include "Platform/TextRecognitionModule.h"
-#include "Platform/Wayland/InertSyntheticPointer.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/Wayland/PortalSyntheticPointer.h"
+#include "Platform/Wayland/WaylandStreamGrabber.h"
 #include "Platform/Wayland/UnlistedWindowList.h"
 
 WaylandPlatformBackend::WaylandPlatformBackend() = default;
@@ -30,9 +32,27 @@ ScreenGrabber& WaylandPlatformBackend::stillImageGrabber()
 
 std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openStreamGrabber()
 {
-    throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable,
-                               QStringLiteral("screen streams (recording, scrolling capture) are not available in a "
-                                              "Wayland session yet"));
+    return std::make_unique<WaylandStreamGrabber>(settings(), WaylandStreamGrabber::Options {});
+}
+
+std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openStreamGrabberDrawingPointer()
+{
+    WaylandStreamGrabber::Options options;
+    options.drawsPointer = true;
+    return std::make_unique<WaylandStreamGrabber>(settings(), options);
+}
+
+std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openWindowStreamGrabber()
+{
+    WaylandStreamGrabber::Options options;
+    options.source = ScreenCastPortalSession::window;
+    return std::make_unique<WaylandStreamGrabber>(settings(), options);
+}
+
+UserDefaults& WaylandPlatformBackend::settings()
+{
+    std::call_once(m_settingsOpened, [this] { m_settings = UserDefaults::atFile(UserDefaults::standardFilePath()); });
+    return *m_settings;
 }
 
 // The compositor draws the pointer into a stream itself where it can; there is no image of it to read apart.
@@ -51,7 +71,7 @@ WindowList& WaylandPlatformBackend::windowList()
 SyntheticPointer& WaylandPlatformBackend::syntheticPointer()
 {
     if (!m_pointer)
-        m_pointer = std::make_unique<InertSyntheticPointer>();
+        m_pointer = std::make_unique<PortalSyntheticPointer>(&settings());
     return *m_pointer;
 }
 

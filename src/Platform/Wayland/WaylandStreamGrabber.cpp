@@ -9,10 +9,13 @@ WaylandStreamGrabber::WaylandStreamGrabber(UserDefaults& settings, Options optio
     : m_options(options)
     , m_portal(QDBusConnection::sessionBus(), options.portalTimeouts)
 {
+    const bool keepsConsent = options.source == ScreenCastPortalSession::monitor;
     ScreenCastPortalSession::Request request;
-    request.source = ScreenCastPortalSession::monitor;
+    request.source = options.source;
     request.cursor = options.drawsPointer ? ScreenCastPortalSession::embedded : ScreenCastPortalSession::hidden;
-    request.restoreToken = settings.stringForKey(restoreTokenKey);
+    request.persists = keepsConsent;
+    if (keepsConsent)
+        request.restoreToken = settings.stringForKey(restoreTokenKey);
     try {
         m_portal.start(request);
     } catch (const PlatformCaptureError&) {
@@ -22,11 +25,14 @@ WaylandStreamGrabber::WaylandStreamGrabber(UserDefaults& settings, Options optio
         throw;
     }
     // A token is good for one start: the new one replaces it, and none leaves none.
-    if (m_portal.restoreToken().isEmpty())
+    if (keepsConsent && m_portal.restoreToken().isEmpty())
         settings.remove(restoreTokenKey);
-    else
+    else if (keepsConsent)
         settings.set(restoreTokenKey, m_portal.restoreToken());
     m_stream = m_portal.streams().front();
+    // A window's stream is placed nowhere on the desktop: its pixels are its own.
+    if (options.source == ScreenCastPortalSession::window)
+        m_stream.position = QPoint(0, 0);
     m_frames = std::make_unique<PipeWireFrameConsumer>(m_portal.openPipeWireRemote(), m_stream.nodeId);
 }
 

@@ -13,13 +13,17 @@ class UserDefaults;
 // PipeWire. Each grab copies from the latest frame the compositor sent (the first grab waits for the first frame,
 // within a bound), so a caller that grabs at its own pace gets the screen as it was at most a frame ago. The
 // person consents once: the portal's restore token is kept in the settings under restoreTokenKey and handed back
-// at the next start. The pointer is drawn in by the compositor when asked. Made on the thread that uses it.
+// at the next start. The pointer is drawn in by the compositor when asked. Shared as a window source, the grabber
+// reads one window (its screenRect() is the window's size at (0, 0)) where the desktop offers that. Made on the
+// thread that uses it.
 class WaylandStreamGrabber : public ScreenGrabber
 {
 public:
     static inline const QString restoreTokenKey = QStringLiteral("screenCastRestoreToken");
 
     struct Options {
+        // A window is chosen by the person in the desktop's own dialog each time: it is not kept.
+        ScreenCastPortalSession::SourceType source = ScreenCastPortalSession::monitor;
         bool drawsPointer = false;
         std::chrono::milliseconds firstFrameTimeout {5000};
         ScreenCastPortalSession::Timeouts portalTimeouts {};
