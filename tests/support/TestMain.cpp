@@ -9,6 +9,10 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir home;
+    // A Wayland display named relative to the session's runtime folder is found by its full path instead.
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty() && !wayland.startsWith(QLatin1Char('/')) && qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        qputenv("WAYLAND_DISPLAY", QFile::encodeName(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + wayland));
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString path = home.path() + QLatin1Char('/') + QString::fromLatin1(variable).toLower();
         QDir().mkpath(path);

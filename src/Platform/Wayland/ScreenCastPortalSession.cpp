@@ -138,7 +138,19 @@ void ScreenCastPortalSession::start(const Request& request)
             select.options.insert(QStringLiteral("restore_token"), request.restoreToken);
     }
     select.what = QStringLiteral("choosing what to share");
-    portal.run(select, m_timeouts.step);
+    try {
+        portal.run(select, m_timeouts.step);
+    } catch (const PlatformCaptureError& error) {
+        if (request.restoreToken.isEmpty())
+            throw;
+        // A token the portal will not take (from another desktop, or damaged) only costs the person the question
+        // a first start asks.
+        qCInfo(lcCapture) << "the stored screen sharing grant was not taken, asking again:" << error.reason();
+        Request fresh = request;
+        fresh.restoreToken.clear();
+        start(fresh);
+        return;
+    }
 
     PortalRequest::Call startCall;
     startCall.interface = screenCastInterface;

@@ -1,13 +1,12 @@
 #include "Platform/Wayland/WaylandStreamGrabber.h"
 
-#include "Platform/LogCategories.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PipeWireFrameConsumer.h"
+#include "Platform/Wayland/PipeWireScreenGrabber.h"
 
 WaylandStreamGrabber::WaylandStreamGrabber(UserDefaults& settings, Options options)
-    : m_options(options)
-    , m_portal(QDBusConnection::sessionBus(), options.portalTimeouts)
+    : m_portal(QDBusConnection::sessionBus(), options.portalTimeouts)
 {
     const bool keepsConsent = options.source == ScreenCastPortalSession::monitor;
     ScreenCastPortalSession::Request request;
@@ -29,76 +28,38 @@ WaylandStreamGrabber::WaylandStreamGrabber(UserDefaults& settings, Options optio
         settings.remove(restoreTokenKey);
     else if (keepsConsent)
         settings.set(restoreTokenKey, m_portal.restoreToken());
-    m_stream = m_portal.streams().front();
+    ScreenCastPortalSession::Stream stream = m_portal.streams().front();
     // A window's stream is placed nowhere on the desktop: its pixels are its own.
     if (options.source == ScreenCastPortalSession::window)
-        m_stream.position = QPoint(0, 0);
-    m_frames = std::make_unique<PipeWireFrameConsumer>(m_portal.openPipeWireRemote(), m_stream.nodeId);
+        stream.position = QPoint(0, 0);
+    m_grabber = std::make_unique<PipeWireScreenGrabber>(
+        std::make_unique<PipeWireFrameConsumer>(m_portal.openPipeWireRemote(), stream.nodeId),
+        QRect(stream.position, stream.size), options.firstFrameTimeout);
 }
 
 WaylandStreamGrabber::~WaylandStreamGrabber()
 {
     // The PipeWire stream goes before the sharing it belongs to.
-    m_frames.reset();
+    m_grabber.reset();
     m_portal.close();
 }
 
 QRect WaylandStreamGrabber::screenRect()
 {
-    if (!m_stream.size.isEmpty())
-        return QRect(m_stream.position, m_stream.size);
-    m_frames->waitForFirstFrame(m_options.firstFrameTimeout);
-    return QRect(m_stream.position, m_frames->frameSize());
+    return m_grabber->screenRect();
 }
 
 QImage WaylandStreamGrabber::grab(const QRect& rect)
 {
-    QImage image;
-    grabInto(rect, image);
-    return image;
+    return m_grabber->grab(rect);
 }
 
 void WaylandStreamGrabber::grabInto(const QRect& rect, QImage& target)
 {
-    if (!m_hadFrame) {
-        if (!m_frames->waitForFirstFrame(m_options.firstFrameTimeout)) {
-            const QString error = m_frames->error();
-            throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
-                                       error.isEmpty() ? QStringLiteral("the shared screen sent no picture within %1 s")
-                                                             .arg(m_options.firstFrameTimeout.count() / 1000.0)
-                                                       : error);
-        }
-        m_hadFrame = true;
-    }
-    if (const QString error = m_frames->error(); !error.isEmpty())
-        throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed, error);
-    const QSize frame = m_frames->frameSize();
-    const QSize logical = m_stream.size.isEmpty() ? frame : m_stream.size;
-    const QRect local = rect.translated(-m_stream.position);
-    if (!QRect(QPoint(0, 0), logical).contains(local))
-        throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
-                                   QStringLiteral("the area lies outside the shared screen"));
-    if (frame == logical) {
-        if (!m_frames->copyLatest(local, target))
-            throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
-                                       QStringLiteral("the shared screen changed size"));
-        return;
-    }
-    // A scaled output streams its own pixels: the area is taken from them and brought to the size asked.
-    const double scaleX = double(frame.width()) / logical.width();
-    const double scaleY = double(frame.height()) / logical.height();
-    const QRect scaled = QRect(QPoint(int(local.x() * scaleX), int(local.y() * scaleY)),
-                               QSize(std::max(1, int(local.width() * scaleX)), std::max(1, int(local.height() * scaleY))))
-                             .intersected(QRect(QPoint(0, 0), frame));
-    QImage pixels;
-    if (!m_frames->copyLatest(scaled, pixels))
-        throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed, QStringLiteral("the shared screen changed size"));
-    target = pixels.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_grabber->grabInto(rect, target);
 }
 
-QImage WaylandStreamGrabber::grabWindow(quint32, const QSize&, QString* reason)
+QImage WaylandStreamGrabber::grabWindow(quint32 windowID, const QSize& size, QString* reason)
 {
-    if (reason)
-        *reason = QStringLiteral("single windows cannot be read from a shared screen in a Wayland session");
-    return {};
+    return m_grabber->grabWindow(windowID, size, reason);
 }

@@ -6,16 +6,14 @@
 #include <chrono>
 #include <memory>
 
-class PipeWireFrameConsumer;
+class PipeWireScreenGrabber;
 class UserDefaults;
 
 // A stream's grabber in a Wayland session: the screen shared through the ScreenCast portal and received over
-// PipeWire. Each grab copies from the latest frame the compositor sent (the first grab waits for the first frame,
-// within a bound), so a caller that grabs at its own pace gets the screen as it was at most a frame ago. The
-// person consents once: the portal's restore token is kept in the settings under restoreTokenKey and handed back
-// at the next start. The pointer is drawn in by the compositor when asked. Shared as a window source, the grabber
-// reads one window (its screenRect() is the window's size at (0, 0)) where the desktop offers that. Made on the
-// thread that uses it.
+// PipeWire (PipeWireScreenGrabber). The person consents once: the portal's restore token is kept in the settings
+// under restoreTokenKey and handed back at the next start. The pointer is drawn in by the compositor when asked.
+// Shared as a window source, the grabber reads one window (its screenRect() is the window's size at (0, 0)) where
+// the desktop offers that. Made on the thread that uses it.
 class WaylandStreamGrabber : public ScreenGrabber
 {
 public:
@@ -39,9 +37,6 @@ public:
     QImage grabWindow(quint32 windowID, const QSize& size, QString* reason) override;
 
 private:
-    Options m_options;
     ScreenCastPortalSession m_portal;
-    ScreenCastPortalSession::Stream m_stream;
-    std::unique_ptr<PipeWireFrameConsumer> m_frames;
-    bool m_hadFrame = false;
+    std::unique_ptr<PipeWireScreenGrabber> m_grabber;
 };
