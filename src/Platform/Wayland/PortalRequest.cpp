@@ -2,126 +2,138 @@
 
 #include "Platform/PlatformCaptureError.h"
 
-#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
+#include <optional>
+
 namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+
+struct Outcome
+{
+    std::optional<PortalResponse> response;
+    PlatformCaptureError::Kind failureKind = PlatformCaptureError::Kind::readFailed;
+    QString failure;
+};
+
+QString connectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("vellumix-portal-request-%1").arg(++counter);
 }
 
-PortalRequest::PortalRequest(QDBusConnection bus, QObject* parent)
-    : QObject(parent)
-    , m_bus(std::move(bus))
+bool subscribe(QDBusConnection& bus, const QString& path, PortalResponseReceiver& receiver)
 {
+    return bus.connect(portalService, path, requestInterface, QStringLiteral("Response"), &receiver,
+                       SLOT(onResponse(uint, QVariantMap)));
 }
 
-QString PortalRequest::uniqueToken()
+// Runs on the request's own thread.
+void runRequest(Outcome& outcome, const QString& interface, const QString& method, const QVariantList& arguments,
+                QVariantMap options, std::chrono::milliseconds bound)
 {
-    static QAtomicInteger<quint32> counter;
-    static const quint32 salt = QRandomGenerator::system()->generate();
-    return QStringLiteral("vellumix_%1_%2").arg(salt, 8, 16, QLatin1Char('0')).arg(++counter);
+    const QDeadlineTimer deadline(bound);
+    const QString name = connectionName();
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        if (!bus.isConnected()) {
+            outcome.failureKind = PlatformCaptureError::Kind::displayUnavailable;
+            outcome.failure = QStringLiteral("the session bus cannot be reached, so the desktop portal cannot "
+                                             "be asked (%1)")
+                                  .arg(bus.lastError().message());
+        } else {
+            const QString token = QStringLiteral("vellumix%1").arg(QRandomGenerator::global()->generate());
+            options.insert(QStringLiteral("handle_token"), token);
+            PortalResponseReceiver receiver;
+            QEventLoop loop;
+            QObject::connect(&receiver, &PortalResponseReceiver::received, &loop, &QEventLoop::quit);
+            // Subscribed before the call, so that an answer given at once is not missed.
+            const QString predicted = PortalRequest::requestPath(bus.baseService(), token);
+            subscribe(bus, predicted, receiver);
+            QDBusMessage message = QDBusMessage::createMethodCall(portalService, portalPath, interface, method);
+            message.setArguments(QVariantList(arguments) << options);
+            const QDBusMessage reply = bus.call(message, QDBus::Block, int(std::max<qint64>(deadline.remainingTime(), 1)));
+            if (reply.type() != QDBusMessage::ReplyMessage) {
+                const bool missing = reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+                    || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")
+                    || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface");
+                outcome.failureKind = missing ? PlatformCaptureError::Kind::displayUnavailable
+                                              : PlatformCaptureError::Kind::readFailed;
+                outcome.failure = missing ? QStringLiteral("the desktop offers no %1 portal (%2)").arg(interface, reply.errorMessage())
+                                          : QStringLiteral("the %1 portal failed: %2").arg(interface, reply.errorMessage());
+            } else {
+                // Portals older than the handle_token option put the request elsewhere: the reply names it.
+                const QString actual = qvariant_cast<QDBusObjectPath>(reply.arguments().value(0)).path();
+                if (!actual.isEmpty() && actual != predicted)
+                    subscribe(bus, actual, receiver);
+                if (!receiver.answered() && !deadline.hasExpired()) {
+                    QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)), &loop,
+                                       &QEventLoop::quit);
+                    loop.exec();
+                }
+                if (receiver.answered()) {
+                    outcome.response = receiver.response();
+                } else {
+                    outcome.failure = QStringLiteral("the %1 portal did not answer within %2 seconds")
+                                          .arg(interface)
+                                          .arg(double(bound.count()) / 1000.0);
+                    // Ends the request, so that no dialog stays behind for a capture that has given up.
+                    QDBusMessage close = QDBusMessage::createMethodCall(
+                        portalService, actual.isEmpty() ? predicted : actual, requestInterface, QStringLiteral("Close"));
+                    bus.call(close, QDBus::Block, 1000);
+                }
+            }
+        }
+    }
+    QDBusConnection::disconnectFromBus(name);
 }
 
-QString PortalRequest::requestPath(const QDBusConnection& bus, const QString& token)
+}  // namespace
+
+namespace PortalRequest {
+
+QString requestPath(const QString& uniqueName, const QString& token)
 {
-    QString sender = bus.baseService();
-    sender.remove(0, sender.startsWith(QLatin1Char(':')) ? 1 : 0);
+    QString sender = uniqueName;
+    if (sender.startsWith(QLatin1Char(':')))
+        sender.remove(0, 1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
 }
 
-void PortalRequest::subscribe(const QString& path)
+PortalResponse call(const QString& interface, const QString& method, const QVariantList& arguments,
+                    QVariantMap options, std::chrono::milliseconds bound)
 {
-    unsubscribe();
-    m_path = path;
-    m_bus.connect(service, m_path, requestInterface, QStringLiteral("Response"), this,
-                  SLOT(onResponse(uint, QVariantMap)));
-}
-
-void PortalRequest::unsubscribe()
-{
-    if (m_path.isEmpty())
-        return;
-    m_bus.disconnect(service, m_path, requestInterface, QStringLiteral("Response"), this,
-                     SLOT(onResponse(uint, QVariantMap)));
-    m_path.clear();
-}
-
-void PortalRequest::onResponse(uint response, const QVariantMap& results)
-{
-    m_answered = true;
-    m_response = response;
-    m_results = results;
-    if (m_loop)
-        m_loop->quit();
-}
-
-QVariantMap PortalRequest::run(const Call& call, std::chrono::milliseconds timeout)
-{
-    if (!m_bus.isConnected())
+    // Qt's bus connections and the thread's event loop need the application object.
+    if (!QCoreApplication::instance())
         throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable,
-                                   QStringLiteral("no session bus to reach the desktop portal"));
-    const QString token = uniqueToken();
-    subscribe(requestPath(m_bus, token));
-    m_answered = false;
-
-    QDBusMessage message = QDBusMessage::createMethodCall(service, objectPath, call.interface, call.method);
-    QVariantMap options = call.options;
-    options.insert(QStringLiteral("handle_token"), token);
-    message.setArguments(call.leadingArguments + QVariantList {options} + call.trailingArguments);
-
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QString callError;
-    QDBusPendingCallWatcher watcher(m_bus.asyncCall(message, int(timeout.count())));
-    connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
-        const QDBusMessage reply = watcher.reply();
-        if (reply.type() == QDBusMessage::ErrorMessage) {
-            callError = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
-            loop.quit();
-            return;
-        }
-        // Portals older than the handle_token convention answer on a path of their own choosing.
-        const QString path = reply.arguments().value(0).value<QDBusObjectPath>().path();
-        if (!path.isEmpty() && path != m_path)
-            subscribe(path);
-    });
-    deadline.start(timeout);
-    // The Response arrives as a queued call on this thread: the loop runs until it came, the call failed or the
-    // deadline passed.
-    m_loop = &loop;
-    loop.exec();
-    m_loop = nullptr;
-    const QString path = m_path;
-    unsubscribe();
-
-    if (!callError.isEmpty())
-        throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable,
-                                   QStringLiteral("the desktop portal refused %1: %2").arg(call.what, callError));
-    if (!m_answered) {
-        // Whatever the portal still shows for it is closed: nobody waits for its answer any more.
-        m_bus.send(QDBusMessage::createMethodCall(service, path, requestInterface, QStringLiteral("Close")));
-        throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
-                                   QStringLiteral("the desktop portal did not answer %1 within %2 s")
-                                       .arg(call.what)
-                                       .arg(timeout.count() / 1000));
-    }
-    switch (m_response) {
-    case 0:
-        return m_results;
-    case 1:
-        throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
-                                   QStringLiteral("%1 was cancelled").arg(call.what));
-    default:
-        throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
-                                   QStringLiteral("the desktop refused %1").arg(call.what));
-    }
+                                   QStringLiteral("the desktop portal cannot be asked before the program has started"));
+    auto outcome = std::make_shared<Outcome>();
+    // The thread ends by itself within the bound: every wait on it is bounded.
+    std::unique_ptr<QThread> thread(QThread::create(
+        [outcome, interface, method, arguments, options, bound] {
+            runRequest(*outcome, interface, method, arguments, options, bound);
+        }));
+    thread->setObjectName(QStringLiteral("PortalRequest"));
+    thread->start();
+    thread->wait();
+    if (!outcome->response)
+        throw PlatformCaptureError(outcome->failureKind, outcome->failure);
+    return *outcome->response;
 }
+
+}  // namespace PortalRequest

@@ -3,7 +3,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/UserDefaults.h"
-#include "Platform/Wayland/PortalRequest.h"
+#include "Platform/Wayland/SessionPortalRequest.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -28,7 +28,7 @@ PortalSyntheticPointer::PortalSyntheticPointer(UserDefaults* settings, QDBusConn
 PortalSyntheticPointer::~PortalSyntheticPointer()
 {
     if (!m_sessionHandle.isEmpty())
-        m_bus.send(QDBusMessage::createMethodCall(PortalRequest::service, m_sessionHandle,
+        m_bus.send(QDBusMessage::createMethodCall(SessionPortalRequest::service, m_sessionHandle,
                                                   QStringLiteral("org.freedesktop.portal.Session"),
                                                   QStringLiteral("Close")));
 }
@@ -36,7 +36,7 @@ PortalSyntheticPointer::~PortalSyntheticPointer()
 bool PortalSyntheticPointer::canPostEvents()
 {
     if (!m_offersPointer) {
-        QDBusMessage get = QDBusMessage::createMethodCall(PortalRequest::service, PortalRequest::objectPath,
+        QDBusMessage get = QDBusMessage::createMethodCall(SessionPortalRequest::service, SessionPortalRequest::objectPath,
                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
                                                           QStringLiteral("Get"));
         get.setArguments({remoteDesktopInterface, QStringLiteral("AvailableDeviceTypes")});
@@ -61,20 +61,20 @@ bool PortalSyntheticPointer::startSession()
     if (m_sessionFailed || !canPostEvents())
         return false;
     using namespace std::chrono_literals;
-    PortalRequest portal(m_bus);
+    SessionPortalRequest portal(m_bus);
     const QString stored = m_settings ? m_settings->stringForKey(restoreTokenKey) : QString();
     try {
-        PortalRequest::Call create;
+        SessionPortalRequest::Call create;
         create.interface = remoteDesktopInterface;
         create.method = QStringLiteral("CreateSession");
-        create.options.insert(QStringLiteral("session_handle_token"), PortalRequest::uniqueToken());
+        create.options.insert(QStringLiteral("session_handle_token"), SessionPortalRequest::uniqueToken());
         create.what = QStringLiteral("creating a remote input session");
         const QString handle = portal.run(create, 10s).value(QStringLiteral("session_handle")).toString();
         if (handle.isEmpty())
             throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
                                        QStringLiteral("the remote input portal created no session"));
 
-        PortalRequest::Call select;
+        SessionPortalRequest::Call select;
         select.interface = remoteDesktopInterface;
         select.method = QStringLiteral("SelectDevices");
         select.leadingArguments = {QVariant::fromValue(QDBusObjectPath(handle))};
@@ -85,7 +85,7 @@ bool PortalSyntheticPointer::startSession()
         select.what = QStringLiteral("choosing the pointer for remote input");
         portal.run(select, 10s);
 
-        PortalRequest::Call start;
+        SessionPortalRequest::Call start;
         start.interface = remoteDesktopInterface;
         start.method = QStringLiteral("Start");
         start.leadingArguments = {QVariant::fromValue(QDBusObjectPath(handle)), QString()};
@@ -112,7 +112,7 @@ bool PortalSyntheticPointer::postWheelClicks(Wheel direction, int clicks)
 {
     if (clicks <= 0 || !startSession())
         return false;
-    QDBusMessage axis = QDBusMessage::createMethodCall(PortalRequest::service, PortalRequest::objectPath,
+    QDBusMessage axis = QDBusMessage::createMethodCall(SessionPortalRequest::service, SessionPortalRequest::objectPath,
                                                        remoteDesktopInterface,
                                                        QStringLiteral("NotifyPointerAxisDiscrete"));
     // Positive steps scroll down, as a wheel turned towards the person does.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+class PortalScreenGrabber;
 class TextRecognitionModule;
 class UnlistedWindowList;
 class SyntheticPointer;
@@ -33,8 +34,13 @@ public:
     bool screenCaptureGranted() override;
     std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                   std::function<void()> onUnresponsive) override;
+    QByteArray qtPlatformForScreens() const override;
+    bool listsWindows() const override;
+    PlatformDiagnostics diagnostics() override;
 
 private:
+    std::unique_ptr<PortalScreenGrabber> m_stillGrabber;
+    bool m_screenshotPortalFound = false;
     std::unique_ptr<UnlistedWindowList> m_windowList;
     std::unique_ptr<SyntheticPointer> m_pointer;
     // The portals' restore tokens live in the user's settings; opened on first use, from any thread.
