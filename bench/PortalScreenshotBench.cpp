@@ -2,7 +2,7 @@
 // desktop's screenshot, the Response), and the same with the answered file read and decoded, as a capture does.
 // Run inside a Wayland session with the desktop portals (bench/scripts/capture-full-wayland-vs-grim.sh).
 #include "Platform/Wayland/PortalImageFile.h"
-#include "Platform/Wayland/PortalRequest.h"
+#include "Platform/Wayland/SynchronousPortalCall.h"
 #include "Platform/Wayland/ScreenshotPortal.h"
 
 #include <QCoreApplication>
@@ -13,7 +13,7 @@ namespace {
 
 PortalResponse screenshotRoundTrip()
 {
-    return PortalRequest::call(QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
+    return SynchronousPortalCall::call(QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
                                {QString()}, {{QStringLiteral("interactive"), false}}, ScreenshotPortal::answerBound);
 }
 

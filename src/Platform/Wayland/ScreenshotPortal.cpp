@@ -2,13 +2,13 @@
 
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/Wayland/PortalImageFile.h"
-#include "Platform/Wayland/PortalRequest.h"
+#include "Platform/Wayland/SynchronousPortalCall.h"
 
 namespace ScreenshotPortal {
 
 QImage take(std::chrono::milliseconds bound)
 {
-    const PortalResponse response = PortalRequest::call(
+    const PortalResponse response = SynchronousPortalCall::call(
         QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"), {QString()},
         {{QStringLiteral("interactive"), false}, {QStringLiteral("modal"), false}}, bound);
     using Kind = PlatformCaptureError::Kind;

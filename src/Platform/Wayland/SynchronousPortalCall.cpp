@@ -1,4 +1,4 @@
-#include "Platform/Wayland/PortalRequest.h"
+#include "Platform/Wayland/SynchronousPortalCall.h"
 
 #include "Platform/PlatformCaptureError.h"
 
@@ -62,7 +62,7 @@ void runRequest(Outcome& outcome, const QString& interface, const QString& metho
             QEventLoop loop;
             QObject::connect(&receiver, &PortalResponseReceiver::received, &loop, &QEventLoop::quit);
             // Subscribed before the call, so that an answer given at once is not missed.
-            const QString predicted = PortalRequest::requestPath(bus.baseService(), token);
+            const QString predicted = SynchronousPortalCall::requestPath(bus.baseService(), token);
             subscribe(bus, predicted, receiver);
             QDBusMessage message = QDBusMessage::createMethodCall(portalService, portalPath, interface, method);
             message.setArguments(QVariantList(arguments) << options);
@@ -104,7 +104,7 @@ void runRequest(Outcome& outcome, const QString& interface, const QString& metho
 
 }  // namespace
 
-namespace PortalRequest {
+namespace SynchronousPortalCall {
 
 QString requestPath(const QString& uniqueName, const QString& token)
 {
@@ -128,7 +128,7 @@ PortalResponse call(const QString& interface, const QString& method, const QVari
         [outcome, interface, method, arguments, options, bound] {
             runRequest(*outcome, interface, method, arguments, options, bound);
         }));
-    thread->setObjectName(QStringLiteral("PortalRequest"));
+    thread->setObjectName(QStringLiteral("PortalCall"));
     thread->start();
     thread->wait();
     if (!outcome->response)
@@ -136,4 +136,4 @@ PortalResponse call(const QString& interface, const QString& method, const QVari
     return *outcome->response;
 }
 
-}  // namespace PortalRequest
+}  // namespace SynchronousPortalCall
