@@ -103,7 +103,7 @@ struct PipeWireFrameConsumer::Callbacks {
         if (self->m_formatKnown && !corrupted && buffer->n_datas > 0 && buffer->datas[0].data && buffer->datas[0].chunk) {
             const spa_data& plane = buffer->datas[0];
             const spa_chunk& chunk = *plane.chunk;
-            if (chunk.size > 0 && !(chunk.flags & SPA_CHUNK_FLAG_CORRUPTED) && chunk.offset <= plane.maxsize) {
+            if (plane.maxsize > 0 && chunk.size > 0 && !(chunk.flags & SPA_CHUNK_FLAG_CORRUPTED)) {
                 PipeWireFrameLayout layout = self->m_format;
                 layout.stride = chunk.stride > 0 ? chunk.stride : 4 * layout.size.width();
                 const auto* crop = static_cast<const spa_meta_region*>(
