@@ -17,7 +17,7 @@ set -euo pipefail
 # The source root to check: src/ of this checkout unless given.
 cd "${1:-$(dirname "$0")/../src}"
 
-backends="X11 Tesseract Network Media Player"
+backends="X11 Wayland Tesseract Network Media Player"
 
 find . -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 grep -Hn '^[[:space:]]*#[[:space:]]*include' |
   awk -v backends="$backends" '
@@ -42,7 +42,7 @@ find . -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 g
     BEGIN {
         n = split(backends, names, " ")
         for (i = 1; i <= n; i++) isBackend[names[i]] = 1
-        platformOnly = "^(xcb/|X11/|tesseract/|leptonica/|libav[a-z]*/|libsw[a-z]*/|png\\.h|pngconf\\.h|jpeglib\\.h|turbojpeg\\.h|pulse/|canberra\\.h|mpv/)"
+        platformOnly = "^(xcb/|X11/|tesseract/|leptonica/|libav[a-z]*/|libsw[a-z]*/|png\\.h|pngconf\\.h|jpeglib\\.h|turbojpeg\\.h|pulse/|canberra\\.h|mpv/|pipewire/|spa/)"
     }
     {
         # ./Capture/Screens.cpp:12:#include "Platform/ScreenSource.h"

@@ -1767,5 +1767,9 @@
         <source>No file manager could show the folder %1.</source>
         <translation>没有文件管理器能够显示文件夹 %1。</translation>
     </message>
+    <message>
+        <source>auto-scroll is not available on this desktop (it offers no synthetic input), so pass --no-auto-scroll and scroll manually</source>
+        <translation>此桌面不提供模拟输入，无法自动滚动：请传入 --no-auto-scroll 并手动滚动</translation>
+    </message>
 </context>
 </TS>

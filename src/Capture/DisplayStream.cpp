@@ -175,12 +175,14 @@ QCoro::Task<> DisplayStream::startCapture()
     state->worker = std::thread([state, started]() {
         std::unique_ptr<ScreenGrabber> grabber;
         try {
-            grabber = state->platform->openStreamGrabber();
+            grabber = state->configuration.showsCursor ? state->platform->openStreamGrabberDrawingPointer()
+                                                       : state->platform->openStreamGrabber();
         } catch (const PlatformCaptureError& error) {
             started->addResult(error.reason());
             started->finish();
             return;
         }
+        // Nothing where the desktop draws the pointer into the stream.
         const std::unique_ptr<CursorReader> cursorReader
             = state->configuration.showsCursor ? state->platform->openCursorReader() : nullptr;
         const QRect source = sourceRectInRoot(state->filter, state->configuration);

@@ -5,6 +5,7 @@
 #include "Platform/GlobalKeyGrabber.h"
 #include "Platform/InputGrab.h"
 #include "Platform/PlatformDiagnostics.h"
+#include "Platform/ScreenGrabber.h"
 #include "Platform/Wayland/InactiveGlobalEscapeMonitor.h"
 #include "Platform/Wayland/UnavailableGlobalKeyGrabber.h"
 #include "Platform/Wayland/WaylandPlatformBackend.h"
@@ -15,6 +16,11 @@
 #include "Platform/X11/XcbInputGrab.h"
 
 PlatformBackend::~PlatformBackend() = default;
+
+std::unique_ptr<ScreenGrabber> PlatformBackend::openStreamGrabberDrawingPointer()
+{
+    return openStreamGrabber();
+}
 
 void PlatformBackend::markFloatingOverlay(quint64) {}
 

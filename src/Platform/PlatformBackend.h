@@ -39,6 +39,9 @@ public:
     virtual ScreenGrabber& stillImageGrabber() = 0;
     // A grabber of its own for a stream's thread; callable from any thread. Throws PlatformCaptureError.
     virtual std::unique_ptr<ScreenGrabber> openStreamGrabber() = 0;
+    // The same for a stream that shows the pointer, where the desktop draws the pointer into the stream itself
+    // (then openCursorReader() gives nothing); the plain grabber by default.
+    virtual std::unique_ptr<ScreenGrabber> openStreamGrabberDrawingPointer();
     // A cursor reader of its own for a stream's thread, callable from any thread; nullptr when the display
     // cannot be reached.
     virtual std::unique_ptr<CursorReader> openCursorReader() = 0;

@@ -1,3 +1,8 @@
 #include "Platform/SyntheticPointer.h"
 
 SyntheticPointer::~SyntheticPointer() = default;
+
+bool SyntheticPointer::canBeAllowed()
+{
+    return true;
+}

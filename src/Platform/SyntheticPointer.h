@@ -15,6 +15,9 @@ public:
 
     // Whether synthetic input can be posted at all.
     virtual bool canPostEvents() = 0;
+    // Whether the person could allow synthetic input when it cannot be posted now (a permission to grant), as
+    // opposed to a desktop that offers none at all. True by default.
+    virtual bool canBeAllowed();
     virtual bool postWheelClicks(Wheel direction, int clicks) = 0;
     virtual bool warpPointer(QPoint rootPosition) = 0;
     virtual std::optional<QPoint> pointerPosition() = 0;

@@ -5,7 +5,9 @@
 #include "Capture/CaptureError.h"
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
 #include "Capture/Scrolling/ScrollingCaptureComposer.h"
+#include "Platform/PlatformBackend.h"
 #include "Platform/PlatformPermissions.h"
+#include "Platform/SyntheticPointer.h"
 #include "Utilities/L10n.h"
 
 #include <QRegularExpression>
@@ -91,6 +93,11 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
     const QSize written = runWrittenCapture(output, [=, this]() -> QCoro::Task<QImage> {
         const ScrollingCaptureConfiguration configuration = ScrollingCaptureConfiguration::standard();
         if (autoScroll && !PlatformPermissions::accessibilityTrusted()) {
+            // A desktop without any synthetic input has no permission to grant.
+            if (!platform().syntheticPointer().canBeAllowed())
+                throw CaptureError::captureFailed(QStringLiteral(QT_TRANSLATE_NOOP(
+                    "L10n", "auto-scroll is not available on this desktop (it offers no synthetic input), so pass "
+                            "--no-auto-scroll and scroll manually")));
             throw CaptureError::captureFailed(
                 QStringLiteral(QT_TRANSLATE_NOOP("L10n", "auto-scroll needs Accessibility permission for Vellumix "
                                                          "(X server ▸ XTEST extension), or pass --no-auto-scroll")));

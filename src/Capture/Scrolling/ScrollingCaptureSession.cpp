@@ -57,6 +57,7 @@ std::shared_ptr<ScrollingCaptureSession> ScrollingCaptureSession::create(
         const std::optional<QPoint> at = pointer.pointerPosition();
         return at && region.contains(*at);
     };
+    session->syntheticInputCanBeAllowed = [&pointer] { return pointer.canBeAllowed(); };
     session->runOptions.sleep = std::move(sleep);
     session->runOptions.postScroll = ScrollingAutoScroller::wheelClicks(pointer);
     return session;
@@ -311,8 +312,10 @@ void ScrollingCaptureSession::armAutoScroll()
             session->handleAutoScrollEnded(ending);
     };
     if (!m_run->armAutoScroll(std::move(plan))) {
-        // Synthetic input is what auto-scroll needs; scrolling by hand goes on.
-        setHint(hintText(Hint::autoScrollRefused));
+        // Synthetic input is what auto-scroll needs; scrolling by hand goes on. Where the desktop offers none at
+        // all, there is no permission to ask for.
+        const bool canBeAllowed = !syntheticInputCanBeAllowed || syntheticInputCanBeAllowed();
+        setHint(hintText(canBeAllowed ? Hint::autoScrollRefused : Hint::cannotScroll));
         return;
     }
     m_movingIgnoredStreak = 0;

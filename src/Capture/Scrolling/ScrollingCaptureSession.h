@@ -71,6 +71,8 @@ public:
     // Seams: whether the pointer is in the region (default: the platform's pointer), and the run's clock,
     // permission check and wheel poster (default: the platform's wheel clicks).
     std::function<bool()> isCursorInRegion;
+    // Whether refused synthetic input is a permission the person can grant (else the desktop offers none).
+    std::function<bool()> syntheticInputCanBeAllowed;
     // Brings the application being captured forward once the chrome is up, so that the person's scrolling and the
     // auto-scroller's wheel clicks reach it; nothing by default.
     std::function<void()> activateTarget;

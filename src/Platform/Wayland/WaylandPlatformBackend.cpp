@@ -7,8 +7,10 @@
 #include "Platform/PlatformDiagnostics.h"
 #include "Platform/ScreenGrabber.h"
 #include "Platform/TextRecognitionModule.h"
-#include "Platform/Wayland/InertSyntheticPointer.h"
+#include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalScreenGrabber.h"
+#include "Platform/Wayland/PortalSyntheticPointer.h"
+#include "Platform/Wayland/WaylandStreamGrabber.h"
 #include "Platform/Wayland/UnlistedWindowList.h"
 #include "Platform/Wayland/WaylandScreenSource.h"
 
@@ -63,9 +65,27 @@ ScreenGrabber& WaylandPlatformBackend::stillImageGrabber()
 
 std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openStreamGrabber()
 {
-    throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable,
-                               QStringLiteral("screen streams (recording, scrolling capture) are not available in a "
-                                              "Wayland session yet"));
+    return std::make_unique<WaylandStreamGrabber>(settings(), WaylandStreamGrabber::Options {});
+}
+
+std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openStreamGrabberDrawingPointer()
+{
+    WaylandStreamGrabber::Options options;
+    options.drawsPointer = true;
+    return std::make_unique<WaylandStreamGrabber>(settings(), options);
+}
+
+std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openWindowStreamGrabber()
+{
+    WaylandStreamGrabber::Options options;
+    options.source = ScreenCastPortalSession::window;
+    return std::make_unique<WaylandStreamGrabber>(settings(), options);
+}
+
+UserDefaults& WaylandPlatformBackend::settings()
+{
+    std::call_once(m_settingsOpened, [this] { m_settings = UserDefaults::atFile(UserDefaults::standardFilePath()); });
+    return *m_settings;
 }
 
 // The compositor draws the pointer into a stream itself where it can; there is no image of it to read apart.
@@ -84,7 +104,7 @@ WindowList& WaylandPlatformBackend::windowList()
 SyntheticPointer& WaylandPlatformBackend::syntheticPointer()
 {
     if (!m_pointer)
-        m_pointer = std::make_unique<InertSyntheticPointer>();
+        m_pointer = std::make_unique<PortalSyntheticPointer>(&settings());
     return *m_pointer;
 }
 
@@ -127,8 +147,11 @@ PlatformDiagnostics WaylandPlatformBackend::diagnostics()
     };
     report.stillCaptures = offered("Screenshot") ? QStringLiteral("Screenshot portal")
                                                  : QStringLiteral("not available (no Screenshot portal)");
-    report.streams = QStringLiteral("not available in a Wayland session yet");
-    report.syntheticScrolling = QStringLiteral("not available: scroll manually during a scrolling capture");
+    report.streams = offered("ScreenCast") ? QStringLiteral("ScreenCast portal and PipeWire (asks once, then remembers)")
+                                           : QStringLiteral("not available (no ScreenCast portal)");
+    report.syntheticScrolling = offered("RemoteDesktop")
+        ? QStringLiteral("RemoteDesktop portal (pointer axis)")
+        : QStringLiteral("not available: scroll manually during a scrolling capture");
     report.globalShortcuts = QStringLiteral("not available: bind a desktop shortcut to "
                                             "vellumix 'vellumix://capture-area'");
     report.windowCapture = QStringLiteral("not available: windows cannot be listed on Wayland");

@@ -3,11 +3,13 @@
 #include "Platform/PlatformBackend.h"
 
 #include <memory>
+#include <mutex>
 
-class InertSyntheticPointer;
 class PortalScreenGrabber;
 class TextRecognitionModule;
 class UnlistedWindowList;
+class SyntheticPointer;
+class UserDefaults;
 
 // A Wayland desktop: the compositor shows other programs' pixels and windows only through the desktop portals
 // (xdg-desktop-portal over D-Bus) and PipeWire streams. What no portal offers fails with a reason a person can read.
@@ -21,6 +23,10 @@ public:
     std::unique_ptr<ScreenSource> createScreenSource() override;
     ScreenGrabber& stillImageGrabber() override;
     std::unique_ptr<ScreenGrabber> openStreamGrabber() override;
+    std::unique_ptr<ScreenGrabber> openStreamGrabberDrawingPointer() override;
+    // A grabber of the one window the person picks in the desktop's own screen-sharing dialog, where the portal
+    // offers windows as a source; throws PlatformCaptureError (noSource) with a plain reason where it does not.
+    std::unique_ptr<ScreenGrabber> openWindowStreamGrabber();
     std::unique_ptr<CursorReader> openCursorReader() override;
     WindowList& windowList() override;
     SyntheticPointer& syntheticPointer() override;
@@ -35,6 +41,10 @@ private:
     std::unique_ptr<PortalScreenGrabber> m_stillGrabber;
     bool m_screenshotPortalFound = false;
     std::unique_ptr<UnlistedWindowList> m_windowList;
-    std::unique_ptr<InertSyntheticPointer> m_pointer;
+    std::unique_ptr<SyntheticPointer> m_pointer;
+    // The portals' restore tokens live in the user's settings; opened on first use, from any thread.
+    UserDefaults& settings();
+    std::once_flag m_settingsOpened;
+    std::unique_ptr<UserDefaults> m_settings;
     std::unique_ptr<TextRecognitionModule> m_textRecognition;
 };

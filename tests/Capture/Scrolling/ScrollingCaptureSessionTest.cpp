@@ -308,6 +308,12 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollButtonAndItsHints)
     chrome.actions.toggleAutoScroll();
     EXPECT_FALSE(chrome.autoScrollActive);
     EXPECT_EQ(chrome.hint, QStringLiteral("Enable Accessibility for Vellumix, then try Auto Scroll again."));
+    // A desktop that offers no synthetic input at all (a Wayland session without the remote input portal): there
+    // is nothing to enable, so the hint says to scroll by hand.
+    session->syntheticInputCanBeAllowed = [] { return false; };
+    chrome.actions.toggleAutoScroll();
+    EXPECT_FALSE(chrome.autoScrollActive);
+    EXPECT_EQ(chrome.hint, QStringLiteral("This window can't be auto-scrolled. Scroll manually."));
     chrome.actions.cancel();
     EXPECT_TRUE(waitFor([&] { return finished; }));
 }

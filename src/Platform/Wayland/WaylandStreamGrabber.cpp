@@ -1,0 +1,65 @@
+#include "Platform/Wayland/WaylandStreamGrabber.h"
+
+#include "Platform/PlatformCaptureError.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/Wayland/PipeWireFrameConsumer.h"
+#include "Platform/Wayland/PipeWireScreenGrabber.h"
+
+WaylandStreamGrabber::WaylandStreamGrabber(UserDefaults& settings, Options options)
+    : m_portal(QDBusConnection::sessionBus(), options.portalTimeouts)
+{
+    const bool keepsConsent = options.source == ScreenCastPortalSession::monitor;
+    ScreenCastPortalSession::Request request;
+    request.source = options.source;
+    request.cursor = options.drawsPointer ? ScreenCastPortalSession::embedded : ScreenCastPortalSession::hidden;
+    request.persists = keepsConsent;
+    if (keepsConsent)
+        request.restoreToken = settings.stringForKey(restoreTokenKey);
+    try {
+        m_portal.start(request);
+    } catch (const PlatformCaptureError&) {
+        // A token the desktop refused (it forgot the grant, or the person revoked it) is of no further use.
+        if (!request.restoreToken.isEmpty())
+            settings.remove(restoreTokenKey);
+        throw;
+    }
+    // A token is good for one start: the new one replaces it, and none leaves none.
+    if (keepsConsent && m_portal.restoreToken().isEmpty())
+        settings.remove(restoreTokenKey);
+    else if (keepsConsent)
+        settings.set(restoreTokenKey, m_portal.restoreToken());
+    ScreenCastPortalSession::Stream stream = m_portal.streams().front();
+    // A window's stream is placed nowhere on the desktop: its pixels are its own.
+    if (options.source == ScreenCastPortalSession::window)
+        stream.position = QPoint(0, 0);
+    m_grabber = std::make_unique<PipeWireScreenGrabber>(
+        std::make_unique<PipeWireFrameConsumer>(m_portal.openPipeWireRemote(), stream.nodeId),
+        QRect(stream.position, stream.size), options.firstFrameTimeout);
+}
+
+WaylandStreamGrabber::~WaylandStreamGrabber()
+{
+    // The PipeWire stream goes before the sharing it belongs to.
+    m_grabber.reset();
+    m_portal.close();
+}
+
+QRect WaylandStreamGrabber::screenRect()
+{
+    return m_grabber->screenRect();
+}
+
+QImage WaylandStreamGrabber::grab(const QRect& rect)
+{
+    return m_grabber->grab(rect);
+}
+
+void WaylandStreamGrabber::grabInto(const QRect& rect, QImage& target)
+{
+    m_grabber->grabInto(rect, target);
+}
+
+QImage WaylandStreamGrabber::grabWindow(quint32 windowID, const QSize& size, QString* reason)
+{
+    return m_grabber->grabWindow(windowID, size, reason);
+}

@@ -1,0 +1,387 @@
+#include "Capture/Recording/DisplayScreenRecordingSource.h"
+#include "Capture/Recording/MovieRecordingFileWriter.h"
+#include "Capture/Recording/RecordingCaptureCoordinator.h"
+#include "Capture/Screens.h"
+#include "Capture/StreamConfiguration.h"
+#include "Platform/MediaModule.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/PlatformCaptureError.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/Wayland/ScreenCastPortalSession.h"
+#include "Platform/Wayland/WaylandPlatformBackend.h"
+#include "Platform/Wayland/PipeWireFrameConsumer.h"
+#include "Platform/Wayland/PipeWireScreenGrabber.h"
+#include "Platform/Wayland/WaylandStreamGrabber.h"
+#include "Platform/CursorReader.h"
+#include "Platform/DisplayWatchdog.h"
+#include "Platform/ScreenSource.h"
+#include "Utilities/GlobalCoordinates.h"
+#include "Utilities/WaitForTask.h"
+#include "Utilities/WorkerPools.h"
+#include "support/FakeScreenSource.h"
+#include "support/MovieProbe.h"
+#include "support/PipeWireColourSource.h"
+#include "support/TestPlatform.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <spa/param/video/raw.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A window of one colour over the whole output (sway shows a fullscreen window above everything else).
+class ColourWindow : public QRasterWindow
+{
+public:
+    explicit ColourWindow(QColor colour)
+        : m_colour(colour)
+    {
+        showFullScreen();
+    }
+
+    bool waitUntilShown() { return QTest::qWaitForWindowExposed(this, 10000) && settle(); }
+
+    // The compositor has shown the new colour when this returns true.
+    bool setColour(QColor colour)
+    {
+        m_colour = colour;
+        update();
+        return settle();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(0, 0), size()), m_colour);
+        ++m_paints;
+    }
+
+private:
+    // A paint and a little time for the compositor to put it on the output.
+    bool settle()
+    {
+        const int before = m_paints;
+        const bool painted = QTest::qWaitFor([&] { return m_paints > before; }, 5000);
+        QTest::qWait(150);
+        return painted || m_paints > 0;
+    }
+
+    QColor m_colour;
+    int m_paints = 0;
+};
+
+bool near(const QColor& seen, const QColor& wanted)
+{
+    return std::abs(seen.red() - wanted.red()) < 40 && std::abs(seen.green() - wanted.green()) < 40
+           && std::abs(seen.blue() - wanted.blue()) < 40;
+}
+
+// The output's size as sway reports it (VX_WAYLAND_SCREEN, 1920 x 1080 by default).
+QSize outputSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() * screen->devicePixelRatio() : QSize();
+}
+
+// This session's backend, except that its streams come from a PipeWire node of the test's own instead of the
+// ScreenCast portal: what the recording engine and the grabber make of a compositor's stream, without the portal.
+class NodeStreamPlatform : public PlatformBackend
+{
+public:
+    NodeStreamPlatform(PlatformBackend& session, std::uint32_t node, QRect placement)
+        : m_session(session)
+        , m_node(node)
+        , m_placement(placement)
+    {
+    }
+
+    QString name() const override { return m_session.name(); }
+    std::unique_ptr<ScreenSource> createScreenSource() override { return m_session.createScreenSource(); }
+    ScreenGrabber& stillImageGrabber() override { return m_session.stillImageGrabber(); }
+    std::unique_ptr<ScreenGrabber> openStreamGrabber() override
+    {
+        return std::make_unique<PipeWireScreenGrabber>(
+            std::make_unique<PipeWireFrameConsumer>(PipeWireColourSource::connectToDaemon(), m_node), m_placement,
+            std::chrono::milliseconds(5000));
+    }
+    std::unique_ptr<ScreenGrabber> openStreamGrabberDrawingPointer() override { return openStreamGrabber(); }
+    std::unique_ptr<CursorReader> openCursorReader() override { return m_session.openCursorReader(); }
+    WindowList& windowList() override { return m_session.windowList(); }
+    SyntheticPointer& syntheticPointer() override { return m_session.syntheticPointer(); }
+    TextRecognitionEngines& textRecognition() override { return m_session.textRecognition(); }
+    bool screenCaptureGranted() override { return m_session.screenCaptureGranted(); }
+    std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
+                                                  std::function<void()> onUnresponsive) override
+    {
+        return m_session.watchDisplay(timeout, std::move(onUnresponsive));
+    }
+
+private:
+    PlatformBackend& m_session;
+    std::uint32_t m_node;
+    QRect m_placement;
+};
+
+// Records `area` of a screen of `screenSize` from `platform` for two seconds, red for the first and blue for the
+// second (`paint` shows a colour), and checks the movie shows them in turn.
+void recordRedThenBlue(PlatformBackend& platform, QSize screenSize, const Rect& area, const std::function<bool(QColor)>& paint)
+{
+    auto source = std::make_unique<FakeScreenSource>();
+    source->addScreen(1, Rect(0, 0, screenSize.width(), screenSize.height()));
+    const Screens screens {std::move(source)};
+    const Screen screen = screens.all().front();
+    const Rect selection = GlobalCoordinates::bottomLeftFromRoot(area, screen.rootFrame);
+    const StreamConfiguration stream
+        = DisplayScreenRecordingSource::configuration(screen.frame, screen.backingScaleFactor, selection, 30, true);
+    QTemporaryDir folder;
+    const QString movie = folder.filePath("Recording.mov");
+    static MediaModule media;
+    auto writer = std::make_shared<MovieRecordingFileWriter>(media, movie, QSize(stream.width, stream.height), 30, false);
+    auto coordinator = RecordingCaptureCoordinator::create(
+        std::make_shared<DisplayScreenRecordingSource>(platform, screens, screen, selection, 30, true), nullptr,
+        writer, testPools().userInitiated(), [](const QString& path) { return media.firstVideoFrame(path); });
+
+    ASSERT_TRUE(paint(Qt::red));
+    const double beforeStart = steadySeconds();
+    waitForTask(coordinator->start());
+    const double started = steadySeconds();
+    QTest::qWait(1000);
+    ASSERT_TRUE(paint(Qt::blue));
+    const double blue = steadySeconds();
+    QTest::qWait(std::max(0, int((started + 2 - steadySeconds()) * 1000)));
+    const double stopped = steadySeconds();
+    const std::optional<RecordingResult> result = waitForTask(coordinator->finish(false));
+    ASSERT_TRUE(result);
+    EXPECT_NEAR(result->duration, stopped - beforeStart, 0.5);
+
+    const QJsonObject video = MovieProbe::stream(MovieProbe::describe(movie), "video");
+    EXPECT_EQ(video.value("codec_name").toString(), "h264");
+    EXPECT_EQ(video.value("width").toInt(), int(area.width()));
+    EXPECT_EQ(video.value("height").toInt(), int(area.height()));
+    EXPECT_GE(MovieProbe::decodedVideoFrames(movie), 30);
+
+    // A change at time c shows between c - started and c - beforeStart (plus a frame) into the movie; each colour
+    // is looked at in the middle of the span where nothing else can show.
+    const double frame = 1.0 / 30 + 0.1;
+    const std::vector<std::pair<double, QColor>> expected {
+        {(blue - started) / 2, Qt::red},
+        {((blue - beforeStart + frame) + (stopped - started)) / 2, Qt::blue},
+    };
+    const int w = int(area.width());
+    const int h = int(area.height());
+    for (const auto& [seconds, colour] : expected) {
+        const QImage picture = MovieProbe::frameAt(movie, seconds);
+        ASSERT_FALSE(picture.isNull()) << seconds;
+        for (const QPoint at : {QPoint(w / 2, h / 2), QPoint(4, 4), QPoint(w - 5, h - 5)}) {
+            EXPECT_TRUE(near(picture.pixelColor(at), colour))
+                << "at " << seconds << " s, " << at.x() << "," << at.y() << ": "
+                << picture.pixelColor(at).name().toStdString() << " instead of " << colour.name().toStdString();
+        }
+    }
+}
+
+class ScreenRecordingWaylandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The pointer away from the middle, where the colours are read.
+        QProcess::execute("swaymsg", {"seat", "-", "cursor", "set", "5", "5"});
+    }
+};
+
+}  // namespace
+
+// Whether this desktop starts screen sharing at all. xdg-desktop-portal-wlr 0.7 refuses every Start when the
+// compositor renders without a GPU (wlroots' pixman renderer offers no DMA-BUF format for screencopy; upstream
+// xdg-desktop-portal-wlr issue 289), as in the headless test session.
+std::optional<QString> screenSharingRefusal()
+{
+    static const std::optional<QString> refusal = []() -> std::optional<QString> {
+        const std::unique_ptr<UserDefaults> settings = UserDefaults::inMemory();
+        try {
+            WaylandStreamGrabber probe(*settings, {});
+            return std::nullopt;
+        } catch (const PlatformCaptureError& error) {
+            return error.reason();
+        }
+    }();
+    return refusal;
+}
+
+TEST_F(ScreenRecordingWaylandTest, TwoSecondsOfTheSharedScreenDecodeToTheColoursShown)
+{
+    if (!MovieProbe::isInstalled())
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed to read the movie back (Debian package ffmpeg)";
+    if (const auto refusal = screenSharingRefusal())
+        GTEST_SKIP() << "this desktop does not share its screen here: " << refusal->toStdString();
+    ColourWindow window(Qt::red);
+    ASSERT_TRUE(window.waitUntilShown());
+    recordRedThenBlue(testPlatform(), outputSize(), Rect(400, 300, 640, 360),
+                      [&](QColor colour) { return window.setColour(colour); });
+    // Consent is kept for the next capture.
+    EXPECT_FALSE(UserDefaults::atFile(UserDefaults::standardFilePath())
+                     ->stringForKey(WaylandStreamGrabber::restoreTokenKey)
+                     .isEmpty());
+}
+
+TEST_F(ScreenRecordingWaylandTest, TwoSecondsOfAScreenStreamDecodeToItsColours)
+{
+    if (!MovieProbe::isInstalled())
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed to read the movie back (Debian package ffmpeg)";
+    // A 960 x 540 screen inside a padded, larger buffer, as some compositors send theirs.
+    PipeWireColourSource node(SPA_VIDEO_FORMAT_BGRx, QSize(1000, 560), 4 * 1000 + 64, QRect(24, 12, 960, 540), Qt::red);
+    const std::uint32_t id = node.waitForNode(std::chrono::seconds(5));
+    ASSERT_NE(id, 0u);
+    NodeStreamPlatform platform(testPlatform(), id, QRect(0, 0, 960, 540));
+    recordRedThenBlue(platform, QSize(960, 540), Rect(100, 100, 640, 360), [&](QColor colour) {
+        node.setColour(colour);
+        QTest::qWait(100);
+        return true;
+    });
+}
+
+TEST_F(ScreenRecordingWaylandTest, EveryStreamFormatReadsAsTheOpaqueColourInsideItsCrop)
+{
+    struct Case {
+        std::uint32_t format;
+        const char* name;
+    };
+    const Case cases[] = {
+        {SPA_VIDEO_FORMAT_BGRx, "BGRx"}, {SPA_VIDEO_FORMAT_BGRA, "BGRA"},
+        {SPA_VIDEO_FORMAT_RGBx, "RGBx"}, {SPA_VIDEO_FORMAT_RGBA, "RGBA"},
+    };
+    const QColor colour(200, 40, 90);
+    for (const Case& c : cases) {
+        PipeWireColourSource node(c.format, QSize(64, 48), 4 * 64 + 32, QRect(5, 3, 50, 40), colour);
+        const std::uint32_t id = node.waitForNode(std::chrono::seconds(5));
+        ASSERT_NE(id, 0u) << c.name;
+        PipeWireScreenGrabber grabber(std::make_unique<PipeWireFrameConsumer>(PipeWireColourSource::connectToDaemon(), id),
+                                      QRect(), std::chrono::milliseconds(5000));
+        // The crop is the screen: its size, and nothing of the decoy colour around it.
+        EXPECT_EQ(grabber.screenRect(), QRect(0, 0, 50, 40)) << c.name;
+        const QImage image = grabber.grab(QRect(0, 0, 50, 40));
+        ASSERT_EQ(image.format(), QImage::Format_RGB32) << c.name;
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                wrong += image.pixel(x, y) != qRgba(200, 40, 90, 255);
+        }
+        EXPECT_EQ(wrong, 0) << c.name << ": " << QColor::fromRgba(image.pixel(0, 0)).name(QColor::HexArgb).toStdString();
+        try {
+            grabber.grab(QRect(10, 10, 50, 40));
+            ADD_FAILURE() << "a rect beyond the stream was grabbed";
+        } catch (const PlatformCaptureError& error) {
+            EXPECT_EQ(error.kind(), PlatformCaptureError::Kind::readFailed);
+        }
+    }
+}
+
+TEST_F(ScreenRecordingWaylandTest, ASecondCaptureHandsBackTheTokenOfTheFirst)
+{
+    if (const auto refusal = screenSharingRefusal())
+        GTEST_SKIP() << "this desktop does not share its screen here: " << refusal->toStdString();
+    QProcess monitor;
+    monitor.start("dbus-monitor", {"--session", "interface='org.freedesktop.portal.ScreenCast'"});
+    ASSERT_TRUE(monitor.waitForStarted());
+    QTest::qWait(300);
+
+    const std::unique_ptr<UserDefaults> settings = UserDefaults::inMemory();
+    QString first;
+    {
+        WaylandStreamGrabber grabber(*settings, {});
+        EXPECT_FALSE(grabber.grab(QRect(0, 0, 8, 8)).isNull());
+        first = settings->stringForKey(WaylandStreamGrabber::restoreTokenKey);
+    }
+    ASSERT_FALSE(first.isEmpty()) << "the portal gave no restore token";
+    {
+        WaylandStreamGrabber grabber(*settings, {});
+        EXPECT_FALSE(grabber.grab(QRect(0, 0, 8, 8)).isNull());
+    }
+    const QString second = settings->stringForKey(WaylandStreamGrabber::restoreTokenKey);
+    QTest::qWait(300);
+    monitor.terminate();
+    monitor.waitForFinished();
+    const QString traffic = QString::fromUtf8(monitor.readAllStandardOutput());
+
+    // The first token went back to the portal with the second selection, and was replaced by a new one.
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_NE(second, first);
+    const qsizetype select = traffic.lastIndexOf(QLatin1String("member=SelectSources"));
+    ASSERT_GE(select, 0);
+    EXPECT_GT(traffic.indexOf(first, select), select) << "the second selection did not carry the first token";
+}
+
+TEST_F(ScreenRecordingWaylandTest, ARefusedStartIsNamedAndDropsTheTokenItUsed)
+{
+    if (!screenSharingRefusal())
+        GTEST_SKIP() << "this desktop shares its screen here";
+    QProcess monitor;
+    monitor.start("dbus-monitor", {"--session", "interface='org.freedesktop.portal.ScreenCast'"});
+    ASSERT_TRUE(monitor.waitForStarted());
+    QTest::qWait(300);
+
+    // Not a token this portal ever gave out (its own are UUIDs).
+    const QString stored = QStringLiteral("vx-token-from-another-desktop");
+    const std::unique_ptr<UserDefaults> settings = UserDefaults::inMemory({{WaylandStreamGrabber::restoreTokenKey, stored}});
+    WaylandStreamGrabber::Options options;
+    options.drawsPointer = true;
+    try {
+        WaylandStreamGrabber grabber(*settings, options);
+        ADD_FAILURE() << "the desktop started sharing after all";
+    } catch (const PlatformCaptureError& error) {
+        EXPECT_EQ(error.reason().toStdString(), "the desktop refused starting screen sharing");
+    }
+    // A token passed to a start is used up, whatever came of it.
+    EXPECT_FALSE(settings->object(WaylandStreamGrabber::restoreTokenKey).isValid());
+
+    QTest::qWait(300);
+    monitor.terminate();
+    monitor.waitForFinished();
+    const QString traffic = QString::fromUtf8(monitor.readAllStandardOutput());
+    const qsizetype select = traffic.indexOf(QLatin1String("member=SelectSources"));
+    ASSERT_GE(select, 0) << traffic.toStdString();
+    const QString selection = traffic.mid(select, traffic.indexOf(QLatin1String("method call"), select) - select);
+    // What was asked: a monitor, kept until revoked, with the pointer drawn in and the stored token; the portal
+    // would not take that token (not one of its own), so the start went on without it.
+    for (const char* option : {"persist_mode", "cursor_mode", "restore_token", "types"})
+        EXPECT_TRUE(selection.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(selection.contains(stored));
+    EXPECT_EQ(traffic.count(QLatin1String("member=SelectSources")), 2);
+    EXPECT_TRUE(traffic.contains(QLatin1String("member=Start")));
+}
+
+TEST_F(ScreenRecordingWaylandTest, WindowSharingIsRefusedPlainlyWhereThePortalOffersNoWindows)
+{
+    const ScreenCastPortalSession::Offer offer = ScreenCastPortalSession::offer();
+    ASSERT_NE(offer.version, 0u);
+    if (offer.sourceTypes & ScreenCastPortalSession::window)
+        GTEST_SKIP() << "this desktop shares single windows (a person picks one in its dialog)";
+    auto* wayland = dynamic_cast<WaylandPlatformBackend*>(&testPlatform());
+    ASSERT_NE(wayland, nullptr);
+    try {
+        wayland->openWindowStreamGrabber();
+        FAIL() << "expected a refusal";
+    } catch (const PlatformCaptureError& error) {
+        EXPECT_EQ(error.kind(), PlatformCaptureError::Kind::noSource);
+        EXPECT_EQ(error.reason(), "this desktop's screen sharing portal cannot share a single window");
+    }
+}
