@@ -1,6 +1,7 @@
 #include "Platform/Wayland/SessionPortalRequest.h"
 
 #include "Platform/PlatformCaptureError.h"
+#include "Platform/Wayland/DesktopPortalAddress.h"
 
 #include <QAtomicInteger>
 #include <QDBusMessage>
@@ -11,9 +12,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
-namespace {
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
-}
+using DesktopPortalAddress::requestInterface;
 
 SessionPortalRequest::SessionPortalRequest(QDBusConnection bus, QObject* parent)
     : QObject(parent)
@@ -30,10 +29,7 @@ QString SessionPortalRequest::uniqueToken()
 
 QString SessionPortalRequest::requestPath(const QDBusConnection& bus, const QString& token)
 {
-    QString sender = bus.baseService();
-    sender.remove(0, sender.startsWith(QLatin1Char(':')) ? 1 : 0);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    return DesktopPortalAddress::requestPath(bus.baseService(), token);
 }
 
 void SessionPortalRequest::subscribe(const QString& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Wayland/DesktopPortalAddress.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QVariantList>
@@ -38,8 +40,8 @@ public:
     // The object path a request with `token` gets from the portal for this connection.
     static QString requestPath(const QDBusConnection& bus, const QString& token);
 
-    static inline const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
-    static inline const QString objectPath = QStringLiteral("/org/freedesktop/portal/desktop");
+    static inline const QString& service = DesktopPortalAddress::service;
+    static inline const QString& objectPath = DesktopPortalAddress::objectPath;
 
 private Q_SLOTS:
     void onResponse(uint response, const QVariantMap& results);

@@ -1,6 +1,7 @@
 #include "Platform/Wayland/SynchronousPortalCall.h"
 
 #include "Platform/PlatformCaptureError.h"
+#include "Platform/Wayland/DesktopPortalAddress.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -19,9 +20,9 @@
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+const QString& portalService = DesktopPortalAddress::service;
+const QString& portalPath = DesktopPortalAddress::objectPath;
+using DesktopPortalAddress::requestInterface;
 
 struct Outcome
 {
@@ -110,11 +111,7 @@ namespace SynchronousPortalCall {
 
 QString requestPath(const QString& uniqueName, const QString& token)
 {
-    QString sender = uniqueName;
-    if (sender.startsWith(QLatin1Char(':')))
-        sender.remove(0, 1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    return DesktopPortalAddress::requestPath(uniqueName, token);
 }
 
 PortalResponse call(const QString& interface, const QString& method, const QVariantList& arguments,
