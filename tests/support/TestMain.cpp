@@ -9,6 +9,10 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir home;
+    // A Wayland display named relative to the session's runtime folder stays reachable from the private one.
+    const QByteArray waylandDisplay = qgetenv("WAYLAND_DISPLAY");
+    if (!waylandDisplay.isEmpty() && !waylandDisplay.startsWith('/') && !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("WAYLAND_DISPLAY", qgetenv("XDG_RUNTIME_DIR") + '/' + waylandDisplay);
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString path = home.path() + QLatin1Char('/') + QString::fromLatin1(variable).toLower();
         QDir().mkpath(path);
