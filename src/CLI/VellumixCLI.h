@@ -4,6 +4,7 @@
 #include "CLI/CommandLineServices.h"
 #include "Capture/CaptureSelection.h"
 #include "Capture/CaptureTarget.h"
+#include "Platform/PlatformDiagnostics.h"
 #include "Storage/ImageFormat.h"
 
 #include <QCoroTask>
@@ -56,10 +57,11 @@ public:
     // What doctor found out, printed by doctorReport().
     struct DoctorFindings
     {
-        bool screenCaptureGranted = false;   // the X display can be read
-        bool syntheticInputAvailable = false;  // the XTEST extension (auto-scroll posts wheel clicks through it)
+        bool screenCaptureGranted = false;   // the display can be read (X11, or the Wayland screenshot portal)
+        bool syntheticInputAvailable = false;  // auto-scroll can post wheel clicks (XTEST, or a portal)
         QString applicationIdentifier;
         QString binary;
+        PlatformDiagnostics platform;  // the session, its desktop portals, what each feature goes through
     };
     static QString doctorReport(const DoctorFindings& findings);
 

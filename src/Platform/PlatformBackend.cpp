@@ -4,6 +4,7 @@
 #include "Platform/GlobalEscapeMonitor.h"
 #include "Platform/GlobalKeyGrabber.h"
 #include "Platform/InputGrab.h"
+#include "Platform/PlatformDiagnostics.h"
 #include "Platform/Wayland/InactiveGlobalEscapeMonitor.h"
 #include "Platform/Wayland/PortalGlobalKeyGrabber.h"
 #include "Platform/Wayland/UnavailableGlobalKeyGrabber.h"
@@ -29,6 +30,26 @@ std::optional<quint64> PlatformBackend::activeWindow()
 }
 
 void PlatformBackend::requestWindowActivation(quint64) {}
+
+QByteArray PlatformBackend::qtPlatformForScreens() const
+{
+    return {};
+}
+
+bool PlatformBackend::listsWindows() const
+{
+    return true;
+}
+
+PlatformDiagnostics PlatformBackend::diagnostics()
+{
+    PlatformDiagnostics report;
+    report.session = name();
+    report.portals = PlatformDiagnostics::probePortals();
+    report.stillCaptures = report.streams = report.syntheticScrolling = report.globalShortcuts = report.windowCapture
+        = name();
+    return report;
+}
 
 std::unique_ptr<PlatformBackend> PlatformBackend::create()
 {

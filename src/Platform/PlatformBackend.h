@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -9,6 +10,7 @@
 #include <optional>
 
 class CursorReader;
+struct PlatformDiagnostics;
 class DisplayWatchdog;
 class ScreenGrabber;
 class ScreenSource;
@@ -70,4 +72,16 @@ public:
     // Asks the window manager to activate the window (raise it and give it the focus), as a pager would; the
     // answer shows later in activeWindow(). Nothing by default.
     virtual void requestWindowActivation(quint64 windowId);
+
+    // The Qt platform plugin a process's application object must run on for createScreenSource() to see the
+    // monitors; empty when the backend reads them itself (X11 reads RandR through a connection of its own).
+    virtual QByteArray qtPlatformForScreens() const;
+
+    // Whether other programs' windows can be listed (and so captured by name). True by default; a Wayland
+    // compositor shows no program the others' windows.
+    virtual bool listsWindows() const;
+
+    // The desktop portals found and what each feature goes through, for `doctor`. By default the portals are
+    // asked for and every feature goes through the backend's own name.
+    virtual PlatformDiagnostics diagnostics();
 };

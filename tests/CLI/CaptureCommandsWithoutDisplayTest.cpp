@@ -116,13 +116,14 @@ TEST_F(CaptureCommandsWithoutDisplayTest, DoctorSaysNotGrantedAndExitsOne)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.standardError.isEmpty()) << result.err().toStdString();
     const QStringList lines = result.out().split('\n');
-    ASSERT_EQ(lines.size(), 8) << result.out().toStdString();  // seven lines and the final line break
+    ASSERT_EQ(lines.size(), 15) << result.out().toStdString();  // fourteen lines and the final line break
     EXPECT_EQ(lines[0], QStringLiteral("vellumix doctor"));
     EXPECT_EQ(lines[1], QStringLiteral("  screen capture (X11):    NOT granted ✗"));
     EXPECT_EQ(lines[2], QStringLiteral("  synthetic input (XTEST): not available (optional: auto-scroll)"));
     EXPECT_EQ(lines[3], QStringLiteral("  application id:          app.vellumix.Vellumix"));
     EXPECT_EQ(lines[4], QStringLiteral("  binary:                  ") + ProcessRunner::vellumixPath());
-    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("  → capture-* needs an X11 display it can read")));
+    EXPECT_EQ(lines[5], QStringLiteral("  session:                 X11"));
+    EXPECT_TRUE(lines[12].startsWith(QStringLiteral("  → capture-* needs an X11 display it can read")));
 
     // A flag changes nothing but adds the warning.
     const ProcessResult flagged = vellumix({"doctor", "--fix"});

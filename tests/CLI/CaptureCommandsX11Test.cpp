@@ -422,9 +422,14 @@ TEST_F(CaptureCommandsX11Test, DoctorReportsBothGrantsOnAReadableDisplayWithXTes
     const ProcessResult result = vellumix({"doctor"});
     EXPECT_EQ(result.exitCode, 0);
     const QStringList lines = result.out().split('\n');
-    ASSERT_EQ(lines.size(), 6) << result.out().toStdString();  // five lines and the final line break
+    ASSERT_EQ(lines.size(), 13) << result.out().toStdString();  // twelve lines and the final line break
     EXPECT_EQ(lines[1], QStringLiteral("  screen capture (X11):    granted ✓"));
     EXPECT_EQ(lines[2], QStringLiteral("  synthetic input (XTEST): available ✓"));
+    EXPECT_EQ(lines[5], QStringLiteral("  session:                 X11"));
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("  desktop portals:         Screenshot "))) << lines[6].toStdString();
+    for (int i = 7; i <= 11; ++i)
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(":     X11")) || lines[i].endsWith(QStringLiteral(" X11")))
+            << lines[i].toStdString();
     EXPECT_TRUE(result.standardError.isEmpty()) << result.err().toStdString();
 }
 

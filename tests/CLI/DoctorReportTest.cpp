@@ -4,36 +4,100 @@
 
 namespace {
 
-TEST(DoctorReportTest, GrantedReportHasFourPaddedLinesInLinuxTermsAndNoHint)
+PlatformDiagnostics x11Session()
 {
-    VellumixCLI::DoctorFindings findings{true, false, "app.vellumix.Vellumix", "./vellumix"};
+    PlatformDiagnostics platform;
+    platform.session = "X11";
+    platform.portals = {{"Screenshot", std::nullopt, "no desktop portal service"},
+                        {"ScreenCast", std::nullopt, "no desktop portal service"},
+                        {"RemoteDesktop", std::nullopt, "no desktop portal service"},
+                        {"GlobalShortcuts", std::nullopt, "no desktop portal service"}};
+    platform.stillCaptures = platform.streams = platform.syntheticScrolling = platform.globalShortcuts =
+        platform.windowCapture = "X11";
+    return platform;
+}
+
+PlatformDiagnostics waylandSession()
+{
+    PlatformDiagnostics platform;
+    platform.session = "Wayland";
+    platform.portals = {{"Screenshot", 2u, ""},
+                        {"ScreenCast", 4u, ""},
+                        {"RemoteDesktop", std::nullopt, "not offered"},
+                        {"GlobalShortcuts", std::nullopt, "not offered"}};
+    platform.stillCaptures = "Screenshot portal";
+    platform.streams = "ScreenCast portal";
+    platform.syntheticScrolling = "not available: scroll manually";
+    platform.globalShortcuts = "not available: bind a desktop shortcut";
+    platform.windowCapture = "not available: windows cannot be listed on Wayland";
+    return platform;
+}
+
+TEST(DoctorReportTest, GrantedX11ReportHasPaddedLinesInLinuxTermsAndNoHint)
+{
+    VellumixCLI::DoctorFindings findings{true, false, "app.vellumix.Vellumix", "./vellumix", x11Session()};
     EXPECT_EQ(VellumixCLI::doctorReport(findings),
               QStringLiteral("vellumix doctor\n"
                              "  screen capture (X11):    granted ✓\n"
                              "  synthetic input (XTEST): not available (optional: auto-scroll)\n"
                              "  application id:          app.vellumix.Vellumix\n"
-                             "  binary:                  ./vellumix"));
+                             "  binary:                  ./vellumix\n"
+                             "  session:                 X11\n"
+                             "  desktop portals:         Screenshot (no desktop portal service), ScreenCast (no "
+                             "desktop portal service), RemoteDesktop (no desktop portal service), GlobalShortcuts "
+                             "(no desktop portal service)\n"
+                             "  still captures:          X11\n"
+                             "  streams:                 X11\n"
+                             "  synthetic scrolling:     X11\n"
+                             "  global shortcuts:        X11\n"
+                             "  window capture:          X11"));
 }
 
-TEST(DoctorReportTest, NotGrantedReportEndsWithTheTwoHintLines)
+TEST(DoctorReportTest, NotGrantedReportEndsWithTheHintOfItsSession)
 {
-    VellumixCLI::DoctorFindings findings{false, true, "", ""};
-    const QStringList lines = VellumixCLI::doctorReport(findings).split('\n');
-    ASSERT_EQ(lines.size(), 7);
+    VellumixCLI::DoctorFindings x11{false, true, "", "", x11Session()};
+    QStringList lines = VellumixCLI::doctorReport(x11).split('\n');
+    ASSERT_EQ(lines.size(), 14);
     EXPECT_EQ(lines[1], QStringLiteral("  screen capture (X11):    NOT granted ✗"));
     EXPECT_EQ(lines[2], QStringLiteral("  synthetic input (XTEST): available ✓"));
     EXPECT_EQ(lines[3], QStringLiteral("  application id:          unknown"));
     EXPECT_EQ(lines[4], QStringLiteral("  binary:                  unknown"));
-    EXPECT_EQ(lines[5], QStringLiteral("  → capture-* needs an X11 display it can read: run it in your X11 session"));
-    EXPECT_EQ(lines[6], QStringLiteral("    (DISPLAY set, for example :0), then try again."));
+    EXPECT_EQ(lines[12], QStringLiteral("  → capture-* needs an X11 display it can read: run it in your X11 session"));
+    EXPECT_EQ(lines[13], QStringLiteral("    (DISPLAY set, for example :0), then try again."));
+
+    VellumixCLI::DoctorFindings wayland{false, false, "id", "bin", waylandSession()};
+    lines = VellumixCLI::doctorReport(wayland).split('\n');
+    ASSERT_EQ(lines.size(), 14);
+    EXPECT_EQ(lines[1], QStringLiteral("  screen capture:          NOT granted ✗"));
+    EXPECT_TRUE(lines[12].contains("screenshot portal")) << lines[12].toStdString();
+}
+
+TEST(DoctorReportTest, WaylandReportNamesThePortalVersionsAndWhatEachFeatureUses)
+{
+    VellumixCLI::DoctorFindings findings{true, false, "id", "bin", waylandSession()};
+    const QStringList lines = VellumixCLI::doctorReport(findings).split('\n');
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[1], QStringLiteral("  screen capture:          granted ✓"));
+    EXPECT_EQ(lines[5], QStringLiteral("  session:                 Wayland"));
+    EXPECT_EQ(lines[6], QStringLiteral("  desktop portals:         Screenshot v2, ScreenCast v4, RemoteDesktop (not "
+                                       "offered), GlobalShortcuts (not offered)"));
+    EXPECT_EQ(lines[7], QStringLiteral("  still captures:          Screenshot portal"));
+    EXPECT_EQ(lines[11], QStringLiteral("  window capture:          not available: windows cannot be listed on Wayland"));
+    // A Wayland session has no X display to point at.
+    for (const QString& line : lines) {
+        for (const char* word : {"X11", "XTEST", "DISPLAY"})
+            EXPECT_FALSE(line.contains(QLatin1String(word))) << line.toStdString();
+    }
 }
 
 TEST(DoctorReportTest, NoRowUsesAnotherPlatformsWords)
 {
     for (const bool granted : {true, false}) {
-        const QString report = VellumixCLI::doctorReport({granted, granted, "id", "bin"});
-        for (const char* word : {"TCC", "AX)", "codesign", "signing", "bundle", "System Settings", "Privacy"})
-            EXPECT_FALSE(report.contains(QLatin1String(word))) << word << "\n" << report.toStdString();
+        for (const PlatformDiagnostics& platform : {x11Session(), waylandSession()}) {
+            const QString report = VellumixCLI::doctorReport({granted, granted, "id", "bin", platform});
+            for (const char* word : {"TCC", "AX)", "codesign", "signing", "bundle", "System Settings", "Privacy"})
+                EXPECT_FALSE(report.contains(QLatin1String(word))) << word << "\n" << report.toStdString();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "CLI/CLIError.h"
 #include "CLI/CLIOutput.h"
 #include "Capture/HeadlessCaptureProviding.h"
+#include "Platform/PlatformBackend.h"
 
 int VellumixCLI::runCaptureWindow(const CLIArguments& arguments)
 {
@@ -12,6 +13,10 @@ int VellumixCLI::runCaptureWindow(const CLIArguments& arguments)
         throw CLIError::missingFlag(QStringLiteral("--app"));
     const std::optional<QString> title = arguments.string(QStringLiteral("window"));
     ensureApplication();
+    if (!platform().listsWindows())
+        throw CLIError::captureFailed(QStringLiteral("window capture is not available on Wayland: the compositor "
+                                                     "shows no program the windows of others; capture the display "
+                                                     "or a region instead"));
     HeadlessCaptureProviding* provider = capture();
     const QString owner = *application;
     const QSize written =

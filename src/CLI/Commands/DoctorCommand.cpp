@@ -25,21 +25,44 @@ QString orUnknown(const QString& value)
     return value.isEmpty() ? QStringLiteral("unknown") : value;
 }
 
+// "Screenshot v2, ScreenCast v4, RemoteDesktop (not offered)".
+QString portalList(const std::vector<PlatformDiagnostics::Portal>& portals)
+{
+    QStringList entries;
+    for (const PlatformDiagnostics::Portal& portal : portals) {
+        entries << (portal.version ? QStringLiteral("%1 v%2").arg(portal.name).arg(*portal.version)
+                                   : QStringLiteral("%1 (%2)").arg(portal.name, orUnknown(portal.absence)));
+    }
+    return entries.isEmpty() ? QStringLiteral("unknown") : entries.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 QString VellumixCLI::doctorReport(const DoctorFindings& findings)
 {
+    const PlatformDiagnostics& platform = findings.platform;
+    const bool wayland = platform.session == QLatin1String("Wayland");
     QStringList lines{
         QStringLiteral("vellumix doctor"),
-        QStringLiteral("  screen capture (X11):    ")
+        (wayland ? QStringLiteral("  screen capture:          ") : QStringLiteral("  screen capture (X11):    "))
             + (findings.screenCaptureGranted ? QStringLiteral("granted ✓") : QStringLiteral("NOT granted ✗")),
-        QStringLiteral("  synthetic input (XTEST): ")
+        (wayland ? QStringLiteral("  synthetic input:         ") : QStringLiteral("  synthetic input (XTEST): "))
             + (findings.syntheticInputAvailable ? QStringLiteral("available ✓")
                                                 : QStringLiteral("not available (optional: auto-scroll)")),
         QStringLiteral("  application id:          ") + orUnknown(findings.applicationIdentifier),
         QStringLiteral("  binary:                  ") + orUnknown(findings.binary),
+        QStringLiteral("  session:                 ") + orUnknown(platform.session),
+        QStringLiteral("  desktop portals:         ") + portalList(platform.portals),
+        QStringLiteral("  still captures:          ") + orUnknown(platform.stillCaptures),
+        QStringLiteral("  streams:                 ") + orUnknown(platform.streams),
+        QStringLiteral("  synthetic scrolling:     ") + orUnknown(platform.syntheticScrolling),
+        QStringLiteral("  global shortcuts:        ") + orUnknown(platform.globalShortcuts),
+        QStringLiteral("  window capture:          ") + orUnknown(platform.windowCapture),
     };
-    if (!findings.screenCaptureGranted) {
+    if (!findings.screenCaptureGranted && wayland) {
+        lines << QStringLiteral("  → capture-* needs the desktop's screenshot portal: install xdg-desktop-portal and")
+              << QStringLiteral("    your desktop's portal backend, allow screenshots for Vellumix, then try again.");
+    } else if (!findings.screenCaptureGranted) {
         lines << QStringLiteral("  → capture-* needs an X11 display it can read: run it in your X11 session")
               << QStringLiteral("    (DISPLAY set, for example :0), then try again.");
     }
@@ -48,13 +71,15 @@ QString VellumixCLI::doctorReport(const DoctorFindings& findings)
 
 int VellumixCLI::runDoctor()
 {
-    // Both checks are made once, before anything is printed.
+    // Every check is made once, before anything is printed. The portals answer on the application's bus.
+    ensureApplication();
     DoctorFindings findings;
     // The very check a capture makes (same connection rules, same pixel formats), so the two never disagree.
     findings.screenCaptureGranted = platform().screenCaptureGranted();
     findings.syntheticInputAvailable = PlatformPermissions::accessibilityTrusted();
     findings.applicationIdentifier = BundleInfo::identifier;
     findings.binary = startedAs();
+    findings.platform = platform().diagnostics();
     CLIOutput::printLine(doctorReport(findings));
     return findings.screenCaptureGranted ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "CLI/CLIOutput.h"
 #include "Capture/HeadlessCaptureProviding.h"
 #include "Platform/JsonWriter.h"
+#include "Platform/PlatformBackend.h"
 #include "Utilities/WaitForTask.h"
 
 #include <cstdio>
@@ -47,6 +48,9 @@ int VellumixCLI::runListTargets(const CLIArguments&)
     } catch (const std::exception& error) {
         throw CLIError::captureFailed(CLIOutput::describe(error));
     }
+    if (!platform().listsWindows())
+        CLIOutput::warn(QStringLiteral("windows cannot be listed on Wayland: the compositor shows no program the "
+                                       "windows of others, so the list holds displays only"));
     const QByteArray document = JsonWriter::pretty(documentOf(targets));
     std::fwrite(document.constData(), 1, static_cast<size_t>(document.size()), stdout);
     std::fputc('\n', stdout);

@@ -4,9 +4,10 @@
 
 #include <memory>
 
+class InertSyntheticPointer;
+class PortalScreenGrabber;
 class TextRecognitionModule;
 class UnlistedWindowList;
-class InertSyntheticPointer;
 
 // A Wayland desktop: the compositor shows other programs' pixels and windows only through the desktop portals
 // (xdg-desktop-portal over D-Bus) and PipeWire streams. What no portal offers fails with a reason a person can read.
@@ -27,8 +28,13 @@ public:
     bool screenCaptureGranted() override;
     std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                   std::function<void()> onUnresponsive) override;
+    QByteArray qtPlatformForScreens() const override;
+    bool listsWindows() const override;
+    PlatformDiagnostics diagnostics() override;
 
 private:
+    std::unique_ptr<PortalScreenGrabber> m_stillGrabber;
+    bool m_screenshotPortalFound = false;
     std::unique_ptr<UnlistedWindowList> m_windowList;
     std::unique_ptr<InertSyntheticPointer> m_pointer;
     std::unique_ptr<TextRecognitionModule> m_textRecognition;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+// Which desktop portals (xdg-desktop-portal's org.freedesktop.portal.* interfaces) this session offers. A portal
+// is there when the frontend exports its interface, which it does only when a backend for the desktop
+// implements it. Blocking calls on the session bus, each bounded; main thread or any other.
+namespace DesktopPortals {
+
+// The version of org.freedesktop.portal.<name> ("Screenshot", "ScreenCast", ...); nothing when the desktop does
+// not offer it or no portal answers. `reason`, when given, says why there is no version.
+std::optional<uint> version(const QString& name, QString* reason = nullptr,
+                            std::chrono::milliseconds bound = std::chrono::milliseconds(5000));
+
+// A property of org.freedesktop.portal.<name> as an unsigned number (ScreenCast's AvailableSourceTypes).
+std::optional<uint> unsignedProperty(const QString& name, const QString& property,
+                                     std::chrono::milliseconds bound = std::chrono::milliseconds(5000));
+
+}  // namespace DesktopPortals

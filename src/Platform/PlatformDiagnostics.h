@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// What a backend tells `doctor` about the session: the desktop portals it found and what each feature goes
+// through here.
+struct PlatformDiagnostics
+{
+    struct Portal
+    {
+        QString name;                  // "Screenshot", "ScreenCast", "RemoteDesktop", "GlobalShortcuts"
+        std::optional<uint> version;   // nothing when the desktop does not offer it
+        QString absence;               // why not, when there is no version
+    };
+
+    QString session;  // "X11" or "Wayland"
+    std::vector<Portal> portals;
+    QString stillCaptures;
+    QString streams;             // recording and scrolling capture
+    QString syntheticScrolling;  // auto-scroll of scrolling capture
+    QString globalShortcuts;
+    QString windowCapture;
+
+    // The portals that matter to this program, each asked for its version.
+    static std::vector<Portal> probePortals();
+    // The version of one found by probePortals(); nothing when it was not found.
+    static std::optional<uint> versionOf(const std::vector<Portal>& portals, const QString& name);
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Platform/ScreenGrabber.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Still images through the Screenshot portal: one portal screenshot of the whole desktop, cropped to the rect
+// asked for. A capture request reads its screen rect and then one or more rects (every display of the frozen
+// backdrop) without returning to the event loop in between: the shot taken for the first read serves them all,
+// and is dropped when the event loop next runs, so the next request takes a new one. A failed screenshot is kept
+// the same way: the checks that follow a failure (is the screen readable at all?) get the same answer rather
+// than asking the desktop, and maybe the person, a second time. Main thread.
+class PortalScreenGrabber : public ScreenGrabber
+{
+public:
+    using Shooter = std::function<QImage()>;
+    // The monitors' union in root pixels (device pixels of the portal's layout); an empty rect when unknown.
+    using DesktopRect = std::function<QRect()>;
+
+    explicit PortalScreenGrabber(DesktopRect desktopRect, Shooter shooter = {});
+    ~PortalScreenGrabber() override;
+
+    QRect screenRect() override;
+    QImage grab(const QRect& rect) override;
+    void grabInto(const QRect& rect, QImage& target) override;
+    QImage grabWindow(quint32 windowID, const QSize& size, QString* reason) override;
+
+private:
+    const QImage& shot();
+    void forgetAtNextLoop();
+
+    DesktopRect m_desktopRect;
+    Shooter m_shooter;
+    QImage m_shot;
+    std::optional<std::pair<int, QString>> m_failure;  // PlatformCaptureError's kind and reason
+    // Receives the queued call that drops the shot; going away with the grabber cancels that call.
+    std::unique_ptr<QObject> m_requestScope;
+};
