@@ -105,17 +105,4 @@ bool click(const QPoint& at)
     return movePointer(at) && button(QStringLiteral("press")) && button(QStringLiteral("release"));
 }
 
-bool drag(const QPoint& from, const QPoint& to)
-{
-    if (!movePointer(from) || !button(QStringLiteral("press")))
-        return false;
-    // A few steps between, as a hand moves, so that the drag is seen as one.
-    for (int step = 1; step <= 4; ++step) {
-        Desktop::pause(30);
-        movePointer(from + (to - from) * step / 4);
-    }
-    Desktop::pause(30);
-    return button(QStringLiteral("release"));
-}
-
 }  // namespace WaylandSession

@@ -37,9 +37,9 @@ QImage screenshot();
 bool swaymsg(const QStringList& arguments);
 // Keys through the virtual keyboard: wtype's arguments, e.g. {"-k", "Escape"} or {"-M", "shift", "-k", "Print"}.
 bool wtype(const QStringList& arguments);
-// The pointer: moved to `at` (layout pixels), and a press and release of the left button.
+// The pointer: moved to `at` (layout pixels), and a press and release of the left button. There is no drag: a
+// pointer that sway's seat commands move while a button is down reaches no window.
 bool movePointer(const QPoint& at);
 bool click(const QPoint& at);
-bool drag(const QPoint& from, const QPoint& to);
 
 }  // namespace WaylandSession
