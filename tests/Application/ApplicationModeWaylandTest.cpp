@@ -5,6 +5,7 @@
 #include "support/AppProcess.h"
 #include "support/ImageDifference.h"
 #include "support/ProcessRunner.h"
+#include "support/StatusNotifierPanel.h"
 #include "support/WaylandSession.h"
 #include "support/X11PatternWindow.h"
 
@@ -32,12 +33,14 @@ public:
         m_label.setPixmap(QPixmap::fromImage(X11PatternWindow::makePattern(QSize(1920, 1080), 7)));
         m_label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
         m_label.setStyleSheet(QStringLiteral("background: #204060"));
-        m_label.showFullScreen();
+        // Tiled, as the only tiled window it fills the output; not full screen, since sway gives a window mapped
+        // over a full-screen one no keyboard focus.
+        m_label.show();
     }
     bool waitUntilShown() const
     {
         return WaylandSession::waitForWindow([](const Window& window) {
-                   return window.title == QLatin1String("vx-pattern") && window.fullscreen;
+                   return window.title == QLatin1String("vx-pattern") && window.rect == QRect(0, 0, 1920, 1080);
                }).has_value()
             && Desktop::waitUntil([] { return !WaylandSession::screenshot().isNull(); });
     }
@@ -71,10 +74,12 @@ protected:
         app.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     }
 
-    // Started as a person starts it; true once it has claimed the session (it has no tray icon to wait for here).
+    // Started as a person starts it, on a desktop with a panel for its icon: no notice of a missing tray comes up
+    // in the middle of a test (it would take the keyboard focus).
     bool startApp()
     {
-        return app.launch() && Desktop::waitUntil([&] { return app.ownsInstanceName(); }, 15000);
+        return m_panel.isRegistered() && app.launch()
+            && Desktop::waitUntil([&] { return app.ownsInstanceName() && !m_panel.items().isEmpty(); }, 15000);
     }
     // A link as a desktop's shortcut or a browser sends it: a second `vellumix` hands it to the running one.
     bool sendLink(const QString& link)
@@ -98,10 +103,60 @@ protected:
             image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 
+    StatusNotifierPanel m_panel;
     AppProcess app;
 };
 
 }  // namespace
+
+// sway's seat commands cannot drag (a pointer moved while a button is down reaches no window), so the area is
+// given by the link here; the overlay itself is checked for what it shows and for Escape.
+TEST_F(ApplicationModeWaylandTest, TheAreaOverlayShowsThePortalsImageAndAreasKeepExactlyTheChosenPixels)
+{
+    PatternScreen pattern;
+    ASSERT_TRUE(pattern.waitUntilShown());
+    ASSERT_TRUE(startApp()) << app.log().toStdString();
+    Desktop::pause(2500);  // the overlay made ready a moment after the start, as for a person
+    const QImage shown = WaylandSession::screenshot();
+
+    // The overlay covers the output with the image the portal returned; Escape leaves nothing behind.
+    ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-area")));
+    ASSERT_TRUE(WaylandSession::waitForWindow([&](const Window& window) {
+        return window.pid == app.pid() && window.fullscreen && window.rect.size() == QSize(1920, 1080);
+    }, 15000)) << app.log().toStdString();
+    Desktop::pause(300);  // painted
+    const QImage overlay = WaylandSession::screenshot();
+    save(overlay, QStringLiteral("wayland-area-overlay"));
+    // Away from the hint, the screen as it was under the overlay's dimming (blending may round either way).
+    QImage dimmed = shown.copy(0, 0, 600, 300).convertToFormat(QImage::Format_RGB32);
+    QPainter(&dimmed).fillRect(dimmed.rect(), CaptureOverlayStyle::outerMaskColor());
+    EXPECT_LE(largestChannelDifference(overlay.copy(0, 0, 600, 300), dimmed), 2) << "the overlay's backdrop";
+    ASSERT_TRUE(WaylandSession::key(QStringLiteral("Escape")));
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        const QList<Window> windows = appWindows();
+        return std::none_of(windows.begin(), windows.end(), [](const Window& window) { return window.fullscreen; });
+    })) << "the overlay is gone";
+    Desktop::pause(500);
+    EXPECT_TRUE(app.historyImages().isEmpty()) << "nothing kept";
+
+    // No display named: the session does not say where the pointer is, so the main display.
+    ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-area?x=300&y=200&width=400&height=300")));
+    ASSERT_TRUE(waitForHistory(1)) << app.log().toStdString();
+    QString difference = firstColourDifference(app.historyImages().last(), shown.copy(300, 200, 400, 300));
+    EXPECT_TRUE(difference.isEmpty()) << "area: " << difference.toStdString();
+
+    // The same area again.
+    ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-previous-area")));
+    ASSERT_TRUE(waitForHistory(2)) << app.log().toStdString();
+    difference = firstColourDifference(app.historyImages().last(), shown.copy(300, 200, 400, 300));
+    EXPECT_TRUE(difference.isEmpty()) << "previous area: " << difference.toStdString();
+
+    // After a second's countdown, whose window is not in the picture.
+    ASSERT_TRUE(sendLink(QStringLiteral("vellumix://self-timer?x=100&y=600&width=500&height=300&seconds=1")));
+    ASSERT_TRUE(waitForHistory(3)) << app.log().toStdString();
+    difference = firstColourDifference(app.historyImages().last(), shown.copy(100, 600, 500, 300));
+    EXPECT_TRUE(difference.isEmpty()) << "self timer: " << difference.toStdString();
+}
 
 TEST_F(ApplicationModeWaylandTest, TheFullScreenLinkKeepsWhatTheScreenShowsInTheHistory)
 {
@@ -143,51 +198,21 @@ TEST_F(ApplicationModeWaylandTest, WithoutTheShortcutsPortalTheShortcutsPaneGive
         EXPECT_TRUE(commands.contains(QLatin1String(command))) << command << "\n" << text.toStdString();
 }
 
-// sway's seat commands cannot drag (a pointer moved while a button is down reaches no window), so the area is
-// given by the link here; the overlay itself is checked for what it shows and for Escape.
-TEST_F(ApplicationModeWaylandTest, TheAreaOverlayShowsThePortalsImageAndAreasKeepExactlyTheChosenPixels)
+TEST_F(ApplicationModeWaylandTest, APinFloatsAtTheImagesSizeRatherThanTakingATile)
 {
-    PatternScreen pattern;
-    ASSERT_TRUE(pattern.waitUntilShown());
     ASSERT_TRUE(startApp()) << app.log().toStdString();
-    Desktop::pause(2500);  // the overlay made ready a moment after the start, as for a person
-    const QImage shown = WaylandSession::screenshot();
-
-    // The overlay covers the output with the image the portal returned; Escape leaves nothing behind.
-    ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-area")));
-    ASSERT_TRUE(WaylandSession::waitForWindow([&](const Window& window) {
-        return window.pid == app.pid() && window.fullscreen && window.rect.size() == QSize(1920, 1080);
-    }, 15000)) << app.log().toStdString();
-    Desktop::pause(300);  // painted
-    const QImage overlay = WaylandSession::screenshot();
-    save(overlay, QStringLiteral("wayland-area-overlay"));
-    // Away from the hint, the screen as it was under the overlay's dimming (blending may round either way).
-    QImage dimmed = shown.copy(0, 0, 600, 300).convertToFormat(QImage::Format_RGB32);
-    QPainter(&dimmed).fillRect(dimmed.rect(), CaptureOverlayStyle::outerMaskColor());
-    EXPECT_LE(largestChannelDifference(overlay.copy(0, 0, 600, 300), dimmed), 2) << "the overlay's backdrop";
-    ASSERT_TRUE(WaylandSession::wtype({QStringLiteral("-k"), QStringLiteral("Escape")}));
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    const QString path = QDir(app.homePath()).filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(image.save(path));
+    ASSERT_TRUE(sendLink(QStringLiteral("vellumix://pin?filepath=") + path));
+    const std::optional<Window> pin = WaylandSession::waitForWindow([&](const Window& window) {
+        return window.pid == app.pid() && window.rect.size() == QSize(400, 300);
+    });
+    ASSERT_TRUE(pin.has_value()) << app.log().toStdString();
+    EXPECT_TRUE(pin->floating);
     EXPECT_TRUE(Desktop::waitUntil([&] {
-        const QList<Window> windows = appWindows();
-        return std::none_of(windows.begin(), windows.end(), [](const Window& window) { return window.fullscreen; });
-    })) << "the overlay is gone";
-    Desktop::pause(500);
-    EXPECT_TRUE(app.historyImages().isEmpty()) << "nothing kept";
-
-    // No display named: the session does not say where the pointer is, so the main display.
-    ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-area?x=300&y=200&width=400&height=300")));
-    ASSERT_TRUE(waitForHistory(1)) << app.log().toStdString();
-    QString difference = firstColourDifference(app.historyImages().last(), shown.copy(300, 200, 400, 300));
-    EXPECT_TRUE(difference.isEmpty()) << "area: " << difference.toStdString();
-
-    // The same area again.
-    ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-previous-area")));
-    ASSERT_TRUE(waitForHistory(2)) << app.log().toStdString();
-    difference = firstColourDifference(app.historyImages().last(), shown.copy(300, 200, 400, 300));
-    EXPECT_TRUE(difference.isEmpty()) << "previous area: " << difference.toStdString();
-
-    // After a second's countdown, whose window is not in the picture.
-    ASSERT_TRUE(sendLink(QStringLiteral("vellumix://self-timer?x=100&y=600&width=500&height=300&seconds=1")));
-    ASSERT_TRUE(waitForHistory(3)) << app.log().toStdString();
-    difference = firstColourDifference(app.historyImages().last(), shown.copy(100, 600, 500, 300));
-    EXPECT_TRUE(difference.isEmpty()) << "self timer: " << difference.toStdString();
+        return WaylandSession::screenshot().pixelColor(pin->rect.center()) == QColor(200, 40, 40);
+    })) << "the pin shows its image";
+    save(WaylandSession::screenshot(), QStringLiteral("wayland-pin"));
 }

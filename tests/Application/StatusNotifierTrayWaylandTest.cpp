@@ -4,6 +4,7 @@
 // application says so on screen, as on X11.
 #include "support/AppProcess.h"
 #include "support/ProcessRunner.h"
+#include "support/StatusNotifierPanel.h"
 #include "support/WaylandSession.h"
 
 #include <QDBusArgument>
@@ -20,37 +21,6 @@
 namespace {
 
 using WaylandSession::Window;
-
-// The panel's side of the protocol: a host is registered, and items register themselves here.
-class FakeStatusNotifierWatcher : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-
-public:
-    bool isHostRegistered() const { return true; }
-    QStringList items() const { return m_items; }
-    int protocolVersion() const { return 0; }
-
-public slots:
-    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message)
-    {
-        // An item names its service, or only its path on the caller's connection.
-        m_items << (service.startsWith(u'/') ? message.service() + service : service);
-        emit StatusNotifierItemRegistered(m_items.last());
-    }
-    void RegisterStatusNotifierHost(const QString&) {}
-
-signals:
-    void StatusNotifierItemRegistered(const QString& service);
-    void StatusNotifierHostRegistered();
-
-private:
-    QStringList m_items;
-};
 
 // One row of a dbusmenu layout: (ia{sv}av).
 struct MenuRow
@@ -113,10 +83,8 @@ protected:
 TEST_F(StatusNotifierTrayWaylandTest, APanelWithAStatusNotifierHostGetsTheIconAndItsMenuCaptures)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    FakeStatusNotifierWatcher watcher;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                                   QDBusConnection::ExportAllContents));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    StatusNotifierPanel watcher;
+    ASSERT_TRUE(watcher.isRegistered());
 
     ASSERT_TRUE(startApp()) << app.log().toStdString();
     ASSERT_TRUE(Desktop::waitUntil([&] { return !watcher.items().isEmpty(); }, 15000))
@@ -163,7 +131,6 @@ TEST_F(StatusNotifierTrayWaylandTest, APanelWithAStatusNotifierHostGetsTheIconAn
     EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](const Window& window) {
         return window.title == QLatin1String("No System Tray Found");
     }));
-    bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
 }
 
 TEST_F(StatusNotifierTrayWaylandTest, WithoutAPanelTheApplicationSaysHowToReachIt)
@@ -182,4 +149,3 @@ TEST_F(StatusNotifierTrayWaylandTest, WithoutAPanelTheApplicationSaysHowToReachI
     EXPECT_TRUE(QString(text).remove(u' ').contains(QStringLiteral("vellumix://capture-area"))) << text.toStdString();
 }
 
-#include "StatusNotifierTrayWaylandTest.moc"

@@ -84,6 +84,11 @@ bool wtype(const QStringList& arguments)
     return ProcessRunner::run(QStringLiteral("wtype"), arguments).exitCode == 0;
 }
 
+bool key(const QString& name)
+{
+    return wtype({QStringLiteral("-s"), QStringLiteral("300"), QStringLiteral("-k"), name});
+}
+
 bool movePointer(const QPoint& at)
 {
     return swaymsg({QStringLiteral("seat"), QStringLiteral("-"), QStringLiteral("cursor"), QStringLiteral("set"),

@@ -36,7 +36,10 @@ QImage screenshot();
 // `swaymsg <arguments>`; true when sway accepted it.
 bool swaymsg(const QStringList& arguments);
 // Keys through the virtual keyboard: wtype's arguments, e.g. {"-k", "Escape"} or {"-M", "shift", "-k", "Print"}.
+// Each run is a new keyboard, whose keymap the focused window takes in first: keys sent at once may be lost.
 bool wtype(const QStringList& arguments);
+// One key by its keysym name ("Escape", "Return"), pressed once the focused window has the keyboard's keymap.
+bool key(const QString& name);
 // The pointer: moved to `at` (layout pixels), and a press and release of the left button. There is no drag: a
 // pointer that sway's seat commands move while a button is down reaches no window.
 bool movePointer(const QPoint& at);
