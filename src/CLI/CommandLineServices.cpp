@@ -35,12 +35,7 @@ void CommandLineServices::ensureApplication(ApplicationKind kind)
 {
     if (m_application || QCoreApplication::instance())
         return;
-    // A backend that learns of the monitors through Qt (Wayland) needs Qt's platform for that desktop; Qt falls
-    // back to drawing offscreen where its plugin is missing, and the backend then measures the desktop itself.
-    if (const QByteArray plugin = platform().qtPlatformForScreens(); !plugin.isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", plugin + ";offscreen");
-        m_application = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    } else if (kind == ApplicationKind::textDrawing) {
+    if (kind == ApplicationKind::textDrawing) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         m_application = std::make_unique<QGuiApplication>(m_argc, m_argv);
     } else {

@@ -32,8 +32,7 @@ public:
     // What a command needs of Qt's application object: an event loop for its asynchronous work, or also the
     // font database for drawing text (a QGuiApplication on the offscreen platform, since the command line never
     // shows a window and talks to the display through the platform backend's own connections). Captures take
-    // only the event loop: the GUI platform, its plugin and the fonts cost more than the capture itself. A backend
-    // that sees the monitors only through Qt's platform for its desktop (Wayland) gets a QGuiApplication there.
+    // only the event loop: the GUI platform, its plugin and the fonts cost more than the capture itself.
     enum class ApplicationKind { eventLoop, textDrawing };
     // Makes sure an application object of at least that kind exists; call it before anything else runs.
     void ensureApplication(ApplicationKind kind = ApplicationKind::eventLoop);

@@ -31,11 +31,6 @@ std::optional<quint64> PlatformBackend::activeWindow()
 
 void PlatformBackend::requestWindowActivation(quint64) {}
 
-QByteArray PlatformBackend::qtPlatformForScreens() const
-{
-    return {};
-}
-
 bool PlatformBackend::listsWindows() const
 {
     return true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -72,10 +71,6 @@ public:
     // Asks the window manager to activate the window (raise it and give it the focus), as a pager would; the
     // answer shows later in activeWindow(). Nothing by default.
     virtual void requestWindowActivation(quint64 windowId);
-
-    // The Qt platform plugin a process's application object must run on for createScreenSource() to see the
-    // monitors; empty when the backend reads them itself (X11 reads RandR through a connection of its own).
-    virtual QByteArray qtPlatformForScreens() const;
 
     // Whether other programs' windows can be listed (and so captured by name). True by default; a Wayland
     // compositor shows no program the others' windows.

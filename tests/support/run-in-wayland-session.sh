@@ -110,4 +110,14 @@ export QT_QPA_PLATFORM=${VX_WAYLAND_QPA:-wayland}
 export VX_SESSION_DIR="$tmp"
 unset DISPLAY
 
-dbus-run-session -- "$here/run-in-wayland-session.sh" --inside-bus "$@"
+# xdg-desktop-portal-wlr saves every screenshot at the one path /tmp/out.png. Where we may (root, with mount
+# namespaces), the session's services and the test see a file of their own at that path, so that sessions running
+# side by side never read each other's screenshots.
+if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+  : >"$tmp/out.png"
+  [ -e /tmp/out.png ] || : >/tmp/out.png
+  unshare --mount --propagation private bash -c 'mount --bind "$1" /tmp/out.png && shift && exec "$@"' _ \
+    "$tmp/out.png" dbus-run-session -- "$here/run-in-wayland-session.sh" --inside-bus "$@"
+else
+  dbus-run-session -- "$here/run-in-wayland-session.sh" --inside-bus "$@"
+fi

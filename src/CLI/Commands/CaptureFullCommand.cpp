@@ -10,9 +10,10 @@ int VellumixCLI::runCaptureFull(const CLIArguments& arguments)
 {
     const OutputTarget output = outputTarget(arguments);
     ensureApplication();
+    // Without any screen the reason is given now, not after looking for one under the pointer.
+    CLIScreens::requireScreens(platform(), screens());
     std::optional<quint32> displayID;
     if (const std::optional<CLIDisplaySelection> display = CLIDisplaySelection::fromArguments(arguments)) {
-        CLIScreens::requireScreens(platform(), screens());
         const std::optional<Screen> screen = display->screen(screens());
         if (!screen || !screen->displayID)
             throw CLIError::badArguments(display->notFoundMessage(screens()));

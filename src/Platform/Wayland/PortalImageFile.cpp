@@ -1,5 +1,7 @@
 #include "Platform/Wayland/PortalImageFile.h"
 
+#include "Platform/Imaging/PngDecoder.h"
+
 #include <QFile>
 #include <QUrl>
 
@@ -13,6 +15,7 @@ namespace {
 
 // Far beyond any screenshot's file (8K at 4 bytes a pixel, uncompressed): a bound on what a wrong file costs.
 constexpr qint64 maximumBytes = 512LL * 1024 * 1024;
+constexpr qint64 maximumDecodedBytes = 2LL * 1024 * 1024 * 1024;
 
 QImage failed(QString* reason, const QString& why)
 {
@@ -59,7 +62,9 @@ QImage read(const QString& uri, QString* reason)
     ::close(descriptor);
     if (!problem.isEmpty())
         return failed(reason, problem);
-    QImage image = QImage::fromData(bytes);
+    // Portals answer with PNG: read by libpng straight, without asking every image plugin whether it knows the data.
+    QImage image = PngDecoder::isPng(bytes) ? PngDecoder::decode(bytes, maximumDecodedBytes).image
+                                            : QImage::fromData(bytes);
     if (image.isNull())
         return failed(reason, QStringLiteral("the screenshot portal's file %1 holds no image").arg(path));
     if (image.format() != QImage::Format_RGB32)

@@ -89,6 +89,11 @@ void PortalScreenGrabber::grabInto(const QRect& rect, QImage& target)
             target = std::move(target).convertToFormat(QImage::Format_RGB32);
         return;
     }
+    // The whole picture (a full-screen capture of one monitor): shared, not copied.
+    if (rect == desktop) {
+        target = image;
+        return;
+    }
     if (target.size() != rect.size() || target.format() != QImage::Format_RGB32)
         target = QImage(rect.size(), QImage::Format_RGB32);
     const QPoint origin = rect.topLeft() - desktop.topLeft();

@@ -2,18 +2,20 @@
 
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/Wayland/PortalImageFile.h"
-#include "Platform/Wayland/PortalRequest.h"
+#include "Platform/Wayland/SynchronousPortalCall.h"
 
 namespace ScreenshotPortal {
 
 QImage take(std::chrono::milliseconds bound)
 {
-    const PortalResponse response = PortalRequest::call(
+    const PortalResponse response = SynchronousPortalCall::call(
         QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"), {QString()},
         {{QStringLiteral("interactive"), false}, {QStringLiteral("modal"), false}}, bound);
     using Kind = PlatformCaptureError::Kind;
     if (response.code == PortalResponse::cancelled)
-        throw PlatformCaptureError(Kind::readFailed, QStringLiteral("the screenshot was cancelled in the desktop's dialog"));
+        // The person said no this once: said as it is, not as a permission missing.
+        throw PlatformCaptureError(Kind::displayUnavailable,
+                                   QStringLiteral("the screenshot was cancelled in the desktop's dialog"));
     if (response.code != PortalResponse::success)
         throw PlatformCaptureError(Kind::readFailed,
                                    QStringLiteral("the desktop refused the screenshot (allow screenshots for Vellumix "

@@ -13,8 +13,8 @@ namespace ScreenshotPortal {
 constexpr std::chrono::milliseconds answerBound{30000};
 
 // One screenshot of every monitor as the portal composes them. Throws PlatformCaptureError: displayUnavailable
-// without the portal; readFailed when the person cancels, the desktop refuses, no answer comes in time, or the
-// image cannot be read.
+// without the portal, when no answer comes in time or the person cancels the desktop's dialog (the capture then
+// fails with that reason); readFailed when the desktop refuses (a permission matter) or the image cannot be read.
 QImage take(std::chrono::milliseconds bound = answerBound);
 
 }  // namespace ScreenshotPortal

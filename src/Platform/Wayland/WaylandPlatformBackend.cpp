@@ -14,11 +14,11 @@
 
 namespace {
 
-// The monitors' union in root pixels, as the portal's image covers it; empty without Qt's screens.
+// The monitors' union in root pixels, as the portal's image covers it; empty when they are not known.
 QRect desktopRect()
 {
     QRect desktop;
-    for (const PlatformScreen& screen : WaylandScreenSource::qtScreens())
+    for (const PlatformScreen& screen : WaylandScreenSource::currentScreens())
         desktop = desktop.united(screen.nativeGeometry);
     return desktop;
 }
@@ -33,8 +33,8 @@ QString WaylandPlatformBackend::name() const
     return QStringLiteral("Wayland");
 }
 
-// Without Qt's wayland platform the only measure of the desktop is a screenshot: the grabber's, so that the
-// capture that asked for the screens uses the same one.
+// Where neither Qt nor the compositor says what the monitors are, a screenshot measures the desktop: the
+// grabber's, so that the capture that asked for the screens uses the same one.
 std::unique_ptr<ScreenSource> WaylandPlatformBackend::createScreenSource()
 {
     return std::make_unique<WaylandScreenSource>([this] {
@@ -110,11 +110,6 @@ std::unique_ptr<DisplayWatchdog> WaylandPlatformBackend::watchDisplay(std::chron
                                                                       std::function<void()>)
 {
     return std::make_unique<DisplayWatchdog>();
-}
-
-QByteArray WaylandPlatformBackend::qtPlatformForScreens() const
-{
-    return QByteArrayLiteral("wayland");
 }
 
 bool WaylandPlatformBackend::listsWindows() const

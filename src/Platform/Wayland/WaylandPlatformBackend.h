@@ -28,7 +28,6 @@ public:
     bool screenCaptureGranted() override;
     std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                   std::function<void()> onUnresponsive) override;
-    QByteArray qtPlatformForScreens() const override;
     bool listsWindows() const override;
     PlatformDiagnostics diagnostics() override;
 

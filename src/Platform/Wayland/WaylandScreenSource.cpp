@@ -2,6 +2,7 @@
 
 #include "Platform/LogCategories.h"
 #include "Platform/PlatformCaptureError.h"
+#include "Platform/Wayland/WaylandOutputList.h"
 #include "Platform/Wayland/WaylandScreenLayout.h"
 
 #include <QGuiApplication>
@@ -37,10 +38,22 @@ std::vector<PlatformScreen> WaylandScreenSource::qtScreens()
     return WaylandScreenLayout::screens(outputs);
 }
 
-std::vector<PlatformScreen> WaylandScreenSource::screens()
+std::vector<PlatformScreen> WaylandScreenSource::currentScreens()
 {
     if (qtOnWayland())
         return qtScreens();
+    // Read once: a process without Qt's platform runs one command, for which the monitors stay as they are.
+    static const std::vector<PlatformScreen> outputs = [] {
+        const std::optional<std::vector<WaylandScreenLayout::Output>> read = WaylandOutputList::read();
+        return read ? WaylandScreenLayout::screens(*read) : std::vector<PlatformScreen>();
+    }();
+    return outputs;
+}
+
+std::vector<PlatformScreen> WaylandScreenSource::screens()
+{
+    if (std::vector<PlatformScreen> current = currentScreens(); !current.empty())
+        return current;
     if (!m_portalScreens) {
         try {
             const QImage shot = m_shooter ? m_shooter() : QImage();

@@ -6,11 +6,11 @@
 
 #include <functional>
 
-// The monitors of a Wayland session. Where this process runs Qt's wayland platform (the application, and the
-// command line, which makes its application object there in a Wayland session for this), Qt's screens say it
-// all: the compositor's output names, logical layout and scales, and every change. A process without it (Qt's
-// plugin missing) sees one screen the size of a portal screenshot, read once. The pointer of a Wayland desktop
-// is shown to no program outside its own windows: there is never a position.
+// The monitors of a Wayland session. Where this process runs Qt's wayland platform (the application), Qt's screens
+// say it all: the compositor's output names, logical layout and scales, and every change. A process without it
+// (the command line, which needs no more of the desktop than this) asks the compositor for its outputs once; one
+// that cannot reach the compositor either sees one screen the size of a portal screenshot. The pointer of a
+// Wayland desktop is shown to no program outside its own windows: there is never a position.
 class WaylandScreenSource : public ScreenSource
 {
     Q_OBJECT
@@ -28,6 +28,8 @@ public:
     static bool qtOnWayland();
     // Qt's screens in WaylandScreenLayout's terms; nothing without Qt's wayland platform.
     static std::vector<PlatformScreen> qtScreens();
+    // Qt's screens, else the compositor's outputs as read once by this process; nothing when neither is there.
+    static std::vector<PlatformScreen> currentScreens();
 
 private:
     void watchQtScreens();

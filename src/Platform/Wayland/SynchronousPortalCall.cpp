@@ -1,4 +1,4 @@
-#include "Platform/Wayland/PortalRequest.h"
+#include "Platform/Wayland/SynchronousPortalCall.h"
 
 #include "Platform/PlatformCaptureError.h"
 
@@ -62,7 +62,7 @@ void runRequest(Outcome& outcome, const QString& interface, const QString& metho
             QEventLoop loop;
             QObject::connect(&receiver, &PortalResponseReceiver::received, &loop, &QEventLoop::quit);
             // Subscribed before the call, so that an answer given at once is not missed.
-            const QString predicted = PortalRequest::requestPath(bus.baseService(), token);
+            const QString predicted = SynchronousPortalCall::requestPath(bus.baseService(), token);
             subscribe(bus, predicted, receiver);
             QDBusMessage message = QDBusMessage::createMethodCall(portalService, portalPath, interface, method);
             message.setArguments(QVariantList(arguments) << options);
@@ -88,6 +88,8 @@ void runRequest(Outcome& outcome, const QString& interface, const QString& metho
                 if (receiver.answered()) {
                     outcome.response = receiver.response();
                 } else {
+                    // A portal that never answers is as good as none: not a permission the person could give.
+                    outcome.failureKind = PlatformCaptureError::Kind::displayUnavailable;
                     outcome.failure = QStringLiteral("the %1 portal did not answer within %2 seconds")
                                           .arg(interface)
                                           .arg(double(bound.count()) / 1000.0);
@@ -104,7 +106,7 @@ void runRequest(Outcome& outcome, const QString& interface, const QString& metho
 
 }  // namespace
 
-namespace PortalRequest {
+namespace SynchronousPortalCall {
 
 QString requestPath(const QString& uniqueName, const QString& token)
 {
@@ -128,7 +130,7 @@ PortalResponse call(const QString& interface, const QString& method, const QVari
         [outcome, interface, method, arguments, options, bound] {
             runRequest(*outcome, interface, method, arguments, options, bound);
         }));
-    thread->setObjectName(QStringLiteral("PortalRequest"));
+    thread->setObjectName(QStringLiteral("PortalCall"));
     thread->start();
     thread->wait();
     if (!outcome->response)
@@ -136,4 +138,4 @@ PortalResponse call(const QString& interface, const QString& method, const QVari
     return *outcome->response;
 }
 
-}  // namespace PortalRequest
+}  // namespace SynchronousPortalCall

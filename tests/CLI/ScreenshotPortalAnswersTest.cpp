@@ -1,0 +1,176 @@
+// What the command line makes of each answer the desktop's screenshot portal can give, in a Wayland session it
+// reaches only through a portal of our own on a private session bus: a picture, a cancelled dialog, a refusal, and
+// a file that is not what it claims to be.
+
+#include "support/ProcessRunner.h"
+
+#include <QDBusConnection>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// org.freedesktop.portal.Screenshot version 2 that gives every request the same answer.
+class FakeScreenshotPortal : public QDBusVirtualObject
+{
+public:
+    std::atomic<uint> code{0};
+    QString uri;  // set before the first request
+    std::atomic<int> requests{0};
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") && message.member() == "Get") {
+            const bool screenshot = message.arguments().value(0).toString() == "org.freedesktop.portal.Screenshot";
+            connection.send(screenshot ? message.createReply(QVariant::fromValue(QDBusVariant(uint(2))))
+                                       : message.createErrorReply(QDBusError::UnknownInterface, "not offered"));
+            return true;
+        }
+        if (message.interface() != QLatin1String("org.freedesktop.portal.Screenshot") || message.member() != "Screenshot")
+            return false;
+        ++requests;
+        const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().value(1));
+        QString sender = message.service().mid(1);
+        sender.replace('.', '_');
+        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+                                 .arg(sender, options.value("handle_token").toString());
+        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+        QDBusMessage response = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
+        response << uint(code) << QVariantMap{{"uri", uri}};
+        connection.send(response);
+        return true;
+    }
+};
+
+class ScreenshotPortalAnswersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        bus.setProgram("dbus-daemon");
+        bus.setArguments({"--session", "--nofork", "--print-address"});
+        bus.start();
+        ASSERT_TRUE(bus.waitForStarted());
+        ASSERT_TRUE(bus.waitForReadyRead(10000));
+        address = QString::fromUtf8(bus.readLine()).trimmed();
+        ASSERT_FALSE(address.isEmpty());
+
+        // The portal answers on a thread of its own while this one waits for vellumix.
+        portalThread.start();
+        portal = std::make_unique<FakeScreenshotPortal>();
+        portal->moveToThread(&portalThread);
+        QDBusConnection connection = QDBusConnection::connectToBus(address, "fake-portal");
+        ASSERT_TRUE(connection.isConnected());
+        ASSERT_TRUE(connection.registerVirtualObject("/org/freedesktop/portal/desktop", portal.get()));
+        ASSERT_TRUE(connection.registerService("org.freedesktop.portal.Desktop"));
+
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.remove("VELLUMIX_SANDBOX_ROOT");
+        // A Wayland session whose compositor cannot be reached: the portal's picture is all there is.
+        environment.insert("WAYLAND_DISPLAY", work.path() + "/no-compositor");
+        environment.insert("XDG_SESSION_TYPE", "wayland");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        environment.insert("XDG_CONFIG_HOME", work.path() + "/config");
+    }
+
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus("fake-portal");
+        portalThread.quit();
+        portalThread.wait();
+        bus.kill();
+        bus.waitForFinished();
+    }
+
+    QString picture(const QSize& size, const QColor& colour) const
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = work.path() + "/shot.png";
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    ProcessResult vellumix(const QStringList& arguments) const
+    {
+        return ProcessRunner::runVellumix(arguments, environment);
+    }
+
+    static QString errorOf(const ProcessResult& result)
+    {
+        return QJsonDocument::fromJson(result.standardError).object().value("error").toString();
+    }
+
+    QTemporaryDir work;
+    QProcess bus;
+    QString address;
+    QThread portalThread;
+    std::unique_ptr<FakeScreenshotPortal> portal;
+    QProcessEnvironment environment;
+};
+
+TEST_F(ScreenshotPortalAnswersTest, ThePicturesSizeIsTheScreenWhenTheCompositorCannotSay)
+{
+    portal->uri = QUrl::fromLocalFile(picture(QSize(64, 48), QColor(10, 120, 200))).toString();
+    const QString out = work.path() + "/full.png";
+    const ProcessResult result = vellumix({"capture-full", "--out", out});
+    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+    const QImage image(out);
+    EXPECT_EQ(image.size(), QSize(64, 48));
+    EXPECT_EQ(image.pixel(3, 3), qRgb(10, 120, 200));
+    const ProcessResult region = vellumix({"capture-region", "--rect", "60,40,10,10", "--out", out});
+    ASSERT_EQ(region.exitCode, 0) << region.err().toStdString();
+    EXPECT_EQ(QImage(out).size(), QSize(10, 10));
+}
+
+TEST_F(ScreenshotPortalAnswersTest, EachRefusalFailsWithItsOwnReasonAndWritesNothing)
+{
+    const QString image = picture(QSize(8, 8), Qt::red);
+    ASSERT_TRUE(QFile::link(image, work.path() + "/link.png"));
+    const struct
+    {
+        uint code;
+        QString uri;
+        const char* error;
+    } cases[] = {
+        {1, {}, "capture failed: the screenshot was cancelled in the desktop's dialog"},
+        {2, {}, "capture failed: the desktop refused the screenshot"},
+        // A link planted where the portal saves its picture leads nowhere.
+        {0, QUrl::fromLocalFile(work.path() + "/link.png").toString(), "capture failed: the screenshot portal's file"},
+        {0, "https://example.org/shot.png", "capture failed: the screenshot portal answered with no local file"},
+    };
+    for (const auto& c : cases) {
+        portal->code = c.code;
+        portal->uri = c.uri;
+        const int before = portal->requests;
+        const QString out = work.path() + "/refused.png";
+        const ProcessResult result = vellumix({"capture-full", "--out", out});
+        EXPECT_EQ(result.exitCode, 1) << c.error;
+        EXPECT_TRUE(errorOf(result).startsWith(QLatin1String(c.error))) << result.err().toStdString();
+        EXPECT_FALSE(QFile::exists(out)) << c.error;
+        // The desktop, and maybe the person, is asked once per command, not again to explain the failure.
+        EXPECT_EQ(portal->requests - before, 1) << c.error;
+    }
+}
+
+}  // namespace
