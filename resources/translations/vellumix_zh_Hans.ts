@@ -1771,5 +1771,17 @@
         <source>auto-scroll is not available on this desktop (it offers no synthetic input), so pass --no-auto-scroll and scroll manually</source>
         <translation>此桌面不提供模拟输入，无法自动滚动：请传入 --no-auto-scroll 并手动滚动</translation>
     </message>
+    <message>
+        <source>This desktop does not let applications take keys for the whole desktop, so the shortcuts below do nothing here. Add a shortcut in your desktop&apos;s own keyboard settings that runs one of these commands instead:</source>
+        <translation>此桌面不允许应用程序获取整个桌面的按键，因此下方的快捷键在这里不起作用。请改为在桌面自己的键盘设置中添加一个快捷键，运行以下命令之一：</translation>
+    </message>
+    <message>
+        <source>This desktop does not let applications take keys either: to capture with a key, add a shortcut in your desktop&apos;s keyboard settings that runs %1 or %2.</source>
+        <translation>此桌面也不允许应用程序获取按键：要用按键截图，请在桌面的键盘设置中添加一个快捷键，运行 %1 或 %2。</translation>
+    </message>
+    <message>
+        <source>Shortcuts through your desktop</source>
+        <translation>通过桌面设置的快捷键</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "App/NoTrayNotice.h"
 
+#include "App/DesktopShortcutCommands.h"
 #include "Utilities/L10n.h"
 
 #include <QStringList>
@@ -11,11 +12,16 @@ QString title()
     return L10n::tr("No System Tray Found");
 }
 
-QString message(const QString& fullScreenKeys, const QString& areaKeys)
+QString message(const QString& fullScreenKeys, const QString& areaKeys, bool shortcutsAvailable)
 {
     QStringList paragraphs{L10n::tr("Vellumix is running, but this desktop has no system tray, so its icon and menu "
                                     "are not shown.")};
-    if (!fullScreenKeys.isEmpty() && !areaKeys.isEmpty())
+    if (!shortcutsAvailable)
+        paragraphs << L10n::tr("This desktop does not let applications take keys either: to capture with a key, add "
+                               "a shortcut in your desktop's keyboard settings that runs %1 or %2.",
+                               {DesktopShortcutCommands::command(GlobalShortcutName::captureFullScreen),
+                                DesktopShortcutCommands::command(GlobalShortcutName::captureArea)});
+    else if (!fullScreenKeys.isEmpty() && !areaKeys.isEmpty())
         paragraphs << L10n::tr("%1 captures the full screen and %2 an area.", {fullScreenKeys, areaKeys});
     else if (!fullScreenKeys.isEmpty())
         paragraphs << L10n::tr("%1 captures the full screen.", {fullScreenKeys});

@@ -9,6 +9,8 @@ namespace NoTrayNotice {
 
 QString title();
 // `fullScreenKeys` and `areaKeys` as the desktop writes them ("Print"); empty when that shortcut is not set.
-QString message(const QString& fullScreenKeys, const QString& areaKeys);
+// Where the session lets no program take keys (`shortcutsAvailable` false), the keys are not named and the
+// notice says how to bind a key in the desktop's own settings instead.
+QString message(const QString& fullScreenKeys, const QString& areaKeys, bool shortcutsAvailable = true);
 
 }  // namespace NoTrayNotice

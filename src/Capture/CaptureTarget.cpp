@@ -83,8 +83,10 @@ SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Displ
                                      const std::optional<Point>& mouseLocation)
 {
     std::optional<Screen> screen = explicitScreen(display, screens, main);
-    if (!screen && std::holds_alternative<UnderCursor>(display) && mouseLocation)
-        screen = ScreenLocator::screenContaining(*mouseLocation, screens);
+    // A session that tells no program where the pointer is (Wayland) gets the main screen, as a full-screen
+    // capture without a display does.
+    if (!screen && std::holds_alternative<UnderCursor>(display))
+        screen = mouseLocation ? ScreenLocator::screenContaining(*mouseLocation, screens) : main;
     if (!screen)
         return DisplayNotFound{};
     if (!hasArea(topLeftPixels))

@@ -73,8 +73,9 @@ std::optional<Screen> explicitScreen(const Display& display, const Screens& scre
 std::optional<Screen> explicitScreen(const Display& display, const std::vector<Screen>& screens,
                                      const std::optional<Screen>& main);
 
-// The selector's screen (for UnderCursor the screen under the mouse) and the region on it. The display is
-// resolved first, so an unknown display wins over an empty region.
+// The selector's screen (for UnderCursor the screen under the mouse, or the main screen where the session does not
+// say where the mouse is) and the region on it. The display is resolved first, so an unknown display wins over an
+// empty region.
 SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Display& display, const Screens& screens);
 SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Display& display,
                                      const std::vector<Screen>& screens, const std::optional<Screen>& main,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -28,6 +29,9 @@ public:
     // Replaces an earlier grab with the same id. A result other than grabbed leaves nothing grabbed for `id`.
     virtual GrabResult grab(int id, int key, Qt::KeyboardModifiers modifiers) = 0;
     virtual void ungrab(int id) = 0;
+    // A stable name for `id` ("captureArea") and what it does, for desktops that show and remember the shortcuts
+    // of each program (the portal's); given before the first grab of `id`. Nothing by default.
+    virtual void describe(int id, const QString& name, const QString& description);
 
 signals:
     void pressed(int id);

@@ -7,6 +7,7 @@
 #include "Platform/PlatformDiagnostics.h"
 #include "Platform/ScreenGrabber.h"
 #include "Platform/Wayland/InactiveGlobalEscapeMonitor.h"
+#include "Platform/Wayland/PortalGlobalKeyGrabber.h"
 #include "Platform/Wayland/UnavailableGlobalKeyGrabber.h"
 #include "Platform/Wayland/WaylandPlatformBackend.h"
 #include "Platform/X11/X11PlatformBackend.h"
@@ -76,7 +77,11 @@ std::unique_ptr<GlobalEscapeMonitor> GlobalEscapeMonitor::create()
 
 std::unique_ptr<GlobalKeyGrabber> GlobalKeyGrabber::create()
 {
-    if (DisplayServerKinds::current() == DisplayServerKind::wayland)
+    if (DisplayServerKinds::current() == DisplayServerKind::wayland) {
+        // The desktop's global shortcuts portal where it has one (KDE Plasma, GNOME); none elsewhere (sway).
+        if (std::unique_ptr<PortalGlobalKeyGrabber> portal = PortalGlobalKeyGrabber::open())
+            return portal;
         return std::make_unique<UnavailableGlobalKeyGrabber>();
+    }
     return std::make_unique<XcbGlobalKeyGrabber>();
 }

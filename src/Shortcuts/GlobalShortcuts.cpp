@@ -16,11 +16,25 @@ GlobalShortcuts::GlobalShortcuts(ShortcutStoring& store, std::unique_ptr<GlobalK
         qCWarning(lcApp) << "Global shortcuts are unavailable: this session does not let programs take keys";
     connect(m_grabber.get(), &GlobalKeyGrabber::released, this, &GlobalShortcuts::fire);
     connect(&m_store, &ShortcutStoring::shortcutChanged, this, &GlobalShortcuts::apply);
+    // The stored names are the ones a desktop remembers the person's choice under.
+    for (const GlobalShortcutName name : GlobalShortcutNames::all())
+        m_grabber->describe(int(name), GlobalShortcutNames::rawValue(name), GlobalShortcutNames::rawValue(name));
     for (const GlobalShortcutName name : GlobalShortcutNames::all())
         apply(name);
 }
 
 GlobalShortcuts::~GlobalShortcuts() = default;
+
+bool GlobalShortcuts::isAvailable() const
+{
+    return m_grabber->isActive();
+}
+
+void GlobalShortcuts::setTitles(const std::function<QString(GlobalShortcutName)>& title)
+{
+    for (const GlobalShortcutName name : GlobalShortcutNames::all())
+        m_grabber->describe(int(name), GlobalShortcutNames::rawValue(name), title(name));
+}
 
 GlobalShortcuts::State GlobalShortcuts::state(GlobalShortcutName name) const
 {

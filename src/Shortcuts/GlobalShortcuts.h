@@ -35,6 +35,10 @@ public:
     ~GlobalShortcuts() override;
 
     ShortcutStoring& store() const { return m_store; }
+    // Whether this session lets the application take keys for the whole desktop at all.
+    bool isAvailable() const;
+    // What each name does, in the person's language, for desktops that list the shortcuts of each program.
+    void setTitles(const std::function<QString(GlobalShortcutName)>& title);
     State state(GlobalShortcutName name) const;
     // The combination as the desktop writes it ("Shift+Print"); empty without one.
     QString displayText(GlobalShortcutName name) const;

@@ -29,6 +29,7 @@
 #include "UI/History/CaptureHistoryStandardActions.h"
 #include "UI/History/CaptureHistoryWindowController.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
+#include "UI/Settings/ShortcutTitles.h"
 #include "UI/Tray/StartupNotices.h"
 #include "UI/Onboarding/OnboardingPresenter.h"
 #include "UI/Settings/SettingsWindowController.h"
@@ -126,6 +127,7 @@ void ApplicationShell::startCoordinator()
     m_overlays.loadStores();
     m_shortcutStore = std::make_unique<SystemShortcutStore>(m_defaults, &ShortcutRegistration::defaultShortcut);
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, GlobalKeyGrabber::create());
+    m_shortcuts->setTitles(&ShortcutTitles::title);
     CaptureHistoryActions historyActions = CaptureHistoryStandardActions::make(m_alerts, m_output.writer, m_output.encoder);
     // Open and Annotate: the edited image becomes the last capture and the history stays as it is.
     historyActions.presentInEditor = [route = editorRoute()](const QImage& image) { route.annotate(image); };

@@ -115,9 +115,14 @@ TEST_F(CaptureTargetTest, UnderCursorUsesTheScreenAtTheMouse)
     ASSERT_TRUE(std::holds_alternative<CaptureSelection>(result));
     EXPECT_EQ(std::get<CaptureSelection>(result).screen.displayID, 20u);
 
+    // A pointer the session does not tell of (Wayland) means the main screen; without screens there is none.
+    fake->setMouseLocation(std::nullopt);
+    const auto unknown = resolveSelection({0, 0, 100, 100}, UnderCursor{}, screens);
+    ASSERT_TRUE(std::holds_alternative<CaptureSelection>(unknown));
+    EXPECT_EQ(std::get<CaptureSelection>(unknown).screen.displayID, screens.main()->displayID);
+    fake->clear();
     fake->setMouseLocation(std::nullopt);
     EXPECT_EQ(resolveSelection({0, 0, 100, 100}, UnderCursor{}, screens), SelectionResolution(DisplayNotFound{}));
-    fake->clear();
     fake->setMouseLocation(Point(1, 1));
     EXPECT_EQ(resolveSelection({0, 0, 100, 100}, UnderCursor{}, screens), SelectionResolution(DisplayNotFound{}));
 }

@@ -1,5 +1,7 @@
 #include "UI/Overlay/CaptureSelectionWindow.h"
 
+#include "UI/WindowPlacement.h"
+
 #include <QBackingStore>
 #include <QPainter>
 
@@ -46,7 +48,7 @@ void CaptureSelectionWindow::setContent(const Screen& screen, const CaptureSelec
     clearContent();
     m_screen = screen;
     const QRect geometry = rootGeometry(screen);
-    setGeometry(geometry);
+    WindowPlacement::coverMonitor(this, geometry);
     m_view = new CaptureSelectionView(geometry.size(), request, backdropImage(backdrop),
                                       backdrop ? backdrop->pointPixelScale : 1, options, this);
     m_view->move(0, 0);

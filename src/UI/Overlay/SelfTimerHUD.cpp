@@ -1,5 +1,7 @@
 #include "UI/Overlay/SelfTimerHUD.h"
 
+#include "UI/WindowPlacement.h"
+
 #include "Capture/Overlay/SelfTimerPlacement.h"
 #include "Capture/Screens.h"
 #include "Platform/GlobalEscapeMonitor.h"
@@ -59,7 +61,7 @@ void SelfTimerHUD::show(int seconds, const CaptureSelection& selection)
     window->setObjectName(QStringLiteral("selfTimerWindow"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setGeometry(panelGeometry(selection, m_screens));
+    WindowPlacement::placeFloating(window, panelGeometry(selection, m_screens));
     // Shaped to its rounded corners so it looks right without a compositor too.
     QPainterPath outline;
     outline.addRoundedRect(QRectF(0, 0, window->width(), window->height()), 16, 16);

@@ -1,5 +1,7 @@
 #include "UI/Overlay/WindowPickerWindow.h"
 
+#include "UI/WindowPlacement.h"
+
 #include "Capture/Overlay/CaptureOverlayStyle.h"
 
 #include <QKeyEvent>
@@ -15,8 +17,8 @@ WindowPickerWindow::WindowPickerWindow(const Screen& screen, const std::optional
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setGeometry(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()), int(screen.rootFrame.width()),
-                int(screen.rootFrame.height()));
+    WindowPlacement::coverMonitor(this, QRect(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()),
+                                    int(screen.rootFrame.width()), int(screen.rootFrame.height())));
     if (backdrop && !backdrop->image.isNull()) {
         m_backdrop = QPixmap::fromImage(backdrop->image.convertToFormat(QImage::Format_RGB32));
         m_pixelsPerPoint = backdrop->pointPixelScale;

@@ -1,5 +1,7 @@
 #include "UI/Pins/PinnedScreenshotWindow.h"
 
+#include "UI/WindowPlacement.h"
+
 #include "History/PinPlacement.h"
 #include "UI/FloatingWindowOutline.h"
 #include "UI/History/HistorySymbols.h"
@@ -9,6 +11,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -69,7 +72,7 @@ PinnedScreenshotWindow::PinnedScreenshotWindow(const Screens& screens, const QSt
     connect(button(QStringLiteral("xmark")), &QToolButton::clicked, this, &QWidget::close);
     m_hoverGroup->adjustSize();
     m_hoverGroup->hide();
-    setGeometry(OverlayScreens::toQt(screens, initialFrame.value_or(defaultFrame(screens, image))));
+    WindowPlacement::placeFloating(this, OverlayScreens::toQt(screens, initialFrame.value_or(defaultFrame(screens, image))));
     new FloatingWindowOutline(this);
     m_reportMoves = true;
 }
@@ -111,7 +114,7 @@ Rect PinnedScreenshotWindow::frame() const
 
 void PinnedScreenshotWindow::setFrame(const Rect& frame)
 {
-    setGeometry(OverlayScreens::toQt(m_screens, frame));
+    WindowPlacement::placeFloating(this, OverlayScreens::toQt(m_screens, frame));
     update();
 }
 
@@ -211,6 +214,9 @@ void PinnedScreenshotWindow::mousePressEvent(QMouseEvent* event)
     m_pressGeometry = geometry();
     m_dragEdges = edgesAt(event->position().toPoint());
     m_moving = m_dragEdges == none;
+    // Where the compositor places windows, it moves the pin as well, following the pointer itself.
+    if (m_moving && WindowPlacement::compositorPlacesWindows() && windowHandle() && windowHandle()->startSystemMove())
+        m_moving = false;
 }
 
 void PinnedScreenshotWindow::mouseMoveEvent(QMouseEvent* event)
@@ -270,7 +276,7 @@ void PinnedScreenshotWindow::resizeFromEdges(const QPoint& globalPosition)
         target.moveRight(m_pressGeometry.right());
     if (m_dragEdges & top)
         target.moveBottom(m_pressGeometry.bottom());
-    setGeometry(target);
+    WindowPlacement::placeFloating(this, target);
 }
 
 void PinnedScreenshotWindow::mouseReleaseEvent(QMouseEvent* event)

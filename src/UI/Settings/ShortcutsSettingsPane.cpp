@@ -1,10 +1,13 @@
 #include "UI/Settings/ShortcutsSettingsPane.h"
 
+#include "App/DesktopShortcutCommands.h"
+#include "Shortcuts/GlobalShortcuts.h"
 #include "UI/Settings/SettingsStyle.h"
 #include "UI/Settings/ShortcutRecorder.h"
 #include "UI/Settings/ShortcutTitles.h"
 #include "Utilities/L10n.h"
 
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,18 +21,21 @@ ShortcutsSettingsPane::ShortcutsSettingsPane(GlobalShortcuts& shortcuts, QWidget
     pane->setContentsMargins(20, 8 + 12, 20, 20);
     pane->setSpacing(8);
 
-    QGroupBox* section = SettingsStyle::section(L10n::tr("Capture shortcuts"), pane);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
-    grid->setColumnStretch(0, 1);
-    static_cast<QVBoxLayout*>(section->layout())->addLayout(grid);
     const QList<GlobalShortcutName> order {
         GlobalShortcutName::captureArea,         GlobalShortcutName::captureFullScreen,
         GlobalShortcutName::captureAllInOne,     GlobalShortcutName::capturePreviousArea,
         GlobalShortcutName::captureWindow,       GlobalShortcutName::captureScrolling,
         GlobalShortcutName::recordVideo,
     };
+    if (!shortcuts.isAvailable())
+        addDesktopCommands(order, pane);
+
+    QGroupBox* section = SettingsStyle::section(L10n::tr("Capture shortcuts"), pane);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(0, 1);
+    static_cast<QVBoxLayout*>(section->layout())->addLayout(grid);
     int line = 0;
     for (const GlobalShortcutName name : order) {
         const QString title = ShortcutTitles::title(name);
@@ -55,4 +61,31 @@ ShortcutsSettingsPane::ShortcutsSettingsPane(GlobalShortcuts& shortcuts, QWidget
                                    "Window, Scrolling, or Record Video have no default shortcut."),
                           pane);
     pane->addStretch();
+}
+
+void ShortcutsSettingsPane::addDesktopCommands(const QList<GlobalShortcutName>& order, QVBoxLayout* pane)
+{
+    // The commands are selectable, so that they can be copied into the desktop's keyboard settings.
+    QGroupBox* section = SettingsStyle::section(L10n::tr("Shortcuts through your desktop"), pane);
+    section->setObjectName(QStringLiteral("desktopShortcutCommands"));
+    auto* rows = static_cast<QVBoxLayout*>(section->layout());
+    QLabel* explanation = SettingsStyle::caption(DesktopShortcutCommands::explanation(), section);
+    explanation->setObjectName(QStringLiteral("desktopShortcutExplanation"));
+    rows->addWidget(explanation);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(2);
+    grid->setColumnStretch(1, 1);
+    rows->addLayout(grid);
+    int line = 0;
+    for (const GlobalShortcutName name : order) {
+        auto* title = new QLabel(ShortcutTitles::title(name), section);
+        auto* command = new QLabel(DesktopShortcutCommands::command(name), section);
+        command->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        command->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        command->setAccessibleName(ShortcutTitles::title(name));
+        grid->addWidget(title, line, 0);
+        grid->addWidget(command, line, 1);
+        ++line;
+    }
 }

@@ -81,7 +81,8 @@ void StartupNotices::checkTray(int waitedMs)
     qCWarning(lcApp) << "No system tray on this desktop: the tray icon and its menu are not shown";
     m_noTrayNotice = showNotice(NoTrayNotice::title(),
                                 NoTrayNotice::message(m_shortcuts.displayText(GlobalShortcutName::captureFullScreen),
-                                                      m_shortcuts.displayText(GlobalShortcutName::captureArea)));
+                                                      m_shortcuts.displayText(GlobalShortcutName::captureArea),
+                                                      m_shortcuts.isAvailable()));
     // A notice without an escape button refuses to close, and so would hold up any quit.
     m_noTrayNotice->setEscapeButton(m_noTrayNotice->addButton(L10n::tr("OK"), QMessageBox::AcceptRole));
     QPushButton* quit = m_noTrayNotice->addButton(L10n::tr("Quit Vellumix"), QMessageBox::DestructiveRole);

@@ -1,0 +1,3 @@
+#include "Platform/GlobalKeyGrabber.h"
+
+void GlobalKeyGrabber::describe(int, const QString&, const QString&) {}
