@@ -53,7 +53,9 @@ void BM_CopyFramed4KWith30Shapes(benchmark::State& state)
     SilentAlerts alerts;
     WorkerPools pools;
     AnnotationEditorWindow window(store, nullptr, alerts, ImageOutput::on(pools), [] { return std::make_shared<NoTextLines>(); });
-    store.present(EditorBenchFixture::screenshot4K(), [](const QImage&) {});
+    // Argument 1: the capture as the grabbers hand it over (RGB32) instead of premultiplied.
+    const QImage capture = EditorBenchFixture::screenshot4K();
+    store.present(state.range(0) != 0 ? capture.convertToFormat(QImage::Format_RGB32) : capture, [](const QImage&) {});
     window.showForCurrentSession();
     for (int turn = 0; turn < 5; ++turn)
         QCoreApplication::processEvents();
@@ -104,7 +106,7 @@ void BM_CopyFramed4KWith30Shapes(benchmark::State& state)
         state.counters["medianCopyMs"] = copies[copies.size() / 2];
     }
 }
-BENCHMARK(BM_CopyFramed4KWith30Shapes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_CopyFramed4KWith30Shapes)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace
 

@@ -45,14 +45,17 @@ AnnotationCompositeInputs stagesInputs(int fillKind, bool cropped)
     return inputs;
 }
 
+// Argument 1: the capture as the grabbers hand it over (RGB32) instead of premultiplied.
 void BM_Composite(benchmark::State& state)
 {
-    const AnnotationCompositeInputs inputs = stagesInputs(0, false);
+    AnnotationCompositeInputs inputs = stagesInputs(0, false);
+    if (state.range(0) != 0)
+        inputs.source = inputs.source.convertToFormat(QImage::Format_RGB32);
     for (auto _ : state)
         benchmark::DoNotOptimize(
             ImageCompositor::composite(inputs.source, inputs.annotations, inputs.imageDrawRect));
 }
-BENCHMARK(BM_Composite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Composite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Frame(benchmark::State& state)
 {

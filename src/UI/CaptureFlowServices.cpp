@@ -83,8 +83,16 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     services.openAnnotationEditor = [editor](const QImage& image, std::function<void(const QImage&)> completion) {
         editor->present(image, std::move(completion));
     };
-    services.focus.activeWindow = [platform] { return platform->activeWindow(); };
-    services.focus.activate = [platform](quint64 window) { platform->requestWindowActivation(window); };
+    // The focus of a finished capture is given back over several tries spread in time, which may outlive these
+    // services and the platform they share: once the services are gone, no window is active and none activated.
+    const QPointer<CaptureFlowServices> alive(this);
+    services.focus.activeWindow = [alive, platform] {
+        return alive ? platform->activeWindow() : std::optional<quint64>();
+    };
+    services.focus.activate = [alive, platform](quint64 window) {
+        if (alive)
+            platform->requestWindowActivation(window);
+    };
     services.completionSoundPlayer = sound;
     const Screens* screens = &parts.screens;
     services.replayOutcome = [screens](const std::optional<StoredCaptureSelection>& stored) {

@@ -258,3 +258,21 @@ TEST(ImageCompositorTest, RedactionsTakeTheirPixelsFromTheSource)
     EXPECT_EQ(out.pixel(20, 20), qRgb(255, 255, 255));
     EXPECT_EQ(out.pixel(5, 5), qRgb(255, 0, 0));
 }
+
+TEST(ImageCompositorTest, ACaptureInRgb32ComposesAsItsPremultipliedFormAndStaysUntouched)
+{
+    // The shapes draw over the capture's pixels and the redactions read them: the same result either way.
+    QImage source(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+    const QImage before = source.copy();
+    const AnnotationList shapes = {
+        std::make_shared<RectangleAnnotation>(Rect(4, 4, 30, 20), kRed, 3, true),
+        std::make_shared<PixelateAnnotation>(Rect(10, 10, 24, 24), AnnotationMosaicEffect::smoothBlur, 4),
+        std::make_shared<PixelateAnnotation>(Rect(36, 6, 20, 30), AnnotationMosaicEffect::pixelate, 5)};
+    const QImage fromCapture = render(source, shapes);
+    EXPECT_EQ(fromCapture, render(source.convertToFormat(QImage::Format_ARGB32_Premultiplied), shapes));
+    EXPECT_NE(fromCapture.convertToFormat(QImage::Format_RGB32), source);
+    EXPECT_EQ(source, before);
+}

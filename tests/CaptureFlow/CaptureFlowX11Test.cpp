@@ -215,3 +215,26 @@ TEST_F(CaptureFlowX11Test, SelfTimerCountsDownThenCapturesTheSelection)
     const QString difference = firstColourDifference(clipboardImage(), desk->pattern().copy(500, 300, 320, 180));
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 }
+
+TEST_F(CaptureFlowX11Test, TheApplicationCanEndWhileItStillTriesToGiveTheFocusBack)
+{
+    // Another program's window has the focus when the capture starts and is gone when it ends: the application
+    // keeps trying to give the focus back for a while, and is ended before those tries are over.
+    X11PatternWindow::Options options;
+    options.geometry = QRect(60, 60, 240, 160);
+    options.title = QStringLiteral("focused");
+    // Managed, but under the desk (which stays above every managed window): not waited for as drawn.
+    auto focused = std::make_unique<X11PatternWindow>(options);
+    ASSERT_TRUE(waitUntil([&] { return xdotool({"windowactivate", "--sync", QString::number(focused->id())}); }));
+
+    flow().startCapture(CaptureMode::area);
+    ASSERT_TRUE(waitUntil([] { return !keyboardIsFree(); }));
+    ASSERT_TRUE(dragSlowly({400, 300}, {600, 420}));
+    focused.reset();
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(flowsFinished(1));
+    app.reset();
+    // The tries that fall due after the end run against nothing.
+    pause(1000);
+    EXPECT_TRUE(keyboardIsFree());
+}

@@ -70,6 +70,27 @@ TEST(ImageCodecsTest, StripEncodedPngReadsBackPixelForPixel)
               image);
 }
 
+TEST(ImageCodecsTest, AnImageWithAlphaIsWrittenAsRgbOnlyWhenEveryPixelCovers)
+{
+    // IHDR's colour type: 2 RGB, 6 RGBA. One translucent pixel, last of all, is enough to keep the alpha.
+    struct Case { QImage::Format format; bool lastPixelTranslucent; char colourType; };
+    const Case cases[] = {
+        {QImage::Format_ARGB32, false, 2}, {QImage::Format_ARGB32_Premultiplied, false, 2},
+        {QImage::Format_ARGB32, true, 6}, {QImage::Format_ARGB32_Premultiplied, true, 6},
+        {QImage::Format_RGBA8888, false, 6},
+    };
+    for (const Case& testCase : cases) {
+        QImage image = noisyImage({300, 200}, false, 9).convertToFormat(testCase.format);
+        if (testCase.lastPixelTranslucent)
+            image.setPixelColor(299, 199, QColor(10, 200, 30, 128));
+        const std::optional<QByteArray> png = PngStripEncoder::encode(image, 1, 2);
+        ASSERT_TRUE(png && png->size() > 25);
+        EXPECT_EQ(png->at(25), testCase.colourType) << int(testCase.format);
+        const QImage::Format straight = QImage::Format_ARGB32;
+        EXPECT_EQ(readBack(*png).convertToFormat(straight), image.convertToFormat(straight)) << int(testCase.format);
+    }
+}
+
 TEST(ImageCodecsTest, StripThreadsCarryTheEncodersNameAndEndWhenJoined)
 {
     const QImage image = noisyImage({1920, 1080}, false, 9);

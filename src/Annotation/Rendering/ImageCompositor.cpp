@@ -32,8 +32,11 @@ QImage composite(const QImage& source, const QList<std::shared_ptr<Annotation>>&
     const int height = source.height();
     if (width < 1 || height < 1)
         return {};
-    // The render context keeps reading the untouched source, so the shapes draw on a copy.
-    const QImage premultiplied = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The render context keeps reading the untouched source, so the shapes draw on a copy. A capture's pixels
+    // (RGB32, each 0xffRRGGBB) already are premultiplied ones: read in place, not converted into a second copy.
+    const QImage premultiplied = source.format() == QImage::Format_RGB32
+        ? QImage(source.constBits(), width, height, source.bytesPerLine(), QImage::Format_ARGB32_Premultiplied)
+        : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage output = premultiplied.copy();
     if (output.isNull())
         return {};

@@ -52,20 +52,28 @@ void appendChunk(QByteArray& out, const char type[4], const char* data, qsizetyp
 }
 
 // One row with the Sub filter: a byte of filter type, then R, G, B(, A) deltas.
-void filterRow(const QRgb* pixels, int width, int channels, unsigned char* out)
+template <int channels>
+void filterRowOf(const QRgb* pixels, int width, unsigned char* out)
 {
     *out++ = 1;  // Sub
-    unsigned char previous[4] = {0, 0, 0, 0};
+    QRgb previous = 0;
     for (int x = 0; x < width; ++x) {
         const QRgb pixel = pixels[x];
-        const unsigned char current[4] = {
-            static_cast<unsigned char>(qRed(pixel)), static_cast<unsigned char>(qGreen(pixel)),
-            static_cast<unsigned char>(qBlue(pixel)), static_cast<unsigned char>(qAlpha(pixel))};
-        for (int c = 0; c < channels; ++c) {
-            *out++ = static_cast<unsigned char>(current[c] - previous[c]);
-            previous[c] = current[c];
-        }
+        *out++ = static_cast<unsigned char>(qRed(pixel) - qRed(previous));
+        *out++ = static_cast<unsigned char>(qGreen(pixel) - qGreen(previous));
+        *out++ = static_cast<unsigned char>(qBlue(pixel) - qBlue(previous));
+        if constexpr (channels == 4)
+            *out++ = static_cast<unsigned char>(qAlpha(pixel) - qAlpha(previous));
+        previous = pixel;
     }
+}
+
+void filterRow(const QRgb* pixels, int width, int channels, unsigned char* out)
+{
+    if (channels == 4)
+        filterRowOf<4>(pixels, width, out);
+    else
+        filterRowOf<3>(pixels, width, out);
 }
 
 // Rows converted at a time: a block stays in cache and below the size at which Qt spreads a conversion over its
@@ -116,20 +124,29 @@ void compressStrip(const QImage& source, QImage::Format format, bool alpha, int 
         }
     };
 
+    // Rows whose pixels are already what the filter reads are not converted: fully covering pixels of a format
+    // with alpha (straight or premultiplied, the same values) written as RGB.
+    const bool readsSource = source.format() == format
+        || (!alpha && (source.format() == QImage::Format_ARGB32 || source.format() == QImage::Format_ARGB32_Premultiplied));
     uLong adler = adler32(0, nullptr, 0);
     bool ok = true;
     QImage block;
     for (int r = 0; r < strip.rows && ok; ++r) {
-        const int inBlock = r % rowsPerConversion;
-        if (inBlock == 0) {
-            block = convertedRows(source, format, strip.firstRow + r, std::min(rowsPerConversion, strip.rows - r));
-            if (block.isNull()) {
-                ok = false;
-                break;
+        const QRgb* pixels = nullptr;
+        if (readsSource) {
+            pixels = reinterpret_cast<const QRgb*>(source.constScanLine(strip.firstRow + r));
+        } else {
+            const int inBlock = r % rowsPerConversion;
+            if (inBlock == 0) {
+                block = convertedRows(source, format, strip.firstRow + r, std::min(rowsPerConversion, strip.rows - r));
+                if (block.isNull()) {
+                    ok = false;
+                    break;
+                }
             }
+            pixels = reinterpret_cast<const QRgb*>(block.constScanLine(inBlock));
         }
-        filterRow(reinterpret_cast<const QRgb*>(block.constScanLine(inBlock)), block.width(), channels,
-                  row.data());
+        filterRow(pixels, source.width(), channels, row.data());
         adler = adler32(adler, row.data(), uInt(rowBytes));
         stream.next_in = row.data();
         stream.avail_in = uInt(rowBytes);
@@ -172,6 +189,25 @@ QThreadPool* workerPool()
     return shared.pool;
 }
 
+// Whether some pixel lets what is beneath show through. Formats other than 32-bit ARGB count as translucent when
+// they have an alpha channel at all.
+bool hasTranslucentPixels(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        return true;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb all = 0xff000000u;
+        for (int x = 0; x < image.width(); ++x)
+            all &= row[x];
+        if (qAlpha(all) != 255)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool joinWorkers(std::chrono::milliseconds bound)
@@ -196,7 +232,9 @@ std::optional<QByteArray> encode(const QImage& source, int compressionLevel, int
 {
     if (source.isNull())
         return std::nullopt;
-    const bool alpha = source.hasAlphaChannel();
+    // An image whose format has alpha but whose pixels all cover (a framed editor export, say) is written as RGB:
+    // the same pixels, a quarter less to filter and deflate, and a smaller file.
+    const bool alpha = hasTranslucentPixels(source);
     const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     // Formats below 8 bits or with a colour table cannot be cut into row views: those are converted whole.
     const QImage image = source.depth() < 8 || !source.colorTable().isEmpty() ? source.convertToFormat(format) : source;
