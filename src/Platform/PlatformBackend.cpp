@@ -52,6 +52,11 @@ PlatformDiagnostics PlatformBackend::diagnostics()
     return report;
 }
 
+std::optional<QPoint> PlatformBackend::windowPosition(quint64)
+{
+    return std::nullopt;
+}
+
 std::unique_ptr<PlatformBackend> PlatformBackend::create()
 {
     if (DisplayServerKinds::current() == DisplayServerKind::wayland)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QtGlobal>
 
@@ -82,4 +83,9 @@ public:
     // The desktop portals found and what each feature goes through, for `doctor`. By default the portals are
     // asked for and every feature goes through the backend's own name.
     virtual PlatformDiagnostics diagnostics();
+
+    // Where the display server has the top-left corner of one of our shown windows (given by its native id) now, in
+    // Qt's global coordinates. Qt's own idea of it comes from notices about the window and can be out of date.
+    // Nothing by default, for a window that is gone, and where the display cannot be reached.
+    virtual std::optional<QPoint> windowPosition(quint64 windowId);
 };

@@ -4,12 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
 
 #include <algorithm>
-#include <utility>
+#include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,14 @@ QStringList pinIDs(const QJsonArray& pins)
     return ids;
 }
 
+QList<QRect> sorted(QList<QRect> frames)
+{
+    std::sort(frames.begin(), frames.end(), [](const QRect& a, const QRect& b) {
+        return std::make_tuple(a.top(), a.left(), a.width(), a.height()) < std::make_tuple(b.top(), b.left(), b.width(), b.height());
+    });
+    return frames;
+}
+
 QList<QRect> pinFrames(const AppProcess& app)
 {
     QList<QRect> frames;
@@ -55,10 +66,35 @@ QList<QRect> pinFrames(const AppProcess& app)
         if (!isThumbnail(window))
             frames << window.geometry;
     }
-    std::sort(frames.begin(), frames.end(), [](const QRect& a, const QRect& b) {
-        return std::make_pair(a.top(), a.left()) < std::make_pair(b.top(), b.left());
-    });
-    return frames;
+    return sorted(frames);
+}
+
+// The frames the store keeps for the open pins, on the root window: it keeps them with the origin at the primary
+// screen's bottom-left and y up.
+QList<QRect> storedPinFrames(const AppProcess& app)
+{
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    QList<QRect> frames;
+    for (const QJsonValue& value : pinsIndex(app).value(QStringLiteral("pins")).toArray()) {
+        const QJsonObject pin = value.toObject();
+        const int height = pin.value(QStringLiteral("height")).toInt();
+        frames << QRect(pin.value(QStringLiteral("x")).toInt(), screenHeight - pin.value(QStringLiteral("y")).toInt() - height,
+                        pin.value(QStringLiteral("width")).toInt(), height);
+    }
+    return sorted(frames);
+}
+
+// What a failure shows: every window of the application, and the frames the store keeps.
+std::string shown(const AppProcess& app)
+{
+    QString text = QStringLiteral("windows:");
+    for (const X11Window& window : app.windows())
+        text += QStringLiteral(" '%1' %2,%3 %4x%5;").arg(window.title).arg(window.geometry.x()).arg(window.geometry.y())
+                    .arg(window.geometry.width()).arg(window.geometry.height());
+    text += QStringLiteral(" stored:");
+    for (const QRect& frame : storedPinFrames(app))
+        text += QStringLiteral(" %1,%2 %3x%4;").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    return text.toStdString();
 }
 
 TEST(PinsAcrossQuitX11Test, QuittingThroughTheTrayKeepsEveryOpenPinWhereItWas)
@@ -79,6 +115,9 @@ TEST(PinsAcrossQuitX11Test, QuittingThroughTheTrayKeepsEveryOpenPinWhereItWas)
             return pinIDs(pinsIndex(app).value(QStringLiteral("pins")).toArray()).size() == 12;
         })) << "twelve pins are stored";
         framesBeforeQuit = pinFrames(app);
+        // Each pin was left out of the later captures and shown again: the store keeps it where it shows.
+        Desktop::waitUntil([&] { return storedPinFrames(app) == framesBeforeQuit; });
+        EXPECT_EQ(storedPinFrames(app), framesBeforeQuit) << shown(app);
         openBeforeQuit = pinIDs(pinsIndex(app).value(QStringLiteral("pins")).toArray());
 
         ASSERT_TRUE(app.quitThroughTray()) << app.log().toStdString();
@@ -96,7 +135,10 @@ TEST(PinsAcrossQuitX11Test, QuittingThroughTheTrayKeepsEveryOpenPinWhereItWas)
     ASSERT_TRUE(relaunched.start());
     // The window manager places each window as it maps: wait for all of them to settle.
     Desktop::waitUntil([&] { return pinFrames(relaunched) == framesBeforeQuit; }, 15000);
-    EXPECT_EQ(pinFrames(relaunched), framesBeforeQuit) << "every pin is back where it was";
+    EXPECT_EQ(pinFrames(relaunched), framesBeforeQuit) << "every pin is back where it was; " << shown(relaunched);
+    // And the store still has them there, for the launch after this one.
+    Desktop::waitUntil([&] { return storedPinFrames(relaunched) == framesBeforeQuit; });
+    EXPECT_EQ(storedPinFrames(relaunched), framesBeforeQuit) << shown(relaunched);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "Platform/X11/XcbSyntheticPointer.h"
 #include "Platform/X11/XcbWindowActivation.h"
 #include "Platform/X11/XcbWindowListSource.h"
+#include "Platform/X11/XcbWindowPosition.h"
 
 #include <cstdlib>
 
@@ -149,5 +150,17 @@ void X11PlatformBackend::requestWindowActivation(quint64 windowId)
         XcbWindowActivation::requestActivation(mainConnection(), xcb_window_t(windowId));
     } catch (const PlatformCaptureError&) {
         // No display: nothing to activate.
+    }
+}
+
+std::optional<QPoint> X11PlatformBackend::windowPosition(quint64 windowId)
+{
+    try {
+        const std::optional<QPoint> native = XcbWindowPosition::onRoot(mainConnection(), xcb_window_t(windowId));
+        if (!native)
+            return std::nullopt;
+        return XcbWindowPosition::toQtGlobal(*native);
+    } catch (const PlatformCaptureError&) {
+        return std::nullopt;
     }
 }

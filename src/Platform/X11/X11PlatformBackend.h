@@ -32,6 +32,7 @@ public:
     bool isCompositing() override;
     std::optional<quint64> activeWindow() override;
     void requestWindowActivation(quint64 windowId) override;
+    std::optional<QPoint> windowPosition(quint64 windowId) override;
 
 private:
     // The main thread's connection, opened on first use and reopened after the server went away.

@@ -9,6 +9,7 @@
 #include "UI/Pins/PinnedScreenshotWindow.h"
 #include "UI/QuitInProgress.h"
 #include "UI/SavePanelPresenter.h"
+#include "UI/WindowPositionSync.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/CancellationError.h"
 #include "Utilities/ErrorDescription.h"
@@ -163,6 +164,7 @@ void PinnedScreenshotPresenter::present(PinnedScreenshotWindow* window)
             SavePanelPresenter::saveImage(image, ImageFormat::png(), self->m_output.writer, self->m_alerts);
     };
     FloatingOverlayMarker::watch(window, m_platform);
+    WindowPositionSync::watch(window, m_platform);
     m_windows.append(window);
     window->show();
     window->raise();

@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -166,7 +167,10 @@ void PinnedScreenshotWindow::resizeEvent(QResizeEvent* event)
 void PinnedScreenshotWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (m_reportMoves && isVisible() && !m_dragEdges)
+    // A position the server reports before the window is on screen comes while the window manager takes it on,
+    // and can be the corner of a frame not yet in place (WindowPositionSync puts Qt right once it shows).
+    const bool onScreen = windowHandle() && windowHandle()->isExposed();
+    if (m_reportMoves && isVisible() && !m_dragEdges && (onScreen || !event->spontaneous()))
         reportFrame();
 }
 

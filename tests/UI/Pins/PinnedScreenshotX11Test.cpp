@@ -14,6 +14,7 @@
 #include "Utilities/WaitForTask.h"
 #include "Utilities/WorkerPools.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -55,6 +59,58 @@ QImage pattern(int width, int height)
             image.setPixel(x, y, qRgb(20, 20, 20));
     return image;
 }
+
+// What Qt hears while a window manager takes a window on can lag behind the frame the manager moves into place: a
+// notice of the window's geometry that Qt handles while the window sits in a frame not yet in place gives the
+// frame's interim corner, and nothing later corrects it. Under load that is one map in a few; this makes it every
+// map of the windows it is asked about: their move into a frame reaches Qt as a notice that they are at (0,0).
+class InterimCornerNotices : public QAbstractNativeEventFilter
+{
+public:
+    // `sizeOf` gives the size of a window it concerns, nothing for any other.
+    explicit InterimCornerNotices(std::function<std::optional<QSize>(xcb_window_t)> sizeOf)
+        : m_sizeOf(std::move(sizeOf))
+        , m_root(xcb_setup_roots_iterator(
+                     xcb_get_setup(qApp->nativeInterface<QNativeInterface::QX11Application>()->connection()))
+                     .data->root)
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~InterimCornerNotices() override { qApp->removeNativeEventFilter(this); }
+
+    int sent() const { return m_sent; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_REPARENT_NOTIFY)
+            return false;
+        const auto reparent = *reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+        const std::optional<QSize> size = reparent.event == reparent.window && reparent.parent != m_root
+            ? m_sizeOf(reparent.window) : std::nullopt;
+        if (!size)
+            return false;
+        // The same 32 bytes as a notice sent by a client, whose root coordinates Qt takes as they stand.
+        xcb_configure_notify_event_t configure {};
+        configure.response_type = XCB_CONFIGURE_NOTIFY | 0x80;
+        configure.sequence = reparent.sequence;
+        configure.event = reparent.window;
+        configure.window = reparent.window;
+        configure.width = uint16_t(size->width());
+        configure.height = uint16_t(size->height());
+        static_assert(sizeof configure <= 32);  // every event xcb hands out holds 32 bytes
+        std::memcpy(event, &configure, sizeof configure);
+        ++m_sent;
+        return false;
+    }
+
+private:
+    std::function<std::optional<QSize>(xcb_window_t)> m_sizeOf;
+    xcb_window_t m_root;
+    int m_sent = 0;
+};
 
 class PinnedScreenshotX11Test : public ::testing::Test
 {
@@ -225,6 +281,55 @@ TEST_F(PinnedScreenshotX11Test, PinningAnOpenIdOnlyRaisesItAndAFailedWriteIsRepo
     ASSERT_EQ(alerts.warnings.size(), 1);
     EXPECT_TRUE(alerts.warnings[0].startsWith("Pin failed: "));
     EXPECT_EQ(brokenStore.index(), PinStoreIndex {});
+}
+
+TEST_F(PinnedScreenshotX11Test, APinStaysWhereItShowsWhenQtHearsOfAnInterimCornerAsItIsMapped)
+{
+    InterimCornerNotices notices([this](xcb_window_t id) -> std::optional<QSize> {
+        for (PinnedScreenshotWindow* open : presenter->windows()) {
+            if (open->winId() == id)
+                return open->size();
+        }
+        return std::nullopt;
+    });
+    QList<Rect> storedFrames;
+    QObject::connect(pinStore.get(), &PinStore::indexChanged, [&] {
+        for (const StoredPin& pin : pinStore->index().pins)
+            storedFrames << pin.frame();
+    });
+    PinnedScreenshotWindow* window = pinAndWait(pattern(1600, 900), "CORNER", false);
+    ASSERT_TRUE(window);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint centred = window->geometry().topLeft();
+    // Once with the pin's first map, and again each time it shows after a capture left it out.
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        if (showing > 0) {
+            window->hide();
+            pause(100);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+        ASSERT_TRUE(waitUntil([&] { return testPlatform().windowPosition(window->winId()).has_value(); }));
+        EXPECT_EQ(testPlatform().windowPosition(window->winId()), centred) << "the pin shows where it was put";
+        EXPECT_EQ(window->geometry().topLeft(), centred) << "and Qt knows it";
+        EXPECT_NEAR(window->geometry().center().x(), area.center().x(), 1);
+        ASSERT_TRUE(waitUntil([&] { return !pinStore->hasPendingWrite(); }));
+        ASSERT_EQ(pinStore->index().pins.size(), 1);
+        EXPECT_EQ(pinStore->index().pins[0].frame(), window->frame());
+    }
+    EXPECT_EQ(notices.sent(), 2) << "the window manager framed the pin at each map";
+    for (const Rect& stored : storedFrames)
+        EXPECT_EQ(stored, window->frame()) << "the store never held the corner";
+
+    // A drag moves the pin from where it stands, not from the corner.
+    const QPoint centre = window->mapToGlobal(window->rect().center());
+    ASSERT_TRUE(dragFromTo(centre, centre + QPoint(-120, 60)));
+    EXPECT_TRUE(waitUntil([&] { return window->geometry().topLeft() == centred + QPoint(-120, 60); }))
+        << window->geometry().x() << "," << window->geometry().y();
+    EXPECT_TRUE(waitUntil([&] {
+        return testPlatform().windowPosition(window->winId()) == std::optional<QPoint>(centred + QPoint(-120, 60));
+    }));
 }
 
 }  // namespace
