@@ -1783,5 +1783,9 @@
         <source>Shortcuts through your desktop</source>
         <translation>通过桌面设置的快捷键</translation>
     </message>
+    <message>
+        <source>this desktop does not show its windows to other programs, so a window cannot be captured on its own. Capture an area instead.</source>
+        <translation>此桌面不向其他程序显示它的窗口，因此无法单独截取一个窗口。请改为截取区域。</translation>
+    </message>
 </context>
 </TS>

@@ -178,6 +178,22 @@ TEST_F(ApplicationModeWaylandTest, TheFullScreenLinkKeepsWhatTheScreenShowsInThe
     EXPECT_LT(thumbnail->rect.width(), 600);
 }
 
+TEST_F(ApplicationModeWaylandTest, CapturingAWindowSaysOnScreenWhyItCannotAndKeepsNothing)
+{
+    ASSERT_TRUE(startApp()) << app.log().toStdString();
+    ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-window")));
+    const std::optional<Window> alert = WaylandSession::waitForWindow([&](const Window& window) {
+        return window.pid == app.pid() && window.title == QLatin1String("Vellumix");
+    });
+    ASSERT_TRUE(alert.has_value()) << app.log().toStdString();
+    Desktop::pause(500);  // painted
+    const QImage screen = WaylandSession::screenshot();
+    save(screen, QStringLiteral("wayland-window-capture"));
+    const QString text = Desktop::readText(screen.copy(alert->rect)).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("cannot be captured on its own"))) << text.toStdString();
+    EXPECT_TRUE(app.historyImages().isEmpty()) << "nothing is kept";
+}
+
 TEST_F(ApplicationModeWaylandTest, WithoutTheShortcutsPortalTheShortcutsPaneGivesTheCommandsToBind)
 {
     ASSERT_TRUE(startApp()) << app.log().toStdString();

@@ -72,6 +72,11 @@ QCoro::Task<std::optional<SystemToolAreaCaptureResult>> OverlayScreenshotTool::c
 
 QCoro::Task<std::optional<QImage>> OverlayScreenshotTool::captureWindow(QString)
 {
+    // A picker without windows would only wait for a click that picks nothing: say why instead.
+    if (!m_platform.listsWindows())
+        throw CaptureError::captureFailed(
+            L10n::tr("this desktop does not show its windows to other programs, so a window cannot be captured on "
+                     "its own. Capture an area instead."));
     FrozenScreens frozen = co_await m_service.freezeScreens();
     std::vector<ContentWindow> windows;
     try {
