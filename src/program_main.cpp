@@ -1,3 +1,4 @@
+#include "Platform/FreedMemory.h"
 #include "Platform/SystemLog.h"
 #include "UI/VellumixApp.h"
 
@@ -5,6 +6,7 @@
 // is not a command word.
 extern "C" __attribute__((visibility("default"))) int vellumixProgramMain(int argc, char** argv)
 {
+    FreedMemory::returnLargeBlocksWhenFreed();
     SystemLog::install(SystemLog::Mode::application);
     return VellumixApp::run(argc, argv);
 }
