@@ -112,6 +112,9 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
     Desktop::click(QPoint(first->geometry.right() - 28, first->geometry.top() + 22));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows([](const X11Window& w) { return !isThumbnail(w); }).isEmpty(); }))
         << "a pin opens";
+    // The thumbnail goes once its capture is pinned (it reads the capture back first, so it may outlast the pin's
+    // opening by a moment).
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(isThumbnail).isEmpty(); })) << "the thumbnail goes";
     Desktop::pause(500);
     ASSERT_TRUE(captureFullScreen(app)) << app.log().toStdString();
     Desktop::pause(500);

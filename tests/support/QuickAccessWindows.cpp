@@ -26,6 +26,8 @@ void pinFullScreenCapture(AppProcess& app)
     Desktop::pause(400);  // the buttons fade in under the pointer
     Desktop::click(QPoint(frame.right() - 28, frame.top() + 22));
     ASSERT_TRUE(Desktop::waitUntil([&] { return pinWindows().size() > before; })) << "a pin window opens";
+    // The thumbnail reads its capture back before it pins and goes: the next capture's thumbnail is not this one.
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(isThumbnail).isEmpty(); })) << "the thumbnail goes";
 }
 
 }  // namespace QuickAccessWindows
