@@ -4,6 +4,7 @@
 #include "Capture/CaptureError.h"
 #include "Capture/CaptureSelectionRequest.h"
 #include "Capture/ScreenCaptureProviding.h"
+#include "CaptureFlow/CaptureFlowAlerts.h"
 #include "CaptureFlow/CaptureFlowGateRelease.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
@@ -47,22 +48,14 @@ CaptureFlowController::CaptureFlowController(Services services, QObject* parent)
     , m_gate({})
     , m_lastSelectionMemory(*m_services.preferences)
 {
-    AlertPresenting* alerts = m_services.alerts;
     m_gate = CaptureFlowGate({
         m_services.isExternallyBusy,
         m_services.screenRecordingPermission,
         m_services.onCaptureStateChanged,
-        [alerts] {
-            if (alerts)
-                alerts->showScreenRecordingPermissionDenied();
-        },
+        CaptureFlowAlerts::permissionDenied(m_services.alerts),
     });
-    if (!m_services.presentError) {
-        m_services.presentError = [alerts](const QString& message) {
-            if (alerts)
-                alerts->showWarning(L10n::tr("Vellumix"), message);
-        };
-    }
+    if (!m_services.presentError)
+        m_services.presentError = CaptureFlowAlerts::failure(m_services.alerts);
 }
 
 CaptureFlowController::~CaptureFlowController() = default;

@@ -2,6 +2,7 @@
 // desktop's screenshot portal while this test shows a window of known pixels over the whole output, and grim (the
 // compositor's own screenshot tool) says what the screen shows.
 
+#include "support/ImageDifference.h"
 #include "support/ProcessRunner.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 
 namespace {
 
+using ImageDifference::firstColourDifference;
+
 const QSize outputSize(1920, 1080);  // the session's HEADLESS-1
 
 // Every pixel differs from its neighbours, so an offset of one pixel anywhere shows.
@@ -39,26 +42,6 @@ const QImage& pattern()
 {
     static const QImage image = makePattern(outputSize);
     return image;
-}
-
-// Empty when equal, else where they first differ.
-QString pixelDifference(const QImage& actualImage, const QImage& expectedImage)
-{
-    if (actualImage.size() != expectedImage.size())
-        return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(actualImage.width()).arg(actualImage.height()).arg(expectedImage.width()).arg(expectedImage.height());
-    const QImage actual = actualImage.convertToFormat(QImage::Format_RGB32);
-    const QImage expected = expectedImage.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < actual.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
-        const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-        for (int x = 0; x < actual.width(); ++x) {
-            if ((a[x] & 0xffffff) != (e[x] & 0xffffff))
-                return QStringLiteral("pixel (%1,%2) is %3, expected %4")
-                    .arg(x).arg(y).arg(a[x] & 0xffffff, 6, 16, QLatin1Char('0')).arg(e[x] & 0xffffff, 6, 16, QLatin1Char('0'));
-        }
-    }
-    return {};
 }
 
 class ImageWindow : public QWidget
@@ -125,7 +108,7 @@ protected:
         timer.start();
         while (timer.elapsed() < 20000) {
             QApplication::processEvents();
-            if (pixelDifference(grim(), pattern()).isEmpty())
+            if (firstColourDifference(grim(), pattern()).isEmpty())
                 return true;
             QTest::qWait(100);
         }
@@ -162,8 +145,8 @@ protected:
 TEST_F(CaptureCommandsWaylandTest, FullCaptureIsTheCompositorsScreenshotPixelForPixel)
 {
     const QImage captured = expectImage({"capture-full", "--out", file("full.png")}, file("full.png"));
-    EXPECT_EQ(pixelDifference(captured, grim()), QString());
-    EXPECT_EQ(pixelDifference(captured, pattern()), QString());
+    EXPECT_EQ(firstColourDifference(captured, grim()), QString());
+    EXPECT_EQ(firstColourDifference(captured, pattern()), QString());
 
     // The one display by index and by the identifier list-targets gives: the same picture.
     const ProcessResult targets = vellumix({"list-targets"});
@@ -171,9 +154,9 @@ TEST_F(CaptureCommandsWaylandTest, FullCaptureIsTheCompositorsScreenshotPixelFor
     ASSERT_EQ(displays.size(), 1) << targets.out().toStdString();
     const QString id = QString::number(displays[0].toObject().value("displayID").toInteger());
     const QImage byId = expectImage({"capture-full", "--display-id", id, "--out", file("id.png")}, file("id.png"));
-    EXPECT_EQ(pixelDifference(byId, pattern()), QString());
+    EXPECT_EQ(firstColourDifference(byId, pattern()), QString());
     const QImage byIndex = expectImage({"capture-full", "--display", "0", "--out", file("i.png")}, file("i.png"));
-    EXPECT_EQ(pixelDifference(byIndex, pattern()), QString());
+    EXPECT_EQ(firstColourDifference(byIndex, pattern()), QString());
 }
 
 TEST_F(CaptureCommandsWaylandTest, RegionCaptureIsTheSameCropOfTheCompositorsScreenshot)
@@ -195,7 +178,7 @@ TEST_F(CaptureCommandsWaylandTest, RegionCaptureIsTheSameCropOfTheCompositorsScr
     for (const auto& c : cases) {
         const QString out = file(QStringLiteral("region-%1.png").arg(index++));
         const QImage captured = expectImage({"capture-region", "--rect", c.rect, "--out", out}, out);
-        EXPECT_EQ(pixelDifference(captured, screen.copy(c.expected)), QString()) << c.rect;
+        EXPECT_EQ(firstColourDifference(captured, screen.copy(c.expected)), QString()) << c.rect;
     }
 }
 

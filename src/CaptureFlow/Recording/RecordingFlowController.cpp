@@ -7,6 +7,7 @@
 #include "Capture/Recording/RecordingError.h"
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
 #include "CaptureFlow/CaptureCompletionRouter.h"
+#include "CaptureFlow/CaptureFlowAlerts.h"
 #include "CaptureFlow/CaptureFlowGateRelease.h"
 #include "CaptureFlow/Recording/VideoThumbnailPresenting.h"
 #include "Platform/LogCategories.h"
@@ -49,22 +50,14 @@ RecordingFlowController::RecordingFlowController(Services services, QObject* par
     , m_services(std::move(services))
     , m_gate({})
 {
-    AlertPresenting* alerts = m_services.alerts;
     m_gate = CaptureFlowGate({
         m_services.isExternallyBusy,
         m_services.screenRecordingPermission,
         m_services.onRecordingStateChanged,
-        [alerts] {
-            if (alerts)
-                alerts->showScreenRecordingPermissionDenied();
-        },
+        CaptureFlowAlerts::permissionDenied(m_services.alerts),
     });
-    if (!m_services.presentError) {
-        m_services.presentError = [alerts](const QString& message) {
-            if (alerts)
-                alerts->showWarning(L10n::tr("Vellumix"), message);
-        };
-    }
+    if (!m_services.presentError)
+        m_services.presentError = CaptureFlowAlerts::failure(m_services.alerts);
 }
 
 RecordingFlowController::~RecordingFlowController() = default;

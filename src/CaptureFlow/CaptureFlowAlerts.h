@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class AlertPresenting;
+
+// How the capture and recording flows tell the person that a flow could not run, through the alerts (nothing when
+// there are none, as in tests without a window).
+namespace CaptureFlowAlerts {
+
+// The gate's refusal for want of screen-capture permission.
+std::function<void()> permissionDenied(AlertPresenting* alerts);
+// A failure of a flow, as a warning titled with the application's name.
+std::function<void(const QString& message)> failure(AlertPresenting* alerts);
+
+}  // namespace CaptureFlowAlerts
