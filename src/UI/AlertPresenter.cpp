@@ -1,6 +1,8 @@
 #include "UI/AlertPresenter.h"
 
+#include "UI/FreshKeysOnly.h"
 #include "UI/FrontOfOverlays.h"
+#include "UI/Overlay/CaptureOverlayPresence.h"
 #include "Utilities/L10n.h"
 
 #include <QGridLayout>
@@ -16,6 +18,14 @@ constexpr int alertMinimumWidth = 420;
 
 }  // namespace
 
+void AlertPresenter::keepTitleVisible(QMessageBox* alert)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(alert->layout())) {
+        grid->addItem(new QSpacerItem(alertMinimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
 QMessageBox* AlertPresenter::makeAlert(const QString& title, const QString& message, const QStringList& buttons)
 {
     auto* alert = new QMessageBox;
@@ -23,12 +33,10 @@ QMessageBox* AlertPresenter::makeAlert(const QString& title, const QString& mess
     alert->setWindowTitle(title);
     alert->setText(title);
     alert->setInformativeText(message);
-    if (auto* grid = qobject_cast<QGridLayout*>(alert->layout())) {
-        grid->addItem(new QSpacerItem(alertMinimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-    }
+    keepTitleVisible(alert);
     alert->setWindowModality(Qt::ApplicationModal);
     FrontOfOverlays::keep(alert);
+    FreshKeysOnly::guard(alert);
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         QPushButton* button = alert->addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
         button->setProperty("vxResponse", int(AlertPresenting::firstButtonReturn + i));
@@ -42,6 +50,8 @@ QMessageBox* AlertPresenter::makeAlert(const QString& title, const QString& mess
 
 int AlertPresenter::run(QMessageBox* alert)
 {
+    // Shown over a capture overlay it would be hidden under it, and the overlay's keys would answer it.
+    CaptureOverlayPresence::waitUntilClosed();
     alert->exec();
     int response = AlertPresenting::firstButtonReturn + int(alert->buttons().size()) - 1;
     if (auto* clicked = alert->clickedButton())
@@ -52,7 +62,12 @@ int AlertPresenter::run(QMessageBox* alert)
 
 void AlertPresenter::showWarning(const QString& title, const QString& message)
 {
+    const QString shown = title + QChar(0) + message;
+    if (m_warningsShown.contains(shown))
+        return;
+    m_warningsShown.insert(shown);
     run(makeAlert(title, message, {L10n::tr("OK")}));
+    m_warningsShown.remove(shown);
 }
 
 int AlertPresenter::confirmUnsavedChanges()

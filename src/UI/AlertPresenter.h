@@ -2,6 +2,8 @@
 
 #include "Utilities/AlertPresenting.h"
 
+#include <QSet>
+#include <QString>
 #include <QStringList>
 
 class QMessageBox;
@@ -19,4 +21,10 @@ public:
     static QMessageBox* makeAlert(const QString& title, const QString& message, const QStringList& buttons);
     // Runs the alert modally and returns 1000 + the index of the pressed button (or the last for Escape).
     static int run(QMessageBox* alert);
+    // Gives a message box with short texts the width its window title needs; call once its texts are set.
+    static void keepTitleVisible(QMessageBox* alert);
+
+private:
+    // Warnings up now, by title and message: a repeat while one is up adds nothing a person could read.
+    QSet<QString> m_warningsShown;
 };

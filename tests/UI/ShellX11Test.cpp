@@ -4,6 +4,7 @@
 #include "UI/VellumixApp.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -66,6 +67,25 @@ TEST(AlertPresenterX11Test, WarningHasOneOkButton)
     AlertPresenter().showWarning("Save failed", "Disk full");
 }
 
+// A key held down from before the question showed (its repeats, its release) answers nothing; a press made
+// while it shows does.
+TEST(AlertPresenterX11Test, OnlyAKeyPressedWhileTheQuestionShowsAnswersIt)
+{
+    QMessageBox* alert = AlertPresenter::makeAlert("Allow this Vellumix action?", "A link asked", {"Allow", "Cancel"});
+    whenAlertShows([](QMessageBox* shown) {
+        QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent repeated(type, Qt::Key_Return, Qt::NoModifier, QString(), /*autorep=*/type == QEvent::KeyPress);
+            QApplication::sendEvent(focused, &repeated);
+        }
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(focused, &release);
+        EXPECT_TRUE(shown->isVisible()) << "still asking";
+        QTest::keyClick(focused, Qt::Key_Escape);
+    });
+    EXPECT_EQ(AlertPresenter::run(alert), 1001) << "answered by the fresh Escape, not by the held Return";
+}
+
 TEST(VellumixAppX11Test, TrayIconShowsAndQuitEndsTheLoop)
 {
     // The session starts its tray host just before the tests, which may come before the host has claimed the tray.
@@ -80,7 +100,7 @@ TEST(VellumixAppX11Test, TrayIconShowsAndQuitEndsTheLoop)
     EXPECT_FALSE(app.trayIcon()->icon().isNull());
     QAction* quit = app.menu()->findChild<QAction*>("quitAction");
     ASSERT_NE(quit, nullptr);
-    EXPECT_EQ(quit->text(), "Quit\tCtrl+Q");
+    EXPECT_EQ(quit->text(), "Quit") << "no key hint the tray menu could not honour";
     QTimer::singleShot(100, quit, &QAction::trigger);
     EXPECT_EQ(QApplication::exec(), 0);
 }

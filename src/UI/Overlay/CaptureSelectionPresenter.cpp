@@ -47,6 +47,7 @@ CaptureSelectionPresenter::~CaptureSelectionPresenter()
 
 QCoro::Task<std::optional<AreaSelectionOutcome>> CaptureSelectionPresenter::present(Screen start, std::vector<Screen> screens)
 {
+    m_showing = std::make_unique<CaptureOverlayPresence::Showing>();
     showWindows(start, screens);
     co_await grabInput();
     co_return co_await m_result;
@@ -122,5 +123,6 @@ void CaptureSelectionPresenter::finish(std::optional<AreaSelectionOutcome> outco
     for (const QPointer<CaptureSelectionWindow>& window : m_windows)
         m_pool->giveBack(window);
     m_windows.clear();
+    m_showing.reset();
     m_result.deliver(std::move(outcome));
 }

@@ -4,6 +4,7 @@
 #include "Capture/FrozenScreens.h"
 #include "Capture/Overlay/AreaSelectionOutcome.h"
 #include "Capture/Screen.h"
+#include "UI/Overlay/CaptureOverlayPresence.h"
 #include "UI/Overlay/CaptureSelectionView.h"
 #include "Utilities/OneShotResult.h"
 
@@ -58,4 +59,5 @@ private:
     std::shared_ptr<CaptureSelectionWindowPool> m_pool;
     std::vector<QPointer<CaptureSelectionWindow>> m_windows;
     std::unique_ptr<InputGrab> m_grab;
+    std::unique_ptr<CaptureOverlayPresence::Showing> m_showing;
 };

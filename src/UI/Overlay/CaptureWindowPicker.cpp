@@ -58,6 +58,7 @@ std::optional<ContentWindow> CaptureWindowPicker::windowAtRoot(const QPointF& ro
 
 QCoro::Task<std::optional<ContentWindow>> CaptureWindowPicker::pick()
 {
+    m_showing = std::make_unique<CaptureOverlayPresence::Showing>();
     for (const auto& window : m_windows)
         window->show();
     if (!m_windows.empty()) {
@@ -90,5 +91,6 @@ void CaptureWindowPicker::finish(std::optional<ContentWindow> window)
         picker.release()->deleteLater();
     }
     m_windows.clear();
+    m_showing.reset();
     m_result.deliver(std::move(window));
 }

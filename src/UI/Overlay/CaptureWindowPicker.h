@@ -3,6 +3,7 @@
 #include "Capture/FrozenScreens.h"
 #include "Capture/Screen.h"
 #include "Capture/ShareableContent.h"
+#include "UI/Overlay/CaptureOverlayPresence.h"
 #include "Utilities/OneShotResult.h"
 
 #include <QCoroTask>
@@ -47,5 +48,6 @@ private:
     Rect m_primaryRoot;
     std::vector<std::unique_ptr<WindowPickerWindow>> m_windows;
     std::unique_ptr<InputGrab> m_grab;
+    std::unique_ptr<CaptureOverlayPresence::Showing> m_showing;
     OneShotResult<std::optional<ContentWindow>> m_result;
 };

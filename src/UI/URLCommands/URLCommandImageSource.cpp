@@ -3,6 +3,7 @@
 #include "CaptureFlow/URLCommands/URLCommandImageLoader.h"
 #include "UI/FrontOfOverlays.h"
 #include "UI/NameOnlyFileIconProvider.h"
+#include "UI/Overlay/CaptureOverlayPresence.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
 #include "Utilities/LocalizedError.h"
@@ -53,7 +54,15 @@ URLCommandImageSource::~URLCommandImageSource()
 
 void URLCommandImageSource::choose(std::function<void(const QImage&)> completion)
 {
-    // One dialog per request, like any open panel; each answers its own request.
+    // One chooser at a time: a request while one is open (or waiting for a capture overlay) brings that one up.
+    if (m_dialog && m_dialog->isVisible()) {
+        m_dialog->raise();
+        m_dialog->activateWindow();
+        return;
+    }
+    if (m_dialog && CaptureOverlayPresence::isShowing())
+        return;
+    delete m_dialog;  // answered, not yet deleted
     auto* dialog = new QFileDialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -66,9 +75,12 @@ void URLCommandImageSource::choose(std::function<void(const QImage&)> completion
             loadChosen(path, completion);
     });
     m_dialog = dialog;
-    dialog->open();
-    dialog->raise();
-    dialog->activateWindow();
+    // Opened over a capture overlay it would be hidden under it.
+    CaptureOverlayPresence::whenClosed(dialog, [dialog] {
+        dialog->open();
+        dialog->raise();
+        dialog->activateWindow();
+    });
 }
 
 void URLCommandImageSource::loadChosen(const QString& path, const std::function<void(const QImage&)>& completion)
