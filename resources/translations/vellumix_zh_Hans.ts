@@ -1787,5 +1787,21 @@
         <source>this desktop does not show its windows to other programs, so a window cannot be captured on its own. Capture an area instead.</source>
         <translation>此桌面不向其他程序显示它的窗口，因此无法单独截取一个窗口。请改为截取区域。</translation>
     </message>
+    <message>
+        <source>Settings File Could Not Be Read</source>
+        <translation>无法读取设置文件</translation>
+    </message>
+    <message>
+        <source>Vellumix keeps using the settings it had. The damaged file was moved to %1. Your settings are saved again the next time you change one.</source>
+        <translation>Vellumix 继续使用原有的设置。损坏的文件已移至 %1。下次您更改任一设置时，设置会重新保存。</translation>
+    </message>
+    <message>
+        <source>Vellumix started with the default settings. The damaged file was moved to %1.</source>
+        <translation>Vellumix 已使用默认设置启动。损坏的文件已移至 %1。</translation>
+    </message>
+    <message>
+        <source>Clear Shortcut for %1</source>
+        <translation>清除“%1”的快捷键</translation>
+    </message>
 </context>
 </TS>

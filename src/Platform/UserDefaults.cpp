@@ -5,14 +5,16 @@
 
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace {
 
 class InMemoryBackend final : public UserDefaults::Backend
 {
 public:
     explicit InMemoryBackend(QVariantMap initial) : m_values(std::move(initial)) {}
-    QVariantMap read() override { return m_values; }
-    QVariantMap writeKey(const QString& key, const QVariant& value) override
+    std::optional<QVariantMap> read() override { return m_values; }
+    QVariantMap writeKey(const QString& key, const QVariant& value, const QVariantMap&) override
     {
         if (value.isValid())
             m_values.insert(key, value);
@@ -56,8 +58,51 @@ UserDefaults::UserDefaults(std::unique_ptr<Backend> backend)
 QVariantMap& UserDefaults::cache() const
 {
     if (!m_cache)
-        m_cache = m_backend->read();
+        takeRead(m_backend->read());
     return *m_cache;
+}
+
+void UserDefaults::takeRead(std::optional<QVariantMap> contents) const
+{
+    noteDamage();
+    if (contents)
+        m_cache = std::move(*contents);
+    else if (!m_cache)
+        m_cache = QVariantMap();
+}
+
+void UserDefaults::noteDamage() const
+{
+    const QString copy = m_backend->damagedCopy();
+    if (copy.isEmpty())
+        return;
+    m_untoldDamage = copy;
+    m_untoldKept = m_cache && !m_cache->isEmpty();
+}
+
+void UserDefaults::reportDamage() const
+{
+    QString copy;
+    bool kept = false;
+    DamageObserver observer;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_untoldDamage.isEmpty() || !m_damageObserver)
+            return;
+        copy = std::exchange(m_untoldDamage, QString());
+        kept = m_untoldKept;
+        observer = m_damageObserver;
+    }
+    observer(copy, kept);
+}
+
+void UserDefaults::setDamageObserver(DamageObserver observer)
+{
+    {
+        QMutexLocker locker(&m_mutex);
+        m_damageObserver = std::move(observer);
+    }
+    reportDamage();
 }
 
 QString UserDefaults::lastError() const
@@ -85,14 +130,24 @@ std::unique_ptr<UserDefaults> UserDefaults::atFile(const QString& path)
 
 QVariant UserDefaults::object(const QString& key) const
 {
-    QMutexLocker locker(&m_mutex);
-    return cache().value(key);
+    QVariant value;
+    {
+        QMutexLocker locker(&m_mutex);
+        value = cache().value(key);
+    }
+    reportDamage();
+    return value;
 }
 
 void UserDefaults::set(const QString& key, const QVariant& value)
 {
-    QMutexLocker locker(&m_mutex);
-    m_cache = m_backend->writeKey(key, normalized(value));
+    {
+        QMutexLocker locker(&m_mutex);
+        const QVariantMap kept = cache();
+        m_cache = m_backend->writeKey(key, normalized(value), kept);
+        noteDamage();
+    }
+    reportDamage();
 }
 
 void UserDefaults::remove(const QString& key)
@@ -102,14 +157,22 @@ void UserDefaults::remove(const QString& key)
 
 QStringList UserDefaults::keys() const
 {
-    QMutexLocker locker(&m_mutex);
-    return cache().keys();
+    QStringList keys;
+    {
+        QMutexLocker locker(&m_mutex);
+        keys = cache().keys();
+    }
+    reportDamage();
+    return keys;
 }
 
 void UserDefaults::synchronize()
 {
-    QMutexLocker locker(&m_mutex);
-    m_cache = m_backend->read();
+    {
+        QMutexLocker locker(&m_mutex);
+        takeRead(m_backend->read());
+    }
+    reportDamage();
 }
 
 bool UserDefaults::boolForKey(const QString& key) const

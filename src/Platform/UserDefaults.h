@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,11 +20,16 @@ public:
     {
     public:
         virtual ~Backend() = default;
-        virtual QVariantMap read() = 0;
+        // The store's contents; nullopt when it holds something that could not be read (the caller keeps what
+        // it has).
+        virtual std::optional<QVariantMap> read() = 0;
         // Sets (or with an invalid value removes) one key in the backing store; returns the store's new contents.
-        virtual QVariantMap writeKey(const QString& key, const QVariant& value) = 0;
+        // `kept` (the values the caller holds) stands in for a store whose contents were lost to damage.
+        virtual QVariantMap writeKey(const QString& key, const QVariant& value, const QVariantMap& kept) = 0;
         // Why the last read or write did not reach the backing store; empty when it did.
         virtual QString lastError() const { return {}; }
+        // Where the last read or write put a damaged store it set aside; empty when it set none aside.
+        virtual QString damagedCopy() const { return {}; }
     };
 
     explicit UserDefaults(std::unique_ptr<Backend> backend);
@@ -47,6 +53,13 @@ public:
     // Why the last read or write of the backing store failed (a value then stays unsaved); empty when it worked.
     QString lastError() const;
 
+    // A damaged store is set aside, and the values read before it stay in use: nothing is lost while the
+    // process runs, and the next change writes them back with it. `observer` hears of each damaged copy set
+    // aside, with whether values were kept (false when there were none yet, as at a start); one set aside
+    // before the observer came is told at once. Called on the thread that read or wrote, outside any lock.
+    using DamageObserver = std::function<void(const QString& damagedCopy, bool keptValues)>;
+    void setDamageObserver(DamageObserver observer);
+
     // Lenient readers in the manner of the other platform's defaults (absent or wrong kind -> zero value).
     bool boolForKey(const QString& key) const;
     qint64 integerForKey(const QString& key) const;
@@ -58,7 +71,15 @@ private:
     mutable QMutex m_mutex;
     // The store is read on first use, so that work which needs no setting never pays for reading them.
     QVariantMap& cache() const;
+    // Takes the backend's answer to a read, keeping the cache when the store could not be read.
+    void takeRead(std::optional<QVariantMap> contents) const;
+    void noteDamage() const;
+    void reportDamage() const;
 
     std::unique_ptr<Backend> m_backend;
     mutable std::optional<QVariantMap> m_cache;
+    DamageObserver m_damageObserver;
+    // A damaged copy not yet told to the observer, and whether values were kept then.
+    mutable QString m_untoldDamage;
+    mutable bool m_untoldKept = false;
 };

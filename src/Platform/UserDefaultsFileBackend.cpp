@@ -85,19 +85,23 @@ QByteArray UserDefaultsFileBackend::toJson(const QVariantMap& map)
     return JsonWriter::write(map, options) + '\n';
 }
 
-QVariantMap UserDefaultsFileBackend::read()
+std::optional<QVariantMap> UserDefaultsFileBackend::read()
 {
     m_lastError.clear();
+    m_damagedCopy.clear();
     const std::optional<SettingsEntryIdentity> readEntry = settingsEntryIdentity(m_path);
     Reading reading = readFile();
     switch (reading.outcome) {
     case Reading::Outcome::missing:
-        return {};
+        if (m_contentsLost)
+            return std::nullopt;
+        return QVariantMap();
     case Reading::Outcome::parsed:
+        m_contentsLost = false;
         return reading.contents;
     case Reading::Outcome::unreadable:
         m_lastError = QStringLiteral("cannot read settings at %1: %2").arg(m_path, reading.reason);
-        return {};
+        return std::nullopt;
     case Reading::Outcome::damaged:
         break;
     }
@@ -106,12 +110,12 @@ QVariantMap UserDefaultsFileBackend::read()
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(lockTimeoutMs)) {
         m_lastError = QStringLiteral("settings at %1 are unreadable and locked by another process").arg(m_path);
-        return {};
+        return std::nullopt;
     }
     // Only the file that was read is judged by that read: one that a writer has put in its place since is read.
     if (settingsEntryIdentity(m_path) != readEntry)
         reading = readFile();
-    return contentsLocked(std::move(reading)).value_or(QVariantMap());
+    return contentsLocked(std::move(reading));
 }
 
 UserDefaultsFileBackend::Reading UserDefaultsFileBackend::readFile() const
@@ -157,8 +161,11 @@ std::optional<QVariantMap> UserDefaultsFileBackend::contentsLocked(Reading readi
 {
     switch (reading.outcome) {
     case Reading::Outcome::missing:
+        if (m_contentsLost)
+            return std::nullopt;
         return QVariantMap();
     case Reading::Outcome::parsed:
+        m_contentsLost = false;
         return std::move(reading.contents);
     case Reading::Outcome::unreadable:
         m_lastError = QStringLiteral("cannot read settings at %1: %2").arg(m_path, reading.reason);
@@ -166,7 +173,7 @@ std::optional<QVariantMap> UserDefaultsFileBackend::contentsLocked(Reading readi
         return std::nullopt;
     case Reading::Outcome::damaged:
         moveDamagedFileAside(reading.reason);
-        return QVariantMap();
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -175,43 +182,55 @@ void UserDefaultsFileBackend::moveDamagedFileAside(const QString& reason)
 {
     const QString aside = m_path + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     // A rename never opens the file, whatever it is.
-    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) == 0)
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) == 0) {
         m_lastError = QStringLiteral("settings file was unreadable (%1) and was moved to %2").arg(reason, aside);
-    else
+        m_damagedCopy = aside;
+        m_contentsLost = true;
+    } else
         m_lastError = QStringLiteral("settings file %1 is unreadable (%2) and could not be moved aside").arg(m_path, reason);
     qCCritical(lcStorage).noquote() << m_lastError;
 }
 
-QVariantMap UserDefaultsFileBackend::writeKey(const QString& key, const QVariant& value)
+QVariantMap UserDefaultsFileBackend::writeKey(const QString& key, const QVariant& value, const QVariantMap& kept)
 {
+    const auto changed = [&](QVariantMap contents) {
+        if (value.isValid())
+            contents.insert(key, value);
+        else
+            contents.remove(key);
+        return contents;
+    };
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QLockFile lock(m_path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
     // Bounded: a lock held by a stopped process, or a folder in the lock file's place, must not hang the caller.
     if (!lock.tryLock(lockTimeoutMs)) {
-        QVariantMap contents = read();
+        const QVariantMap contents = read().value_or(kept);
         m_lastError = QStringLiteral("cannot lock settings at %1 (%2.lock is held or not a lock file); \"%3\" was not saved")
                           .arg(m_path, m_path, key);
         qCCritical(lcStorage).noquote() << m_lastError;
         return contents;
     }
     m_lastError.clear();
+    m_damagedCopy.clear();
     // Another process's keys are read again under the lock, so that this write keeps them.
-    const std::optional<QVariantMap> current = contentsLocked(readFile());
-    if (!current)
-        return {};  // unreadable, not damaged: never overwrite what we could not read
-    m_lastError.clear();
-    QVariantMap contents = *current;
-    if (value.isValid())
-        contents.insert(key, value);
-    else
-        contents.remove(key);
+    Reading reading = readFile();
+    const bool unreadable = reading.outcome == Reading::Outcome::unreadable;
+    const std::optional<QVariantMap> current = contentsLocked(std::move(reading));
+    if (unreadable)
+        return changed(kept);  // never overwrite what we could not read; the change holds for this run only
+    // A file set aside (now or before) gives its place to the values this process kept.
+    const QVariantMap base = current.value_or(kept);
+    const QString damageError = m_lastError;
+    QVariantMap contents = changed(base);
     try {
         SafeFileAccess().write(m_path, toJson(contents), SafeFileAccess::Permissions::ownerOnly);
     } catch (const SafeFileAccess::Failure& failure) {
         m_lastError = QStringLiteral("cannot write settings at %1: %2").arg(m_path, failure.description());
         qCCritical(lcStorage).noquote() << m_lastError;
-        return *current;
+        return base;
     }
+    m_contentsLost = false;
+    m_lastError = damageError;
     return contents;
 }

@@ -9,18 +9,21 @@
 //
 // The file is read only when it is a regular file (a link to one is followed) of at most `maximumFileBytes`,
 // opened without blocking, so a FIFO or a device in its place never stalls a start. A file that is not JSON,
-// too large or not a regular file is damaged: it is moved aside (never overwritten) and reads as empty. A file
-// that cannot be opened (no permission) reads as empty and is never overwritten. One read serves a start,
-// including the decision to move a damaged file aside.
+// too large or not a regular file is damaged: it is moved aside (never overwritten) and reads as nothing, so
+// the caller keeps the values it holds; until a readable file comes back, its absence reads as nothing too, and
+// the next write puts the caller's values back with its own key. A file that cannot be opened (no permission)
+// reads as nothing and is never overwritten. One read serves a start, including the decision to move a damaged
+// file aside.
 // Writes put a new file with mode 0600 in the file's place, so a link there is replaced, never written through.
 class UserDefaultsFileBackend final : public UserDefaults::Backend
 {
 public:
     explicit UserDefaultsFileBackend(QString path);
 
-    QVariantMap read() override;
-    QVariantMap writeKey(const QString& key, const QVariant& value) override;
+    std::optional<QVariantMap> read() override;
+    QVariantMap writeKey(const QString& key, const QVariant& value, const QVariantMap& kept) override;
     QString lastError() const override { return m_lastError; }
+    QString damagedCopy() const override { return m_damagedCopy; }
 
     // How long a write waits for another process's lock before it gives up with an error.
     static constexpr int lockTimeoutMs = 5000;
@@ -49,4 +52,7 @@ private:
 
     QString m_path;
     QString m_lastError;
+    QString m_damagedCopy;
+    // This process set the file aside: its values live on only in the caller's memory until the next write.
+    bool m_contentsLost = false;
 };

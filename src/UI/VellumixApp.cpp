@@ -28,6 +28,7 @@
 #include "Capture/Recording/RecordingResult.h"
 #include "UI/Recording/RecordingServices.h"
 #include "UI/QtDialogTranslations.h"
+#include "UI/SettingsFileNotice.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 #include "UI/URLCommands/URLCommandImageSource.h"
 #include "UI/URLCommands/URLCommandOperations.h"
@@ -46,6 +47,8 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     , m_platform(parts.platform ? std::move(parts.platform) : PlatformBackend::create())
     , m_defaults(parts.defaults ? std::move(parts.defaults) : UserDefaults::atFile(UserDefaults::standardFilePath()))
 {
+    // A settings file that cannot be read is said on screen (also when that is found at this very start).
+    m_settingsFileNotice = new SettingsFileNotice(*m_defaults, this);
     m_screens = std::make_unique<Screens>(m_platform->createScreenSource());
     // Stored settings are brought to their current form before anything reads them.
     PreferencesMigrator::run(*m_defaults, PreferencesMigrator::migrations(*m_screens));
@@ -197,6 +200,7 @@ VellumixApp::~VellumixApp()
     m_captureService.reset();
     delete m_preferences;
     m_screens.reset();
+    delete m_settingsFileNotice;  // before the settings it watches
 }
 
 bool VellumixApp::finishPendingWork(std::chrono::milliseconds bound)

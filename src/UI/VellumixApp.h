@@ -20,6 +20,7 @@ class AppPreferences;
 class ApplicationShell;
 class CaptureFlowServices;
 class ScrollingCaptureService;
+class SettingsFileNotice;
 class FloatingOverlayServices;
 class OCRResultPresenter;
 class QMenu;
@@ -107,6 +108,7 @@ private:
     std::optional<BackgroundImageEncoder> m_clipboardEncoder;
     std::unique_ptr<TextRecognitionManager> m_textRecognition;
     OCRResultPresenter* m_ocrResultPresenter = nullptr;
+    SettingsFileNotice* m_settingsFileNotice = nullptr;
     std::unique_ptr<AlertPresenter> m_alerts;
     FloatingOverlayServices* m_overlays = nullptr;
     CaptureFlowServices* m_captureFlow = nullptr;

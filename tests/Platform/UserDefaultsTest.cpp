@@ -254,4 +254,76 @@ TEST_F(UserDefaultsTest, AWriteGivesUpOnALockItCannotHaveAndSaysSo)
     EXPECT_EQ(defaults->object("key"), QVariant(true));
 }
 
+// A file damaged while the values are in use (a typo made by hand) costs none of them: they stay in use, the
+// damaged copy is set aside and told of once, and the next write puts them back with its own key.
+TEST_F(UserDefaultsTest, DamageWhileRunningKeepsTheValuesInUseAndTheNextWriteRestoresThem)
+{
+    writeFile(R"({"shortcut": "Ctrl+Alt+A", "done": true})");
+    auto defaults = open();
+    QStringList told;
+    defaults->setDamageObserver([&](const QString& copy, bool kept) {
+        told << copy + (kept ? QStringLiteral(" kept") : QStringLiteral(" defaults"));
+    });
+    ASSERT_EQ(defaults->stringForKey("shortcut"), QStringLiteral("Ctrl+Alt+A"));
+
+    writeFile(R"({"shortcut": "Ctrl+Alt+A",, "done": true})");
+    defaults->synchronize();
+    EXPECT_EQ(defaults->stringForKey("shortcut"), QStringLiteral("Ctrl+Alt+A"));
+    EXPECT_TRUE(defaults->boolForKey("done"));
+    const QStringList aside = QDir(m_dir.path()).entryList({"defaults.json.corrupt-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(told, QStringList{m_dir.filePath(aside.first()) + " kept"});
+    EXPECT_FALSE(QFile::exists(path())) << "nothing written before a change";
+
+    defaults->synchronize();  // the file is gone now: still the values in use, and nothing new to tell
+    EXPECT_TRUE(defaults->boolForKey("done"));
+    EXPECT_EQ(told.size(), 1);
+
+    defaults->set("sound", false);
+    auto reread = open();
+    EXPECT_EQ(reread->stringForKey("shortcut"), QStringLiteral("Ctrl+Alt+A"));
+    EXPECT_TRUE(reread->boolForKey("done"));
+    EXPECT_EQ(reread->object("sound"), QVariant(false));
+}
+
+TEST_F(UserDefaultsTest, AFileRepairedBeforeAnyChangeIsTakenAsItIs)
+{
+    writeFile(R"({"a": 1})");
+    auto defaults = open();
+    ASSERT_EQ(defaults->integerForKey("a"), 1);
+    writeFile("{\"a\": 2,,}");
+    defaults->synchronize();
+    EXPECT_EQ(defaults->integerForKey("a"), 1);
+    writeFile(R"({"a": 3})");  // the person fixes the typo
+    defaults->synchronize();
+    EXPECT_EQ(defaults->integerForKey("a"), 3);
+    defaults->set("b", true);
+    EXPECT_EQ(open()->keys(), (QStringList{"a", "b"}));
+}
+
+TEST_F(UserDefaultsTest, DamageFoundByAWriteKeepsTheValuesInUse)
+{
+    writeFile(R"({"a": 1})");
+    auto defaults = open();
+    ASSERT_EQ(defaults->integerForKey("a"), 1);
+    writeFile("not json");
+    defaults->set("b", true);
+    auto reread = open();
+    EXPECT_EQ(reread->integerForKey("a"), 1);
+    EXPECT_EQ(reread->object("b"), QVariant(true));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"defaults.json.corrupt-*"}, QDir::Files).size(), 1);
+}
+
+TEST_F(UserDefaultsTest, DamageFoundAtTheFirstReadIsToldOnceTheObserverComes)
+{
+    writeFile("{broken");
+    auto defaults = open();
+    EXPECT_TRUE(defaults->keys().isEmpty());
+    QStringList told;
+    defaults->setDamageObserver([&](const QString& copy, bool kept) { told << copy << (kept ? "kept" : "defaults"); });
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[0].contains("defaults.json.corrupt-")) << told[0].toStdString();
+    EXPECT_EQ(told[1], QStringLiteral("defaults"));
+}
+
 }  // namespace
