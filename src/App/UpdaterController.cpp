@@ -17,23 +17,38 @@ UpdaterController::UpdaterController(UserDefaults& defaults, QString currentVers
     m_schedule.setSingleShot(true);
     connect(&m_schedule, &QTimer::timeout, this, &UpdaterController::checkInBackground);
 
+    readFeedSetting();
+}
+
+std::optional<QUrl> UpdaterController::feedFromSettings() const
+{
     const QString setting = m_defaults.stringForKey(feedURLKey).trimmed();
     if (setting.isEmpty())
-        return;  // the usual case: no feed, no check
+        return std::nullopt;  // the usual case: no feed, no check
     const QUrl url(setting, QUrl::StrictMode);
     if (!WebDocumentReader::permits(url)) {
         qCWarning(lcApp) << "The update feed address is refused: it must be https:// (or http:// to a loopback address)";
-        return;
+        return std::nullopt;
     }
     if (!m_currentVersion) {
         qCWarning(lcApp) << "No update check: this build's version is not a release version";
-        return;
+        return std::nullopt;
     }
-    m_reader = m_services.makeFeedReader ? m_services.makeFeedReader() : nullptr;
-    if (!m_reader)
+    return url;
+}
+
+void UpdaterController::readFeedSetting()
+{
+    // A check under way keeps the feed it reads; the next look at the setting takes the new one.
+    if (m_checking)
         return;
-    m_feedURL = url;
-    setCanCheck(true);
+    std::optional<QUrl> url = feedFromSettings();
+    if (url && !m_reader)
+        m_reader = m_services.makeFeedReader ? m_services.makeFeedReader() : nullptr;
+    if (!m_reader)
+        url.reset();
+    m_feedURL = url.value_or(QUrl());
+    setCanCheck(!m_feedURL.isEmpty());
     scheduleNextCheck();
 }
 

@@ -58,12 +58,15 @@ public:
     void checkForUpdates();
     // A scheduled check: only the flag changes.
     void checkInBackground();
+    // Takes "updateFeedURL" as it is now: a feed set or removed while the application runs counts at once.
+    void readFeedSetting();
 
 signals:
     void canCheckForUpdatesChanged(bool value);
     void updateAvailableChanged(bool value);
 
 private:
+    std::optional<QUrl> feedFromSettings() const;
     void check(bool userInitiated);
     void finishCheck(const WebDocumentReader::Result& result);
     void scheduleNextCheck();

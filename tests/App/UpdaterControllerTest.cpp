@@ -5,6 +5,7 @@
 #include "support/UpdateFeeds.h"
 
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -210,6 +211,37 @@ TEST(UpdaterControllerTest, VersionsCompareAsNumbers)
     EXPECT_GT(v("2"), v("1.999999999"));
     for (const char* bad : {"", "1.", ".1", "1..2", "v1.2", "1.2-beta", " 1.2", "+1", "1.2.3.4.5", "1234567890"})
         EXPECT_FALSE(ReleaseVersion::parse(bad)) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+// A feed set in the settings (or removed) while the application runs counts from the next look at the setting,
+// not only from the next launch.
+TEST(UpdaterControllerTest, AFeedSetOrRemovedWhileRunningIsTakenAtTheNextLook)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.serve("/feed.xml", {.body = updateFeed("9.0")});
+    UpdaterUnderTest under({});
+    ASSERT_FALSE(under.updater.canCheckForUpdates());
+    QSignalSpy offered(&under.updater, &UpdaterController::canCheckForUpdatesChanged);
+
+    under.defaults->set(UpdaterController::feedURLKey, server.url("/feed.xml").toString());
+    under.updater.readFeedSetting();
+    EXPECT_TRUE(under.updater.canCheckForUpdates());
+    EXPECT_EQ(offered.count(), 1);
+    under.check(true);
+    EXPECT_EQ(server.requests("/feed.xml"), 1);
+    ASSERT_EQ(under.shown.size(), 1);
+    EXPECT_EQ(under.shown.first().kind, Kind::updateFound);
+
+    under.defaults->remove(UpdaterController::feedURLKey);
+    under.updater.readFeedSetting();
+    EXPECT_FALSE(under.updater.canCheckForUpdates());
+    under.updater.checkForUpdates();
+    EXPECT_EQ(server.requests("/feed.xml"), 1) << "no feed, nothing read";
 }
 
 }  // namespace

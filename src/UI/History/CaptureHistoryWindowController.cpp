@@ -2,6 +2,7 @@
 
 #include "History/CaptureHistoryWindowModel.h"
 #include "UI/History/CaptureHistoryWindow.h"
+#include "UI/WindowInFront.h"
 
 CaptureHistoryWindowController::CaptureHistoryWindowController(CaptureHistoryStore& store, AppPreferences& preferences,
                                                                UserDefaults& defaults, CaptureHistoryActions actions,
@@ -32,7 +33,5 @@ void CaptureHistoryWindowController::showWindow()
         model->setParent(m_window);
         m_model = model;
     }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    WindowInFront::bring(m_window);
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/UserDefaults.h"
 #include "UI/Onboarding/OnboardingWindow.h"
+#include "UI/WindowInFront.h"
 
 #include <QScreen>
 
@@ -54,7 +55,5 @@ void OnboardingPresenter::show(OnboardingStep startStep)
             m_window->move(frame.topLeft());
         }
     }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    WindowInFront::bring(m_window);
 }

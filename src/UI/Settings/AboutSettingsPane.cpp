@@ -71,7 +71,8 @@ AboutSettingsPane::AboutSettingsPane(UpdaterController& updater, QWidget* parent
 
 void AboutSettingsPane::showEvent(QShowEvent* event)
 {
-    // The automatic setting is read afresh each time the pane shows.
+    // The feed and the automatic setting are read afresh each time the pane shows.
+    m_updater.readFeedSetting();
     refresh();
     QWidget::showEvent(event);
 }

@@ -9,6 +9,7 @@
 #include "UI/Settings/SettingsWindow.h"
 #include "UI/Settings/ShortcutsSettingsPane.h"
 #include "UI/Settings/StorageSettingsPane.h"
+#include "UI/WindowInFront.h"
 
 #include <QFileInfo>
 
@@ -25,8 +26,11 @@ SettingsWindowController::SettingsWindowController(AppPreferences& preferences, 
     m_reload.setInterval(50);
     connect(&m_reload, &QTimer::timeout, this, [this] {
         watchSettingsFile();
-        if (m_window)
-            m_preferences.reload();
+        if (!m_window)
+            return;
+        m_preferences.reload();
+        if (UpdaterController* updater = m_services.updater ? m_services.updater() : nullptr)
+            updater->readFeedSetting();
     });
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_reload, qOverload<>(&QTimer::start));
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_reload, qOverload<>(&QTimer::start));
@@ -70,9 +74,7 @@ void SettingsWindowController::show(std::optional<SettingsTab> tab)
     } else if (tab) {
         m_window->selectTab(*tab);
     }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    WindowInFront::bring(m_window);
 }
 
 QWidget* SettingsWindowController::makePane(SettingsTab tab)

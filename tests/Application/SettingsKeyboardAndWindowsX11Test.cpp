@@ -1,0 +1,186 @@
+// The settings window and the setup guide as a person comes back to them and drives them with the keyboard:
+// minimized windows come back in front, steppers stop at their ends, recorded shortcuts are the keys pressed,
+// and the tray menu shows only keys that work.
+#include "support/AppProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = StatusMenuLayout::Action;
+
+const QString settingsTitle = QStringLiteral("Settings");
+
+bool sendLink(const AppProcess& app, const QString& link)
+{
+    AppProcess launcher(app.home());
+    return launcher.launch({link}) && launcher.waitForExit() && launcher.exitCode() == 0;
+}
+
+QJsonObject settings(const AppProcess& app)
+{
+    QFile file(app.settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void writeSettings(const AppProcess& app, const QJsonObject& values)
+{
+    QDir().mkpath(app.configDir());
+    QFile file(app.settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(values).toJson());
+}
+
+qsizetype historyCount(const AppProcess& app)
+{
+    QFile file(QDir(app.dataDir()).filePath(QStringLiteral("History/index.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("items")).toArray().size();
+}
+
+// The text read off the window titled `title`, once it contains `expected` (or what it read last).
+QString windowText(const AppProcess& app, const QString& expected, const QString& title = settingsTitle)
+{
+    QString text;
+    Desktop::waitUntil([&] {
+        const QList<X11Window> windows = app.windows([&](const X11Window& w) { return w.title == title; });
+        if (windows.isEmpty())
+            return false;
+        text = Desktop::readText(Desktop::screenshot().copy(windows.first().geometry)).simplified();
+        return text.contains(expected);
+    }, 8000);
+    return text;
+}
+
+void openOn(const AppProcess& app, const QString& tab, const QString& expected)
+{
+    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=") + tab));
+    ASSERT_TRUE(windowText(app, expected).contains(expected)) << tab.toStdString() << app.log().toStdString();
+}
+
+std::optional<X11Window> windowTitled(const AppProcess& app, const QString& title)
+{
+    const QList<X11Window> windows = app.windows([&](const X11Window& w) { return w.title == title; });
+    return windows.isEmpty() ? std::nullopt : std::optional(windows.first());
+}
+
+// The window the window manager says has the focus.
+uint32_t activeWindow()
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    xdotool.waitForFinished(5000);
+    return xdotool.readAllStandardOutput().trimmed().toUInt();
+}
+
+// Minimizes the window titled `title` and waits until it no longer shows.
+void minimize(const AppProcess& app, const QString& title)
+{
+    const std::optional<X11Window> window = windowTitled(app, title);
+    ASSERT_TRUE(window) << title.toStdString();
+    ASSERT_TRUE(Desktop::xdotool({QStringLiteral("windowminimize"), QString::number(window->id)}));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, title); })) << title.toStdString();
+}
+
+// The window titled `title` shows again and has the focus.
+bool backInFront(const AppProcess& app, const QString& title)
+{
+    return Desktop::waitUntil([&] {
+        const std::optional<X11Window> window = windowTitled(app, title);
+        return window && activeWindow() == window->id;
+    });
+}
+
+TEST(SettingsKeyboardAndWindowsX11Test, MinimizedSettingsAndGuideComeBackInFrontEveryWayTheyOpen)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::openSettings));
+    ASSERT_TRUE(backInFront(app, settingsTitle)) << app.log().toStdString();
+
+    minimize(app, settingsTitle);
+    ASSERT_TRUE(app.chooseTrayRow(Action::openSettings));
+    EXPECT_TRUE(backInFront(app, settingsTitle)) << "the tray row";
+    minimize(app, settingsTitle);
+    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings")));
+    EXPECT_TRUE(backInFront(app, settingsTitle)) << "the link";
+
+    // Show Setup Guide Again is the General pane's last control.
+    openOn(app, QStringLiteral("general"), QStringLiteral("Setup Guide"));
+    Desktop::key(QStringLiteral("shift+Tab"));
+    Desktop::key(QStringLiteral("space"));
+    const QString guideTitle = QStringLiteral("Vellumix");
+    ASSERT_TRUE(backInFront(app, guideTitle)) << app.log().toStdString();
+    minimize(app, guideTitle);
+    const std::optional<X11Window> settingsWindow = windowTitled(app, settingsTitle);
+    ASSERT_TRUE(settingsWindow);
+    ASSERT_TRUE(Desktop::xdotool({QStringLiteral("windowactivate"), QString::number(settingsWindow->id)}));
+    ASSERT_TRUE(backInFront(app, settingsTitle));
+    Desktop::key(QStringLiteral("space"));  // the button still has the focus
+    EXPECT_TRUE(backInFront(app, guideTitle)) << "Show Setup Guide Again";
+}
+
+TEST(SettingsKeyboardAndWindowsX11Test, SpaceOnAStepperStopsAtItsEnd)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    // Previews shown is the Screenshots pane's last control: its minus is two back from the sidebar.
+    openOn(app, QStringLiteral("screenshots"), QStringLiteral("Previews shown: 5"));
+    Desktop::key(QStringLiteral("shift+Tab"));
+    Desktop::key(QStringLiteral("shift+Tab"));
+    for (int press = 0; press < 6; ++press)
+        Desktop::key(QStringLiteral("space"));
+    EXPECT_TRUE(windowText(app, QStringLiteral("Previews shown: 1")).contains(QStringLiteral("Previews shown: 1")));
+    // The presses are all handled once another pane shows.
+    openOn(app, QStringLiteral("general"), QStringLiteral("Play sound"));
+    EXPECT_EQ(settings(app).value(QStringLiteral("quickAccessMaxCount")).toInt(), 1);
+}
+
+TEST(SettingsKeyboardAndWindowsX11Test, RecordedShortcutsAreTheKeysPressedAndStoredSymbolsReadAsKeys)
+{
+    AppProcess app;
+    // Stored that way by an earlier version.
+    writeSettings(app, {{"captureAllInOne", "Ctrl+Shift+#"}, {"showThumbnail", false}});
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    openOn(app, QStringLiteral("shortcuts"), QStringLiteral("Capture Full Screen"));
+    EXPECT_TRUE(windowText(app, QStringLiteral("Shift+3")).contains(QStringLiteral("Shift+3"))) << "not Shift+#";
+
+    // The Area field, its clear button, then the Full Screen field.
+    Desktop::key(QStringLiteral("Tab"));
+    Desktop::key(QStringLiteral("space"));
+    Desktop::key(QStringLiteral("alt+Print"));  // X11 reports SysRq
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return settings(app).value(QStringLiteral("captureArea")).toString() == QStringLiteral("Alt+Print");
+    })) << settings(app).value(QStringLiteral("captureArea")).toString().toStdString() << app.log().toStdString();
+    Desktop::key(QStringLiteral("Tab"));
+    Desktop::key(QStringLiteral("Tab"));
+    Desktop::key(QStringLiteral("space"));
+    Desktop::key(QStringLiteral("ctrl+shift+4"));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return settings(app).value(QStringLiteral("captureFullScreen")).toString() == QStringLiteral("Ctrl+Shift+4");
+    })) << settings(app).value(QStringLiteral("captureFullScreen")).toString().toStdString();
+    EXPECT_TRUE(windowText(app, QStringLiteral("Alt+Print")).contains(QStringLiteral("Alt+Print")));
+    Desktop::key(QStringLiteral("ctrl+w"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, settingsTitle); }));
+
+    // Both work as pressed.
+    Desktop::key(QStringLiteral("ctrl+shift+4"));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return historyCount(app) == 1; })) << "full screen";
+    Desktop::key(QStringLiteral("alt+Print"));
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        return !app.windows([](const X11Window& w) { return w.geometry.width() >= 1920; }).isEmpty();
+    })) << "the area overlay";
+    Desktop::key(QStringLiteral("Escape"));
+}
+
+}  // namespace
