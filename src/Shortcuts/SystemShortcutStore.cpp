@@ -2,6 +2,7 @@
 
 #include "Platform/LogCategories.h"
 #include "Platform/UserDefaults.h"
+#include "Shortcuts/PressedKeys.h"
 
 #include <QJsonDocument>
 
@@ -36,7 +37,7 @@ std::optional<QKeySequence> SystemShortcutStore::shortcut(GlobalShortcutName nam
     const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
     if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
         return damaged(name, stored);
-    return QKeySequence(sequence[0]);
+    return QKeySequence(PressedKeys::keyOf(sequence[0]));
 }
 
 std::optional<QKeySequence> SystemShortcutStore::damaged(GlobalShortcutName name, const QVariant& stored) const

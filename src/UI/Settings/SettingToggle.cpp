@@ -23,7 +23,9 @@ SettingToggle::SettingToggle(const QString& title, const QString& subtitle, QWid
         m_box->setAccessibleDescription(subtitle);
         layout->addWidget(m_subtitle);
     }
-    connect(m_box, &QCheckBox::clicked, this, &SettingToggle::toggledByUser);
+    // Toggled, not clicked: a screen reader's Toggle action changes the box without a click. setChecked() is
+    // silent, so only the person's changes arrive.
+    connect(m_box, &QCheckBox::toggled, this, &SettingToggle::toggledByUser);
 }
 
 bool SettingToggle::isChecked() const

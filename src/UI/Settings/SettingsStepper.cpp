@@ -57,6 +57,20 @@ void SettingsStepper::refresh()
     // A reader names each button after the setting it changes.
     m_decrease->setAccessibleName(L10n::tr("Decrease %1", {text}));
     m_increase->setAccessibleName(L10n::tr("Increase %1", {text}));
-    m_decrease->setEnabled(m_value > m_minimum);
-    m_increase->setEnabled(m_value < m_maximum);
+    // At an end the button only looks disabled: a disabled button would lose the keyboard focus to the other
+    // one, and the next Space would step the other way.
+    showAtLimit(m_decrease, m_value <= m_minimum);
+    showAtLimit(m_increase, m_value >= m_maximum);
+}
+
+void SettingsStepper::showAtLimit(QToolButton* button, bool atLimit)
+{
+    QPalette colours = palette();
+    if (atLimit) {
+        const QColor dimmed = colours.color(QPalette::Disabled, QPalette::ButtonText);
+        colours.setColor(QPalette::Active, QPalette::ButtonText, dimmed);
+        colours.setColor(QPalette::Inactive, QPalette::ButtonText, dimmed);
+    }
+    button->setPalette(colours);
+    button->setProperty("atLimit", atLimit);
 }

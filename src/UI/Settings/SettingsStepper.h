@@ -9,7 +9,8 @@ class QToolButton;
 
 // A whole-number setting changed one step at a time: its label ("Maximum items: 50") and a minus and a plus
 // button, with no text field, so no value the person passes through while typing is ever stored. The buttons
-// repeat while held, stop at the range's ends and report only the person's steps; setValue() is silent.
+// repeat while held, stop at the range's ends (where they look disabled but keep the focus) and report only the
+// person's steps; setValue() is silent.
 class SettingsStepper : public QWidget
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ signals:
 private:
     void step(int delta);
     void refresh();
+    void showAtLimit(QToolButton* button, bool atLimit);
 
     Label m_labelText;
     int m_minimum;

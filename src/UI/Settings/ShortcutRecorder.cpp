@@ -1,6 +1,7 @@
 #include "UI/Settings/ShortcutRecorder.h"
 
 #include "Shortcuts/GlobalShortcuts.h"
+#include "Shortcuts/PressedKeys.h"
 #include "Shortcuts/ShortcutStoring.h"
 #include "UI/Settings/ShortcutTitles.h"
 #include "Utilities/L10n.h"
@@ -100,7 +101,7 @@ bool ShortcutRecorder::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     stopRecording();
-    commit(QKeySequence(QKeyCombination(modifiers, Qt::Key(key))));
+    commit(QKeySequence(PressedKeys::keyOf(QKeyCombination(modifiers, Qt::Key(key)))));
     return true;
 }
 
@@ -145,7 +146,8 @@ void ShortcutRecorder::refresh()
     m_field->setToolTip(m_field->text());
     m_field->setAccessibleDescription(keys.isEmpty() ? L10n::tr("No shortcut") : keys);
     m_clear->setEnabled(!keys.isEmpty() && !m_recording);
-    m_clear->setAccessibleName(L10n::tr("Clear Shortcut"));
+    // Every row has one: a reader tells them apart by the row's name.
+    m_clear->setAccessibleName(L10n::tr("Clear Shortcut for %1", {ShortcutTitles::title(m_name)}));
     m_clear->setToolTip(L10n::tr("Clear Shortcut"));
 
     QString message = m_refusal;
