@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -158,6 +159,28 @@ TEST_F(LinksX11Test, PinOfADeviceOrAFIFOWarnsAtOnceAndTheApplicationGoesOn)
     EXPECT_TRUE(dismiss(app, unsupported));
     EXPECT_TRUE(storedPins(app).isEmpty());
     EXPECT_TRUE(app.isRunning());
+}
+
+// A link's file path is the file it names: a NUL does not cut it short to another file, and a relative path is
+// taken from the home folder, not from the folder the application was started in.
+TEST(LinksFilePathX11Test, APathWithANulIsRefusedAndARelativeOneIsFromTheHomeFolder)
+{
+    AppProcess app;
+    QTemporaryDir startFolder;
+    app.setWorkingDirectory(startFolder.path());
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QString inHome = QDir(app.homePath()).filePath(QStringLiteral("shot.png"));
+    ASSERT_TRUE(X11PatternWindow::makePattern(QSize(160, 90), 5).save(inHome));
+    ASSERT_TRUE(X11PatternWindow::makePattern(QSize(40, 30), 2).save(QDir(startFolder.path()).filePath(QStringLiteral("only-here.png"))));
+
+    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://pin?filepath=") + inHome + QStringLiteral("%00.missing")));
+    ASSERT_TRUE(dismiss(app, pinFailed)) << app.log().toStdString();
+    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://pin?filepath=only-here.png")));
+    ASSERT_TRUE(dismiss(app, pinFailed)) << "the start folder is not looked in";
+    EXPECT_TRUE(storedPins(app).isEmpty());
+
+    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://pin?filepath=shot.png")));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return storedPins(app).size() == 1; })) << app.log().toStdString();
 }
 
 TEST_F(LinksX11Test, ALinkThatIsNoCommandSaysUnsupportedURL)

@@ -6,6 +6,7 @@
 #include "Utilities/DetachedTask.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImageReader>
 #include <QStorageInfo>
 
@@ -45,9 +46,15 @@ QCoro::Task<QImage> URLCommandImageLoader::load(const QString& path) const
     co_return image;
 }
 
-QImage URLCommandImageLoader::loadNow(const QString& path)
+QImage URLCommandImageLoader::loadNow(const QString& link)
 {
-    if (path.isEmpty() || isOnKernelInterface(path))
+    // The system cuts a path at its first NUL: the file opened would not be the one the link names.
+    if (link.isEmpty() || link.contains(QChar(0)))
+        failToLoad();
+    // A link has no folder of its own: a relative path is taken from the home folder, never from wherever the
+    // application happened to start.
+    const QString path = QDir::isRelativePath(link) ? QDir::home().filePath(link) : link;
+    if (isOnKernelInterface(path))
         failToLoad();
     QByteArray data;
     try {

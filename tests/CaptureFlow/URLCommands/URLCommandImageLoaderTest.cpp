@@ -112,3 +112,28 @@ TEST_F(URLCommandImageLoaderTest, AnImageWhosePixelsCannotBeDecodedFailsToDecode
 }
 
 }  // namespace
+
+// A link's path is the file it names or nothing: never a shorter one cut at a NUL, never one found from wherever
+// the application happened to start.
+TEST_F(URLCommandImageLoaderTest, PathsAreTakenWholeAndRelativeOnesFromTheHomeFolder)
+{
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString shot = folder.filePath(QStringLiteral("shot.png"));
+    ASSERT_TRUE(picture.save(shot));
+    EXPECT_EQ(load(shot + QChar(0) + QStringLiteral("-missing.png")), failed(loadFailure)) << "not shot.png";
+
+    const QByteArray home = qgetenv("HOME");
+    const QString elsewhere = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(folder.path()));
+    QTemporaryDir start;
+    ASSERT_TRUE(picture.save(QDir(start.path()).filePath(QStringLiteral("there.png"))));
+    QDir::setCurrent(start.path());
+    const Outcome inHome = load(QStringLiteral("shot.png"));
+    const Outcome inStartFolder = load(QStringLiteral("there.png"));
+    QDir::setCurrent(elsewhere);
+    qputenv("HOME", home);
+    ASSERT_TRUE(std::holds_alternative<QImage>(inHome)) << std::get<QString>(inHome).toStdString();
+    EXPECT_EQ(std::get<QImage>(inHome).size(), QSize(4, 3));
+    EXPECT_EQ(inStartFolder, failed(loadFailure)) << "the working folder is not looked in";
+}
