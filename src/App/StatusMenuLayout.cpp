@@ -7,14 +7,14 @@ namespace StatusMenuLayout {
 namespace {
 
 Row item(Action action, const char* title, const char* symbol, int tag = plainTag,
-         std::optional<GlobalShortcutName> shortcut = std::nullopt, QKeySequence fixedKeys = {})
+         std::optional<GlobalShortcutName> shortcut = std::nullopt)
 {
-    return Row{action, title, QString::fromLatin1(symbol), tag, shortcut, std::move(fixedKeys), false, false};
+    return Row{action, title, QString::fromLatin1(symbol), tag, shortcut, false, false};
 }
 
 Row separator(bool updateRow = false)
 {
-    return Row{Action::none, nullptr, QString(), plainTag, std::nullopt, QKeySequence(), updateRow, false};
+    return Row{Action::none, nullptr, QString(), plainTag, std::nullopt, updateRow, false};
 }
 
 }  // namespace
@@ -51,11 +51,10 @@ const QList<Row>& rows()
             item(Action::restoreRecentlyClosed, QT_TRANSLATE_NOOP("L10n", "Restore Recently Closed"),
                  "arrow.uturn.backward", restoreTag),
             separator(),
-            item(Action::openSettings, QT_TRANSLATE_NOOP("L10n", "Settings"), "", plainTag, std::nullopt,
-                 QKeySequence(Qt::ControlModifier | Qt::Key_Comma)),
+            // No key hints on Settings and Quit: a tray menu never has the focus a key would need.
+            item(Action::openSettings, QT_TRANSLATE_NOOP("L10n", "Settings"), ""),
             separator(),
-            item(Action::quit, QT_TRANSLATE_NOOP("L10n", "Quit"), "", plainTag, std::nullopt,
-                 QKeySequence(Qt::ControlModifier | Qt::Key_Q)),
+            item(Action::quit, QT_TRANSLATE_NOOP("L10n", "Quit"), ""),
         };
     }();
     return table;

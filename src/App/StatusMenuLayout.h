@@ -39,7 +39,6 @@ struct Row
     QString symbol;               // the menu symbol's name; empty for none
     int tag = plainTag;
     std::optional<GlobalShortcutName> shortcut;  // the global shortcut whose combination the row shows
-    QKeySequence fixedKeys;                      // shown when the row has no global shortcut
     bool updateRow = false;                      // hidden unless an update is available
     bool recordingRow = false;                   // hidden unless a recording runs
 

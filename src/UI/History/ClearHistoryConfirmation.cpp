@@ -1,6 +1,7 @@
 #include "UI/History/ClearHistoryConfirmation.h"
 
 #include "History/CaptureHistoryStore.h"
+#include "UI/AlertPresenter.h"
 #include "Utilities/L10n.h"
 
 #include <QMessageBox>
@@ -18,6 +19,7 @@ QMessageBox* present(QWidget* parent, CaptureHistoryStore& store)
     dialog->setWindowTitle(L10n::tr("Clear Capture History?"));
     dialog->setText(L10n::tr("Clear Capture History?"));
     dialog->setInformativeText(L10n::tr("This permanently deletes every saved history item, including pinned items."));
+    AlertPresenter::keepTitleVisible(dialog);
     QPushButton* clear = dialog->addButton(L10n::tr("Clear History"), QMessageBox::DestructiveRole);
     clear->setObjectName(QStringLiteral("clearHistoryButton"));
     QPushButton* cancel = dialog->addButton(L10n::tr("Cancel"), QMessageBox::RejectRole);

@@ -88,8 +88,7 @@ void StatusBarMenuController::build()
 QString StatusBarMenuController::rowText(const StatusMenuLayout::Row& row) const
 {
     const QString title = L10n::translated(QString::fromUtf8(row.title));
-    QString keys = row.shortcut ? m_shortcuts.displayText(*row.shortcut)
-                                : row.fixedKeys.toString(QKeySequence::NativeText);
+    QString keys = row.shortcut ? m_shortcuts.displayText(*row.shortcut) : QString();
     // Pressing a combination that another program holds does nothing here: the row says so.
     if (row.shortcut && !keys.isEmpty()
         && m_shortcuts.state(*row.shortcut) == GlobalShortcuts::State::heldByAnotherProgram)

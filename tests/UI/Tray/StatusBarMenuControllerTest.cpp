@@ -96,9 +96,9 @@ TEST_F(StatusBarMenuControllerTest, RowsInOrderWithTheirShortcuts)
                                  "Open History",
                                  "Restore Recently Closed",
                                  "---",
-                                 "Settings\tCtrl+,",
+                                 "Settings",
                                  "---",
-                                 "Quit\tCtrl+Q",
+                                 "Quit",
                              }));
     EXPECT_EQ(controller->rowActions().size(), 19);
     for (const Action withSymbol : {Action::captureAllInOne, Action::captureArea, Action::recordVideo,
