@@ -46,7 +46,8 @@ PlatformDiagnostics PlatformBackend::diagnostics()
 {
     PlatformDiagnostics report;
     report.session = name();
-    report.portals = PlatformDiagnostics::probePortals();
+    // Nothing here goes through the desktop portals: asking the bus about them would start them for nothing
+    // (seconds on a fresh session, with answers that differ while they start).
     report.stillCaptures = report.streams = report.syntheticScrolling = report.globalShortcuts = report.windowCapture
         = name();
     return report;

@@ -9,6 +9,8 @@
 #include "support/X11PatternWindow.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -426,7 +428,9 @@ TEST_F(CaptureCommandsX11Test, DoctorReportsBothGrantsOnAReadableDisplayWithXTes
     EXPECT_EQ(lines[1], QStringLiteral("  screen capture (X11):    granted ✓"));
     EXPECT_EQ(lines[2], QStringLiteral("  synthetic input (XTEST): available ✓"));
     EXPECT_EQ(lines[5], QStringLiteral("  session:                 X11"));
-    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("  desktop portals:         Screenshot "))) << lines[6].toStdString();
+    EXPECT_EQ(lines[6], QStringLiteral("  desktop portals:         not used on X11"));
+    // Nothing was asked of the portals, so none was started on the session's bus.
+    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop")));
     for (int i = 7; i <= 11; ++i)
         EXPECT_TRUE(lines[i].endsWith(QStringLiteral(":     X11")) || lines[i].endsWith(QStringLiteral(" X11")))
             << lines[i].toStdString();

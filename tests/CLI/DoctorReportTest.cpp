@@ -8,10 +8,6 @@ PlatformDiagnostics x11Session()
 {
     PlatformDiagnostics platform;
     platform.session = "X11";
-    platform.portals = {{"Screenshot", std::nullopt, "no desktop portal service"},
-                        {"ScreenCast", std::nullopt, "no desktop portal service"},
-                        {"RemoteDesktop", std::nullopt, "no desktop portal service"},
-                        {"GlobalShortcuts", std::nullopt, "no desktop portal service"}};
     platform.stillCaptures = platform.streams = platform.syntheticScrolling = platform.globalShortcuts =
         platform.windowCapture = "X11";
     return platform;
@@ -43,9 +39,7 @@ TEST(DoctorReportTest, GrantedX11ReportHasPaddedLinesInLinuxTermsAndNoHint)
                              "  application id:          app.vellumix.Vellumix\n"
                              "  binary:                  ./vellumix\n"
                              "  session:                 X11\n"
-                             "  desktop portals:         Screenshot (no desktop portal service), ScreenCast (no "
-                             "desktop portal service), RemoteDesktop (no desktop portal service), GlobalShortcuts "
-                             "(no desktop portal service)\n"
+                             "  desktop portals:         not used on X11\n"
                              "  still captures:          X11\n"
                              "  streams:                 X11\n"
                              "  synthetic scrolling:     X11\n"

@@ -52,7 +52,8 @@ QString VellumixCLI::doctorReport(const DoctorFindings& findings)
         QStringLiteral("  application id:          ") + orUnknown(findings.applicationIdentifier),
         QStringLiteral("  binary:                  ") + orUnknown(findings.binary),
         QStringLiteral("  session:                 ") + orUnknown(platform.session),
-        QStringLiteral("  desktop portals:         ") + portalList(platform.portals),
+        QStringLiteral("  desktop portals:         ")
+            + (wayland || !platform.portals.empty() ? portalList(platform.portals) : QStringLiteral("not used on X11")),
         QStringLiteral("  still captures:          ") + orUnknown(platform.stillCaptures),
         QStringLiteral("  streams:                 ") + orUnknown(platform.streams),
         QStringLiteral("  synthetic scrolling:     ") + orUnknown(platform.syntheticScrolling),
