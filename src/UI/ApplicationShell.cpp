@@ -8,6 +8,7 @@
 #include "App/SystemScreenshotShortcuts.h"
 #include "App/UpdateCheckOutcome.h"
 #include "App/UpdaterController.h"
+#include "History/CaptureHistoryStore.h"
 #include "History/PinStore.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/GlobalKeyGrabber.h"
@@ -38,10 +39,28 @@
 #include "UI/Updates/UpdateWindowPresenter.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QUrl>
+
+namespace {
+
+// Stores the image, then says so (whether or not the history took it: the quit goes on either way).
+QCoro::Task<> keepInHistory(const std::function<QCoro::Task<std::optional<CaptureHistoryItem>>()>& storeImage,
+                            const std::function<void()>& whenKept)
+{
+    // Copied before the first suspension: the caller's arguments are gone by then.
+    const auto store = storeImage;
+    const auto kept = whenKept;
+    const std::optional<CaptureHistoryItem> item = co_await store();
+    if (!item)
+        qCWarning(lcApp) << "The annotations kept at quit could not be written to the history";
+    kept();
+}
+
+}  // namespace
 
 bool ApplicationShell::deliverToRunningInstance(const LaunchArguments& launch)
 {
@@ -64,9 +83,11 @@ ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& default
     , m_alerts(alerts)
     , m_editor(editor)
     , m_output(std::move(output))
+    , m_quit(new ApplicationQuit(this))
 {
     m_restoredThumbnailActions = std::move(restoredThumbnailActions);
     m_state = std::make_unique<AppState>(m_preferences, std::move(flows));
+    makeQuitSteps();
     QTimer::singleShot(0, this, [this] { postLinks(m_launch.urls); });
 
     const QStringList environment = QProcessEnvironment::systemEnvironment().keys();
@@ -91,7 +112,9 @@ void ApplicationShell::claimInstance()
         return;
     }
     m_instance = new SessionBusInstance(BundleInfo::identifier, this);
-    const auto quitSoon = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+    const auto quitSoon = [this] {
+        QTimer::singleShot(0, this, [this] { quit(ApplicationQuit::Kind::unattended); });
+    };
     connect(m_instance, &SessionBusInstance::nameLost, this, [quitSoon] {
         qCInfo(lcApp) << "A newer instance started: quitting";
         quitSoon();
@@ -103,7 +126,7 @@ void ApplicationShell::claimInstance()
     connect(m_instance, &SessionBusInstance::openRequested, this, &ApplicationShell::postLinks);
     connect(m_instance, &SessionBusInstance::actionRequested, this, [this](const QString& action) {
         if (action == QLatin1String("quit"))
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, this, [this] { quit(ApplicationQuit::Kind::unattended); });
         else if (action == QLatin1String("open-history"))
             m_state->historyWindow.request();
         else if (action == QLatin1String("open-settings"))
@@ -155,7 +178,7 @@ void ApplicationShell::startCoordinator()
         return m_overlays.restoreAtLaunch(restoredActions);
     };
     StatusBarMenuController::Services menu;
-    menu.quit = [] { QCoreApplication::quit(); };
+    menu.quit = [this] { quit(ApplicationQuit::Kind::asked); };
     menu.updater = [this] { return updater(); };
     menu.hasRecentlyClosedPin = [this] { return !m_overlays.pinStore().index().recentlyClosed.isEmpty(); };
     menu.restoreRecentlyClosedPin = [this] { m_overlays.pins().restoreMostRecentlyClosed(); };
@@ -184,6 +207,28 @@ CapturedImageActions::AnnotationRoute ApplicationShell::editorRoute() const
             state->setLastCapture(edited);
     };
     return route;
+}
+
+void ApplicationShell::quit(ApplicationQuit::Kind kind)
+{
+    m_quit->request(kind);
+}
+
+void ApplicationShell::makeQuitSteps()
+{
+    // Unsaved annotations kept at quit become the history's newest item, offered again as a thumbnail at the
+    // next launch: where a person looks for the last screenshot.
+    CaptureHistoryStore* history = &m_overlays.history();
+    AppPreferences* preferences = &m_preferences;
+    AnnotationEditorPresenter::KeepImage keep = [history, preferences](const QImage& image, std::function<void()> kept) {
+        std::function<QCoro::Task<std::optional<CaptureHistoryItem>>()> store = [history, preferences, image] {
+            return history->addQuickAccessItem(image, preferences->historyMaxCount(), preferences->historyMaxAgeDays());
+        };
+        keepInHistory(store, kept);
+    };
+    m_quit->addStep([this, keep](ApplicationQuit::Kind kind, std::function<void(bool)> proceed) {
+        m_editor.prepareForQuit(kind == ApplicationQuit::Kind::asked, keep, std::move(proceed));
+    });
 }
 
 void ApplicationShell::showVideoEditor()

@@ -5,6 +5,7 @@
 #include "CaptureFlow/CapturedImageActions.h"
 #include "History/ThumbnailActions.h"
 #include "Storage/ImageOutput.h"
+#include "UI/ApplicationQuit.h"
 
 #include <QObject>
 #include <QUrl>
@@ -70,6 +71,12 @@ public:
     SettingsWindowController* settingsWindow() const { return m_settingsWindow.get(); }
     OnboardingPresenter* onboarding() const { return m_onboarding.get(); }
 
+    // Ends the application once the editors have dealt with their unfinished work: a person's quit (tray Quit)
+    // asks about unsaved annotations and may be cancelled; an unattended one (the session ending, a newer
+    // instance, the bus's quit action) keeps them in the history unasked and ends within a bound.
+    void quit(ApplicationQuit::Kind kind);
+    ApplicationQuit& quitting() const { return *m_quit; }
+
 signals:
     // The coordinator is running.
     void started();
@@ -85,6 +92,7 @@ private:
     void showSettings(const std::optional<QString>& tab);
     void makeSettingsAndGuide();
     void showVideoEditor();
+    void makeQuitSteps();
     // Opens the editor through the application state; the annotated image becomes the last capture.
     CapturedImageActions::AnnotationRoute editorRoute() const;
 
@@ -108,6 +116,7 @@ private:
     // The video editor and the media module its exports load, made when it is first opened.
     std::unique_ptr<MediaModule> m_videoEditorMedia;
     std::unique_ptr<VideoEditorPresenter> m_videoEditor;
+    ApplicationQuit* m_quit;
     SessionBusInstance* m_instance = nullptr;
     AppCoordinator* m_coordinator = nullptr;
 };

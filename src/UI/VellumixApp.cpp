@@ -246,10 +246,13 @@ int VellumixApp::run(int argc, char** argv)
         parts.launch = LaunchArguments::parse(QCoreApplication::arguments().mid(1));
         if (ApplicationShell::deliverToRunningInstance(parts.launch))
             return 0;
-        // Logging out or Ctrl+C ends the loop through the normal path, so pins and pending writes are kept.
+        // Logging out or Ctrl+C ends the loop through the normal path, so pins, pending writes and unsaved
+        // annotations are kept; nobody is asked.
         TerminationSignals termination;
-        QObject::connect(&termination, &TerminationSignals::received, &application, &QCoreApplication::quit);
         auto app = std::make_unique<VellumixApp>(std::move(parts));
+        ApplicationShell* shell = &app->shell();
+        QObject::connect(&termination, &TerminationSignals::received, shell,
+                         [shell] { shell->quit(ApplicationQuit::Kind::unattended); });
         status = application.exec();
         app.reset();
         // Qt's own image routines (smooth scaling, conversions of large images) borrow threads of Qt's global

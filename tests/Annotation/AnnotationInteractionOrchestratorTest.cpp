@@ -8,11 +8,14 @@
 #include "Annotation/Tools/AnnotationInteractionOrchestrator.h"
 #include "Annotation/Tools/ArrowToolHandler.h"
 #include "Annotation/Tools/NumberToolHandler.h"
+#include "Annotation/Tools/PixelateToolHandler.h"
 #include "Annotation/Tools/RectangleToolHandler.h"
 #include "Annotation/Tools/TextToolHandler.h"
 #include "support/TestColors.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -295,6 +298,56 @@ TEST_F(AnnotationInteractionOrchestratorTest, AClickThatCommitsTextDoesNotDraw)
     click({300, 300});
     EXPECT_EQ(document().annotations.size(), 1);
     EXPECT_FALSE(effects.openField);
+}
+
+// Typing a text and then choosing a drawing tool: the first drag over empty canvas draws (a redaction over a
+// password must not be swallowed by the press that ends the text edit). A selection made after choosing the tool
+// still takes the first press alone.
+TEST_F(AnnotationInteractionOrchestratorTest, TheFirstDragAfterChoosingAToolDraws)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::shared_ptr<AnnotationToolHandler>()> tool;
+        bool textStillOpen;       // the tool is chosen while the text field is open (its commit comes with it)
+        bool selectedAfterwards;  // a shape is selected (as the layers list does) after choosing the tool
+        qsizetype shapesAfterFirstDrag;
+    };
+    const Case cases[] = {
+        {"pixelate, text open", [] { return std::make_shared<PixelateToolHandler>(); }, true, false, 2},
+        {"rectangle, text open", [] { return std::make_shared<RectangleToolHandler>(); }, true, false, 2},
+        {"pixelate, text committed first", [] { return std::make_shared<PixelateToolHandler>(); }, false, false, 2},
+        {"pixelate, selected afterwards", [] { return std::make_shared<PixelateToolHandler>(); }, false, true, 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        FakeEffects fake;
+        AnnotationInteractionOrchestrator canvas(&fake);
+        canvas.setCurrentToolHandler(std::make_shared<TextToolHandler>());
+        canvas.handleToolChanged();
+        canvas.mouseDown({10, 10}, 1, false, false, true);
+        canvas.mouseUp({10, 10}, false, false);
+        ASSERT_TRUE(fake.openField);
+        fake.openField->text = QStringLiteral("password:");
+        if (!test.textStillOpen)
+            canvas.commitPendingText();
+        canvas.setCurrentToolHandler(test.tool());
+        canvas.handleToolChanged();
+        ASSERT_EQ(canvas.document().annotations.size(), 1);
+        if (test.selectedAfterwards)
+            canvas.selectAnnotations({canvas.document().annotations.first()->id()});
+
+        canvas.mouseDown({100, 10}, 1, false, false, true);
+        canvas.mouseDragged({220, 40}, false, false);
+        canvas.mouseUp({220, 40}, false, false);
+        EXPECT_EQ(canvas.document().annotations.size(), test.shapesAfterFirstDrag);
+        EXPECT_TRUE(canvas.document().selectedIDs.isEmpty()) << "the press ended the text's selection too";
+        // The next drag draws in every case.
+        canvas.mouseDown({100, 60}, 1, false, false, true);
+        canvas.mouseDragged({220, 90}, false, false);
+        canvas.mouseUp({220, 90}, false, false);
+        EXPECT_EQ(canvas.document().annotations.size(), test.shapesAfterFirstDrag + 1);
+    }
 }
 
 TEST_F(AnnotationInteractionOrchestratorTest, NewTextFieldStyleFollowsTheTool)

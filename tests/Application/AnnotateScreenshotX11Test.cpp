@@ -4,6 +4,7 @@
 #include "support/QuickAccessWindows.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QProcess>
 #include <QUrl>
 
@@ -217,6 +218,57 @@ TEST(AnnotateScreenshotX11Test, OnASmallPictureShapesStartAtItsEdgeAndTextAtTheC
     ASSERT_FALSE(text.isEmpty()) << "the text was drawn";
     EXPECT_NEAR(text.center().y(), clicked.y(), 5) << "the text's line is centred on the click, not above it";
     EXPECT_NEAR(text.left(), clicked.x(), 6);
+}
+
+// A text typed into the picture, then Pixelate taken from the toolbar while the text is still open, and one drag
+// over the password: the copied image hides it.
+TEST(AnnotateScreenshotX11Test, TheFirstDragAfterTypingTextPixelatesThePassword)
+{
+    QImage picture = plainPicture(QSize(800, 500));
+    QRect password;
+    {
+        QPainter painter(&picture);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(28);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        password = painter.boundingRect(QRect(300, 230, 400, 60), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("hunter2hunter2"));
+        painter.drawText(password, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("hunter2hunter2"));
+    }
+    const auto darkPixels = [&](const QImage& image) {
+        int dark = 0;
+        for (int y = password.top(); y <= password.bottom(); ++y) {
+            for (int x = password.left(); x <= password.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 80 ? 1 : 0;
+        }
+        return dark;
+    };
+    ASSERT_GT(darkPixels(picture), 200);
+
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const X11Window editor = openInEditor(app, picture);
+    ASSERT_TRUE(editor.id);
+    const QImage shown = Desktop::screenshot();
+    const QRect onScreen = paperOnScreen(shown, editor.geometry);
+    ASSERT_EQ(onScreen.size(), QSize(800, 500)) << "shown at 100 %";
+    const QPoint o = onScreen.topLeft();
+
+    Desktop::click(o + QPoint(700, 450));
+    Desktop::key(QStringLiteral("t"));
+    Desktop::click(o + QPoint(60, 60));  // the text field opens and takes the keys that follow
+    Desktop::type(QStringLiteral("Password:"));
+    // The toolbar's tenth tool button, Pixelate (32 pixels wide, one apart, the first 9 pixels in).
+    const int toolbarMiddle = (editor.geometry.top() + contentTop(shown, editor)) / 2;
+    Desktop::click(QPoint(editor.geometry.left() + 9 + 9 * 33 + 16, toolbarMiddle));
+    dragWith({}, o + password.topLeft() - QPoint(6, 6), o + password.bottomRight() + QPoint(6, 6));
+
+    const QImage copied = copiedImage();
+    ASSERT_EQ(copied.size(), QSize(800, 500));
+    EXPECT_EQ(darkPixels(copied), 0) << "the password is pixelated by the first drag";
+    if (HasFailure())
+        copied.save(QStringLiteral("/tmp/vx-first-drag-pixelate.png"));
 }
 
 struct Language

@@ -203,3 +203,66 @@ TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
     EXPECT_EQ(movies(app), expected);
     EXPECT_EQ(QDir(app.desktopDir()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
+
+namespace {
+
+// The session ends while an edited movie is being converted: the export is cancelled and nothing of it is left
+// beside the recording, neither a half-written movie nor its hidden working file.
+TEST(VideoEditorX11Test, EndingTheSessionDuringAnExportLeavesOnlyTheRecording)
+{
+    X11PatternWindow::Options options;
+    options.geometry = QRect(100, 100, 1700, 950);
+    options.overrideRedirect = true;
+    auto document = std::make_unique<X11PatternWindow>(options);
+    ASSERT_TRUE(document->waitUntilShown());
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+
+    // A large area for several seconds, so that converting it takes a while.
+    const QRect large(120, 120, 1600, 900);
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return !app.windows([](const X11Window& w) { return w.geometry.width() >= 1920 && w.geometry.height() >= 1080; }).isEmpty();
+    }));
+    Desktop::pause(300);
+    Desktop::drag(large.topLeft(), large.bottomRight() + QPoint(1, 1));
+    Desktop::pause(300);
+    Desktop::key(QStringLiteral("Return"));
+    std::optional<X11Window> panel;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); })) << app.log().toStdString();
+    Desktop::pause(8000);  // the length of the recording
+    Desktop::click(stopButton(*panel));
+    std::optional<X11Window> thumbnail;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (thumbnail = recordingThumbnail(app)).has_value(); }, 20000));
+    document.reset();
+    const QStringList recorded = movies(app);
+    ASSERT_EQ(recorded.size(), 1);
+
+    for (int attempt = 0; attempt < 3 && (thumbnail = recordingThumbnail(app)); ++attempt) {
+        const QPoint centre = thumbnail->geometry.center();
+        const QPoint edit = thumbnail->geometry.topLeft()
+            + VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size()).center();
+        Desktop::xdotool({"mousemove", QString::number(centre.x() - 30), QString::number(centre.y() - 30)});
+        Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+        Desktop::pause(600);  // the buttons fade in under the pointer
+        Desktop::click(edit);
+        Desktop::waitUntil([&] { return !recordingThumbnail(app); }, 3000);
+    }
+    const std::optional<X11Window> editor = app.waitForWindowTitled("Video Editor", 15000);
+    ASSERT_TRUE(editor) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(editor->geometry).has_value(); }, 15000));
+    // Return confirms the whole movie, Return again converts; the working file shows once the export runs.
+    Desktop::key(QStringLiteral("Return"));
+    Desktop::pause(500);
+    Desktop::key(QStringLiteral("Return"));
+    const auto everything = [&] { return QDir(app.desktopDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    ASSERT_TRUE(Desktop::waitUntil([&] { return everything().size() > 1; }, 20000))
+        << everything().join('|').toStdString() << "\n" << app.log().toStdString();
+    ASSERT_EQ(movies(app), recorded) << "the export was still under way";
+
+    ASSERT_TRUE(app.terminate()) << app.log().toStdString();
+    EXPECT_FALSE(app.crashed());
+    EXPECT_EQ(everything(), recorded) << "only the recording is left";
+}
+
+}  // namespace

@@ -288,6 +288,26 @@ TEST_F(AnnotationCanvasX11Test, TextIsTypedInPlaceAndCommittedByClickOrEscape)
     EXPECT_TRUE(document().annotations.isEmpty());
 }
 
+// A text typed in the field, then Pixelate chosen while the field is still open: the first drag over the
+// picture pixelates what it covers, as the canvas shows it.
+TEST_F(AnnotationCanvasX11Test, TheFirstDragAfterTypingTextAndChoosingPixelateRedacts)
+{
+    useTool(std::make_shared<TextToolHandler>());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 40}));
+    AnnotationTextInputView* field = canvas->textEditor().textView();
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral("password:"));
+    useTool(std::make_shared<PixelateToolHandler>());
+
+    const QRect covered = QRect(at({100, 120}), at({260, 200})).normalized();
+    const QImage before = canvas->grab(covered).toImage();
+    dragGesture({100, 120}, {260, 200});
+    ASSERT_EQ(document().annotations.size(), 2);
+    EXPECT_TRUE(dynamic_cast<const PixelateAnnotation*>(document().annotations.last().get()));
+    canvas->repaint();
+    EXPECT_NE(canvas->grab(covered).toImage(), before) << "the checkerboard under the drag is pixelated";
+}
+
 TEST_F(AnnotationCanvasX11Test, KeypadEnterCommitsAndReturnBreaksTheLine)
 {
     useTool(std::make_shared<TextToolHandler>());

@@ -14,6 +14,7 @@
 #include "Annotation/Tools/TextToolHandler.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Resolver = AnnotationInteractionResolver;
 
@@ -125,6 +126,7 @@ void AnnotationInteractionOrchestrator::mouseDown(const Point& point, int clickC
 {
     m_toolGestureArea.reset();
     m_numberEditBuffer.reset();
+    const bool toolJustChosen = std::exchange(m_toolJustChosen, false);
     const AnnotationTextCommitOutcome outcome = commitPendingText();
     m_suppressToolCommitOnMouseUp = false;
     m_optionDown = optionDown;
@@ -168,7 +170,8 @@ void AnnotationInteractionOrchestrator::mouseDown(const Point& point, int clickC
     // image's nearest edge rather than being lost; a click-placed one would land somewhere not clicked.
     const bool outside = imageArea && nearestPointIn(point, *imageArea) != point;
     const bool startsOutside = outside && m_toolHandler && m_toolHandler->toolType().drawsByDragging();
-    if (selectedCount > 0 || editEnded || !allowsTool || !m_toolHandler || (outside && !startsOutside)) {
+    const bool onlyEndsSelectionOrEdit = (selectedCount > 0 || editEnded) && !toolJustChosen;
+    if (onlyEndsSelectionOrEdit || !allowsTool || !m_toolHandler || (outside && !startsOutside)) {
         m_suppressToolCommitOnMouseUp = true;
         refreshCursor();
         redrawAll();
@@ -544,6 +547,8 @@ void AnnotationInteractionOrchestrator::selectAnnotations(const QSet<QUuid>& ids
     commitPendingText();
     resetInteraction();
     m_suppressToolCommitOnMouseUp = false;
+    // A selection made after the tool was chosen is again ended by the next press alone.
+    m_toolJustChosen = false;
     setSelection(idsOf(m_document.annotations).intersect(ids));
     notifySelectionChanged();
     refreshCursor();
@@ -670,6 +675,7 @@ void AnnotationInteractionOrchestrator::handleToolChanged()
     resetInteraction();
     m_hasDraggedFarEnoughToDuplicate = false;
     m_suppressToolCommitOnMouseUp = false;
+    m_toolJustChosen = true;
     const std::weak_ptr<AnnotationInteractionOrchestrator*> weakSelf = m_self;
     if (auto* highlighter = dynamic_cast<HighlighterToolHandler*>(m_toolHandler.get())) {
         highlighter->setTextLineResolver([weakSelf](const Point& point) -> std::optional<Rect> {

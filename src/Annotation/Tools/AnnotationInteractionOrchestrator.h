@@ -153,6 +153,9 @@ private:
     std::shared_ptr<AnnotationToolHandler> m_toolHandler;
     std::optional<NumberEditBuffer<NumberEditTarget>> m_numberEditBuffer;
     bool m_suppressToolCommitOnMouseUp = false;
+    // A tool was just chosen: the next press on empty canvas draws with it even though it also ends a selection
+    // or a text edit, since choosing the tool said what that press is for (a redaction must not be lost).
+    bool m_toolJustChosen = false;
     // The area the tool's current gesture is kept to, when it started outside it.
     std::optional<Rect> m_toolGestureArea;
     std::shared_ptr<AnnotationToolHandler> m_pendingTextTool;

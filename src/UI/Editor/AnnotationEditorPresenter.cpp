@@ -3,6 +3,7 @@
 #include "Annotation/Tools/TesseractTextLineRecognizer.h"
 #include "App/Editor/AnnotationEditorSessionStore.h"
 #include "Platform/FreedMemory.h"
+#include "UI/Editor/AnnotationEditorSceneController.h"
 #include "UI/Editor/AnnotationEditorWindow.h"
 
 AnnotationEditorPresenter::AnnotationEditorPresenter(AppPreferences& preferences, AlertPresenting& alerts,
@@ -41,4 +42,13 @@ void AnnotationEditorPresenter::present(const QImage& image, std::function<void(
     }
     m_window->showForCurrentSession();
     m_window->activateWindow();
+}
+
+void AnnotationEditorPresenter::prepareForQuit(bool mayAsk, const KeepImage& keep, std::function<void(bool)> proceed)
+{
+    if (!m_window || !m_window->isVisible()) {
+        proceed(true);
+        return;
+    }
+    m_window->controller().prepareForQuit(mayAsk, keep, std::move(proceed));
 }

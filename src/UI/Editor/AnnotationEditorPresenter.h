@@ -28,7 +28,14 @@ public:
                               const TextRecognitionManager& recognition, ImageOutput output, QObject* parent = nullptr);
     ~AnnotationEditorPresenter() override;
 
+    // Stores an annotated image, then calls the continuation.
+    using KeepImage = std::function<void(const QImage& image, std::function<void()> kept)>;
+
     void present(const QImage& image, std::function<void(const QImage&)> completion);
+    // Before the application quits: unsaved annotations on screen are asked about when `mayAsk` (Save keeps them,
+    // Don't Save drops them, Cancel answers false), otherwise kept unasked; kept ones go through `keep`.
+    // `proceed` says whether the quit may go on.
+    void prepareForQuit(bool mayAsk, const KeepImage& keep, std::function<void(bool proceed)> proceed);
 
     AnnotationEditorSessionStore& sessionStore() const { return *m_sessionStore; }
     // Null before the first present().

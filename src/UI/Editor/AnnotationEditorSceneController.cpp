@@ -138,6 +138,7 @@ void AnnotationEditorSceneController::showSession(const AnnotationEditorSession&
     if (m_model)
         m_model->deleteLater();
     m_canvas.reset();
+    m_keptForQuit = false;
     m_activeSession = session;
     m_sourceImage = session.image;
     m_model = model;
@@ -218,6 +219,49 @@ void AnnotationEditorSceneController::requestCloseWithPrompt()
         return;
     }
     abandon();
+}
+
+void AnnotationEditorSceneController::prepareForQuit(
+    bool mayAsk, const std::function<void(const QImage&, std::function<void()>)>& keep, std::function<void(bool)> proceed)
+{
+    AnnotationCanvasView* canvas = canvasView();
+    if (!canvas || m_sourceImage.isNull() || !m_canvas->hasUnsavedChanges() || m_keptForQuit) {
+        proceed(true);
+        return;
+    }
+    if (mayAsk) {
+        if (m_window) {
+            m_window->show();
+            m_window->raise();
+            m_window->activateWindow();
+        }
+        const int answer = m_alerts.confirmUnsavedChanges();
+        if (answer == AlertPresenting::secondButtonReturn) {
+            proceed(true);
+            return;
+        }
+        if (answer != AlertPresenting::firstButtonReturn) {
+            proceed(false);  // Cancel, or the question closed: the quit is off
+            return;
+        }
+        if (m_keptForQuit) {
+            proceed(true);  // kept meanwhile by a quit nobody could answer
+            return;
+        }
+    }
+    // Rendered here and now: the quit must not wait on the export thread, nor be refused by an export under way.
+    if (m_model && m_model->cropSession())
+        m_model->leaveCrop(true, true);
+    canvas->orchestrator().commitPendingText();
+    const QImage image = AnnotationEditorExport::render(AnnotationEditorExport::snapshot(
+        m_sourceImage, canvas->orchestrator().document(), canvas->imageDisplaySize()));
+    m_keptForQuit = true;
+    if (image.isNull() || !keep) {
+        qCCritical(lcAnnotation) << "the annotated image could not be rendered at quit";
+        proceed(true);
+        return;
+    }
+    keep(image, [proceed] { proceed(true); });
 }
 
 void AnnotationEditorSceneController::abandon()

@@ -51,6 +51,12 @@ public:
     void windowWillClose();
 
     void requestCloseWithPrompt();
+    // Before the application quits, with unsaved annotations on screen: asks when `mayAsk` ("Save" and no
+    // question both keep them, "Don't Save" gives them up, "Cancel" answers false); a kept image is rendered at
+    // once and handed to `keep`, whose continuation lets the quit go on. Without unsaved annotations the quit
+    // goes on at once.
+    void prepareForQuit(bool mayAsk, const std::function<void(const QImage&, std::function<void()>)>& keep,
+                        std::function<void(bool proceed)> proceed);
     void finish();
     void copyToClipboard();
     void saveAs();
@@ -95,4 +101,6 @@ private:
     // A new session that arrived during an export is shown once the export has ended.
     bool m_syncAfterExport = false;
     bool m_isAskingToReplace = false;
+    // The work on screen was kept for a quit already (a quit nobody can answer may overtake an asked one).
+    bool m_keptForQuit = false;
 };

@@ -9,6 +9,7 @@
 #include "UI/Editor/AnnotationStyleControls.h"
 #include "UI/Editor/AnnotationToolPicker.h"
 #include "UI/Canvas/AnnotationCanvasView.h"
+#include "UI/QuitInProgress.h"
 #include "Utilities/L10n.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorSessionStore& ses
     , m_saveAsAction(new QAction(L10n::tr("Save As"), this))
     , m_doneAction(new QAction(L10n::tr("Done"), this))
     , m_copyAction(new QAction(this))
+    , m_quit(new QuitInProgress(this))
 {
     setObjectName(QStringLiteral("annotationEditorWindow"));
     setWindowTitle(L10n::tr("Annotate Screenshot"));
@@ -144,7 +146,8 @@ void AnnotationEditorWindow::refreshActions()
 
 void AnnotationEditorWindow::closeEvent(QCloseEvent* event)
 {
-    if (!m_controller->windowShouldClose()) {
+    // At the application's quit the unsaved work was asked about or kept before the windows close.
+    if (!m_quit->underway() && !m_controller->windowShouldClose()) {
         event->ignore();
         return;
     }

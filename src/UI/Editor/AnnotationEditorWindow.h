@@ -19,6 +19,7 @@ class AppPreferences;
 class HighlighterTextLineRecognizing;
 class QAction;
 class QStackedWidget;
+class QuitInProgress;
 class QToolBar;
 
 // The annotation editor window: the toolbar (tools, style, Save As, Done) over the editor for the session store's
@@ -69,4 +70,6 @@ private:
     QAction* m_saveAsAction;
     QAction* m_doneAction;
     QAction* m_copyAction;
+    // Tells the application's quit, which deals with unsaved work before it begins, from a person's close.
+    QuitInProgress* m_quit;
 };

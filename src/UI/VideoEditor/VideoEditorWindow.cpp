@@ -2,6 +2,7 @@
 
 #include "App/VideoEditor/VideoEditorSceneController.h"
 #include "App/VideoEditor/VideoEditorSessionStore.h"
+#include "UI/QuitInProgress.h"
 #include "UI/VideoEditor/VideoEditorPlaceholder.h"
 #include "UI/VideoEditor/VideoEditorView.h"
 #include "UI/VideoEditor/VideoPreviewPane.h"
@@ -19,6 +20,7 @@ VideoEditorWindow::VideoEditorWindow(VideoEditorSessionStore& store, VideoEditor
     , m_store(store)
     , m_controller(controller)
     , m_pictures(std::move(pictures))
+    , m_quit(new QuitInProgress(this))
 {
     setObjectName(QStringLiteral("videoEditorWindow"));
     setWindowTitle(L10n::tr("Edit Recording"));
@@ -97,7 +99,11 @@ void VideoEditorWindow::performClose()
 
 void VideoEditorWindow::closeEvent(QCloseEvent* event)
 {
-    if (!m_controller.windowShouldClose()) {
+    if (m_quit->underway()) {
+        // The application quits: the edit ends here, and an export under way is cancelled (its exporter, which
+        // goes with the application, waits for it and removes its file).
+        m_controller.cancel();
+    } else if (!m_controller.windowShouldClose()) {
         event->ignore();
         return;
     }

@@ -11,6 +11,7 @@
 
 class QStackedLayout;
 class VideoEditorPlaceholder;
+class QuitInProgress;
 class VideoEditorSceneController;
 class VideoEditorSessionStore;
 class VideoEditorView;
@@ -45,4 +46,6 @@ private:
     VideoEditorPlaceholder* m_placeholder;
     QPointer<VideoEditorView> m_view;
     TimelinePictures m_pictures;
+    // Tells the application's quit from a person's close.
+    QuitInProgress* m_quit;
 };

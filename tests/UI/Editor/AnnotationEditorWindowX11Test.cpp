@@ -284,6 +284,74 @@ TEST_F(AnnotationEditorWindowX11Test, ClosingWithUnsavedChangesAsksFirst)
     EXPECT_FALSE(store.currentSession());
 }
 
+// Before the application quits: asked (tray Quit) the question decides; unattended (the session ending) the
+// annotated image is kept without one, and only once. The session's own completion is never called.
+TEST_F(AnnotationEditorWindowX11Test, QuitAsksOrKeepsTheAnnotatedImage)
+{
+    struct Outcome
+    {
+        int questions = 0;
+        std::optional<bool> proceeds;
+        QList<QImage> kept;
+    };
+    const auto quit = [this](bool mayAsk, int answer) {
+        Outcome outcome;
+        alerts.questions = 0;
+        alerts.answer = answer;
+        window->controller().prepareForQuit(
+            mayAsk,
+            [&outcome](const QImage& image, std::function<void()> done) {
+                outcome.kept.append(image);
+                done();
+            },
+            [&outcome](bool proceed) { outcome.proceeds = proceed; });
+        outcome.questions = alerts.questions;
+        return outcome;
+    };
+    model().setSelectedTool(AnnotationToolType::rectangle);
+    drag(Point(20, 20), Point(120, 90));
+    const QImage annotated = expectedExport();
+
+    struct Case
+    {
+        const char* name;
+        bool mayAsk;
+        int answer;
+        int questions;
+        bool proceeds;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"asked, Cancel", true, AlertPresenting::thirdButtonReturn, 1, false, false},
+        {"asked, Don't Save", true, AlertPresenting::secondButtonReturn, 1, true, false},
+        {"asked, Save", true, AlertPresenting::firstButtonReturn, 1, true, true},
+        {"unattended after Save: nothing more to keep", false, AlertPresenting::thirdButtonReturn, 0, true, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Outcome outcome = quit(test.mayAsk, test.answer);
+        EXPECT_EQ(outcome.questions, test.questions);
+        EXPECT_EQ(outcome.proceeds, test.proceeds);
+        ASSERT_EQ(outcome.kept.size(), test.kept ? 1 : 0);
+        if (test.kept)
+            EXPECT_TRUE(sameImage(outcome.kept.first(), annotated));
+    }
+
+    // A new picture with a new drawing, then the session ends: kept without a question.
+    alerts.answer = AlertPresenting::secondButtonReturn;
+    present(checkerImage(300, 200, QColor(120, 160, 200)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas() && canvas()->imageDisplaySize().width == 300; }));
+    model().setSelectedTool(AnnotationToolType::rectangle);
+    drag(Point(30, 30), Point(150, 120));
+    const QImage second = expectedExport();
+    const Outcome unattended = quit(false, AlertPresenting::thirdButtonReturn);
+    EXPECT_EQ(unattended.questions, 0);
+    EXPECT_EQ(unattended.proceeds, true);
+    ASSERT_EQ(unattended.kept.size(), 1);
+    EXPECT_TRUE(sameImage(unattended.kept.first(), second));
+    EXPECT_TRUE(results.isEmpty());
+}
+
 TEST_F(AnnotationEditorWindowX11Test, AnUnchangedEditorClosesWithoutAQuestion)
 {
     window->close();
