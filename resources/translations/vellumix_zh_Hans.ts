@@ -1802,6 +1802,28 @@
     <message>
         <source>Clear Shortcut for %1</source>
         <translation>清除“%1”的快捷键</translation>
+        <source>Failed to write image: the disk is full</source>
+        <translation>写入图像失败：磁盘已满</translation>
+    </message>
+    <message>
+        <source>The disk is full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>%1 is not a private folder of this user (it is a link or belongs to someone else), so nothing is kept there.</source>
+        <translation>%1 不是此用户的私有文件夹（它是一个链接或属于其他人），因此不会在那里保存任何内容。</translation>
+    </message>
+    <message>
+        <source>Captures and pins still work, but the capture history and pins are not kept until it is a folder of your own again.</source>
+        <translation>截图和钉住仍可使用，但在它重新成为您自己的文件夹之前，截图历史和钉住的截图不会被保存。</translation>
+    </message>
+    <message>
+        <source>Folder Not Used</source>
+        <translation>文件夹未被使用</translation>
+    </message>
+    <message>
+        <source>The pin could not be saved: %1</source>
+        <translation>无法保存钉住的截图：%1</translation>
     </message>
 </context>
 </TS>

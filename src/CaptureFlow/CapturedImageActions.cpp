@@ -91,9 +91,8 @@ QCoro::Task<> saveToDesktop(QImage image, ImageFormat format, BackgroundImageWri
     const QString folder = desktopFolder();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         throw ExportError::desktopNotFound();
-    // Reserved by creating it, so that two saves in one second get two names.
-    const QString path = ExportManager::uniqueURL(ExportManager::generateFilename(format), folder);
-    co_await writer.write(image, path, format);
+    // Only a finished file takes the name, and two saves in one second get two names.
+    co_await writer.writeToNewFile(image, folder, ExportManager::generateFilename(format), format);
 }
 
 }  // namespace CapturedImageActions

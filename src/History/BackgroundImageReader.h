@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QThreadPool;
@@ -30,6 +31,13 @@ public:
     QCoro::Task<std::optional<QImage>> decodeFirstImage(QStringList paths, QSize fitWithin = {}) const;
     // The synchronous work, for callers already off the main thread.
     static std::optional<QImage> decodeFirstImageNow(const QStringList& paths, QSize fitWithin = {});
+
+    // The bytes of one candidate file, or nothing when it cannot be read.
+    using Source = std::function<std::optional<QByteArray>()>;
+    // The same over sources that read the files themselves (a store reading inside its checked folders).
+    QCoro::Task<std::optional<QImage>> decodeFirstOf(QList<Source> sources, QSize fitWithin = {}) const;
+    static std::optional<QImage> decodeFirstOfNow(const QList<Source>& sources, QSize fitWithin = {});
+    static std::optional<QImage> decode(QByteArray data, QSize fitWithin = {});
 
 private:
     QThreadPool* m_pool;

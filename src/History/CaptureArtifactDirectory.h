@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Platform/CheckedFolder.h"
+#include "Storage/ImageFormat.h"
+
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -16,12 +20,15 @@
 //
 // Safety rules on top of the folder's plain job:
 // - every path is built from single safe file names; anything else is refused and logged;
-// - the folders are created private (0700) and the index is written private (0600), as a new file that
-//   replaces the old one, so a link in its place is replaced, never written through;
-// - the index is read only when it is a regular file (a link to one is followed) of at most
-//   `maximumIndexBytes`, and opened without blocking, so a FIFO or a device in its place cannot stall the
-//   start; anything else counts as unreadable;
-// - garbage collection never works through a subfolder that is a link or lies outside the root;
+// - the root, its subfolders and, for the application's own stores, the application's data folder must be real
+//   folders of this user: a link or someone else's folder in any of those places refuses the store's folders
+//   (see folderRefusal()), and then nothing is read, written or deleted there;
+// - every file is opened, written, renamed and removed relative to a checked folder's descriptor without
+//   following links (CheckedFolder), so a link swapped in after a check is never followed either;
+// - the folders are created private (0700) and files are written private (0600), as new files that replace the
+//   old ones, so a link in a file's place is replaced, never written through;
+// - the index is read only when it is a regular file of at most `maximumIndexBytes`, opened without blocking,
+//   so a FIFO or a device in its place cannot stall the start; anything else counts as unreadable;
 // - an unreadable index can be moved aside before it is replaced, and while such a side copy exists start-up
 //   garbage collection is skipped, so one bad item never costs the files the old index named.
 //
@@ -40,6 +47,8 @@ public:
 
     // Far above any real index (500 history items take about 200 KB), yet small enough to read at start.
     static constexpr qint64 maximumIndexBytes = 16 * 1024 * 1024;
+    // Image files: a 1 GB decoded image (the decoding bound) compresses to far less.
+    static constexpr qint64 maximumImageBytes = qint64(1) << 30;
 
     CaptureArtifactDirectory(QString root, QStringList subdirectories, Logger logger = {});
 
@@ -55,8 +64,29 @@ public:
     // root/subdirectory/name, or nothing when `name` is not a single safe file name.
     std::optional<QString> filePath(const QString& subdirectory, const QString& name) const;
 
-    // Creates every subfolder (and with it the root), private to the user.
-    void ensureDirectories() const;
+    // Creates every subfolder (and with it the root), private to the user. Empty when all are usable, else the
+    // refusal of the first that is not (also logged).
+    QString ensureDirectories() const;
+    // The path of the first of our folders that is a link or not ours (creating missing ones first); empty when
+    // every one is usable. Missing folders that cannot be made are not refused here: their writes fail.
+    QString folderRefusal() const;
+    // The checked subfolder (the root for an empty name); invalid when missing or refused.
+    CheckedFolder folder(const QString& subdirectory = {}, bool create = false) const;
+
+    // The regular file root/subdirectory/name of at most `maximumBytes`, never through a link.
+    std::optional<QByteArray> readFile(const QString& subdirectory, const QString& name, qint64 maximumBytes) const;
+    // Replaces root/subdirectory/name with `data`, private to the user. Throws StorageFolderError for a refused
+    // folder and ExportError (diskFull on a full disk) when writing fails.
+    void writeFile(const QString& subdirectory, const QString& name, const QByteArray& data) const;
+    // Encodes `image` into `path` (root/subdirectory/name, as filePath() makes it) through writeFile.
+    void writeImage(const QImage& image, const QString& path, const ImageFormat& format) const;
+    // Reads root/subdirectory/name for an image reader (at most an image file's bound); `path` as filePath() makes it.
+    std::function<std::optional<QByteArray>()> imageSource(const QString& path) const;
+    bool hasFile(const QString& subdirectory, const QString& name) const;
+    // Renames inside one subfolder, replacing `to`; 0 or the errno.
+    int renameFile(const QString& subdirectory, const QString& from, const QString& to) const;
+    // Removes what killed writes of ours left in the root and the subfolders.
+    void removeStaleTemporaries() const;
     // Deletes root/subdirectory/name (a folder with its contents; a link itself, never its target).
     // A file that is already gone is no error.
     void removeFile(const QString& name, const QString& subdirectory) const;
@@ -103,6 +133,9 @@ private:
     void logIndexLoadFailure(const QString& error) const;
 
     QString m_root;
+    // The root is opened as m_base followed (as the user set it up), then m_own without following links.
+    QString m_base;
+    QStringList m_own;
     QStringList m_subdirectories;
     Logger m_logger;
 };

@@ -1,6 +1,7 @@
 #include "History/CaptureHistoryStore.h"
 
 #include "History/HistoryRetention.h"
+#include "History/StorageFolderError.h"
 #include "Utilities/DetachedTask.h"
 #include "Utilities/LocalizedError.h"
 #include "Utilities/WorkerPools.h"
@@ -42,6 +43,12 @@ void makePrivate(const QString& path)
 }  // namespace
 
 CaptureHistoryStore::CaptureHistoryStore(const QString& directory, WorkerPools& pools, Options options, QObject* parent)
+    : CaptureHistoryStore(directory, pools, bool(options.writeImage), options, parent)
+{
+}
+
+CaptureHistoryStore::CaptureHistoryStore(const QString& directory, WorkerPools& pools, bool injectedWriter,
+                                         Options options, QObject* parent)
     : QObject(parent)
     , m_storage(directory, {imagesFolder, thumbnailsFolder}, std::move(options.logger))
     , m_indexWriter(m_storage, pools.fileWriting())
@@ -51,7 +58,14 @@ CaptureHistoryStore::CaptureHistoryStore(const QString& directory, WorkerPools& 
     , m_imageReader(pools.userInitiated())
     , m_clock(options.clock ? std::move(options.clock) : Clock(&CaptureHistoryStore::currentTime))
 {
-    // History files are private like their folders.
+    if (!injectedWriter) {
+        // Written inside the checked folders, private like them.
+        m_imageWriter.writeOperation = [storage = m_storage](const QImage& image, const QString& path,
+                                                             const ImageFormat& format) {
+            storage.writeImage(image, path, format);
+        };
+        return;
+    }
     const BackgroundImageWriter::WriteOperation write = m_imageWriter.writeOperation;
     m_imageWriter.writeOperation = [write](const QImage& image, const QString& path, const ImageFormat& format) {
         write(image, path, format);
@@ -64,6 +78,15 @@ void CaptureHistoryStore::load()
     if (m_loaded)
         return;
     m_loaded = true;
+    // A link or a foreign folder in our place: nothing is read, written or deleted there this run.
+    m_refusedFolder = m_storage.folderRefusal();
+    if (!m_refusedFolder.isEmpty()) {
+        m_storage.log(QStringLiteral("history not used at %1: %2").arg(m_storage.root(),
+                                                                       StorageFolderError::describe(m_refusedFolder)));
+        emit folderRefused(m_refusedFolder);
+        return;
+    }
+    m_storage.removeStaleTemporaries();
     auto loaded = m_storage.loadIndex(CaptureHistoryIndex {});
     m_unreadableIndexOnDisk = loaded.parseFailed;
     replaceItems(std::move(loaded.index.items));
@@ -141,25 +164,25 @@ QList<CaptureHistoryItem> CaptureHistoryStore::quickAccessItems() const
 
 std::optional<QString> CaptureHistoryStore::filePath(const CaptureHistoryItem& item) const
 {
-    for (const QString& path : {imagePath(item.imageFilename), thumbnailPath(item.id)}) {
-        if (!path.isEmpty() && QFile::exists(path))
-            return path;
-    }
+    if (m_storage.hasFile(imagesFolder, item.imageFilename))
+        return imagePath(item.imageFilename);
+    if (m_storage.hasFile(thumbnailsFolder, item.thumbnailFilename()))
+        return thumbnailPath(item.id);
     return std::nullopt;
 }
 
 QCoro::Task<std::optional<QImage>> CaptureHistoryStore::loadImageAsync(CaptureHistoryItem item) const
 {
-    QStringList paths {imagePath(item.imageFilename), thumbnailPath(item.id)};
-    paths.removeAll(QString());
-    co_return co_await m_imageReader.decodeFirstImage(paths);
+    const QList<BackgroundImageReader::Source> sources {m_storage.imageSource(imagePath(item.imageFilename)),
+                                                       m_storage.imageSource(thumbnailPath(item.id))};
+    co_return co_await m_imageReader.decodeFirstOf(sources);
 }
 
 QCoro::Task<std::optional<QImage>> CaptureHistoryStore::loadThumbnailAsync(CaptureHistoryItem item, QSize fitWithin) const
 {
-    QStringList paths {thumbnailPath(item.id), imagePath(item.imageFilename)};
-    paths.removeAll(QString());
-    co_return co_await m_imageReader.decodeFirstImage(paths, fitWithin);
+    const QList<BackgroundImageReader::Source> sources {m_storage.imageSource(thumbnailPath(item.id)),
+                                                       m_storage.imageSource(imagePath(item.imageFilename))};
+    co_return co_await m_imageReader.decodeFirstOf(sources, fitWithin);
 }
 
 // ---- The image-mutation chain ----
@@ -225,6 +248,11 @@ QCoro::Task<> CaptureHistoryStore::writeImageFiles(QImage image, QString fullRes
 QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::addItem(
     QImage image, std::optional<CaptureSession> session, int maxCount, int maxAgeDays, bool quickAccess)
 {
+    if (!m_refusedFolder.isEmpty()) {
+        // The person was told at start; the capture stays a thumbnail of its own.
+        m_storage.log(QStringLiteral("history item not added at %1: the folder is not used").arg(m_storage.root()));
+        co_return std::nullopt;
+    }
     m_storage.ensureDirectories();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const quint64 generation = m_clearGeneration;
@@ -291,15 +319,15 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::rewriteItem(
         removeItemFiles(id);
         co_return std::nullopt;
     }
-    if (std::rename(QFile::encodeName(pendingImage).constData(), QFile::encodeName(finalImage).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    if (const int renameError = m_storage.renameFile(imagesFolder, id + QStringLiteral(".pending.png"), id + QStringLiteral(".png"))) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(renameError));
         discardPending();
         m_storage.log(QStringLiteral("history item %1 not replaced at %2: rename failed").arg(id, finalImage));
         emit recordFailed(reason);
         co_return std::nullopt;
     }
     // The full image is the new one from here on, so the item must describe it even if the thumbnail lags.
-    if (std::rename(QFile::encodeName(pendingThumbnail).constData(), QFile::encodeName(finalThumbnail).constData()) != 0) {
+    if (m_storage.renameFile(thumbnailsFolder, id + QStringLiteral(".pending.jpg"), id + QStringLiteral(".jpg")) != 0) {
         discardPending();
         m_storage.log(QStringLiteral("history thumbnail %1 not replaced at %2: rename failed").arg(id, finalThumbnail));
     }
@@ -338,7 +366,9 @@ bool CaptureHistoryStore::refuseWriteBeforeLoad() const
 {
     if (!m_loaded)
         m_storage.log(QStringLiteral("index not written at %1: the history was not loaded yet").arg(m_storage.root()));
-    return !m_loaded;
+    else if (!m_refusedFolder.isEmpty())
+        m_storage.log(QStringLiteral("index not written at %1: the folder is not used").arg(m_storage.root()));
+    return !m_loaded || !m_refusedFolder.isEmpty();
 }
 
 void CaptureHistoryStore::persist()
@@ -422,9 +452,8 @@ void CaptureHistoryStore::removeFullResolutionImages(const CaptureArtifactDirect
                                                      const QList<CaptureHistoryItem>& candidates)
 {
     for (const CaptureHistoryItem& candidate : candidates) {
-        const std::optional<QString> thumbnail = storage.filePath(thumbnailsFolder, candidate.thumbnailFilename());
         // Never take an item's last image.
-        if (thumbnail && QFile::exists(*thumbnail))
+        if (storage.hasFile(thumbnailsFolder, candidate.thumbnailFilename()))
             storage.removeFile(candidate.imageFilename, imagesFolder);
     }
 }

@@ -87,6 +87,8 @@ public:
 
     const CaptureHistoryIndex& index() const { return m_index; }
     const CaptureArtifactDirectory& storage() const { return m_storage; }
+    // The folder that was refused at load (a link or not ours), empty when the history is kept.
+    const QString& refusedFolder() const { return m_refusedFolder; }
     int fullResolutionRecentCount() const { return m_fullResolutionRecentCount; }
 
     // The first item with that id.
@@ -129,8 +131,12 @@ signals:
     void recordFailed(const QString& reason);
     void recordWritten();
     void mutationTurnAdvanced();
+    // At load: a folder of the history (`path`) is a link or not ours, so the history is not kept this run.
+    void folderRefused(const QString& path);
 
 private:
+    CaptureHistoryStore(const QString& directory, WorkerPools& pools, bool injectedWriter, Options options,
+                        QObject* parent);
     template <class T>
     QCoro::Task<T> enqueueImageMutation(std::function<QCoro::Task<T>()> mutation);
     QCoro::Task<std::optional<CaptureHistoryItem>> performRecord(QImage image, std::optional<CaptureSession> session,
@@ -175,5 +181,6 @@ private:
     quint64 m_clearGeneration = 0;
     bool m_loaded = false;
     bool m_unreadableIndexOnDisk = false;
+    QString m_refusedFolder;
     CaptureHistoryIndex m_index;
 };

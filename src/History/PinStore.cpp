@@ -1,6 +1,8 @@
 #include "History/PinStore.h"
 
 #include "History/PinPlacement.h"
+#include "History/PinStoreError.h"
+#include "History/StorageFolderError.h"
 
 #include "Storage/ImageFormat.h"
 #include "Utilities/CancellationError.h"
@@ -22,20 +24,33 @@ void makePinFilePrivate(const QString& path)
 }  // namespace
 
 PinStore::PinStore(const QString& directory, WorkerPools& pools, Options options, QObject* parent)
+    : PinStore(directory, pools, bool(options.writeImage), options, parent)
+{
+}
+
+PinStore::PinStore(const QString& directory, WorkerPools& pools, bool injectedWriter, Options options, QObject* parent)
     : QObject(parent)
     , m_storage(directory, {imagesFolder}, std::move(options.logger))
     , m_imageWriter(pools.fileWriting(), std::move(options.writeImage))
     , m_imageReader(pools.userInitiated())
 {
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(options.flushDelayMilliseconds);
+    connect(&m_flushTimer, &QTimer::timeout, this, &PinStore::persist);
+    if (!injectedWriter) {
+        // Written inside the checked folders, private like them.
+        m_imageWriter.writeOperation = [storage = m_storage](const QImage& image, const QString& path,
+                                                             const ImageFormat& format) {
+            storage.writeImage(image, path, format);
+        };
+        return;
+    }
     // Pin images are private like their folder.
     const BackgroundImageWriter::WriteOperation write = m_imageWriter.writeOperation;
     m_imageWriter.writeOperation = [write](const QImage& image, const QString& path, const ImageFormat& format) {
         write(image, path, format);
         makePinFilePrivate(path);
     };
-    m_flushTimer.setSingleShot(true);
-    m_flushTimer.setInterval(options.flushDelayMilliseconds);
-    connect(&m_flushTimer, &QTimer::timeout, this, &PinStore::persist);
 }
 
 void PinStore::load()
@@ -43,6 +58,15 @@ void PinStore::load()
     if (m_loaded)
         return;
     m_loaded = true;
+    // A link or a foreign folder in our place: nothing is read, written or deleted there this run.
+    m_refusedFolder = m_storage.folderRefusal();
+    if (!m_refusedFolder.isEmpty()) {
+        m_storage.log(QStringLiteral("pins not kept at %1: %2").arg(m_storage.root(),
+                                                                   StorageFolderError::describe(m_refusedFolder)));
+        emit folderRefused(m_refusedFolder);
+        return;
+    }
+    m_storage.removeStaleTemporaries();
     auto loaded = m_storage.loadIndex(PinStoreIndex {});
     m_index = std::move(loaded.index);
     m_unreadableIndexOnDisk = loaded.parseFailed;
@@ -82,18 +106,32 @@ void PinStore::collectGarbage()
 
 void PinStore::persist()
 {
+    writeIndex();
+}
+
+QString PinStore::writeIndex()
+{
     if (!m_loaded) {
         // An index written now would replace the one on disk, which nothing has read.
         m_storage.log(QStringLiteral("index not written at %1: the pins were not loaded yet").arg(m_storage.root()));
-        return;
+        return QStringLiteral("the pins were not loaded yet");
     }
+    if (!m_refusedFolder.isEmpty())
+        return {};
     // The first write of a run that could not read the index would destroy the only record of the old pins.
     if (m_unreadableIndexOnDisk) {
         m_storage.moveUnreadableIndexAside();
         m_unreadableIndexOnDisk = false;
     }
-    m_storage.persist(m_index);
+    // A pin enters the file only once its image is on disk: a kill in between must not leave a pin without one.
+    PinStoreIndex written = m_index;
+    if (!m_imagesBeingWritten.isEmpty()) {
+        const auto pending = [this](const StoredPin& pin) { return m_imagesBeingWritten.contains(pin.id); };
+        written.pins.removeIf(pending);
+        written.recentlyClosed.removeIf(pending);
+    }
     ++m_indexWriteCount;
+    return m_storage.persist(written);
 }
 
 void PinStore::scheduleFlush()
@@ -129,10 +167,10 @@ void PinStore::removeEverywhere(const QString& id)
 QCoro::Task<std::optional<QImage>> PinStore::loadImageAsync(StoredPin pin) const
 {
     const std::optional<QString> path = imagePath(pin.id);
-    if (!path)
+    if (!path || !m_refusedFolder.isEmpty())
         co_return std::nullopt;
-    const QStringList paths {*path};
-    co_return co_await m_imageReader.decodeFirstImage(paths);
+    const QList<BackgroundImageReader::Source> sources {m_storage.imageSource(*path)};
+    co_return co_await m_imageReader.decodeFirstOf(sources);
 }
 
 QCoro::Task<StoredPin> PinStore::addPin(QString id, QImage image, Rect frame, quint32 screenID, CancellationToken token)
@@ -143,23 +181,34 @@ QCoro::Task<StoredPin> PinStore::addPin(QString id, QImage image, Rect frame, qu
         m_storage.log(QStringLiteral("pin refused: %1 is not a plain file name").arg(id));
         throw CancellationError();
     }
-    m_storage.ensureDirectories();
     const StoredPin pin = StoredPin::make(id, frame, screenID);
     m_index.pins.append(pin);
-    persist();
     emit indexChanged();
+    if (!m_refusedFolder.isEmpty()) {
+        // The person was told at start: the pin lives in its window only.
+        co_return pin;
+    }
+    m_storage.ensureDirectories();
 
     std::exception_ptr failure;
+    m_imagesBeingWritten.insert(id);
     try {
         const ImageFormat png = ImageFormat::png();
         co_await m_imageWriter.write(image, *path, png, token);
+        m_imagesBeingWritten.remove(id);
         if (token.isCancelled())
             throw CancellationError();
         if (!isKnown(id)) {
             // Forgotten while the image was written.
             throw CancellationError();
         }
+        // Only now does the index name the pin.
+        m_flushTimer.stop();
+        const QString indexError = writeIndex();
+        if (!indexError.isEmpty())
+            throw PinStoreError(indexError);
     } catch (...) {
+        m_imagesBeingWritten.remove(id);
         failure = std::current_exception();
     }
     if (!failure)
@@ -213,7 +262,8 @@ std::optional<std::pair<StoredPin, QImage>> PinStore::restoreMostRecentlyClosed(
     while (!m_index.recentlyClosed.isEmpty()) {
         const StoredPin candidate = m_index.recentlyClosed.takeLast();
         const std::optional<QString> path = imagePath(candidate.id);
-        std::optional<QImage> image = path ? BackgroundImageReader::decodeFirstImageNow({*path}) : std::nullopt;
+        std::optional<QImage> image =
+            path ? BackgroundImageReader::decodeFirstOfNow({m_storage.imageSource(*path)}) : std::nullopt;
         if (!image) {
             removeImage(candidate.id);
             continue;

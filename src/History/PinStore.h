@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <optional>
@@ -32,9 +33,11 @@ struct PinStoreOptions
 //   earlier): then nothing is deleted and the unreadable file is moved aside before the first write replaces
 //   it. Application mode loads once this instance alone owns the folder (an instance it replaced has ended and
 //   written its last index). Before load() there are no pins and the index is never written.
-// - The index in memory is the truth. It is written at once on add (before the image exists), on a failed or
-//   cancelled add, on close, forget, flushNow and restores; moves and resizes are written one delay after the
-//   last of a burst.
+// - The index in memory is the truth. It is written at once on add (once the image is on disk: a written index
+//   never names a pin whose image is still being written), on a failed or cancelled add, on close, forget,
+//   flushNow and restores; moves and resizes are written one delay after the last of a burst.
+// - A folder of the pins that is a link or not ours is refused at load: pins then live in their windows only,
+//   and nothing is read, written or deleted there (folderRefused tells it).
 // - Closing moves an open pin into the recently-closed queue (ten at most after any close; the images of pins
 //   pushed out are deleted). Closing or moving an unknown id changes nothing and writes nothing.
 // - Image files are encoded, written and decoded off the main thread; they are private to the user.
@@ -70,9 +73,9 @@ public:
     // The pin's image, or nothing when it is missing or cannot be decoded.
     QCoro::Task<std::optional<QImage>> loadImageAsync(StoredPin pin) const;
 
-    // Records a new open pin, writes the index, then its image. Throws CancellationError when `token` is
-    // cancelled or the pin was forgotten meanwhile, and the writer's error when the image could not be written;
-    // either way no trace of the pin is left.
+    // Records a new open pin, writes its image, then the index. Throws CancellationError when `token` is
+    // cancelled or the pin was forgotten meanwhile, the writer's error when the image could not be written and
+    // PinStoreError when the index could not (a full disk says so); either way no trace of the pin is left.
     QCoro::Task<StoredPin> addPin(QString id, QImage image, Rect frame, quint32 screenID, CancellationToken token = {});
     void updatePinFrame(const QString& id, const Rect& frame, quint32 screenID);
     void closePin(const QString& id, const Rect& finalFrame, quint32 screenID);
@@ -83,10 +86,18 @@ public:
     // on the way are dropped with their images. Nothing when none is left (the index is written either way).
     std::optional<std::pair<StoredPin, QImage>> restoreMostRecentlyClosed();
 
+    // The folder that was refused at load (a link or not ours), empty when pins are kept.
+    const QString& refusedFolder() const { return m_refusedFolder; }
+
 signals:
     void indexChanged();
+    // At load: a folder of the pins (`path`) is a link or not ours, so pins are not kept this run.
+    void folderRefused(const QString& path);
 
 private:
+    PinStore(const QString& directory, WorkerPools& pools, bool injectedWriter, Options options, QObject* parent);
+    // Writes the index without the pins whose image is still being written; empty when written, else why not.
+    QString writeIndex();
     std::optional<QString> imagePath(const QString& id) const;
     void removeImage(const QString& id);
     void removeEverywhere(const QString& id);
@@ -102,5 +113,7 @@ private:
     QTimer m_flushTimer;
     bool m_loaded = false;
     bool m_unreadableIndexOnDisk = false;
+    QString m_refusedFolder;
+    QSet<QString> m_imagesBeingWritten;
     int m_indexWriteCount = 0;
 };

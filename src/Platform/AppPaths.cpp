@@ -95,9 +95,14 @@ QString configDirectory()
     return path;
 }
 
+QString dataHome()
+{
+    return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+
 QString applicationSupportDirectory()
 {
-    const QString path = xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QLatin1Char('/') + BundleInfo::identifier;
+    const QString path = dataHome() + QLatin1Char('/') + BundleInfo::identifier;
     ensurePrivateDirectory(path);
     return path;
 }

@@ -10,6 +10,8 @@ QString configDirectory();
 
 // $XDG_DATA_HOME/app.vellumix.Vellumix (created on demand, mode 0700).
 QString applicationSupportDirectory();
+// $XDG_DATA_HOME (or ~/.local/share), the folder the one above is made in; not created.
+QString dataHome();
 
 // A private per-user folder for temporary files: $XDG_RUNTIME_DIR/app.vellumix.Vellumix, else
 // <temp>/app.vellumix.Vellumix-<uid> when it is a folder (not a link) of this user with mode 0700, else a fresh

@@ -1,8 +1,10 @@
 #include "Platform/SafeFileAccess.h"
 
+#include "Platform/OwnTemporaryFiles.h"
+
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
+#include <cstdio>
 
 #include <cerrno>
 #include <cstring>
@@ -93,6 +95,20 @@ bool endsAsFolder(const QString& path)
 }
 
 using Failure = SafeFileAccess::Failure;
+
+// Gives `from` the name `to` in one folder unless `to` exists (EEXIST then). File systems without
+// RENAME_NOREPLACE get a hard link and an unlink, which refuse an existing name just the same.
+int renameWithoutReplacing(int folder, const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
+        return -1;
+    ::unlinkat(folder, from.constData(), 0);
+    return 0;
+}
 
 [[noreturn]] void failFromErrno(int error, const QString& path)
 {
@@ -362,6 +378,21 @@ int SafeFileAccess::openParentFolder(const QString& path, QByteArray& finalName,
 
 void SafeFileAccess::write(const QString& path, const QByteArray& data, Permissions permissions) const
 {
+    commit(path, data, permissions, {});
+}
+
+QString SafeFileAccess::writeNew(const QString& folder, const NameChoice& names, const QByteArray& data,
+                                 Permissions permissions) const
+{
+    const std::optional<QString> first = names(1);
+    if (!first || first->isEmpty())
+        throw Failure(Failure::Kind::isFolderPath, folder);
+    return commit(QDir::cleanPath(folder) + QLatin1Char('/') + *first, data, permissions, names);
+}
+
+QString SafeFileAccess::commit(const QString& path, const QByteArray& data, Permissions permissions,
+                               const NameChoice& takeName) const
+{
     if (endsAsFolder(path))
         throw Failure(Failure::Kind::isFolderPath, path);
     if (m_beforeUse)
@@ -385,15 +416,15 @@ void SafeFileAccess::write(const QString& path, const QByteArray& data, Permissi
     // The target itself is looked at, never through: a link is replaced like a file, anything else is refused.
     struct stat existing {};
     const bool exists = ::fstatat(folder.get(), name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
+    if (!takeName && exists && S_ISDIR(existing.st_mode))
         throw Failure(Failure::Kind::isFolderPath, path);
-    if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+    if (!takeName && exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
         throw Failure(Failure::Kind::notRegularFile, path);
 
     QByteArray temporaryName;
     Descriptor temporary;
     for (int attempt = 0; attempt < 100 && temporary.get() < 0; ++attempt) {
-        temporaryName = '.' + name.left(200) + ".vellumix-" + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+        temporaryName = OwnTemporaryFiles::nameFor(name);
         temporary.reset(::openat(folder.get(), temporaryName.constData(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                  permissions == Permissions::ownerOnly ? 0600 : 0666));
@@ -409,7 +440,7 @@ void SafeFileAccess::write(const QString& path, const QByteArray& data, Permissi
     }
     if (permissions == Permissions::ownerOnly)
         ::fchmod(temporary.get(), S_IRUSR | S_IWUSR);
-    else if (exists && S_ISREG(existing.st_mode))
+    else if (!takeName && exists && S_ISREG(existing.st_mode))
         ::fchmod(temporary.get(), existing.st_mode & 07777);
 
     qint64 written = 0;
@@ -429,11 +460,39 @@ void SafeFileAccess::write(const QString& path, const QByteArray& data, Permissi
         error = errno;
     if (!error && ::close(temporary.release()) != 0)
         error = errno;
-    if (!error && ::renameat(folder.get(), temporaryName.constData(), folder.get(), name.constData()) != 0)
-        error = errno;
     if (error) {
         ::unlinkat(folder.get(), temporaryName.constData(), 0);
         removeCreatedFolders();
         failFromErrno(error, path);
     }
+    if (!takeName) {
+        if (::renameat(folder.get(), temporaryName.constData(), folder.get(), name.constData()) == 0)
+            return path;
+        error = errno;
+        ::unlinkat(folder.get(), temporaryName.constData(), 0);
+        removeCreatedFolders();
+        failFromErrno(error, path);
+    }
+    // The first of the names offered that nobody holds; a file that took one meanwhile is never replaced.
+    for (int attempt = 1;; ++attempt) {
+        const std::optional<QString> candidate = takeName(attempt);
+        if (!candidate) {
+            error = EEXIST;
+            break;
+        }
+        const QByteArray candidateName = QFile::encodeName(*candidate);
+        if (candidateName.isEmpty() || candidateName.contains('/') || candidateName == "." || candidateName == "..") {
+            error = EINVAL;
+            break;
+        }
+        if (renameWithoutReplacing(folder.get(), temporaryName, candidateName) == 0)
+            return path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + *candidate;
+        if (errno != EEXIST) {
+            error = errno;
+            break;
+        }
+    }
+    ::unlinkat(folder.get(), temporaryName.constData(), 0);
+    removeCreatedFolders();
+    failFromErrno(error, path);
 }

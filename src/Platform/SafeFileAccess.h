@@ -48,12 +48,21 @@ public:
     // Replaces `path` with `data` atomically, creating missing folders. Throws Failure.
     void write(const QString& path, const QByteArray& data, Permissions permissions = Permissions::keepExisting) const;
 
+    // The name for the n-th try (1, 2, ...) of writeNew; nothing when there is no further name to try.
+    using NameChoice = std::function<std::optional<QString>(int attempt)>;
+    // Writes `data` to a new file in `folder` under the first name of `names` that no entry holds, and returns its
+    // path. The data goes to a hidden temporary file first and only a complete file takes the name, so a kill
+    // leaves no empty or partial file under it; an existing file is never replaced. Throws Failure.
+    QString writeNew(const QString& folder, const NameChoice& names, const QByteArray& data,
+                     Permissions permissions = Permissions::keepExisting) const;
+
     // Whether openat2 answered on this kernel; exposed so tests can also drive the component walk.
     static bool kernelResolvesBeneath();
     // Forces the component walk even where openat2 exists (tests only).
     void useComponentWalkOnly(bool walkOnly) { m_walkOnly = walkOnly; }
 
 private:
+    QString commit(const QString& path, const QByteArray& data, Permissions permissions, const NameChoice& takeName) const;
     int openRoot() const;
     int openBeneath(int rootDescriptor, const QByteArray& relative, int flags, bool followFinal) const;
     int walkBeneath(int rootDescriptor, const QByteArray& relative, int flags, bool followFinal) const;

@@ -39,6 +39,14 @@ QCoro::Task<> BackgroundImageWriter::writeHistoryImages(QImage image, QString fu
     co_await DetachedTask::run<void>(*m_pool, std::move(work));
 }
 
+QCoro::Task<QString> BackgroundImageWriter::writeToNewFile(QImage image, QString folder, QString filename,
+                                                          ImageFormat format) const
+{
+    std::function<QString()> work = [=]() { return ExportManager::writeImageToNewFile(image, folder, filename, format); };
+    QCoro::Task<QString> writing = DetachedTask::run<QString>(*m_pool, std::move(work));
+    co_return co_await std::move(writing);
+}
+
 QCoro::Task<QString> BackgroundImageWriter::writeTemporaryDragImageFile(
     QImage image, ImageFormat format, CancellationToken token) const
 {

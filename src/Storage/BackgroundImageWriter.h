@@ -31,6 +31,9 @@ public:
     // The full image as PNG, then its thumbnail as JPEG of quality 0.7; a failed full write writes no thumbnail.
     QCoro::Task<> writeHistoryImages(QImage image, QString fullResolutionPath, QString thumbnailPath,
         MakeThumbnail makeThumbnail, CancellationToken token = {}) const;
+    // A new file in `folder` under `filename` or the next free "name (n).ext" (ExportManager::writeImageToNewFile);
+    // returns its path.
+    QCoro::Task<QString> writeToNewFile(QImage image, QString folder, QString filename, ImageFormat format) const;
     // Writes a new drag-out file and returns its path; a failed write leaves no file.
     QCoro::Task<QString> writeTemporaryDragImageFile(QImage image, ImageFormat format, CancellationToken token = {}) const;
 

@@ -1,6 +1,7 @@
 #include "Storage/ExportManager.h"
 
 #include "Platform/AppPaths.h"
+#include "Platform/SafeFileAccess.h"
 #include "Platform/Imaging/JpegEncoder.h"
 #include "Platform/Imaging/PngEncoder.h"
 #include "Storage/ClipboardImageMimeData.h"
@@ -25,6 +26,8 @@ namespace ExportManager {
 namespace {
 
 constexpr qint64 dragFileLifetimeSeconds = 86400;
+// "name (10000).png" is as far as a folder's names are tried.
+constexpr int maximumNameAttempts = 10000;
 
 QString dateText(const QDateTime& moment)
 {
@@ -127,17 +130,38 @@ std::optional<QByteArray> imageData(const QImage& image, ImageDataType type)
 
 void writeImage(const QImage& image, const QString& path, const ImageFormat& format)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
     const std::optional<QByteArray> data = encode(image, format);
-    bool written = false;
-    if (data) {
-        QSaveFile file(path);
-        written = file.open(QIODevice::WriteOnly) && file.write(*data) == data->size() && file.commit();
-    }
-    if (!written) {
+    if (!data) {
         if (isEmptyRegularFile(path))
             QFile::remove(path);
         throw ExportError::writeFailed();
+    }
+    try {
+        SafeFileAccess().write(path, *data);
+    } catch (const SafeFileAccess::Failure& failure) {
+        if (isEmptyRegularFile(path))
+            QFile::remove(path);
+        throw ExportError::writeFailed(failure.systemError);
+    }
+}
+
+QString writeImageToNewFile(const QImage& image, const QString& folder, const QString& filename, const ImageFormat& format)
+{
+    const std::optional<QByteArray> data = encode(image, format);
+    if (!data)
+        throw ExportError::writeFailed();
+    const int dot = filename.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? filename.left(dot) : filename;
+    const QString extension = dot > 0 ? filename.mid(dot) : QString();
+    const SafeFileAccess::NameChoice names = [&](int attempt) -> std::optional<QString> {
+        if (attempt > maximumNameAttempts)
+            return std::nullopt;
+        return attempt == 1 ? filename : stem + QStringLiteral(" (%1)").arg(attempt) + extension;
+    };
+    try {
+        return SafeFileAccess().writeNew(folder, names, *data);
+    } catch (const SafeFileAccess::Failure& failure) {
+        throw ExportError::writeFailed(failure.systemError);
     }
 }
 

@@ -29,9 +29,14 @@ QString generateFilename(const ImageFormat& format, const QDateTime& moment = QD
 // can be reserved and the first free name is returned.
 QString uniqueURL(const QString& filename, const QString& folder);
 
-// Encodes `image` and atomically writes it to `path`, creating missing folders. Throws ExportError.
-// On failure an empty reservation made by uniqueURL is removed; any other existing file is left alone.
+// Encodes `image` and atomically writes it to `path`, creating missing folders. Throws ExportError (diskFull when
+// the disk is full). On failure an empty reservation made by uniqueURL is removed; any other file is left alone.
 void writeImage(const QImage& image, const QString& path, const ImageFormat& format);
+// Encodes `image` into a new file in `folder` named `filename`, or "name (2).ext", "name (3).ext", ... when that is
+// taken, and returns its path. Only a finished file ever takes a name (it is written under a hidden temporary
+// name first), and a file that appears under a name meanwhile is never replaced. Throws ExportError.
+QString writeImageToNewFile(const QImage& image, const QString& folder, const QString& filename,
+                            const ImageFormat& format);
 
 // The image encoded without any properties (JPEG at libjpeg's default quality); nothing when encoding fails.
 std::optional<QByteArray> imageData(const QImage& image, ImageDataType type);

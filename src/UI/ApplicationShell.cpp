@@ -16,12 +16,15 @@
 #include "Platform/CommandRunner.h"
 #include "Platform/LogCategories.h"
 #include "Platform/MediaModule.h"
+#include "Platform/AppPaths.h"
+#include "Platform/OwnTemporaryFiles.h"
 #include "Platform/PlatformPermissions.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/SessionBusInstance.h"
 #include "Platform/WebDocumentReader.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
+#include "Storage/ExportManager.h"
 #include "Utilities/L10n.h"
 #include "UI/AlertPresenter.h"
 #include "UI/AppCoordinator.h"
@@ -42,6 +45,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -148,6 +152,12 @@ void ApplicationShell::startCoordinator()
 {
     // Only now may the stored pins and history be read: an instance this one replaced has ended and written them.
     m_overlays.loadStores();
+    // What killed writes of ours left in the other folders we write through hidden files (the stores sweep theirs).
+    for (const QString& folder : {AppPaths::configDirectory(), ExportManager::temporaryDragFolder(),
+                                  QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)}) {
+        if (!folder.isEmpty())
+            OwnTemporaryFiles::removeStale(folder);
+    }
     m_shortcutStore = std::make_unique<SystemShortcutStore>(m_defaults, &ShortcutRegistration::defaultShortcut);
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, GlobalKeyGrabber::create());
     m_shortcuts->setTitles(&ShortcutTitles::title);

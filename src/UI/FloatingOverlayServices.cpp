@@ -6,6 +6,7 @@
 #include "Storage/ExportManager.h"
 #include "Utilities/AlertPresenting.h"
 #include "UI/HistoryFailureNotice.h"
+#include "UI/StorageFolderNotice.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/QuickAccess/ThumbnailPresenter.h"
 #include "UI/SavePanelPresenter.h"
@@ -25,6 +26,7 @@ FloatingOverlayServices::FloatingOverlayServices(AppPreferences& preferences, co
     , m_pinStore(std::make_unique<PinStore>(PinStore::defaultDirectory(), pools))
 {
     m_historyFailures = std::make_unique<HistoryFailureNotice>(*m_history, alerts);
+    m_folderNotice = std::make_unique<StorageFolderNotice>(*m_history, *m_pinStore, alerts);
     m_pins = std::make_unique<PinnedScreenshotPresenter>(*m_pinStore, m_history.get(), alerts, m_output, screens,
                                                          &platform);
     m_thumbnails = std::make_unique<ThumbnailPresenter>(&preferences, *m_history, m_pins.get(), m_output.writer,

@@ -12,6 +12,7 @@ class AlertPresenting;
 class AppPreferences;
 class CaptureHistoryStore;
 class HistoryFailureNotice;
+class StorageFolderNotice;
 class PinStore;
 class PinnedScreenshotPresenter;
 class PlatformBackend;
@@ -53,6 +54,7 @@ private:
     ImageOutput m_output;
     std::unique_ptr<CaptureHistoryStore> m_history;
     std::unique_ptr<HistoryFailureNotice> m_historyFailures;
+    std::unique_ptr<StorageFolderNotice> m_folderNotice;
     std::unique_ptr<PinStore> m_pinStore;
     std::unique_ptr<PinnedScreenshotPresenter> m_pins;
     std::unique_ptr<ThumbnailPresenter> m_thumbnails;

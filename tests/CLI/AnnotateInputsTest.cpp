@@ -137,7 +137,7 @@ TEST_F(AnnotateInputsTest, HugeDeclaredImagesAndSpecsAreRefusedWithClearErrors)
     const QByteArray endless(40 << 20, ' ');
     const ProcessResult fromStdin = annotate(QStringLiteral("in.png"), endless);
     EXPECT_EQ(fromStdin.exitCode, 1);
-    EXPECT_EQ(errorOf(fromStdin), QStringLiteral("the shape spec is larger than 32 MB"));
+    EXPECT_EQ(errorOf(fromStdin), QStringLiteral("the shape spec is larger than 4 MB"));
     write(QStringLiteral("spec.json"), endless);
     const ProcessResult fromFile = ProcessRunner::runVellumix(
         {"annotate", "--in", path("in.png"), "--out", path("out.png"), "--shapes", path("spec.json")}, m_environment);
@@ -248,6 +248,52 @@ TEST_F(AnnotateInputsTest, TextIsDrawnWhateverResolutionTheFileDeclares)
         for (int x = 0; x < out.width(); ++x)
             dark += qGray(out.pixel(x, y)) < 128;
     EXPECT_GT(dark, 200);
+}
+
+TEST_F(AnnotateInputsTest, SizesAndDocumentsBeyondAnyRealUseAreRefusedBeforeTheyCostMemory)
+{
+    QImage small(64, 64, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    ASSERT_TRUE(small.save(path("in.png")));
+    const QByteArray vowelSign = QString(QChar(0x093F)).toUtf8();  // one Devanagari vowel sign
+    struct Case
+    {
+        const char* name;
+        QByteArray spec;
+        QString error;  // empty: drawn
+    };
+    const Case cases[] = {
+        {"a vowel sign at the largest 16-bit size",
+         R"({"shapes":[{"type":"text","x":1,"y":1,"text":")" + vowelSign + R"(","fontSize":32767}]})",
+         "Invalid annotation spec JSON: shapes[0].fontSize must be at most 2000"},
+        {"the bound itself", R"({"shapes":[{"type":"text","x":1,"y":1,"text":"A","fontSize":2000}]})", {}},
+        {"a badge far larger than any image",
+         R"({"shapes":[{"type":"box","x":1,"y":1,"w":2,"h":2},{"type":"number","n":1,"x":1,"y":1,"size":50000}]})",
+         "Invalid annotation spec JSON: shapes[1].size must be at most 4000"},
+        {"a long text at a large size",
+         R"({"shapes":[{"type":"text","x":1,"y":1,"fontSize":1000,"text":")" + QByteArray(5000, 'W') + R"("}]})",
+         "Invalid annotation spec JSON: shapes[0].text is too large to draw (more than 400000000 square pixels)"},
+        {"arrays nested 100000 deep", R"({"shapes":[],"x":)" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}",
+         "Invalid annotation spec JSON: the document is nested deeper than 16 levels at offset 32"},
+        {"brackets inside a text do not count",
+         R"({"shapes":[{"type":"text","x":1,"y":1,"text":")" + QByteArray(100, '[') + R"("}]})", {}},
+        {"millions of empty arrays", R"({"shapes":[],"x":[)" + QByteArray("[],").repeated(1000000) + "[]]}",
+         "Invalid annotation spec JSON: the document holds more than 100000 arrays and objects"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("out.png"));
+        const ProcessResult result = annotate(QStringLiteral("in.png"), c.spec);
+        EXPECT_FALSE(result.crashed);
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(result.exitCode, 0) << result.err().toStdString();
+            EXPECT_EQ(QImage(path("out.png")).size(), QSize(64, 64));
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(errorOf(result), c.error) << result.err().toStdString();
+        EXPECT_FALSE(QFile::exists(path("out.png")));
+    }
 }
 
 }  // namespace

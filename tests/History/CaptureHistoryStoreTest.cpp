@@ -515,7 +515,7 @@ TEST_F(CaptureHistoryStoreTest, IndexEntriesThatAreNoFileToReadAreRefusedAtOnceA
     EXPECT_FALSE(QFile::exists(outside + "/gone.json"));
 }
 
-TEST_F(CaptureHistoryStoreTest, AnIndexLinkedElsewhereIsReadThroughAndReplacedByTheFirstWrite)
+TEST_F(CaptureHistoryStoreTest, AnIndexLinkedElsewhereIsNeitherReadNorWrittenThrough)
 {
     CaptureHistoryItem first;
     {
@@ -531,11 +531,12 @@ TEST_F(CaptureHistoryStoreTest, AnIndexLinkedElsewhereIsReadThroughAndReplacedBy
     original.close();
 
     auto store = makeStore();
-    ASSERT_EQ(store->index().items.size(), 1);
-    EXPECT_TRUE(imageExists(first.id));
+    EXPECT_TRUE(store->index().items.isEmpty()) << "a file elsewhere is never taken for our index";
+    EXPECT_TRUE(imageExists(first.id)) << "and, unread, it deletes nothing";
     record(*store, solidImage(10, 10));
     EXPECT_FALSE(QFileInfo(root + "/index.json").isSymLink());
-    EXPECT_EQ(indexOnDisk()->items.size(), 2);
+    EXPECT_EQ(indexOnDisk()->items.size(), 1);
+    EXPECT_EQ(QDir(root).entryList({"index.json.unreadable-*"}, QDir::AllEntries | QDir::System).size(), 1) << "the link is set aside";
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), before) << "the write never goes through the link";
     struct stat status {};

@@ -212,6 +212,9 @@ TEST_F(PinStoreTest, ForgettingOrClosingWhileTheImageIsWritten)
     while (!started.tryAcquire())
         QCoreApplication::processEvents();
     store->closePin("C", {5, 5, 100, 100}, 0);
+    // A kill now must not leave an index naming a pin without its image.
+    EXPECT_TRUE(indexOnDisk()->recentlyClosed.isEmpty());
+    EXPECT_TRUE(indexOnDisk()->pins.isEmpty());
     release.release();
     EXPECT_EQ(waitForTask(std::move(second)).id, "C");
     EXPECT_TRUE(imageExists("C"));

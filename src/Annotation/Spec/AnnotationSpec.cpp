@@ -3,6 +3,7 @@
 #include "Annotation/Styles/AnnotationColor.h"
 #include "Annotation/Spec/AnnotationSpecColor.h"
 #include "Annotation/Spec/AnnotationSpecError.h"
+#include "Annotation/Spec/SpecDocumentLimits.h"
 #include "Annotation/Rendering/AnnotationTextLayout.h"
 #include "Annotation/Shapes/ArrowAnnotation.h"
 #include "Annotation/Shapes/CircleAnnotation.h"
@@ -82,6 +83,9 @@ public:
         shape.width = number(QStringLiteral("width"));
         shape.n = integer(QStringLiteral("n"));
         shape.size = number(QStringLiteral("size"));
+        // Glyphs are rendered at their full size before anything is clipped: an unbounded size costs gigabytes.
+        atMost(QStringLiteral("fontSize"), shape.fontSize, SpecDocumentLimits::maximumFontSize);
+        atMost(QStringLiteral("size"), shape.size, 2 * SpecDocumentLimits::maximumFontSize);
         shape.style = string(QStringLiteral("style"));
         return shape;
     }
@@ -95,6 +99,12 @@ private:
     [[noreturn]] void wrongKind(const QString& key, const char* expected) const
     {
         throw AnnotationSpecError::invalidJSON(path(key) + QStringLiteral(" must be ") + QLatin1String(expected));
+    }
+
+    void atMost(const QString& key, const std::optional<double>& given, double bound) const
+    {
+        if (given && *given > bound)
+            throw AnnotationSpecError::invalidJSON(path(key) + QStringLiteral(" must be at most %1").arg(bound));
     }
 
     // Absent and null give nothing.
@@ -171,6 +181,7 @@ private:
 
 std::vector<RawShape> readDocument(const QByteArray& data)
 {
+    SpecDocumentLimits::check(data);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError)
@@ -317,6 +328,7 @@ QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const Size& image
     const auto color = [](const QColor& c) { return AnnotationColor::fromQColor(c); };
 
     QList<std::shared_ptr<Annotation>> result;
+    int index = 0;
     for (const ShapeSpec& shape : m_shapes) {
         std::shared_ptr<Annotation> annotation;
         if (const auto* box = std::get_if<ShapeSpecs::Box>(&shape)) {
@@ -333,8 +345,14 @@ QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const Size& image
                                                           line->lineWidth);
         } else if (const auto* text = std::get_if<ShapeSpecs::Text>(&shape)) {
             // The first line's box ends fontSize below y; the extra lines of a wrapped text hang below it.
-            const double textHeight =
-                std::ceil(AnnotationTextLayout::measuredSize(text->text, text->fontSize, text->width).height);
+            const Size measured = AnnotationTextLayout::measuredSize(text->text, text->fontSize, text->width);
+            // A long text at a large size would be laid out and drawn glyph by glyph far beyond any image.
+            if (measured.width * measured.height > SpecDocumentLimits::maximumTextArea)
+                throw AnnotationSpecError::invalidJSON(
+                    QStringLiteral("shapes[%1].text is too large to draw (more than %2 square pixels)")
+                        .arg(index)
+                        .arg(SpecDocumentLimits::maximumTextArea, 0, 'f', 0));
+            const double textHeight = std::ceil(measured.height);
             const double lineHeight =
                 std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), text->fontSize, std::nullopt).height);
             const double extra = std::max(0.0, textHeight - lineHeight);
@@ -350,6 +368,7 @@ QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const Size& image
             annotation = std::make_shared<PixelateAnnotation>(flippedInside(blur->rect), blur->effect, kSpecMosaicRadius);
         }
         result.append(annotation);
+        ++index;
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "Annotation/Spec/AnnotationSpec.h"
 #include "Annotation/Spec/AnnotationSpecError.h"
+#include "Annotation/Spec/SpecDocumentLimits.h"
 #include "CLI/CLIError.h"
 #include "CLI/CLIFiles.h"
 #include "CLI/CLIOutput.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // A shape spec is a few kilobytes; this is far beyond any real one and still small enough to read whole.
-constexpr qint64 kMaximumSpecBytes = qint64(32) << 20;
+constexpr qint64 kMaximumSpecBytes = SpecDocumentLimits::maximumBytes;
 // Compressed input images: a 1 GB decoded image compresses to far less.
 constexpr qint64 kMaximumImageFileBytes = qint64(1024) << 20;
 

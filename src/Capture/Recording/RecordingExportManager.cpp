@@ -1,13 +1,13 @@
 #include "Capture/Recording/RecordingExportManager.h"
 
 #include "Capture/Recording/RecordingError.h"
+#include "Platform/OwnTemporaryFiles.h"
 #include "Utilities/DetachedTask.h"
 #include "Utilities/L10n.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QUuid>
 
 #include <cerrno>
 #include <system_error>
@@ -102,8 +102,8 @@ QString copySafelySynchronously(const QString& source, const QString& destinatio
         return source;
 
     const QFileInfo resolvedTargetInfo(resolvedTarget);
-    const QString hidden = resolvedTargetInfo.absolutePath() + QLatin1String("/.") + resolvedTargetInfo.fileName()
-                           + QLatin1String(".vellumix-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString hidden =
+        resolvedTargetInfo.absolutePath() + QLatin1Char('/') + OwnTemporaryFiles::nameFor(resolvedTargetInfo.fileName());
     try {
         copyFileContents(resolvedSource.isEmpty() ? source : resolvedSource, hidden);
         // rename(2) replaces an existing destination in one step, so it keeps its old contents or gets the copy.

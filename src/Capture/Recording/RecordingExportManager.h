@@ -20,7 +20,7 @@ QString generateFilename(const QDateTime& date);
 // Copies `source` to `destination` on `pool` (see copySafelySynchronously) and returns what it returns; its
 // failure is thrown here.
 QCoro::Task<QString> copySafely(QThreadPool& pool, QString source, QString destination);
-// Copies through a hidden file beside the destination (".<name>.vellumix-<UUID>") which then replaces it or
+// Copies through a hidden file beside the destination (".<name>.vellumix-<pid>-<random>") which then replaces it or
 // takes its name, so the destination keeps its old contents or gets the whole copy; the hidden file never
 // stays. When both paths name the same file (the same path, a hard link, a link) nothing is copied and
 // `source` comes back; otherwise `destination` does. Throws std::system_error with the system's reason.

@@ -5,11 +5,11 @@
 #include "Capture/VideoEditing/VideoExportFileManager.h"
 #include "Platform/MediaError.h"
 #include "Platform/MediaServices.h"
+#include "Platform/OwnTemporaryFiles.h"
 #include "Utilities/DetachedTask.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -37,8 +37,7 @@ RecordingError exportFailure(const MediaError& error)
 QString hiddenPathBeside(const QString& finalPath)
 {
     const QFileInfo target(finalPath);
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".vellumix-") + id;
+    return target.absolutePath() + QLatin1Char('/') + OwnTemporaryFiles::nameFor(target.fileName());
 }
 
 // Gives the finished movie the first free edited name; a name taken meanwhile is never replaced.

@@ -10,7 +10,7 @@
 class MediaServices;
 
 // The exporter over the media services' conversion (FFmpeg), on a worker thread of its own. The movie is first
-// written to a hidden file beside the recording (".<name>.vellumix-<UUID>"); only when its length and first
+// written to a hidden file beside the recording (".<name>.vellumix-<pid>-<random>"); only when its length and first
 // frame have been read back does it take the free "Edited" name, never replacing a file that took that name
 // meanwhile. A failure or a cancel removes the hidden file, so no half-written movie is ever left under a
 // name that looks finished.
