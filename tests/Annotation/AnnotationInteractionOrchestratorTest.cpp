@@ -337,15 +337,15 @@ TEST_F(AnnotationInteractionOrchestratorTest, TheFirstDragAfterChoosingAToolDraw
         if (test.selectedAfterwards)
             canvas.selectAnnotations({canvas.document().annotations.first()->id()});
 
-        canvas.mouseDown({100, 10}, 1, false, false, true);
-        canvas.mouseDragged({220, 40}, false, false);
-        canvas.mouseUp({220, 40}, false, false);
+        canvas.mouseDown({200, 200}, 1, false, false, true);
+        canvas.mouseDragged({320, 240}, false, false);
+        canvas.mouseUp({320, 240}, false, false);
         EXPECT_EQ(canvas.document().annotations.size(), test.shapesAfterFirstDrag);
         EXPECT_TRUE(canvas.document().selectedIDs.isEmpty()) << "the press ended the text's selection too";
         // The next drag draws in every case.
-        canvas.mouseDown({100, 60}, 1, false, false, true);
-        canvas.mouseDragged({220, 90}, false, false);
-        canvas.mouseUp({220, 90}, false, false);
+        canvas.mouseDown({200, 300}, 1, false, false, true);
+        canvas.mouseDragged({320, 340}, false, false);
+        canvas.mouseUp({320, 340}, false, false);
         EXPECT_EQ(canvas.document().annotations.size(), test.shapesAfterFirstDrag + 1);
     }
 }

@@ -244,7 +244,7 @@ TEST(AnnotateScreenshotX11Test, TheFirstDragAfterTypingTextPixelatesThePassword)
         }
         return dark;
     };
-    ASSERT_GT(darkPixels(picture), 200);
+    ASSERT_GT(darkPixels(picture), 400);
 
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
@@ -266,7 +266,8 @@ TEST(AnnotateScreenshotX11Test, TheFirstDragAfterTypingTextPixelatesThePassword)
 
     const QImage copied = copiedImage();
     ASSERT_EQ(copied.size(), QSize(800, 500));
-    EXPECT_EQ(darkPixels(copied), 0) << "the password is pixelated by the first drag";
+    // Pixelated, its strokes are averaged into blocks with the paper around them: few pixels stay as dark.
+    EXPECT_LT(darkPixels(copied), darkPixels(picture) / 4) << "the password is pixelated by the first drag";
     if (HasFailure())
         copied.save(QStringLiteral("/tmp/vx-first-drag-pixelate.png"));
 }

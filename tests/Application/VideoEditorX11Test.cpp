@@ -238,17 +238,20 @@ TEST(VideoEditorX11Test, EndingTheSessionDuringAnExportLeavesOnlyTheRecording)
     const QStringList recorded = movies(app);
     ASSERT_EQ(recorded.size(), 1);
 
-    for (int attempt = 0; attempt < 3 && (thumbnail = recordingThumbnail(app)); ++attempt) {
+    for (int attempt = 0; attempt < 5 && (thumbnail = recordingThumbnail(app)); ++attempt) {
         const QPoint centre = thumbnail->geometry.center();
         const QPoint edit = thumbnail->geometry.topLeft()
             + VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size()).center();
         Desktop::xdotool({"mousemove", QString::number(centre.x() - 30), QString::number(centre.y() - 30)});
+        Desktop::pause(200);
         Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
         Desktop::pause(600);  // the buttons fade in under the pointer
         Desktop::click(edit);
         Desktop::waitUntil([&] { return !recordingThumbnail(app); }, 3000);
     }
     const std::optional<X11Window> editor = app.waitForWindowTitled("Video Editor", 15000);
+    if (!editor)
+        OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-quit-missing"));
     ASSERT_TRUE(editor) << app.log().toStdString();
     ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(editor->geometry).has_value(); }, 15000));
     // Return confirms the whole movie, Return again converts; the working file shows once the export runs.

@@ -333,8 +333,9 @@ TEST_F(AnnotationEditorWindowX11Test, QuitAsksOrKeepsTheAnnotatedImage)
         EXPECT_EQ(outcome.questions, test.questions);
         EXPECT_EQ(outcome.proceeds, test.proceeds);
         ASSERT_EQ(outcome.kept.size(), test.kept ? 1 : 0);
-        if (test.kept)
+        if (test.kept) {
             EXPECT_TRUE(sameImage(outcome.kept.first(), annotated));
+        }
     }
 
     // A new picture with a new drawing, then the session ends: kept without a question.
