@@ -1,6 +1,7 @@
 #include "OCR/MultiScriptPageReader.h"
 
 #include "OCR/IdeographCheck.h"
+#include "OCR/TableLayout.h"
 #include "OCR/TextLineMerger.h"
 #include "Platform/TextRecognitionEngines.h"
 #include "Utilities/PoolThreadName.h"
@@ -213,11 +214,33 @@ QRect halved(const QRect& box)
     return QRect(QPoint(box.left() / 2, box.top() / 2), QPoint(box.right() / 2, box.bottom() / 2));
 }
 
+// Room around a table's area when it is read again: the block reading needs the glyphs' edges and some background.
+constexpr int tableMargin = 6;
+
+// The tables of a page reading, read again as blocks of rows in the image and at the resolution the engine holds.
+void readTablesAsRows(TextRecognitionEngine& engine, std::vector<RecognizedTextLine>& lines)
+{
+    for (const QRect& area : TableLayout::tableAreas(lines)) {
+        std::vector<RecognizedTextLine> rows =
+            engine.recognizeBlock(area.adjusted(-tableMargin, -tableMargin, tableMargin, tableMargin));
+        std::vector<RecognizedTextLine> before;
+        for (const RecognizedTextLine& line : lines) {
+            if (area.contains(line.box.center()))
+                before.push_back(line);
+        }
+        // A block reading that finds much less text than the layout did (a failed pass) keeps the layout's.
+        if (4 * characterCount(rows) < 3 * characterCount(before))
+            continue;
+        lines = TableLayout::withRows(lines, area, rows);
+    }
+}
+
 // The page as the main engine reads it: as it is, or enlarged when its text is small (in page coordinates).
 std::vector<RecognizedTextLine> readMainPage(TextRecognitionEngine& engine, const PageReadingState& state)
 {
     engine.setImage(state.image, state.pixelsPerInch);
     std::vector<RecognizedTextLine> lines = engine.recognizePage({});
+    int resolution = state.pixelsPerInch;
     // Estimated from a few words, the resolution can be far off (a tooltip's "Pin" at twice its size reads as
     // nothing): a small image that gives little text is read again at a screen's usual resolution, and the
     // reading with more text is kept.
@@ -225,21 +248,30 @@ std::vector<RecognizedTextLine> readMainPage(TextRecognitionEngine& engine, cons
         && qint64(state.image.width()) * state.image.height() <= largestRereadArea) {
         engine.setImage(state.image, screenResolution);
         std::vector<RecognizedTextLine> atScreenResolution = engine.recognizePage({});
-        if (characterCount(atScreenResolution) > characterCount(lines))
+        if (characterCount(atScreenResolution) > characterCount(lines)) {
             lines = std::move(atScreenResolution);
+            resolution = screenResolution;
+        }
     }
     const QSize enlarged = state.image.size() * 2;
     if (!hasMostlySmallText(lines) || qint64(enlarged.width()) * enlarged.height() > largestEnlargedArea
-        || enlarged.width() > TextRecognitionEngine::largestSide || enlarged.height() > TextRecognitionEngine::largestSide)
+        || enlarged.width() > TextRecognitionEngine::largestSide || enlarged.height() > TextRecognitionEngine::largestSide) {
+        engine.setImage(state.image, resolution);
+        readTablesAsRows(engine, lines);
         return lines;
+    }
     const QImage larger = state.image.scaled(enlarged, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     engine.setImage(larger, state.pixelsPerInch);
     std::vector<RecognizedTextLine> enlargedLines = engine.recognizePage({});
     // The resolution the engine estimates from the enlarged text can be far off for a page of a few words (a
     // tooltip's "Pin" reads as nothing at twice the size): a reading that finds less text keeps the first one.
-    if (characterCount(enlargedLines) < characterCount(lines))
+    if (characterCount(enlargedLines) < characterCount(lines)) {
+        engine.setImage(state.image, resolution);
+        readTablesAsRows(engine, lines);
         return lines;
+    }
     lines = std::move(enlargedLines);
+    readTablesAsRows(engine, lines);
     for (RecognizedTextLine& line : lines) {
         line.box = halved(line.box);
         for (RecognizedTextWord& word : line.words) {

@@ -18,7 +18,8 @@ class TextRecognitionEngines;
 // whole page when much of it is unreadable in the scripts read so far (a page in another script) or when its
 // doubtful words are many, else each run of doubtful words on its own (all remaining engines at once: such runs
 // are few and short). Each doubtful line takes the other reading's spans where it reads them better
-// (TextLineMerger). Lines stay in the main reading's layout order.
+// (TextLineMerger). Lines stay in the main reading's layout order, except that the main reading's tables, which the
+// layout takes apart into columns, are read again row by row (TableLayout).
 //
 // Blocking; call it off the GUI thread. The readings run on `pool`, whose threads keep their engines.
 class MultiScriptPageReader

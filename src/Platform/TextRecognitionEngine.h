@@ -57,4 +57,7 @@ public:
     virtual std::vector<RecognizedTextLine> recognizePage(const std::function<bool()>& cancelled) = 0;
     // Reads the part of the image in `box` as a single line of text; a line without words when there is none.
     virtual RecognizedTextLine recognizeLine(const QRect& box) = 0;
+    // Reads the part of the image in `box` as one block of evenly set text, without looking for columns: each line
+    // runs across the whole box, so the cells of a table's row come out as one line. Lines top to bottom.
+    virtual std::vector<RecognizedTextLine> recognizeBlock(const QRect& box) = 0;
 };

@@ -153,7 +153,7 @@ TEST(UpdaterControllerTest, AChecksThePersonAskedForShowsItsOutcome)
     subject.updater.checkInBackground();
     subject.updater.checkForUpdates();
     ASSERT_TRUE(QTest::qWaitFor([&] { return subject.updater.canCheckForUpdates(); }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subject.shown.size() >= 3; }, 5000));
     ASSERT_EQ(subject.shown.size(), 3);
     EXPECT_EQ(subject.shown[2].kind, Kind::failed);
     EXPECT_EQ(server.requests("/feed.xml"), 3);

@@ -1,6 +1,7 @@
 // The settings window as a person uses it: opened from the tray and by links, driven with the keyboard, and what
 // each pane changes on disk and in the running application.
 #include "Platform/UserDefaults.h"
+#include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/OverlayX11Session.h"
 
@@ -51,15 +52,13 @@ QString autostartEntry(const AppProcess& app)
         .filePath(QStringLiteral("autostart/app.vellumix.Vellumix.desktop"));
 }
 
-// The text a reader finds in the open settings window, once it contains `expected`.
+// The texts of the open settings window (its showing labels, buttons and fields, as a screen reader finds them),
+// once they contain `expected`; joined by blanks.
 QString windowText(const AppProcess& app, const QString& expected, const QString& title = settingsTitle)
 {
     QString text;
     Desktop::waitUntil([&] {
-        const QList<X11Window> windows = app.windows([&](const X11Window& w) { return w.title == title; });
-        if (windows.isEmpty())
-            return false;
-        text = Desktop::readText(Desktop::screenshot().copy(windows.first().geometry)).simplified();
+        text = AccessibleWindows::texts(app.pid(), title).join(QLatin1Char(' '));
         return text.contains(expected);
     }, 8000);
     return text;

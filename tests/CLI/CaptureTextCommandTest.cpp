@@ -50,6 +50,26 @@ TEST_F(CaptureTextCommandTest, printsTheRecognisedLinesOfAnImageFile)
     EXPECT_TRUE(result.standardError.isEmpty()) << result.err().toStdString();
 }
 
+// A terminal's `ls -l` as a person captures it: each file's size and date stay on the line of its name.
+TEST_F(CaptureTextCommandTest, aTerminalListingKeepsEachFilesFieldsOnItsLine)
+{
+    const ProcessResult result = ProcessRunner::runVellumix(
+        {QStringLiteral("capture-text"), QStringLiteral("--in"),
+         QStringLiteral(VX_TEST_SOURCE_DIR "/OCR/fixtures/ls-long-listing.png")});
+    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+    const QString text = json(result.standardOutput).value(QStringLiteral("text")).toString();
+    const struct
+    {
+        const char* name;
+        const char* sizeAndDate;
+    } files[] = {{"build.ninja", " 283746 Nov 20 2023 "}, {"main.cpp", " 65536 Dec 14 2023 "}, {"setup.py", " 283746 Dec 29 2023 "}};
+    for (const auto& file : files) {
+        const QStringList lines = text.split(QLatin1Char('\n')).filter(QLatin1String(file.name));
+        ASSERT_EQ(lines.size(), 1) << file.name << "\n" << text.toStdString();
+        EXPECT_TRUE(lines.first().simplified().contains(QLatin1String(file.sizeAndDate))) << text.toStdString();
+    }
+}
+
 TEST_F(CaptureTextCommandTest, noLinebreaksJoinsTheLinesWithSingleBlanks)
 {
     const ProcessResult result = ProcessRunner::runVellumix(

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 #include <sys/types.h>
 
 namespace {
@@ -91,7 +92,8 @@ TEST_P(UnusualDepthTest, CapturesAndDoctorAgree)
     EXPECT_EQ(QImage(out).size(), QSize(320, 240));
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, UnusualDepthTest, ::testing::Values(16, 30));
+INSTANTIATE_TEST_SUITE_P(Depths, UnusualDepthTest, ::testing::Values(16, 30),
+                         [](const ::testing::TestParamInfo<int>& depth) { return "Depth" + std::to_string(depth.param); });
 
 TEST(FrozenServerTest, CapturesEndWithAnErrorInsteadOfWaitingForEver)
 {

@@ -11,7 +11,6 @@
 #include "support/RecordingAlerts.h"
 
 #include <QCoroTimer>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,14 +26,10 @@ LoginItemAccess noLoginItem()
     return LoginItemAccess {[] { return false; }, [](bool) { return true; }};
 }
 
-// Runs the event loop until `condition` holds (at most two seconds).
+// Runs the event loop until `condition` holds (at most ten seconds: the machine may be busy).
 bool spinUntil(const std::function<bool()>& condition)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 2000)
-        QTest::qWait(2);
-    return condition();
+    return QTest::qWaitFor(condition, 10000);
 }
 
 class CaptureFlowControllerTest : public ::testing::Test
@@ -646,10 +641,10 @@ TEST_F(CaptureFlowControllerTest, ThumbnailButtonsCopySaveRecogniseAndAnnotateTh
     // The thumbnail hands each button the full image it read back.
     const QImage full = thumbnails.shown.first();
     buttons.onCopy(full);
-    QTest::qWait(5);
+    ASSERT_TRUE(spinUntil([&] { return !copied.isEmpty(); }));
     EXPECT_EQ(copied.size(), 1);
     buttons.onSave(full);
-    QTest::qWait(5);
+    ASSERT_TRUE(spinUntil([&] { return !saved.isEmpty(); }));
     EXPECT_EQ(saved, (QList<ImageFormat> {ImageFormat::png()}));
     buttons.onOCR(full);
     EXPECT_EQ(recognised.size(), 1);

@@ -68,6 +68,16 @@ public:
         return read;
     }
 
+    // What a block reading returns, and the boxes it was asked to read.
+    std::vector<RecognizedTextLine> block;
+    std::vector<QRect> blockBoxes;
+
+    std::vector<RecognizedTextLine> recognizeBlock(const QRect& box) override
+    {
+        blockBoxes.push_back(box);
+        return block;
+    }
+
 private:
     mutable std::mutex m_lock;
     std::vector<QRect> m_lineBoxes;
@@ -149,6 +159,49 @@ TEST(MultiScriptPageReaderTest, aPageReadWithoutDoubtCallsTheOtherReadingsOff)
     ASSERT_TRUE(pool.waitForDone(10000));
     EXPECT_TRUE(chinese.calledOff || chinese.pagePasses == 0);
     EXPECT_TRUE(chinese.lineBoxes().empty());
+}
+
+// A table that the page layout took apart into columns is read again as a block of rows, which take the place of
+// its pieces; a block reading that finds much less text than the layout leaves the layout's reading as it was.
+TEST(MultiScriptPageReaderTest, aTableIsReadAgainRowByRow)
+{
+    const auto cell = [](int row, int x, const QString& text) {
+        RecognizedTextLine piece = line(row, {{text, 95}});
+        piece.box.translate(x, 0);
+        piece.words.front().box.translate(x, 0);
+        return piece;
+    };
+    std::vector<RecognizedTextLine> columns{line(0, {{"total", 95}, {"12", 95}})};
+    const QStringList names{"a.txt", "b.txt"};
+    for (const int x : {0, 120, 200}) {
+        for (int row = 1; row <= 2; ++row)
+            columns.push_back(cell(row, x, x == 0 ? "-rw-r--r--" : x == 120 ? QString::number(row * 512) : names[row - 1]));
+    }
+    columns.push_back(line(3, {{"done", 95}}));
+
+    for (const bool blockReadsRows : {true, false}) {
+        ScriptedEngines engines;
+        ScriptedEngine& english = engines.engines["eng"];
+        english.page = columns;
+        if (blockReadsRows)
+            english.block = {line(1, {{"-rw-r--r--", 95}, {"512", 95}, {"a.txt", 95}}),
+                             line(2, {{"-rw-r--r--", 95}, {"1024", 95}, {"b.txt", 95}})};
+        else
+            english.block = {line(1, {{"a.txt", 40}})};
+        QThreadPool pool;
+
+        const QStringList read = textsOf(MultiScriptPageReader(engines, pool).read(blankPage, 96, "eng", {}));
+        if (blockReadsRows) {
+            EXPECT_EQ(read, (QStringList{"total 12", "-rw-r--r-- 512 a.txt", "-rw-r--r-- 1024 b.txt", "done"}));
+        } else {
+            EXPECT_EQ(read, (QStringList{"total 12", "-rw-r--r--", "-rw-r--r--", "512", "1024", "a.txt", "b.txt", "done"}));
+        }
+        // The block reading covers the table's rows and nothing of the lines above and below.
+        ASSERT_EQ(english.blockBoxes.size(), 1u);
+        EXPECT_FALSE(english.blockBoxes.front().contains(columns.front().box.center()));
+        EXPECT_FALSE(english.blockBoxes.front().contains(columns.back().box.center()));
+        ASSERT_TRUE(pool.waitForDone(10000));
+    }
 }
 
 // With one pool thread the readings queue up; with several they overlap. Either way the result is the same.

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using Manager = TextRecognitionManager;
@@ -177,6 +179,68 @@ TEST(TextRecognitionManagerTest, linesComeOutWholeInReadingOrder)
             previous = std::max(previous, at);
         }
     }
+}
+
+// A terminal's long listing: xterm (its `fixed` font, black on white) showing `ls -l` of a folder of known files,
+// captured under Xvfb. Its fields stand in aligned columns with wide gaps, which a page layout takes apart into
+// columns (every permission string first, then every owner, with the right-aligned sizes lost). Each row comes out
+// as one line holding that row's fields in order, rows in order.
+TEST(TextRecognitionManagerTest, aTerminalListingComesOutRowByRow)
+{
+    const QImage listing(QStringLiteral(VX_TEST_SOURCE_DIR "/OCR/fixtures/ls-long-listing.png"));
+    ASSERT_FALSE(listing.isNull());
+    struct Row
+    {
+        const char* permissions;
+        const char* size;
+        const char* date;
+        const char* name;
+    };
+    const Row rows[] = {
+        {"-rw-r--r--", "90210", "Nov 14 2023", "README.md"},      {"-rw-r--r--", "1234", "Nov 17 2023", "app.desktop"},
+        {"-rw-r--r--", "283746", "Nov 20 2023", "build.ninja"},   {"-rw-r--r--", "7", "Nov 23 2023", "capture.png"},
+        {"-rw-r--r--", "512", "Nov 26 2023", "config.json"},      {"-rw-r--r--", "65536", "Nov 29 2023", "data.bin"},
+        {"-rw-r--r--", "512", "Dec 2 2023", "history.db"},        {"-rw-r--r--", "90210", "Dec 5 2023", "icon.svg"},
+        {"-rwxr-xr-x", "3301", "Dec 8 2023", "install.sh"},       {"-rw-r--r--", "7", "Dec 11 2023", "license.txt"},
+        {"-rw-r--r--", "65536", "Dec 14 2023", "main.cpp"},       {"-rw-r--r--", "4096", "Dec 17 2023", "notes.md"},
+        {"-rw-r--r--", "7", "Dec 20 2023", "output.mov"},         {"-rw-r--r--", "512", "Dec 23 2023", "report.pdf"},
+        {"-rw-r--r--", "283746", "Dec 26 2023", "settings.ini"},  {"-rwxr-xr-x", "283746", "Dec 29 2023", "setup.py"},
+        {"-rw-r--r--", "512", "Jan 1 2024", "thumbnail.jpg"},     {"-rw-r--r--", "4096", "Jan 4 2024", "zeta.tar.gz"},
+    };
+    const QString text = fullText(listing);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const auto dump = [&] { return "read:\n" + text.toStdString(); };
+    // The prompt and the total come first, each on a line of its own ("ls -l" may read as "ls -1").
+    ASSERT_GE(lines.size(), 2) << dump();
+    EXPECT_LE(TextRecognitionFixtures::editDistance(lines[0].simplified(), QStringLiteral("$ ls -l")), 1) << dump();
+    EXPECT_EQ(lines[1].simplified(), QStringLiteral("total 1196")) << dump();
+    int previous = 1;
+    for (const Row& row : rows) {
+        const QString expected = QStringLiteral("%1 1 root root %2 %3 %4")
+                                     .arg(QLatin1String(row.permissions), QLatin1String(row.size),
+                                          QLatin1String(row.date), QLatin1String(row.name));
+        // The line read for this row: the one closest to it.
+        int at = -1;
+        int distance = std::numeric_limits<int>::max();
+        for (int i = 0; i < lines.size(); ++i) {
+            const int d = TextRecognitionFixtures::editDistance(expected, lines[i].simplified());
+            if (d < distance) {
+                distance = d;
+                at = i;
+            }
+        }
+        // The fixed font's "w" and "," now and then read as "u" and ".": a few characters, never a missing field.
+        EXPECT_LE(distance, 3) << expected.toStdString() << "\n" << dump();
+        EXPECT_EQ(at, previous + 1) << expected.toStdString() << " comes right after the row before it\n" << dump();
+        previous = at;
+        // The size and the date stand between the owners and the name, as ls printed them.
+        const QString line = lines[at].simplified();
+        const qsizetype owners = line.indexOf(QStringLiteral("root root"));
+        const qsizetype size = line.indexOf(QLatin1Char(' ') + QLatin1String(row.size) + QLatin1Char(' '), owners);
+        const qsizetype date = line.indexOf(QLatin1String(row.date), size);
+        EXPECT_TRUE(owners > 0 && size > owners && date > size) << expected.toStdString() << "\n" << dump();
+    }
+    EXPECT_EQ(lines.size(), previous + 1) << "nothing follows the last row\n" << dump();
 }
 
 // Images taller than Tesseract can lay out are read in overlapping bands: every line once, in order, including

@@ -68,7 +68,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrollArea));
         scrollArea.activateWindow();
         canvas->setFocus();
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->hasFocus(); }, 10000));
     }
 
     void useTool(std::shared_ptr<AnnotationToolHandler> tool)

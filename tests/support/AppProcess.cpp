@@ -81,6 +81,8 @@ AppProcess::AppProcess(std::shared_ptr<QTemporaryDir> home)
     // sockets live there.
     m_environment.remove(QStringLiteral("XDG_DESKTOP_DIR"));
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Its windows' texts can be read on the accessibility bus (AccessibleWindows), as a screen reader reads them.
+    m_environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
 }
 
 AppProcess::~AppProcess()

@@ -171,6 +171,18 @@ RecognizedTextLine TesseractEngine::recognizeLine(const QRect& box)
     return line;
 }
 
+std::vector<RecognizedTextLine> TesseractEngine::recognizeBlock(const QRect& box)
+{
+    const QRect area = box.intersected(QRect(QPoint(0, 0), m_image.size()));
+    if (area.isEmpty())
+        return {};
+    m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    m_api->SetRectangle(area.x(), area.y(), area.width(), area.height());
+    if (m_api->Recognize(nullptr) != 0)
+        return {};
+    return recognizedLines();
+}
+
 namespace {
 
 // The boxes of the characters of the word at `word`, left to right.

@@ -28,6 +28,7 @@ public:
     void setImage(const QImage& image, int pixelsPerInch) override;
     std::vector<RecognizedTextLine> recognizePage(const std::function<bool()>& cancelled) override;
     RecognizedTextLine recognizeLine(const QRect& box) override;
+    std::vector<RecognizedTextLine> recognizeBlock(const QRect& box) override;
 
 private:
     explicit TesseractEngine(const QString& languages);
