@@ -1,7 +1,7 @@
 // A person takes a scrolling capture of a real terminal (xterm) that lists `ls -l /usr/bin`, or the numbers 1 to
 // 400 in a narrow column at its left edge, scrolled by wheel clicks: from the command line, and through the tray
 // with Auto Scroll. The stitched image must hold every line of the listing once, in order and whole; terminals
-// tall enough to show the whole listing at once, in parts, say what each line looks like. The terminal's own redraws (lines copied up, new ones drawn after) are what the
+// tall enough to show the whole listing, a part at a time, say what each line looks like. The terminal's own redraws (lines copied up, new ones drawn after) are what the
 // capture must not stitch half-way.
 #include "UI/Overlay/OverlayToolbarButton.h"
 #include "UI/Overlay/OverlayToolbarLayout.h"
@@ -28,7 +28,7 @@ namespace {
 using Action = StatusMenuLayout::Action;
 
 constexpr int visibleRows = 40;
-// The reference terminals stand side by side right of the scrolled one, each at most this many rows tall.
+// The reference terminal stands right of the scrolled one, at most this many rows tall.
 constexpr int referenceRows = 205;
 
 // What the scrolled terminal lists, and how wide it is.
@@ -136,43 +136,39 @@ struct Terminals
 {
     QTemporaryDir folder;
     Listing listing;
-    std::vector<std::unique_ptr<TerminalWindow>> references;
     std::unique_ptr<TerminalWindow> terminal;
     QImage referenceImage;
 };
 
-// The reference: the whole listing at once, in parts side by side in terminals of the same width, stacked into
-// one image with the blank rows after the last part.
+// The reference: the whole listing at once, part by part in a tall terminal of the same width beside the scrolled
+// one, stacked into one image with the blank rows after the last part.
 bool openTerminals(Terminals& t, const ListingCase& listingCase)
 {
     t.listing = writeListing(t.folder, listingCase);
     if (t.listing.rows < visibleRows * 2)
         return false;
-    const int spacing = listingCase.columns * TerminalWindow::cellWidth + 30;
-    for (qsizetype k = 0; k < t.listing.chunkPaths.size(); ++k)
-        t.references.push_back(std::make_unique<TerminalWindow>(t.listing.chunkPaths[k], listingCase.columns,
-                                                                t.listing.chunkRows[k] + 2,
-                                                                QPoint(750 + int(k) * spacing, 40)));
-    t.terminal = std::make_unique<TerminalWindow>(t.listing.path, listingCase.columns, visibleRows, QPoint(100, 100));
-    for (const auto& reference : t.references) {
-        if (!reference->waitUntilShown())
-            return false;
-    }
-    if (!t.terminal->waitUntilShown())
-        return false;
-    const QImage screen = Desktop::screenshot();
     const int lineHeight = TerminalWindow::cellHeight;
-    QImage stacked(t.terminal->textArea().width(), (t.listing.rows + 2) * lineHeight, QImage::Format_RGB32);
+    QImage stacked(listingCase.columns * TerminalWindow::cellWidth, (t.listing.rows + 2) * lineHeight,
+                   QImage::Format_RGB32);
     QPainter painter(&stacked);
     int top = 0;
-    for (std::size_t k = 0; k < t.references.size(); ++k) {
-        const bool last = k + 1 == t.references.size();
-        const int rows = t.listing.chunkRows[qsizetype(k)] + (last ? 2 : 0);
-        painter.drawImage(0, top, t.references[k]->cellRowsOnScreen(screen, 0, rows));
+    for (qsizetype k = 0; k < t.listing.chunkPaths.size(); ++k) {
+        const bool last = k + 1 == t.listing.chunkPaths.size();
+        const int rows = t.listing.chunkRows[k] + (last ? 2 : 0);
+        TerminalWindow reference(t.listing.chunkPaths[k], listingCase.columns, t.listing.chunkRows[k] + 2,
+                                       QPoint(750, 40));
+        if (!reference.waitUntilShown())
+            return false;
+        const QImage screen = Desktop::screenshot();
+        OverlayX11Session::saveScreenshot(QStringLiteral("terminal-reference-%1-%2").arg(QLatin1String(listingCase.name)).arg(k));
+        painter.drawImage(0, top, reference.cellRowsOnScreen(screen, 0, rows));
         top += rows * lineHeight;
     }
     painter.end();
     t.referenceImage = opaque(stacked);
+    t.terminal = std::make_unique<TerminalWindow>(t.listing.path, listingCase.columns, visibleRows, QPoint(100, 100));
+    if (!t.terminal->waitUntilShown())
+        return false;
     t.terminal->scrollToTop();
     return true;
 }
