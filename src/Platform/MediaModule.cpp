@@ -38,6 +38,15 @@ MediaServices& MediaModule::services()
     return *m_services;
 }
 
+void MediaModule::prepare()
+{
+    try {
+        services();
+    } catch (const MediaError&) {
+        // Reported where the services are used.
+    }
+}
+
 std::unique_ptr<MovieEncoder> MediaModule::createMovieEncoder(const MovieEncoderSettings& settings)
 {
     return services().createMovieEncoder(settings);

@@ -26,6 +26,10 @@ public:
     MovieDescription describeMovie(const QString& path) override;
     MovieConversionOutcome convertMovie(const MovieConversionRequest& request, MovieConversionControl& control) override;
 
+    // Loads the module now (callable from any thread), so that a first use does not wait for it; a module that
+    // cannot be loaded says so at that use.
+    void prepare();
+
     // Whether the module was loaded in this process.
     static bool isLoaded();
 

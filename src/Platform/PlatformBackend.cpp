@@ -6,6 +6,7 @@
 #include "Platform/InputGrab.h"
 #include "Platform/PlatformDiagnostics.h"
 #include "Platform/ScreenGrabber.h"
+#include "Platform/WindowWithdrawalWatch.h"
 #include "Platform/Wayland/InactiveGlobalEscapeMonitor.h"
 #include "Platform/Wayland/PortalGlobalKeyGrabber.h"
 #include "Platform/Wayland/UnavailableGlobalKeyGrabber.h"
@@ -15,6 +16,7 @@
 #include "Platform/X11/XcbGlobalEscapeMonitor.h"
 #include "Platform/X11/XcbGlobalKeyGrabber.h"
 #include "Platform/X11/XcbInputGrab.h"
+#include "Platform/X11/XcbWithdrawalWatch.h"
 
 PlatformBackend::~PlatformBackend() = default;
 
@@ -63,6 +65,18 @@ std::unique_ptr<PlatformBackend> PlatformBackend::create()
     if (DisplayServerKinds::current() == DisplayServerKind::wayland)
         return std::make_unique<WaylandPlatformBackend>();
     return std::make_unique<X11PlatformBackend>();
+}
+
+// A Wayland compositor tells no program about others' drawing: there, no watch.
+std::unique_ptr<WindowWithdrawalWatch> WindowWithdrawalWatch::watch(const std::vector<quint64>& windowIds,
+                                                                    const QRect& areaInRoot)
+{
+    if (DisplayServerKinds::current() != DisplayServerKind::x11)
+        return nullptr;
+    std::vector<xcb_window_t> windows;
+    for (const quint64 id : windowIds)
+        windows.push_back(xcb_window_t(id));
+    return XcbWithdrawalWatch::watch(windows, areaInRoot);
 }
 
 // The grabs and the keyboard watch of overlays. A Wayland compositor gives a fullscreen window the pointer and

@@ -67,16 +67,7 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
                                              ImageOutput {*m_imageWriter, *m_clipboardEncoder}},
                                             this);
     m_scrollingCapture = std::make_unique<ScrollingCaptureService>(*m_platform, *m_screens);
-    PlatformBackend* platform = m_platform.get();
-    m_scrollingCapture->setOwnWindowsExclusion([platform](QRect region) {
-        return OwnWindowsWithdrawal::withdrawOverlapping(region, [platform, region] {
-            try {
-                return platform->stillImageGrabber().grab(region);
-            } catch (const PlatformCaptureError&) {
-                return QImage();  // nothing to compare: the minimum pause only
-            }
-        });
-    });
+    m_scrollingCapture->setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdrawOverlapping);
     m_captureFlow->setScrollingCapture(m_scrollingCapture.get());
     m_recording = new RecordingServices({*m_preferences, *m_screens, *m_platform, m_captureFlow->areaSelector(), *m_alerts,
                                          m_pools},

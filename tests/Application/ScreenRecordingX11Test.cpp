@@ -6,6 +6,7 @@
 #include "UI/Recording/RecordingControlPanelView.h"
 #include "UI/Recording/VideoThumbnailView.h"
 #include "support/AppProcess.h"
+#include "support/MovieProbe.h"
 #include "support/OverlayX11Session.h"
 #include "support/X11PatternWindow.h"
 
@@ -150,12 +151,12 @@ std::optional<QPoint> recordButton()
 
 
 // Drags out the area on the overlay and starts recording with Return; the control panel once it shows.
-std::optional<X11Window> selectAndRecord(AppProcess& app, const QString& shot = {})
+std::optional<X11Window> selectAndRecord(AppProcess& app, const QString& shot = {}, const QRect& dragged = area)
 {
     if (!Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }))
         return std::nullopt;
     Desktop::pause(300);
-    Desktop::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
+    Desktop::drag(dragged.topLeft(), dragged.bottomRight() + QPoint(1, 1));
     Desktop::pause(300);
     if (!shot.isEmpty())
         OverlayX11Session::saveScreenshot(shot);
@@ -453,4 +454,64 @@ TEST_F(ScreenRecordingX11Test, SelectionPanelAndThumbnailInChinese)
     Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
     Desktop::pause(400);
     OverlayX11Session::saveScreenshot("recording-thumbnail-zh");
+}
+
+TEST_F(ScreenRecordingX11Test, TheLastRecordingsThumbnailInsideTheAreaIsLeftOutOfTheMovie)
+{
+    if (!MovieProbe::isInstalled())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    // Another program's plain green window under the corner where the next thumbnail comes to stay.
+    const QColor green(40, 160, 90);
+    X11PatternWindow::Options options;
+    options.geometry = QRect(1100, 500, 820, 580);
+    options.overrideRedirect = true;
+    QImage plain(options.geometry.size(), QImage::Format_RGB32);
+    plain.fill(green);
+    X11PatternWindow below(options, plain);
+    ASSERT_TRUE(below.waitUntilShown());
+    ASSERT_FALSE(options.geometry.intersects(area));
+
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(chooseTrayRowPatiently(app, Action::recordVideo));
+    std::optional<X11Window> panel = selectAndRecord(app);
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 800);
+    ASSERT_TRUE(thumbnail) << "the thumbnail shows\n" << app.log().toStdString();
+
+    // The next area takes in the thumbnail and the green around it.
+    const QRect second = thumbnail->geometry.adjusted(-300, -200, 0, 0);
+    ASSERT_TRUE(options.geometry.contains(second));
+
+    const QStringList before = movies(app);
+    ASSERT_TRUE(chooseTrayRowPatiently(app, Action::recordVideo));
+    panel = selectAndRecord(app, {}, second);
+    ASSERT_TRUE(panel) << "the control panel shows\n" << app.log().toStdString();
+    EXPECT_FALSE(X11Windows::refreshed(thumbnail->id).viewable) << "the thumbnail is withdrawn while recording";
+    Desktop::pause(800);
+    Desktop::click(panelButton(*panel, true));
+    QString movie;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        for (const QString& name : movies(app)) {
+            if (!before.contains(name))
+                movie = QDir(app.desktopDir()).filePath(name);
+        }
+        return !movie.isEmpty() && recordingThumbnail(app).has_value();
+    }, 20000)) << app.log().toStdString();
+
+    // Where the thumbnail lay, the first picture shows the green window, not the thumbnail.
+    const QImage first = MovieProbe::frameAt(movie, 0.0);
+    ASSERT_FALSE(first.isNull());
+    // The movie's sides are even: a row or column more than the area at most.
+    ASSERT_LE(qAbs(first.width() - second.width()), 1);
+    ASSERT_LE(qAbs(first.height() - second.height()), 1);
+    const QImage patch = first.copy(QRect(thumbnail->geometry.topLeft() - second.topLeft(), thumbnail->geometry.size()));
+    int far = 0;
+    for (int y = 0; y < patch.height(); ++y) {
+        for (int x = 0; x < patch.width(); ++x) {
+            const QColor pixel = patch.pixelColor(x, y);
+            if (qAbs(pixel.red() - green.red()) + qAbs(pixel.green() - green.green()) + qAbs(pixel.blue() - green.blue()) > 60)
+                ++far;
+        }
+    }
+    EXPECT_LT(far, patch.width() * patch.height() / 50) << far << " pixels where the thumbnail lay are not the window under it";
 }

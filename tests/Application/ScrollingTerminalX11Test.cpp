@@ -1,7 +1,7 @@
-// A person takes a scrolling capture of a real terminal (xterm) that lists `ls -l /usr/bin`, scrolled by wheel
-// clicks: from the command line, and through the tray with Auto Scroll. The stitched image must hold every line
-// of the listing once, in order and whole; a second terminal tall enough to show the whole listing at once says
-// what each line looks like. The terminal's own redraws (lines copied up, new ones drawn after) are what the
+// A person takes a scrolling capture of a real terminal (xterm) that lists `ls -l /usr/bin`, or the numbers 1 to
+// 400 in a narrow column at its left edge, scrolled by wheel clicks: from the command line, and through the tray
+// with Auto Scroll. The stitched image must hold every line of the listing once, in order and whole; terminals
+// tall enough to show the whole listing, a part at a time, say what each line looks like. The terminal's own redraws (lines copied up, new ones drawn after) are what the
 // capture must not stitch half-way.
 #include "UI/Overlay/OverlayToolbarButton.h"
 #include "UI/Overlay/OverlayToolbarLayout.h"
@@ -27,27 +27,65 @@ namespace {
 
 using Action = StatusMenuLayout::Action;
 
-constexpr int columns = 100;
 constexpr int visibleRows = 40;
-constexpr int listedFiles = 200;
+// The reference terminal stands right of the scrolled one, at most this many rows tall.
+constexpr int referenceRows = 205;
+
+// What the scrolled terminal lists, and how wide it is.
+struct ListingCase
+{
+    const char* name;
+    QString command;
+    int columns;
+};
+
+const ListingCase filesListing{"files", QStringLiteral("ls -l /usr/bin | head -n 200"), 100};
+// Uniform text in a narrow column at the left of a wide terminal: rows of digits that look much alike.
+const ListingCase numbersListing{"numbers", QStringLiteral("seq 1 400"), 80};
 
 struct Listing
 {
     QString path;
-    int rows = 0;  // terminal rows it takes, long lines wrapped
+    int rows = 0;             // terminal rows it takes, long lines wrapped
+    QStringList chunkPaths;   // the same text in parts that each fit a reference terminal
+    QList<int> chunkRows;
 };
 
-Listing writeListing(const QTemporaryDir& folder)
+Listing writeListing(const QTemporaryDir& folder, const ListingCase& listingCase)
 {
-    const ProcessResult ls = ProcessRunner::run(QStringLiteral("sh"),
-                                                {QStringLiteral("-c"), QStringLiteral("ls -l /usr/bin | head -n %1").arg(listedFiles)});
+    const ProcessResult output = ProcessRunner::run(QStringLiteral("sh"), {QStringLiteral("-c"), listingCase.command});
     Listing listing;
     listing.path = folder.filePath(QStringLiteral("listing.txt"));
     QFile file(listing.path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    file.write(ls.standardOutput);
-    listing.rows = TerminalWindow::rowsFor(QString::fromUtf8(ls.standardOutput), columns);
+    file.write(output.standardOutput);
+    const QString text = QString::fromUtf8(output.standardOutput);
+    listing.rows = TerminalWindow::rowsFor(text, listingCase.columns);
+    // Whole lines per part, so that each part's rows are the listing's rows as the scrolled terminal shows them.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QString part;
+    int partRows = 0;
+    const auto flush = [&] {
+        const QString path = folder.filePath(QStringLiteral("part%1.txt").arg(listing.chunkPaths.size()));
+        QFile chunk(path);
+        if (chunk.open(QIODevice::WriteOnly))
+            chunk.write(part.toUtf8());
+        listing.chunkPaths << path;
+        listing.chunkRows << partRows;
+        part.clear();
+        partRows = 0;
+    };
+    for (const QString& line : lines) {
+        const int rows = TerminalWindow::rowsFor(line + QLatin1Char('\n'), listingCase.columns);
+        if (partRows + rows > referenceRows - 2)
+            flush();
+        part += line + QLatin1Char('\n');
+        partRows += rows;
+    }
+    flush();
     return listing;
 }
 
@@ -94,31 +132,43 @@ QString firstWrongLine(const QImage& stitched, const QImage& reference, int list
     return {};
 }
 
-// The reference: the whole listing at once in a terminal of the same width.
-QImage referenceRows(const TerminalWindow& reference, int rows)
-{
-    return opaque(reference.cellRowsOnScreen(Desktop::screenshot(), 0, rows));
-}
-
 struct Terminals
 {
     QTemporaryDir folder;
     Listing listing;
-    std::unique_ptr<TerminalWindow> reference;
     std::unique_ptr<TerminalWindow> terminal;
     QImage referenceImage;
 };
 
-bool openTerminals(Terminals& t)
+// The reference: the whole listing at once, part by part in a tall terminal of the same width beside the scrolled
+// one, stacked into one image with the blank rows after the last part.
+bool openTerminals(Terminals& t, const ListingCase& listingCase)
 {
-    t.listing = writeListing(t.folder);
+    t.listing = writeListing(t.folder, listingCase);
     if (t.listing.rows < visibleRows * 2)
         return false;
-    t.reference = std::make_unique<TerminalWindow>(t.listing.path, columns, t.listing.rows + 2, QPoint(1250, 40));
-    t.terminal = std::make_unique<TerminalWindow>(t.listing.path, columns, visibleRows, QPoint(100, 100));
-    if (!t.reference->waitUntilShown() || !t.terminal->waitUntilShown())
+    const int lineHeight = TerminalWindow::cellHeight;
+    QImage stacked(listingCase.columns * TerminalWindow::cellWidth, (t.listing.rows + 2) * lineHeight,
+                   QImage::Format_RGB32);
+    QPainter painter(&stacked);
+    int top = 0;
+    for (qsizetype k = 0; k < t.listing.chunkPaths.size(); ++k) {
+        const bool last = k + 1 == t.listing.chunkPaths.size();
+        const int rows = t.listing.chunkRows[k] + (last ? 2 : 0);
+        TerminalWindow reference(t.listing.chunkPaths[k], listingCase.columns, t.listing.chunkRows[k] + 2,
+                                       QPoint(750, 40));
+        if (!reference.waitUntilShown())
+            return false;
+        const QImage screen = Desktop::screenshot();
+        OverlayX11Session::saveScreenshot(QStringLiteral("terminal-reference-%1-%2").arg(QLatin1String(listingCase.name)).arg(k));
+        painter.drawImage(0, top, reference.cellRowsOnScreen(screen, 0, rows));
+        top += rows * lineHeight;
+    }
+    painter.end();
+    t.referenceImage = opaque(stacked);
+    t.terminal = std::make_unique<TerminalWindow>(t.listing.path, listingCase.columns, visibleRows, QPoint(100, 100));
+    if (!t.terminal->waitUntilShown())
         return false;
-    t.referenceImage = referenceRows(*t.reference, t.listing.rows + 2);
     t.terminal->scrollToTop();
     return true;
 }
@@ -208,10 +258,24 @@ QImage buttonBackground(const QImage& screen, const QRect& button)
 
 }  // namespace
 
-TEST(ScrollingTerminalX11Test, CommandLineStitchesEveryLineOfTheTerminalOnceInOrder)
+// Rows `row` to `row + count` of the listing as the reference terminals show them.
+QImage listingRows(const Terminals& t, int row, int count)
+{
+    return t.referenceImage.copy(0, row * TerminalWindow::cellHeight, t.referenceImage.width(),
+                                 count * TerminalWindow::cellHeight);
+}
+
+class ScrollingTerminalX11Test : public testing::TestWithParam<ListingCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Listings, ScrollingTerminalX11Test, testing::Values(filesListing, numbersListing),
+                         [](const testing::TestParamInfo<ListingCase>& listing) { return std::string(listing.param.name); });
+
+TEST_P(ScrollingTerminalX11Test, CommandLineStitchesEveryLineOfTheTerminalOnceInOrder)
 {
     Terminals t;
-    ASSERT_TRUE(openTerminals(t)) << "the terminals show the listing";
+    ASSERT_TRUE(openTerminals(t, GetParam())) << "the terminals show the listing";
     const QRect region = t.terminal->textArea();
 
     QTemporaryDir out;
@@ -226,16 +290,16 @@ TEST(ScrollingTerminalX11Test, CommandLineStitchesEveryLineOfTheTerminalOnceInOr
     ASSERT_FALSE(stitched.isNull()) << reader.errorString().toStdString();
     const QString wrong = firstWrongLine(stitched, t.referenceImage, t.listing.rows);
     if (!wrong.isEmpty())
-        keepForLooking(stitched, t.referenceImage, QStringLiteral("terminal-cli"));
+        keepForLooking(stitched, t.referenceImage, QStringLiteral("terminal-cli-%1").arg(QLatin1String(GetParam().name)));
     EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString() << "\n" << result.err().toStdString();
 }
 
-TEST(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStitchesTheWholeListing)
+TEST_P(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStitchesTheWholeListing)
 {
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     Terminals t;
-    ASSERT_TRUE(openTerminals(t)) << "the terminals show the listing";
+    ASSERT_TRUE(openTerminals(t, GetParam())) << "the terminals show the listing";
     const QRect region = t.terminal->textArea();
 
     // Where the control panel's Auto Scroll button shows for this region.
@@ -263,8 +327,7 @@ TEST(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStitch
     // Nothing scrolls until Auto Scroll is pressed, so it must not look pressed.
     EXPECT_EQ(buttonBackground(screen, buttons->autoScroll), buttonBackground(screen, buttons->cancel))
         << "Auto Scroll looks switched on under the resting pointer";
-    EXPECT_EQ(t.terminal->cellRowsOnScreen(screen, 0, visibleRows),
-              t.reference->cellRowsOnScreen(screen, 0, visibleRows))
+    EXPECT_EQ(opaque(t.terminal->cellRowsOnScreen(screen, 0, visibleRows)), listingRows(t, 0, visibleRows))
         << "the terminal still shows the listing's first lines";
 
     // Auto Scroll, pressed on the panel, outside the region: it waits for the pointer and says so.
@@ -279,9 +342,9 @@ TEST(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStitch
     // In the region the terminal scrolls to its end.
     Desktop::xdotool({"mousemove", QString::number(region.center().x()), QString::number(region.center().y())});
     const int lastTop = t.listing.rows + 1 - visibleRows;  // the blank line after the listing is the last row
-    const QImage lastScreen = t.reference->cellRowsOnScreen(Desktop::screenshot(), lastTop, visibleRows);
+    const QImage lastScreen = listingRows(t, lastTop, visibleRows);
     EXPECT_TRUE(Desktop::waitUntil([&] {
-        return t.terminal->cellRowsOnScreen(Desktop::screenshot(), 0, visibleRows) == lastScreen;
+        return opaque(t.terminal->cellRowsOnScreen(Desktop::screenshot(), 0, visibleRows)) == lastScreen;
     }, 60000)) << "the terminal scrolled to the end of the listing\n" << app.log().toStdString();
     Desktop::pause(2500);  // the last frames stitched
 
@@ -298,6 +361,6 @@ TEST(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStitch
     }, 20000)) << "the stitched image is kept in the history\n" << app.log().toStdString();
     const QString wrong = firstWrongLine(stitched, t.referenceImage, t.listing.rows);
     if (!wrong.isEmpty())
-        keepForLooking(stitched, t.referenceImage, QStringLiteral("terminal-tray"));
+        keepForLooking(stitched, t.referenceImage, QStringLiteral("terminal-tray-%1").arg(QLatin1String(GetParam().name)));
     EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
 }

@@ -20,6 +20,7 @@ ScrollingCaptureComposer::ScrollingCaptureComposer(const ScrollingFrameRaster& f
 {
     m_slices.push_back(firstRaster.makeImage(0));
     m_previousFrameRowHashIndex = m_previousAnalysed.makeRowHashIndex();
+    m_previousPixelRows = firstRaster.pixelRowHashes();
     m_totalHeight = firstRaster.height();
 }
 
@@ -49,8 +50,16 @@ bool ScrollingCaptureComposer::settleOnFinalFrame(const ScrollingFrameRaster& cu
 {
     if (current.width() != m_previousFrame.width() || current.height() != m_previousFrame.height())
         return false;
-    if (current.stillnessScore(m_previousFrame) <= settledStillness)
-        return true;
+    if (current.stillnessScore(m_previousFrame) <= settledStillness) {
+        // Still on the sampled columns is not enough: the view may have moved over content they never touch.
+        const std::vector<quint64> rows = current.pixelRowHashes();
+        if (rows.size() != m_previousPixelRows.size())
+            return rows.empty() || m_previousPixelRows.empty();
+        qint64 changed = 0;
+        for (std::size_t y = 0; y < rows.size(); ++y)
+            changed += rows[y] != m_previousPixelRows[y] ? 1 : 0;
+        return changed * changedRowsDivisorForSettled <= qint64(rows.size());
+    }
     // The last scroll at the end of the content may be shorter than appends usually are.
     return m_totalHeight < rowLimit
         && append(current, 1).kind() == ScrollingCaptureFrameDisposition::Kind::appended;
@@ -139,6 +148,7 @@ void ScrollingCaptureComposer::commitAppend(const ScrollingCaptureAlignment& ali
     m_previousFrame = current.withoutSourceBuffer();
     m_previousAnalysed = bandRows > 0 ? current.withoutTrailingRows(bandRows) : m_previousFrame;
     m_previousFrameRowHashIndex = m_previousAnalysed.makeRowHashIndex();
+    m_previousPixelRows = current.pixelRowHashes();
     m_previousSuccessfulAlignment = alignment;
     m_consecutiveAlignmentFailures = 0;
     if (qint64(m_slices.size()) - m_segmentCount >= foldThreshold)

@@ -68,6 +68,9 @@ public:
     static constexpr qint64 smallestAnalysedHeight = 48;
     // Mean signature difference up to which a frame still shows what the image ends with.
     static constexpr double settledStillness = 1.0;
+    // Of a frame that looks still on its sampled columns, the share of whole pixel rows that may differ from the
+    // last appended frame (a blinking cursor, a clock) while it still counts as showing the same view.
+    static constexpr qint64 changedRowsDivisorForSettled = 8;
 
 private:
     ScrollingCaptureFrameDisposition append(const ScrollingFrameRaster& current, qint64 minimumAcceptedRows);
@@ -85,6 +88,8 @@ private:
     ScrollingFrameRaster m_previousFrame;
     ScrollingFrameRaster m_previousAnalysed;
     ScrollingRowHashIndex m_previousFrameRowHashIndex;
+    // The last appended frame's whole pixel rows, hashed: what its sampled columns do not see.
+    std::vector<quint64> m_previousPixelRows;
     // Decided at the first append and kept for the whole capture.
     std::optional<qint64> m_bandRows;
     QImage m_trailingBand;

@@ -3,6 +3,7 @@
 ScrollingCapturePump::ScrollingCapturePump(const ScrollingFrameRaster& firstRaster, quint64 firstFrameID,
                                            qint64 minimumAppendedRows)
     : m_stitcher(ScrollingCaptureStitcher::create(firstRaster, minimumAppendedRows))
+    , m_columns(firstRaster.columns())
     , m_minimumAppendedRows(minimumAppendedRows)
     , m_lastProcessedFrameID(firstFrameID)
 {
@@ -19,9 +20,9 @@ ScrollingCapturePump::advance(ScrollingFrame latest, std::optional<ScrollingCapt
     const qint64 minimumRows = m_minimumAppendedRows;
     // The frame moves into the job: the raster reads its pixels where they are and drops them with the job.
     // (Kept out of the co_await expression: g++ 12 mishandles non-trivial temporaries there.)
-    auto job = [stitcher = stitcher.get(), frame = std::move(latest.pixelBuffer), minimumRows, previewRequest,
-                queuedAt]() mutable {
-        const ScrollingFrameRaster raster(frame);
+    auto job = [stitcher = stitcher.get(), frame = std::move(latest.pixelBuffer), columns = m_columns, minimumRows,
+                previewRequest, queuedAt]() mutable {
+        const ScrollingFrameRaster raster(frame, columns);
         frame = QImage();
         return stitcher->processRaster(raster, minimumRows, previewRequest, queuedAt);
     };

@@ -14,7 +14,7 @@
 class ScrollingCapturePump
 {
 public:
-    // Throws the composer's capture error.
+    // Throws the composer's capture error. Later frames are sampled at the first raster's columns.
     ScrollingCapturePump(const ScrollingFrameRaster& firstRaster, quint64 firstFrameID, qint64 minimumAppendedRows);
 
     // Nothing when `latest` was handed over already; otherwise what the stitcher did with it. A frame that
@@ -23,10 +23,12 @@ public:
     advance(ScrollingFrame latest, std::optional<ScrollingCapturePreviewRequest> previewRequest);
 
     qint64 appendedRows() const { return m_appendedRows; }
+    const ScrollingFrameRaster::Columns& columns() const { return m_columns; }
     const std::shared_ptr<ScrollingCaptureStitcher>& stitcher() const { return m_stitcher; }
 
 private:
     std::shared_ptr<ScrollingCaptureStitcher> m_stitcher;
+    ScrollingFrameRaster::Columns m_columns;
     qint64 m_minimumAppendedRows;
     quint64 m_lastProcessedFrameID;
     qint64 m_appendedRows = 0;

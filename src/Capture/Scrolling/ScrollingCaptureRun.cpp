@@ -57,7 +57,7 @@ QCoro::Task<> ScrollingCaptureRun::start()
     }
     std::exception_ptr failure;
     try {
-        const ScrollingFrameRaster raster(first->pixelBuffer);
+        const ScrollingFrameRaster raster(first->pixelBuffer, ScrollingFrameRaster::columnsFor(first->pixelBuffer));
         m_firstFrameImage = raster.makeImage(0);
         m_pump = std::make_shared<ScrollingCapturePump>(raster, first->frameID, m_minimumAppendedRows);
         m_lastGrowthAt = m_now();
@@ -204,8 +204,8 @@ QCoro::Task<bool> ScrollingCaptureRun::settleOnLatestFrame()
     if (!latest)
         co_return false;
     const std::shared_ptr<ScrollingCaptureStitcher> stitcher = m_pump->stitcher();
-    auto job = [stitcher = stitcher.get(), frame = std::move(latest->pixelBuffer)]() mutable {
-        const ScrollingFrameRaster raster(frame);
+    auto job = [stitcher = stitcher.get(), frame = std::move(latest->pixelBuffer), columns = m_pump->columns()]() mutable {
+        const ScrollingFrameRaster raster(frame, columns);
         frame = QImage();
         return stitcher->settleOnFinalFrame(raster);
     };

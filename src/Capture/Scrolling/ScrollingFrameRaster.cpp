@@ -34,6 +34,11 @@ std::uint32_t absoluteDifferenceSum(const std::uint8_t* a, const std::uint8_t* b
 }  // namespace
 
 ScrollingFrameRaster::ScrollingFrameRaster(const QImage& pixelBuffer)
+    : ScrollingFrameRaster(pixelBuffer, Columns())
+{
+}
+
+ScrollingFrameRaster::ScrollingFrameRaster(const QImage& pixelBuffer, Columns chosen)
 {
     if (pixelBuffer.isNull() || pixelBuffer.width() < 1 || pixelBuffer.height() < 1)
         ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::prepareFrame));
@@ -44,8 +49,11 @@ ScrollingFrameRaster::ScrollingFrameRaster(const QImage& pixelBuffer)
     auto analysis = std::make_shared<Analysis>();
     analysis->width = frame.width();
     analysis->height = frame.height();
-    const std::vector<int> columns = sampleColumns(analysis->width);
-    const qint64 length = 3 * qint64(columns.size());
+    const bool fits = chosen && !chosen->empty()
+        && std::all_of(chosen->begin(), chosen->end(), [&](int x) { return x >= 0 && x < analysis->width; });
+    analysis->columns = fits ? std::move(chosen) : std::make_shared<const std::vector<int>>(sampleColumns(analysis->width));
+    const std::vector<int>& sampled = *analysis->columns;
+    const qint64 length = 3 * qint64(sampled.size());
     analysis->signatureLength = length;
     analysis->signatures.resize(std::size_t(analysis->height * length));
 
@@ -55,7 +63,7 @@ ScrollingFrameRaster::ScrollingFrameRaster(const QImage& pixelBuffer)
     std::uint8_t* out = analysis->signatures.data();
     for (qint64 y = 0; y < analysis->height; ++y) {
         const std::uint8_t* row = base + y * stride;
-        for (const int column : columns) {
+        for (const int column : sampled) {
             const std::uint8_t* pixel = row + 4 * column;
             *out++ = pixel[2];
             *out++ = pixel[1];
@@ -85,6 +93,7 @@ ScrollingFrameRaster ScrollingFrameRaster::withoutTrailingRows(qint64 rows) cons
     analysis->width = width();
     analysis->height = kept;
     analysis->signatureLength = signatureLength();
+    analysis->columns = columns();
     analysis->signatures.assign(m_data->signatures.begin(),
                                 m_data->signatures.begin() + std::ptrdiff_t(kept * signatureLength()));
     auto [informative, prefix] = makeInformativeRowIndex(analysis->signatures.data(), kept, signatureLength());
@@ -134,6 +143,51 @@ std::vector<int> ScrollingFrameRaster::sampleColumns(qint64 width)
         columns.push_back(int(std::min(clamp, left + qint64(position))));
     }
     return columns;
+}
+
+ScrollingFrameRaster::Columns ScrollingFrameRaster::columnsFor(const QImage& firstFrame)
+{
+    const qint64 width = firstFrame.width();
+    const qint64 height = firstFrame.height();
+    auto grid = std::make_shared<const std::vector<int>>(sampleColumns(width));
+    if (width < 2 || height < 2)
+        return grid;
+    const QImage frame = isBgra32(firstFrame.format()) ? firstFrame : firstFrame.convertToFormat(QImage::Format_RGB32);
+    // A column's detail: how often a pixel differs clearly from the one below it.
+    std::vector<qint64> detail(std::size_t(width), 0);
+    for (qint64 y = 0; y + 1 < height; ++y) {
+        const std::uint8_t* row = frame.constScanLine(int(y));
+        const std::uint8_t* below = frame.constScanLine(int(y + 1));
+        for (qint64 x = 0; x < width; ++x) {
+            if (absoluteDifferenceSum(row + 4 * x, below + 4 * x, 3) >= std::uint32_t(strongEdgeStep))
+                ++detail[std::size_t(x)];
+        }
+    }
+    // A rule or a frame edge across the region gives every column a couple of edges; text gives many.
+    const qint64 detailedColumn = std::max<qint64>(2, height / 32);
+    qint64 detailed = 0;
+    qint64 inside = 0;
+    qint64 first = -1;
+    qint64 last = -1;
+    for (qint64 x = 0; x < width; ++x) {
+        if (detail[std::size_t(x)] < detailedColumn)
+            continue;
+        ++detailed;
+        if (x >= grid->front() && x <= grid->back())
+            ++inside;
+        if (first < 0)
+            first = x;
+        last = x;
+    }
+    if (detailed == 0 || 2 * inside >= detailed)
+        return grid;
+    const qint64 end = std::min(width - 1, last + (last - first + 1));
+    const qint64 count = std::clamp<qint64>(end - first + 1, minimumSampledColumns, maximumSampledColumns);
+    std::vector<int> spread;
+    spread.reserve(std::size_t(count));
+    for (qint64 i = 0; i < count; ++i)
+        spread.push_back(int(std::min(width - 1, first + i * (end - first) / std::max<qint64>(count - 1, 1))));
+    return std::make_shared<const std::vector<int>>(std::move(spread));
 }
 
 std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>
@@ -237,6 +291,22 @@ ScrollingFrameRaster::exactForwardScrollDeltas(const ScrollingFrameRaster& later
         return a.votes != b.votes ? a.votes > b.votes : a.delta < b.delta;
     });
     return result;
+}
+
+std::vector<quint64> ScrollingFrameRaster::pixelRowHashes() const
+{
+    std::vector<quint64> hashes;
+    if (!m_source)
+        return hashes;
+    hashes.reserve(std::size_t(height()));
+    for (qint64 y = 0; y < height(); ++y) {
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(m_source->constScanLine(int(y)));
+        quint64 hash = fnvOffsetBasis;
+        for (qint64 x = 0; x < width(); ++x)
+            hash = (hash ^ (pixels[x] & 0xffffffu)) * fnvPrime;
+        hashes.push_back(hash);
+    }
+    return hashes;
 }
 
 double ScrollingFrameRaster::stillnessScore(const ScrollingFrameRaster& other) const

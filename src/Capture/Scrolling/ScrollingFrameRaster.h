@@ -25,6 +25,10 @@ public:
     static constexpr QImage::Format imageFormat = QImage::Format_RGBA8888_Premultiplied;
     static constexpr double unusableScore = std::numeric_limits<double>::max();
 
+    // The pixel columns a capture samples, chosen once from its first frame so that every frame of the capture is
+    // reduced alike.
+    using Columns = std::shared_ptr<const std::vector<int>>;
+
     // What a trimmed row difference compares: candidate rows of frame A against rows of frame B.
     struct RowSampling
     {
@@ -41,6 +45,8 @@ public:
     // Throws the capture error "Failed to prepare a scrolling capture frame" for an empty frame. Frames in
     // another format than 32-bit BGRA are converted first.
     explicit ScrollingFrameRaster(const QImage& pixelBuffer);
+    // The same with the columns a capture chose (columnsFor its first frame); the frame must be as wide as before.
+    ScrollingFrameRaster(const QImage& pixelBuffer, Columns columns);
 
     qint64 width() const { return m_data->width; }
     qint64 height() const { return m_data->height; }
@@ -50,6 +56,7 @@ public:
     const std::vector<std::int32_t>& informativeRows() const { return m_data->informativeRows; }
     const std::vector<std::int32_t>& informativeRowPrefix() const { return m_data->informativeRowPrefix; }
     bool hasSourceBuffer() const { return m_source.has_value(); }
+    const Columns& columns() const { return m_data->columns; }
 
     // The same analysis without the frame's pixels (what is kept of frames that are only compared against).
     ScrollingFrameRaster withoutSourceBuffer() const;
@@ -68,6 +75,8 @@ public:
                                                                     qint64 minimumDelta, qint64 maximumDelta,
                                                                     const ScrollingRowHashIndex* rowHashIndex
                                                                     = nullptr) const;
+    // A hash of each whole pixel row (alpha left out); empty without the frame's pixels.
+    std::vector<quint64> pixelRowHashes() const;
     // Mean signature difference over about 24 rows; 0 for identical frames.
     double stillnessScore(const ScrollingFrameRaster& other) const;
     // The frame from `startingAtRow` to its bottom edge as RGBA8 with opaque alpha; throws the capture error
@@ -75,6 +84,11 @@ public:
     QImage makeImage(qint64 startingAtRow) const;
 
     static std::vector<int> sampleColumns(qint64 width);
+    // The columns to sample in a capture whose first frame is `firstFrame`: the evenly spread sampleColumns, unless
+    // most of the frame's detail lies outside their span (a narrow column of text at the left of a wide terminal,
+    // which those columns would never touch). Then the columns spread over the detailed part instead, widened to
+    // twice its width to the right, as lines listed further down tend to be longer (numbers with more digits).
+    static Columns columnsFor(const QImage& firstFrame);
     static std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>
     makeInformativeRowIndex(const std::uint8_t* signatures, qint64 height, qint64 length);
     static double trimmedRowDifference(const RowSampling& sampling, qint64 byteStart, qint64 byteEnd,
@@ -89,6 +103,7 @@ private:
         qint64 width = 0;
         qint64 height = 0;
         qint64 signatureLength = 0;
+        Columns columns;
         std::vector<std::uint8_t> signatures;
         std::vector<std::int32_t> informativeRows;
         std::vector<std::int32_t> informativeRowPrefix;

@@ -112,6 +112,8 @@ QCoro::Task<> RecordingFlowController::runRecording()
         emit flowFinished();
     });
     m_focusWindow = m_services.activeWindow ? m_services.activeWindow() : std::nullopt;
+    if (m_services.prepareMedia)
+        m_services.prepareMedia();
 
     std::exception_ptr failure;
     try {

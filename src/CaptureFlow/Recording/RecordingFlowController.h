@@ -67,6 +67,8 @@ public:
         std::function<std::optional<quint64>(const Point&)> windowAt;
         InteractiveCapturePresentationRestorer restorer;
         WithdrawOwnWindows withdrawOwnWindows;
+        // Gets the media libraries ready in the background while the person selects the area; returns at once.
+        std::function<void()> prepareMedia;
         // The thumbnail's buttons.
         std::function<void(const QString& filePath)> playMovie;
         std::function<void(const QString& filePath)> revealMovie;

@@ -1,67 +1,57 @@
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 
+#include "Platform/LogCategories.h"
+#include "Platform/WindowWithdrawalWatch.h"
+
 #include <QApplication>
-#include <QImage>
+#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr std::chrono::milliseconds repaintPoll{20};
-constexpr std::chrono::milliseconds repaintBound{1000};
+// How long the server's word is waited for: a busy owner of the windows beneath may take a while to repaint.
+constexpr std::chrono::milliseconds withdrawalBound{2000};
+// Where the server gives no notices (a Wayland session), a short pause for the compositor.
+constexpr std::chrono::milliseconds pauseWithoutNotices{60};
 
-// Whether every part of `before` that our windows covered (`covered`, in the image's coordinates) shows something
-// else in `after`: the windows under them have painted there.
-bool repaintedEverywhere(const QImage& before, const QImage& after, const std::vector<QRect>& covered)
+QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(std::function<bool(const QWidget&)> accept, QRect region = {})
 {
-    if (before.size() != after.size())
-        return true;
-    for (const QRect& area : covered) {
-        bool changed = false;
-        for (int y = area.top(); y <= area.bottom() && !changed; ++y) {
-            for (int x = area.left(); x <= area.right() && !changed; ++x)
-                changed = (before.pixel(x, y) & 0xffffff) != (after.pixel(x, y) & 0xffffff);
-        }
-        if (!changed)
-            return false;
-    }
-    return true;
-}
-
-QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(std::function<bool(const QWidget&)> accept,
-                                                        QRect region = {}, std::function<QImage()> sampleRegion = {})
-{
-    const QImage before = sampleRegion ? sampleRegion() : QImage();
-    std::vector<QRect> covered;
-    std::vector<QPointer<QWidget>> hidden;
+    std::vector<QWidget*> chosen;
+    std::vector<quint64> ids;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         // The tray icon lives in the tray host's panel, which is part of the desktop; an XEmbed host does not take
         // an icon back once it was withdrawn (it stays unmapped or shrinks to a pixel).
         if (widget->inherits("QSystemTrayIconSys"))
             continue;
         if (widget->isVisible() && widget->windowHandle() && accept(*widget)) {
-            covered.push_back(widget->frameGeometry().intersected(region).translated(-region.topLeft()));
-            widget->hide();
-            hidden.emplace_back(widget);
+            chosen.push_back(widget);
+            ids.push_back(quint64(widget->winId()));
         }
     }
-    if (hidden.empty())
+    if (chosen.empty())
         co_return OwnWindowsExclusion::Restore([] {});
-    // The server unmaps at once, but what lay under the windows is repainted by its owners: give them a moment, and
-    // where the region is watched, until it shows their pixels instead of ours (a busy owner takes longer).
-    co_await QCoro::sleepFor(std::chrono::milliseconds(60));
-    if (!before.isNull()) {
-        for (auto waited = std::chrono::milliseconds(0); waited < repaintBound; waited += repaintPoll) {
-            if (repaintedEverywhere(before, sampleRegion(), covered))
-                break;
-            co_await QCoro::sleepFor(repaintPoll);
-        }
+    // Watching starts before the first window is hidden, so that no notice of the server's is missed.
+    const std::shared_ptr<WindowWithdrawalWatch> watch = WindowWithdrawalWatch::watch(ids, region);
+    std::vector<QPointer<QWidget>> hidden;
+    for (QWidget* widget : chosen) {
+        widget->hide();
+        hidden.emplace_back(widget);
+    }
+    if (watch) {
+        QFuture<bool> confirming = QtConcurrent::run([watch] { return watch->waitUntilWithdrawn(withdrawalBound); });
+        if (!co_await std::move(confirming))
+            qCWarning(lcCapture) << "The display server did not confirm our windows withdrawn in time";
+    } else {
+        co_await QCoro::sleepFor(pauseWithoutNotices);
     }
     const OwnWindowsExclusion::Restore restore = [hidden] {
         for (const QPointer<QWidget>& widget : hidden) {
@@ -81,10 +71,10 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdraw()
     return withdrawWhere([](const QWidget&) { return true; });
 }
 
-QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(QRect regionInRoot, std::function<QImage()> sampleRegion)
+QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(QRect regionInRoot)
 {
     return withdrawWhere([regionInRoot](const QWidget& widget) { return widget.frameGeometry().intersects(regionInRoot); },
-                         regionInRoot, std::move(sampleRegion));
+                         regionInRoot);
 }
 
 }  // namespace OwnWindowsWithdrawal

@@ -43,7 +43,7 @@ QCoro::Task<> revealRecording(QString path, AlertPresenting* alerts)
 RecordingServices::RecordingServices(Parts parts, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
-    , m_media(std::make_unique<MediaModule>())
+    , m_media(std::make_shared<MediaModule>())
     , m_thumbnails(new VideoThumbnailPresenter(parts.screens, &parts.platform, this))
 {
     RecordingFlowController::Services& services = m_services;
@@ -59,6 +59,10 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     services.completionSoundPlayer = sound;
 
     MediaModule* media = m_media.get();
+    QThreadPool* pool = &parts.pools.userInitiated();
+    // Loading FFmpeg and the sound server's library takes a moment on a first recording: done on a worker while
+    // the area is being selected, never at start-up (the tray application stays small until it records).
+    services.prepareMedia = [module = m_media, pool] { pool->start([module] { module->prepare(); }); };
     RecordingSession::Dependencies& session = services.session;
     session.screenSourceFactory = [platform, screens](const Screen& screen, const Rect& frame,
                                                       const RecordingConfiguration& configuration) {
@@ -85,15 +89,7 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
             return std::nullopt;
         return target->windowID;
     };
-    services.withdrawOwnWindows = [platform](QRect region) {
-        return OwnWindowsWithdrawal::withdrawOverlapping(region, [platform, region] {
-            try {
-                return platform->stillImageGrabber().grab(region);
-            } catch (const PlatformCaptureError&) {
-                return QImage();  // nothing to compare: the minimum pause only
-            }
-        });
-    };
+    services.withdrawOwnWindows = [](QRect region) { return OwnWindowsWithdrawal::withdrawOverlapping(region); };
 
     AlertPresenting* alerts = &parts.alerts;
     services.playMovie = [alerts](const QString& path) {

@@ -60,7 +60,7 @@ private:
     void openVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion);
 
     Parts m_parts;
-    std::unique_ptr<MediaModule> m_media;
+    std::shared_ptr<MediaModule> m_media;  // shared with a load under way on a worker
     VideoThumbnailPresenter* m_thumbnails = nullptr;
     OpenVideoEditor m_openVideoEditor;
     RecordingFlowController::Services m_services;

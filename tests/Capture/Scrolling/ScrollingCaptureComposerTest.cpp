@@ -329,3 +329,73 @@ TEST(ScrollingCaptureComposerTest, RendersAtAScaleAndPreviewsInABox)
     EXPECT_EQ(preview.pixelColor(12, 250).rgb(), qRgb(30, 60, 90));
     EXPECT_EQ(composer.renderPreview(0, 0).size(), QSize(10, 200));  // never below 1 %
 }
+
+namespace {
+
+// A light page as wide as a frame whose only detail is a column of text `textWidth` pixels wide at its left edge,
+// as a terminal shows a list of numbers.
+QImage narrowColumnPage(int textWidth, int height, quint32 seed)
+{
+    QImage page(frameWidth, height, QImage::Format_RGB32);
+    const QImage text = textPage(textWidth, height, seed);
+    const quint32 background = text.pixel(text.width() - 1, 0) & 0xffffffu;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<quint32*>(page.scanLine(y));
+        const auto* source = reinterpret_cast<const quint32*>(text.constScanLine(y));
+        for (int x = 0; x < frameWidth; ++x)
+            row[x] = x < textWidth ? source[x] : background;
+    }
+    return page;
+}
+
+}  // namespace
+
+TEST(ScrollingCaptureComposerTest, ANarrowColumnOfTextIsStitchedOnTheColumnsItsFirstFrameShows)
+{
+    const QImage page = narrowColumnPage(18, 2000, 41);
+    const std::vector<QImage> frames = framesAt(page, offsetsEvery(39, 390));
+    // The evenly spread columns start well right of the text: every row looks blank to them.
+    EXPECT_GT(ScrollingFrameRaster::sampleColumns(frameWidth).front(), 18);
+    const ScrollingFrameRaster first(frames.front(), ScrollingFrameRaster::columnsFor(frames.front()));
+    ASSERT_LE(first.columns()->back(), 2 * 18);
+    const auto stitcher = ScrollingCaptureStitcher::create(first, minimumRows);
+    for (std::size_t k = 1; k < frames.size(); ++k) {
+        const auto processed = stitcher->processRaster(ScrollingFrameRaster(frames[k], first.columns()), minimumRows,
+                                                       std::nullopt, std::chrono::steady_clock::now());
+        EXPECT_EQ(processed.disposition, Disposition::appended(39)) << "frame " << k;
+    }
+    QString difference;
+    EXPECT_TRUE(sameBytes(stitcher->composer().render(1.0), expectedStitch(page, 390 + frameHeight), &difference))
+        << difference.toStdString();
+}
+
+TEST(ScrollingCaptureComposerTest, ColumnsFollowTheDetailOnlyWhenMostOfItLiesOutsideTheSpreadColumns)
+{
+    QImage ruled = narrowColumnPage(1, frameHeight, 1);
+    for (int x = 0; x < frameWidth; ++x)
+        ruled.setPixel(x, 100, qRgb(20, 20, 20));  // a rule across the region: two edges in every column
+    const struct
+    {
+        const char* name;
+        QImage frame;
+        bool spread;
+    } cases[] = {
+        {"text over the whole width", textPage(frameWidth, frameHeight, 42), true},
+        {"a narrow column of text", narrowColumnPage(18, frameHeight, 43), false},
+        {"a plain frame", plainBand(frameHeight, qRgb(250, 250, 248)), true},
+        {"a rule across a plain frame", ruled, true},
+    };
+    for (const auto& c : cases) {
+        const ScrollingFrameRaster::Columns columns = ScrollingFrameRaster::columnsFor(c.frame);
+        EXPECT_EQ(*columns == ScrollingFrameRaster::sampleColumns(frameWidth), c.spread) << c.name;
+    }
+}
+
+TEST(ScrollingCaptureComposerTest, AFinalFrameThatMovedWhereNoSampledColumnLooksDoesNotSettle)
+{
+    // Detail only at the left edge, which the evenly spread columns never touch: they see the frame as still.
+    const QImage page = narrowColumnPage(18, 2000, 44);
+    ScrollingCaptureComposer composer(ScrollingFrameRaster(frameAt(page, 0, frameHeight)), minimumRows);
+    EXPECT_FALSE(composer.settleOnFinalFrame(ScrollingFrameRaster(frameAt(page, 600, frameHeight))));
+    EXPECT_TRUE(composer.settleOnFinalFrame(ScrollingFrameRaster(frameAt(page, 0, frameHeight))));
+}
