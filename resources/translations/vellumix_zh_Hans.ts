@@ -912,7 +912,7 @@
         <translation>无法写入影片文件：%1</translation>
     </message>
     <message>
-        <source>%1% of the frames dropped</source>
+        <source>%1% of frames dropped</source>
         <translation>丢失了 %1% 的帧</translation>
     </message>
     <message>

@@ -67,7 +67,7 @@ void VideoThumbnailPresenter::show(const RecordingResult& result, VideoThumbnail
     if (result.droppedManyFrames()) {
         const qint64 percent = std::max<qint64>(1, std::llround(100.0 * double(result.droppedVideoFrames)
                                                                 / double(result.expectedVideoFrames)));
-        view->setNotice(L10n::tr("%1% of the frames dropped", {QString::number(percent)}));
+        view->setNotice(L10n::tr("%1% of frames dropped", {QString::number(percent)}));
         view->setToolTip(L10n::tr("This computer could not keep up with the recording: a smaller area records more smoothly."));
     }
     window->setContentView(view);

@@ -169,9 +169,9 @@ TEST(RecordingWindowsTest, AThumbnailSaysSoWhenMoreThanOneFrameInTwentyIsMissing
     const std::vector<Case> cases {
         {0, 0, {}},                                   // not counted (an edited movie)
         {900, 45, {}},                                // one in twenty: not yet
-        {900, 46, "5% of the frames dropped"},
-        {840, 722, "86% of the frames dropped"},
-        {100000, 5001, "5% of the frames dropped"},
+        {900, 46, "5% of frames dropped"},
+        {840, 722, "86% of frames dropped"},
+        {100000, 5001, "5% of frames dropped"},
     };
     for (const Case& c : cases) {
         RecordingResult result = recordingForThumbnail("/a.mov");
