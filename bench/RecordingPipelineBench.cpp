@@ -1,13 +1,16 @@
 // Records a region of the screen through the whole recording pipeline (display stream, writer, coordinator)
 // for VX_RECORDING_SECONDS seconds (30 by default) and reports the frames written and dropped against the
-// frames the frame rate asks for, with the process's CPU time. bench/scripts/recording-vs-ffmpeg.sh runs it
-// next to ffmpeg's own screen grabber on a screen that changes every frame.
+// frames the frame rate asks for, with the process's CPU time. Memory is set up as the application sets it up
+// (large blocks mapped on their own), so per-frame allocations cost here what they cost there. With
+// VX_RECORDING_MOVIE the movie is written there and kept. bench/scripts/recording-vs-ffmpeg.sh runs it next to
+// ffmpeg's own screen grabber on a screen that changes every frame.
 
 #include "Capture/Recording/DisplayScreenRecordingSource.h"
 #include "Capture/Recording/MovieRecordingFileWriter.h"
 #include "Capture/Recording/RecordingCaptureCoordinator.h"
 #include "Capture/Screens.h"
 #include "Capture/StreamConfiguration.h"
+#include "Platform/FreedMemory.h"
 #include "Platform/MediaModule.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
@@ -40,7 +43,9 @@ void BM_RecordRegion(benchmark::State& state)
     WorkerPools pools;
     QTemporaryDir folder;
     for (auto _ : state) {
-        const QString movie = folder.filePath(QStringLiteral("bench-%1.mov").arg(state.iterations()));
+        const QString movie = qEnvironmentVariableIsSet("VX_RECORDING_MOVIE")
+            ? qEnvironmentVariable("VX_RECORDING_MOVIE")
+            : folder.filePath(QStringLiteral("bench-%1.mov").arg(state.iterations()));
         auto writer = std::make_shared<MovieRecordingFileWriter>(media, movie, QSize(stream.width, stream.height), frameRate, false);
         auto coordinator = RecordingCaptureCoordinator::create(
             std::make_shared<DisplayScreenRecordingSource>(*platform, screens, screen, selection, frameRate, true), nullptr,
@@ -64,6 +69,7 @@ BENCHMARK(BM_RecordRegion)->Args({1920, 1080})->Iterations(1)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
+    FreedMemory::returnLargeBlocksWhenFreed();
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

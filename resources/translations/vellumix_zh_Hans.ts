@@ -912,6 +912,14 @@
         <translation>无法写入影片文件：%1</translation>
     </message>
     <message>
+        <source>%1% of frames dropped</source>
+        <translation>丢失了 %1% 的帧</translation>
+    </message>
+    <message>
+        <source>This computer could not keep up with the recording: a smaller area records more smoothly.</source>
+        <translation>这台电脑跟不上录屏的速度：录制较小的区域会更流畅。</translation>
+    </message>
+    <message>
         <source>Recording coordinator can only be started once.</source>
         <translation>录制协调器只能启动一次。</translation>
     </message>

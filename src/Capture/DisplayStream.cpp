@@ -1,6 +1,7 @@
 #include "Capture/DisplayStream.h"
 
 #include "Capture/ScreenContentError.h"
+#include "Capture/StreamFrameBuffers.h"
 #include "Capture/StreamOutput.h"
 #include "Platform/CursorReader.h"
 #include "Platform/PlatformBackend.h"
@@ -18,6 +19,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 struct DisplayStream::State {
@@ -35,6 +37,7 @@ struct DisplayStream::State {
     std::atomic<bool> running {false};
     std::atomic<bool> stopRequested {false};
     std::shared_ptr<std::atomic<int>> framesInQueue = std::make_shared<std::atomic<int>>(0);
+    std::atomic<qint64> droppedFrames {0};
 };
 
 namespace {
@@ -50,18 +53,7 @@ QRect sourceRectInRoot(const ContentFilter& filter, const StreamConfiguration& c
     const int top = int(std::floor(source.minY() * scale));
     const int right = int(std::ceil(source.maxX() * scale));
     const int bottom = int(std::ceil(source.maxY() * scale));
-    QRect rect = QRect(whole.x() + left, whole.y() + top, right - left, bottom - top).intersected(whole);
-    // A recording's even size may be one pixel longer than the area: grab that pixel too, from the side that
-    // still lies on the display.
-    const auto grow = [](int start, int length, int wanted, int wholeStart, int wholeLength) {
-        if (wanted != length + 1 || wanted > wholeLength)
-            return std::make_pair(start, length);
-        return std::make_pair(start + wanted <= wholeStart + wholeLength ? start : start - 1, wanted);
-    };
-    const auto [x, width] = grow(rect.x(), rect.width(), configuration.width, whole.x(), whole.width());
-    const auto [y, height] = grow(rect.y(), rect.height(), configuration.height, whole.y(), whole.height());
-    rect.setRect(x, y, width, height);
-    return rect;
+    return QRect(whole.x() + left, whole.y() + top, right - left, bottom - top).intersected(whole);
 }
 
 bool samePixels(const QImage& a, const QImage& b)
@@ -82,16 +74,57 @@ bool samePixels(const QImage& a, const QImage& b)
 constexpr std::chrono::milliseconds confirmationDelay{3};
 constexpr int maximumUnconfirmedTicks = 10;
 
-// The grabbed pixels at the output size: the even sizes of recordings differ by a pixel at most and are cut,
-// anything else is scaled.
-QImage fitted(const QImage& grabbed, const QSize& output)
+// The part of the source that is grabbed straight into a frame of the output size, when the two differ by a pixel
+// at most in each direction (the even sizes of recordings): a longer source is cut at the right and bottom, a
+// shorter one leaves its last column and row to be repeated, so that nothing beyond the source (our own outline
+// around a recorded area) gets into the frame. Nothing when the frame must be scaled.
+std::optional<QRect> directGrab(const QRect& source, const QSize& output)
 {
-    if (grabbed.size() == output)
-        return grabbed;
-    if (grabbed.width() - output.width() >= 0 && grabbed.width() - output.width() <= 1
-        && grabbed.height() - output.height() >= 0 && grabbed.height() - output.height() <= 1)
-        return grabbed.copy(0, 0, output.width(), output.height());
-    return grabbed.scaled(output, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto fits = [](int length, int wanted) { return length - wanted >= -1 && length - wanted <= 1; };
+    if (!fits(source.width(), output.width()) || !fits(source.height(), output.height()))
+        return std::nullopt;
+    return QRect(source.topLeft(), source.size().boundedTo(output));
+}
+
+// Grabs `rect` into the top-left of `frame`, which is at least as large. A grabber that hands over an image of its
+// own instead of filling the one given is copied from.
+void grabIntoFrame(ScreenGrabber& grabber, const QRect& rect, QImage& frame)
+{
+    if (rect.size() == frame.size()) {
+        grabber.grabInto(rect, frame);
+        return;
+    }
+    QImage view(frame.bits(), rect.width(), rect.height(), frame.bytesPerLine(), QImage::Format_RGB32);
+    const uchar* const pixels = view.constBits();
+    grabber.grabInto(rect, view);
+    if (view.constBits() == pixels)
+        return;
+    const QImage own = view.format() == QImage::Format_RGB32 ? view : view.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rect.height(); ++y)
+        std::memcpy(frame.scanLine(y), own.constScanLine(y), std::size_t(rect.width()) * 4);
+}
+
+// Repeats the last grabbed column and row of `frame` into the ones the grab left empty.
+void repeatEdges(QImage& frame, const QSize& grabbed)
+{
+    if (grabbed.width() < frame.width()) {
+        for (int y = 0; y < grabbed.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(frame.scanLine(y));
+            std::fill(row + grabbed.width(), row + frame.width(), row[grabbed.width() - 1]);
+        }
+    }
+    for (int y = grabbed.height(); y < frame.height(); ++y)
+        std::memcpy(frame.scanLine(y), frame.constScanLine(grabbed.height() - 1), std::size_t(frame.width()) * 4);
+}
+
+// The pixels of `from` in `to`, whose memory is kept when it already has the size.
+void copyPixels(const QImage& from, QImage& to)
+{
+    if (to.size() != from.size() || to.format() != from.format())
+        to = QImage(from.size(), from.format());
+    const std::size_t rowBytes = std::size_t(from.width()) * std::size_t(from.depth() / 8);
+    for (int y = 0; y < from.height(); ++y)
+        std::memcpy(to.scanLine(y), from.constScanLine(y), rowBytes);
 }
 
 }  // namespace
@@ -125,6 +158,11 @@ const StreamConfiguration& DisplayStream::configuration() const
 QRect DisplayStream::nativeSourceRect() const
 {
     return sourceRectInRoot(m_state->filter, m_state->configuration);
+}
+
+qint64 DisplayStream::droppedFrames() const
+{
+    return m_state->droppedFrames;
 }
 
 bool DisplayStream::isRunning() const
@@ -190,27 +228,51 @@ QCoro::Task<> DisplayStream::startCapture()
         const auto interval = std::chrono::nanoseconds(
             qint64(std::llround((state->configuration.minimumFrameInterval.value_or(1.0 / 60.0)) * 1e9)));
         const int depth = std::max(1, state->configuration.queueDepth);
-        QImage grabbed;
+        const std::optional<QRect> direct = directGrab(source, outputSize);
+        // Frames wait in the queue, then in the consumer's own (an encoder's), one may be kept (a poster): a few
+        // buffers beyond the queue's depth cover them all; a stream whose consumers hold even more drops frames.
+        const std::shared_ptr<StreamFrameBuffers> buffers = StreamFrameBuffers::create(depth + 6);
+        QImage grabbed;  // the source, when frames are scaled from it
         QImage confirming;
-        QImage lastConfirmed;  // a copy: the grab buffers are reused
+        QImage lastConfirmed;
         int unconfirmedTicks = 0;
         bool first = true;
-        auto next = std::chrono::steady_clock::now();
+        // The clock ticks at start + k x interval. A grab that takes longer than a tick is followed at once by the
+        // next one, not by one for each tick it took: those ticks are frames asked for and never taken.
+        const auto start = std::chrono::steady_clock::now();
+        qint64 lastTick = -1;
         while (!state->stopRequested) {
             QString error;
             bool failed = false;
             bool confirmed = true;
+            const qint64 tick = (std::chrono::steady_clock::now() - start) / interval;
+            if (tick > lastTick + 1)
+                state->droppedFrames.fetch_add(tick - lastTick - 1);
+            lastTick = tick;
+            // Nothing is grabbed for a frame that could not be handed on anyway (the first one tells that reading works).
+            const bool wanted = state->framesInQueue->load() < depth;
+            QImage frame = (wanted || first) && direct ? buffers->take(outputSize) : QImage();
             try {
-                grabber->grabInto(source, grabbed);
-                if (state->configuration.confirmsChangedFrames && !samePixels(grabbed, lastConfirmed)) {
+                if (!frame.isNull()) {
+                    grabIntoFrame(*grabber, *direct, frame);
+                    repeatEdges(frame, direct->size());
+                } else if (first || (wanted && !direct)) {
+                    grabber->grabInto(source, grabbed);
+                    frame = grabbed.scaled(outputSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                }
+                if (!frame.isNull() && state->configuration.confirmsChangedFrames && !samePixels(frame, lastConfirmed)) {
                     std::this_thread::sleep_for(confirmationDelay);
-                    grabber->grabInto(source, confirming);
-                    confirmed = samePixels(grabbed, confirming);
+                    const QRect again = direct ? *direct : source;
+                    grabber->grabInto(again, confirming);
+                    const QImage grabbedPart = direct && direct->size() != outputSize
+                        ? QImage(frame.constBits(), direct->width(), direct->height(), frame.bytesPerLine(), frame.format())
+                        : (direct ? frame : grabbed);
+                    confirmed = samePixels(grabbedPart, confirming);
                     // Pixels that never hold still for a moment are handed on now and then all the same.
                     if (!confirmed && ++unconfirmedTicks >= maximumUnconfirmedTicks)
                         confirmed = true;
                     if (confirmed) {
-                        lastConfirmed = grabbed.copy();
+                        copyPixels(frame, lastConfirmed);
                         unconfirmedTicks = 0;
                     }
                 }
@@ -240,39 +302,37 @@ QCoro::Task<> DisplayStream::startCapture()
             }
             const auto now = std::chrono::steady_clock::now();
             // A consumer that lags does not make frames pile up: this one is dropped.
-            if (confirmed && state->framesInQueue->load() < depth) {
-                QImage image = fitted(grabbed, outputSize);
-                if (image.constBits() == grabbed.constBits())
-                    image = grabbed.copy();  // the grab buffer is reused for the next frame
+            if (frame.isNull() || !wanted) {
+                state->droppedFrames.fetch_add(1);
+            } else if (confirmed) {
                 if (cursorReader) {
                     if (const std::optional<CursorImage> cursor = cursorReader->current()) {
                         const double scaleX = double(outputSize.width()) / std::max(1, source.width());
-                        // The frame is this loop's own copy by now: the pointer is drawn into it in place.
-                        if (image.format() != QImage::Format_RGB32)
-                            image = image.convertToFormat(QImage::Format_RGB32);
+                        // The frame is this loop's own by now: the pointer is drawn into it in place.
+                        if (frame.format() != QImage::Format_RGB32)
+                            frame = frame.convertToFormat(QImage::Format_RGB32);
                         if (scaleX == 1.0)
-                            cursor->drawOver(image, source.topLeft());
+                            cursor->drawOver(frame, source.topLeft());
                     }
                 }
-                StreamFrame frame;
-                frame.image = image;
-                frame.timestampNanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+                StreamFrame delivered;
+                delivered.image = std::move(frame);
+                delivered.timestampNanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
                 auto counter = state->framesInQueue;
                 counter->fetch_add(1);
-                frame.queueSlot = std::shared_ptr<void>(new char, [counter](void* slot) {
+                delivered.queueSlot = std::shared_ptr<void>(new char, [counter](void* slot) {
                     delete static_cast<char*>(slot);
                     counter->fetch_sub(1);
                 });
                 std::weak_ptr<State> weak = state;
-                state->queue->async([weak, frame]() {
+                state->queue->async([weak, delivered = std::move(delivered)]() {
                     const std::shared_ptr<State> alive = weak.lock();
                     if (alive && alive->running && alive->output)
-                        alive->output->streamDidOutputFrame(*alive->owner, frame);
+                        alive->output->streamDidOutputFrame(*alive->owner, delivered);
                 });
             }
-            next += interval;
-            if (next < now)
-                next = now;  // after a stall, keep the rhythm from here instead of catching up
+            frame = QImage();  // a frame not handed on goes back to the buffers now
+            const auto next = start + (tick + 1) * interval;
             std::unique_lock lock(state->mutex);
             state->wake.wait_until(lock, next, [&] { return state->stopRequested.load(); });
         }

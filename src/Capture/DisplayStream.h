@@ -12,9 +12,18 @@ class PlatformBackend;
 class SerialQueue;
 class StreamOutput;
 
-// A running capture of one display: a thread of its own, with its own grabber from the platform, grabs the configured source rectangle at the minimum frame interval and hands BGRA frames to the output on
-// the output's queue. At most `queueDepth` frames wait for the output at once; later ones are dropped until the
+// A running capture of one display: a thread of its own, with its own grabber from the platform, grabs the
+// configured source rectangle on a clock of the minimum frame interval and hands BGRA frames to the output on the
+// output's queue. At most `queueDepth` frames wait for the output at once; later ones are dropped until the
 // output releases one. The cursor is drawn in when the configuration shows it. The platform outlives the stream.
+//
+// Frames are grabbed into a few buffers the stream keeps and uses again (StreamFrameBuffers), not into new memory
+// each time. A frame's image stays valid, and its pixels unchanged, for as long as the consumer (or anyone it gave
+// a copy to) holds it: its buffer is reused only after the last copy is released. A consumer that keeps frames
+// beyond the queue's depth plus a few makes the stream drop frames, never overwrite one.
+//
+// A source a pixel longer or shorter than the output (the even sizes of recordings) is not scaled: the extra pixel
+// is cut, a missing one repeats the source's last column or row, so nothing beyond the source gets in.
 class DisplayStream
 {
 public:
@@ -37,6 +46,9 @@ public:
     // The pixels grabbed for each frame, in X root coordinates.
     QRect nativeSourceRect() const;
     bool isRunning() const;
+    // Ticks of the clock that handed nothing on: a grab still under way, a full queue, all buffers held. Ticks
+    // whose pixels were not confirmed (`confirmsChangedFrames`) are not counted.
+    qint64 droppedFrames() const;
 
 private:
     struct State;

@@ -18,6 +18,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,41 @@ std::optional<MovieFacts> probe(const QString& path)
         }
     }
     return facts;
+}
+
+// The movie's first picture as ffmpeg decodes it.
+QImage firstPicture(const QString& movie, const QString& png)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", movie, "-frames:v", "1", "-y", png});
+    if (!Desktop::waitUntil([&] { return ffmpeg.state() == QProcess::NotRunning; }, 20000) || ffmpeg.exitCode() != 0)
+        return {};
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+// How far apart two lines of pixels are on average, in grey levels.
+double greyDistance(const QList<QRgb>& a, const QList<QRgb>& b)
+{
+    double sum = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        sum += std::abs(qGray(a[i]) - qGray(b[i]));
+    return a.isEmpty() ? 0 : sum / double(a.size());
+}
+
+QList<QRgb> column(const QImage& image, int x, int height)
+{
+    QList<QRgb> pixels;
+    for (int y = 0; y < height; ++y)
+        pixels << image.pixel(x, y);
+    return pixels;
+}
+
+QList<QRgb> row(const QImage& image, int y, int width)
+{
+    QList<QRgb> pixels;
+    for (int x = 0; x < width; ++x)
+        pixels << image.pixel(x, y);
+    return pixels;
 }
 
 // The desktop's default player and file manager for this home: a script that notes each file it is asked to open.
@@ -514,4 +551,43 @@ TEST_F(ScreenRecordingX11Test, TheLastRecordingsThumbnailInsideTheAreaIsLeftOutO
         }
     }
     EXPECT_LT(far, patch.width() * patch.height() / 50) << far << " pixels where the thumbnail lay are not the window under it";
+}
+
+TEST_F(ScreenRecordingX11Test, AnOddAreaIsRecordedWithoutItsOutline)
+{
+    showDocument();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    // Odd both ways: the movie is a pixel wider and taller than the area, and the pixels just outside it are the
+    // outline's.
+    const QRect odd(451, 301, 401, 131);
+    const std::optional<X11Window> panel = selectAndRecord(app, {}, odd);
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    // Frames are being written once the movie's file holds more than its header.
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const QStringList recorded = movies(app);
+        return recorded.size() == 1 && QFileInfo(QDir(app.desktopDir()).filePath(recorded.first())).size() > 4096;
+    }, 20000)) << app.log().toStdString();
+    Desktop::click(panelButton(*panel, true));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000)) << app.log().toStdString();
+
+    const QString movie = QDir(app.desktopDir()).filePath(movies(app).first());
+    const std::optional<MovieFacts> facts = probe(movie);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(QSize(facts->width, facts->height), QSize(402, 132));
+    const QImage picture = firstPicture(movie, QDir(app.homePath()).filePath("first.png"));
+    ASSERT_EQ(picture.size(), QSize(402, 132));
+
+    // The added column and row repeat the area's last ones (as far as the movie's compression keeps colours),
+    // and are far from the white outline.
+    const QImage recorded = document->pattern().copy(odd.translated(-document->rootGeometry().topLeft()));
+    const QList<QRgb> white(qMax(odd.width(), odd.height()) + 1, qRgb(255, 255, 255));
+    const QList<QRgb> lastColumn = column(picture, 401, 131);
+    const QList<QRgb> lastRow = row(picture, 131, 401);
+    EXPECT_LT(greyDistance(lastColumn, column(recorded, 400, 131)), 16);
+    EXPECT_LT(greyDistance(lastRow, row(recorded, 130, 401)), 16);
+    EXPECT_GT(greyDistance(lastColumn, white.mid(0, 131)), 60);
+    EXPECT_GT(greyDistance(lastRow, white.mid(0, 401)), 60);
+    // The area itself is in the movie where it was.
+    EXPECT_LT(greyDistance(column(picture, 200, 131), column(recorded, 200, 131)), 16);
 }

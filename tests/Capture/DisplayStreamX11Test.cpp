@@ -9,6 +9,7 @@
 #include "support/X11PatternWindow.h"
 #include "support/TestPlatform.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSemaphore>
 #include <QThread>
@@ -105,35 +106,74 @@ TEST_F(DisplayStreamX11Test, HeldFramesFillTheQueueDepth)
     std::vector<StreamFrame> held = m_output.take();
     m_queue->sync([] {});
     EXPECT_LE(held.size() + m_output.take().size(), 2u);
+    // Each tick that finds the queue full is a frame dropped, and counted.
+    QDeadlineTimer deadline(10000);
+    while (stream->droppedFrames() < 3 && !deadline.hasExpired())
+        QThread::msleep(2);
+    EXPECT_GE(stream->droppedFrames(), 3);
     held.clear();  // room again: frames flow on
     ASSERT_TRUE(m_output.waitForFrames(1));
 }
 
-TEST_F(DisplayStreamX11Test, RecordingsOfAnOddSizeGrabOnePixelMoreInsteadOfScaling)
+TEST_F(DisplayStreamX11Test, RecordingsOfAnOddSizeRepeatTheAreasEdgeInsteadOfGrabbingBeyondIt)
 {
     X11PatternWindow cover({m_screens.front().nativeGeometry, true, "vx-cover", "VxCover", "Cover"});
     ASSERT_TRUE(cover.waitUntilShown());
     const QRect screen = m_screens.front().nativeGeometry;
-    // In the middle the extra column and row come from the right and below; at the corner, from the left and above.
-    const std::vector<std::pair<Rect, QRect>> cases {
-        {Rect(40, 30, 101, 81), QRect(40, 30, 102, 82)},
-        {Rect(screen.width() - 101, screen.height() - 81, 101, 81), QRect(screen.width() - 102, screen.height() - 82, 102, 82)},
-    };
-    for (const auto& [area, grabbed] : cases) {
+    // Whatever lies beyond the area (an outline drawn around it) stays out, in the middle as at the screen's corner.
+    const std::vector<Rect> areas {Rect(40, 30, 101, 81), Rect(screen.width() - 101, screen.height() - 81, 101, 81),
+                                   Rect(40, 30, 100, 81)};
+    for (const Rect& area : areas) {
+        const QRect inRoot(int(area.minX()), int(area.minY()), int(area.width()), int(area.height()));
         auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, m_screens.front(), &m_output,
             m_queue, CaptureError::noDisplay(), [area](const ContentFilter&) {
                 return StreamConfiguration::recordingArea(area, 1, 30, false);
             }));
+        EXPECT_EQ(stream->nativeSourceRect(), inRoot);
         ASSERT_TRUE(m_output.waitForFrames(1));
         stream->stopCapture();
         const StreamFrame frame = m_output.take().front();
-        EXPECT_EQ(frame.image.size(), QSize(102, 82));
-        EXPECT_EQ(frame.image, cover.pattern().copy(grabbed)) << grabbed.x() << "," << grabbed.y();
+        const QImage grabbed = cover.pattern().copy(inRoot);
+        ASSERT_EQ(frame.image.size(), QSize(inRoot.width() + inRoot.width() % 2, 82)) << inRoot.x();
+        EXPECT_EQ(frame.image.copy(0, 0, inRoot.width(), 81), grabbed) << inRoot.x();
+        for (int y = 0; y < 82; ++y)
+            ASSERT_EQ(frame.image.pixel(frame.image.width() - 1, y), grabbed.pixel(inRoot.width() - 1, std::min(y, 80))) << y;
+        for (int x = 0; x < frame.image.width(); ++x)
+            ASSERT_EQ(frame.image.pixel(x, 81), grabbed.pixel(std::min(x, inRoot.width() - 1), 80)) << x;
         m_queue->sync([] {});
         m_output.take();
         while (m_output.arrived.tryAcquire()) {
         }
     }
+}
+
+TEST_F(DisplayStreamX11Test, FramesHeldByTheConsumerKeepTheirPixelsWhileTheStreamGoesOn)
+{
+    const QRect region(0, 0, 96, 64);
+    auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, m_screens.front(), &m_output,
+        m_queue, CaptureError::noDisplay(), [region](const ContentFilter&) {
+            return StreamConfiguration::recordingArea(Rect(region.x(), region.y(), region.width(), region.height()), 1, 60, false);
+        }));
+    // Images kept beyond their place in the queue, as an encoder's queue and a poster keep them.
+    ASSERT_TRUE(m_output.waitForFrames(4));
+    std::vector<QImage> held;
+    std::vector<QImage> asDelivered;
+    for (const StreamFrame& frame : m_output.take()) {
+        held.push_back(frame.image);
+        asDelivered.push_back(frame.image.copy());
+    }
+    // The screen changes; frames go on arriving until they show it.
+    X11PatternWindow cover({region, true, "vx-cover", "VxCover", "Cover"});
+    ASSERT_TRUE(cover.waitUntilShown());
+    bool showsCover = false;
+    for (int round = 0; round < 200 && !showsCover; ++round) {
+        ASSERT_TRUE(m_output.waitForFrames(1));
+        for (const StreamFrame& frame : m_output.take())
+            showsCover = showsCover || frame.image == cover.pattern();
+    }
+    ASSERT_TRUE(showsCover);
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(held[i], asDelivered[i]) << "held frame " << i << " was overwritten";
 }
 
 TEST_F(DisplayStreamX11Test, CursorIsDrawnOnlyWhenAsked)

@@ -5,6 +5,7 @@
 #include "Capture/Recording/RecordingError.h"
 #include "Capture/StreamConfiguration.h"
 #include "Capture/StreamStartup.h"
+#include "Platform/LogCategories.h"
 #include "Utilities/SerialQueue.h"
 
 #include <algorithm>
@@ -62,6 +63,8 @@ QCoro::Task<> DisplayScreenRecordingSource::stop()
     if (!m_stream)
         co_return;
     m_stream->stopCapture();
+    if (const qint64 missed = m_stream->droppedFrames(); missed > 0)
+        qCWarning(lcCapture, "recording: the screen stream missed %lld frames", qlonglong(missed));
     m_stream.reset();
 }
 

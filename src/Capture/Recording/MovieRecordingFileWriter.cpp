@@ -15,12 +15,14 @@
 #include <QPromise>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <mutex>
 #include <optional>
 
 struct MovieRecordingFileWriter::State {
     QString filePath;
+    int frameRate = 1;
     std::shared_ptr<SerialQueue> queue;
     std::atomic<bool> isCancelled {false};
     std::atomic<int> videoInFlight {0};
@@ -80,6 +82,7 @@ MovieRecordingFileWriter::MovieRecordingFileWriter(MediaServices& media, QString
     : m_state(std::make_shared<State>())
 {
     m_state->filePath = std::move(filePath);
+    m_state->frameRate = std::max(1, frameRate);
     if (QFileInfo(m_state->filePath).exists() || QFileInfo(m_state->filePath).isSymLink())
         throw RecordingError::recordingFailed(QString::fromLatin1(RecordingError::destinationExists));
     MovieEncoderSettings settings;
@@ -217,11 +220,22 @@ QCoro::Task<RecordingFileWriteSummary> MovieRecordingFileWriter::finishWriting()
                 s.stopWriting(failure);
                 std::rethrow_exception(s.writeFailure);
             }
-            qCInfo(lcCapture, "recording: %lld video frames written, %lld dropped", qlonglong(s.writtenVideo.load()),
-                   qlonglong(s.droppedVideo.load()));
             RecordingFileWriteSummary summary;
             summary.filePath = s.filePath;
             const qint64 span = s.lastVideoPTS ? *s.lastVideoPTS - *s.startTime : 0;
+            // Every tick of the frame rate from the first frame to the last asked for one, whichever stage
+            // missed it: the screen stream, its queue or this encoder.
+            summary.writtenVideoFrames = s.writtenVideo;
+            summary.expectedVideoFrames = std::max(summary.writtenVideoFrames,
+                                                   qint64(std::llround(double(span) * s.frameRate / 1e9)) + 1);
+            const qint64 dropped = summary.expectedVideoFrames - summary.writtenVideoFrames;
+            const QString frames = QStringLiteral("recording: %1 of %2 video frames written, %3 dropped (%4 while the encoder was behind)")
+                                       .arg(summary.writtenVideoFrames).arg(summary.expectedVideoFrames).arg(dropped)
+                                       .arg(s.droppedVideo.load());
+            if (dropped > 0)
+                qCWarning(lcCapture, "%s", qUtf8Printable(frames));
+            else
+                qCInfo(lcCapture, "%s", qUtf8Printable(frames));
             summary.duration = span > 0 ? double(span) / 1e9 : 0;
             summary.hadAudioTrack = s.hasAudioTrack;
             return summary;

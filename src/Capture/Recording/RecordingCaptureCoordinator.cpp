@@ -8,6 +8,8 @@
 #include <QFuture>
 #include <QPromise>
 
+#include <algorithm>
+
 // Every awaited task is a named local first: g++ 12 destroys a temporary in a co_await expression twice.
 
 namespace {
@@ -317,7 +319,10 @@ QCoro::Task<std::optional<RecordingResult>> RecordingCaptureCoordinator::perform
     // The finished movie stays where it is.
     if (poster.isNull())
         throw RecordingError::recordingFailed(QString::fromLatin1(RecordingError::posterFrameUnavailable));
-    co_return RecordingResult {summary.filePath, poster, summary.duration, summary.hadAudioTrack};
+    RecordingResult result {summary.filePath, poster, summary.duration, summary.hadAudioTrack};
+    result.expectedVideoFrames = summary.expectedVideoFrames;
+    result.droppedVideoFrames = std::max<qint64>(0, summary.expectedVideoFrames - summary.writtenVideoFrames);
+    co_return result;
 }
 
 QCoro::Task<std::optional<RecordingResult>> RecordingCaptureCoordinator::awaitTerminalOutcome()
@@ -367,7 +372,7 @@ void RecordingCaptureCoordinator::capturePosterFrameIfNeeded(const VideoSampleBu
     std::lock_guard lock(m_stateLock);
     if (m_didCapturePosterFrame || buffer.image.isNull())
         return;
-    // The frame's pixels are shared, not copied: the stream makes a new image for every frame.
+    // The frame's pixels are shared, not copied: the stream reuses a frame's buffer only once no image of it is held.
     m_posterFrame = buffer.image;
     m_didCapturePosterFrame = true;
 }

@@ -9,4 +9,11 @@ struct RecordingResult {
     QImage posterFrame;           // a still of the movie, never null
     double duration = 0;          // seconds of video
     bool hadMicrophoneTrack = false;  // at least one microphone sample was written
+    // Video frames the frame rate asked for and the movie does not have (the machine could not keep up), out of
+    // how many it asked for; both 0 when nobody counted (an edited movie).
+    qint64 droppedVideoFrames = 0;
+    qint64 expectedVideoFrames = 0;
+
+    // Whether so many frames are missing that the movie visibly stutters: more than one in twenty.
+    bool droppedManyFrames() const { return expectedVideoFrames > 0 && droppedVideoFrames * 20 > expectedVideoFrames; }
 };

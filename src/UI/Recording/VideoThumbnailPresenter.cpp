@@ -62,7 +62,15 @@ void VideoThumbnailPresenter::show(const RecordingResult& result, VideoThumbnail
     callbacks.onSaveAs = dismissAfter(actions.onSaveAs);
     callbacks.onDismiss = dismissAfter(actions.onDismiss);
     const double duration = std::isfinite(result.duration) ? std::max(result.duration, 0.0) : 0.0;
-    window->setContentView(new VideoThumbnailView(result.posterFrame, recordingTimestampText(duration), std::move(callbacks)));
+    auto* view = new VideoThumbnailView(result.posterFrame, recordingTimestampText(duration), std::move(callbacks));
+    // The movie stutters: say so where the person looks at Stop, and why.
+    if (result.droppedManyFrames()) {
+        const qint64 percent = std::max<qint64>(1, std::llround(100.0 * double(result.droppedVideoFrames)
+                                                                / double(result.expectedVideoFrames)));
+        view->setNotice(L10n::tr("%1% of frames dropped", {QString::number(percent)}));
+        view->setToolTip(L10n::tr("This computer could not keep up with the recording: a smaller area records more smoothly."));
+    }
+    window->setContentView(view);
 
     // Slides in from the right, fully opaque.
     const QPoint place = window->pos();

@@ -186,4 +186,20 @@ void VideoThumbnailView::paintEvent(QPaintEvent*)
     painter.fillPath(capsule, QColor(0, 0, 0, 153));
     painter.setPen(Qt::white);
     painter.drawText(badge, Qt::AlignCenter, m_durationText);
+
+    // The warning: the same type on an amber capsule, 4 pt under the duration, cut to the panel's width.
+    if (m_notice.isEmpty())
+        return;
+    const QString notice = metrics.elidedText(m_notice, Qt::ElideRight, std::max(0, width() - 36));
+    const QRectF warning(10, badge.bottom() + 4, metrics.horizontalAdvance(notice) + 16, badge.height());
+    QPainterPath warningCapsule;
+    warningCapsule.addRoundedRect(warning, warning.height() / 2, warning.height() / 2);
+    painter.fillPath(warningCapsule, QColor(178, 92, 0, 230));
+    painter.drawText(warning, Qt::AlignCenter, notice);
+}
+
+void VideoThumbnailView::setNotice(const QString& notice)
+{
+    m_notice = notice;
+    update();
 }

@@ -11,7 +11,7 @@ class QVariantAnimation;
 class VideoThumbnailActionButton;
 
 // What a recording's thumbnail shows: the poster frame filling the panel (cropped, never letterboxed), the
-// duration in a badge at the top left, and, only while the pointer is over the thumbnail, a row of five buttons
+// duration in a badge at the top left (a warning, if any, in one below it), and, only while the pointer is over the thumbnail, a row of five buttons
 // at the bottom (Play, Edit, Reveal, Save As…, Close) that fades in and rises 8 pt. Away from the pointer the row
 // cannot be clicked and is hidden from accessibility.
 class VideoThumbnailView : public QWidget
@@ -38,6 +38,9 @@ public:
                        QWidget* parent = nullptr);
 
     QString durationText() const { return m_durationText; }
+    // A short warning in a badge under the duration (frames the recording dropped); empty: none.
+    void setNotice(const QString& notice);
+    QString notice() const { return m_notice; }
     bool isWindowHovered() const { return m_hovered; }
     // The button with this icon ("play.fill", "slider.horizontal.3", "folder", "square.and.arrow.down", "xmark").
     VideoThumbnailActionButton* button(const QString& icon) const;
@@ -58,6 +61,7 @@ private:
 
     QImage m_poster;
     QString m_durationText;
+    QString m_notice;
     QWidget* m_row = nullptr;
     QGraphicsOpacityEffect* m_rowOpacity = nullptr;
     QVariantAnimation* m_hoverAnimation = nullptr;

@@ -129,6 +129,8 @@ TEST_F(MovieRecordingFileWriterTest, WritesOneH264AndOneAacTrackFromTheFirstFram
     EXPECT_NEAR(summary.duration, 89.0 / 30, 0.001);  // first to last frame
     EXPECT_TRUE(summary.hadAudioTrack);
     EXPECT_EQ(writer.droppedVideoFrames(), 0);
+    EXPECT_EQ(summary.writtenVideoFrames, 90);
+    EXPECT_EQ(summary.expectedVideoFrames, 90);
 
     const QJsonObject description = MovieProbe::describe(movie);
     ASSERT_EQ(description.value("streams").toArray().size(), 2);
@@ -243,6 +245,33 @@ TEST_F(MovieRecordingFileWriterTest, FramesBeyondWhatTheEncoderTakesAreDroppedAn
     EXPECT_GT(writer.droppedVideoFrames(), 0);
     EXPECT_LE(writer.writtenVideoFrames(), 200 - writer.droppedVideoFrames());
     EXPECT_EQ(MovieProbe::decodedVideoFrames(movie), writer.writtenVideoFrames());
+}
+
+TEST_F(MovieRecordingFileWriterTest, TicksWithoutAFrameCountAsDroppedWhereverTheyWereLost)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> ticks;    // of 30 per second
+        qint64 jitterNs;           // alternately late and early, as grabs of a busy stream are
+        qint64 expected;
+    };
+    const std::vector<Case> cases {
+        {"every tick, a little late or early", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 9 * secondNs / 1000, 10},
+        {"a stall of ten ticks in the middle", {0, 1, 2, 3, 4, 15, 16, 17, 18, 19}, 0, 20},
+        {"every third tick only", {0, 3, 6, 9, 12, 15}, 2 * secondNs / 1000, 16},
+    };
+    for (const Case& c : cases) {
+        MovieRecordingFileWriter writer(writerTestMedia(), path(QString::fromLatin1(c.name) + ".mov"), QSize(64, 48), 30, false);
+        qint64 handed = 0;
+        for (const int tick : c.ticks) {
+            const qint64 jitter = handed % 2 ? -c.jitterNs : c.jitterNs;
+            writer.appendVideoSampleBuffer({solidFrame(QSize(64, 48), Qt::cyan), clockOrigin + tick * secondNs / 30 + jitter});
+            ASSERT_TRUE(waitUntilWritten(writer, ++handed)) << c.name;  // none lost to the encoder
+        }
+        const RecordingFileWriteSummary summary = waitForTask(writer.finishWriting());
+        EXPECT_EQ(summary.writtenVideoFrames, qint64(c.ticks.size())) << c.name;
+        EXPECT_EQ(summary.expectedVideoFrames, c.expected) << c.name;
+    }
 }
 
 // The writing half of the crash test: records until killed, after announcing that three seconds are written.

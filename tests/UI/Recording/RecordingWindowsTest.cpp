@@ -156,3 +156,35 @@ TEST(RecordingWindowsTest, OneThumbnailAtATimeAndEditDismissesBeforeItsAction)
     presenter.thumbnailWindow()->findChild<VideoThumbnailView*>()->button("xmark")->click();
     EXPECT_FALSE(presenter.thumbnailWindow());
 }
+
+TEST(RecordingWindowsTest, AThumbnailSaysSoWhenMoreThanOneFrameInTwentyIsMissing)
+{
+    Screens screens(oneScreen());
+    VideoThumbnailPresenter presenter(screens);
+    struct Case {
+        qint64 expected;
+        qint64 dropped;
+        QString notice;
+    };
+    const std::vector<Case> cases {
+        {0, 0, {}},                                   // not counted (an edited movie)
+        {900, 45, {}},                                // one in twenty: not yet
+        {900, 46, "5% of frames dropped"},
+        {840, 722, "86% of frames dropped"},
+        {100000, 5001, "5% of frames dropped"},
+    };
+    for (const Case& c : cases) {
+        RecordingResult result = recordingForThumbnail("/a.mov");
+        result.expectedVideoFrames = c.expected;
+        result.droppedVideoFrames = c.dropped;
+        presenter.show(result, {});
+        auto* view = presenter.thumbnailWindow()->findChild<VideoThumbnailView*>();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->notice(), c.notice) << c.expected << " " << c.dropped;
+        EXPECT_EQ(view->toolTip().isEmpty(), c.notice.isEmpty());
+        // The warning's amber capsule sits under the duration badge, inside the panel.
+        const QImage shown = view->grab().toImage();
+        const QColor below = shown.pixelColor(QPoint(14, 10 + 24 + 8) * shown.devicePixelRatio());
+        EXPECT_EQ(below.red() > 150 && below.blue() < 60, !c.notice.isEmpty()) << below.name().toStdString();
+    }
+}
