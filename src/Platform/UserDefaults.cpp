@@ -13,7 +13,7 @@ class InMemoryBackend final : public UserDefaults::Backend
 {
 public:
     explicit InMemoryBackend(QVariantMap initial) : m_values(std::move(initial)) {}
-    std::optional<QVariantMap> read() override { return m_values; }
+    std::optional<QVariantMap> read(const QVariantMap&) override { return m_values; }
     QVariantMap writeKey(const QString& key, const QVariant& value, const QVariantMap&) override
     {
         if (value.isValid())
@@ -58,7 +58,7 @@ UserDefaults::UserDefaults(std::unique_ptr<Backend> backend)
 QVariantMap& UserDefaults::cache() const
 {
     if (!m_cache)
-        takeRead(m_backend->read());
+        takeRead(m_backend->read({}));
     return *m_cache;
 }
 
@@ -170,7 +170,7 @@ void UserDefaults::synchronize()
 {
     {
         QMutexLocker locker(&m_mutex);
-        takeRead(m_backend->read());
+        takeRead(m_backend->read(m_cache.value_or(QVariantMap())));
     }
     reportDamage();
 }

@@ -21,8 +21,8 @@ public:
     public:
         virtual ~Backend() = default;
         // The store's contents; nullopt when it holds something that could not be read (the caller keeps what
-        // it has).
-        virtual std::optional<QVariantMap> read() = 0;
+        // it has). `kept` (the values the caller holds) stands in for contents the store lost to damage.
+        virtual std::optional<QVariantMap> read(const QVariantMap& kept) = 0;
         // Sets (or with an invalid value removes) one key in the backing store; returns the store's new contents.
         // `kept` (the values the caller holds) stands in for a store whose contents were lost to damage.
         virtual QVariantMap writeKey(const QString& key, const QVariant& value, const QVariantMap& kept) = 0;

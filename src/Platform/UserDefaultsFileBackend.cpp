@@ -85,7 +85,7 @@ QByteArray UserDefaultsFileBackend::toJson(const QVariantMap& map)
     return JsonWriter::write(map, options) + '\n';
 }
 
-std::optional<QVariantMap> UserDefaultsFileBackend::read()
+std::optional<QVariantMap> UserDefaultsFileBackend::read(const QVariantMap& kept)
 {
     m_lastError.clear();
     m_damagedCopy.clear();
@@ -97,8 +97,7 @@ std::optional<QVariantMap> UserDefaultsFileBackend::read()
             return std::nullopt;
         return QVariantMap();
     case Reading::Outcome::parsed:
-        m_contentsLost = false;
-        return reading.contents;
+        return withLostContents(std::move(reading.contents), kept);
     case Reading::Outcome::unreadable:
         m_lastError = QStringLiteral("cannot read settings at %1: %2").arg(m_path, reading.reason);
         return std::nullopt;
@@ -115,7 +114,7 @@ std::optional<QVariantMap> UserDefaultsFileBackend::read()
     // Only the file that was read is judged by that read: one that a writer has put in its place since is read.
     if (settingsEntryIdentity(m_path) != readEntry)
         reading = readFile();
-    return contentsLocked(std::move(reading));
+    return contentsLocked(std::move(reading), kept);
 }
 
 UserDefaultsFileBackend::Reading UserDefaultsFileBackend::readFile() const
@@ -157,7 +156,19 @@ UserDefaultsFileBackend::Reading UserDefaultsFileBackend::readFile() const
     return reading;
 }
 
-std::optional<QVariantMap> UserDefaultsFileBackend::contentsLocked(Reading reading)
+QVariantMap UserDefaultsFileBackend::withLostContents(QVariantMap contents, const QVariantMap& kept) const
+{
+    // Another writer's new file (a key set from the command line, or the person's repaired copy) holds only what
+    // it wrote: the values this process kept fill in the rest until the next write stores them.
+    if (!m_contentsLost)
+        return contents;
+    QVariantMap merged = kept;
+    for (auto it = contents.cbegin(); it != contents.cend(); ++it)
+        merged.insert(it.key(), it.value());
+    return merged;
+}
+
+std::optional<QVariantMap> UserDefaultsFileBackend::contentsLocked(Reading reading, const QVariantMap& kept)
 {
     switch (reading.outcome) {
     case Reading::Outcome::missing:
@@ -165,8 +176,7 @@ std::optional<QVariantMap> UserDefaultsFileBackend::contentsLocked(Reading readi
             return std::nullopt;
         return QVariantMap();
     case Reading::Outcome::parsed:
-        m_contentsLost = false;
-        return std::move(reading.contents);
+        return withLostContents(std::move(reading.contents), kept);
     case Reading::Outcome::unreadable:
         m_lastError = QStringLiteral("cannot read settings at %1: %2").arg(m_path, reading.reason);
         qCCritical(lcStorage).noquote() << m_lastError;
@@ -205,7 +215,7 @@ QVariantMap UserDefaultsFileBackend::writeKey(const QString& key, const QVariant
     lock.setStaleLockTime(10000);
     // Bounded: a lock held by a stopped process, or a folder in the lock file's place, must not hang the caller.
     if (!lock.tryLock(lockTimeoutMs)) {
-        const QVariantMap contents = read().value_or(kept);
+        const QVariantMap contents = read(kept).value_or(kept);
         m_lastError = QStringLiteral("cannot lock settings at %1 (%2.lock is held or not a lock file); \"%3\" was not saved")
                           .arg(m_path, m_path, key);
         qCCritical(lcStorage).noquote() << m_lastError;
@@ -216,7 +226,7 @@ QVariantMap UserDefaultsFileBackend::writeKey(const QString& key, const QVariant
     // Another process's keys are read again under the lock, so that this write keeps them.
     Reading reading = readFile();
     const bool unreadable = reading.outcome == Reading::Outcome::unreadable;
-    const std::optional<QVariantMap> current = contentsLocked(std::move(reading));
+    const std::optional<QVariantMap> current = contentsLocked(std::move(reading), kept);
     if (unreadable)
         return changed(kept);  // never overwrite what we could not read; the change holds for this run only
     // A file set aside (now or before) gives its place to the values this process kept.

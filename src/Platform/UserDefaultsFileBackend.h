@@ -10,8 +10,8 @@
 // The file is read only when it is a regular file (a link to one is followed) of at most `maximumFileBytes`,
 // opened without blocking, so a FIFO or a device in its place never stalls a start. A file that is not JSON,
 // too large or not a regular file is damaged: it is moved aside (never overwritten) and reads as nothing, so
-// the caller keeps the values it holds; until a readable file comes back, its absence reads as nothing too, and
-// the next write puts the caller's values back with its own key. A file that cannot be opened (no permission)
+// the caller keeps the values it holds; until the next write puts them back with its own key, the file's absence
+// reads as nothing too, and a file another writer puts there reads as the caller's values with that file's on top. A file that cannot be opened (no permission)
 // reads as nothing and is never overwritten. One read serves a start, including the decision to move a damaged
 // file aside.
 // Writes put a new file with mode 0600 in the file's place, so a link there is replaced, never written through.
@@ -20,7 +20,7 @@ class UserDefaultsFileBackend final : public UserDefaults::Backend
 public:
     explicit UserDefaultsFileBackend(QString path);
 
-    std::optional<QVariantMap> read() override;
+    std::optional<QVariantMap> read(const QVariantMap& kept) override;
     QVariantMap writeKey(const QString& key, const QVariant& value, const QVariantMap& kept) override;
     QString lastError() const override { return m_lastError; }
     QString damagedCopy() const override { return m_damagedCopy; }
@@ -47,8 +47,9 @@ private:
     static QVariant decodeTaggedData(const QVariant& value);
     Reading readFile() const;
     // With the lock held: the contents, a damaged file moved aside, or nothing when it could not be read.
-    std::optional<QVariantMap> contentsLocked(Reading reading);
+    std::optional<QVariantMap> contentsLocked(Reading reading, const QVariantMap& kept);
     void moveDamagedFileAside(const QString& reason);
+    QVariantMap withLostContents(QVariantMap contents, const QVariantMap& kept) const;
 
     QString m_path;
     QString m_lastError;

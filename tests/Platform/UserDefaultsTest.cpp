@@ -286,19 +286,28 @@ TEST_F(UserDefaultsTest, DamageWhileRunningKeepsTheValuesInUseAndTheNextWriteRes
     EXPECT_EQ(reread->object("sound"), QVariant(false));
 }
 
-TEST_F(UserDefaultsTest, AFileRepairedBeforeAnyChangeIsTakenAsItIs)
+// After the damage, a file another writer puts in its place (the command line setting one key, the person's
+// repaired copy) holds only what it wrote: it adds to the kept values, and its own values win.
+TEST_F(UserDefaultsTest, FilesWrittenElsewhereAfterTheDamageAddToTheKeptValues)
 {
-    writeFile(R"({"a": 1})");
+    writeFile(R"({"a": 1, "b": 1})");
     auto defaults = open();
     ASSERT_EQ(defaults->integerForKey("a"), 1);
     writeFile("{\"a\": 2,,}");
     defaults->synchronize();
     EXPECT_EQ(defaults->integerForKey("a"), 1);
+
+    open()->set("fromCommandLine", true);
+    defaults->synchronize();
+    EXPECT_EQ(defaults->integerForKey("a"), 1);
+    EXPECT_TRUE(defaults->boolForKey("fromCommandLine"));
     writeFile(R"({"a": 3})");  // the person fixes the typo
     defaults->synchronize();
     EXPECT_EQ(defaults->integerForKey("a"), 3);
-    defaults->set("b", true);
-    EXPECT_EQ(open()->keys(), (QStringList{"a", "b"}));
+    EXPECT_EQ(defaults->integerForKey("b"), 1);
+
+    defaults->set("c", true);
+    EXPECT_EQ(open()->keys(), (QStringList{"a", "b", "c", "fromCommandLine"}));
 }
 
 TEST_F(UserDefaultsTest, DamageFoundByAWriteKeepsTheValuesInUse)
