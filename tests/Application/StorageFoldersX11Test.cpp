@@ -123,8 +123,9 @@ TEST(StorageFoldersX11Test, ALinkInPlaceOfAFolderOfOursIsRefusedAndWhatItLeadsTo
         const QString linked = *place ? QDir(app.dataDir()).filePath(QString::fromLatin1(place)) : app.dataDir();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(linked).absolutePath()));
         // With a linked images folder, our own index names the canary's pin.
-        if (QByteArray(place) == "Pins/images")
+        if (QByteArray(place) == "Pins/images") {
             ASSERT_TRUE(QFile::copy(canary + "/index.json", QDir(app.dataDir()).filePath("Pins/index.json")));
+        }
         ASSERT_TRUE(QFile::link(canary, linked)) << linked.toStdString();
         const QMap<QString, QByteArray> before = snapshot(canary);
 
