@@ -464,6 +464,13 @@ TEST_F(ScreenRecordingX11Test, PlayWithoutAPlayerKeepsTheThumbnailAndSaysWhy)
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
     list.write("[Default Applications]\ninode/directory=vx-noting-opener.desktop\n");
     list.close();
+    QFile entry(QDir(app.homePath()).filePath("data/applications/vx-noting-opener.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray text = entry.readAll().replace("video/quicktime;", "");
+    entry.close();
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    entry.write(text);
+    entry.close();
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
     const std::optional<X11Window> panel = selectAndRecord(app);
