@@ -36,7 +36,8 @@ public:
     virtual void writeAudio(const AudioSampleBuffer& buffer, qint64 presentationTimeNanoseconds) = 0;
     // Whether the movie file exists (a video frame was written).
     virtual bool hasStarted() const = 0;
-    // Drains the encoders and completes the file.
+    // Drains the encoders and completes the file. The sound track ends where the picture does (the last frame's
+    // time plus one frame's): silence fills it up to there, sound stamped past it is cut.
     virtual void finish() = 0;
     // Stops without completing: the file keeps the fragments already written. Never throws.
     virtual void abandon() = 0;

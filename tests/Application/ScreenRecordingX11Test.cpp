@@ -591,3 +591,44 @@ TEST_F(ScreenRecordingX11Test, AnOddAreaIsRecordedWithoutItsOutline)
     // The area itself is in the movie where it was.
     EXPECT_LT(greyDistance(column(picture, 200, 131), column(recorded, 200, 131)), 16);
 }
+
+// Where no program is set to play movies, Play leaves the thumbnail where it is and says why; the other buttons
+// still work on it.
+TEST_F(ScreenRecordingX11Test, PlayWithoutAPlayerKeepsTheThumbnailAndSaysWhy)
+{
+    // Only folders have a program here.
+    QFile list(QDir(app.homePath()).filePath("config/mimeapps.list"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("[Default Applications]\ninode/directory=vx-noting-opener.desktop\n");
+    list.close();
+    QFile entry(QDir(app.homePath()).filePath("data/applications/vx-noting-opener.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray text = entry.readAll().replace("video/quicktime;", "");
+    entry.close();
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    entry.write(text);
+    entry.close();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    const std::optional<X11Window> panel = selectAndRecord(app);
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 800);
+    ASSERT_TRUE(thumbnail) << app.log().toStdString();
+    const QString movie = QDir(app.desktopDir()).filePath(movies(app).value(0));
+
+    clickThumbnailButton(*thumbnail, 0);
+    OverlayX11Session::saveScreenshot("recording-play-clicked");
+    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Vellumix"), 45000)) << "the person is told\n" << app.log().toStdString();
+    OverlayX11Session::saveScreenshot("recording-play-without-player");
+    EXPECT_TRUE(recordingThumbnail(app)) << "the thumbnail stays";
+    EXPECT_FALSE(opened(app).contains(movie));
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, QStringLiteral("Vellumix")); }));
+    EXPECT_TRUE(recordingThumbnail(app)) << "the thumbnail stays after the alert";
+
+    // Reveal still opens the folder, and the thumbnail goes.
+    clickThumbnailButton(*thumbnail, 2);
+    EXPECT_TRUE(Desktop::waitUntil([&] { return opened(app).contains(app.desktopDir()); }))
+        << opened(app).join('|').toStdString();
+    EXPECT_TRUE(thumbnailGone(app));
+}

@@ -2,18 +2,26 @@
 // thumbnail, moves both trimming handles (by mouse, then a second back by keyboard), confirms with Return,
 // converts with Return, and finds "<recording> Edited.mov" beside the recording with a thumbnail of it in the
 // corner again.
+#include "App/VideoEditor/VideoEditorSceneController.h"
+#include "App/VideoEditor/VideoEditorSessionStore.h"
+#include "Capture/VideoEditing/VideoExporting.h"
 #include "UI/Overlay/OverlayToolbarButton.h"
 #include "UI/Recording/RecordingControlPanelView.h"
 #include "UI/Recording/VideoThumbnailView.h"
+#include "UI/VideoEditor/VideoEditorWindow.h"
 #include "support/AppProcess.h"
 #include "support/OverlayX11Session.h"
+#include "support/RecordingAlerts.h"
 #include "support/X11PatternWindow.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLayout>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +117,93 @@ std::optional<std::pair<QPoint, QPoint>> trimHandles(const QRect& editor)
         return std::nullopt;
     const int middle = (top + bottom) / 2;
     return std::pair {editor.topLeft() + QPoint(left + 6, middle), editor.topLeft() + QPoint(right - 6, middle)};
+}
+
+// Records the area from the tray for about `milliseconds` and stops; the recording's thumbnail once it shows.
+std::optional<X11Window> recordArea(AppProcess& app, const QRect& recorded, int milliseconds)
+{
+    if (!app.chooseTrayRow(Action::recordVideo))
+        return std::nullopt;
+    if (!Desktop::waitUntil([&] {
+            return !app.windows([](const X11Window& w) { return w.geometry.width() >= 1920 && w.geometry.height() >= 1080; }).isEmpty();
+        }))
+        return std::nullopt;
+    Desktop::pause(300);
+    Desktop::drag(recorded.topLeft(), recorded.bottomRight() + QPoint(1, 1));
+    Desktop::pause(300);
+    Desktop::key(QStringLiteral("Return"));
+    std::optional<X11Window> panel;
+    if (!Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); }))
+        return std::nullopt;
+    Desktop::pause(milliseconds);
+    Desktop::click(stopButton(*panel));
+    std::optional<X11Window> thumbnail;
+    Desktop::waitUntil([&] { return (thumbnail = recordingThumbnail(app)).has_value(); }, 20000);
+    Desktop::pause(500);  // the slide has ended
+    return recordingThumbnail(app);
+}
+
+// Presses Edit on the thumbnail (the buttons show under the pointer: on a busy machine the first click may come
+// before they do, and a person clicks again); the editor window once it shows.
+std::optional<X11Window> editFromThumbnail(AppProcess& app)
+{
+    std::optional<X11Window> thumbnail;
+    for (int attempt = 0; attempt < 3 && (thumbnail = recordingThumbnail(app)); ++attempt) {
+        const QPoint centre = thumbnail->geometry.center();
+        const QPoint edit = thumbnail->geometry.topLeft()
+            + VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size()).center();
+        Desktop::xdotool({"mousemove", QString::number(centre.x() - 30), QString::number(centre.y() - 30)});
+        Desktop::pause(200);
+        Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+        Desktop::pause(600);
+        Desktop::click(edit);
+        Desktop::waitUntil([&] { return !recordingThumbnail(app); }, 3000);
+    }
+    return app.waitForWindowTitled("Video Editor", 15000);
+}
+
+struct NoExports : VideoExporting
+{
+    QCoro::Task<VideoEditResult> exportMovie(VideoEditSource, VideoEditState, std::shared_ptr<MovieConversionControl>) override
+    {
+        throw std::logic_error("the layout probe converts nothing");
+        co_return {};
+    }
+};
+
+// Where the application's editor window of this size shows its Width and Height fields: the same window, built
+// here over a recording of the same size and sound, laid out at that size.
+std::pair<QRect, QRect> sizeFields(const X11Window& editor, QSize movie, bool withSound, double duration)
+{
+    VideoEditorSessionStore store;
+    RecordingAlerts alerts;
+    NoExports exporter;
+    VideoEditorSceneController controller(store, exporter, alerts, {});
+    VideoEditorWindow window(store, controller);
+    VideoEditSource source;
+    source.originalPath = QStringLiteral("/probe.mov");
+    source.duration = duration;
+    source.hasAudio = withSound;
+    source.sourceSize = {double(movie.width()), double(movie.height())};
+    store.present(source, [](const RecordingResult&) {});
+    window.syncWithStore();
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(editor.geometry.size());
+    window.show();
+    window.layout()->activate();
+    const auto place = [&](const char* name) {
+        const auto* field = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+        return field ? QRect(editor.geometry.topLeft() + field->mapTo(&window, QPoint(0, 0)), field->size()) : QRect();
+    };
+    return {place("videoWidthField"), place("videoHeightField")};
+}
+
+// The digits a field shows, read off the screen.
+QString digitsIn(const QRect& field)
+{
+    QString text = Desktop::readText(Desktop::screenshot().copy(field.adjusted(2, 2, -2, -2)), 3);
+    text.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    return text;
 }
 
 }  // namespace
@@ -269,3 +364,60 @@ TEST(VideoEditorX11Test, EndingTheSessionDuringAnExportLeavesOnlyTheRecording)
 }
 
 }  // namespace
+
+// A person records an area of 540 x 470, opens the editor, types a width of 270 digit by digit and presses
+// Return: the height follows the recording's aspect ratio, the converted movie has that size, and the application
+// is still there afterwards (reading back movies of such widths used to overrun the pictures it decoded them into).
+TEST(VideoEditorX11Test, ATypedWidthIsTakenWholeAndTheHeightFollows)
+{
+    X11PatternWindow::Options options;
+    options.geometry = QRect(200, 150, 1000, 650);
+    options.overrideRedirect = true;
+    auto document = std::make_unique<X11PatternWindow>(options);
+    ASSERT_TRUE(document->waitUntilShown());
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(recordArea(app, QRect(401, 301, 540, 470), 2000)) << app.log().toStdString();
+    document.reset();
+    const QStringList recorded = movies(app);
+    ASSERT_EQ(recorded.size(), 1);
+    const QString original = QDir(app.desktopDir()).filePath(recorded.first());
+    const auto originalFacts = probe(original);
+    ASSERT_TRUE(originalFacts);
+    ASSERT_EQ(originalFacts->second, QSize(540, 470));
+
+    const std::optional<X11Window> editor = editFromThumbnail(app);
+    ASSERT_TRUE(editor) << app.log().toStdString();
+    // The trimming handles open by themselves; Return keeps the whole recording.
+    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(editor->geometry).has_value(); }, 15000));
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000));
+
+    const auto [widthField, heightField] = sizeFields(*editor, originalFacts->second, false, originalFacts->first);
+    ASSERT_FALSE(widthField.isEmpty());
+    EXPECT_EQ(digitsIn(widthField), "540");
+    Desktop::click(widthField.center());
+    Desktop::key(QStringLiteral("ctrl+a"));
+    Desktop::type(QStringLiteral("270"));
+    // What is typed stays as typed until the field is left.
+    EXPECT_TRUE(Desktop::waitUntil([&] { return digitsIn(widthField) == "270"; }, 5000)) << digitsIn(widthField).toStdString();
+    EXPECT_EQ(digitsIn(heightField), "470");
+    // Return applies the typed width (and converts only when pressed again).
+    Desktop::key(QStringLiteral("Return"));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return digitsIn(heightField) == "234"; }, 5000))
+        << digitsIn(heightField).toStdString() << " " << digitsIn(widthField).toStdString();
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-typed-width"));
+    EXPECT_EQ(digitsIn(widthField), "270");
+
+    // Return converts.
+    Desktop::key(QStringLiteral("Return"));
+    const QString edited = QFileInfo(original).absolutePath() + QLatin1Char('/') + QFileInfo(original).completeBaseName()
+        + QStringLiteral(" Edited.mov");
+    ASSERT_TRUE(Desktop::waitUntil([&] { return QFile::exists(edited); }, 120000)) << app.log().toStdString();
+    const auto editedFacts = probe(edited);
+    ASSERT_TRUE(editedFacts);
+    EXPECT_EQ(editedFacts->second, QSize(270, 234));
+    // The edited movie shows as the recording thumbnail, its poster read back from the file.
+    EXPECT_TRUE(Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000));
+    EXPECT_TRUE(app.isRunning()) << app.log().toStdString();
+}

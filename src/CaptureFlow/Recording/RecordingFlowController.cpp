@@ -43,6 +43,15 @@ QCoro::Task<> saveCopyOfRecording(std::function<QCoro::Task<std::optional<QStrin
     co_await std::move(saving);
 }
 
+// Without a way to play, nothing took the movie.
+QCoro::Task<bool> playMovie(std::function<QCoro::Task<bool>(QString)> play, QString path)
+{
+    if (!play)
+        co_return false;
+    QCoro::Task<bool> playing = play(std::move(path));
+    co_return co_await std::move(playing);
+}
+
 }  // namespace
 
 RecordingFlowController::RecordingFlowController(Services services, QObject* parent)
@@ -212,10 +221,7 @@ void RecordingFlowController::showThumbnail(const RecordingResult& result, const
     const QPointer<RecordingFlowController> self(this);
     const QString path = result.filePath;
     VideoThumbnailActions actions;
-    actions.onPlay = [play = m_services.playMovie, path] {
-        if (play)
-            play(path);
-    };
+    actions.onPlay = [play = m_services.playMovie, path] { return playMovie(play, path); };
     actions.onEdit = [self, result, id] {
         // After the thumbnail's own handling of the click.
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, result, id] {

@@ -70,7 +70,8 @@ public:
         // Gets the media libraries ready in the background while the person selects the area; returns at once.
         std::function<void()> prepareMedia;
         // The thumbnail's buttons.
-        std::function<void(const QString& filePath)> playMovie;
+        // True when a program took the movie; when none did, the person has been told why.
+        std::function<QCoro::Task<bool>(QString filePath)> playMovie;
         std::function<void(const QString& filePath)> revealMovie;
         std::function<QCoro::Task<std::optional<QString>>(QString filePath)> saveRecordingCopy;
         // Opens the video editor on a recording; the completion takes the edited movie.

@@ -113,7 +113,7 @@ void FFmpegAudioTrack::write(const AudioSampleBuffer& buffer, qint64 presentatio
         return;
 
     // Where the stamp puts these samples on the track, against where the samples so far reach.
-    const qint64 stampedAt = qint64(std::llround(double(presentationTimeNanoseconds) * rate / 1e9));
+    const qint64 stampedAt = samplesAt(presentationTimeNanoseconds);
     const qint64 tolerance = qint64(resyncSeconds * rate);
     int skip = 0;
     if (stampedAt > m_queuedUntil + tolerance || (m_queuedUntil == 0 && stampedAt > 0))
@@ -130,11 +130,26 @@ void FFmpegAudioTrack::write(const AudioSampleBuffer& buffer, qint64 presentatio
     encodeAvailable(false, sink);
 }
 
+qint64 FFmpegAudioTrack::samplesAt(qint64 nanoseconds) const
+{
+    return qint64(std::llround(double(nanoseconds) * m_codec->sample_rate / 1e9));
+}
+
+void FFmpegAudioTrack::allowUntil(qint64 nanoseconds, const PacketSink& sink)
+{
+    m_encodeLimit = std::max(m_encodeLimit, samplesAt(nanoseconds));
+    encodeAvailable(false, sink);
+}
+
+// Whole frames while the picture is ahead of them; with `all`, the last short frame up to the limit too.
 void FFmpegAudioTrack::encodeAvailable(bool all, const PacketSink& sink)
 {
     const int frameSize = m_codec->frame_size > 0 ? m_codec->frame_size : 1024;
-    while (av_audio_fifo_size(m_fifo) >= frameSize || (all && av_audio_fifo_size(m_fifo) > 0)) {
-        const int count = std::min(frameSize, av_audio_fifo_size(m_fifo));
+    for (;;) {
+        const qint64 allowed = std::min<qint64>(av_audio_fifo_size(m_fifo), m_encodeLimit - m_encodedUntil);
+        if (allowed < (all ? 1 : frameSize))
+            break;
+        const int count = int(std::min<qint64>(frameSize, allowed));
         av_frame_unref(m_frame);
         m_frame->nb_samples = count;
         m_frame->format = m_codec->sample_fmt;
@@ -151,9 +166,14 @@ void FFmpegAudioTrack::encodeAvailable(bool all, const PacketSink& sink)
     }
 }
 
-void FFmpegAudioTrack::finish(const PacketSink& sink)
+void FFmpegAudioTrack::finish(qint64 endNanoseconds, const PacketSink& sink)
 {
+    const qint64 end = samplesAt(endNanoseconds);
+    if (m_queuedUntil < end)
+        appendSilence(end - m_queuedUntil);
+    m_encodeLimit = end;
     encodeAvailable(true, sink);
+    av_audio_fifo_reset(m_fifo);
     sendFrame(nullptr, sink);
 }
 

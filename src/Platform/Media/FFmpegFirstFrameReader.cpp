@@ -36,19 +36,36 @@ struct DecodeContexts {
     throw MediaError(MediaError::Kind::decodeFailed, reason);
 }
 
+// Scales into a frame of the library's own (its rows padded and aligned as its vector code writes them: it
+// writes whole blocks of pixels past a row's end, which a tightly sized picture does not have), then copies the
+// picture out.
 QImage toImage(const AVFrame* frame, QSize size = {})
 {
     if (size.isEmpty())
         size = QSize(frame->width, frame->height);
-    QImage image(size, QImage::Format_RGB32);
     SwsContext* converter = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
-                                           size.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                           size.height(), AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!converter)
         decodeFailure(QStringLiteral("cannot convert the picture"));
-    uint8_t* target[] = {image.bits()};
-    const int stride[] = {int(image.bytesPerLine())};
-    sws_scale(converter, frame->data, frame->linesize, 0, frame->height, target, stride);
+    AVFrame* scaled = av_frame_alloc();
+    if (scaled) {
+        scaled->format = AV_PIX_FMT_RGB32;
+        scaled->width = size.width();
+        scaled->height = size.height();
+    }
+    if (!scaled || av_frame_get_buffer(scaled, 0) < 0) {
+        av_frame_free(&scaled);
+        sws_freeContext(converter);
+        decodeFailure(QStringLiteral("out of memory"));
+    }
+    sws_scale(converter, frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize);
     sws_freeContext(converter);
+    // The library's RGB32 is QImage's: 0xffRRGGBB words. copy() makes a picture of its own, tightly sized.
+    const QImage image = QImage(scaled->data[0], size.width(), size.height(), scaled->linesize[0], QImage::Format_RGB32)
+                             .copy();
+    av_frame_free(&scaled);
+    if (image.isNull())
+        decodeFailure(QStringLiteral("out of memory"));
     return image;
 }
 

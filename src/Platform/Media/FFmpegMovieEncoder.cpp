@@ -164,6 +164,15 @@ void FFmpegMovieEncoder::writeVideoFrame(const QImage& frame, qint64 presentatio
     m_frame->pts = pts;
     m_lastVideoPTS = pts;
     encodeVideo(m_frame);
+    if (m_audio)
+        m_audio->allowUntil(pictureEndNanoseconds(), [this](AVPacket* packet) { writePacket(packet, m_audioStream, m_audio->codec()); });
+}
+
+qint64 FFmpegMovieEncoder::pictureEndNanoseconds() const
+{
+    // The last frame shows for one frame's time.
+    const qint64 end = m_lastVideoPTS + videoTimeScale / std::max(1, m_settings.frameRate);
+    return qint64(std::llround(double(end) * 1e9 / videoTimeScale));
 }
 
 void FFmpegMovieEncoder::encodeVideo(AVFrame* frame)
@@ -202,8 +211,11 @@ void FFmpegMovieEncoder::finish()
         return;
     m_finished = true;
     encodeVideo(nullptr);
+    // The sound ends with the picture: a microphone whose last buffers had not come by now is padded with
+    // silence, and sound stamped after the last frame is cut.
     if (m_audio)
-        m_audio->finish([this](AVPacket* packet) { writePacket(packet, m_audioStream, m_audio->codec()); });
+        m_audio->finish(pictureEndNanoseconds(),
+                        [this](AVPacket* packet) { writePacket(packet, m_audioStream, m_audio->codec()); });
     if (const int error = av_write_trailer(m_format); error < 0)
         fail(error);
     try {

@@ -35,6 +35,8 @@ private:
     void writePacket(AVPacket* packet, AVStream* stream, AVCodecContext* codec);
     void fail(int error);
     void release();
+    // Where the picture ends so far: the last frame's time plus one frame's.
+    qint64 pictureEndNanoseconds() const;
 
     MovieEncoderSettings m_settings;
     AVCodecContext* m_video = nullptr;

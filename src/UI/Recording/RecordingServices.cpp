@@ -8,6 +8,7 @@
 #include "Capture/Screens.h"
 #include "Capture/WindowTargetResolver.h"
 #include "CaptureFlow/CaptureCuePlayer.h"
+#include "Platform/DefaultHandlerOpener.h"
 #include "Platform/EventSound.h"
 #include "Platform/FileManagerReveal.h"
 #include "Platform/LogCategories.h"
@@ -23,9 +24,9 @@
 #include "Utilities/L10n.h"
 #include "Utilities/WorkerPools.h"
 
-#include <QDesktopServices>
 #include <QPointer>
-#include <QUrl>
+
+#include <chrono>
 
 namespace {
 
@@ -36,6 +37,23 @@ QCoro::Task<> revealRecording(QString path, AlertPresenting* alerts)
     const FileManagerReveal::Outcome outcome = co_await std::move(revealing);
     if (outcome == FileManagerReveal::Outcome::failed && alerts)
         alerts->showWarning(L10n::tr("Vellumix"), L10n::tr("No file manager could show %1.", {path}));
+}
+
+// Where no program is set to play movies, xdg-open fails after trying every handler it knows, which takes
+// seconds on a busy machine (as for Reveal); one still running after this has
+// started a player in the foreground (desktops without an opener of their own).
+constexpr std::chrono::seconds playerVerdictPatience {25};
+
+QCoro::Task<bool> playRecording(QString path, AlertPresenting* alerts)
+{
+    QCoro::Task<bool> opening = DefaultHandlerOpener::open(path, playerVerdictPatience);
+    const bool opened = co_await std::move(opening);
+    if (!opened) {
+        qCWarning(lcCapture).noquote() << "No player opened" << path;
+        if (alerts)
+            alerts->showWarning(L10n::tr("Vellumix"), L10n::tr("No program could play %1.", {path}));
+    }
+    co_return opened;
 }
 
 }  // namespace
@@ -92,13 +110,7 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     services.withdrawOwnWindows = [](QRect region) { return OwnWindowsWithdrawal::withdrawOverlapping(region); };
 
     AlertPresenting* alerts = &parts.alerts;
-    services.playMovie = [alerts](const QString& path) {
-        // A local file URL, never a command line: the name holds spaces and localised words.
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-            qCWarning(lcCapture).noquote() << "No player opened" << path;
-            alerts->showWarning(L10n::tr("Vellumix"), L10n::tr("No program could play %1.", {path}));
-        }
-    };
+    services.playMovie = [alerts](QString path) { return playRecording(std::move(path), alerts); };
     services.revealMovie = [alerts](const QString& path) { revealRecording(path, alerts); };
     WorkerPools* pools = &parts.pools;
     services.saveRecordingCopy = [pools, alerts](QString path) {

@@ -33,6 +33,19 @@ void VideoThumbnailPresenter::dismiss()
     }
 }
 
+QCoro::Task<> VideoThumbnailPresenter::playThenDismiss(QPointer<VideoThumbnailPresenter> self,
+                                                       QPointer<ThumbnailWindow> window,
+                                                       std::function<QCoro::Task<bool>()> play)
+{
+    bool taken = true;
+    if (play) {
+        QCoro::Task<bool> playing = play();
+        taken = co_await std::move(playing);
+    }
+    if (taken && self && window && self->m_thumbnailWindow == window)
+        self->dismiss();
+}
+
 void VideoThumbnailPresenter::show(const RecordingResult& result, VideoThumbnailActions actions)
 {
     dismiss();
@@ -51,7 +64,8 @@ void VideoThumbnailPresenter::show(const RecordingResult& result, VideoThumbnail
         };
     };
     VideoThumbnailView::Callbacks callbacks;
-    callbacks.onPlay = dismissAfter(actions.onPlay);
+    const QPointer<ThumbnailWindow> shown(window);
+    callbacks.onPlay = [self, shown, play = actions.onPlay] { playThenDismiss(self, shown, play); };
     callbacks.onEdit = [self, action = actions.onEdit] {
         if (self)
             self->dismiss();

@@ -2,8 +2,11 @@
 
 #include "CaptureFlow/Recording/VideoThumbnailPresenting.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+
+#include <functional>
 
 class PlatformBackend;
 class Screens;
@@ -12,8 +15,9 @@ class ThumbnailWindow;
 // The one recording thumbnail: always in the first slot of the bottom-right corner (whatever the Quick Access
 // corner and however many screenshot thumbnails are there), movable by its background, not bound to the history,
 // never restored at launch, without a timer. A new one replaces it (the old one fades out while the new one slides
-// in 240 pt from the right over 0.3 s); any of its buttons dismisses it, Edit before its action, the others after.
-// It takes no focus from the application in front. Main thread.
+// in 240 pt from the right over 0.3 s); any of its buttons dismisses it, Edit before its action, the others after
+// (Play once a program took the movie: when none did, the thumbnail stays for another button). It takes no
+// focus from the application in front. Main thread.
 class VideoThumbnailPresenter : public QObject, public VideoThumbnailPresenting
 {
     Q_OBJECT
@@ -37,6 +41,9 @@ signals:
 
 private:
     void dismiss();
+    // Plays, then dismisses `window` if it is still the thumbnail on screen and a program took the movie.
+    static QCoro::Task<> playThenDismiss(QPointer<VideoThumbnailPresenter> self, QPointer<ThumbnailWindow> window,
+                                         std::function<QCoro::Task<bool>()> play);
 
     const Screens& m_screens;
     PlatformBackend* m_platform;

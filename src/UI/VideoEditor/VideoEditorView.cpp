@@ -2,6 +2,7 @@
 
 #include "App/VideoEditor/VideoEditorModel.h"
 #include "App/VideoEditor/VideoEditorSceneController.h"
+#include "App/VideoEditor/VideoSizeField.h"
 #include "Capture/VideoEditing/VideoEditorTimestampText.h"
 #include "UI/VideoEditor/VideoPreviewPane.h"
 #include "UI/VideoEditor/VideoSettingsCard.h"
@@ -20,6 +21,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -46,12 +49,24 @@ void setTextKeepingEdits(QLineEdit* field, const QString& text)
         field->setText(text);
 }
 
+// The field's typed text is committed when the person presses Return in it or leaves it.
+void followTyping(QLineEdit* field, VideoSizeField& model, const std::function<void()>& committed)
+{
+    QObject::connect(field, &QLineEdit::textEdited, field, [&model](const QString& text) { model.edit(text); });
+    QObject::connect(field, &QLineEdit::editingFinished, field, [&model, committed] {
+        if (model.commit())
+            committed();
+    });
+}
+
 }  // namespace
 
 VideoEditorView::VideoEditorView(VideoEditorSceneController& controller, VideoEditorModel& model, QWidget* parent)
     : QWidget(parent)
     , m_controller(controller)
     , m_model(model)
+    , m_widthField(std::make_unique<VideoSizeField>(controller, VideoSizeField::Side::width))
+    , m_heightField(std::make_unique<VideoSizeField>(controller, VideoSizeField::Side::height))
 {
     setObjectName(QStringLiteral("videoEditorView"));
     auto* layout = new QVBoxLayout(this);
@@ -108,19 +123,25 @@ VideoEditorView::VideoEditorView(VideoEditorSceneController& controller, VideoEd
     layout->addLayout(bottom);
 
     // Return converts, wherever the focus is in the editor (a window has no default button of its own); while the
-    // trimming handles are out it is their OK.
+    // trimming handles are out it is their OK, and in a size field with a typed size it applies that size.
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] {
             if (m_preview->trimPanel().isTrimming())
                 m_preview->trimPanel().confirmTrimming();
+            else if (commitTypedSizes())
+                refresh();
             else if (m_convert->isEnabled())
                 m_convert->click();
         });
     }
     connect(m_trim, &QPushButton::clicked, &controller, &VideoEditorSceneController::beginTrimming);
     connect(m_cancel, &QPushButton::clicked, &controller, &VideoEditorSceneController::cancel);
-    connect(m_convert, &QPushButton::clicked, &controller, &VideoEditorSceneController::convert);
+    connect(m_convert, &QPushButton::clicked, this, [this] {
+        // A size still being typed is part of what the person converts.
+        commitTypedSizes();
+        m_controller.convert();
+    });
     for (auto signal : {&VideoEditorModel::editStateChanged, &VideoEditorModel::isExportingChanged,
                         &VideoEditorModel::canTrimChanged})
         connect(&model, signal, this, &VideoEditorView::refresh);
@@ -174,8 +195,8 @@ QWidget* VideoEditorView::makeVideoCard()
         if (const auto preset = VideoDimensionPresets::fromRawValue(m_dimensions->itemData(index).toString()))
             m_controller.applyDimensionPreset(*preset);
     });
-    connect(m_width, &QLineEdit::textEdited, &m_controller, &VideoEditorSceneController::updateWidth);
-    connect(m_height, &QLineEdit::textEdited, &m_controller, &VideoEditorSceneController::updateHeight);
+    followTyping(m_width, *m_widthField, [this] { refresh(); });
+    followTyping(m_height, *m_heightField, [this] { refresh(); });
     return card;
 }
 
@@ -210,6 +231,15 @@ QWidget* VideoEditorView::makeAudioCard()
     return card;
 }
 
+VideoEditorView::~VideoEditorView() = default;
+
+bool VideoEditorView::commitTypedSizes()
+{
+    const bool width = m_widthField->commit();
+    const bool height = m_heightField->commit();
+    return width || height;
+}
+
 void VideoEditorView::refresh()
 {
     const VideoEditState& state = m_model.editState();
@@ -224,8 +254,8 @@ void VideoEditorView::refresh()
     m_qualityLabel->setText(state.qualityLabel());
     m_dimensions->setCurrentIndex(int(VideoDimensionPresets::allCases().indexOf(state.dimensionPreset)));
     m_dimensionsSummary->setText(m_model.dimensionsSummaryText());
-    setTextKeepingEdits(m_width, m_model.widthText());
-    setTextKeepingEdits(m_height, m_model.heightText());
+    setTextKeepingEdits(m_width, m_widthField->text());
+    setTextKeepingEdits(m_height, m_heightField->text());
     m_width->setEnabled(!exporting);
     m_height->setEnabled(!exporting);
     if (m_audioModes) {

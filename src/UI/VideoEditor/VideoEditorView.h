@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -11,6 +13,7 @@ class QSlider;
 class VideoEditorModel;
 class VideoEditorSceneController;
 class VideoPreviewPane;
+class VideoSizeField;
 
 // The editor of one session: the preview, the trim row, the Video and Audio cards and the bottom bar with the
 // size estimate, Cancel and Convert. Every control shows the model and writes through the controller.
@@ -19,6 +22,7 @@ class VideoEditorView : public QWidget
     Q_OBJECT
 public:
     VideoEditorView(VideoEditorSceneController& controller, VideoEditorModel& model, QWidget* parent = nullptr);
+    ~VideoEditorView() override;
 
     VideoPreviewPane& preview() const { return *m_preview; }
 
@@ -26,6 +30,8 @@ private:
     QWidget* makeVideoCard();
     QWidget* makeAudioCard();
     void refresh();
+    // Applies the sizes typed and not yet committed; true when there was one.
+    bool commitTypedSizes();
 
     VideoEditorSceneController& m_controller;
     VideoEditorModel& m_model;
@@ -39,6 +45,8 @@ private:
     QLabel* m_dimensionsSummary;
     QLineEdit* m_width;
     QLineEdit* m_height;
+    std::unique_ptr<VideoSizeField> m_widthField;
+    std::unique_ptr<VideoSizeField> m_heightField;
     QButtonGroup* m_audioModes = nullptr;
     QSlider* m_volume = nullptr;
     QLabel* m_estimate;

@@ -4,6 +4,7 @@
 #include "App/VideoEditor/VideoEditorSessionStore.h"
 #include "App/VideoEditor/VideoEditorTrimming.h"
 #include "App/VideoEditor/VideoEditorWindowing.h"
+#include "App/VideoEditor/VideoSizeField.h"
 #include "Capture/Recording/RecordingError.h"
 #include "Capture/VideoEditing/VideoExportError.h"
 #include "Capture/VideoEditing/VideoExporting.h"
@@ -348,6 +349,50 @@ TEST_F(VideoEditorSceneControllerTest, EditsReachTheStateAndTypedSizesMustBeNumb
     EXPECT_EQ(model.editState().qualityLabel(), "Low");
     EXPECT_EQ(model.editState().audioMode, VideoAudioMode::customVolume);
     EXPECT_EQ(model.editState().volumeMultiplier, 1.5);
+}
+
+// The size fields as a person types into them, a key at a time: nothing changes until the field is committed.
+TEST_F(VideoEditorSceneControllerTest, TypedSizesApplyWhenTheFieldIsCommitted)
+{
+    controller.sync(presented("/movies/a.mov"));
+    VideoEditorModel& model = *controller.model();
+    VideoSizeField width(controller, VideoSizeField::Side::width);
+    VideoSizeField height(controller, VideoSizeField::Side::height);
+    struct Case { VideoSizeField* field; QString typed; QString width; QString height; VideoDimensionPreset preset; };
+    const Case cases[] = {
+        {&width, "1280", "1280", "720", VideoDimensionPreset::custom},
+        // The typed width is made even as well.
+        {&width, "1281", "1280", "720", VideoDimensionPreset::custom},
+        {&height, "360", "640", "360", VideoDimensionPreset::custom},
+        // Not a number: the size stays, the field shows it again.
+        {&height, "36a", "640", "360", VideoDimensionPreset::custom},
+        {&width, "1", "2", "2", VideoDimensionPreset::custom},
+    };
+    for (const Case& c : cases) {
+        const VideoEditState before = model.editState();
+        QString typed;
+        for (const QChar key : c.typed) {
+            typed += key;
+            c.field->edit(typed);
+            EXPECT_EQ(c.field->text(), typed) << "the field keeps what is typed";
+            EXPECT_EQ(model.editState().customSize, before.customSize) << "nothing applies while typing " << typed.toStdString();
+        }
+        EXPECT_TRUE(c.field->isEditing());
+        EXPECT_TRUE(c.field->commit()) << c.typed.toStdString();
+        EXPECT_FALSE(c.field->isEditing());
+        EXPECT_EQ(width.text(), c.width) << c.typed.toStdString();
+        EXPECT_EQ(height.text(), c.height) << c.typed.toStdString();
+        EXPECT_EQ(model.editState().dimensionPreset, c.preset) << c.typed.toStdString();
+    }
+    // A field left without typing changes nothing, even on a preset's size.
+    controller.applyDimensionPreset(VideoDimensionPreset::p720);
+    EXPECT_FALSE(width.commit());
+    EXPECT_EQ(model.editState().dimensionPreset, VideoDimensionPreset::p720);
+    EXPECT_EQ(width.text(), "720");
+    // Emptied and left, a field shows the size again.
+    width.edit({});
+    EXPECT_TRUE(width.commit());
+    EXPECT_EQ(width.text(), "720");
 }
 
 TEST_F(VideoEditorSceneControllerTest, ConvertStartsOneExportAndCompletesItsSession)

@@ -171,6 +171,48 @@ TEST_F(MovieRecordingFileWriterTest, WritesOneH264AndOneAacTrackFromTheFirstFram
     EXPECT_NEAR(audio.value("start_time").toString().toDouble(), 0, 0.05);
 }
 
+// However the microphone's buffers fall against the picture, the sound track ends where the picture does: sound
+// that stops early (a source whose last buffers never came) is filled up with silence, sound stamped after the
+// last frame is cut.
+TEST_F(MovieRecordingFileWriterTest, TheSoundEndsWithThePicture)
+{
+    struct Case { const char* name; qint64 soundUntil; };
+    const Case cases[] = {{"ends early", secondNs}, {"runs on", 4 * secondNs}, {"ends with it", 3 * secondNs}};
+    for (const Case& c : cases) {
+        const QString movie = path(QStringLiteral("%1.mov").arg(QString::fromLatin1(c.name)));
+        MovieRecordingFileWriter writer(writerTestMedia(), movie, QSize(320, 240), 30, true);
+        qint64 nextAudio = clockOrigin;
+        for (int i = 0; i < 90; ++i) {
+            const qint64 t = clockOrigin + qint64(i) * secondNs / 30;
+            writer.appendVideoSampleBuffer({solidFrame(QSize(320, 240), Qt::red), t});
+            ASSERT_TRUE(waitUntilWritten(writer, i + 1)) << c.name;
+            for (; nextAudio <= t && nextAudio < clockOrigin + c.soundUntil; nextAudio += secondNs / 50)
+                writer.appendAudioSampleBuffer(toneBuffer(nextAudio));
+        }
+        for (; nextAudio < clockOrigin + c.soundUntil; nextAudio += secondNs / 50)
+            writer.appendAudioSampleBuffer(toneBuffer(nextAudio));
+        waitForTask(writer.finishWriting());
+
+        const QJsonObject description = MovieProbe::describe(movie);
+        const double video = MovieProbe::stream(description, "video").value("duration").toString().toDouble();
+        const double audio = MovieProbe::stream(description, "audio").value("duration").toString().toDouble();
+        EXPECT_NEAR(video, 3.0, 0.001) << c.name;
+        EXPECT_NEAR(audio, video, 0.03) << c.name;
+        const std::vector<float> samples = MovieProbe::audioSamples(movie);
+        // Decoded, the encoder's priming and the padding of its last frame come on top: under two frames of 1024.
+        EXPECT_NEAR(double(samples.size()) / 44100, video + 0.023, 0.025) << c.name;
+        // The tone where there was sound, silence after it.
+        const double toneEnd = std::min(3.0, double(c.soundUntil) / secondNs);
+        ASSERT_GE(samples.size(), std::size_t(44100 * 29 / 10)) << c.name;
+        EXPECT_GT(MovieProbe::rootMeanSquare({samples.begin() + 4410, samples.begin() + int(44100 * (toneEnd - 0.1))}), 0.3)
+            << c.name;
+        if (toneEnd < 2.8) {
+            EXPECT_LT(MovieProbe::rootMeanSquare({samples.begin() + int(44100 * (toneEnd + 0.1)), samples.begin() + 44100 * 29 / 10}), 0.01)
+                << c.name;
+        }
+    }
+}
+
 TEST_F(MovieRecordingFileWriterTest, OneFrameAndNoSound)
 {
     const QString movie = path("one.mov");

@@ -158,6 +158,13 @@ TEST(RecordingPipelineX11Test, RecordsAWindowThatChangesColourWithTheSineSource)
     // the first second did.
     const std::vector<float> samples = MovieProbe::audioSamples(movie);
     ASSERT_GE(samples.size(), std::size_t(44100 * 8 / 10));
+    // Whatever had not come by the stop, the sound lasts as long as the picture: silence makes up the rest.
+    const double videoLength = video.value("duration").toString().toDouble();
+    const double audioLength = MovieProbe::stream(description, "audio").value("duration").toString().toDouble();
+    EXPECT_NEAR(videoLength, stopped - beforeStart, 0.5);
+    EXPECT_NEAR(audioLength, videoLength, 0.05);
+    // Decoded, the encoder's priming and the padding of its last frame come on top: under two frames of 1024.
+    EXPECT_NEAR(double(samples.size()) / 44100, videoLength + 0.023, 0.025);
     const std::vector<float> start(samples.begin() + 44100 / 10, samples.begin() + 44100 * 8 / 10);
     EXPECT_NEAR(MovieProbe::toneFrequency(start, 44100), 440, 5);
     EXPECT_GT(MovieProbe::rootMeanSquare(start), 0.05);

@@ -1,4 +1,5 @@
 #include "Capture/Recording/RecordingError.h"
+#include "Capture/Recording/RecordingVideoGeometry.h"
 #include "Capture/VideoEditing/EvenPixelSize.h"
 #include "Capture/VideoEditing/MovieVideoExporter.h"
 #include "Platform/MediaModule.h"
@@ -28,14 +29,14 @@ MediaModule& exporterTestMedia()
 // One colour per second of the generated movie, so that a picture tells where in the recording it came from.
 const QColor secondColours[] = {Qt::red, Qt::green, Qt::blue, Qt::white, Qt::yellow};
 
-// A movie as a recording is made: `seconds` of 30 frames per second through the recording encoder, with a
-// 440 Hz tone at half scale when `withSound`.
+// A movie as a recording is made: `seconds` of 30 frames per second of an area of `size` through the recording
+// encoder (which takes even sides), with a 440 Hz tone at half scale when `withSound`.
 QString makeRecording(const QString& path, QSize size, int seconds, bool withSound)
 {
     MovieEncoderSettings settings;
     settings.path = path;
-    settings.width = size.width();
-    settings.height = size.height();
+    settings.width = int(RecordingVideoGeometry::evenPixelLength(size.width()));
+    settings.height = int(RecordingVideoGeometry::evenPixelLength(size.height()));
     settings.includesAudio = withSound;
     auto encoder = exporterTestMedia().createMovieEncoder(settings);
     QImage frame(size, QImage::Format_RGB32);
@@ -195,6 +196,37 @@ TEST_F(MovieVideoExporterTest, EveryPresetGivesItsSize)
     EXPECT_TRUE(QFile::exists(m_folder.filePath(QStringLiteral("Silent Edited.mov"))));
     EXPECT_TRUE(QFile::exists(m_folder.filePath(QStringLiteral("Silent Edited 6.mov"))));
     EXPECT_EQ(filesIn(m_folder.path()).size(), 7);
+}
+
+// Areas of any shape a person can drag out: tiny, odd, and widths whose rows are no whole number of the
+// scaler's blocks of pixels. Each is recorded as the recorder does and exported at its own size and scaled to a
+// custom one; the movie and its poster (read back from the written file) have the size asked for.
+TEST_F(MovieVideoExporterTest, OddAndSmallAreasExportWithTheirPoster)
+{
+    const QSize areas[] = {{2, 2}, {541, 471}, {540, 470}, {600, 400}, {602, 402}, {1000, 500}, {1921, 1081}};
+    for (const QSize area : areas) {
+        const std::string name = QStringLiteral("%1x%2").arg(area.width()).arg(area.height()).toStdString();
+        const QString path = makeRecording(m_folder.filePath(QString::fromStdString(name) + ".mov"), area, 1, false);
+        const QSize recorded(int(RecordingVideoGeometry::evenPixelLength(area.width())),
+                             int(RecordingVideoGeometry::evenPixelLength(area.height())));
+        const VideoEditSource source = sourceOf(path, recorded, 1, false);
+        struct Export { VideoDimensionPreset preset; QSize expected; };
+        const Export exports[] = {
+            {VideoDimensionPreset::original, recorded},
+            // A custom size is made even by rounding down: 541 x 471 gives 540 x 470.
+            {VideoDimensionPreset::custom, QSize(std::max(2, area.width() / 2 * 2), std::max(2, area.height() / 2 * 2))},
+        };
+        for (const Export& e : exports) {
+            VideoEditState state = wholeMovie(source);
+            state.dimensionPreset = e.preset;
+            state.customSize = {double(area.width()), double(area.height())};
+            const VideoEditResult result = run(source, state);
+            EXPECT_EQ(result.posterFrame.size(), e.expected) << name;
+            EXPECT_TRUE(nearColour(result.posterFrame, secondColours[0])) << name;
+            const QJsonObject video = MovieProbe::stream(MovieProbe::describe(result.exportedPath), "video");
+            EXPECT_EQ(QSize(video.value("width").toInt(), video.value("height").toInt()), e.expected) << name;
+        }
+    }
 }
 
 TEST_F(MovieVideoExporterTest, SoundModesMuteLevelOrKeepTheTrack)

@@ -122,7 +122,10 @@ protected:
         services.activateWindow = [this](quint64 window) { activations.append(window); };
         services.windowAt = [](const Point&) { return std::optional<quint64>(42); };
         services.restorer.sleep = [](quint64) -> QCoro::Task<> { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); };
-        services.playMovie = [this](const QString& path) { played.append(path); };
+        services.playMovie = [this](QString path) -> QCoro::Task<bool> {
+            played.append(path);
+            co_return true;
+        };
         services.revealMovie = [this](const QString& path) { revealed.append(path); };
         services.saveRecordingCopy = [this](QString path) -> QCoro::Task<std::optional<QString>> {
             copied.append(path);

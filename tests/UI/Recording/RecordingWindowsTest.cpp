@@ -12,6 +12,7 @@
 #include "UI/Recording/VideoThumbnailView.h"
 #include "support/FakeScreenSource.h"
 
+#include <QCoroTimer>
 #include <QEnterEvent>
 #include <QTest>
 
@@ -128,7 +129,10 @@ TEST(RecordingWindowsTest, OneThumbnailAtATimeAndEditDismissesBeforeItsAction)
 
     QStringList log;
     VideoThumbnailActions actions;
-    actions.onPlay = [&] { log << QString("play shown=%1").arg(presenter.thumbnailWindow() != nullptr); };
+    actions.onPlay = [&]() -> QCoro::Task<bool> {
+        log << QString("play shown=%1").arg(presenter.thumbnailWindow() != nullptr);
+        co_return true;
+    };
     actions.onEdit = [&] { log << QString("edit shown=%1").arg(presenter.thumbnailWindow() != nullptr); };
     presenter.show(recordingForThumbnail("/a.mov"), actions);
     windows.emplace_back(presenter.thumbnailWindow());
@@ -187,4 +191,45 @@ TEST(RecordingWindowsTest, AThumbnailSaysSoWhenMoreThanOneFrameInTwentyIsMissing
         const QColor below = shown.pixelColor(QPoint(14, 10 + 24 + 8) * shown.devicePixelRatio());
         EXPECT_EQ(below.red() > 150 && below.blue() < 60, !c.notice.isEmpty()) << below.name().toStdString();
     }
+}
+
+// Play dismisses the thumbnail only once a program took the movie; when none did, it stays for another button.
+// A verdict that comes after a newer recording's thumbnail replaced it leaves the newer one alone.
+TEST(RecordingWindowsTest, PlayKeepsTheThumbnailWhenNoProgramTookTheMovie)
+{
+    Screens screens(oneScreen());
+    VideoThumbnailPresenter presenter(screens);
+    const auto press = [&] { presenter.thumbnailWindow()->findChild<VideoThumbnailView*>()->button("play.fill")->click(); };
+    int verdicts = 0;
+    // A player that answers after a moment, as a program being started does.
+    const auto answering = [&verdicts](bool taken) {
+        VideoThumbnailActions actions;
+        actions.onPlay = [&verdicts, taken]() -> QCoro::Task<bool> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+            ++verdicts;
+            co_return taken;
+        };
+        return actions;
+    };
+
+    presenter.show(recordingForThumbnail("/a.mov"), answering(false));
+    const QPointer<ThumbnailWindow> kept = presenter.thumbnailWindow();
+    press();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 1; }, 5000));
+    QTest::qWait(0);
+    EXPECT_EQ(presenter.thumbnailWindow(), kept) << "no program took it: the thumbnail stays";
+
+    // Taken, but only after a newer thumbnail came: the newer one stays.
+    presenter.show(recordingForThumbnail("/b.mov"), answering(true));
+    press();
+    presenter.show(recordingForThumbnail("/c.mov"), answering(true));
+    const QPointer<ThumbnailWindow> newest = presenter.thumbnailWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 2; }, 5000));
+    QTest::qWait(0);
+    EXPECT_EQ(presenter.thumbnailWindow(), newest);
+
+    // Taken: the thumbnail goes.
+    press();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !presenter.thumbnailWindow(); }, 2000));
 }
