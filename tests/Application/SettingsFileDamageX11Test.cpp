@@ -95,9 +95,12 @@ TEST(SettingsFileDamageX11Test, ATypoWhileRunningKeepsTheSettingsAndTheNextChang
     ASSERT_TRUE(settingsShow(app, QStringLiteral("Play sound")));
     Desktop::key(QStringLiteral("Tab"));
     Desktop::key(QStringLiteral("space"));  // Play sound on capture: on
-    ASSERT_TRUE(Desktop::waitUntil([&] { return QFile::exists(app.settingsPath()); })) << app.log().toStdString();
-    const QJsonObject written = QJsonDocument::fromJson(contents(app.settingsPath())).object();
-    EXPECT_EQ(written.value(QStringLiteral("playSound")), QJsonValue(true));
+    // (The launcher of each link writes to the file too: the change is waited for, not the file.)
+    QJsonObject written;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        written = QJsonDocument::fromJson(contents(app.settingsPath())).object();
+        return written.value(QStringLiteral("playSound")) == QJsonValue(true);
+    })) << contents(app.settingsPath()).toStdString() << app.log().toStdString();
     EXPECT_EQ(written.value(QStringLiteral("captureAllInOne")), QJsonValue(QStringLiteral("Ctrl+Alt+A")));
 }
 
