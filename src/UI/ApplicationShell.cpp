@@ -164,9 +164,19 @@ void ApplicationShell::startCoordinator()
     connect(&m_overlays.pinStore(), &PinStore::indexChanged, m_coordinator->statusBarMenuController(),
             &StatusBarMenuController::refreshStates);
     // Keys another program holds, and a desktop without a tray, are told on screen.
-    m_notices = std::make_unique<StartupNotices>(m_defaults, *m_shortcuts);
-    // A first run (or one that stopped half way) goes through the guide, once start-up has settled.
-    QTimer::singleShot(0, m_onboarding.get(), &OnboardingPresenter::presentIfNeeded);
+    m_notices = std::make_unique<StartupNotices>(m_defaults, *m_shortcuts, [this] {
+        showSettings(SettingsTab(SettingsTab::shortcuts).rawValue());
+    });
+    // A first run (or one that stopped half way) goes through the guide, once start-up has settled. Taken keys
+    // are named after it, since it asks about the shortcuts first.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_onboarding->presentIfNeeded()) {
+            m_notices->showTakenShortcuts();
+            return;
+        }
+        connect(m_onboarding.get(), &OnboardingPresenter::windowClosed, m_notices.get(),
+                &StartupNotices::showTakenShortcuts, Qt::SingleShotConnection);
+    });
     emit started();
 }
 
@@ -210,6 +220,9 @@ void ApplicationShell::makeSettingsAndGuide()
     OnboardingCoordinator::Services guide;
     guide.screenCaptureGranted = &PlatformPermissions::screenCaptureGranted;
     guide.systemShortcutsEnabled = [systemShortcuts] { return systemShortcuts().anyEnabled(); };
+    guide.shortcutTaken = [this](GlobalShortcutName name) {
+        return m_shortcuts->state(name) == GlobalShortcuts::State::heldByAnotherProgram;
+    };
     OnboardingPages::Actions pages;
     pages.openKeyboardSettings = [this, systemShortcuts] {
         if (!systemShortcuts().openSettings())
