@@ -47,7 +47,7 @@ public:
     // Why the last read or write of the backing store failed (a value then stays unsaved); empty when it worked.
     QString lastError() const;
 
-    // Lenient readers in the manner of the other platform's defaults (absent or wrong kind -> zero value).
+    // Lenient readers: an absent key or a value of the wrong kind reads as the zero value.
     bool boolForKey(const QString& key) const;
     qint64 integerForKey(const QString& key) const;
     double doubleForKey(const QString& key) const;
