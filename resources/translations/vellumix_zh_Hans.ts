@@ -968,10 +968,6 @@
         <translation>屏幕录制权限被拒绝。</translation>
     </message>
     <message>
-        <source>Screen recording is not available in this desktop session.</source>
-        <translation>此桌面会话不支持屏幕录制。</translation>
-    </message>
-    <message>
         <source>capture a screen area and %1</source>
         <translation>截取屏幕的一个区域并%1</translation>
     </message>

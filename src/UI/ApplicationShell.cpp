@@ -39,7 +39,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QProcessEnvironment>
 #include <QTimer>
 #include <QUrl>
 
@@ -68,14 +67,7 @@ ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& default
     m_restoredThumbnailActions = std::move(restoredThumbnailActions);
     m_state = std::make_unique<AppState>(m_preferences, std::move(flows));
     QTimer::singleShot(0, this, [this] { postLinks(m_launch.urls); });
-
-    const QStringList environment = QProcessEnvironment::systemEnvironment().keys();
-    if (LaunchArguments::isRunningAsTestHost(environment))
-        return;  // no coordinator: window requests stay pending
-    if (LaunchArguments::shouldInstallSingleInstanceGuard(environment))
-        claimInstance();
-    else
-        startCoordinator();
+    claimInstance();
 }
 
 ApplicationShell::~ApplicationShell()

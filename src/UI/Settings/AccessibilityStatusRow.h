@@ -14,7 +14,6 @@ public:
     explicit AccessibilityStatusRow(QWidget* parent = nullptr);
 
     void setTrusted(bool trusted);
-    QLabel* textLabel() const { return m_text; }
 
 private:
     QLabel* m_icon = nullptr;
