@@ -11,6 +11,9 @@
 // (a QCoro task can be awaited only once). Main thread only.
 class SharedHistoryItemResult : public QObject
 {
+    Q_OBJECT
+
+public:
     // The first call decides; later calls are ignored.
     void resolve(std::optional<CaptureHistoryItem> item);
     QCoro::Task<std::optional<CaptureHistoryItem>> value();

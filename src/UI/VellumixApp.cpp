@@ -27,6 +27,7 @@
 #include "UI/OCRResultPresenter.h"
 #include "Capture/Recording/RecordingResult.h"
 #include "UI/QuickAccess/ThumbnailPresenter.h"
+#include "UI/QuickAccess/ThumbnailWindow.h"
 #include "UI/Recording/RecordingServices.h"
 #include "UI/Recording/VideoThumbnailPresenter.h"
 #include "UI/QtDialogTranslations.h"
