@@ -213,7 +213,7 @@ TEST_F(VideoEditorWindowTest, InChineseAndClosedWithoutConverting)
 TEST_F(VideoEditorWindowTest, ATallRecordingsWindowFitsTheScreen)
 {
     m_recording = makeRecording(m_folder.filePath(QStringLiteral("Recording 2026-01-31 at 10.20.00.mov")),
-                                QSize(360, 640));
+                                QSize(640, 1200));
     VideoEditorPresenter presenter(m_store, editorTestMedia(), m_alerts);
     open(presenter);
     QWidget* window = presenter.window();
