@@ -348,10 +348,6 @@
         <translation>滚动截图没有生成图像</translation>
     </message>
     <message>
-        <source>auto-scroll needs Accessibility permission for Vellumix (X server ▸ XTEST extension), or pass --no-auto-scroll</source>
-        <translation>自动滚动需要为 Vellumix 开启辅助功能权限（X 服务器 ▸ XTEST 扩展），或传入 --no-auto-scroll</translation>
-    </message>
-    <message>
         <source>Type text...</source>
         <translation>输入文字…</translation>
     </message>
@@ -732,10 +728,6 @@
         <translation>将指针移入截取区域即可滚动。</translation>
     </message>
     <message>
-        <source>Enable Accessibility for Vellumix, then try Auto Scroll again.</source>
-        <translation>请为 Vellumix 开启辅助功能权限，然后再试一次自动滚动。</translation>
-    </message>
-    <message>
         <source>Reached the end — click Done to save.</source>
         <translation>已到末尾 — 点按“完成”即可保存。</translation>
     </message>
@@ -900,8 +892,8 @@
         <translation>其他程序已占用以下按键，因此在 Vellumix 中按下它们不起作用：</translation>
     </message>
     <message>
-        <source>To use a key here, free it in your desktop&apos;s keyboard shortcut settings, or give Vellumix another key in %1 (for example &quot;%2&quot;: &quot;Ctrl+%3&quot;), then start Vellumix again.</source>
-        <translation>要在此使用某个按键，请在桌面的键盘快捷键设置中释放它，或在 %1 中为 Vellumix 指定其他按键（例如 &quot;%2&quot;: &quot;Ctrl+%3&quot;），然后重新启动 Vellumix。</translation>
+        <source>To use a key here, free it in your desktop&apos;s keyboard shortcut settings and set it again in Vellumix Settings › Shortcuts, or choose another key there. A change there works at once.</source>
+        <translation>要在此使用某个按键，请在桌面的键盘快捷键设置中释放它，然后在 Vellumix 设置 › 快捷键中重新设置，或在那里选择其他按键。在那里的更改会立即生效。</translation>
     </message>
     <message>
         <source>%1 (taken)</source>
@@ -982,10 +974,6 @@
     <message>
         <source>Screen recording permission denied.</source>
         <translation>屏幕录制权限被拒绝。</translation>
-    </message>
-    <message>
-        <source>Screen recording is not available in this desktop session.</source>
-        <translation>此桌面会话不支持屏幕录制。</translation>
     </message>
     <message>
         <source>capture a screen area and %1</source>
@@ -1224,30 +1212,6 @@
         <translation>开始吧！</translation>
     </message>
     <message>
-        <source>Screen Recording Access</source>
-        <translation>屏幕录制权限</translation>
-    </message>
-    <message>
-        <source>Vellumix needs screen recording permission to capture your screen. Grant access to start taking screenshots.</source>
-        <translation>Vellumix 需要屏幕录制权限才能捕获你的屏幕。授予权限即可开始截图。</translation>
-    </message>
-    <message>
-        <source>Access granted</source>
-        <translation>已授予权限</translation>
-    </message>
-    <message>
-        <source>Waiting for permission…</source>
-        <translation>正在等待权限…</translation>
-    </message>
-    <message>
-        <source>Grant Access</source>
-        <translation>授予权限</translation>
-    </message>
-    <message>
-        <source>After enabling it in the desktop&apos;s settings, Vellumix may need to restart for the change to take effect.</source>
-        <translation>在桌面设置中启用后，Vellumix 可能需要重新启动才能生效。</translation>
-    </message>
-    <message>
         <source>Restart Vellumix</source>
         <translation>重新启动 Vellumix</translation>
     </message>
@@ -1344,28 +1308,12 @@
         <translation>更新检查已关闭：未设置更新源。</translation>
     </message>
     <message>
-        <source>Accessibility access granted</source>
-        <translation>已授予辅助功能权限</translation>
-    </message>
-    <message>
-        <source>Accessibility access needed for auto-scroll: the X server offers no XTEST extension, so scroll by hand.</source>
-        <translation>自动滚动需要辅助功能权限：X 服务器未提供 XTEST 扩展，请手动滚动。</translation>
-    </message>
-    <message>
         <source>Play sound on capture</source>
         <translation>截图时播放声音</translation>
     </message>
     <message>
         <source>Play the shutter sound when you take a screenshot.</source>
         <translation>截图时播放快门声。</translation>
-    </message>
-    <message>
-        <source>Haptic feedback</source>
-        <translation>触觉反馈</translation>
-    </message>
-    <message>
-        <source>Feel a tap when a selection lands or you drag out a capture.</source>
-        <translation>选区落定或拖出截图时感受到一次轻触。</translation>
     </message>
     <message>
         <source>Auto-copy to clipboard</source>
@@ -1480,10 +1428,6 @@
         <translation>截图时冻结屏幕</translation>
     </message>
     <message>
-        <source>Use this option to capture hover states, animations, or fast-moving content. All-in-One only: Capture Area uses the screenshot tool, which can&apos;t freeze.</source>
-        <translation>使用此选项可捕获悬停状态、动画或快速移动的内容。仅限全能截图：区域截图使用截图工具，无法冻结。</translation>
-    </message>
-    <message>
         <source>Open annotation window after capture</source>
         <translation>截图后打开标注窗口</translation>
     </message>
@@ -1494,10 +1438,6 @@
     <message>
         <source>Auto-scroll during scrolling capture</source>
         <translation>滚动截图时自动滚动</translation>
-    </message>
-    <message>
-        <source>Vellumix scrolls the window for you (needs Accessibility permission). Turn off to scroll manually.</source>
-        <translation>Vellumix 会替你滚动窗口（需要辅助功能权限）。关闭后可手动滚动。</translation>
     </message>
     <message>
         <source>Quick Access</source>
@@ -1654,10 +1594,6 @@
     <message>
         <source>Trim…</source>
         <translation>修剪…</translation>
-    </message>
-    <message>
-        <source>Preview uses the player&apos;s timeline. Trim opens the trimming handles below the picture.</source>
-        <translation>预览使用播放器的时间轴。“修剪”会在画面下方打开修剪手柄。</translation>
     </message>
     <message>
         <source>Convert</source>
@@ -1832,6 +1768,56 @@
     <message>
         <source>The pin could not be saved: %1</source>
         <translation>无法保存钉住的截图：%1</translation>
+        <source>Screen Access</source>
+        <translation>屏幕访问</translation>
+    </message>
+    <message>
+        <source>Vellumix cannot read the screen yet. In an X11 session it reads the display that DISPLAY names; in a Wayland session the desktop asks whether Vellumix may take screenshots and share the screen: allow it there.</source>
+        <translation>Vellumix 还无法读取屏幕。在 X11 会话中，它读取 DISPLAY 所指的显示；在 Wayland 会话中，桌面会询问是否允许 Vellumix 截图和共享屏幕：请在那里允许。</translation>
+    </message>
+    <message>
+        <source>The screen can be read</source>
+        <translation>屏幕可以读取</translation>
+    </message>
+    <message>
+        <source>Waiting for the screen…</source>
+        <translation>正在等待屏幕…</translation>
+    </message>
+    <message>
+        <source>Check Again</source>
+        <translation>再次检查</translation>
+    </message>
+    <message>
+        <source>After allowing it in the desktop&apos;s settings, Vellumix may need to restart for the change to take effect.</source>
+        <translation>在桌面设置中允许后，Vellumix 可能需要重新启动才能生效。</translation>
+    </message>
+    <message>
+        <source>auto-scroll needs synthetic input (the X server&apos;s XTEST extension, or the desktop&apos;s remote desktop portal on Wayland), or pass --no-auto-scroll</source>
+        <translation>自动滚动需要合成输入（X 服务器的 XTEST 扩展，或 Wayland 上桌面的远程桌面门户），或传入 --no-auto-scroll</translation>
+    </message>
+    <message>
+        <source>Scroll input available</source>
+        <translation>可以发送滚动输入</translation>
+    </message>
+    <message>
+        <source>Auto-scroll cannot send scroll input on this desktop (no XTEST extension, or no remote desktop portal), so scroll by hand.</source>
+        <translation>自动滚动无法在此桌面上发送滚动输入（没有 XTEST 扩展或远程桌面门户），请手动滚动。</translation>
+    </message>
+    <message>
+        <source>Use this option to capture hover states, animations, or fast-moving content. All-in-One only: Capture Area always shows the screen as it was when it began.</source>
+        <translation>使用此选项可捕获悬停状态、动画或快速移动的内容。仅限全能截图：区域截图总是显示开始时的屏幕画面。</translation>
+    </message>
+    <message>
+        <source>Vellumix scrolls the window for you (through the X server&apos;s XTEST extension, or the desktop&apos;s remote desktop portal on Wayland). Turn off to scroll manually.</source>
+        <translation>Vellumix 会替你滚动窗口（通过 X 服务器的 XTEST 扩展，或 Wayland 上桌面的远程桌面门户）。关闭后可手动滚动。</translation>
+    </message>
+    <message>
+        <source>This desktop does not let Vellumix send scroll input now. Allow it, or scroll by hand.</source>
+        <translation>此桌面现在不允许 Vellumix 发送滚动输入。请允许它，或手动滚动。</translation>
+    </message>
+    <message>
+        <source>Drag the handles below the picture to choose the part to keep, or move the chosen handle with Left and Right.</source>
+        <translation>拖动画面下方的手柄选择要保留的部分，或用左右方向键移动选中的手柄。</translation>
     </message>
 </context>
 </TS>

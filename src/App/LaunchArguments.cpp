@@ -18,14 +18,3 @@ LaunchArguments LaunchArguments::parse(const QStringList& arguments)
     }
     return launch;
 }
-
-bool LaunchArguments::isRunningAsTestHost(const QStringList& environmentKeys)
-{
-    return environmentKeys.contains(QStringLiteral("XCTestConfigurationFilePath"));
-}
-
-bool LaunchArguments::shouldInstallSingleInstanceGuard(const QStringList& environmentKeys)
-{
-    return !environmentKeys.contains(QStringLiteral("XCTestConfigurationFilePath"))
-           && !environmentKeys.contains(QStringLiteral("XCTestSessionIdentifier"));
-}

@@ -14,8 +14,4 @@ struct LaunchArguments
 
     // `arguments` without the program name.
     static LaunchArguments parse(const QStringList& arguments);
-
-    // The markers of a test host: only the presence of a key counts.
-    static bool isRunningAsTestHost(const QStringList& environmentKeys);
-    static bool shouldInstallSingleInstanceGuard(const QStringList& environmentKeys);
 };

@@ -19,6 +19,9 @@ OnboardingCoordinator::OnboardingCoordinator(UserDefaults& defaults, AppPreferen
 {
     m_setAsDefaultChosen = m_defaults.boolForKey(setAsDefaultKey);
     m_screenRecordingGranted = m_services.screenCaptureGranted && m_services.screenCaptureGranted();
+    // A guide left on the screen page resumes past it once the screen can be read.
+    if (m_step == OnboardingStep::screenRecording && m_screenRecordingGranted)
+        setStep(OnboardingStep::setDefault);
 }
 
 void OnboardingCoordinator::setStep(OnboardingStep step)
@@ -32,7 +35,7 @@ void OnboardingCoordinator::advance()
 {
     switch (m_step) {
     case OnboardingStep::welcome:
-        setStep(OnboardingStep::screenRecording);
+        setStep(m_screenRecordingGranted ? OnboardingStep::setDefault : OnboardingStep::screenRecording);
         break;
     case OnboardingStep::screenRecording:
         setStep(OnboardingStep::setDefault);
@@ -110,5 +113,8 @@ QString OnboardingCoordinator::shortcutDescription(GlobalShortcutName name) cons
     const std::optional<QKeySequence> shortcut = m_shortcuts.shortcut(name);
     if (!shortcut || shortcut->isEmpty())
         return L10n::tr("No shortcut");
-    return shortcut->toString(QKeySequence::NativeText);
+    const QString keys = shortcut->toString(QKeySequence::NativeText);
+    if (m_services.shortcutTaken && m_services.shortcutTaken(name))
+        return L10n::tr("%1 (taken)", {keys});
+    return keys;
 }

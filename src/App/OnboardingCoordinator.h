@@ -31,6 +31,8 @@ public:
         std::function<bool()> screenCaptureGranted;
         // Whether any of the desktop's own screenshot keys is on (any doubt counts as on).
         std::function<bool()> systemShortcutsEnabled;
+        // Whether another program holds the shortcut's keys, so pressing them does nothing here.
+        std::function<bool(GlobalShortcutName)> shortcutTaken;
     };
 
     OnboardingCoordinator(UserDefaults& defaults, AppPreferences& preferences, ShortcutStoring& shortcuts,
@@ -42,7 +44,8 @@ public:
     bool didRequestPermission() const { return m_didRequestPermission; }
     bool setAsDefaultChosen() const { return m_setAsDefaultChosen; }
 
-    // To the next step; after the last one the guide finishes.
+    // To the next step; after the last one the guide finishes. The screen page is passed by while the screen can
+    // be read, as it always can in an X11 session: there is nothing to grant then.
     void advance();
     void finish();
     // Reads the permission again (it cannot be asked for on this desktop; the person grants it outside).
@@ -55,7 +58,8 @@ public:
     // "Done" on the system-shortcuts page: false (and the step stays) while set-as-default was chosen and a
     // desktop screenshot key is still on; the caller then tells the person.
     bool confirmSystemShortcutsDisabled();
-    // The shortcut's text as the desktop writes it, or "No shortcut".
+    // The shortcut's text as the desktop writes it, "(taken)" after it as the tray menu says it when another
+    // program holds it, or "No shortcut".
     QString shortcutDescription(GlobalShortcutName name) const;
 
 signals:

@@ -4,7 +4,6 @@
 #include "Platform/UserDefaults.h"
 #include "Utilities/L10n.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace {
@@ -70,7 +69,7 @@ QString TakenShortcutNotice::title()
     return L10n::tr("Shortcut Used by Another Program");
 }
 
-QString TakenShortcutNotice::message(const QList<Taken>& taken, const QString& settingsPath)
+QString TakenShortcutNotice::message(const QList<Taken>& taken)
 {
     if (taken.isEmpty())
         return {};
@@ -85,14 +84,9 @@ QString TakenShortcutNotice::message(const QList<Taken>& taken, const QString& s
             lines << QStringLiteral("  %1: %2").arg(keysText(each.keys), actionTitle(each.name));
         paragraphs << lines.join(QLatin1Char('\n'));
     }
-    QString path = QDir::cleanPath(settingsPath);
-    const QString home = QDir::homePath();
-    if (path.startsWith(home + QLatin1Char('/')))
-        path = QStringLiteral("~") + path.mid(home.size());
-    const Taken& first = taken.first();
-    paragraphs << L10n::tr("To use a key here, free it in your desktop's keyboard shortcut settings, or give "
-                           "Vellumix another key in %1 (for example \"%2\": \"Ctrl+%3\"), then start Vellumix again.",
-                           {path, GlobalShortcutNames::rawValue(first.name),
-                            first.keys.toString(QKeySequence::PortableText)});
+    // The Shortcuts pane grabs a key as soon as it is recorded: no restart and no file to edit.
+    paragraphs << L10n::tr("To use a key here, free it in your desktop's keyboard shortcut settings and set it again "
+                           "in Vellumix Settings › Shortcuts, or choose another key there. A change there works at "
+                           "once.");
     return paragraphs.join(QStringLiteral("\n\n"));
 }

@@ -30,8 +30,8 @@ public:
     void markShown(const QList<Taken>& taken);
 
     static QString title();
-    // Names each combination and what it starts, then how to free it or choose another one in `settingsPath`.
-    static QString message(const QList<Taken>& taken, const QString& settingsPath);
+    // Names each combination and what it starts, then how to free it or choose another one in the settings.
+    static QString message(const QList<Taken>& taken);
 
 private:
     static QString entry(const Taken& taken);

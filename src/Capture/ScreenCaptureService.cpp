@@ -212,7 +212,7 @@ QImage ScreenCaptureService::captureWithGrabber(ScreenGrabber& grabber, const Co
         throw ScreenContentError::fromPlatform(error);
     }
     if (visible != source) {
-        // Parts of a window beyond the screen's edge have no pixels: they stay black, as on the other platforms.
+        // Parts of a window beyond the screen's edge have no pixels: they stay black.
         QImage whole(source.size(), QImage::Format_RGB32);
         whole.fill(Qt::black);
         for (int y = 0; y < image.height(); ++y)

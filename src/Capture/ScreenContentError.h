@@ -5,8 +5,8 @@
 
 #include <QString>
 
-// A failure of the platform's capture layer itself, before it is mapped to a CaptureError: it stands where the
-// other platform's capture framework reports its own errors (with a domain and a code).
+// A failure of the platform's capture layer itself (X11 grabs, portal requests, PipeWire streams), with a domain and
+// a code, before it is mapped to a CaptureError.
 class ScreenContentError : public LocalizedError
 {
 public:

@@ -15,7 +15,7 @@ std::optional<WindowInfo> WindowInfo::from(const ContentWindow& window)
     if (window.pid <= 0 || !std::isfinite(bounds.origin.x) || !std::isfinite(bounds.origin.y)
         || !std::isfinite(bounds.size.width) || !std::isfinite(bounds.size.height))
         return std::nullopt;
-    // Kept-above, docks, menus and other special windows stand where the other platform has its higher layers.
+    // Kept-above windows, docks, menus and other special windows sit in layers above ordinary windows.
     return WindowInfo {static_cast<qint32>(window.pid), window.ordinaryLayer ? 0 : 3, bounds, window.windowID};
 }
 

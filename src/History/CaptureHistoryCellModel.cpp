@@ -3,6 +3,7 @@
 #include "App/AppPreferences.h"
 #include "History/CaptureHistoryStore.h"
 #include "Utilities/L10n.h"
+#include "Utilities/ReferenceDate.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -51,8 +52,7 @@ QString CaptureHistoryCellModel::pixelSizeText(const CaptureHistoryItem& item)
 
 QDateTime CaptureHistoryCellModel::createdDate(const CaptureHistoryItem& item)
 {
-    constexpr qint64 referenceDateMSecs = 978307200000;
-    return QDateTime::fromMSecsSinceEpoch(referenceDateMSecs + qint64(item.createdAt * 1000.0)).toLocalTime();
+    return ReferenceDate::date(item.createdAt).toLocalTime();
 }
 
 QString CaptureHistoryCellModel::dateText(const CaptureHistoryItem& item, const QLocale& locale)

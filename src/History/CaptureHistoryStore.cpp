@@ -4,6 +4,7 @@
 #include "History/StorageFolderError.h"
 #include "Utilities/DetachedTask.h"
 #include "Utilities/LocalizedError.h"
+#include "Utilities/ReferenceDate.h"
 #include "Utilities/WorkerPools.h"
 
 #include <QCoroSignal>
@@ -19,8 +20,6 @@
 #include <set>
 
 namespace {
-
-constexpr qint64 kReferenceDateMSecs = 978307200000;  // 2001-01-01 00:00:00 UTC since the Unix epoch
 
 QString describe(const std::exception_ptr& error)
 {
@@ -109,7 +108,7 @@ QString CaptureHistoryStore::defaultDirectory()
 
 double CaptureHistoryStore::currentTime()
 {
-    return double(QDateTime::currentMSecsSinceEpoch() - kReferenceDateMSecs) / 1000.0;
+    return ReferenceDate::secondsSinceReference(QDateTime::currentDateTimeUtc());
 }
 
 QImage CaptureHistoryStore::makeThumbnail(const QImage& image, int maxWidth, int maxHeight)

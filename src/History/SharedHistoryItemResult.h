@@ -14,7 +14,6 @@ class SharedHistoryItemResult : public QObject
     Q_OBJECT
 
 public:
-    bool isResolved() const { return m_resolved; }
     // The first call decides; later calls are ignored.
     void resolve(std::optional<CaptureHistoryItem> item);
     QCoro::Task<std::optional<CaptureHistoryItem>> value();

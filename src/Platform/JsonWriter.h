@@ -5,7 +5,7 @@
 
 // Serialises QVariant trees (bool, integers, double, QString, QByteArray, QVariantList, QVariantMap) as JSON with
 // keys in ascending order. The command line's form escapes "/" as "\/" and writes integral numbers as integers,
-// so agents see the same bytes as the other platform's serialiser gave them.
+// so agents that compare bytes see one stable form.
 class JsonWriter
 {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
-// What stands in for the other platform's privacy grants, asked of this session's backend. Neither query ever
-// prompts.
+// Whether this session lets us read the screen and send synthetic input, asked of its backend. Neither query
+// ever prompts.
 namespace PlatformPermissions {
 
 // Screen capture works: the display can be reached and a one-pixel grab succeeds.

@@ -34,8 +34,6 @@ public:
     // when the bus refused.
     bool claim();
     bool ownsName() const { return m_ownsName; }
-    // The process of the instance this claim replaced, if one owned the name.
-    std::optional<quint32> predecessorPid() const { return m_predecessorPid; }
     // Calls `done(true)` once the replaced instance has left the bus and its process has ended, at once when
     // nothing was replaced, or `done(false)` after `timeout`.
     // The replaced instance is known from the owner seen before the claim, or, when another instance claimed in

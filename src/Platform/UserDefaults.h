@@ -60,7 +60,7 @@ public:
     using DamageObserver = std::function<void(const QString& damagedCopy, bool keptValues)>;
     void setDamageObserver(DamageObserver observer);
 
-    // Lenient readers in the manner of the other platform's defaults (absent or wrong kind -> zero value).
+    // Lenient readers: an absent key or a value of the wrong kind reads as the zero value.
     bool boolForKey(const QString& key) const;
     qint64 integerForKey(const QString& key) const;
     double doubleForKey(const QString& key) const;

@@ -93,14 +93,7 @@ ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& default
     m_state = std::make_unique<AppState>(m_preferences, std::move(flows));
     makeQuitSteps();
     QTimer::singleShot(0, this, [this] { postLinks(m_launch.urls); });
-
-    const QStringList environment = QProcessEnvironment::systemEnvironment().keys();
-    if (LaunchArguments::isRunningAsTestHost(environment))
-        return;  // no coordinator: window requests stay pending
-    if (LaunchArguments::shouldInstallSingleInstanceGuard(environment))
-        claimInstance();
-    else
-        startCoordinator();
+    claimInstance();
 }
 
 ApplicationShell::~ApplicationShell()
@@ -197,9 +190,19 @@ void ApplicationShell::startCoordinator()
     connect(&m_overlays.pinStore(), &PinStore::indexChanged, m_coordinator->statusBarMenuController(),
             &StatusBarMenuController::refreshStates);
     // Keys another program holds, and a desktop without a tray, are told on screen.
-    m_notices = std::make_unique<StartupNotices>(m_defaults, *m_shortcuts);
-    // A first run (or one that stopped half way) goes through the guide, once start-up has settled.
-    QTimer::singleShot(0, m_onboarding.get(), &OnboardingPresenter::presentIfNeeded);
+    m_notices = std::make_unique<StartupNotices>(m_defaults, *m_shortcuts, [this] {
+        showSettings(SettingsTab(SettingsTab::shortcuts).rawValue());
+    });
+    // A first run (or one that stopped half way) goes through the guide, once start-up has settled. Taken keys
+    // are named after it, since it asks about the shortcuts first.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_onboarding->presentIfNeeded()) {
+            m_notices->showTakenShortcuts();
+            return;
+        }
+        connect(m_onboarding.get(), &OnboardingPresenter::windowClosed, m_notices.get(),
+                &StartupNotices::showTakenShortcuts, Qt::SingleShotConnection);
+    });
     emit started();
 }
 
@@ -265,6 +268,9 @@ void ApplicationShell::makeSettingsAndGuide()
     OnboardingCoordinator::Services guide;
     guide.screenCaptureGranted = &PlatformPermissions::screenCaptureGranted;
     guide.systemShortcutsEnabled = [systemShortcuts] { return systemShortcuts().anyEnabled(); };
+    guide.shortcutTaken = [this](GlobalShortcutName name) {
+        return m_shortcuts->state(name) == GlobalShortcuts::State::heldByAnotherProgram;
+    };
     OnboardingPages::Actions pages;
     pages.openKeyboardSettings = [this, systemShortcuts] {
         if (!systemShortcuts().openSettings())

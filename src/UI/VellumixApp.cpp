@@ -26,7 +26,10 @@
 #include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
 #include "Capture/Recording/RecordingResult.h"
+#include "UI/QuickAccess/ThumbnailPresenter.h"
+#include "UI/QuickAccess/ThumbnailWindow.h"
 #include "UI/Recording/RecordingServices.h"
+#include "UI/Recording/VideoThumbnailPresenter.h"
 #include "UI/QtDialogTranslations.h"
 #include "UI/SettingsFileNotice.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
@@ -72,6 +75,12 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     m_recording = new RecordingServices({*m_preferences, *m_screens, *m_platform, m_captureFlow->areaSelector(), *m_alerts,
                                          m_pools},
                                         this);
+    // The recording's thumbnail and the screenshot thumbnails share the bottom-right stack without overlapping.
+    ThumbnailPresenter* screenshotThumbnails = &m_overlays->thumbnails();
+    connect(&m_recording->thumbnails(), &VideoThumbnailPresenter::thumbnailShown, screenshotThumbnails,
+            [screenshotThumbnails] { screenshotThumbnails->setFirstSlotTaken(true); });
+    connect(&m_recording->thumbnails(), &VideoThumbnailPresenter::thumbnailDismissed, screenshotThumbnails,
+            [screenshotThumbnails] { screenshotThumbnails->setFirstSlotTaken(false); });
 
     // A recording under way at quit is finished first, so that its movie stays playable.
     if (QCoreApplication* application = QCoreApplication::instance())

@@ -75,12 +75,10 @@ public:
     Screens& screens() const { return *m_screens; }
     ScreenCaptureService& captureService() const { return *m_captureService; }
     TextRecognitionManager& textRecognition() const { return *m_textRecognition; }
-    OCRResultPresenter& ocrResultPresenter() const { return *m_ocrResultPresenter; }
     // The capture history, pins and Quick Access thumbnails.
     FloatingOverlayServices& overlays() const { return *m_overlays; }
     WorkerPools& pools() { return m_pools; }
     const BackgroundImageWriter& imageWriter() const { return *m_imageWriter; }
-    const BackgroundImageEncoder& clipboardEncoder() const { return *m_clipboardEncoder; }
     // The interactive screenshot flow, its overlay, editor and completion.
     CaptureFlowServices& captureFlow() const { return *m_captureFlow; }
     // Screen recording: its flow's parts and the recording thumbnail.

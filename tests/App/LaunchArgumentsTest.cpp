@@ -75,14 +75,4 @@ TEST(LaunchArgumentsTest, LinksAreCollectedAndALoneOwnLinkIsDelivered)
     }
 }
 
-TEST(LaunchArgumentsTest, TestHostMarkersCountByPresence)
-{
-    EXPECT_TRUE(LaunchArguments::shouldInstallSingleInstanceGuard({}));
-    EXPECT_TRUE(LaunchArguments::shouldInstallSingleInstanceGuard({"HOME", "PATH"}));
-    EXPECT_FALSE(LaunchArguments::shouldInstallSingleInstanceGuard({"XCTestSessionIdentifier"}));
-    EXPECT_FALSE(LaunchArguments::shouldInstallSingleInstanceGuard({"XCTestConfigurationFilePath"}));
-    EXPECT_FALSE(LaunchArguments::isRunningAsTestHost({"XCTestSessionIdentifier"}));
-    EXPECT_TRUE(LaunchArguments::isRunningAsTestHost({"XCTestConfigurationFilePath"}));
-}
-
 }  // namespace

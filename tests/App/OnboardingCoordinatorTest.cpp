@@ -22,7 +22,9 @@ struct Guide
                                                   }})
         , shortcuts(*defaults)
         , coordinator(*defaults, preferences, shortcuts,
-                      {[this] { return granted; }, [this] { return systemKeysOn; }}, start, [this] { ++finished; })
+                      {[this] { return granted; }, [this] { return systemKeysOn; },
+                       [this](GlobalShortcutName name) { return taken.contains(name); }},
+                      start, [this] { ++finished; })
     {
     }
 
@@ -37,6 +39,7 @@ struct Guide
     int loginItemCalls = 0;
     bool granted = true;
     bool systemKeysOn = true;
+    QList<GlobalShortcutName> taken;
     int finished = 0;
     std::unique_ptr<UserDefaults> defaults;
     AppPreferences preferences;
@@ -49,8 +52,7 @@ TEST(OnboardingCoordinatorTest, YesSetsTheShortcutsAndLoginAndVisitsTheSystemKey
     Guide guide({{"captureFullScreen", "Ctrl+3"}});
     EXPECT_FALSE(guide.defaults->object(OnboardingCoordinator::stepKey).isValid()) << "the start step is not written";
     guide.coordinator.advance();
-    EXPECT_EQ(guide.storedStep(), 1);
-    guide.coordinator.advance();
+    EXPECT_EQ(guide.storedStep(), 2) << "a readable screen needs no page of its own";
     ASSERT_EQ(guide.coordinator.step(), GuideStep::setDefault);
 
     guide.coordinator.applyDefaultSetup(true);
@@ -72,6 +74,9 @@ TEST(OnboardingCoordinatorTest, YesSetsTheShortcutsAndLoginAndVisitsTheSystemKey
     guide.coordinator.advance();
     EXPECT_EQ(guide.coordinator.shortcutDescription(GlobalShortcutName::captureArea), QStringLiteral("Shift+Print"));
     EXPECT_EQ(guide.coordinator.shortcutDescription(GlobalShortcutName::recordVideo), QStringLiteral("No shortcut"));
+    guide.taken = {GlobalShortcutName::captureFullScreen};
+    EXPECT_EQ(guide.coordinator.shortcutDescription(GlobalShortcutName::captureFullScreen), QStringLiteral("Print (taken)"))
+        << "as the tray menu says it";
 
     guide.coordinator.advance();  // from ready: finished
     EXPECT_EQ(guide.finished, 1);
@@ -110,11 +115,18 @@ TEST(OnboardingCoordinatorTest, AResumedGuideRemembersTheAnswerAndDoneChecksOnly
     EXPECT_EQ(declined.coordinator.step(), GuideStep::tweak);
 }
 
-TEST(OnboardingCoordinatorTest, PermissionIsReadAgainAndRequestingIsRemembered)
+TEST(OnboardingCoordinatorTest, TheScreenPageShowsOnlyWhileTheScreenCannotBeRead)
 {
+    {
+        Guide resumed({}, GuideStep::screenRecording);
+        EXPECT_EQ(resumed.coordinator.step(), GuideStep::setDefault) << "a guide left there resumes past it";
+        EXPECT_EQ(resumed.storedStep(), 2);
+    }
     Guide guide;
     guide.granted = false;
     guide.coordinator.refreshScreenRecordingStatus();
+    guide.coordinator.advance();
+    EXPECT_EQ(guide.coordinator.step(), GuideStep::screenRecording);
     EXPECT_FALSE(guide.coordinator.screenRecordingGranted());
     EXPECT_FALSE(guide.coordinator.didRequestPermission());
     guide.coordinator.requestScreenRecording();

@@ -47,19 +47,18 @@ TEST(TakenShortcutNoticeTest, EachCombinationIsNamedOnceEvenAcrossLaunches)
 TEST(TakenShortcutNoticeTest, TheMessageNamesTheKeysWhatTheyStartAndWhereToChangeThem)
 {
     L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")});
-    const QString one = TakenShortcutNotice::message({{Name::captureFullScreen, portable("Print")}},
-                                                     QStringLiteral("/home/u/.config/app.vellumix.Vellumix/defaults.json"));
+    const QString one = TakenShortcutNotice::message({{Name::captureFullScreen, portable("Print")}});
     EXPECT_TRUE(one.contains(QStringLiteral("already uses Print")) && one.contains(QStringLiteral("Capture Full Screen")))
         << one.toStdString();
     EXPECT_TRUE(one.contains(QStringLiteral("keyboard shortcut settings"))) << one.toStdString();
-    EXPECT_TRUE(one.contains(QStringLiteral("defaults.json (for example \"captureFullScreen\": \"Ctrl+Print\")")))
-        << one.toStdString();
+    EXPECT_TRUE(one.contains(QStringLiteral("Settings › Shortcuts")) && !one.contains(QStringLiteral("defaults.json")))
+        << "points to the pane that changes a key live, not to a file and a restart: " << one.toStdString();
 
     const QString two = TakenShortcutNotice::message(
-        {{Name::captureFullScreen, portable("Print")}, {Name::captureArea, portable("Shift+Print")}}, QStringLiteral("/x"));
+        {{Name::captureFullScreen, portable("Print")}, {Name::captureArea, portable("Shift+Print")}});
     EXPECT_TRUE(two.contains(QStringLiteral("Print: Capture Full Screen")) && two.contains(QStringLiteral("Shift+Print: Capture Area")))
         << two.toStdString();
-    EXPECT_TRUE(TakenShortcutNotice::message({}, QStringLiteral("/x")).isEmpty());
+    EXPECT_TRUE(TakenShortcutNotice::message({}).isEmpty());
 }
 
 }  // namespace

@@ -148,6 +148,56 @@ TEST(AnnotateScreenshotX11Test, AWidePictureOpensWithEveryRowInView)
         shot.copy(editor.geometry).save(QStringLiteral("/tmp/vx-editor-first-fit.png"));
 }
 
+// Around the picture the editor shows its work surface: a light base with a grid of fine dots, and a hairline
+// border and a soft shadow where the picture lies on it.
+TEST(AnnotateScreenshotX11Test, ThePictureLiesOnADottedSurfaceWithABorderAndAShadow)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const X11Window editor = openInEditor(app, plainPicture(QSize(300, 200)));
+    ASSERT_TRUE(editor.id);
+    const QImage shot = Desktop::screenshot();
+    const QRect picture = paperOnScreen(shot, editor.geometry);
+    ASSERT_EQ(picture.size(), QSize(300, 200));
+
+    // Right of the picture, beyond its shadow.
+    const QColor base(242, 242, 244);
+    const QRect surface(picture.right() + 30, picture.top(), 120, picture.height());
+    ASSERT_TRUE(editor.geometry.contains(surface));
+    int basePixels = 0;
+    QList<QPoint> dots;
+    for (int y = surface.top(); y <= surface.bottom(); ++y) {
+        for (int x = surface.left(); x <= surface.right(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            if (near(pixel, base, 2))
+                ++basePixels;
+            else if (qGray(pixel) < 236 && qGray(pixel) > 200)
+                dots << QPoint(x, y);
+        }
+    }
+    const int area = surface.width() * surface.height();
+    EXPECT_GT(basePixels, area * 9 / 10) << "the base colour fills the surface";
+    EXPECT_GT(dots.size(), area / 16 / 16) << "a dot at every grid point";
+    EXPECT_LT(dots.size(), area / 10);
+    // Dots stand on a 16-pixel grid: any two lie a whole number of steps apart.
+    for (const QPoint& other : std::as_const(dots)) {
+        const QPoint step = other - dots.first();
+        const auto onGrid = [](int d) { return std::min(std::abs(d) % 16, 16 - std::abs(d) % 16) <= 1; };
+        if (!onGrid(step.x()) || !onGrid(step.y())) {
+            ADD_FAILURE() << "dots off the grid at " << other.x() << "," << other.y();
+            break;
+        }
+    }
+    // The border just outside the picture, and the shadow under it, darker than the surface further away.
+    const int middle = picture.center().y();
+    EXPECT_LT(qGray(shot.pixel(picture.left() - 1, middle)), 230) << "the border";
+    EXPECT_LT(qGray(shot.pixel(picture.center().x(), picture.bottom() + 4)),
+              qGray(shot.pixel(picture.center().x() + 8, picture.bottom() + 40)) - 3)
+        << "the shadow under the picture";
+    if (HasFailure())
+        shot.copy(editor.geometry).save(QStringLiteral("/tmp/vx-editor-backdrop.png"));
+}
+
 TEST(AnnotateScreenshotX11Test, CtrlDragCopiesAShapeWhereAltDragMovesTheWindow)
 {
     AppProcess app;

@@ -101,10 +101,9 @@ TEST(FirstRunGuideX11Test, YesSetsTheDefaultShortcutsAndLoginAndFinishingClosesT
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     ASSERT_TRUE(guideWindow(app)) << "a first launch opens the guide";
     EXPECT_TRUE(pageText(app, QStringLiteral("Welcome to Vellumix")).contains(QStringLiteral("Welcome")));
-    ASSERT_NO_FATAL_FAILURE(moveOn(app, 1, QStringLiteral("guide-0-en")));
-    EXPECT_TRUE(pageText(app, QStringLiteral("Access granted")).contains(QStringLiteral("Access granted")))
-        << "this session can read the screen";
-    ASSERT_NO_FATAL_FAILURE(moveOn(app, 2, QStringLiteral("guide-1-en")));
+    // This session can read the screen, so there is nothing to grant and no page for it.
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 2, QStringLiteral("guide-0-en")));
+    EXPECT_TRUE(pageText(app, QStringLiteral("default")).contains(QStringLiteral("Set as default")));
     ASSERT_NO_FATAL_FAILURE(moveOn(app, 3, QStringLiteral("guide-2-en")));  // "Yes!"
     EXPECT_EQ(settings(app).value(QStringLiteral("captureFullScreen")).toString(), QStringLiteral("Print"));
     EXPECT_EQ(settings(app).value(QStringLiteral("captureArea")).toString(), QStringLiteral("Shift+Print"));
@@ -161,8 +160,7 @@ TEST(FirstRunGuideX11Test, NotNowClearsTheTwoShortcutsAndAClosedGuideResumesWher
     app.allowFirstRunGuide();
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     ASSERT_TRUE(guideWindow(app));
-    ASSERT_NO_FATAL_FAILURE(moveOn(app, 1, QStringLiteral("guide-0-again")));
-    ASSERT_NO_FATAL_FAILURE(moveOn(app, 2, QStringLiteral("guide-1-again")));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 2, QStringLiteral("guide-0-again")));
     Desktop::pause(350);
     clickSecondary(app);  // "Not now"
     ASSERT_TRUE(Desktop::waitUntil([&] { return storedStep(app) == 4; })) << "straight to the tweak page";
@@ -201,8 +199,8 @@ TEST(FirstRunGuideX11Test, EveryPageInChinese)
     app.environment().insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN:zh"));
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     ASSERT_TRUE(guideWindow(app));
-    for (qint64 step = 1; step <= 3; ++step)
-        ASSERT_NO_FATAL_FAILURE(moveOn(app, step, QStringLiteral("guide-%1-zh").arg(step - 1)));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 2, QStringLiteral("guide-0-zh")));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 3, QStringLiteral("guide-2-zh")));
     Desktop::pause(350);
     OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-zh"));
     clickSecondary(app);

@@ -185,4 +185,42 @@ TEST(FloatingWindowsX11Test, PinFailedAndTheRecognisedTextComeAboveAPin)
     EXPECT_TRUE(textShownIn(result->geometry).contains(QStringLiteral("Recognized Text"))) << "it shows above the pin";
 }
 
+// The editor opens above a pin, which stays above other windows: the pin hides nothing of the picture.
+TEST(FloatingWindowsX11Test, TheEditorComesAboveAPin)
+{
+    ASSERT_NO_FATAL_FAILURE(HistoryCards::paintDesktop(desktopColour));
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    QuickAccessWindows::pinFullScreenCapture(app);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const QList<X11Window> pins = app.windows(isPin);
+    ASSERT_EQ(pins.size(), 1);
+    const QRect pin = pins.first().geometry;
+
+    // A green picture opened in the editor by a link: where the pin (a magenta desktop) showed above the editor,
+    // magenta would be seen inside the editor.
+    const QString path = QDir(app.homePath()).filePath(QStringLiteral("green.png"));
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 160, 0));
+    ASSERT_TRUE(picture.save(path));
+    AppProcess launcher(app.home());
+    ASSERT_TRUE(launcher.launch({QStringLiteral("vellumix://open-annotate?filepath=") + path}) && launcher.waitForExit());
+    const std::optional<X11Window> editor = app.waitForWindowTitled(QStringLiteral("Annotate Screenshot"));
+    ASSERT_TRUE(editor) << app.log().toStdString();
+    const QRect shared = pin & editor->geometry;
+    ASSERT_FALSE(shared.isEmpty()) << "both open in the middle of the screen";
+    int magenta = 0;
+    Desktop::waitUntil([&] {
+        const QImage screen = Desktop::screenshot();
+        magenta = 0;
+        for (int y = shared.top(); y <= shared.bottom(); y += 2) {
+            for (int x = shared.left(); x <= shared.right(); x += 2)
+                magenta += near(screen.pixel(x, y), desktopColour);
+        }
+        return magenta == 0;
+    }, 5000);
+    EXPECT_EQ(magenta, 0) << "the pin shows above the editor";
+}
+
 }  // namespace
+

@@ -45,11 +45,11 @@ std::optional<X11Window> windowTitled(const AppProcess& app, const QString& titl
     return firstWindow(app, [&](const X11Window& w) { return w.title == title; });
 }
 
-// The control panel: 317 x 68, or a point wider where it is centred on a half point.
+// The control panel: 333 x 68, or a point wider where it is centred on a half point.
 std::optional<X11Window> controlPanel(const AppProcess& app)
 {
     return firstWindow(app, [](const X11Window& w) {
-        return w.overrideRedirect && w.geometry.height() == 68 && (w.geometry.width() == 317 || w.geometry.width() == 318);
+        return w.overrideRedirect && w.geometry.height() == 68 && (w.geometry.width() == 333 || w.geometry.width() == 334);
     });
 }
 

@@ -131,7 +131,9 @@ TEST(SettingsWindowX11Test, TrayRowAndLinksOpenItAndTheKeyboardMovesThroughItsTa
     ASSERT_TRUE(window) << "tray > Settings opens the window";
     EXPECT_GE(window->geometry.width(), 660);
     EXPECT_GE(window->geometry.height(), 520);
-    EXPECT_TRUE(windowText(app, QStringLiteral("Play sound")).contains(QStringLiteral("Play sound"))) << "on General";
+    const QString general = windowText(app, QStringLiteral("Play sound"));
+    EXPECT_TRUE(general.contains(QStringLiteral("Play sound"))) << "on General";
+    EXPECT_FALSE(general.contains(QStringLiteral("Haptic"))) << "no switch for what Linux desktops cannot do";
 
     // The sidebar has the focus: Down goes to Shortcuts, then past the section title to Screenshots.
     Desktop::key(QStringLiteral("Down"));
@@ -162,6 +164,31 @@ TEST(SettingsWindowX11Test, TrayRowAndLinksOpenItAndTheKeyboardMovesThroughItsTa
     EXPECT_TRUE(app.isRunning());
 }
 
+// Without an update feed the automatic check would do nothing: its switch cannot be reached or ticked, and the
+// pane says why. With a feed the same keys tick it.
+TEST(SettingsWindowX11Test, TheAutomaticUpdateCheckIsOfferedOnlyWithAFeed)
+{
+    for (const bool withFeed : {false, true}) {
+        SCOPED_TRACE(withFeed ? "with a feed" : "without a feed");
+        AppProcess app;
+        if (withFeed)
+            writeSettings(app, {{QStringLiteral("updateFeedURL"), QStringLiteral("https://127.0.0.1:9/feed.xml")}});
+        ASSERT_TRUE(app.start()) << app.log().toStdString();
+        openOn(app, QStringLiteral("about"), QStringLiteral("Vellumix"));
+        // Into the pane: Check for Updates, then the automatic switch, where either can take the focus.
+        tabs(2);
+        Desktop::key(QStringLiteral("space"));
+        // A later change in another pane, written after whatever the keys above did.
+        ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=general")));
+        ASSERT_TRUE(windowText(app, QStringLiteral("Play sound")).contains(QStringLiteral("Play sound")));
+        tabs(1);
+        Desktop::key(QStringLiteral("space"));
+        ASSERT_TRUE(Desktop::waitUntil(
+            [&] { return settings(app).value(QStringLiteral("playSound")) == QJsonValue(false); }));
+        EXPECT_EQ(settings(app).value(QStringLiteral("automaticallyChecksForUpdates")) == QJsonValue(true), withFeed);
+    }
+}
+
 // Ctrl+, as the tray menu shows it: from the application's own windows, here the history.
 TEST(SettingsWindowX11Test, CtrlCommaInTheHistoryWindowOpensTheSettings)
 {
@@ -186,7 +213,7 @@ TEST(SettingsWindowX11Test, GeneralSwitchesLandInTheSettingsFileAndLaunchAtLogin
     tabs(1);
     Desktop::key(QStringLiteral("space"));  // Play sound on capture: off
     ASSERT_TRUE(Desktop::waitUntil([&] { return settings(app).value(QStringLiteral("playSound")) == QJsonValue(false); }));
-    tabs(5);
+    tabs(4);
     Desktop::key(QStringLiteral("space"));  // Confirm actions from links: on
     ASSERT_TRUE(Desktop::waitUntil(
         [&] { return settings(app).value(QStringLiteral("confirmURLSchemeActions")) == QJsonValue(true); }));

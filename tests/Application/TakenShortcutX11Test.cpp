@@ -94,9 +94,9 @@ TEST(TakenShortcutX11Test, AKeyAnotherProgramHoldsIsNamedOnceAndMarkedInTheTrayM
             text = Desktop::readText(Desktop::screenshot().copy(notice->geometry)).simplified();
             return text.contains(QStringLiteral("Vellumix"));
         });
-        for (const char* words : {"already uses Print", "Capture Full", "keyboard shortcut settings", "app.vellumix",
-                                  "captureFullScreen"})
+        for (const char* words : {"already uses Print", "Capture Full", "keyboard shortcut settings", "Shortcuts"})
             EXPECT_TRUE(text.contains(QLatin1String(words))) << words << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("defaults.json"))) << text.toStdString();
         EXPECT_EQ(announcedInSettings(app), QStringList{QStringLiteral("captureFullScreen=Print")});
 
         const QString menu = trayMenuText(app);
@@ -113,6 +113,61 @@ TEST(TakenShortcutX11Test, AKeyAnotherProgramHoldsIsNamedOnceAndMarkedInTheTrayM
     EXPECT_FALSE(again.waitForWindowTitled(noticeTitle, 4000)) << "the notice is shown once";
     const QString menu = trayMenuText(again);
     EXPECT_TRUE(menu.contains(QStringLiteral("Print (taken)"))) << menu.toStdString();
+}
+
+// A first launch: the guide asks about the shortcuts before anything is said about them; its last page marks the
+// taken key as the tray menu does, and the notice that follows opens the pane where a key is changed.
+TEST(TakenShortcutX11Test, TheGuideComesFirstThenTheNoticeLeadsToTheShortcutsPane)
+{
+    PrintKeyHolder desktopTool;
+    ASSERT_TRUE(desktopTool.holds());
+    AppProcess app;
+    app.allowFirstRunGuide();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const auto guide = [&] {
+        return app.windows([](const X11Window& w) { return w.geometry.size() == QSize(600, 600); });
+    };
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !guide().isEmpty(); })) << app.log().toStdString();
+    EXPECT_TRUE(app.windows([](const X11Window& w) { return w.title == noticeTitle; }).isEmpty())
+        << "the notice does not cover the guide";
+
+    const auto pageText = [&](const QString& expected) {
+        QString text;
+        Desktop::waitUntil([&] {
+            const QList<X11Window> windows = guide();
+            text = windows.isEmpty() ? QString()
+                                     : Desktop::readText(Desktop::screenshot().copy(windows.first().geometry), 1)
+                                           .simplified();
+            return text.contains(expected);
+        });
+        return text;
+    };
+    Desktop::key(QStringLiteral("Return"));  // Welcome
+    ASSERT_TRUE(pageText(QStringLiteral("default")).contains(QStringLiteral("default")));
+    Desktop::key(QStringLiteral("Return"));  // "Yes!": Print, which the desktop's tool holds
+    ASSERT_TRUE(pageText(QStringLiteral("Keyboard Settings")).contains(QStringLiteral("Keyboard Settings")));
+    const QRect page = guide().first().geometry;
+    Desktop::click(QPoint(page.left() + 28 + 40, page.bottom() - 16 - 14));  // "I'll do it later"
+    ASSERT_TRUE(pageText(QStringLiteral("Tweak")).contains(QStringLiteral("Tweak")));
+    Desktop::key(QStringLiteral("Return"));
+    const QString ready = pageText(QStringLiteral("(taken)"));
+    OverlayX11Session::saveScreenshot(QStringLiteral("taken-shortcut-guide-ready"));
+    EXPECT_TRUE(ready.contains(QStringLiteral("Print (taken)"))) << ready.toStdString();
+    EXPECT_TRUE(app.windows([](const X11Window& w) { return w.title == noticeTitle; }).isEmpty());
+
+    Desktop::key(QStringLiteral("Return"));  // "Awesome!"
+    const std::optional<X11Window> notice = app.waitForWindowTitled(noticeTitle);
+    ASSERT_TRUE(notice) << "named once the guide is done: " << app.log().toStdString();
+    OverlayX11Session::saveScreenshot(QStringLiteral("taken-shortcut-notice-after-guide"));
+    Desktop::key(QStringLiteral("Return"));  // Open Settings
+    const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
+    ASSERT_TRUE(settings) << app.log().toStdString();
+    QString pane;
+    Desktop::waitUntil([&] {
+        pane = Desktop::readText(Desktop::screenshot().copy(settings->geometry)).simplified();
+        return pane.contains(QStringLiteral("Previous Area"));
+    });
+    EXPECT_TRUE(pane.contains(QStringLiteral("Previous Area"))) << "on the Shortcuts pane: " << pane.toStdString();
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ std::optional<X11Window> firstWindow(const AppProcess& app, const std::function<
 std::optional<X11Window> controlPanel(const AppProcess& app)
 {
     return firstWindow(app, [](const X11Window& w) {
-        return w.overrideRedirect && w.geometry.height() == 68 && (w.geometry.width() == 317 || w.geometry.width() == 318);
+        return w.overrideRedirect && w.geometry.height() == 68 && (w.geometry.width() == 333 || w.geometry.width() == 334);
     });
 }
 

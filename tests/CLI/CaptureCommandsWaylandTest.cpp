@@ -218,7 +218,7 @@ TEST_F(CaptureCommandsWaylandTest, DoctorNamesThePortalsFoundAndWhatEachFeatureU
     EXPECT_EQ(result.exitCode, 0) << result.out().toStdString() << result.err().toStdString();
     const QString report = result.out();
     for (const char* line : {
-             "  screen capture:          granted ✓",
+             "  screen capture:          readable ✓",
              "  session:                 Wayland",
              // The session's portal stack: xdg-desktop-portal with its wlroots and GTK backends.
              "  desktop portals:         Screenshot v2, ScreenCast v4, RemoteDesktop (not offered), GlobalShortcuts "

@@ -118,7 +118,7 @@ TEST_F(CaptureCommandsWithoutDisplayTest, DoctorSaysNotGrantedAndExitsOne)
     const QStringList lines = result.out().split('\n');
     ASSERT_EQ(lines.size(), 15) << result.out().toStdString();  // fourteen lines and the final line break
     EXPECT_EQ(lines[0], QStringLiteral("vellumix doctor"));
-    EXPECT_EQ(lines[1], QStringLiteral("  screen capture (X11):    NOT granted ✗"));
+    EXPECT_EQ(lines[1], QStringLiteral("  screen capture (X11):    NOT readable ✗"));
     EXPECT_EQ(lines[2], QStringLiteral("  synthetic input (XTEST): not available (optional: auto-scroll)"));
     EXPECT_EQ(lines[3], QStringLiteral("  application id:          app.vellumix.Vellumix"));
     EXPECT_EQ(lines[4], QStringLiteral("  binary:                  ") + ProcessRunner::vellumixPath());

@@ -425,7 +425,7 @@ TEST_F(CaptureCommandsX11Test, DoctorReportsBothGrantsOnAReadableDisplayWithXTes
     EXPECT_EQ(result.exitCode, 0);
     const QStringList lines = result.out().split('\n');
     ASSERT_EQ(lines.size(), 13) << result.out().toStdString();  // twelve lines and the final line break
-    EXPECT_EQ(lines[1], QStringLiteral("  screen capture (X11):    granted ✓"));
+    EXPECT_EQ(lines[1], QStringLiteral("  screen capture (X11):    readable ✓"));
     EXPECT_EQ(lines[2], QStringLiteral("  synthetic input (XTEST): available ✓"));
     EXPECT_EQ(lines[5], QStringLiteral("  session:                 X11"));
     EXPECT_EQ(lines[6], QStringLiteral("  desktop portals:         not used on X11"));

@@ -240,7 +240,7 @@ TEST(CaptureScrollingX11Test, WithoutXTestAutoScrollIsRefusedUnlessSwitchedOff)
     const ProcessResult refused = ProcessRunner::run(xSession(), capture, environment);
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err().contains(QStringLiteral(
-        "capture failed: auto-scroll needs Accessibility permission for Vellumix")))
+        "capture failed: auto-scroll needs synthetic input")))
         << refused.err().toStdString();
     EXPECT_TRUE(refused.err().contains(QStringLiteral("or pass --no-auto-scroll")));
     EXPECT_FALSE(QFile::exists(out));

@@ -34,7 +34,7 @@ TEST(DoctorReportTest, GrantedX11ReportHasPaddedLinesInLinuxTermsAndNoHint)
     VellumixCLI::DoctorFindings findings{true, false, "app.vellumix.Vellumix", "./vellumix", x11Session()};
     EXPECT_EQ(VellumixCLI::doctorReport(findings),
               QStringLiteral("vellumix doctor\n"
-                             "  screen capture (X11):    granted ✓\n"
+                             "  screen capture (X11):    readable ✓\n"
                              "  synthetic input (XTEST): not available (optional: auto-scroll)\n"
                              "  application id:          app.vellumix.Vellumix\n"
                              "  binary:                  ./vellumix\n"
@@ -52,7 +52,7 @@ TEST(DoctorReportTest, NotGrantedReportEndsWithTheHintOfItsSession)
     VellumixCLI::DoctorFindings x11{false, true, "", "", x11Session()};
     QStringList lines = VellumixCLI::doctorReport(x11).split('\n');
     ASSERT_EQ(lines.size(), 14);
-    EXPECT_EQ(lines[1], QStringLiteral("  screen capture (X11):    NOT granted ✗"));
+    EXPECT_EQ(lines[1], QStringLiteral("  screen capture (X11):    NOT readable ✗"));
     EXPECT_EQ(lines[2], QStringLiteral("  synthetic input (XTEST): available ✓"));
     EXPECT_EQ(lines[3], QStringLiteral("  application id:          unknown"));
     EXPECT_EQ(lines[4], QStringLiteral("  binary:                  unknown"));
@@ -62,7 +62,7 @@ TEST(DoctorReportTest, NotGrantedReportEndsWithTheHintOfItsSession)
     VellumixCLI::DoctorFindings wayland{false, false, "id", "bin", waylandSession()};
     lines = VellumixCLI::doctorReport(wayland).split('\n');
     ASSERT_EQ(lines.size(), 14);
-    EXPECT_EQ(lines[1], QStringLiteral("  screen capture:          NOT granted ✗"));
+    EXPECT_EQ(lines[1], QStringLiteral("  screen capture:          NOT readable ✗"));
     EXPECT_TRUE(lines[12].contains("screenshot portal")) << lines[12].toStdString();
 }
 
@@ -71,7 +71,7 @@ TEST(DoctorReportTest, WaylandReportNamesThePortalVersionsAndWhatEachFeatureUses
     VellumixCLI::DoctorFindings findings{true, false, "id", "bin", waylandSession()};
     const QStringList lines = VellumixCLI::doctorReport(findings).split('\n');
     ASSERT_EQ(lines.size(), 12);
-    EXPECT_EQ(lines[1], QStringLiteral("  screen capture:          granted ✓"));
+    EXPECT_EQ(lines[1], QStringLiteral("  screen capture:          readable ✓"));
     EXPECT_EQ(lines[5], QStringLiteral("  session:                 Wayland"));
     EXPECT_EQ(lines[6], QStringLiteral("  desktop portals:         Screenshot v2, ScreenCast v4, RemoteDesktop (not "
                                        "offered), GlobalShortcuts (not offered)"));

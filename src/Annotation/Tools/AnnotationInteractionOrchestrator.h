@@ -97,7 +97,6 @@ public:
     // number. False when the digit has no target (the key then goes on).
     bool handleDigit(const QString& digit, double timestamp);
     void clearNumberEditBuffer() { m_numberEditBuffer.reset(); }
-    const std::optional<NumberEditBuffer<NumberEditTarget>>& numberEditBuffer() const { return m_numberEditBuffer; }
 
 private:
     // A point of the tool's gesture, kept to the image when the gesture started outside it.

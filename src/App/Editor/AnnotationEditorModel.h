@@ -63,7 +63,6 @@ public:
     void setFilledShapeTools(const QSet<AnnotationToolType>& tools);
     const AnnotationColor& globalColor() const { return m_globalColor; }
     void setGlobalColor(const AnnotationColor& color);
-    AnnotationMosaicEffect sharedMosaicEffect() const { return m_sharedMosaicEffect; }
     void setSharedMosaicEffect(AnnotationMosaicEffect effect);
     const AnnotationSharedMetrics& sharedMetrics() const { return m_sharedMetrics; }
     void setSharedMetrics(const AnnotationSharedMetrics& metrics);
@@ -75,7 +74,6 @@ public:
     bool canUndo() const { return m_canUndo; }
     bool canRedo() const { return m_canRedo; }
     qint64 nextNumberMarkerValue() const { return m_nextNumberMarkerValue; }
-    const std::optional<AnnotationSelectionState>& selectionState() const { return m_selectionState; }
 
     bool isExporting() const { return m_isExporting; }
     void setExporting(bool exporting);

@@ -99,8 +99,9 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
                     "L10n", "auto-scroll is not available on this desktop (it offers no synthetic input), so pass "
                             "--no-auto-scroll and scroll manually")));
             throw CaptureError::captureFailed(
-                QStringLiteral(QT_TRANSLATE_NOOP("L10n", "auto-scroll needs Accessibility permission for Vellumix "
-                                                         "(X server ▸ XTEST extension), or pass --no-auto-scroll")));
+                QStringLiteral(QT_TRANSLATE_NOOP("L10n", "auto-scroll needs synthetic input (the X server's XTEST "
+                                                         "extension, or the desktop's remote desktop portal on "
+                                                         "Wayland), or pass --no-auto-scroll")));
         }
         // A capture that may not last at all has nothing to stitch.
         if (!(maxSeconds > 0) || !(idleSeconds > 0))

@@ -45,7 +45,7 @@ QString VellumixCLI::doctorReport(const DoctorFindings& findings)
     QStringList lines{
         QStringLiteral("vellumix doctor"),
         (wayland ? QStringLiteral("  screen capture:          ") : QStringLiteral("  screen capture (X11):    "))
-            + (findings.screenCaptureGranted ? QStringLiteral("granted ✓") : QStringLiteral("NOT granted ✗")),
+            + (findings.screenCaptureGranted ? QStringLiteral("readable ✓") : QStringLiteral("NOT readable ✗")),
         (wayland ? QStringLiteral("  synthetic input:         ") : QStringLiteral("  synthetic input (XTEST): "))
             + (findings.syntheticInputAvailable ? QStringLiteral("available ✓")
                                                 : QStringLiteral("not available (optional: auto-scroll)")),

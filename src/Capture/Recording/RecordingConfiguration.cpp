@@ -1,9 +1,11 @@
 #include "Capture/Recording/RecordingConfiguration.h"
 
+#include "Capture/Recording/RecordingControlPanelMetrics.h"
 #include "Capture/Recording/RecordingExportManager.h"
 
 RecordingConfiguration::RecordingConfiguration()
-    : recordingDirectoryProvider(&RecordingExportManager::defaultRecordingDirectory)
+    : recordingPanelSize(RecordingControlPanelMetrics::panelSize())
+    , recordingDirectoryProvider(&RecordingExportManager::defaultRecordingDirectory)
     , fileNameProvider(&RecordingExportManager::generateFilename)
 {
 }

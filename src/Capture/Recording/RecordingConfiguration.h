@@ -17,7 +17,7 @@ struct RecordingConfiguration {
     bool defaultMicrophoneEnabled = false;
     double chromePadding = 14;               // points
     double selectionStrokeWidth = 2;         // points
-    Size recordingPanelSize {317, 68};       // points
+    Size recordingPanelSize;                 // points; RecordingControlPanelMetrics::panelSize()
     double panelAnchorHeight = 68;           // points
     // The folder of new recordings; throws RecordingError on failure. By default the user's Desktop.
     std::function<QString()> recordingDirectoryProvider;

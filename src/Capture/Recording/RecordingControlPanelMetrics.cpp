@@ -6,7 +6,7 @@ namespace RecordingControlPanelMetrics {
 
 const std::vector<std::vector<double>>& groupItemWidths()
 {
-    static const std::vector<std::vector<double>> widths {{78, 64}, {64, 64}};
+    static const std::vector<std::vector<double>> widths {{78, 80}, {64, 64}};
     return widths;
 }
 

@@ -41,11 +41,6 @@ RecordingError RecordingError::permissionDenied()
     return RecordingError(Kind::permissionDenied, {});
 }
 
-RecordingError RecordingError::unsupported()
-{
-    return RecordingError(Kind::unsupported, {});
-}
-
 QString RecordingError::errorDescription() const
 {
     switch (m_kind) {
@@ -58,8 +53,6 @@ QString RecordingError::errorDescription() const
         return L10n::tr("No display found for screen recording.");
     case Kind::permissionDenied:
         return L10n::tr("Screen recording permission denied.");
-    case Kind::unsupported:
-        return L10n::tr("Screen recording is not available in this desktop session.");
     }
     return {};
 }

@@ -8,7 +8,7 @@
 class RecordingError : public LocalizedError
 {
 public:
-    enum class Kind { recordingFailed, destinationUnavailable, noDisplay, permissionDenied, unsupported };
+    enum class Kind { recordingFailed, destinationUnavailable, noDisplay, permissionDenied };
 
     // The messages the recording pipeline fails with (English keys, translated when described).
     static const char* const startedTwice;
@@ -28,7 +28,6 @@ public:
     static RecordingError destinationUnavailable();
     static RecordingError noDisplay();
     static RecordingError permissionDenied();
-    static RecordingError unsupported();
 
     Kind kind() const { return m_kind; }
     // The payload of recordingFailed (empty for the other kinds).

@@ -18,7 +18,7 @@ constexpr qint64 lostTrackingStreak = 5;
 
 namespace Hint {
 const char* const waitingForCursor = QT_TRANSLATE_NOOP("L10n", "Move the cursor into the capture area to scroll.");
-const char* const autoScrollRefused = QT_TRANSLATE_NOOP("L10n", "Enable Accessibility for Vellumix, then try Auto Scroll again.");
+const char* const autoScrollRefused = QT_TRANSLATE_NOOP("L10n", "This desktop does not let Vellumix send scroll input now. Allow it, or scroll by hand.");
 const char* const reachedEnd = QT_TRANSLATE_NOOP("L10n", "Reached the end — click Done to save.");
 const char* const cannotScroll = QT_TRANSLATE_NOOP("L10n", "This window can't be auto-scrolled. Scroll manually.");
 const char* const rowLimit = QT_TRANSLATE_NOOP("L10n", "Reached the length limit — click Done to save what was stitched.");

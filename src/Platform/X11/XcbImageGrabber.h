@@ -57,7 +57,6 @@ public:
     // Same, into `target` (Format_RGB32 of the rect's size, reused across calls by streams).
     bool grabInto(const QRect& rect, QImage& target, QString* error = nullptr);
 
-    bool usesSharedMemory() const { return m_shmAvailable; }
     // Whether grabs read through a shared segment kept for the next grab (off by default).
     void setKeepsMemoryForReuse(bool keeps);
 

@@ -48,7 +48,6 @@ public:
     Size imageDisplaySize() const { return m_imageDisplaySize; }
     void setImageDisplaySize(const Size& size);
     // While true (an export runs) pointer and key input is ignored.
-    bool isInteractionSuspended() const { return m_interactionSuspended; }
     void setInteractionSuspended(bool suspended) { m_interactionSuspended = suspended; }
 
     AnnotationInteractionOrchestrator& orchestrator() { return m_orchestrator; }

@@ -40,7 +40,6 @@ public:
     QList<AnnotationBackgroundSwatch*> gradientSwatches() const { return m_gradients; }
     QList<AnnotationBackgroundSwatch*> solidSwatches() const { return m_solids; }
     AnnotationBackgroundSwatch* customColorSwatch() const { return m_custom; }
-    AnnotationBackgroundSwatch* imageSwatch() const { return m_image; }
     AnnotationBackgroundAddCard* chooseImageCard() const { return m_chooseImage; }
     AnnotationBackgroundSwatch* blurButton() const { return m_blur; }
     // Shown only for a gradient fill.
@@ -50,8 +49,6 @@ public:
     QSlider* blurAmountSlider() const { return m_blurAmount; }
     QLabel* blurAmountText() const { return m_blurAmountText; }
     QSlider* paddingSlider() const { return m_padding; }
-    QSlider* cornerRadiusSlider() const { return m_cornerRadius; }
-    QSlider* shadowSlider() const { return m_shadow; }
     QList<AnnotationPanelSection*> sections() const { return m_sections; }
     // The blur swatch's picture; null until made for this showing of the panel.
     const QImage& blurPreview() const { return m_blurPreview; }

@@ -22,7 +22,6 @@ public:
     AnnotationCropPresetButton* presetButton(const QString& title) const;
     QPushButton* applyButton() const { return m_apply; }
     QPushButton* cancelButton() const { return m_cancel; }
-    QPushButton* resetButton() const { return m_reset; }
     QLabel* sizeLabel() const { return m_sizeLabel; }
     QList<AnnotationPanelSection*> sections() const { return m_sections; }
 

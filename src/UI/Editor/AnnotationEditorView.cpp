@@ -3,6 +3,7 @@
 #include "App/Editor/AnnotationCanvasFit.h"
 #include "App/Editor/AnnotationEditorModel.h"
 #include "UI/Canvas/AnnotationCanvasScrollArea.h"
+#include "UI/AnnotationCanvasBackdropView.h"
 #include "UI/Canvas/AnnotationCanvasView.h"
 #include "UI/Editor/AnnotationSidebar.h"
 
@@ -44,7 +45,10 @@ AnnotationEditorView::AnnotationEditorView(AnnotationEditorModel& model, const Q
     m_canvas = new AnnotationCanvasView(imageSizeInPoints(sourceImage, this), std::move(recognizer));
     m_canvas->setSourceImage(sourceImage);
     m_scrollArea->setCanvas(m_canvas);
-    layout->addWidget(m_scrollArea, 1);
+    // The dotted work surface around the picture, with its shadow and border, hosts the scroll area.
+    auto* backdrop = new AnnotationCanvasBackdropView(this);
+    backdrop->attach(m_scrollArea, m_canvas);
+    layout->addWidget(backdrop, 1);
 
     m_canvas->onDisplayRectChanged = [this] { displayRectChanged(); };
     if (onCanvasReady) {

@@ -10,6 +10,7 @@
 #include "UI/Editor/AnnotationToolPicker.h"
 #include "UI/Canvas/AnnotationCanvasView.h"
 #include "UI/QuitInProgress.h"
+#include "UI/FrontOfOverlays.h"
 #include "Utilities/L10n.h"
 
 #include <QAction>
@@ -37,6 +38,8 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorSessionStore& ses
     setObjectName(QStringLiteral("annotationEditorWindow"));
     setWindowTitle(L10n::tr("Annotate Screenshot"));
     setMinimumSize(960, 300);
+    // Above our own pins and thumbnails, which stay above other windows: none of them may hide the picture.
+    FrontOfOverlays::keep(this);
     m_stack->addWidget(m_emptyState);
     setCentralWidget(m_stack);
 

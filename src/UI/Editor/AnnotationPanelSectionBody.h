@@ -16,7 +16,6 @@ public:
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
 
-    double revealedFraction() const { return m_revealed; }
     void setRevealedFraction(double fraction);
 
     QSize sizeHint() const override;

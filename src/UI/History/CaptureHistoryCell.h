@@ -25,7 +25,6 @@ public:
     HistoryPreviewView* preview() const { return m_preview; }
     // Builds the menu of every action: Open, Annotate, Copy, Save, Pin/Unpin, Reveal, Delete.
     QMenu* makeActionMenu(QWidget* parent);
-    QToolButton* moreActionsButton() const { return m_moreButton; }
     QList<QToolButton*> imageButtons() const { return m_imageButtons; }
 
 protected:

@@ -138,9 +138,11 @@ QWidget* screenRecording(OnboardingCoordinator& coordinator, const Actions& acti
     column->setSpacing(18);
     QLabel* shield = granted ? symbol(QStringLiteral("checkmark.shield.fill"), 56, green, page)
                              : symbol(QStringLiteral("lock.shield"), 56, accent(page), page);
-    column->addWidget(header(shield, L10n::tr("Screen Recording Access"),
-                             L10n::tr("Vellumix needs screen recording permission to capture your screen. Grant "
-                                      "access to start taking screenshots."),
+    // Shown only while the screen cannot be read: in a Wayland session until the desktop allows screenshots.
+    column->addWidget(header(shield, L10n::tr("Screen Access"),
+                             L10n::tr("Vellumix cannot read the screen yet. In an X11 session it reads the display "
+                                      "that DISPLAY names; in a Wayland session the desktop asks whether Vellumix "
+                                      "may take screenshots and share the screen: allow it there."),
                              main));
     auto* status = new QHBoxLayout;
     status->setSpacing(8);
@@ -148,7 +150,7 @@ QWidget* screenRecording(OnboardingCoordinator& coordinator, const Actions& acti
     status->addStretch();
     status->addWidget(symbol(granted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.circle"),
                              16, tone, main));
-    QLabel* statusText = text(granted ? L10n::tr("Access granted") : L10n::tr("Waiting for permission…"), 14, false, main);
+    QLabel* statusText = text(granted ? L10n::tr("The screen can be read") : L10n::tr("Waiting for the screen…"), 14, false, main);
     statusText->setObjectName(QStringLiteral("screenRecordingStatus"));
     QPalette palette = statusText->palette();
     palette.setColor(QPalette::WindowText, tone);
@@ -157,15 +159,15 @@ QWidget* screenRecording(OnboardingCoordinator& coordinator, const Actions& acti
     status->addStretch();
     column->addLayout(status);
     if (!granted) {
-        // This desktop has no permission page: capture works once the display can be read. Asking again reads it.
+        // There is no permission to ask for: capture works once the screen can be read. Checking reads it again.
         auto* ask = new QHBoxLayout;
         ask->addStretch();
-        ask->addWidget(button(L10n::tr("Grant Access"), false, main, [&coordinator] { coordinator.requestScreenRecording(); }));
+        ask->addWidget(button(L10n::tr("Check Again"), false, main, [&coordinator] { coordinator.requestScreenRecording(); }));
         ask->addStretch();
         column->addLayout(ask);
         if (coordinator.didRequestPermission()) {
             column->addSpacing(4);
-            column->addWidget(text(L10n::tr("After enabling it in the desktop's settings, Vellumix may need to "
+            column->addWidget(text(L10n::tr("After allowing it in the desktop's settings, Vellumix may need to "
                                             "restart for the change to take effect."),
                                    12, false, main, true));
             auto* restart = new QHBoxLayout;
@@ -185,7 +187,7 @@ QWidget* screenRecording(OnboardingCoordinator& coordinator, const Actions& acti
 QWidget* setDefault(OnboardingCoordinator& coordinator)
 {
     auto* page = new QWidget;
-    QWidget* main = header(symbol(QStringLiteral("command"), 56, accent(page), page),
+    QWidget* main = header(symbol(QStringLiteral("keyboard"), 56, accent(page), page),
                            L10n::tr("Set as default screenshot tool?"),
                            L10n::tr("Assign Vellumix's system-style shortcuts (Print / Shift+Print) and launch it "
                                     "automatically at login?"),

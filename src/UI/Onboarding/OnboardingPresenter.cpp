@@ -28,14 +28,15 @@ OnboardingWindow* OnboardingPresenter::window() const
     return m_window.data();
 }
 
-void OnboardingPresenter::presentIfNeeded()
+bool OnboardingPresenter::presentIfNeeded()
 {
     if (m_defaults.boolForKey(OnboardingCoordinator::completedKey))
-        return;
+        return false;
     const QVariant stored = m_defaults.object(OnboardingCoordinator::stepKey);
     const std::optional<OnboardingStep> step =
         stored.typeId() == QMetaType::LongLong ? OnboardingSteps::fromRawValue(stored.toLongLong()) : std::nullopt;
     show(step.value_or(OnboardingStep::welcome));
+    return true;
 }
 
 void OnboardingPresenter::show(OnboardingStep startStep)
@@ -48,6 +49,7 @@ void OnboardingPresenter::show(OnboardingStep startStep)
                                                               self->m_window->close();
                                                       });
         m_window = new OnboardingWindow(coordinator, m_actions);
+        connect(m_window, &QObject::destroyed, this, &OnboardingPresenter::windowClosed);
         m_window->show();
         if (const QScreen* screen = m_window->screen()) {
             QRect frame = m_window->frameGeometry();

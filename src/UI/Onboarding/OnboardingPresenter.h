@@ -24,10 +24,15 @@ public:
     ~OnboardingPresenter() override;
 
     // Nothing once "onboardingCompletedV1" is true; otherwise the stored step (the first for any other value).
-    void presentIfNeeded();
+    // True when the guide shows.
+    bool presentIfNeeded();
     void show(OnboardingStep startStep);
     // The open window, or null.
     OnboardingWindow* window() const;
+
+signals:
+    // The guide's window has gone, finished or closed half way.
+    void windowClosed();
 
 private:
     UserDefaults& m_defaults;

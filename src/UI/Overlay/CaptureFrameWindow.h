@@ -19,7 +19,6 @@ public:
 
     // The region in the window's own points with y up.
     Rect selectionFrame() const { return m_selectionFrame; }
-    bool dimsOutside() const { return m_compositing; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -23,7 +23,6 @@ public:
 
     QString value() const { return m_value; }
     void setValue(const QString& value);
-    bool isEditing() const { return m_editing; }
     QString text() const;
     QLineEdit* numberField() const { return m_field; }
 

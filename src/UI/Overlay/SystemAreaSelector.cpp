@@ -72,7 +72,7 @@ SystemAreaSelector::DisplayCapture SystemAreaSelector::freezingWith(const Screen
 
 void SystemAreaSelector::prepare()
 {
-    // Only X servers have buffers worth making early (and other platforms have no capture to prepare).
+    // Only X servers have buffers worth making early (a Wayland session has no capture to prepare).
     if (m_windows->isShowing() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     m_windows->prepare(m_screens.all());

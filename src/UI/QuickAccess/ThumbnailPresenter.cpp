@@ -56,6 +56,19 @@ QuickAccessPosition ThumbnailPresenter::position() const
     return m_preferences ? m_preferences->quickAccessPosition() : QuickAccessPosition(QuickAccessPosition::bottomRight);
 }
 
+int ThumbnailPresenter::firstSlot() const
+{
+    return m_firstSlotTaken && position() == QuickAccessPosition::bottomRight ? 1 : 0;
+}
+
+void ThumbnailPresenter::setFirstSlotTaken(bool taken)
+{
+    if (taken == m_firstSlotTaken)
+        return;
+    m_firstSlotTaken = taken;
+    restackOverlays();
+}
+
 ImageFormat ThumbnailPresenter::storedItemDragFormat() const
 {
     if (m_preferences && m_preferences->defaultImageFormat() == ImageFormatPreference::jpeg)
@@ -84,7 +97,7 @@ ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const
                                                       const ImageFormat& dragExportFormat, ThumbnailActions actions)
 {
     evictIfNeeded();
-    const int slot = int(m_thumbnailWindows.size());
+    const int slot = firstSlot() + int(m_thumbnailWindows.size());
     const QuickAccessPosition position = this->position();
     auto* window = new ThumbnailWindow(m_screens, slot, position, false);
     FloatingOverlayMarker::watch(window, m_platform);
@@ -276,7 +289,7 @@ void ThumbnailPresenter::restackOverlays()
         if (!screen)
             screen = OverlayScreens::underPointer(m_screens);
         if (screen)
-            window->placeInSlot(int(i), position, screen);
+            window->placeInSlot(firstSlot() + int(i), position, screen);
     }
 }
 

@@ -70,8 +70,11 @@ public:
     // `actionProvider` must outlive the restore (await it at once).
     QCoro::Task<> restorePersistedOverlays(const ActionProvider& actionProvider);
 
-    // Oldest first; the position is the slot.
+    // Oldest first; the position is the slot (one higher while the first slot is taken).
     QList<PresentedThumbnail> thumbnails() const;
+    // While a recording's thumbnail stands in the first slot of the bottom-right corner, the screenshot thumbnails
+    // in that corner start one slot above it instead of under it.
+    void setFirstSlotTaken(bool taken);
 
     // PersistentOverlayHost
     void restackOverlays() override;
@@ -102,6 +105,7 @@ private:
     void dismissIfShown(const Entry& presented);
     int maxCount() const;
     QuickAccessPosition position() const;
+    int firstSlot() const;
     ImageFormat storedItemDragFormat() const;
 
     AppPreferences* m_preferences;
@@ -111,5 +115,6 @@ private:
     PlatformBackend* m_platform;
     BackgroundImageWriter m_writer;
     QList<Entry> m_thumbnailWindows;
+    bool m_firstSlotTaken = false;
     std::unique_ptr<PersistentOverlayLifecycle<CaptureHistoryItem>> m_overlayLifecycle;
 };

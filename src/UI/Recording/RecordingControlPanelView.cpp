@@ -1,5 +1,6 @@
 #include "UI/Recording/RecordingControlPanelView.h"
 
+#include "Capture/Recording/RecordingControlPanelMetrics.h"
 #include "UI/Overlay/OverlayGlassPanel.h"
 #include "UI/Overlay/OverlayToolbarButton.h"
 #include "UI/Overlay/OverlayToolbarReadoutColumn.h"
@@ -44,8 +45,10 @@ RecordingControlPanelView::RecordingControlPanelView(const QString& durationText
 
 OverlayToolbarLayout::Groups RecordingControlPanelView::toolbarGroups() const
 {
-    const double button = OverlayToolbarButton::widthFor(OverlayToolbarButton::Style::action);
-    return {{{m_durationColumn, 78}, {m_microphoneButton, button}}, {{m_discardButton, button}, {m_stopButton, button}}};
+    // The recording places a panel of the metrics' size, so the view lays out at exactly those widths.
+    const std::vector<std::vector<double>>& widths = RecordingControlPanelMetrics::groupItemWidths();
+    return {{{m_durationColumn, widths[0][0]}, {m_microphoneButton, widths[0][1]}},
+            {{m_discardButton, widths[1][0]}, {m_stopButton, widths[1][1]}}};
 }
 
 QRect RecordingControlPanelView::barFrame() const

@@ -3,7 +3,6 @@
 #include "App/AppPreferences.h"
 #include "Capture/Recording/DisplayScreenRecordingSource.h"
 #include "Capture/Recording/MovieRecordingFileWriter.h"
-#include "Capture/Recording/Permissions.h"
 #include "Capture/Recording/SoundServerMicrophoneSource.h"
 #include "Capture/Screens.h"
 #include "Capture/WindowTargetResolver.h"
@@ -21,6 +20,7 @@
 #include "UI/Recording/RecordingSavePanel.h"
 #include "UI/Recording/VideoThumbnailPresenter.h"
 #include "Utilities/AlertPresenting.h"
+#include "Utilities/DetachedTask.h"
 #include "Utilities/L10n.h"
 #include "Utilities/WorkerPools.h"
 
@@ -93,7 +93,20 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
         return std::make_shared<MovieRecordingFileWriter>(*media, path, size, configuration.frameRate, withSound);
     };
     session.alerts = &parts.alerts;
-    session.microphonePermission = [] { return Permissions::ensureMicrophonePermission(); };
+    // The sound server grants its sources to every client without asking: the microphone can be used when the
+    // server answers and names a source to record from. Asked off the main thread, as an answer can take a while.
+    QThreadPool* askingPool = &parts.pools.userInitiated();
+    session.microphonePermission = [media, askingPool]() -> QCoro::Task<bool> {
+        return DetachedTask::run<bool>(*askingPool, [media] {
+            try {
+                media->createMicrophoneCapture()->configure();
+                return true;
+            } catch (const std::exception& error) {
+                qCWarning(lcCapture).noquote() << "No microphone to record from:" << error.what();
+                return false;
+            }
+        });
+    };
     session.makeChrome = [screens] { return std::make_unique<RecordingChromeWindows>(*screens); };
     session.pool = &parts.pools.userInitiated();
     session.posterFrameReader = [media](const QString& path) { return media->firstVideoFrame(path); };

@@ -30,6 +30,7 @@ void VideoThumbnailPresenter::dismiss()
     if (ThumbnailWindow* window = m_thumbnailWindow.data()) {
         m_thumbnailWindow.clear();
         ThumbnailWindowChrome::fadeOut(window);
+        emit thumbnailDismissed();
     }
 }
 

@@ -38,6 +38,8 @@ public:
 
 signals:
     void thumbnailShown();
+    // The thumbnail has been dismissed (a newer one may follow at once).
+    void thumbnailDismissed();
 
 private:
     void dismiss();

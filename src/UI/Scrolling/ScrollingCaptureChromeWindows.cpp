@@ -4,11 +4,13 @@
 #include "Capture/Scrolling/ScrollingCaptureOverlayLayout.h"
 #include "UI/Overlay/CaptureFrameWindow.h"
 #include "UI/Overlay/OverlayToolbarLayout.h"
+#include "UI/QuickAccess/ThumbnailWindow.h"
 #include "UI/Scrolling/ScrollingCaptureControlPanel.h"
 #include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
 #include "UI/Scrolling/ScrollingCapturePreviewWindow.h"
 #include "Utilities/GlobalCoordinates.h"
 
+#include <QApplication>
 #include <QRegion>
 
 #include <cmath>
@@ -77,10 +79,36 @@ void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool
 
 std::optional<Rect> ScrollingCaptureChromeWindows::previewFrameFor(QSize imagePixels) const
 {
-    return ScrollingCaptureOverlayLayout::previewFrameAvoiding(m_selection.frame, m_keepClear,
-                                                               m_selection.screen.visibleFrame,
-                                                               Size(imagePixels.width(), imagePixels.height()),
-                                                               m_configuration);
+    const Size pixels(imagePixels.width(), imagePixels.height());
+    const Rect& visible = m_selection.screen.visibleFrame;
+    const std::optional<Rect> frame = ScrollingCaptureOverlayLayout::previewFrameAvoiding(
+        m_selection.frame, m_keepClear, visible, pixels, m_configuration);
+    if (!frame)
+        return frame;
+    // Our thumbnails stand in a bottom corner above other windows: the preview would hide them. It keeps to the
+    // part of the screen beside their column when there is room there.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!qobject_cast<ThumbnailWindow*>(window) || !window->isVisible())
+            continue;
+        const Rect thumbnail = GlobalCoordinates::bottomLeftFromRoot(Rect(window->frameGeometry().x(),
+                                                                          window->frameGeometry().y(),
+                                                                          window->frameGeometry().width(),
+                                                                          window->frameGeometry().height()),
+                                                                     m_primaryRoot);
+        if (!thumbnail.intersects(*frame))
+            continue;
+        Rect beside = visible;
+        if (thumbnail.midX() > visible.midX())
+            beside.size.width = std::max(0.0, thumbnail.minX() - visible.minX());
+        else
+            beside = Rect(thumbnail.maxX(), visible.minY(), std::max(0.0, visible.maxX() - thumbnail.maxX()),
+                          visible.height());
+        const std::optional<Rect> moved = ScrollingCaptureOverlayLayout::previewFrameAvoiding(
+            m_selection.frame, m_keepClear, beside, pixels, m_configuration);
+        if (moved && beside.contains(*moved))
+            return moved;
+    }
+    return frame;
 }
 
 void ScrollingCaptureChromeWindows::showPreview(const QImage& image)

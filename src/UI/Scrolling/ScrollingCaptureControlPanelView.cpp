@@ -53,7 +53,7 @@ OverlayToolbarLayout::Groups ScrollingCaptureControlPanelView::toolbarItems() co
 {
     std::vector<OverlayToolbarLayout::Item> items;
     if (m_autoScrollAvailable) {
-        items.push_back({m_autoScrollButton, actionWidth});
+        items.push_back({m_autoScrollButton, autoScrollWidth});
         items.push_back({m_divider, dividerWidth});
     }
     items.push_back({m_cancelButton, actionWidth});

@@ -27,6 +27,8 @@ public:
     // The room above and below the toolbar: the badge, 32 high, and the gap to the toolbar.
     static constexpr int badgeSlotHeight = 42;
     static constexpr int actionWidth = 64;
+    // Wide enough for "Auto Scroll" and "Pause" alike, so the bar keeps its size as the caption changes.
+    static constexpr int autoScrollWidth = 80;
     static constexpr int dividerWidth = 8;
 
     ScrollingCaptureControlPanelView(bool autoScrollAvailable, std::function<void()> onDone,

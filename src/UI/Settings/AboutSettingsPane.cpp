@@ -79,8 +79,11 @@ void AboutSettingsPane::showEvent(QShowEvent* event)
 
 void AboutSettingsPane::refresh()
 {
-    m_check->setEnabled(m_updater.canCheckForUpdates());
-    m_noFeed->setVisible(!m_updater.canCheckForUpdates());
+    // Without a feed the automatic check would do nothing, so it cannot be ticked; the caption says why.
+    const bool canCheck = m_updater.canCheckForUpdates();
+    m_check->setEnabled(canCheck);
+    m_automatic->setEnabled(canCheck);
+    m_noFeed->setVisible(!canCheck);
     const QSignalBlocker quiet(m_automatic);
     m_automatic->setChecked(m_updater.automaticallyChecksForUpdates());
 }

@@ -15,8 +15,6 @@ class AboutSettingsPane : public QWidget
 public:
     explicit AboutSettingsPane(UpdaterController& updater, QWidget* parent = nullptr);
 
-    QPushButton* checkButton() const { return m_check; }
-    QCheckBox* automaticBox() const { return m_automatic; }
 
 protected:
     void showEvent(QShowEvent* event) override;

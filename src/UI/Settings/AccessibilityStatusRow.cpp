@@ -25,7 +25,7 @@ void AccessibilityStatusRow::setTrusted(bool trusted)
     const QColor tint = trusted ? QColor(0x34, 0xc7, 0x59) : QColor(0xff, 0x95, 0x00);
     const QString symbol = trusted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill");
     m_icon->setPixmap(SymbolImage::pixmap(symbol, 14, tint, devicePixelRatioF()));
-    m_text->setText(trusted ? L10n::tr("Accessibility access granted")
-                            : L10n::tr("Accessibility access needed for auto-scroll: the X server offers no XTEST "
-                                       "extension, so scroll by hand."));
+    m_text->setText(trusted ? L10n::tr("Scroll input available")
+                            : L10n::tr("Auto-scroll cannot send scroll input on this desktop (no XTEST extension, "
+                                       "or no remote desktop portal), so scroll by hand."));
 }

@@ -4,7 +4,7 @@
 
 class QLabel;
 
-// Whether auto-scrolling can post its scroll-wheel events: "Accessibility access granted" with a green check, or
+// Whether auto-scrolling can post its scroll-wheel events: "Scroll input available" with a green check, or
 // an orange warning. This desktop has no settings page that grants it (the X server's XTEST extension is either
 // there or not), so the warning names the missing extension instead of offering a button.
 class AccessibilityStatusRow : public QWidget
@@ -14,7 +14,6 @@ public:
     explicit AccessibilityStatusRow(QWidget* parent = nullptr);
 
     void setTrusted(bool trusted);
-    QLabel* textLabel() const { return m_text; }
 
 private:
     QLabel* m_icon = nullptr;

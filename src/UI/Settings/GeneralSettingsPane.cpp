@@ -23,9 +23,6 @@ GeneralSettingsPane::GeneralSettingsPane(AppPreferences& preferences, std::funct
     SettingsBinding::toggle(capture, preferences, L10n::tr("Play sound on capture"),
          L10n::tr("Play the shutter sound when you take a screenshot."), &AppPreferences::playSound,
          &AppPreferences::setPlaySound, &AppPreferences::playSoundChanged);
-    SettingsBinding::toggle(capture, preferences, L10n::tr("Haptic feedback"),
-         L10n::tr("Feel a tap when a selection lands or you drag out a capture."), &AppPreferences::hapticFeedbackEnabled,
-         &AppPreferences::setHapticFeedbackEnabled, &AppPreferences::hapticFeedbackEnabledChanged);
     SettingsBinding::toggle(capture, preferences, L10n::tr("Auto-copy to clipboard"),
          L10n::tr("Copy each capture to the clipboard automatically."), &AppPreferences::autoCopyToClipboard,
          &AppPreferences::setAutoCopyToClipboard, &AppPreferences::autoCopyToClipboardChanged);

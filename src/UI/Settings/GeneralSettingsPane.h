@@ -15,7 +15,6 @@ class GeneralSettingsPane : public QWidget
 public:
     GeneralSettingsPane(AppPreferences& preferences, std::function<void()> showSetupGuide, QWidget* parent = nullptr);
 
-    SettingToggle* launchAtLoginToggle() const { return m_launchAtLogin; }
 
 private:
     SettingToggle* m_launchAtLogin = nullptr;

@@ -18,7 +18,6 @@ public:
     HistorySettingsPane(AppPreferences& preferences, CaptureHistoryStore& store, QWidget* parent = nullptr);
 
     QPushButton* clearButton() const { return m_clear; }
-    SettingToggle* pauseToggle() const { return m_pause; }
 
 private:
     void applyRetention();

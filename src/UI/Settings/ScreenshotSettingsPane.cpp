@@ -51,7 +51,7 @@ ScreenshotSettingsPane::ScreenshotSettingsPane(AppPreferences& preferences, std:
             &AppPreferences::selfTimerDurationSecondsChanged);
     SettingsBinding::toggle(capture, preferences, L10n::tr("Freeze screen when taking a screenshot"),
            L10n::tr("Use this option to capture hover states, animations, or fast-moving content. All-in-One only: "
-                    "Capture Area uses the screenshot tool, which can't freeze."),
+                    "Capture Area always shows the screen as it was when it began."),
            &AppPreferences::freezeScreenDuringCapture, &AppPreferences::setFreezeScreenDuringCapture,
            &AppPreferences::freezeScreenDuringCaptureChanged);
     SettingsBinding::toggle(capture, preferences, L10n::tr("Open annotation window after capture"), QString(),
@@ -61,8 +61,8 @@ ScreenshotSettingsPane::ScreenshotSettingsPane(AppPreferences& preferences, std:
            &AppPreferences::rememberLastCaptureSelection, &AppPreferences::setRememberLastCaptureSelection,
            &AppPreferences::rememberLastCaptureSelectionChanged);
     SettingsBinding::toggle(capture, preferences, L10n::tr("Auto-scroll during scrolling capture"),
-           L10n::tr("Vellumix scrolls the window for you (needs Accessibility permission). Turn off to scroll "
-                    "manually."),
+           L10n::tr("Vellumix scrolls the window for you (through the X server's XTEST extension, or the "
+                    "desktop's remote desktop portal on Wayland). Turn off to scroll manually."),
            &AppPreferences::autoScrollDuringScrollingCapture, &AppPreferences::setAutoScrollDuringScrollingCapture,
            &AppPreferences::autoScrollDuringScrollingCaptureChanged);
     m_accessibility = new AccessibilityStatusRow(capture);

@@ -18,8 +18,6 @@ public:
     ScreenshotSettingsPane(AppPreferences& preferences, std::function<bool()> accessibilityTrusted,
                            QWidget* parent = nullptr);
 
-    QComboBox* presetBox() const { return m_preset; }
-    AccessibilityStatusRow* accessibilityRow() const { return m_accessibility; }
 
 private:
     void showPreset();

@@ -16,9 +16,6 @@ public:
 
     bool isChecked() const;
     void setChecked(bool checked);
-    QCheckBox* checkBox() const { return m_box; }
-    // Null without a subtitle.
-    QLabel* subtitleLabel() const { return m_subtitle; }
 
 signals:
     void toggledByUser(bool checked);

@@ -33,8 +33,6 @@ public:
     // The pane on screen.
     QWidget* pane() const { return m_pane; }
     QListWidget* sidebar() const { return m_sidebar; }
-    QToolButton* backButton() const { return m_back; }
-    QToolButton* forwardButton() const { return m_forward; }
 
     // A visit, as a click on the tab's row.
     void selectTab(SettingsTab tab);

@@ -12,7 +12,6 @@ class StorageSettingsPane : public QWidget
 public:
     explicit StorageSettingsPane(AppPreferences& preferences, QWidget* parent = nullptr);
 
-    QComboBox* formatBox() const { return m_format; }
 
 private:
     QComboBox* m_format = nullptr;

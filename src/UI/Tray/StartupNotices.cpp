@@ -35,12 +35,13 @@ QMessageBox* showNotice(const QString& title, const QString& message)
 
 }  // namespace
 
-StartupNotices::StartupNotices(UserDefaults& defaults, GlobalShortcuts& shortcuts, QObject* parent)
+StartupNotices::StartupNotices(UserDefaults& defaults, GlobalShortcuts& shortcuts,
+                               std::function<void()> openShortcutSettings, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_shortcuts(shortcuts)
+    , m_openShortcutSettings(std::move(openShortcutSettings))
 {
-    showTakenShortcuts();
     checkTray(0);
 }
 
@@ -62,9 +63,16 @@ void StartupNotices::showTakenShortcuts()
     taken = notice.unannounced(taken);
     if (taken.isEmpty())
         return;
-    m_takenNotice = showNotice(TakenShortcutNotice::title(),
-                               TakenShortcutNotice::message(taken, UserDefaults::standardFilePath()));
+    if (m_takenNotice)
+        m_takenNotice->close();
+    m_takenNotice = showNotice(TakenShortcutNotice::title(), TakenShortcutNotice::message(taken));
+    QPushButton* settings = m_takenNotice->addButton(L10n::tr("Open Settings"), QMessageBox::ActionRole);
+    connect(settings, &QPushButton::clicked, this, [this] {
+        if (m_openShortcutSettings)
+            m_openShortcutSettings();
+    });
     m_takenNotice->setEscapeButton(m_takenNotice->addButton(L10n::tr("OK"), QMessageBox::AcceptRole));
+    m_takenNotice->setDefaultButton(settings);
     m_takenNotice->show();
     notice.markShown(taken);
 }

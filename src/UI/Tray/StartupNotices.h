@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class GlobalShortcuts;
 class QMessageBox;
 class UserDefaults;
@@ -17,16 +19,21 @@ class StartupNotices : public QObject
 public:
     static constexpr int trayWaitMs = 5000;
 
-    // `defaults` and `shortcuts` outlive the notices.
-    StartupNotices(UserDefaults& defaults, GlobalShortcuts& shortcuts, QObject* parent = nullptr);
+    // `defaults` and `shortcuts` outlive the notices; `openShortcutSettings` is the taken notice's button.
+    StartupNotices(UserDefaults& defaults, GlobalShortcuts& shortcuts, std::function<void()> openShortcutSettings,
+                   QObject* parent = nullptr);
     ~StartupNotices() override;
 
-private:
+    // The taken keys not named before. Called once the first-run guide is out of the way, since the guide asks
+    // about the shortcuts first (and its answer may free or take a key).
     void showTakenShortcuts();
+
+private:
     void checkTray(int waitedMs);
 
     UserDefaults& m_defaults;
     GlobalShortcuts& m_shortcuts;
+    std::function<void()> m_openShortcutSettings;
     QPointer<QMessageBox> m_takenNotice;
     QPointer<QMessageBox> m_noTrayNotice;
 };

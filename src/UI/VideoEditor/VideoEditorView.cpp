@@ -83,7 +83,8 @@ VideoEditorView::VideoEditorView(VideoEditorSceneController& controller, VideoEd
     trimRow->addWidget(m_trim, 0, Qt::AlignTop);
     auto* trimTexts = new QVBoxLayout;
     trimTexts->setSpacing(6);
-    auto* explanation = new QLabel(L10n::tr("Preview uses the player's timeline. Trim opens the trimming handles below the picture."), this);
+    auto* explanation = new QLabel(L10n::tr("Drag the handles below the picture to choose the part to keep, or move the chosen handle with "
+                 "Left and Right."), this);
     explanation->setFont(captionFont(font(), 12));
     trimTexts->addWidget(explanation);
     auto* rangeRow = new QHBoxLayout;

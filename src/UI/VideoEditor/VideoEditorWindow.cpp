@@ -3,6 +3,7 @@
 #include "App/VideoEditor/VideoEditorSceneController.h"
 #include "App/VideoEditor/VideoEditorSessionStore.h"
 #include "UI/QuitInProgress.h"
+#include "UI/FrontOfOverlays.h"
 #include "UI/VideoEditor/VideoEditorPlaceholder.h"
 #include "UI/VideoEditor/VideoEditorView.h"
 #include "UI/VideoEditor/VideoPreviewPane.h"
@@ -13,6 +14,7 @@
 #include <QFutureWatcher>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QStyle>
 
 VideoEditorWindow::VideoEditorWindow(VideoEditorSessionStore& store, VideoEditorSceneController& controller,
                                      TimelinePictures pictures, QWidget* parent)
@@ -24,6 +26,8 @@ VideoEditorWindow::VideoEditorWindow(VideoEditorSessionStore& store, VideoEditor
 {
     setObjectName(QStringLiteral("videoEditorWindow"));
     setWindowTitle(L10n::tr("Edit Recording"));
+    // Above our own pins and thumbnails, which stay above other windows: none of them may hide the trim handles.
+    FrontOfOverlays::keep(this);
     m_pages = new QStackedLayout(this);
     m_placeholder = new VideoEditorPlaceholder(this);
     m_pages->addWidget(m_placeholder);
@@ -78,16 +82,24 @@ void VideoEditorWindow::showModel()
 
 void VideoEditorWindow::configure(const Size& contentSize, const Size& minimumSize, const QString& title)
 {
-    setMinimumSize(int(minimumSize.width), int(minimumSize.height));
+    QSize minimum(int(minimumSize.width), int(minimumSize.height));
     QSize size(int(std::lround(contentSize.width)), int(std::lround(contentSize.height)));
-    QScreen* place = screen();
-    if (place)
-        size = size.boundedTo(place->availableGeometry().size());
-    resize(size);
-    if (place) {
+    if (QScreen* place = screen()) {
+        // The whole window, its title bar and borders included, fits in the screen's work area and is centred
+        // there. Before the window manager has framed it, a title bar's worth is kept free.
+        QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+        if (frame.isNull())
+            frame = QMargins(4, std::max(32, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8), 4, 4);
         const QRect available = place->availableGeometry();
-        move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+        const QSize room = available.size().shrunkBy(frame);
+        minimum = minimum.boundedTo(room);
+        size = size.boundedTo(room);
+        move(available.left() + (room.width() - size.width()) / 2,
+             available.top() + (room.height() - size.height()) / 2);
     }
+    setMinimumSize(minimum);
+    resize(size);
     setWindowTitle(title);
 }
 

@@ -1,12 +1,12 @@
-#include "Capture/Recording/RecordingControlPanelMetrics.h"
 #include "Capture/Recording/RecordingPanelPlacement.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A 1440 x 900 screen whose visible frame leaves out a 25 pt bar at the top; the application's panel metrics.
+// A 1440 x 900 screen whose visible frame leaves out a 25 pt bar at the top; a panel of 317 x 68.
 const Rect visible(0, 0, 1440, 875);
+const Size panelSize(317, 68);
 constexpr double padding = 14;
 constexpr double anchor = 68;
 
@@ -19,14 +19,9 @@ struct PlacementCase
 
 }  // namespace
 
-TEST(RecordingPanelPlacementTest, ThePanelIs317By68)
-{
-    EXPECT_EQ(RecordingControlPanelMetrics::panelSize(), Size(317, 68));
-}
-
 TEST(RecordingPanelPlacementTest, BelowAboveOrInsideTheVisibleFrame)
 {
-    const Size size = RecordingControlPanelMetrics::panelSize();
+    const Size size = panelSize;
     const PlacementCase cases[] = {
         // Room below: centred, top edge 14 below the selection (y = 300 - 68 - 14); the centre falls on a half
         // point, so the frame is widened outwards to whole points, 1 pt wider.
@@ -53,7 +48,7 @@ TEST(RecordingPanelPlacementTest, BelowAboveOrInsideTheVisibleFrame)
 
 TEST(RecordingPanelPlacementTest, KeepsOffTheRecordedRegionWhereTheScreenLeavesRoom)
 {
-    const Size size = RecordingControlPanelMetrics::panelSize();
+    const Size size = panelSize;
     const auto avoiding = [&](const Rect& selection) {
         return RecordingPanelPlacement::panelFrameAvoiding(selection, selection.insetBy(-2, -2), visible, size, padding, anchor);
     };

@@ -307,7 +307,7 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollButtonAndItsHints)
     autoScrollPermitted = false;
     chrome.actions.toggleAutoScroll();
     EXPECT_FALSE(chrome.autoScrollActive);
-    EXPECT_EQ(chrome.hint, QStringLiteral("Enable Accessibility for Vellumix, then try Auto Scroll again."));
+    EXPECT_EQ(chrome.hint, QStringLiteral("This desktop does not let Vellumix send scroll input now. Allow it, or scroll by hand."));
     // A desktop that offers no synthetic input at all (a Wayland session without the remote input portal): there
     // is nothing to enable, so the hint says to scroll by hand.
     session->syntheticInputCanBeAllowed = [] { return false; };

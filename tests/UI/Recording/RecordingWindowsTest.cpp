@@ -1,6 +1,9 @@
 // The recording's control panel and thumbnail as widgets: their layout, their buttons and the thumbnail's
 // replacing and dismissing rules.
+#include "Capture/Recording/RecordingConfiguration.h"
 #include "Capture/Screens.h"
+#include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
+#include "Utilities/L10n.h"
 #include "UI/Overlay/OverlayGlassPanel.h"
 #include "UI/Overlay/OverlayToolbarButton.h"
 #include "UI/Overlay/OverlayToolbarReadoutColumn.h"
@@ -44,17 +47,39 @@ TEST(RecordingWindowsTest, ThePanelsGroupsFillTheBarCentredOnWholePoints)
 {
     RecordingControlPanelView view(QStringLiteral("00:00"), true, {}, {});
     view.show();
-    EXPECT_EQ(view.size(), QSize(317, 68));
-    EXPECT_EQ(view.barFrame(), QRect(0, 0, 317, 68));
-    EXPECT_EQ(view.statusGroup()->geometry(), QRect(0, 0, 162, 68));
-    EXPECT_EQ(view.actionsGroup()->geometry(), QRect(169, 0, 148, 68));
+    // The recording places a window of the configuration's size: the view fills exactly that.
+    EXPECT_EQ(view.size(), QSize(333, 68));
+    EXPECT_EQ(Size(view.width(), view.height()), RecordingConfiguration().recordingPanelSize);
+    EXPECT_EQ(view.barFrame(), QRect(0, 0, 333, 68));
+    EXPECT_EQ(view.statusGroup()->geometry(), QRect(0, 0, 178, 68));
+    EXPECT_EQ(view.actionsGroup()->geometry(), QRect(185, 0, 148, 68));
     // A view wider than the bar keeps it centred, a half point rounded away from zero.
     const std::pair<int, int> wider[] = {{1, 1}, {2, 1}, {3, 2}};
     for (const auto& [extra, x] : wider) {
-        view.resize(317 + extra, 68);
+        view.resize(333 + extra, 68);
         EXPECT_EQ(view.barFrame().x(), x) << extra;
         EXPECT_EQ(view.statusGroup()->x(), x) << extra;
     }
+}
+
+// Every caption of the recording panel and the scrolling capture's toolbar shows whole, in English and Chinese.
+TEST(RecordingWindowsTest, ToolbarCaptionsAreNotCutOff)
+{
+    for (const char* language : {"en-US", "zh-Hans"}) {
+        L10n::overridePreferredLanguagesForTesting({QString::fromLatin1(language)});
+        const auto expectWhole = [language](QWidget& panel) {
+            panel.show();
+            for (const OverlayToolbarButton* button : panel.findChildren<OverlayToolbarButton*>())
+                EXPECT_LE(button->fittingWidth(), button->width()) << language << " " << button->text().toStdString();
+        };
+        RecordingControlPanelView recording(QStringLiteral("00:00"), false, {}, {});
+        expectWhole(recording);
+        ScrollingCaptureControlPanelView scrolling(true, [] {}, [] {}, [] {});
+        expectWhole(scrolling);  // Auto Scroll
+        scrolling.setAutoScrollActive(true);
+        expectWhole(scrolling);  // Pause
+    }
+    L10n::overridePreferredLanguagesForTesting({});
 }
 
 TEST(RecordingWindowsTest, TheMicrophoneIndicatorIsNoSwitchAndStopAndDiscardReportOnlyThemselves)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,16 +32,16 @@ MediaModule& editorTestMedia()
 }
 
 // 5 s of 640 x 360 at 30 frames per second, one colour a second, with a tone: as a recording is written.
-RecordingResult makeRecording(const QString& path)
+RecordingResult makeRecording(const QString& path, QSize size = QSize(640, 360))
 {
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::white, Qt::yellow};
     MovieEncoderSettings settings;
     settings.path = path;
-    settings.width = 640;
-    settings.height = 360;
+    settings.width = size.width();
+    settings.height = size.height();
     settings.includesAudio = true;
     auto encoder = editorTestMedia().createMovieEncoder(settings);
-    QImage frame(640, 360, QImage::Format_RGB32);
+    QImage frame(size, QImage::Format_RGB32);
     for (int i = 0; i < 150; ++i) {
         frame.fill(colours[i / 30]);
         const qint64 time = i * 1000000000LL / 30;
@@ -205,4 +206,29 @@ TEST_F(VideoEditorWindowTest, InChineseAndClosedWithoutConverting)
     OverlayX11Session::pause(300);
     EXPECT_TRUE(m_edited.empty());
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A recording taller than wide asks for more height than a 1080-line screen has: the whole window, its title bar
+// included, stays in the screen's work area, and the trimming handles show.
+TEST_F(VideoEditorWindowTest, ATallRecordingsWindowFitsTheScreen)
+{
+    m_recording = makeRecording(m_folder.filePath(QStringLiteral("Recording 2026-01-31 at 10.20.00.mov")),
+                                QSize(640, 1200));
+    VideoEditorPresenter presenter(m_store, editorTestMedia(), m_alerts);
+    open(presenter);
+    QWidget* window = presenter.window();
+    // Framed by the window manager.
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->frameGeometry() != window->geometry(); }));
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->frameGeometry()))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    ASSERT_TRUE(waitUntil([&] {
+        auto* timeline = find<QWidget>(presenter, "videoTrimTimeline");
+        return timeline && timeline->isVisible();
+    }, 15000));
+    auto* timeline = find<QWidget>(presenter, "videoTrimTimeline");
+    const QRect handles(timeline->mapTo(window, QPoint(0, 0)), timeline->size());
+    EXPECT_TRUE(window->rect().contains(handles)) << "the handles are inside the window";
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-tall"));
 }
