@@ -1746,6 +1746,8 @@
     <message>
         <source>Clear Shortcut for %1</source>
         <translation>清除“%1”的快捷键</translation>
+    </message>
+    <message>
         <source>Failed to write image: the disk is full</source>
         <translation>写入图像失败：磁盘已满</translation>
     </message>
@@ -1768,6 +1770,8 @@
     <message>
         <source>The pin could not be saved: %1</source>
         <translation>无法保存钉住的截图：%1</translation>
+    </message>
+    <message>
         <source>Screen Access</source>
         <translation>屏幕访问</translation>
     </message>

@@ -1,6 +1,7 @@
 // The settings window and the setup guide as a person comes back to them and drives them with the keyboard:
 // minimized windows come back in front, steppers stop at their ends, recorded shortcuts are the keys pressed,
 // and the tray menu shows only keys that work.
+#include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 
 #include <QDir>
@@ -48,11 +49,15 @@ qsizetype historyCount(const AppProcess& app)
     return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("items")).toArray().size();
 }
 
-// The text read off the window titled `title`, once it contains `expected` (or what it read last).
+// The texts of the window titled `title`, once they contain `expected` (or what was read last): what a screen
+// reader finds, and what recognition reads off the window for the shortcut fields, which draw their keys.
 QString windowText(const AppProcess& app, const QString& expected, const QString& title = settingsTitle)
 {
     QString text;
     Desktop::waitUntil([&] {
+        text = AccessibleWindows::texts(app.pid(), title).join(QLatin1Char(' '));
+        if (text.contains(expected))
+            return true;
         const QList<X11Window> windows = app.windows([&](const X11Window& w) { return w.title == title; });
         if (windows.isEmpty())
             return false;
