@@ -61,7 +61,8 @@ protected:
 
 TEST_F(MovieFramesTest, PicturesOfEverySizeComeOutWhole)
 {
-    const QSize sizes[] = {{2, 2}, {541, 471}, {540, 470}, {600, 400}, {602, 402}, {1000, 500}, {1921, 1081}};
+    const QSize sizes[] = {{2, 2}, {541, 471}, {540, 470}, {600, 400}, {602, 402}, {1000, 500}, {1921, 1081},
+                           {2, 4}, {360, 640}, {361, 641}, {470, 540}};
     for (const QSize size : sizes) {
         const std::string name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString();
         const QString movie = makeMovie(m_folder, size);

@@ -203,7 +203,8 @@ TEST_F(MovieVideoExporterTest, EveryPresetGivesItsSize)
 // custom one; the movie and its poster (read back from the written file) have the size asked for.
 TEST_F(MovieVideoExporterTest, OddAndSmallAreasExportWithTheirPoster)
 {
-    const QSize areas[] = {{2, 2}, {541, 471}, {540, 470}, {600, 400}, {602, 402}, {1000, 500}, {1921, 1081}};
+    const QSize areas[] = {{2, 2}, {541, 471}, {540, 470}, {600, 400}, {602, 402}, {1000, 500}, {1921, 1081},
+                           {2, 4}, {360, 640}, {361, 641}, {470, 540}};
     for (const QSize area : areas) {
         const std::string name = QStringLiteral("%1x%2").arg(area.width()).arg(area.height()).toStdString();
         const QString path = makeRecording(m_folder.filePath(QString::fromStdString(name) + ".mov"), area, 1, false);
