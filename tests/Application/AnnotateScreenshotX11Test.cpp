@@ -132,16 +132,23 @@ TEST(AnnotateScreenshotX11Test, AWidePictureOpensWithEveryRowInView)
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     const X11Window editor = openInEditor(app, picture);
     ASSERT_TRUE(editor.id);
-    const QImage shot = Desktop::screenshot();
+    // The window maps before it paints: wait until the picture shows.
+    QImage shot;
     int topRows = 0;
     int bottomRows = 0;
-    for (int y = editor.geometry.top(); y <= editor.geometry.bottom(); ++y) {
-        for (int x = editor.geometry.left(); x <= editor.geometry.right(); ++x) {
-            const QRgb pixel = shot.pixel(x, y);
-            topRows += qRed(pixel) > 150 && qGreen(pixel) < 130 && qBlue(pixel) < 150;
-            bottomRows += qBlue(pixel) > 150 && qRed(pixel) < 130 && qGreen(pixel) < 150;
+    Desktop::waitUntil([&] {
+        shot = Desktop::screenshot();
+        topRows = 0;
+        bottomRows = 0;
+        for (int y = editor.geometry.top(); y <= editor.geometry.bottom(); ++y) {
+            for (int x = editor.geometry.left(); x <= editor.geometry.right(); ++x) {
+                const QRgb pixel = shot.pixel(x, y);
+                topRows += qRed(pixel) > 150 && qGreen(pixel) < 130 && qBlue(pixel) < 150;
+                bottomRows += qBlue(pixel) > 150 && qRed(pixel) < 130 && qGreen(pixel) < 150;
+            }
         }
-    }
+        return topRows > 500 && bottomRows > 500;
+    });
     EXPECT_GT(topRows, 500) << "the picture's top rows show";
     EXPECT_GT(bottomRows, 500) << "the picture's bottom rows show";
     if (topRows <= 500 || bottomRows <= 500)

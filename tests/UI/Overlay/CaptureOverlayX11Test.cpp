@@ -112,6 +112,22 @@ bool clickAt(const QPoint& root)
     return xdotool({"click", "1"});
 }
 
+// Clicks a toolbar button once the pointer is seen over it: on a busy machine the toolbar's window may reach its
+// place on the server after Qt reports it shown, and a click before that lands on the overlay beneath.
+bool clickButton(OverlayToolbarButton* button)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QPoint centre = rootCentreOf(button);
+        if (!xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())}))
+            return false;
+        if (waitUntil([button] { return button->isHovered(); }, 3000))
+            return xdotool({"click", "1"});
+        // Nudge the pointer so that the next move is a motion the button sees.
+        xdotool({"mousemove_relative", "--", "-20", "-20"});
+    }
+    return false;
+}
+
 bool dragFromTo(const QPoint& from, const QPoint& to)
 {
     return xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"})
@@ -227,7 +243,7 @@ TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels
     ASSERT_TRUE(xdotool({"mousemove", QString::number(rootCentreOf(timer).x()), QString::number(rootCentreOf(timer).y())}));
     waitUntil([timer] { return timer->isHovered(); }, 2000);
     saveScreenshot(QStringLiteral("all-in-one-toolbar-hover"));
-    ASSERT_TRUE(clickAt(rootCentreOf(timer)));
+    ASSERT_TRUE(clickButton(timer));
     ASSERT_TRUE(waitUntil([&] { return running->finished; }));
     ASSERT_TRUE(running->value && *running->value);
     EXPECT_EQ((*running->value)->action, CaptureSelectionAction::timer);
@@ -240,11 +256,11 @@ TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels
     ASSERT_TRUE(dragFromTo({2200, 200}, {2600, 500}));
     auto* microphone = right->findChild<OverlayToolbarButton*>(QStringLiteral("microphoneButton"));
     ASSERT_TRUE(waitUntil([microphone] { return microphone->isVisible(); }));
-    ASSERT_TRUE(clickAt(rootCentreOf(microphone)));
+    ASSERT_TRUE(clickButton(microphone));
     ASSERT_TRUE(waitUntil([microphone] { return microphone->symbolName() == QStringLiteral("mic.fill"); }));
     saveScreenshot(QStringLiteral("recording-toolbar"));
     auto* cross = right->findChild<OverlayToolbarButton*>(QStringLiteral("closeButton"));
-    ASSERT_TRUE(clickAt(rootCentreOf(cross)));
+    ASSERT_TRUE(clickButton(cross));
     ASSERT_TRUE(waitUntil([&] { return again->finished; }));
     EXPECT_EQ(*again->value, std::nullopt);
 }
