@@ -1,6 +1,7 @@
 // The application's own folders under hostile or failing conditions, as a person meets them: a link (or someone
 // else's folder) in place of a folder of the history or the pins, a full disk under a pin or a save, and the
 // hidden files that writes killed half-way leave behind.
+#include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/ProcessRunner.h"
 #include "support/QuickAccessWindows.h"
@@ -97,12 +98,21 @@ bool dismiss(const AppProcess& app, const QString& title)
 }
 
 // What the alert titled `title` says, read off the screen.
-QString alertText(const AppProcess& app, const QString& title)
+// What the alert titled `title` says, once it says `expected` (or what was read last): the window maps before it
+// paints, so its text is read again until it is there.
+QString alertText(const AppProcess& app, const QString& title, const QString& expected)
 {
     const std::optional<X11Window> alert = app.waitForWindowTitled(title, 15000);
     if (!alert)
         return {};
-    return Desktop::readText(Desktop::screenshot().copy(alert->geometry)).simplified();
+    QString text;
+    Desktop::waitUntil([&] {
+        text = AccessibleWindows::texts(app.pid(), title).join(QLatin1Char(' '));
+        if (!text.contains(expected, Qt::CaseInsensitive))
+            text = Desktop::readText(Desktop::screenshot().copy(alert->geometry)).simplified();
+        return text.contains(expected, Qt::CaseInsensitive);
+    }, 15000);
+    return text;
 }
 
 QList<X11Window> pinWindows(const AppProcess& app)
@@ -168,7 +178,7 @@ TEST(StorageFoldersX11Test, ALinkSwappedInWhileTheApplicationRunsIsNotFollowed)
     Desktop::xdotool({"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
     Desktop::pause(400);  // the buttons fade in under the pointer
     Desktop::click(QPoint(frame.right() - 28, frame.top() + 22));
-    const QString said = alertText(app, pinFailed);
+    const QString said = alertText(app, pinFailed, QStringLiteral("private folder"));
     EXPECT_TRUE(said.contains(QStringLiteral("private folder"), Qt::CaseInsensitive)) << said.toStdString();
     EXPECT_TRUE(dismiss(app, pinFailed));
     ASSERT_TRUE(app.quitThroughTray()) << app.log().toStdString();
@@ -221,7 +231,7 @@ TEST(StorageFoldersX11Test, PinningOrSavingOnAFullDiskSaysTheDiskIsFull)
     Desktop::xdotool({"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
     Desktop::pause(400);  // the buttons fade in under the pointer
     Desktop::click(QPoint(frame.right() - 28, frame.top() + 22));
-    const QString pinSaid = alertText(app, pinFailed);
+    const QString pinSaid = alertText(app, pinFailed, QStringLiteral("disk is full"));
     EXPECT_TRUE(pinSaid.contains(QStringLiteral("disk is full"), Qt::CaseInsensitive)) << pinSaid.toStdString();
     ASSERT_TRUE(dismiss(app, pinFailed));
     EXPECT_TRUE(pinWindows(app).isEmpty()) << "the pin is not left open as if it were kept";
@@ -229,7 +239,7 @@ TEST(StorageFoldersX11Test, PinningOrSavingOnAFullDiskSaysTheDiskIsFull)
     AppProcess launcher(app.home());
     ASSERT_TRUE(launcher.launch({QStringLiteral("vellumix://capture-area?x=0&y=0&width=300&height=200&action=save")}));
     ASSERT_TRUE(launcher.waitForExit());
-    const QString saveSaid = alertText(app, saveFailed);
+    const QString saveSaid = alertText(app, saveFailed, QStringLiteral("disk is full"));
     EXPECT_TRUE(saveSaid.contains(QStringLiteral("disk is full"), Qt::CaseInsensitive)) << saveSaid.toStdString();
     ASSERT_TRUE(dismiss(app, saveFailed));
     EXPECT_EQ(QDir(app.desktopDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
