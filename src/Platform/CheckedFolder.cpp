@@ -1,6 +1,7 @@
 #include "Platform/CheckedFolder.h"
 
 #include "Platform/OwnTemporaryFiles.h"
+#include "Platform/SafeFileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,18 +181,7 @@ int CheckedFolder::write(const QString& name, const QByteArray& data) const
     }
     if (fd < 0)
         return EEXIST;
-    int error = 0;
-    qint64 written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        written += n;
-    }
+    int error = SafeFileAccess::writeAll(fd, data);
     // On disk before the rename, so that a crash leaves the old file or the new one, never a part.
     if (!error && ::fdatasync(fd) != 0 && errno != EINVAL)
         error = errno;

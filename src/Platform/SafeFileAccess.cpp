@@ -162,6 +162,20 @@ SafeFileAccess::SafeFileAccess(std::optional<QString> root, BeforeUse beforeUse)
 {
 }
 
+int SafeFileAccess::writeAll(int fd, const QByteArray& data)
+{
+    qint64 written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        written += n;
+    }
+    return 0;
+}
+
 bool SafeFileAccess::kernelResolvesBeneath()
 {
     static const bool available = [] {
@@ -443,18 +457,7 @@ QString SafeFileAccess::commit(const QString& path, const QByteArray& data, Perm
     else if (!takeName && exists && S_ISREG(existing.st_mode))
         ::fchmod(temporary.get(), existing.st_mode & 07777);
 
-    qint64 written = 0;
-    int error = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(temporary.get(), data.constData() + written, size_t(data.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        written += n;
-    }
+    int error = writeAll(temporary.get(), data);
     // On disk before the rename, so that a crash leaves the old file or the new one, never an empty one.
     if (!error && ::fdatasync(temporary.get()) != 0 && errno != EINVAL)
         error = errno;

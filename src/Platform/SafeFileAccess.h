@@ -56,6 +56,9 @@ public:
     QString writeNew(const QString& folder, const NameChoice& names, const QByteArray& data,
                      Permissions permissions = Permissions::keepExisting) const;
 
+    // Writes all of `data` to `fd`, again after an interruption: 0, or the errno of the write that failed.
+    static int writeAll(int fd, const QByteArray& data);
+
     // Whether openat2 answered on this kernel; exposed so tests can also drive the component walk.
     static bool kernelResolvesBeneath();
     // Forces the component walk even where openat2 exists (tests only).
