@@ -348,7 +348,15 @@ TEST(VideoEditorX11Test, EndingTheSessionDuringAnExportLeavesOnlyTheRecording)
     if (!editor)
         OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-quit-missing"));
     ASSERT_TRUE(editor) << app.log().toStdString();
-    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(editor->geometry).has_value(); }, 15000));
+    // The window is fitted to the work area once shown, and a large movie takes a while to load: read its place
+    // again while waiting for the handles.
+    const bool handlesShown = Desktop::waitUntil([&] {
+        const std::optional<X11Window> shown = app.waitForWindowTitled("Video Editor", 1000);
+        return shown && trimHandles(shown->geometry).has_value();
+    }, 40000);
+    if (!handlesShown)
+        OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-quit-no-handles"));
+    ASSERT_TRUE(handlesShown) << app.log().toStdString();
     // Return confirms the whole movie, Return again converts; the working file shows once the export runs.
     Desktop::key(QStringLiteral("Return"));
     Desktop::pause(500);
