@@ -1,5 +1,6 @@
 // A desktop whose own screenshot tool holds Print before the application starts: the person is told once which
 // key does nothing and how to free or change it, and the tray menu marks the key as taken.
+#include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/OverlayX11Session.h"
 
@@ -132,14 +133,17 @@ TEST(TakenShortcutX11Test, TheGuideComesFirstThenTheNoticeLeadsToTheShortcutsPan
         << "the notice does not cover the guide";
 
     const auto pageText = [&](const QString& expected) {
+        // What a screen reader finds on the page first; what recognition reads off it where that falls short.
         QString text;
         Desktop::waitUntil([&] {
             const QList<X11Window> windows = guide();
-            text = windows.isEmpty() ? QString()
-                                     : Desktop::readText(Desktop::screenshot().copy(windows.first().geometry), 1)
-                                           .simplified();
+            if (windows.isEmpty())
+                return false;
+            text = AccessibleWindows::texts(app.pid(), windows.first().title).join(QLatin1Char(' ')).simplified();
+            if (!text.contains(expected))
+                text = Desktop::readText(Desktop::screenshot().copy(windows.first().geometry), 1).simplified();
             return text.contains(expected);
-        });
+        }, 20000);
         return text;
     };
     Desktop::key(QStringLiteral("Return"));  // Welcome
