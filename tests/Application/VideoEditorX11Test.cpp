@@ -333,18 +333,7 @@ TEST(VideoEditorX11Test, EndingTheSessionDuringAnExportLeavesOnlyTheRecording)
     const QStringList recorded = movies(app);
     ASSERT_EQ(recorded.size(), 1);
 
-    for (int attempt = 0; attempt < 5 && (thumbnail = recordingThumbnail(app)); ++attempt) {
-        const QPoint centre = thumbnail->geometry.center();
-        const QPoint edit = thumbnail->geometry.topLeft()
-            + VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size()).center();
-        Desktop::xdotool({"mousemove", QString::number(centre.x() - 30), QString::number(centre.y() - 30)});
-        Desktop::pause(200);
-        Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-        Desktop::pause(600);  // the buttons fade in under the pointer
-        Desktop::click(edit);
-        Desktop::waitUntil([&] { return !recordingThumbnail(app); }, 3000);
-    }
-    const std::optional<X11Window> editor = app.waitForWindowTitled("Video Editor", 15000);
+    const std::optional<X11Window> editor = editFromThumbnail(app);
     if (!editor)
         OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-quit-missing"));
     ASSERT_TRUE(editor) << app.log().toStdString();
