@@ -14,6 +14,7 @@
 #include "Platform/UserDefaults.h"
 #include "UI/AlertPresenter.h"
 #include "UI/QuickAccess/ThumbnailWindow.h"
+#include "Platform/MediaModule.h"
 #include "UI/Recording/RecordingServices.h"
 #include "UI/Recording/VideoThumbnailPresenter.h"
 #include "Utilities/WorkerPools.h"
@@ -115,7 +116,7 @@ void BM_StopToThumbnail(benchmark::State& state)
     WholeScreenSelector selector(screens);
     AlertPresenter alerts;
     WorkerPools pools;
-    RecordingServices services({preferences, screens, *platform, selector, alerts, pools});
+    RecordingServices services({preferences, screens, *platform, selector, alerts, pools, std::make_shared<MediaModule>()});
     ChangingWindow changing;
     changing.setGeometry(0, 0, 1920, 1080);
     changing.show();

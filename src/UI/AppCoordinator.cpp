@@ -20,7 +20,7 @@ AppCoordinator::AppCoordinator(AppState& state, GlobalShortcuts& shortcuts, Wind
     registerShortcuts();
     if (!menuServices.openSettings)
         menuServices.openSettings = [this] { m_state.settingsWindow.request(std::nullopt); };
-    m_menu = new StatusBarMenuController(m_state, m_shortcuts, std::move(menuServices), this);
+    m_menu = std::make_unique<StatusBarMenuController>(m_state, m_shortcuts, std::move(menuServices));
     QTimer::singleShot(0, this, [this] { runStartupWork(); });
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppState;
@@ -43,7 +44,7 @@ public:
                    StatusBarMenuController::Services menuServices, QObject* parent = nullptr);
     ~AppCoordinator() override;
 
-    StatusBarMenuController* statusBarMenuController() const { return m_menu; }
+    StatusBarMenuController* statusBarMenuController() const { return m_menu.get(); }
     // Whether the start-up work has run to its end.
     bool startupFinished() const { return m_startupFinished; }
 
@@ -59,6 +60,6 @@ private:
     GlobalShortcuts& m_shortcuts;
     Windows m_windows;
     StartupSteps m_startup;
-    StatusBarMenuController* m_menu = nullptr;
+    std::unique_ptr<StatusBarMenuController> m_menu;
     bool m_startupFinished = false;
 };

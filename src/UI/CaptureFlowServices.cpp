@@ -67,7 +67,8 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     m_provider = std::make_unique<SystemScreenCaptureProvider>(parts.captureService, *m_areaSelector,
                                                                *m_screenshotTool);
     m_admission = std::make_unique<CaptureHistoryAdmission>(parts.preferences, parts.overlays.history());
-    m_editor = new AnnotationEditorPresenter(parts.preferences, parts.alerts, parts.textRecognition, parts.output, this);
+    m_editor = std::make_unique<AnnotationEditorPresenter>(parts.preferences, parts.alerts, parts.textRecognition,
+                                                           parts.output);
 
     const auto sound = std::make_shared<CaptureCuePlayer>(EventSound::fromSoundTheme(CaptureCuePlayer::screenCaptureSound));
     sound->prepare();
@@ -79,7 +80,7 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     services.alerts = &parts.alerts;
     PlatformBackend* platform = &parts.platform;
     services.screenRecordingPermission = [platform] { return platform->screenCaptureGranted(); };
-    AnnotationEditorPresenter* editor = m_editor;
+    AnnotationEditorPresenter* editor = m_editor.get();
     services.openAnnotationEditor = [editor](const QImage& image, std::function<void(const QImage&)> completion) {
         editor->present(image, std::move(completion));
     };
@@ -116,19 +117,6 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     services.runSelfTimer = [screens](int seconds, CaptureSelection selection) {
         return runSelfTimer(*screens, seconds, selection);
     };
-
-    // Until an owner takes the switches over: a full screen or a window as a new request of the same flow.
-    m_flow = makeController({}).release();
-    m_flow->setParent(this);
-    const QPointer<CaptureFlowController> flow(m_flow);
-    m_flow->setModeSwitchHandler([flow](const AllInOneModeSwitch::Request& request) {
-        if (!flow)
-            return;
-        if (const auto* fullScreen = std::get_if<AllInOneModeSwitch::FullScreen>(&request))
-            flow->startFullScreenCapture(fullScreen->displayID);
-        else if (std::holds_alternative<AllInOneModeSwitch::Window>(request))
-            flow->startCapture(CaptureMode::window);
-    });
 }
 
 std::unique_ptr<CaptureFlowController> CaptureFlowServices::makeController(OwnerHooks owner) const
@@ -151,11 +139,7 @@ std::unique_ptr<CaptureFlowController> CaptureFlowServices::makeController(Owner
     return controller;
 }
 
-CaptureFlowServices::~CaptureFlowServices()
-{
-    delete m_flow;
-    delete m_editor;
-}
+CaptureFlowServices::~CaptureFlowServices() = default;
 
 AreaSelecting& CaptureFlowServices::areaSelector() const
 {

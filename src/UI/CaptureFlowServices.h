@@ -71,8 +71,6 @@ public:
 
     // A flow over these services for an owner; it must not outlive them.
     std::unique_ptr<CaptureFlowController> makeController(OwnerHooks owner) const;
-    // The flow made at construction, without an owner (its mode switches start its own new requests).
-    CaptureFlowController& flow() const { return *m_flow; }
     AnnotationEditorPresenter& editor() const { return *m_editor; }
     SystemScreenCaptureProvider& provider() const { return *m_provider; }
     // The selection overlay the flows share (recording asks it for its area too).
@@ -90,7 +88,6 @@ private:
     std::unique_ptr<OverlayScreenshotTool> m_screenshotTool;
     std::unique_ptr<SystemScreenCaptureProvider> m_provider;
     std::unique_ptr<CaptureHistoryAdmission> m_admission;
-    AnnotationEditorPresenter* m_editor = nullptr;
+    std::unique_ptr<AnnotationEditorPresenter> m_editor;
     CaptureFlowController::Services m_services;
-    CaptureFlowController* m_flow = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "OCR/TextRecognitionManager.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/LogCategories.h"
+#include "Platform/MediaModule.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/Imaging/PngStripEncoder.h"
 #include "Platform/PlatformCaptureError.h"
@@ -20,6 +21,8 @@
 #include "Platform/UserDefaults.h"
 #include "UI/AlertPresenter.h"
 #include "UI/AppCoordinator.h"
+#include "UI/ApplicationFlows.h"
+#include "UI/ApplicationSession.h"
 #include "UI/ApplicationShell.h"
 #include "UI/CaptureFlowServices.h"
 #include "UI/Scrolling/ScrollingCaptureService.h"
@@ -50,157 +53,99 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     , m_platform(parts.platform ? std::move(parts.platform) : PlatformBackend::create())
     , m_defaults(parts.defaults ? std::move(parts.defaults) : UserDefaults::atFile(UserDefaults::standardFilePath()))
 {
-    // A settings file that cannot be read is said on screen (also when that is found at this very start).
-    m_settingsFileNotice = new SettingsFileNotice(*m_defaults, this);
+    m_settingsFileNotice = std::make_unique<SettingsFileNotice>(*m_defaults);
     m_screens = std::make_unique<Screens>(m_platform->createScreenSource());
     // Stored settings are brought to their current form before anything reads them.
     PreferencesMigrator::run(*m_defaults, PreferencesMigrator::migrations(*m_screens));
-    m_preferences = new AppPreferences(*m_defaults, LoginItemAccess::system(), this);
+    m_preferences = std::make_unique<AppPreferences>(*m_defaults, LoginItemAccess::system());
     m_captureService = std::make_unique<ScreenCaptureService>(*m_platform, *m_screens);
     m_captureService->setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdraw);
     m_imageWriter.emplace(m_pools.fileWriting(), std::move(parts.writeImage));
     m_clipboardEncoder.emplace(m_pools.userInitiated());
+    const ImageOutput output {*m_imageWriter, *m_clipboardEncoder};
     m_textRecognition = std::make_unique<TextRecognitionManager>(m_platform->textRecognition(), m_pools);
-    m_ocrResultPresenter = new OCRResultPresenter(this);
+    m_media = std::make_shared<MediaModule>();
+    m_ocrResultPresenter = std::make_unique<OCRResultPresenter>();
     m_alerts = std::make_unique<AlertPresenter>();
-    m_overlays = new FloatingOverlayServices(*m_preferences, *m_screens, *m_platform, *m_alerts, m_pools,
-                                             ImageOutput {*m_imageWriter, *m_clipboardEncoder}, this);
-    m_captureFlow = new CaptureFlowServices({*m_preferences, *m_screens, *m_platform, *m_captureService, *m_overlays,
-                                             *m_alerts, *m_ocrResultPresenter, *m_textRecognition,
-                                             ImageOutput {*m_imageWriter, *m_clipboardEncoder}},
-                                            this);
+    m_overlays = std::make_unique<FloatingOverlayServices>(*m_preferences, *m_screens, *m_platform, *m_alerts, m_pools,
+                                                           output);
     m_scrollingCapture = std::make_unique<ScrollingCaptureService>(*m_platform, *m_screens);
     m_scrollingCapture->setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdrawOverlapping);
+    m_captureFlow = std::make_unique<CaptureFlowServices>(CaptureFlowServices::Parts {
+        *m_preferences, *m_screens, *m_platform, *m_captureService, *m_overlays, *m_alerts, *m_ocrResultPresenter,
+        *m_textRecognition, output});
     m_captureFlow->setScrollingCapture(m_scrollingCapture.get());
-    m_recording = new RecordingServices({*m_preferences, *m_screens, *m_platform, m_captureFlow->areaSelector(), *m_alerts,
-                                         m_pools},
-                                        this);
+    m_recording = std::make_unique<RecordingServices>(RecordingServices::Parts {
+        *m_preferences, *m_screens, *m_platform, m_captureFlow->areaSelector(), *m_alerts, m_pools, m_media});
     // The recording's thumbnail and the screenshot thumbnails share the bottom-right stack without overlapping.
     ThumbnailPresenter* screenshotThumbnails = &m_overlays->thumbnails();
     connect(&m_recording->thumbnails(), &VideoThumbnailPresenter::thumbnailShown, screenshotThumbnails,
             [screenshotThumbnails] { screenshotThumbnails->setFirstSlotTaken(true); });
     connect(&m_recording->thumbnails(), &VideoThumbnailPresenter::thumbnailDismissed, screenshotThumbnails,
             [screenshotThumbnails] { screenshotThumbnails->setFirstSlotTaken(false); });
-
-    // A recording under way at quit is finished first, so that its movie stays playable.
-    if (QCoreApplication* application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-            if (m_shell)
-                m_shell->state().finishRecordingBeforeQuit(recordingQuitBound);
-        });
-    // A move of a pin still waiting for its delayed write is saved at quit, before the pools are drained.
-    connect(qApp, &QCoreApplication::aboutToQuit, m_overlays, &FloatingOverlayServices::flushAtQuit);
-    if (QCoreApplication* application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this, [this] { finishPendingWork(); });
-
-    // The shell's coordinator reopens the pins and thumbnails once this instance owns the session; the
-    // application state builds its screenshot flow over the capture flow services.
-    const QPointer<CaptureFlowServices> flow(m_captureFlow);
-    m_shell = new ApplicationShell(std::move(parts.launch), *m_defaults, *m_preferences, *m_overlays,
-                                   *m_alerts, m_captureFlow->editor(), ImageOutput {*m_imageWriter, *m_clipboardEncoder},
-                                   flowFactories(),
-                                   [flow](CapturedImageActions::AnnotationRoute annotation) {
-                                       return flow ? flow->flow().quickAccessActions(std::move(annotation))
-                                                   : ThumbnailActions();
-                                   },
-                                   this);
+    m_state = std::make_unique<AppState>(*m_preferences, ApplicationFlows::over(*m_captureFlow, *m_recording));
     // A recording thumbnail's Edit opens the video editor through the application state; the edited movie comes
     // back to the recording flow, which routes it like a new recording.
-    const QPointer<ApplicationShell> shell(m_shell);
-    m_recording->setVideoEditor([shell](const RecordingResult& result, std::function<void(const RecordingResult&)> completion) {
-        if (shell)
-            shell->state().presentVideoEditor(result, std::move(completion));
+    AppState* state = m_state.get();
+    m_recording->setVideoEditor([state](const RecordingResult& result,
+                                        std::function<void(const RecordingResult&)> completion) {
+        state->presentVideoEditor(result, std::move(completion));
     });
+
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        // A recording under way at quit is finished first, so that its movie stays playable.
+        connect(application, &QCoreApplication::aboutToQuit, this,
+                [this] { m_state->finishRecordingBeforeQuit(recordingQuitBound); });
+        // A move of a pin still waiting for its delayed write is saved at quit, before the pools are drained.
+        connect(application, &QCoreApplication::aboutToQuit, m_overlays.get(), &FloatingOverlayServices::flushAtQuit);
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { finishPendingWork(); });
+    }
+
+    // The session's part (the stored overlays, the shortcuts, the windows and the tray) starts once this instance
+    // owns the session, which may be at once.
+    m_shell = std::make_unique<ApplicationShell>(std::move(parts.launch), *m_state, *m_preferences,
+                                                 m_overlays->history(), m_captureFlow->editor(),
+                                                 [this] { startSession(); });
     makeLinkHandler();
+}
+
+void VellumixApp::startSession()
+{
+    m_session = std::make_unique<ApplicationSession>(ApplicationSession::Parts {
+        *m_defaults, *m_preferences, *m_state, *m_overlays, *m_alerts, m_captureFlow->editor(),
+        ImageOutput {*m_imageWriter, *m_clipboardEncoder}, *m_media,
+        [this](ApplicationQuit::Kind kind) { m_shell->quit(kind); }});
 }
 
 void VellumixApp::makeLinkHandler()
 {
     // Observing before the event loop runs: the shell posts the launch's links from it.
     m_linkImageLoader = std::make_unique<URLCommandImageLoader>(m_pools.userInitiated());
-    m_linkImageSource = new URLCommandImageSource(*m_linkImageLoader, *m_alerts, this);
-    URLCommandOperations::Parts parts {m_shell->state(), *m_overlays, *m_screens, *m_alerts, *m_textRecognition,
+    m_linkImageSource = std::make_unique<URLCommandImageSource>(*m_linkImageLoader, *m_alerts);
+    URLCommandOperations::Parts parts {*m_state, *m_overlays, *m_screens, *m_alerts, *m_textRecognition,
                                        *m_ocrResultPresenter, *m_linkImageLoader, *m_linkImageSource};
-    m_links = new URLCommandHandler(*m_preferences, *m_alerts,
-                                    [parts] { return URLCommandOperations::production(parts); }, this);
+    m_links = std::make_unique<URLCommandHandler>(*m_preferences, *m_alerts,
+                                                  [parts] { return URLCommandOperations::production(parts); });
     // Queued: a question or warning a link brings must not hold up the shell that announced it.
-    connect(m_shell, &ApplicationShell::linkReceived, m_links, &URLCommandHandler::handleExternalURL,
+    connect(m_shell.get(), &ApplicationShell::linkReceived, m_links.get(), &URLCommandHandler::handleExternalURL,
             Qt::QueuedConnection);
-}
-
-AppState::FlowFactories VellumixApp::flowFactories() const
-{
-    AppState::FlowFactories flows;
-    CaptureFlowServices* services = m_captureFlow;
-    flows.captureFlow = [services](AppState& state) -> std::unique_ptr<CaptureFlowing> {
-        const QPointer<AppState> owner(&state);
-        CaptureFlowServices::OwnerHooks hooks;
-        hooks.isExternallyBusy = [owner] { return owner && owner->isBusy(); };
-        hooks.onCaptureStateChanged = [owner](bool capturing) {
-            if (owner)
-                owner->setCapturing(capturing);
-        };
-        hooks.onCaptureStored = [owner](const QImage& image) {
-            if (owner)
-                owner->setLastCapture(image);
-        };
-        // A switch on the all-in-one toolbar is a new request of the application.
-        hooks.onAllInOneModeSwitch = [owner](const AllInOneModeSwitch::Request& request) {
-            if (!owner)
-                return;
-            if (const auto* fullScreen = std::get_if<AllInOneModeSwitch::FullScreen>(&request))
-                owner->startFullScreenCapture(fullScreen->displayID);
-            else if (std::holds_alternative<AllInOneModeSwitch::Window>(request))
-                owner->startCapture(CaptureMode::window);
-            else
-                owner->startRecording();
-        };
-        return services->makeController(std::move(hooks));
-    };
-    RecordingServices* recordingServices = m_recording;
-    flows.recordingFlow = [recordingServices](AppState& state) -> std::unique_ptr<RecordingFlowing> {
-        const QPointer<AppState> owner(&state);
-        RecordingServices::OwnerHooks hooks;
-        hooks.isExternallyBusy = [owner] { return owner && owner->isBusy(); };
-        hooks.onRecordingStateChanged = [owner](bool recording) {
-            if (owner)
-                owner->setRecording(recording);
-        };
-        return recordingServices->makeController(std::move(hooks));
-    };
-    return flows;
 }
 
 QSystemTrayIcon* VellumixApp::trayIcon() const
 {
-    AppCoordinator* coordinator = m_shell->coordinator();
-    return coordinator ? coordinator->statusBarMenuController()->trayIcon() : nullptr;
+    return m_session ? m_session->coordinator().statusBarMenuController()->trayIcon() : nullptr;
 }
 
 QMenu* VellumixApp::menu() const
 {
-    AppCoordinator* coordinator = m_shell->coordinator();
-    return coordinator ? coordinator->statusBarMenuController()->menu() : nullptr;
+    return m_session ? m_session->coordinator().statusBarMenuController()->menu() : nullptr;
 }
 
 VellumixApp::~VellumixApp()
 {
+    // The members then go in the reverse order of their declaration: the links, the session's windows and tray,
+    // the shell, the state and its flows, then the services, each before what it uses.
     finishPendingWork();
-    // Windows and the tray go first; then the services, each before what it uses.
-    delete m_links;
-    delete m_linkImageSource;
-    delete m_shell;
-    delete m_recording;
-    delete m_captureFlow;
-    m_scrollingCapture.reset();
-    delete m_overlays;
-    m_alerts.reset();
-    delete m_ocrResultPresenter;
-    m_textRecognition.reset();
-    m_captureService.reset();
-    delete m_preferences;
-    m_screens.reset();
-    delete m_settingsFileNotice;  // before the settings it watches
 }
 
 bool VellumixApp::finishPendingWork(std::chrono::milliseconds bound)

@@ -17,27 +17,30 @@
 
 class AlertPresenter;
 class AppPreferences;
+class ApplicationSession;
 class ApplicationShell;
 class CaptureFlowServices;
-class ScrollingCaptureService;
-class SettingsFileNotice;
 class FloatingOverlayServices;
+class MediaModule;
 class OCRResultPresenter;
 class QMenu;
 class QSystemTrayIcon;
 class RecordingServices;
 class ScreenCaptureService;
 class Screens;
+class ScrollingCaptureService;
+class SettingsFileNotice;
 class TextRecognitionManager;
 class URLCommandHandler;
 class URLCommandImageLoader;
 class URLCommandImageSource;
 
-// Application mode: a tray utility without a main window. It is the one owner of the application's services
-// (the platform backend, the settings, the screens, capture, image writing and clipboard
-// encoding, text recognition and the window presenters) and hands them to whoever needs them; nothing is found
-// through process-wide state. The services are made in dependency order at construction and go in the reverse
-// order.
+// Application mode: a tray utility without a main window. It is the one owner of the application's parts (the
+// platform backend, the settings, the screens, capture, image writing and clipboard encoding, text recognition,
+// the media module, the presenters and flows, the application state, the instance's place in the session and,
+// once the instance owns the session, its shortcuts, windows and tray) and hands them to whoever needs them;
+// nothing is found through process-wide state. Each part is a member declared after what it uses: they are made
+// in that order at construction and go in the reverse order.
 //
 // Background work runs on the application's worker pools. At quit they are drained (up to a bound) before
 // anything is torn down, so a save or a history write that has started is on disk when the process ends.
@@ -79,42 +82,49 @@ public:
     FloatingOverlayServices& overlays() const { return *m_overlays; }
     WorkerPools& pools() { return m_pools; }
     const BackgroundImageWriter& imageWriter() const { return *m_imageWriter; }
-    // The interactive screenshot flow, its overlay, editor and completion.
+    // The interactive screenshot flow's parts: its overlay, editor and completion.
     CaptureFlowServices& captureFlow() const { return *m_captureFlow; }
     // Screen recording: its flow's parts and the recording thumbnail.
     RecordingServices& recording() const { return *m_recording; }
     // How long quitting waits for the movie of a recording under way to be finished.
     static constexpr std::chrono::milliseconds recordingQuitBound{5000};
 
-    // The shortcuts, the tray menu and the application state; see ApplicationShell.
+    // Every start of work, the flows and the window requests.
+    AppState& state() const { return *m_state; }
+    // The single-instance claim, the quit and the links; see ApplicationShell.
     ApplicationShell& shell() const { return *m_shell; }
-    // Null until the shell's coordinator runs (once a replaced instance has ended).
+    // Null until this instance owns the session (once a replaced instance has ended).
     QSystemTrayIcon* trayIcon() const;
     QMenu* menu() const;
 
 private:
-    AppState::FlowFactories flowFactories() const;
+    void startSession();
     void makeLinkHandler();
 
     WorkerPools m_pools;
     std::unique_ptr<PlatformBackend> m_platform;
     std::unique_ptr<UserDefaults> m_defaults;
-    AppPreferences* m_preferences = nullptr;
+    // A settings file that cannot be read is said on screen (also when that is found at this very start).
+    std::unique_ptr<SettingsFileNotice> m_settingsFileNotice;
     std::unique_ptr<Screens> m_screens;
+    std::unique_ptr<AppPreferences> m_preferences;
     std::unique_ptr<ScreenCaptureService> m_captureService;
     std::optional<BackgroundImageWriter> m_imageWriter;
     std::optional<BackgroundImageEncoder> m_clipboardEncoder;
     std::unique_ptr<TextRecognitionManager> m_textRecognition;
-    OCRResultPresenter* m_ocrResultPresenter = nullptr;
-    SettingsFileNotice* m_settingsFileNotice = nullptr;
+    // Shared with a load under way on a worker.
+    std::shared_ptr<MediaModule> m_media;
+    std::unique_ptr<OCRResultPresenter> m_ocrResultPresenter;
     std::unique_ptr<AlertPresenter> m_alerts;
-    FloatingOverlayServices* m_overlays = nullptr;
-    CaptureFlowServices* m_captureFlow = nullptr;
+    std::unique_ptr<FloatingOverlayServices> m_overlays;
     std::unique_ptr<ScrollingCaptureService> m_scrollingCapture;
-    RecordingServices* m_recording = nullptr;
-    ApplicationShell* m_shell = nullptr;
+    std::unique_ptr<CaptureFlowServices> m_captureFlow;
+    std::unique_ptr<RecordingServices> m_recording;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<ApplicationShell> m_shell;
+    std::unique_ptr<ApplicationSession> m_session;
     std::unique_ptr<URLCommandImageLoader> m_linkImageLoader;
-    URLCommandImageSource* m_linkImageSource = nullptr;
+    std::unique_ptr<URLCommandImageSource> m_linkImageSource;
     // Carries out the links the shell receives.
-    URLCommandHandler* m_links = nullptr;
+    std::unique_ptr<URLCommandHandler> m_links;
 };

@@ -61,7 +61,6 @@ QCoro::Task<bool> playRecording(QString path, AlertPresenting* alerts)
 RecordingServices::RecordingServices(Parts parts, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
-    , m_media(std::make_shared<MediaModule>())
     , m_thumbnails(new VideoThumbnailPresenter(parts.screens, &parts.platform, this))
 {
     RecordingFlowController::Services& services = m_services;
@@ -76,11 +75,11 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     sound->prepare();
     services.completionSoundPlayer = sound;
 
-    MediaModule* media = m_media.get();
+    MediaModule* media = parts.media.get();
     QThreadPool* pool = &parts.pools.userInitiated();
     // Loading FFmpeg and the sound server's library takes a moment on a first recording: done on a worker while
     // the area is being selected, never at start-up (the tray application stays small until it records).
-    services.prepareMedia = [module = m_media, pool] { pool->start([module] { module->prepare(); }); };
+    services.prepareMedia = [module = parts.media, pool] { pool->start([module] { module->prepare(); }); };
     RecordingSession::Dependencies& session = services.session;
     session.screenSourceFactory = [platform, screens](const Screen& screen, const Rect& frame,
                                                       const RecordingConfiguration& configuration) {

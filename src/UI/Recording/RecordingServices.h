@@ -34,6 +34,8 @@ public:
         AreaSelecting& areaSelector;
         AlertPresenting& alerts;
         WorkerPools& pools;
+        // FFmpeg and the sound server's library, loaded on first use (shared with a load under way on a worker).
+        std::shared_ptr<MediaModule> media;
     };
 
     // What the owner of the flow learns and decides (the application state).
@@ -60,7 +62,6 @@ private:
     void openVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion);
 
     Parts m_parts;
-    std::shared_ptr<MediaModule> m_media;  // shared with a load under way on a worker
     VideoThumbnailPresenter* m_thumbnails = nullptr;
     OpenVideoEditor m_openVideoEditor;
     RecordingFlowController::Services m_services;

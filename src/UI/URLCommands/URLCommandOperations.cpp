@@ -15,6 +15,7 @@
 #include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/QuickAccess/ThumbnailPresenter.h"
 #include "UI/ScreenTextExtraction.h"
+#include "UI/StateEditorRoute.h"
 #include "UI/URLCommands/URLCommandImageSource.h"
 #include "Utilities/L10n.h"
 
@@ -25,11 +26,9 @@
 
 namespace {
 
-// The application's screenshot flow is always the capture flow controller: the state knows it only through
-// the narrower interface that its own layer can name.
 CaptureFlowController* captureFlowOf(const QPointer<AppState>& state)
 {
-    return state ? dynamic_cast<CaptureFlowController*>(state->captureFlow()) : nullptr;
+    return StateEditorRoute::captureFlowOf(state.data());
 }
 
 // The desktop's own icon setting, kept for the application's life: it remembers the style a "show" brings back.
@@ -76,21 +75,6 @@ void bindCaptures(URLCommandExecutor::Operations& ops, const QPointer<AppState>&
     };
 }
 
-// The thumbnail's Annotate opens the editor through the state; the annotated image becomes the last capture.
-CapturedImageActions::AnnotationRoute editorRoute(const QPointer<AppState>& state)
-{
-    CapturedImageActions::AnnotationRoute route;
-    route.openEditor = [state](const QImage& image, std::function<void(const QImage&)> completion) {
-        if (state)
-            state->presentAnnotationEditor(image, std::move(completion));
-    };
-    route.deliver = [state](const QImage& edited) {
-        if (state)
-            state->setLastCapture(edited);
-    };
-    return route;
-}
-
 void bindApplicationSurface(URLCommandExecutor::Operations& ops, const QPointer<AppState>& state,
                             const URLCommandOperations::Parts& parts)
 {
@@ -124,7 +108,7 @@ void bindApplicationSurface(URLCommandExecutor::Operations& ops, const QPointer<
     ThumbnailPresenter* thumbnails = &parts.overlays.thumbnails();
     ops.showQuickAccessOverlay = [state, thumbnails](const CaptureHistoryItem& item, const QImage& image) {
         if (CaptureFlowController* flow = captureFlowOf(state))
-            thumbnails->showStoredItem(item, image, flow->quickAccessActions(editorRoute(state)));
+            thumbnails->showStoredItem(item, image, flow->quickAccessActions(StateEditorRoute::through(*state)));
     };
 }
 

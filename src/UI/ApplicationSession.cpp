@@ -1,0 +1,203 @@
+#include "UI/ApplicationSession.h"
+
+#include "App/AppPreferences.h"
+#include "App/AppState.h"
+#include "App/SettingsTab.h"
+#include "App/ShortcutRegistration.h"
+#include "App/SystemScreenshotShortcuts.h"
+#include "App/UpdateCheckOutcome.h"
+#include "App/UpdaterController.h"
+#include "CaptureFlow/CaptureFlowController.h"
+#include "History/CaptureHistoryStore.h"
+#include "History/PinStore.h"
+#include "Platform/AppPaths.h"
+#include "Platform/AppRelauncher.h"
+#include "Platform/BundleInfo.h"
+#include "Platform/CommandRunner.h"
+#include "Platform/GlobalKeyGrabber.h"
+#include "Platform/OwnTemporaryFiles.h"
+#include "Platform/PlatformPermissions.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/WebDocumentReader.h"
+#include "Shortcuts/GlobalShortcuts.h"
+#include "Shortcuts/SystemShortcutStore.h"
+#include "Storage/ExportManager.h"
+#include "UI/AlertPresenter.h"
+#include "UI/AppCoordinator.h"
+#include "UI/Editor/AnnotationEditorPresenter.h"
+#include "UI/FloatingOverlayServices.h"
+#include "UI/History/CaptureHistoryStandardActions.h"
+#include "UI/History/CaptureHistoryWindowController.h"
+#include "UI/Onboarding/OnboardingPresenter.h"
+#include "UI/Pins/PinnedScreenshotPresenter.h"
+#include "UI/Settings/SettingsWindowController.h"
+#include "UI/Settings/ShortcutTitles.h"
+#include "UI/SettingsKeyFilter.h"
+#include "UI/StateEditorRoute.h"
+#include "UI/Tray/StartupNotices.h"
+#include "UI/Updates/UpdateWindowPresenter.h"
+#include "UI/VideoEditor/VideoEditorPresenter.h"
+#include "Utilities/L10n.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
+ApplicationSession::ApplicationSession(Parts parts, QObject* parent)
+    : QObject(parent)
+    , m_parts(std::move(parts))
+{
+    // Only now may the stored pins and history be read: an instance this one replaced has ended and written them.
+    m_parts.overlays.loadStores();
+    // What killed writes of ours left in the other folders we write through hidden files (the stores sweep theirs).
+    for (const QString& folder : {AppPaths::configDirectory(), ExportManager::temporaryDragFolder(),
+                                  QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)}) {
+        if (!folder.isEmpty())
+            OwnTemporaryFiles::removeStale(folder);
+    }
+    m_shortcutStore = std::make_unique<SystemShortcutStore>(m_parts.defaults, &ShortcutRegistration::defaultShortcut);
+    m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, GlobalKeyGrabber::create());
+    m_shortcuts->setTitles(&ShortcutTitles::title);
+    makeHistoryWindow();
+    makeSettingsAndGuide();
+    makeCoordinator();
+    // Keys another program holds, and a desktop without a tray, are told on screen.
+    m_notices = std::make_unique<StartupNotices>(m_parts.defaults, *m_shortcuts, [this] {
+        showSettings(SettingsTab(SettingsTab::shortcuts).rawValue());
+    });
+    // A first run (or one that stopped half way) goes through the guide, once start-up has settled. Taken keys
+    // are named after it, since it asks about the shortcuts first.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_onboarding->presentIfNeeded()) {
+            m_notices->showTakenShortcuts();
+            return;
+        }
+        connect(m_onboarding.get(), &OnboardingPresenter::windowClosed, m_notices.get(),
+                &StartupNotices::showTakenShortcuts, Qt::SingleShotConnection);
+    });
+}
+
+ApplicationSession::~ApplicationSession() = default;
+
+void ApplicationSession::makeHistoryWindow()
+{
+    CaptureHistoryActions actions = CaptureHistoryStandardActions::make(m_parts.alerts, m_parts.output.writer,
+                                                                        m_parts.output.encoder);
+    // Open and Annotate: the edited image becomes the last capture and the history stays as it is.
+    actions.presentInEditor = [route = StateEditorRoute::through(m_parts.state)](const QImage& image) {
+        route.annotate(image);
+    };
+    PinnedScreenshotPresenter* pins = &m_parts.overlays.pins();
+    actions.pin = [pins](const QImage& image, const QString& itemID) { pins->pin(image, itemID, true); };
+    actions.unpin = [pins](const QString& itemID) { pins->unpin(itemID); };
+    m_historyWindow = std::make_unique<CaptureHistoryWindowController>(m_parts.overlays.history(), m_parts.preferences,
+                                                                       m_parts.defaults, std::move(actions));
+}
+
+void ApplicationSession::makeCoordinator()
+{
+    AppCoordinator::Windows windows;
+    windows.showAnnotationEditor = [this] { showAnnotationEditor(); };
+    windows.showSettings = [this](const std::optional<QString>& tab) { showSettings(tab); };
+    windows.showHistory = [this] { m_historyWindow->showWindow(); };
+    windows.showVideoEditor = [this] { showVideoEditor(); };
+    AppCoordinator::StartupSteps startup;
+    // Pins first, then the history's retention (its index written whatever it removed), then the thumbnails,
+    // whose buttons are those of the application's screenshot flow.
+    startup.restoreOverlays = [this] {
+        ThumbnailPresenter::ActionProvider restoredActions =
+            [state = QPointer<AppState>(&m_parts.state),
+             route = StateEditorRoute::through(m_parts.state)](const CaptureHistoryItem&) {
+                CaptureFlowController* flow = StateEditorRoute::captureFlowOf(state.data());
+                return flow ? flow->quickAccessActions(route) : ThumbnailActions();
+            };
+        return m_parts.overlays.restoreAtLaunch(restoredActions);
+    };
+    StatusBarMenuController::Services menu;
+    menu.quit = [quit = m_parts.quit] { quit(ApplicationQuit::Kind::asked); };
+    menu.updater = [this] { return updater(); };
+    FloatingOverlayServices* overlays = &m_parts.overlays;
+    menu.hasRecentlyClosedPin = [overlays] { return !overlays->pinStore().index().recentlyClosed.isEmpty(); };
+    menu.restoreRecentlyClosedPin = [overlays] { overlays->pins().restoreMostRecentlyClosed(); };
+    m_coordinator = std::make_unique<AppCoordinator>(m_parts.state, *m_shortcuts, std::move(windows), std::move(startup),
+                                                     std::move(menu));
+    // Tray hosts that never say the menu opens still see the row follow the recently closed pins.
+    connect(&m_parts.overlays.pinStore(), &PinStore::indexChanged, m_coordinator->statusBarMenuController(),
+            &StatusBarMenuController::refreshStates);
+}
+
+void ApplicationSession::showVideoEditor()
+{
+    if (!m_videoEditor)
+        m_videoEditor = std::make_unique<VideoEditorPresenter>(m_parts.state.videoEditorSessions(), m_parts.media,
+                                                               m_parts.alerts);
+    m_videoEditor->showWindow();
+}
+
+void ApplicationSession::showAnnotationEditor()
+{
+    if (std::optional<AppState::AnnotationSession> session = m_parts.state.takeAnnotationSession())
+        m_parts.editor.present(session->image, std::move(session->completion));
+}
+
+void ApplicationSession::makeSettingsAndGuide()
+{
+    // The desktop's screenshot keys and its keyboard settings, asked only when the guide needs them.
+    auto systemShortcuts = [commands = std::shared_ptr<CommandRunner>(CommandRunner::processes())] {
+        return SystemScreenshotShortcuts(*commands, DesktopSessions::current());
+    };
+    OnboardingCoordinator::Services guide;
+    guide.screenCaptureGranted = &PlatformPermissions::screenCaptureGranted;
+    guide.systemShortcutsEnabled = [systemShortcuts] { return systemShortcuts().anyEnabled(); };
+    guide.shortcutTaken = [this](GlobalShortcutName name) {
+        return m_shortcuts->state(name) == GlobalShortcuts::State::heldByAnotherProgram;
+    };
+    OnboardingPages::Actions pages;
+    AlertPresenter* alerts = &m_parts.alerts;
+    pages.openKeyboardSettings = [alerts, systemShortcuts] {
+        if (!systemShortcuts().openSettings())
+            alerts->showWarning(L10n::tr("Keyboard Settings Not Found"),
+                                L10n::tr("None of the known keyboard settings programs could be started. Open the "
+                                         "desktop's keyboard shortcut settings yourself."));
+    };
+    pages.relaunch = &AppRelauncher::relaunch;
+    pages.showSystemShortcutsStillEnabled = [alerts] {
+        alerts->showWarning(L10n::tr("Shortcuts not disabled"),
+                            L10n::tr("It looks like the desktop's screenshot shortcuts are still enabled. Vellumix's "
+                                     "Print / Shift+Print may not work until you turn them off."));
+    };
+    m_onboarding = std::make_unique<OnboardingPresenter>(m_parts.defaults, m_parts.preferences, *m_shortcutStore,
+                                                         std::move(guide), std::move(pages));
+
+    SettingsWindowController::Services settings;
+    settings.updater = [this] { return updater(); };
+    settings.showSetupGuide = [this] { m_onboarding->show(OnboardingStep::welcome); };
+    settings.accessibilityTrusted = &PlatformPermissions::accessibilityTrusted;
+    settings.settingsFile = UserDefaults::standardFilePath();
+    m_settingsWindow = std::make_unique<SettingsWindowController>(m_parts.preferences, *m_shortcuts,
+                                                                  m_parts.overlays.history(), std::move(settings));
+    m_settingsKey = std::make_unique<SettingsKeyFilter>([this] { showSettings(std::nullopt); });
+    QCoreApplication::instance()->installEventFilter(m_settingsKey.get());
+}
+
+void ApplicationSession::showSettings(const std::optional<QString>& tab)
+{
+    std::optional<SettingsTab> named;
+    if (tab)
+        named = SettingsTab::fromRawValue(*tab);
+    m_settingsWindow->show(named);
+}
+
+UpdaterController* ApplicationSession::updater()
+{
+    if (!m_updater) {
+        UpdaterController::Services services;
+        services.makeFeedReader = [] { return WebDocumentReader::overNetwork(WebDocumentReader::Limits {}); };
+        services.showOutcome = [window = std::make_shared<UpdateWindowPresenter>()](const UpdateCheckOutcome& outcome) {
+            window->show(outcome);
+        };
+        m_updater = std::make_unique<UpdaterController>(m_parts.defaults, BundleInfo::shortVersion, std::move(services));
+    }
+    return m_updater.get();
+}

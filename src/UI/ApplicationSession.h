@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Storage/ImageOutput.h"
+#include "UI/ApplicationQuit.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AlertPresenter;
+class AnnotationEditorPresenter;
+class AppCoordinator;
+class AppPreferences;
+class AppState;
+class CaptureHistoryWindowController;
+class FloatingOverlayServices;
+class GlobalShortcuts;
+class MediaServices;
+class OnboardingPresenter;
+class SettingsKeyFilter;
+class SettingsWindowController;
+class StartupNotices;
+class SystemShortcutStore;
+class UpdaterController;
+class UserDefaults;
+class VideoEditorPresenter;
+
+// What runs once this instance alone owns the session: the stored pins and history (read now, then reopened by
+// the start-up work), the global shortcuts, the windows the application state opens (history, settings, the
+// first-run guide, the update window, the video editor) and the coordinator with the tray menu. Main thread.
+class ApplicationSession : public QObject
+{
+    Q_OBJECT
+public:
+    // Every part given must outlive the session.
+    struct Parts
+    {
+        UserDefaults& defaults;
+        AppPreferences& preferences;
+        AppState& state;
+        FloatingOverlayServices& overlays;
+        AlertPresenter& alerts;
+        // Opens the images the state hands to the annotation editor.
+        AnnotationEditorPresenter& editor;
+        // The history window copies and saves through it.
+        ImageOutput output;
+        // The video editor's previews and exports.
+        MediaServices& media;
+        // The tray menu's Quit.
+        std::function<void(ApplicationQuit::Kind)> quit;
+    };
+
+    explicit ApplicationSession(Parts parts, QObject* parent = nullptr);
+    ~ApplicationSession() override;
+
+    AppCoordinator& coordinator() const { return *m_coordinator; }
+    GlobalShortcuts& shortcuts() const { return *m_shortcuts; }
+    SettingsWindowController& settingsWindow() const { return *m_settingsWindow; }
+    OnboardingPresenter& onboarding() const { return *m_onboarding; }
+
+private:
+    void makeHistoryWindow();
+    void makeSettingsAndGuide();
+    void makeCoordinator();
+    void showSettings(const std::optional<QString>& tab);
+    void showAnnotationEditor();
+    void showVideoEditor();
+    UpdaterController* updater();
+
+    Parts m_parts;
+    std::unique_ptr<SystemShortcutStore> m_shortcutStore;
+    std::unique_ptr<GlobalShortcuts> m_shortcuts;
+    std::unique_ptr<CaptureHistoryWindowController> m_historyWindow;
+    std::unique_ptr<OnboardingPresenter> m_onboarding;
+    std::unique_ptr<SettingsWindowController> m_settingsWindow;
+    std::unique_ptr<SettingsKeyFilter> m_settingsKey;
+    std::unique_ptr<UpdaterController> m_updater;
+    std::unique_ptr<VideoEditorPresenter> m_videoEditor;
+    std::unique_ptr<AppCoordinator> m_coordinator;
+    std::unique_ptr<StartupNotices> m_notices;
+};

@@ -1,0 +1,31 @@
+#include "UI/StateEditorRoute.h"
+
+#include "App/AppState.h"
+#include "CaptureFlow/CaptureFlowController.h"
+
+#include <QPointer>
+
+namespace StateEditorRoute {
+
+CapturedImageActions::AnnotationRoute through(AppState& state)
+{
+    const QPointer<AppState> owner(&state);
+    CapturedImageActions::AnnotationRoute route;
+    route.openEditor = [owner](const QImage& image, std::function<void(const QImage&)> completion) {
+        if (owner)
+            owner->presentAnnotationEditor(image, std::move(completion));
+    };
+    route.deliver = [owner](const QImage& edited) {
+        if (owner)
+            owner->setLastCapture(edited);
+    };
+    return route;
+}
+
+CaptureFlowController* captureFlowOf(AppState* state)
+{
+    // The state knows its flow only through the narrower interface that its own layer can name.
+    return state ? dynamic_cast<CaptureFlowController*>(state->captureFlow()) : nullptr;
+}
+
+}  // namespace StateEditorRoute
