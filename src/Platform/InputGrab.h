@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QtGlobal>
 
 #include <memory>
@@ -12,7 +13,8 @@ class InputGrab
 public:
     virtual ~InputGrab();
 
-    // Grabs both devices for the mapped window `windowID` through this session's backend; nothing when the session
-    // cannot grab or either grab could not be had (then neither is held).
-    static std::unique_ptr<InputGrab> grab(quintptr windowID);
+    // Grabs both devices for the mapped window `windowID` through this session's backend, trying again for a
+    // moment while another program holds them; nothing when the session cannot grab or either grab could not be
+    // had (then neither is held). The event loop runs meanwhile.
+    static QCoro::Task<std::unique_ptr<InputGrab>> grab(quintptr windowID);
 };

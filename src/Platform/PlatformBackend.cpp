@@ -81,11 +81,13 @@ std::unique_ptr<WindowWithdrawalWatch> WindowWithdrawalWatch::watch(const std::v
 
 // The grabs and the keyboard watch of overlays. A Wayland compositor gives a fullscreen window the pointer and
 // the keyboard by itself and shows no program the keys of others' windows.
-std::unique_ptr<InputGrab> InputGrab::grab(quintptr windowID)
+QCoro::Task<std::unique_ptr<InputGrab>> InputGrab::grab(quintptr windowID)
 {
     if (DisplayServerKinds::current() == DisplayServerKind::wayland)
-        return nullptr;
-    return XcbInputGrab::grab(windowID);
+        co_return std::unique_ptr<InputGrab>();
+    QCoro::Task<std::unique_ptr<XcbInputGrab>> grabbing = XcbInputGrab::grab(windowID);
+    std::unique_ptr<InputGrab> held = co_await std::move(grabbing);
+    co_return held;
 }
 
 std::unique_ptr<GlobalEscapeMonitor> GlobalEscapeMonitor::create()

@@ -1,12 +1,15 @@
 #include "Platform/X11/XcbInputGrab.h"
 
 #include "Platform/LogCategories.h"
+#include "Platform/X11/XcbUngrabWatch.h"
 
+#include <QCoroSignal>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QThread>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -40,24 +43,40 @@ bool grabKeyboard(xcb_connection_t* c, xcb_window_t window)
 
 }  // namespace
 
-std::unique_ptr<XcbInputGrab> XcbInputGrab::grab(quintptr windowID)
+std::unique_ptr<XcbInputGrab> XcbInputGrab::tryGrab(quintptr windowID)
 {
     xcb_connection_t* c = applicationConnection();
     if (!c || !windowID)
         return nullptr;
     const auto window = xcb_window_t(windowID);
-    // A menu or another program may hold a grab for a moment (a shortcut's key still down): try for ~0.5 s.
-    for (int attempt = 0; attempt < 25; ++attempt) {
-        if (grabPointer(c, window)) {
-            if (grabKeyboard(c, window))
-                return std::unique_ptr<XcbInputGrab>(new XcbInputGrab);
-            xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-            xcb_flush(c);
-        }
-        QThread::msleep(20);
+    if (!grabPointer(c, window))
+        return nullptr;
+    if (grabKeyboard(c, window))
+        return std::unique_ptr<XcbInputGrab>(new XcbInputGrab);
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    return nullptr;
+}
+
+QCoro::Task<std::unique_ptr<XcbInputGrab>> XcbInputGrab::grab(quintptr windowID, std::chrono::milliseconds bound)
+{
+    if (!applicationConnection() || !windowID)
+        co_return std::unique_ptr<XcbInputGrab>();
+    if (std::unique_ptr<XcbInputGrab> held = tryGrab(windowID))
+        co_return held;
+    // Tried again from the event loop, never by blocking it: the other grab's end is usually reported to our
+    // windows; where it is not, a try every little while finds it.
+    constexpr std::chrono::milliseconds unreportedRetry {50};
+    const QDeadlineTimer deadline(bound);
+    XcbUngrabWatch watch;
+    while (!deadline.hasExpired()) {
+        watch.expect(std::min(unreportedRetry, std::chrono::milliseconds(deadline.remainingTime())));
+        co_await qCoro(&watch, &XcbUngrabWatch::released);
+        if (std::unique_ptr<XcbInputGrab> held = tryGrab(windowID))
+            co_return held;
     }
     qCWarning(lcCapture) << "could not grab the pointer and keyboard";
-    return nullptr;
+    co_return std::unique_ptr<XcbInputGrab>();
 }
 
 XcbInputGrab::~XcbInputGrab()

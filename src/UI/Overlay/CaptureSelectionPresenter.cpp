@@ -4,6 +4,7 @@
 #include "Platform/InputGrab.h"
 #include "UI/Overlay/CaptureSelectionWindow.h"
 #include "UI/Overlay/CaptureSelectionWindowPool.h"
+#include "UI/ExposureWait.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -14,6 +15,9 @@
 #include <chrono>
 
 namespace {
+
+// How long the overlay waits for the X server to map its first window before it goes on without a grab.
+constexpr std::chrono::seconds selectionMappingBound {1};
 
 // The frame for a monitor: the request's own backdrop first, else the display-only capture.
 std::optional<FrozenScreenFrame> backdropFor(const Screen& screen, const CaptureSelectionRequest& request,
@@ -101,14 +105,15 @@ QCoro::Task<void> CaptureSelectionPresenter::grabInput()
     }
     // A grab needs a viewable window: wait for the server to map it (normally one round trip).
     QPointer<CaptureSelectionWindow> first(m_windows.front());
-    for (int attempt = 0; attempt < 200 && first && !m_result.isDelivered(); ++attempt) {
-        if (first->windowHandle() && first->windowHandle()->isExposed())
-            break;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-    }
+    co_await ExposureWait::untilExposed(first, selectionMappingBound);
     if (!first || m_result.isDelivered())
         co_return;
-    m_grab = InputGrab::grab(first->winId());
+    QCoro::Task<std::unique_ptr<InputGrab>> grabbing = InputGrab::grab(first->winId());
+    std::unique_ptr<InputGrab> grab = co_await std::move(grabbing);
+    // The overlay may have ended while another program held the devices: then the grab goes at once.
+    if (!first || m_result.isDelivered())
+        co_return;
+    m_grab = std::move(grab);
     first->activateWindow();
     emit shown();
 }

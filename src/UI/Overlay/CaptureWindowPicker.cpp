@@ -3,6 +3,7 @@
 #include "Capture/Overlay/CaptureWindowHitTest.h"
 #include "Platform/InputGrab.h"
 #include "UI/Overlay/WindowPickerWindow.h"
+#include "UI/ExposureWait.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -11,6 +12,13 @@
 #include <QWindow>
 
 #include <chrono>
+
+namespace {
+
+// How long the picker waits for the X server to map its first window before it goes on without a grab.
+constexpr std::chrono::seconds pickerMappingBound {1};
+
+}  // namespace
 
 CaptureWindowPicker::CaptureWindowPicker(std::vector<Screen> screens, FrozenScreens frozen,
                                          std::vector<ContentWindow> windows, qint64 ownProcessID)
@@ -68,13 +76,15 @@ QCoro::Task<std::optional<ContentWindow>> CaptureWindowPicker::pick()
         first->setFocus();
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             QPointer<WindowPickerWindow> guard(first);
-            for (int attempt = 0; attempt < 200 && guard && !m_result.isDelivered(); ++attempt) {
-                if (guard->windowHandle() && guard->windowHandle()->isExposed())
-                    break;
-                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+            // A grab needs a viewable window: wait for the server to map it (normally one round trip).
+            co_await ExposureWait::untilExposed(first, pickerMappingBound);
+            if (guard && !m_result.isDelivered()) {
+                QCoro::Task<std::unique_ptr<InputGrab>> grabbing = InputGrab::grab(guard->winId());
+                std::unique_ptr<InputGrab> grab = co_await std::move(grabbing);
+                // The picker may have ended while another program held the devices: then the grab goes at once.
+                if (guard && !m_result.isDelivered())
+                    m_grab = std::move(grab);
             }
-            if (guard && !m_result.isDelivered())
-                m_grab = InputGrab::grab(guard->winId());
         }
     }
     emit shown();
