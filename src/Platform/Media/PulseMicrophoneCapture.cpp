@@ -5,7 +5,6 @@
 #include <pulse/pulseaudio.h>
 
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -41,17 +40,29 @@ PulseMicrophoneCapture::~PulseMicrophoneCapture()
 
 bool PulseMicrophoneCapture::waitFor(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + serverAnswerBound;
-    while (true) {
-        {
-            MainLoopLock lock(m_loop);
-            if (done())
-                return true;
-        }
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Every answer the waits look for signals the loop; so does a timer of the loop at the bound.
+    struct Expiry
+    {
+        pa_threaded_mainloop* loop = nullptr;
+        bool expired = false;
+    } expiry;
+    expiry.loop = m_loop;
+    MainLoopLock lock(m_loop);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    timeval deadline {};
+    pa_timeval_add(pa_gettimeofday(&deadline), pa_usec_t(std::chrono::microseconds(serverAnswerBound).count()));
+    pa_time_event* timer = api->time_new(api, &deadline, [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
+        auto* expired = static_cast<Expiry*>(data);
+        expired->expired = true;
+        pa_threaded_mainloop_signal(expired->loop, 0);
+    }, &expiry);
+    bool answered = done();
+    while (!answered && !expiry.expired) {
+        pa_threaded_mainloop_wait(m_loop);
+        answered = done();
     }
+    api->time_free(timer);
+    return answered;
 }
 
 void PulseMicrophoneCapture::contextStateChanged(pa_context*, void* self)
@@ -92,10 +103,12 @@ void PulseMicrophoneCapture::configure()
 
     // The default source, and that it exists (a server may name one that is gone).
     struct Lookup {
+        pa_threaded_mainloop* loop = nullptr;
         bool done = false;
         QByteArray name;
         bool exists = false;
     } lookup;
+    lookup.loop = m_loop;
     {
         MainLoopLock lock(m_loop);
         pa_operation* operation = pa_context_get_server_info(m_context, [](pa_context*, const pa_server_info* info, void* data) {
@@ -103,6 +116,7 @@ void PulseMicrophoneCapture::configure()
             if (info && info->default_source_name)
                 found->name = info->default_source_name;
             found->done = true;
+            pa_threaded_mainloop_signal(found->loop, 0);
         }, &lookup);
         if (operation)
             pa_operation_unref(operation);
@@ -117,8 +131,10 @@ void PulseMicrophoneCapture::configure()
                 auto* found = static_cast<Lookup*>(data);
                 if (info)
                     found->exists = true;
-                if (end)
+                if (end) {
                     found->done = true;
+                    pa_threaded_mainloop_signal(found->loop, 0);
+                }
             }, &lookup);
         if (operation)
             pa_operation_unref(operation);

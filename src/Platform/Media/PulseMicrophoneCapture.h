@@ -28,7 +28,8 @@ private:
     static void contextStateChanged(pa_context* context, void* self);
     static void streamStateChanged(pa_stream* stream, void* self);
     static void samplesReadable(pa_stream* stream, std::size_t bytes, void* self);
-    // Waits, without the main loop's lock, until `done` holds (checked under it) or the bound passes.
+    // Called without the main loop's lock: waits until `done` holds (checked under the lock, whenever the loop is
+    // signalled) or the bound passes.
     bool waitFor(const std::function<bool()>& done);
     void readAvailable(pa_stream* stream);
     void disconnect();

@@ -4,8 +4,9 @@
 #include "Storage/ExportManager.h"
 #include "UI/QuickAccess/ThumbnailImageSource.h"
 
-#include <QCoroTimer>
+#include <QCoroFuture>
 #include <QFileInfo>
+#include <QPromise>
 
 #include <chrono>
 #include <exception>
@@ -13,9 +14,13 @@
 // One write shared by every request that arrives while it runs or after it finished.
 struct ThumbnailDragFileProvider::Write
 {
+    Write() { done.start(); }
+
     bool finished = false;
     QString path;
     std::exception_ptr error;
+    // Finished with the write: the requests that wait for it resume then.
+    QPromise<void> done;
 };
 
 ThumbnailDragFileProvider::ThumbnailDragFileProvider(std::shared_ptr<ThumbnailImageSource> source, ImageFormat format,
@@ -48,6 +53,7 @@ QCoro::Task<> ThumbnailDragFileProvider::runWrite(std::shared_ptr<Write> write, 
         write->error = std::current_exception();
     }
     write->finished = true;
+    write->done.finish();
 }
 
 std::pair<std::shared_ptr<ThumbnailDragFileProvider::Write>, int> ThumbnailDragFileProvider::currentWrite()
@@ -73,9 +79,9 @@ void ThumbnailDragFileProvider::forgetVanishedWrite(int generation)
 QCoro::Task<QString> ThumbnailDragFileProvider::fileURL()
 {
     const auto [write, generation] = currentWrite();
-    // Requests that did not start the write look in on it until it is done (one file, written once).
-    while (!write->finished)
-        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    // Requests that did not start the write wait for its end (one file, written once).
+    if (!write->finished)
+        co_await write->done.future();
     if (write->error)
         std::rethrow_exception(write->error);
     // A copy: co_return would move the shared path out of the write.
