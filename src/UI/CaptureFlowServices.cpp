@@ -71,7 +71,7 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
                                                            parts.output);
 
     const auto sound = std::make_shared<CaptureCuePlayer>(EventSound::fromSoundTheme(CaptureCuePlayer::screenCaptureSound));
-    sound->prepare();
+    // Connected to the sound server at its first sound, not at start-up: a tray at rest holds no such connection.
 
     CaptureFlowController::Services& services = m_services;
     services.captureProvider = m_provider.get();

@@ -72,7 +72,7 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     const Screens* screens = &parts.screens;
     services.screenRecordingPermission = [platform] { return platform->screenCaptureGranted(); };
     const auto sound = std::make_shared<CaptureCuePlayer>(EventSound::fromSoundTheme(CaptureCuePlayer::screenCaptureSound));
-    sound->prepare();
+    // Connected to the sound server at its first sound, not at start-up: a tray at rest holds no such connection.
     services.completionSoundPlayer = sound;
 
     MediaModule* media = parts.media.get();
