@@ -55,10 +55,8 @@ public:
     explicit ApplicationSession(Parts parts, QObject* parent = nullptr);
     ~ApplicationSession() override;
 
+    // The tray icon and its menu.
     AppCoordinator& coordinator() const { return *m_coordinator; }
-    GlobalShortcuts& shortcuts() const { return *m_shortcuts; }
-    SettingsWindowController& settingsWindow() const { return *m_settingsWindow; }
-    OnboardingPresenter& onboarding() const { return *m_onboarding; }
 
 private:
     void makeHistoryWindow();
