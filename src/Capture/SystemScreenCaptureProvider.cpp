@@ -24,11 +24,11 @@ SystemScreenCaptureProvider::SystemScreenCaptureProvider(const ScreenCaptureServ
         m_freezeScreens = [&service] { return service.freezeScreens(); };
 }
 
-QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenCaptureProvider::captureArea(QString captureID)
+QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenCaptureProvider::captureArea()
 {
     bool noDisplay = false;
     try {
-        co_return co_await m_screenshotTool.captureArea(captureID);
+        co_return co_await m_screenshotTool.captureArea();
     } catch (const AreaSelectionError&) {
         noDisplay = true;
     }
@@ -44,9 +44,9 @@ QCoro::Task<QImage> SystemScreenCaptureProvider::captureFullScreen(std::optional
     co_return co_await m_service.captureDisplayUnderCursor();
 }
 
-QCoro::Task<std::optional<QImage>> SystemScreenCaptureProvider::captureWindow(QString captureID)
+QCoro::Task<std::optional<QImage>> SystemScreenCaptureProvider::captureWindow()
 {
-    co_return co_await m_screenshotTool.captureWindow(captureID);
+    co_return co_await m_screenshotTool.captureWindow();
 }
 
 QCoro::Task<QImage> SystemScreenCaptureProvider::captureSelection(CaptureSelection selection)
@@ -56,7 +56,7 @@ QCoro::Task<QImage> SystemScreenCaptureProvider::captureSelection(CaptureSelecti
 }
 
 QCoro::Task<std::optional<QImage>> SystemScreenCaptureProvider::captureScrolling(std::optional<CaptureSelection> selection,
-                                                                                 QString captureID, bool autoScroll)
+                                                                                 bool autoScroll)
 {
     if (!m_scrolling)
         throw CaptureError::captureFailed(L10n::tr("Scrolling capture is not available"));
@@ -68,7 +68,7 @@ QCoro::Task<std::optional<QImage>> SystemScreenCaptureProvider::captureScrolling
             co_return std::nullopt;
         selection = outcome->selection;
     }
-    co_return co_await m_scrolling->captureScrolling(*selection, captureID, autoScroll);
+    co_return co_await m_scrolling->captureScrolling(*selection, autoScroll);
 }
 
 QCoro::Task<std::optional<AreaSelectionOutcome>> SystemScreenCaptureProvider::presentOverlay(CaptureSelectionRequest request)
@@ -85,9 +85,8 @@ QCoro::Task<std::optional<AreaSelectionOutcome>> SystemScreenCaptureProvider::pr
 }
 
 QCoro::Task<std::optional<CaptureSelectionCaptureResult>> SystemScreenCaptureProvider::selectArea(
-    QString captureID, CaptureSelectionRequest request, bool freezingScreen)
+    CaptureSelectionRequest request, bool freezingScreen)
 {
-    Q_UNUSED(captureID);
     if (freezingScreen)
         request.backdrop = co_await m_freezeScreens();
     const std::optional<FrozenScreens> frozen = request.backdrop;

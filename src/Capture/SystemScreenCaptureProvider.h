@@ -27,14 +27,13 @@ public:
                                 InteractiveScreenshotTaking& screenshotTool, ScrollingCaptureStarting* scrolling = nullptr,
                                 FreezeScreens freezeScreens = {});
 
-    QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureArea(QString captureID) override;
+    QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureArea() override;
     QCoro::Task<QImage> captureFullScreen(std::optional<quint32> displayID) override;
-    QCoro::Task<std::optional<QImage>> captureWindow(QString captureID) override;
+    QCoro::Task<std::optional<QImage>> captureWindow() override;
     QCoro::Task<QImage> captureSelection(CaptureSelection selection) override;
-    QCoro::Task<std::optional<QImage>> captureScrolling(std::optional<CaptureSelection> selection, QString captureID,
+    QCoro::Task<std::optional<QImage>> captureScrolling(std::optional<CaptureSelection> selection,
                                                         bool autoScroll) override;
-    QCoro::Task<std::optional<CaptureSelectionCaptureResult>> selectArea(QString captureID,
-                                                                         CaptureSelectionRequest request,
+    QCoro::Task<std::optional<CaptureSelectionCaptureResult>> selectArea(CaptureSelectionRequest request,
                                                                          bool freezingScreen) override;
 
     void setScrollingCapture(ScrollingCaptureStarting* scrolling) { m_scrolling = scrolling; }

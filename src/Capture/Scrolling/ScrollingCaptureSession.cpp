@@ -34,12 +34,11 @@ QString hintText(const char* key)
 }  // namespace
 
 std::shared_ptr<ScrollingCaptureSession> ScrollingCaptureSession::create(
-    PlatformBackend& platform, const Screens& screens, CaptureSelection selection, QString captureID, bool autoScroll,
+    PlatformBackend& platform, const Screens& screens, CaptureSelection selection, bool autoScroll,
     ScrollingCaptureConfiguration configuration, MakeChrome makeChrome, Sleep sleep, MakeFrameSource makeFrameSource)
 {
     std::shared_ptr<ScrollingCaptureSession> session(new ScrollingCaptureSession);
     session->m_selection = std::move(selection);
-    session->m_captureID = std::move(captureID);
     session->m_autoScroll = autoScroll;
     session->m_configuration = configuration;
     session->m_makeChrome = std::move(makeChrome);

@@ -56,7 +56,7 @@ void OverlayScreenshotTool::prepare()
     window.render(&target);
 }
 
-QCoro::Task<std::optional<SystemToolAreaCaptureResult>> OverlayScreenshotTool::captureArea(QString)
+QCoro::Task<std::optional<SystemToolAreaCaptureResult>> OverlayScreenshotTool::captureArea()
 {
     // The choice is made over a still image of every display, and the pixels come from that same moment.
     FrozenScreens frozen = co_await m_service.freezeScreens();
@@ -70,7 +70,7 @@ QCoro::Task<std::optional<SystemToolAreaCaptureResult>> OverlayScreenshotTool::c
     co_return SystemToolAreaCaptureResult{std::move(image), StoredCaptureSelection::areaOf(outcome->selection)};
 }
 
-QCoro::Task<std::optional<QImage>> OverlayScreenshotTool::captureWindow(QString)
+QCoro::Task<std::optional<QImage>> OverlayScreenshotTool::captureWindow()
 {
     // A picker without windows would only wait for a click that picks nothing: say why instead.
     if (!m_platform.listsWindows())
