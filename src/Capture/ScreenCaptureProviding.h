@@ -3,7 +3,7 @@
 #include "Capture/CaptureSelection.h"
 #include "Capture/CaptureSelectionCaptureResult.h"
 #include "Capture/CaptureSelectionRequest.h"
-#include "Capture/SystemTool/SystemToolAreaCaptureResult.h"
+#include "Capture/Interactive/InteractiveAreaCaptureResult.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -20,7 +20,7 @@ public:
     virtual ~ScreenCaptureProviding() = default;
 
     // An area picked with the interactive screenshot tool, with the area when it could be recovered.
-    virtual QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureArea() = 0;
+    virtual QCoro::Task<std::optional<InteractiveAreaCaptureResult>> captureArea() = 0;
     // The display with this identifier, or the one under the pointer.
     virtual QCoro::Task<QImage> captureFullScreen(std::optional<quint32> displayID) = 0;
     // A window picked with the interactive screenshot tool.

@@ -150,7 +150,7 @@ QCoro::Task<std::optional<CaptureFlowController::ExecutionResult>> CaptureFlowCo
     ScreenCaptureProviding& provider = *m_services.captureProvider;
     switch (mode) {
     case CaptureMode::area: {
-        const std::optional<SystemToolAreaCaptureResult> result = co_await provider.captureArea();
+        const std::optional<InteractiveAreaCaptureResult> result = co_await provider.captureArea();
         if (!result)
             co_return std::nullopt;
         LastCaptureSelectionMemory::Update update = LastCaptureSelectionMemory::Clear {};

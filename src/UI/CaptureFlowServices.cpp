@@ -1,10 +1,10 @@
 #include "UI/CaptureFlowServices.h"
 
 #include "App/AppPreferences.h"
+#include "Capture/InteractiveCaptureProvider.h"
 #include "Capture/PreviousCaptureReplay.h"
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
-#include "Capture/SystemScreenCaptureProvider.h"
 #include "CaptureFlow/CaptureCuePlayer.h"
 #include "CaptureFlow/CaptureFlowController.h"
 #include "History/CaptureHistoryAdmission.h"
@@ -64,8 +64,8 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
         m_areaSelector->prepare();
         m_screenshotTool->prepare();
     });
-    m_provider = std::make_unique<SystemScreenCaptureProvider>(parts.captureService, *m_areaSelector,
-                                                               *m_screenshotTool);
+    m_provider = std::make_unique<InteractiveCaptureProvider>(parts.captureService, *m_areaSelector,
+                                                              *m_screenshotTool);
     m_admission = std::make_unique<CaptureHistoryAdmission>(parts.preferences, parts.overlays.history());
     m_editor = new AnnotationEditorPresenter(parts.preferences, parts.alerts, parts.textRecognition, parts.output, this);
 

@@ -16,6 +16,7 @@ class AreaSelecting;
 class AppPreferences;
 class CaptureHistoryAdmission;
 class FloatingOverlayServices;
+class InteractiveCaptureProvider;
 class OCRResultPresenter;
 class PlatformBackend;
 class QTimer;
@@ -24,7 +25,6 @@ class OverlayScreenshotTool;
 class Screens;
 class ScrollingCaptureStarting;
 class SystemAreaSelector;
-class SystemScreenCaptureProvider;
 class TextRecognitionManager;
 struct CaptureSelection;
 
@@ -74,7 +74,7 @@ public:
     // The flow made at construction, without an owner (its mode switches start its own new requests).
     CaptureFlowController& flow() const { return *m_flow; }
     AnnotationEditorPresenter& editor() const { return *m_editor; }
-    SystemScreenCaptureProvider& provider() const { return *m_provider; }
+    InteractiveCaptureProvider& provider() const { return *m_provider; }
     // The selection overlay the flows share (recording asks it for its area too).
     AreaSelecting& areaSelector() const;
 
@@ -88,7 +88,7 @@ private:
     QTimer* m_freedMemoryReturn = nullptr;
     std::unique_ptr<SystemAreaSelector> m_areaSelector;
     std::unique_ptr<OverlayScreenshotTool> m_screenshotTool;
-    std::unique_ptr<SystemScreenCaptureProvider> m_provider;
+    std::unique_ptr<InteractiveCaptureProvider> m_provider;
     std::unique_ptr<CaptureHistoryAdmission> m_admission;
     AnnotationEditorPresenter* m_editor = nullptr;
     CaptureFlowController::Services m_services;

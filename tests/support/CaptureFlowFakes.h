@@ -41,12 +41,12 @@ public:
     QList<bool> autoScrolls;
     QList<bool> freezes;
 
-    QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureArea() override
+    QCoro::Task<std::optional<InteractiveAreaCaptureResult>> captureArea() override
     {
         co_await begin();
         if (cancel)
             co_return std::nullopt;
-        co_return SystemToolAreaCaptureResult {image, toolSelection};
+        co_return InteractiveAreaCaptureResult {image, toolSelection};
     }
     QCoro::Task<QImage> captureFullScreen(std::optional<quint32> displayID) override
     {

@@ -56,7 +56,7 @@ void OverlayScreenshotTool::prepare()
     window.render(&target);
 }
 
-QCoro::Task<std::optional<SystemToolAreaCaptureResult>> OverlayScreenshotTool::captureArea()
+QCoro::Task<std::optional<InteractiveAreaCaptureResult>> OverlayScreenshotTool::captureArea()
 {
     // The choice is made over a still image of every display, and the pixels come from that same moment.
     FrozenScreens frozen = co_await m_service.freezeScreens();
@@ -67,7 +67,7 @@ QCoro::Task<std::optional<SystemToolAreaCaptureResult>> OverlayScreenshotTool::c
     QImage image = frozen.crop(outcome->selection.screen, outcome->selection.frame);
     if (image.isNull())
         throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
-    co_return SystemToolAreaCaptureResult{std::move(image), StoredCaptureSelection::areaOf(outcome->selection)};
+    co_return InteractiveAreaCaptureResult{std::move(image), StoredCaptureSelection::areaOf(outcome->selection)};
 }
 
 QCoro::Task<std::optional<QImage>> OverlayScreenshotTool::captureWindow()

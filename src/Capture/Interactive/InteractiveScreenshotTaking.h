@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/SystemTool/SystemToolAreaCaptureResult.h"
+#include "Capture/Interactive/InteractiveAreaCaptureResult.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -17,7 +17,7 @@ public:
     virtual ~InteractiveScreenshotTaking() = default;
 
     // The chosen area's pixels, and the area itself when its screen has a display identifier.
-    virtual QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureArea() = 0;
+    virtual QCoro::Task<std::optional<InteractiveAreaCaptureResult>> captureArea() = 0;
     // The clicked window's own pixels (what the still image showed of it when the server cannot give them).
     virtual QCoro::Task<std::optional<QImage>> captureWindow() = 0;
 };
