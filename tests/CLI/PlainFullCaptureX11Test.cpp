@@ -119,6 +119,48 @@ TEST_F(PlainFullCaptureX11Test, LoadsNoQtAndAnswersAsTheFullCommandLine)
     EXPECT_EQ(traces(), QStringList());
 }
 
+// Contents on which each row filter wins somewhere (flat areas, vertical and horizontal gradients, noise, sharp
+// edges), read back pixel for pixel.
+TEST_F(PlainFullCaptureX11Test, EveryKindOfContentComesBackExactly)
+{
+    const auto painted = [](const std::function<QRgb(int, int)>& colour) {
+        QImage image(screenRect.size(), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = colour(x, y);
+        }
+        return image;
+    };
+    struct Content
+    {
+        const char* what;
+        QImage image;
+    };
+    const std::vector<Content> contents{
+        {"a vertical gradient", painted([](int, int y) { return qRgb(y / 5, 255 - y / 5, (y * 3) & 0xff); })},
+        {"a horizontal gradient", painted([](int x, int) { return qRgb(x / 8, x & 0xff, 255 - x / 8); })},
+        {"noise", painted([](int x, int y) {
+             const quint32 h = quint32(x) * 2654435761u ^ quint32(y) * 40503u;
+             return qRgb(h & 0xff, (h >> 8) & 0xff, (h >> 16) & 0xff);
+         })},
+        {"flat panels with sharp edges", painted([](int x, int y) {
+             return (x / 97 + y / 31) % 3 == 0 ? qRgb(250, 250, 250) : (x % 200 < 3 ? qRgb(0, 0, 0) : qRgb(30, 60, 90));
+         })},
+    };
+    for (const Content& content : contents) {
+        SCOPED_TRACE(content.what);
+        X11PatternWindow::Options options;
+        options.geometry = screenRect;
+        options.overrideRedirect = true;
+        X11PatternWindow shown(options, content.image);
+        ASSERT_TRUE(shown.waitUntilShown());
+        const ProcessResult plain = capture({"--out", path("content.png")}, m_environment);
+        ASSERT_EQ(plain.exitCode, 0) << plain.err().toStdString();
+        EXPECT_EQ(ImageDifference::firstColourDifference(QImage(path("content.png")), content.image), QString());
+    }
+}
+
 TEST_F(PlainFullCaptureX11Test, ReplacesTheTargetAsTheFullCommandLineDoes)
 {
     const auto writeFile = [](const QString& name, const QByteArray& bytes) {

@@ -97,8 +97,8 @@ void forEachFiltered(const uint8_t* row, const uint8_t* above, size_t length, Us
         use(i, filtered<filter>(row, above, i, row[i - 3], filter == paeth ? above[i - 3] : 0));
 }
 
-// The row's cost under `filter`, estimated from every fourth byte: the choice comes out the same on screen content
-// for a quarter of the work.
+// The row's cost under `filter`, estimated from every fourth byte: on screen content the choice nearly always comes
+// out as from every byte (files within a fraction of a percent), for a quarter of the work.
 template <Filter filter>
 uint64_t costOf(const uint8_t* row, const uint8_t* above, size_t length)
 {
