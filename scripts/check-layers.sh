@@ -17,7 +17,7 @@ set -euo pipefail
 # The source root to check: src/ of this checkout unless given.
 cd "${1:-$(dirname "$0")/../src}"
 
-backends="X11 Wayland Tesseract Network Media Player"
+backends="X11 Wayland Tesseract Network Media Player Snapshot"
 
 find . -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 grep -Hn '^[[:space:]]*#[[:space:]]*include' |
   awk -v backends="$backends" '
