@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,15 +103,7 @@ protected:
 
     bool waitForPattern() const
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 20000) {
-            QApplication::processEvents();
-            if (firstColourDifference(grim(), pattern()).isEmpty())
-                return true;
-            QTest::qWait(100);
-        }
-        return false;
+        return QTest::qWaitFor([&] { return firstColourDifference(grim(), pattern()).isEmpty(); }, 20000);
     }
 
     ProcessResult vellumix(const QStringList& arguments) const

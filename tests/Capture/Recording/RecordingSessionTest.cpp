@@ -7,7 +7,6 @@
 #include "support/TestPlatform.h"
 
 #include <QFile>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,10 +116,7 @@ protected:
 
     void waitUntilNot(const std::shared_ptr<RecordingSession>& session, State state)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (session->lifecycleState() == state && waited.elapsed() < 3000)
-            QTest::qWait(2);
+        (void)QTest::qWaitFor([&] { return session->lifecycleState() != state; }, 10000);
     }
 
     QTemporaryDir folder;

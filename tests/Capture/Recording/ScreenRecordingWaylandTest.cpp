@@ -37,6 +37,7 @@
 #include <spa/param/video/raw.h>
 
 #include <chrono>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -45,6 +46,60 @@ double steadySeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+bool near(const QColor& seen, const QColor& wanted)
+{
+    return std::abs(seen.red() - wanted.red()) < 40 && std::abs(seen.green() - wanted.green()) < 40
+           && std::abs(seen.blue() - wanted.blue()) < 40;
+}
+
+// The colour the compositor shows at the output's centre, as `grim` reads it; an invalid colour when it cannot.
+QColor outputCentreColour()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QPoint centre = screen->geometry().center();
+    QProcess grim;
+    grim.start(QStringLiteral("grim"), {QStringLiteral("-g"), QStringLiteral("%1,%2 1x1").arg(centre.x()).arg(centre.y()),
+                                        QStringLiteral("-")});
+    if (!grim.waitForFinished(10000) || grim.exitCode() != 0)
+        return {};
+    const QImage pixel = QImage::fromData(grim.readAllStandardOutput(), "PNG");
+    return pixel.isNull() ? QColor() : pixel.pixelColor(0, 0);
+}
+
+// What passes between us and the ScreenCast portal on the session bus, as dbus-monitor prints it.
+class PortalTraffic
+{
+public:
+    ~PortalTraffic()
+    {
+        m_monitor.terminate();
+        m_monitor.waitForFinished();
+    }
+
+    // Started once the bus has made it a monitor (and taken its name, which it prints).
+    bool start()
+    {
+        m_monitor.start("dbus-monitor", {"--session", "interface='org.freedesktop.portal.ScreenCast'"});
+        const auto monitoring = [](const QString& text) { return text.contains("member=NameLost"); };
+        return m_monitor.waitForStarted() && monitoring(waitFor(monitoring));
+    }
+    // Waits (bounded) until the traffic printed so far holds what `seen` looks for; gives that traffic.
+    QString waitFor(const std::function<bool(const QString&)>& seen)
+    {
+        (void)QTest::qWaitFor([&] {
+            m_printed += m_monitor.readAllStandardOutput();
+            return seen(QString::fromUtf8(m_printed));
+        }, 10000);
+        return QString::fromUtf8(m_printed);
+    }
+
+private:
+    QProcess m_monitor;
+    QByteArray m_printed;
+};
 
 // A window of one colour over the whole output (sway shows a fullscreen window above everything else).
 class ColourWindow : public QRasterWindow
@@ -75,24 +130,20 @@ protected:
     }
 
 private:
-    // A paint and a little time for the compositor to put it on the output.
+    // A paint, and the compositor showing it on the output.
     bool settle()
     {
         const int before = m_paints;
-        const bool painted = QTest::qWaitFor([&] { return m_paints > before; }, 5000);
-        QTest::qWait(150);
-        return painted || m_paints > 0;
+        const bool painted = QTest::qWaitFor([&] { return m_paints > before; }, 10000);
+        return (painted || m_paints > 0) && QTest::qWaitFor([&] {
+            const QColor shown = outputCentreColour();
+            return shown.isValid() && near(shown, m_colour);
+        }, 10000);
     }
 
     QColor m_colour;
     int m_paints = 0;
 };
-
-bool near(const QColor& seen, const QColor& wanted)
-{
-    return std::abs(seen.red() - wanted.red()) < 40 && std::abs(seen.green() - wanted.green()) < 40
-           && std::abs(seen.blue() - wanted.blue()) < 40;
-}
 
 // The output's size as sway reports it (VX_WAYLAND_SCREEN, 1920 x 1080 by default).
 QSize outputSize()
@@ -253,9 +304,10 @@ TEST_F(ScreenRecordingWaylandTest, TwoSecondsOfAScreenStreamDecodeToItsColours)
     ASSERT_NE(id, 0u);
     NodeStreamPlatform platform(testPlatform(), id, QRect(0, 0, 960, 540));
     recordRedThenBlue(platform, QSize(960, 540), Rect(100, 100, 640, 360), [&](QColor colour) {
+        // Sent once a frame begun after the change has gone out.
+        const int before = node.framesSent();
         node.setColour(colour);
-        QTest::qWait(100);
-        return true;
+        return QTest::qWaitFor([&] { return node.framesSent() >= before + 2; }, 10000);
     });
 }
 
@@ -299,10 +351,8 @@ TEST_F(ScreenRecordingWaylandTest, ASecondCaptureHandsBackTheTokenOfTheFirst)
 {
     if (const auto refusal = screenSharingRefusal())
         GTEST_SKIP() << "this desktop does not share its screen here: " << refusal->toStdString();
-    QProcess monitor;
-    monitor.start("dbus-monitor", {"--session", "interface='org.freedesktop.portal.ScreenCast'"});
-    ASSERT_TRUE(monitor.waitForStarted());
-    QTest::qWait(300);
+    PortalTraffic monitor;
+    ASSERT_TRUE(monitor.start());
 
     const std::unique_ptr<UserDefaults> settings = UserDefaults::inMemory();
     QString first;
@@ -317,10 +367,10 @@ TEST_F(ScreenRecordingWaylandTest, ASecondCaptureHandsBackTheTokenOfTheFirst)
         EXPECT_FALSE(grabber.grab(QRect(0, 0, 8, 8)).isNull());
     }
     const QString second = settings->stringForKey(WaylandStreamGrabber::restoreTokenKey);
-    QTest::qWait(300);
-    monitor.terminate();
-    monitor.waitForFinished();
-    const QString traffic = QString::fromUtf8(monitor.readAllStandardOutput());
+    const QString traffic = monitor.waitFor([&](const QString& text) {
+        const qsizetype select = text.lastIndexOf(QLatin1String("member=SelectSources"));
+        return select >= 0 && text.indexOf(first, select) > select;
+    });
 
     // The first token went back to the portal with the second selection, and was replaced by a new one.
     EXPECT_FALSE(second.isEmpty());
@@ -334,10 +384,8 @@ TEST_F(ScreenRecordingWaylandTest, ARefusedStartIsNamedAndDropsTheTokenItUsed)
 {
     if (!screenSharingRefusal())
         GTEST_SKIP() << "this desktop shares its screen here";
-    QProcess monitor;
-    monitor.start("dbus-monitor", {"--session", "interface='org.freedesktop.portal.ScreenCast'"});
-    ASSERT_TRUE(monitor.waitForStarted());
-    QTest::qWait(300);
+    PortalTraffic monitor;
+    ASSERT_TRUE(monitor.start());
 
     // Not a token this portal ever gave out (its own are UUIDs).
     const QString stored = QStringLiteral("vx-token-from-another-desktop");
@@ -353,10 +401,9 @@ TEST_F(ScreenRecordingWaylandTest, ARefusedStartIsNamedAndDropsTheTokenItUsed)
     // A token passed to a start is used up, whatever came of it.
     EXPECT_FALSE(settings->object(WaylandStreamGrabber::restoreTokenKey).isValid());
 
-    QTest::qWait(300);
-    monitor.terminate();
-    monitor.waitForFinished();
-    const QString traffic = QString::fromUtf8(monitor.readAllStandardOutput());
+    const QString traffic = monitor.waitFor([](const QString& text) {
+        return text.count(QLatin1String("member=SelectSources")) == 2 && text.contains(QLatin1String("member=Start"));
+    });
     const qsizetype select = traffic.indexOf(QLatin1String("member=SelectSources"));
     ASSERT_GE(select, 0) << traffic.toStdString();
     const QString selection = traffic.mid(select, traffic.indexOf(QLatin1String("method call"), select) - select);

@@ -8,10 +8,12 @@
 #include "Shortcuts/SystemShortcutStore.h"
 #include "UI/Tray/StatusBarMenuController.h"
 #include "support/ProcessRunner.h"
+#include "support/QueuedWork.h"
 #include "support/RecordingCaptureFlow.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -31,7 +33,9 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
     AppState state(preferences, {[&](AppState&) { return std::make_unique<RecordingCaptureFlow>(calls); }, {}});
     SystemShortcutStore store(*defaults);
     ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
-    GlobalShortcuts shortcuts(store, GlobalKeyGrabber::create());
+    std::unique_ptr<GlobalKeyGrabber> grabber = GlobalKeyGrabber::create();
+    QSignalSpy released(grabber.get(), &GlobalKeyGrabber::released);
+    GlobalShortcuts shortcuts(store, std::move(grabber));
     ShortcutRegistration::registerAll(shortcuts, {[&](CaptureMode mode) { state.startCapture(mode); }, [] {}, [] {}, [] {}});
     UpdaterController updater(*defaults, "0.1.0", {});
     StatusBarMenuController controller(state, shortcuts, {{}, {}, [] { return true; }, {}, [&] { return &updater; }});
@@ -44,20 +48,22 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
     if (!shot.isEmpty())  // for a person to look at the menu
         ProcessRunner::run("import", {"-window", "root", shot});
     ProcessRunner::run("xdotool", {"key", "Print"});
-    QTest::qWait(300);
+    // The key reached the application, which let whatever it started run.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released.count() == 1; }, 10000));
+    ASSERT_TRUE(queuedWorkRan());
     EXPECT_TRUE(calls.isEmpty()) << "no shortcut fires while the menu is open";
 
     controller.menu()->hide();
     EXPECT_TRUE(shortcuts.isEnabled(GlobalShortcutName::captureFullScreen));
     ProcessRunner::run("xdotool", {"key", "Print"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == QStringList{"Full Screen"}; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == QStringList{"Full Screen"}; }, 10000));
 
     // A row chosen with the keyboard in the open menu.
     controller.menu()->popup(QPoint(1500, 40));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.menu()));
     controller.menu()->setActiveAction(controller.action(StatusMenuLayout::Action::captureArea));
     QTest::keyClick(controller.menu(), Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, 10000));
     EXPECT_EQ(calls.last(), "Area");
 }
 
