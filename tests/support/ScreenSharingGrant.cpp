@@ -2,7 +2,10 @@
 
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Wayland/PortalUnanswered.h"
 #include "Platform/Wayland/WaylandStreamGrabber.h"
+
+#include <gtest/gtest.h>
 
 namespace ScreenSharingGrant {
 
@@ -23,9 +26,16 @@ std::optional<QString> refusal()
         const std::unique_ptr<UserDefaults> settings = UserDefaults::inMemory();
         if (!token().isEmpty())
             settings->set(WaylandStreamGrabber::restoreTokenKey, token());
+        // Either session's portal answers at once, granting or refusing: one that says nothing is a fault of the
+        // session, told well before the two minutes a person would get to answer.
+        WaylandStreamGrabber::Options options;
+        options.portalTimeouts.start = std::chrono::seconds(30);
         try {
-            WaylandStreamGrabber probe(*settings, {});
+            WaylandStreamGrabber probe(*settings, options);
             return std::nullopt;
+        } catch (const PortalUnanswered& silence) {
+            ADD_FAILURE() << "the desktop did not answer: " << silence.reason().toStdString();
+            return silence.reason();
         } catch (const PlatformCaptureError& error) {
             return error.reason();
         }

@@ -17,7 +17,7 @@ QString token();
 void storeForTheApplication();
 
 // Why this desktop does not start screen sharing with the session's grant; nothing when it does. Asked once per
-// process. (xdg-desktop-portal-wlr 0.7 refuses every start under a compositor that renders without a GPU, as the
+// process; a desktop that does not answer at all fails the test that asked. (xdg-desktop-portal-wlr 0.7 refuses every start under a compositor that renders without a GPU, as the
 // sway session's does.)
 std::optional<QString> refusal();
 

@@ -102,6 +102,25 @@ QSize outputSize()
     return screen ? screen->geometry().size() * screen->devicePixelRatio() : QSize();
 }
 
+// Whether the middle of the output shows `colour`, waited for. Read from a stream of the test's own where the
+// session holds a remembered grant (mutter, whose frames can lag well behind a window's paint on a busy machine);
+// elsewhere the window's paint and a moment for the compositor stand for it.
+bool screenShows(const QColor& colour)
+{
+    if (ScreenSharingGrant::token().isEmpty())
+        return true;
+    // Open for the rest of the process: it ends with the process, after the application it belongs to.
+    static WaylandStreamGrabber* const stream = [] {
+        const std::unique_ptr<UserDefaults> settings
+            = UserDefaults::inMemory({{WaylandStreamGrabber::restoreTokenKey, ScreenSharingGrant::token()}});
+        return new WaylandStreamGrabber(*settings, WaylandStreamGrabber::Options {});
+    }();
+    return QTest::qWaitFor([&] {
+        const QRect screen = stream->screenRect();
+        return near(stream->grab(QRect(screen.center(), QSize(1, 1))).pixelColor(0, 0), colour);
+    }, 20000);
+}
+
 // This session's backend, except that its streams come from a PipeWire node of the test's own instead of the
 // ScreenCast portal: what the recording engine and the grabber make of a compositor's stream, without the portal.
 class NodeStreamPlatform : public PlatformBackend
@@ -167,7 +186,8 @@ void recordRedThenBlue(PlatformBackend& platform, QSize screenSize, const Rect& 
     QTest::qWait(1000);
     ASSERT_TRUE(paint(Qt::blue));
     const double blue = steadySeconds();
-    QTest::qWait(std::max(0, int((started + 2 - steadySeconds()) * 1000)));
+    // A second of blue at least, however late the screen showed it.
+    QTest::qWait(std::max(0, int((std::max(started + 2, blue + 1) - steadySeconds()) * 1000)));
     const double stopped = steadySeconds();
     const std::optional<RecordingResult> result = waitForTask(coordinator->finish(false));
     ASSERT_TRUE(result);
@@ -227,7 +247,7 @@ TEST_F(ScreenRecordingWaylandTest, TwoSecondsOfTheSharedScreenDecodeToTheColours
     ColourWindow window(Qt::red);
     ASSERT_TRUE(window.waitUntilShown());
     recordRedThenBlue(testPlatform(), outputSize(), Rect(400, 300, 640, 360),
-                      [&](QColor colour) { return window.setColour(colour); });
+                      [&](QColor colour) { return window.setColour(colour) && screenShows(colour); });
     // Consent is kept for the next capture: the grant the portal restored, under the same token.
     const QString kept = UserDefaults::atFile(UserDefaults::standardFilePath())->stringForKey(WaylandStreamGrabber::restoreTokenKey);
     EXPECT_FALSE(kept.isEmpty());
