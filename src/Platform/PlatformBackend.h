@@ -53,6 +53,9 @@ public:
 
     // The screen can be read: the display is reachable and a one-pixel grab succeeds.
     virtual bool screenCaptureGranted() = 0;
+    // The screen can be recorded: what a recording checks before it starts. The still-capture check by default;
+    // where streams come another way than still images (a screen-sharing portal), that way is offered.
+    virtual bool screenRecordingGranted() { return screenCaptureGranted(); }
 
     // Calls `onUnresponsive` once, from a thread of its own, when the display has not answered for `timeout`.
     // Every other call to the display may be blocked then: the callback must not touch it or wait for the main

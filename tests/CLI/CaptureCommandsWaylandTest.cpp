@@ -210,6 +210,7 @@ TEST_F(CaptureCommandsWaylandTest, DoctorNamesThePortalsFoundAndWhatEachFeatureU
     const QString report = result.out();
     for (const char* line : {
              "  screen capture:          readable ✓",
+             "  screen recording:        ScreenCast portal v4 ✓",
              "  session:                 Wayland",
              // The session's portal stack: xdg-desktop-portal with its wlroots and GTK backends.
              "  desktop portals:         Screenshot v2, ScreenCast v4, RemoteDesktop (not offered), GlobalShortcuts "

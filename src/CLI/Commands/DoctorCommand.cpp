@@ -60,6 +60,17 @@ QString VellumixCLI::doctorReport(const DoctorFindings& findings)
         QStringLiteral("  global shortcuts:        ") + orUnknown(platform.globalShortcuts),
         QStringLiteral("  window capture:          ") + orUnknown(platform.windowCapture),
     };
+    // Recordings and scrolling captures stream through the ScreenCast portal alone, whatever the Screenshot portal does.
+    if (wayland) {
+        QString recording = QStringLiteral("NOT available ✗ (no ScreenCast portal)");
+        for (const PlatformDiagnostics::Portal& portal : platform.portals) {
+            if (portal.name != QLatin1String("ScreenCast"))
+                continue;
+            recording = portal.version ? QStringLiteral("ScreenCast portal v%1 ✓").arg(*portal.version)
+                                       : QStringLiteral("NOT available ✗ (ScreenCast portal: %1)").arg(orUnknown(portal.absence));
+        }
+        lines.insert(2, QStringLiteral("  screen recording:        ") + recording);
+    }
     if (!findings.screenCaptureGranted && wayland) {
         lines << QStringLiteral("  → capture-* needs the desktop's screenshot portal: install xdg-desktop-portal and")
               << QStringLiteral("    your desktop's portal backend, allow screenshots for Vellumix, then try again.");

@@ -125,6 +125,13 @@ bool WaylandPlatformBackend::screenCaptureGranted()
     }
 }
 
+// Recordings stream through the ScreenCast portal alone: the Screenshot portal is not asked (a desktop may not
+// answer it at all), and the person's consent is asked, or a remembered grant restored, when the stream starts.
+bool WaylandPlatformBackend::screenRecordingGranted()
+{
+    return ScreenCastPortalSession::offer().version != 0;
+}
+
 // A compositor that stops answering stops every client alike; portal calls carry their own time limits instead.
 std::unique_ptr<DisplayWatchdog> WaylandPlatformBackend::watchDisplay(std::chrono::milliseconds,
                                                                       std::function<void()>)

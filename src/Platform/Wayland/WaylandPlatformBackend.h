@@ -32,6 +32,7 @@ public:
     SyntheticPointer& syntheticPointer() override;
     TextRecognitionEngines& textRecognition() override;
     bool screenCaptureGranted() override;
+    bool screenRecordingGranted() override;
     std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                   std::function<void()> onUnresponsive) override;
     bool listsWindows() const override;

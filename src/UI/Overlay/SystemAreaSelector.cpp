@@ -93,8 +93,12 @@ QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::presentOver
     std::vector<Screen> screens = m_screens.all();
     if (screens.empty())
         screens.push_back(start);
+    // On Wayland a recording's area is chosen without a frozen backdrop: a still capture there is a Screenshot
+    // portal request, which some desktops never answer, and the recording itself streams through ScreenCast.
+    const bool withoutBackdrop = std::holds_alternative<CaptureSelectionActionStyle::Recording>(request.actionStyle)
+        && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     std::optional<FrozenScreens> display;
-    if (!coversEveryScreen(request.backdrop, screens))
+    if (!withoutBackdrop && !coversEveryScreen(request.backdrop, screens))
         display = co_await m_displayCapture();
     // Kept alive here until the user has answered.
     auto presenter = std::make_shared<CaptureSelectionPresenter>(std::move(request), std::move(display), m_options,

@@ -71,7 +71,7 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     services.alerts = &parts.alerts;
     PlatformBackend* platform = &parts.platform;
     const Screens* screens = &parts.screens;
-    services.screenRecordingPermission = [platform] { return platform->screenCaptureGranted(); };
+    services.screenRecordingPermission = [platform] { return platform->screenRecordingGranted(); };
     const auto sound = std::make_shared<CaptureCuePlayer>(EventSound::fromSoundTheme(CaptureCuePlayer::screenCaptureSound));
     sound->prepare();
     services.completionSoundPlayer = sound;
