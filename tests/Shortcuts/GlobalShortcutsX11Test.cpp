@@ -2,10 +2,12 @@
 #include "App/AppState.h"
 #include "App/ShortcutRegistration.h"
 #include "Platform/GlobalKeyGrabber.h"
+#include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
 #include "support/ProcessRunner.h"
+#include "support/TestPlatform.h"
 
 #include <QTest>
 
@@ -56,7 +58,7 @@ protected:
     void SetUp() override
     {
         ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
-        shortcuts = std::make_unique<GlobalShortcuts>(store, GlobalKeyGrabber::create());
+        shortcuts = std::make_unique<GlobalShortcuts>(store, testPlatform().createGlobalKeyGrabber());
         ShortcutRegistration::registerAll(*shortcuts, {[this](CaptureMode mode) { state.startCapture(mode); },
                                                        [this] { state.startRecording(); },
                                                        [this] { state.startAllInOneCapture(); },

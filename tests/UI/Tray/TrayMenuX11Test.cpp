@@ -3,12 +3,14 @@
 #include "App/ShortcutRegistration.h"
 #include "App/UpdaterController.h"
 #include "Platform/GlobalKeyGrabber.h"
+#include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
 #include "UI/Tray/StatusBarMenuController.h"
 #include "support/ProcessRunner.h"
 #include "support/RecordingCaptureFlow.h"
+#include "support/TestPlatform.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -31,7 +33,7 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
     AppState state(preferences, {[&](AppState&) { return std::make_unique<RecordingCaptureFlow>(calls); }, {}});
     SystemShortcutStore store(*defaults);
     ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
-    GlobalShortcuts shortcuts(store, GlobalKeyGrabber::create());
+    GlobalShortcuts shortcuts(store, testPlatform().createGlobalKeyGrabber());
     ShortcutRegistration::registerAll(shortcuts, {[&](CaptureMode mode) { state.startCapture(mode); }, [] {}, [] {}, [] {}});
     UpdaterController updater(*defaults, "0.1.0", {});
     StatusBarMenuController controller(state, shortcuts, {{}, {}, [] { return true; }, {}, [&] { return &updater; }});
