@@ -18,7 +18,8 @@
 #include "Platform/MediaModule.h"
 #include "Platform/AppPaths.h"
 #include "Platform/OwnTemporaryFiles.h"
-#include "Platform/PlatformPermissions.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/SyntheticPointer.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/SessionBusInstance.h"
 #include "Platform/WebDocumentReader.h"
@@ -74,13 +75,14 @@ bool ApplicationShell::deliverToRunningInstance(const LaunchArguments& launch)
            == SessionBusInstance::Delivery::delivered;
 }
 
-ApplicationShell::ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
-                                   FloatingOverlayServices& overlays,
+ApplicationShell::ApplicationShell(LaunchArguments launch, PlatformBackend& platform, UserDefaults& defaults,
+                                   AppPreferences& preferences, FloatingOverlayServices& overlays,
                                    AlertPresenter& alerts, AnnotationEditorPresenter& editor, ImageOutput output,
                                    AppState::FlowFactories flows, RestoredThumbnailActions restoredThumbnailActions,
                                    QObject* parent)
     : QObject(parent)
     , m_launch(std::move(launch))
+    , m_platform(platform)
     , m_defaults(defaults)
     , m_preferences(preferences)
     , m_overlays(overlays)
@@ -152,7 +154,7 @@ void ApplicationShell::startCoordinator()
             OwnTemporaryFiles::removeStale(folder);
     }
     m_shortcutStore = std::make_unique<SystemShortcutStore>(m_defaults, &ShortcutRegistration::defaultShortcut);
-    m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, GlobalKeyGrabber::create());
+    m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, m_platform.createGlobalKeyGrabber());
     m_shortcuts->setTitles(&ShortcutTitles::title);
     CaptureHistoryActions historyActions = CaptureHistoryStandardActions::make(m_alerts, m_output.writer, m_output.encoder);
     // Open and Annotate: the edited image becomes the last capture and the history stays as it is.
@@ -266,7 +268,7 @@ void ApplicationShell::makeSettingsAndGuide()
         return SystemScreenshotShortcuts(*commands, DesktopSessions::current());
     };
     OnboardingCoordinator::Services guide;
-    guide.screenCaptureGranted = &PlatformPermissions::screenCaptureGranted;
+    guide.screenCaptureGranted = [this] { return m_platform.screenCaptureGranted(); };
     guide.systemShortcutsEnabled = [systemShortcuts] { return systemShortcuts().anyEnabled(); };
     guide.shortcutTaken = [this](GlobalShortcutName name) {
         return m_shortcuts->state(name) == GlobalShortcuts::State::heldByAnotherProgram;
@@ -290,7 +292,7 @@ void ApplicationShell::makeSettingsAndGuide()
     SettingsWindowController::Services settings;
     settings.updater = [this] { return updater(); };
     settings.showSetupGuide = [this] { m_onboarding->show(OnboardingStep::welcome); };
-    settings.accessibilityTrusted = &PlatformPermissions::accessibilityTrusted;
+    settings.accessibilityTrusted = [this] { return m_platform.syntheticPointer().canPostEvents(); };
     settings.settingsFile = UserDefaults::standardFilePath();
     m_settingsWindow = std::make_unique<SettingsWindowController>(m_preferences, *m_shortcuts,
                                                                   m_overlays.history(), std::move(settings));

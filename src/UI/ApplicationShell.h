@@ -21,6 +21,7 @@ class CaptureHistoryWindowController;
 class FloatingOverlayServices;
 class GlobalShortcuts;
 class OnboardingPresenter;
+class PlatformBackend;
 class SessionBusInstance;
 class SettingsKeyFilter;
 class SettingsWindowController;
@@ -55,8 +56,9 @@ public:
     // history window's Open and Annotate, the reopened thumbnails' Annotate); their annotated images become the
     // last capture.
     // `flows` builds the screenshot and recording flows on first use; `restoredThumbnailActions` gives the
-    // buttons of the thumbnails reopened at launch (copy and the save panel when empty).
-    ApplicationShell(LaunchArguments launch, UserDefaults& defaults, AppPreferences& preferences,
+    // buttons of the thumbnails reopened at launch (copy and the save panel when empty). `platform` takes the global
+    // shortcuts and answers the guide's and the settings' permission questions.
+    ApplicationShell(LaunchArguments launch, PlatformBackend& platform, UserDefaults& defaults, AppPreferences& preferences,
                      FloatingOverlayServices& overlays, AlertPresenter& alerts,
                      AnnotationEditorPresenter& editor, ImageOutput output, AppState::FlowFactories flows = {},
                      RestoredThumbnailActions restoredThumbnailActions = {}, QObject* parent = nullptr);
@@ -97,6 +99,7 @@ private:
     CapturedImageActions::AnnotationRoute editorRoute() const;
 
     LaunchArguments m_launch;
+    PlatformBackend& m_platform;
     UserDefaults& m_defaults;
     AppPreferences& m_preferences;
     FloatingOverlayServices& m_overlays;

@@ -54,7 +54,7 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     m_freedMemoryReturn->setSingleShot(true);
     m_freedMemoryReturn->setInterval(freedMemoryReturnDelay);
     connect(m_freedMemoryReturn, &QTimer::timeout, this, [] { FreedMemory::returnToSystem(); });
-    m_areaSelector = std::make_unique<SystemAreaSelector>(parts.screens, parts.captureService);
+    m_areaSelector = std::make_unique<SystemAreaSelector>(parts.platform, parts.screens, parts.captureService);
     // Area and window captures run on the same overlay, in this process.
     m_screenshotTool = std::make_unique<OverlayScreenshotTool>(parts.platform, parts.screens, parts.captureService,
                                                                *m_areaSelector);
@@ -113,8 +113,8 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     PinnedScreenshotPresenter* pins = &parts.overlays.pins();
     services.pin = [pins](const QImage& image, const QString& id, bool linked) { pins->pin(image, id, linked); };
     services.displayUnderPointer = [screens] { return displayUnderPointer(*screens); };
-    services.runSelfTimer = [screens](int seconds, CaptureSelection selection) {
-        return runSelfTimer(*screens, seconds, selection);
+    services.runSelfTimer = [platform, screens](int seconds, CaptureSelection selection) {
+        return runSelfTimer(*platform, *screens, seconds, selection);
     };
 
     // Until an owner takes the switches over: a full screen or a window as a new request of the same flow.
@@ -167,9 +167,10 @@ void CaptureFlowServices::setScrollingCapture(ScrollingCaptureStarting* scrollin
     m_provider->setScrollingCapture(scrolling);
 }
 
-QCoro::Task<bool> CaptureFlowServices::runSelfTimer(const Screens& screens, int seconds, CaptureSelection selection)
+QCoro::Task<bool> CaptureFlowServices::runSelfTimer(PlatformBackend& platform, const Screens& screens, int seconds,
+                                                    CaptureSelection selection)
 {
     // Owned by this frame: if the frame goes, the panel goes, and a panel closed by others answers false.
-    const std::unique_ptr<SelfTimerHUD> hud = std::make_unique<SelfTimerHUD>(screens);
+    const std::unique_ptr<SelfTimerHUD> hud = std::make_unique<SelfTimerHUD>(platform, screens);
     co_return co_await hud->run(seconds, selection);
 }

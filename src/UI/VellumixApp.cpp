@@ -12,9 +12,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/Imaging/PngStripEncoder.h"
-#include "Platform/PlatformCaptureError.h"
 #include "Platform/ProcessThreads.h"
-#include "Platform/ScreenGrabber.h"
 #include "Platform/ScreenSource.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/UserDefaults.h"
@@ -57,7 +55,8 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     PreferencesMigrator::run(*m_defaults, PreferencesMigrator::migrations(*m_screens));
     m_preferences = new AppPreferences(*m_defaults, LoginItemAccess::system(), this);
     m_captureService = std::make_unique<ScreenCaptureService>(*m_platform, *m_screens);
-    m_captureService->setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdraw);
+    m_captureService->setOwnWindowsExclusion(
+        [platform = m_platform.get()] { return OwnWindowsWithdrawal::withdraw(*platform); });
     m_imageWriter.emplace(m_pools.fileWriting(), std::move(parts.writeImage));
     m_clipboardEncoder.emplace(m_pools.userInitiated());
     m_textRecognition = std::make_unique<TextRecognitionManager>(m_platform->textRecognition(), m_pools);
@@ -70,7 +69,9 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
                                              ImageOutput {*m_imageWriter, *m_clipboardEncoder}},
                                             this);
     m_scrollingCapture = std::make_unique<ScrollingCaptureService>(*m_platform, *m_screens);
-    m_scrollingCapture->setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdrawOverlapping);
+    m_scrollingCapture->setOwnWindowsExclusion([platform = m_platform.get()](QRect region) {
+        return OwnWindowsWithdrawal::withdrawOverlapping(*platform, region);
+    });
     m_captureFlow->setScrollingCapture(m_scrollingCapture.get());
     m_recording = new RecordingServices({*m_preferences, *m_screens, *m_platform, m_captureFlow->areaSelector(), *m_alerts,
                                          m_pools},
@@ -96,7 +97,7 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     // The shell's coordinator reopens the pins and thumbnails once this instance owns the session; the
     // application state builds its screenshot flow over the capture flow services.
     const QPointer<CaptureFlowServices> flow(m_captureFlow);
-    m_shell = new ApplicationShell(std::move(parts.launch), *m_defaults, *m_preferences, *m_overlays,
+    m_shell = new ApplicationShell(std::move(parts.launch), *m_platform, *m_defaults, *m_preferences, *m_overlays,
                                    *m_alerts, m_captureFlow->editor(), ImageOutput {*m_imageWriter, *m_clipboardEncoder},
                                    flowFactories(),
                                    [flow](CapturedImageActions::AnnotationRoute annotation) {
@@ -208,28 +209,11 @@ bool VellumixApp::finishPendingWork(std::chrono::milliseconds bound)
     return m_pools.drain(bound);
 }
 
-std::optional<QString> VellumixApp::startFailure(PlatformBackend& platform)
-{
-    // Only Qt's X platform plugin needs the X display; in a Wayland session Qt finds its own way.
-    const QString plugin = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (!plugin.isEmpty() && !plugin.startsWith(QLatin1String("xcb")))
-        return std::nullopt;
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return std::nullopt;
-    try {
-        platform.stillImageGrabber();
-    } catch (const PlatformCaptureError& error) {
-        if (error.kind() == PlatformCaptureError::Kind::displayUnavailable)
-            return error.reason();
-    }
-    return std::nullopt;
-}
-
 int VellumixApp::run(int argc, char** argv)
 {
     std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
     // Qt aborts without a word when its platform plugin cannot reach the display: say why and fail plainly.
-    if (const std::optional<QString> failure = startFailure(*platform)) {
+    if (const std::optional<QString> failure = platform->startFailure()) {
         std::fprintf(stderr, "vellumix: cannot start: %s\n", failure->toLocal8Bit().constData());
         return 1;
     }

@@ -17,6 +17,7 @@ PlatformDiagnostics waylandSession()
 {
     PlatformDiagnostics platform;
     platform.session = "Wayland";
+    platform.throughPortals = true;
     platform.portals = {{"Screenshot", 2u, ""},
                         {"ScreenCast", 4u, ""},
                         {"RemoteDesktop", std::nullopt, "not offered"},

@@ -2,11 +2,13 @@
 #include "App/AppState.h"
 #include "App/ShortcutRegistration.h"
 #include "Platform/GlobalKeyGrabber.h"
+#include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
 #include "support/ProcessRunner.h"
 #include "support/QueuedWork.h"
+#include "support/TestPlatform.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -58,7 +60,7 @@ protected:
     void SetUp() override
     {
         ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
-        std::unique_ptr<GlobalKeyGrabber> grabber = GlobalKeyGrabber::create();
+        std::unique_ptr<GlobalKeyGrabber> grabber = testPlatform().createGlobalKeyGrabber();
         pressed = std::make_unique<QSignalSpy>(grabber.get(), &GlobalKeyGrabber::pressed);
         released = std::make_unique<QSignalSpy>(grabber.get(), &GlobalKeyGrabber::released);
         shortcuts = std::make_unique<GlobalShortcuts>(store, std::move(grabber));

@@ -35,6 +35,8 @@ public:
     bool screenRecordingGranted() override;
     std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                   std::function<void()> onUnresponsive) override;
+    bool placesOwnWindows() const override;
+    std::unique_ptr<GlobalKeyGrabber> createGlobalKeyGrabber() override;
     bool listsWindows() const override;
     PlatformDiagnostics diagnostics() override;
 

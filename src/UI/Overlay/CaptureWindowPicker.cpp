@@ -2,27 +2,30 @@
 
 #include "Capture/Overlay/CaptureWindowHitTest.h"
 #include "Platform/InputGrab.h"
+#include "Platform/PlatformBackend.h"
 #include "UI/Overlay/WindowPickerWindow.h"
+#include "UI/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
 
 #include <chrono>
 
-CaptureWindowPicker::CaptureWindowPicker(std::vector<Screen> screens, FrozenScreens frozen,
+CaptureWindowPicker::CaptureWindowPicker(PlatformBackend& platform, std::vector<Screen> screens, FrozenScreens frozen,
                                          std::vector<ContentWindow> windows, qint64 ownProcessID)
-    : m_screens(std::move(screens))
+    : m_platform(platform)
+    , m_screens(std::move(screens))
     , m_contentWindows(std::move(windows))
     , m_ownProcessID(ownProcessID)
     , m_primaryRoot(m_screens.empty() ? Rect() : m_screens.front().rootFrame)
 {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { finish(std::nullopt); });
     QPointer<CaptureWindowPicker> self(this);
+    const WindowPlacement placement(platform);
     for (const Screen& screen : m_screens) {
-        auto window = std::make_unique<WindowPickerWindow>(screen, frozen.frame(screen));
+        auto window = std::make_unique<WindowPickerWindow>(placement, screen, frozen.frame(screen));
         window->windowAtRoot = [self](const QPointF& root) {
             return self ? self->windowAtRoot(root) : std::nullopt;
         };
@@ -66,7 +69,7 @@ QCoro::Task<std::optional<ContentWindow>> CaptureWindowPicker::pick()
         first->raise();
         first->activateWindow();
         first->setFocus();
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (m_platform.grabsInput()) {
             QPointer<WindowPickerWindow> guard(first);
             for (int attempt = 0; attempt < 200 && guard && !m_result.isDelivered(); ++attempt) {
                 if (guard->windowHandle() && guard->windowHandle()->isExposed())
@@ -74,7 +77,7 @@ QCoro::Task<std::optional<ContentWindow>> CaptureWindowPicker::pick()
                 co_await QCoro::sleepFor(std::chrono::milliseconds(5));
             }
             if (guard && !m_result.isDelivered())
-                m_grab = InputGrab::grab(guard->winId());
+                m_grab = m_platform.grabInput(guard->winId());
         }
     }
     emit shown();

@@ -51,7 +51,8 @@ void OverlayScreenshotTool::prepare()
     const std::vector<Screen> screens = m_screens.all();
     if (screens.empty())
         return;
-    CaptureSelectionWindow window(screens.front(), areaRequest(std::nullopt), std::nullopt, {});
+    CaptureSelectionWindow window(WindowPlacement(m_platform), screens.front(), areaRequest(std::nullopt), std::nullopt,
+                                  {});
     QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
     window.render(&target);
 }
@@ -84,7 +85,8 @@ QCoro::Task<std::optional<QImage>> OverlayScreenshotTool::captureWindow()
     } catch (const std::exception&) {
         throw m_service.mapCaptureError(std::current_exception(), QStringLiteral("screencapture.windowList"));
     }
-    CaptureWindowPicker picker(m_screens.all(), frozen, std::move(windows), QCoreApplication::applicationPid());
+    CaptureWindowPicker picker(m_platform, m_screens.all(), frozen, std::move(windows),
+                               QCoreApplication::applicationPid());
     const std::optional<ContentWindow> picked = co_await picker.pick();
     if (!picked)
         co_return std::nullopt;

@@ -120,7 +120,9 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
             return std::nullopt;
         return target->windowID;
     };
-    services.withdrawOwnWindows = [](QRect region) { return OwnWindowsWithdrawal::withdrawOverlapping(region); };
+    services.withdrawOwnWindows = [platform](QRect region) {
+        return OwnWindowsWithdrawal::withdrawOverlapping(*platform, region);
+    };
 
     AlertPresenting* alerts = &parts.alerts;
     services.playMovie = [alerts](QString path) { return playRecording(std::move(path), alerts); };

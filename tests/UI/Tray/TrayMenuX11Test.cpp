@@ -3,6 +3,7 @@
 #include "App/ShortcutRegistration.h"
 #include "App/UpdaterController.h"
 #include "Platform/GlobalKeyGrabber.h"
+#include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
@@ -10,6 +11,7 @@
 #include "support/ProcessRunner.h"
 #include "support/QueuedWork.h"
 #include "support/RecordingCaptureFlow.h"
+#include "support/TestPlatform.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -33,7 +35,7 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
     AppState state(preferences, {[&](AppState&) { return std::make_unique<RecordingCaptureFlow>(calls); }, {}});
     SystemShortcutStore store(*defaults);
     ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
-    std::unique_ptr<GlobalKeyGrabber> grabber = GlobalKeyGrabber::create();
+    std::unique_ptr<GlobalKeyGrabber> grabber = testPlatform().createGlobalKeyGrabber();
     QSignalSpy released(grabber.get(), &GlobalKeyGrabber::released);
     GlobalShortcuts shortcuts(store, std::move(grabber));
     ShortcutRegistration::registerAll(shortcuts, {[&](CaptureMode mode) { state.startCapture(mode); }, [] {}, [] {}, [] {}});
