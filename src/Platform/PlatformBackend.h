@@ -70,6 +70,9 @@ public:
     // The screen can be recorded: what a recording checks before it starts. The still-capture check by default;
     // where streams come another way than still images (a screen-sharing portal), that way is offered.
     virtual bool screenRecordingGranted() { return screenCaptureGranted(); }
+    // A still capture is a question to the desktop (a portal request some desktops never answer), not a read of
+    // the screen: what only decorates a choice, such as a frozen backdrop behind a recording's area, goes without.
+    virtual bool stillCapturesAskTheDesktop() const { return false; }
 
     // Calls `onUnresponsive` once, from a thread of its own, when the display has not answered for `timeout`.
     // Every other call to the display may be blocked then: the callback must not touch it or wait for the main

@@ -94,10 +94,10 @@ QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::presentOver
     std::vector<Screen> screens = m_screens.all();
     if (screens.empty())
         screens.push_back(start);
-    // On Wayland a recording's area is chosen without a frozen backdrop: a still capture there is a Screenshot
-    // portal request, which some desktops never answer, and the recording itself streams through ScreenCast.
+    // Where a still capture asks the desktop, a recording's area is chosen without a frozen backdrop: some desktops
+    // never answer that question, and the recording itself streams another way.
     const bool withoutBackdrop = std::holds_alternative<CaptureSelectionActionStyle::Recording>(request.actionStyle)
-        && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+        && m_platform.stillCapturesAskTheDesktop();
     std::optional<FrozenScreens> display;
     if (!withoutBackdrop && !coversEveryScreen(request.backdrop, screens))
         display = co_await m_displayCapture();
