@@ -39,7 +39,6 @@ public:
 
 signals:
     void shown();
-    void highlightChanged();
 
 private:
     std::vector<Screen> m_screens;
