@@ -439,10 +439,8 @@ QCoro::Task<> ScrollingCaptureSession::previewLoop(std::shared_ptr<ScrollingCapt
             // A preview that cannot be made leaves the previous one up; the capture goes on.
         }
         self->m_lastPreviewAt = now();
-        if (self->m_state == LifecycleState::capturing && self->m_chrome && !image.isNull()) {
+        if (self->m_state == LifecycleState::capturing && self->m_chrome && !image.isNull())
             self->m_chrome->showPreview(image);
-            ++self->m_previewsShown;
-        }
     }
     self->m_previewRendering = false;
 }

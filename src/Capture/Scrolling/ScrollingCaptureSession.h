@@ -61,11 +61,9 @@ public:
     LifecycleState lifecycleState() const { return m_state; }
     const CaptureSelection& selection() const { return m_selection; }
     std::optional<QString> hint() const { return m_hint; }
-    bool isAutoScrollButtonActive() const { return m_autoScrollButtonActive; }
     const std::shared_ptr<ScrollingCaptureRun>& captureRun() const { return m_run; }
     // The box the live preview is scaled into, in pixels.
     ScrollingCapturePreviewRequest previewRequest() const;
-    int previewsShown() const { return m_previewsShown; }
 
     // Seams: whether the pointer is in the region (default: the platform's pointer), and the run's clock,
     // permission check and wheel poster (default: the platform's wheel clicks).
@@ -121,5 +119,4 @@ private:
     bool m_previewWanted = false;
     bool m_previewRendering = false;
     std::optional<ScrollingCaptureRun::Clock::time_point> m_lastPreviewAt;
-    int m_previewsShown = 0;
 };

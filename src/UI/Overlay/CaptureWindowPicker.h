@@ -41,7 +41,6 @@ public:
 
 signals:
     void shown();
-    void highlightChanged();
 
 private:
     PlatformBackend& m_platform;
