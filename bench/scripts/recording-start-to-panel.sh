@@ -5,6 +5,7 @@
 # anew and records three times (Ctrl+Alt+R, a drag, Return, Stop). Times are taken from the X server's own
 # reports: xev on the root window stamps every window mapped, and the panel's mapping is looked up afterwards.
 # Usage: bench/scripts/recording-start-to-panel.sh [build-dir] [rounds]
+# VX_APP_LOG=FILE keeps the application's log; VX_APP_PREFIX runs it under a profiler (e.g. "perf record -g --").
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$here/build}
