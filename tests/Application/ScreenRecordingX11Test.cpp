@@ -295,7 +295,7 @@ TEST_F(ScreenRecordingX11Test, TrayRecordingStopsIntoAMovieWhoseThumbnailPlaysRe
     Desktop::pause(1200);
     OverlayX11Session::saveScreenshot("recording-panel-en");
 
-    // A second request while recording changes nothing (the outline is the one window over the whole screen).
+    // A second request while recording changes nothing (no second overlay covers the screen).
     const qsizetype covering = app.windows(coversTheScreen).size();
     Desktop::key(QStringLiteral("ctrl+alt+r"));
     Desktop::pause(400);

@@ -482,5 +482,23 @@ TEST_F(CaptureOverlayX11, FrameWindowOutlinesTheRegionAndLetsClicksThrough)
     frame.show();
     ASSERT_TRUE(waitUntil([&] { return frame.windowHandle() && frame.windowHandle()->isExposed(); }));
     EXPECT_TRUE(frame.windowHandle()->flags() & Qt::WindowTransparentForInput);
+    // Without a compositor the window covers the border alone, not the monitor, and draws it around the region
+    // (root 2200,480 400 x 300): a light line just outside each edge, the region's own pixels left as they were.
+    const QRect region(2200, 480, 400, 300);
+    EXPECT_TRUE(frame.geometry().contains(region)) << frame.geometry().x() << "," << frame.geometry().y();
+    EXPECT_LE(frame.geometry().width(), region.width() + 12);
+    EXPECT_LE(frame.geometry().height(), region.height() + 12);
+    const auto light = [](const QImage& line) {
+        return std::any_of(reinterpret_cast<const QRgb*>(line.constBits()),
+                           reinterpret_cast<const QRgb*>(line.constBits()) + line.width(), [](QRgb p) { return qGray(p) > 200; });
+    };
+    ScreenGrabber& grabber = testPlatform().stillImageGrabber();
+    EXPECT_TRUE(waitUntil([&] {
+        return light(grabber.grab(QRect(region.center().x(), region.top() - 6, 1, 6)).transformed(QTransform().rotate(90)))
+            && light(grabber.grab(QRect(region.left() - 6, region.center().y(), 6, 1)))
+            && light(grabber.grab(QRect(region.right() + 1, region.center().y(), 6, 1)))
+            && light(grabber.grab(QRect(region.center().x(), region.bottom() + 1, 1, 6)).transformed(QTransform().rotate(90)));
+    }, 5000)) << "the border shows on all four sides";
+    EXPECT_FALSE(light(grabber.grab(QRect(region.left() + 10, region.center().y(), region.width() - 20, 1))));
     saveScreenshot(QStringLiteral("frame-window"));
 }
