@@ -14,6 +14,7 @@
 #include "support/TestPlatform.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -22,6 +23,31 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Counts the releases of one key that reach this application's windows (an open menu holds the keyboard, so a key
+// pressed then comes to the menu instead of the global grab).
+class KeyReleases : public QObject
+{
+public:
+    explicit KeyReleases(int key)
+        : m_key(key)
+    {
+        qApp->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == m_key && watched->isWidgetType())
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_key;
+    int m_count = 0;
+};
 
 // The real tray icon and menu in the session's tray, with the real key grabs.
 TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
@@ -49,9 +75,10 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
     const QString shot = qEnvironmentVariable("VX_TRAY_MENU_SHOT");
     if (!shot.isEmpty())  // for a person to look at the menu
         ProcessRunner::run("import", {"-window", "root", shot});
+    KeyReleases menuReleases(Qt::Key_Print);
     ProcessRunner::run("xdotool", {"key", "Print"});
-    // The key reached the application, which let whatever it started run.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return released.count() == 1; }, 10000));
+    // The key reached the application, through the grab or the menu, and what it started has run.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released.count() + menuReleases.count() >= 1; }, 10000));
     ASSERT_TRUE(queuedWorkRan());
     EXPECT_TRUE(calls.isEmpty()) << "no shortcut fires while the menu is open";
 
