@@ -1,7 +1,7 @@
 # Read by ctest before it runs the tests (TEST_INCLUDE_FILES), for a long test program whose cases each run in a
 # private session of their own, side by side, instead of all in one, with
 #   VX_PROGRAM      the test program                      VX_NAME         its name, the first part of each test's
-#   VX_SESSION      the script that starts the session    VX_LISTING      where the list of cases is kept until the
+#   VX_SESSION      the command that starts the session   VX_LISTING      where the list of cases is kept until the
 #   VX_LABELS       the tests' labels                                     program is built again
 #   VX_ENVIRONMENT  their environment                     VX_TIMEOUT      each one's time limit
 # Adds one ctest test per case: <Name>.<case>, or <Name>.<Suite>.<case> for a suite not named after the program.
@@ -30,7 +30,7 @@ foreach(line IN LISTS lines)
     else()
       set(test "${VX_NAME}.${bare}.${CMAKE_MATCH_1}")
     endif()
-    add_test("${test}" "${VX_SESSION}" "${VX_PROGRAM}" "--gtest_filter=${suite}.${CMAKE_MATCH_1}")
+    add_test("${test}" ${VX_SESSION} "${VX_PROGRAM}" "--gtest_filter=${suite}.${CMAKE_MATCH_1}")
     set_tests_properties("${test}" PROPERTIES LABELS "${VX_LABELS}" ENVIRONMENT "${VX_ENVIRONMENT}"
       TIMEOUT "${VX_TIMEOUT}")
   endif()

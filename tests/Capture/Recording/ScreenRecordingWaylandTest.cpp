@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <spa/param/video/raw.h>
 
 #include <chrono>
@@ -298,7 +300,11 @@ TEST_F(ScreenRecordingWaylandTest, TwoSecondsOfAScreenStreamDecodeToItsColours)
     const std::uint32_t id = node.waitForNode(std::chrono::seconds(5));
     ASSERT_NE(id, 0u);
     NodeStreamPlatform platform(testPlatform(), id, QRect(0, 0, 960, 540));
+    QColor shown = Qt::red;
     recordRedThenBlue(platform, QSize(960, 540), Rect(100, 100, 640, 360), [&](QColor colour) {
+        // The node sends frames only while a stream reads it: the colour it was made with needs no wait.
+        if (colour == std::exchange(shown, colour))
+            return true;
         // Sent once a frame begun after the change has gone out.
         const int before = node.framesSent();
         node.setColour(colour);
