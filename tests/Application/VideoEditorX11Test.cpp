@@ -150,13 +150,20 @@ std::optional<X11Window> editFromThumbnail(AppProcess& app)
     std::optional<X11Window> thumbnail;
     for (int attempt = 0; attempt < 3 && (thumbnail = recordingThumbnail(app)); ++attempt) {
         const QPoint centre = thumbnail->geometry.center();
-        const QPoint edit = thumbnail->geometry.topLeft()
-            + VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size()).center();
+        const QRect edit = VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size())
+                               .translated(thumbnail->geometry.topLeft());
+        const QImage before = Desktop::screenshot().copy(edit);
         Desktop::xdotool({"mousemove", QString::number(centre.x() - 30), QString::number(centre.y() - 30)});
-        Desktop::pause(200);
         Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-        Desktop::pause(600);
-        Desktop::click(edit);
+        // The row fades in under the pointer: the button has changed and stopped changing.
+        QImage previous;
+        Desktop::waitUntil([&] {
+            const QImage now = Desktop::screenshot().copy(edit);
+            const bool settled = now != before && now == previous;
+            previous = now;
+            return settled;
+        }, 20000);
+        Desktop::click(edit.center());
         Desktop::waitUntil([&] { return !recordingThumbnail(app); }, 3000);
     }
     return app.waitForWindowTitled("Video Editor", 15000);
@@ -246,13 +253,20 @@ TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
     // the first click may come before they do, as a person would, click again.)
     for (int attempt = 0; attempt < 3 && (thumbnail = recordingThumbnail(app)); ++attempt) {
         const QPoint centre = thumbnail->geometry.center();
-        const QPoint edit = thumbnail->geometry.topLeft()
-            + VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size()).center();
+        const QRect edit = VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size())
+                               .translated(thumbnail->geometry.topLeft());
+        const QImage before = Desktop::screenshot().copy(edit);
         Desktop::xdotool({"mousemove", QString::number(centre.x() - 30), QString::number(centre.y() - 30)});
-        Desktop::pause(200);
         Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-        Desktop::pause(600);
-        Desktop::click(edit);
+        // The row fades in under the pointer: the button has changed and stopped changing.
+        QImage previous;
+        Desktop::waitUntil([&] {
+            const QImage now = Desktop::screenshot().copy(edit);
+            const bool settled = now != before && now == previous;
+            previous = now;
+            return settled;
+        }, 20000);
+        Desktop::click(edit.center());
         Desktop::waitUntil([&] { return !recordingThumbnail(app); }, 3000);
     }
     const std::optional<X11Window> editor = app.waitForWindowTitled("Video Editor", 15000);
