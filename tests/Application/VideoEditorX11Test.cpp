@@ -152,7 +152,16 @@ std::optional<X11Window> editFromThumbnail(AppProcess& app)
         const QPoint centre = thumbnail->geometry.center();
         const QRect edit = VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size())
                                .translated(thumbnail->geometry.topLeft());
-        const QImage before = Desktop::screenshot().copy(edit);
+        // Away from the thumbnail its buttons fade out; what stands there once nothing changes (windows that
+        // were over it gone as well) is the picture to tell the buttons from.
+        Desktop::xdotool({"mousemove", "0", "0"});
+        QImage before;
+        Desktop::waitUntil([&] {
+            const QImage now = Desktop::screenshot().copy(edit);
+            const bool settled = now == before;
+            before = now;
+            return settled;
+        }, 20000);
         Desktop::xdotool({"mousemove", QString::number(centre.x() - 30), QString::number(centre.y() - 30)});
         Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
         // The row fades in under the pointer: the button has changed and stopped changing.
@@ -249,27 +258,8 @@ TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
     const auto originalFacts = probe(original);
     ASSERT_TRUE(originalFacts);
 
-    // Edit opens the editor with its trimming handles out. (The buttons show under the pointer: on a busy machine
-    // the first click may come before they do, as a person would, click again.)
-    for (int attempt = 0; attempt < 3 && (thumbnail = recordingThumbnail(app)); ++attempt) {
-        const QPoint centre = thumbnail->geometry.center();
-        const QRect edit = VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size())
-                               .translated(thumbnail->geometry.topLeft());
-        const QImage before = Desktop::screenshot().copy(edit);
-        Desktop::xdotool({"mousemove", QString::number(centre.x() - 30), QString::number(centre.y() - 30)});
-        Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-        // The row fades in under the pointer: the button has changed and stopped changing.
-        QImage previous;
-        Desktop::waitUntil([&] {
-            const QImage now = Desktop::screenshot().copy(edit);
-            const bool settled = now != before && now == previous;
-            previous = now;
-            return settled;
-        }, 20000);
-        Desktop::click(edit.center());
-        Desktop::waitUntil([&] { return !recordingThumbnail(app); }, 3000);
-    }
-    const std::optional<X11Window> editor = app.waitForWindowTitled("Video Editor", 15000);
+    // Edit opens the editor with its trimming handles out.
+    const std::optional<X11Window> editor = editFromThumbnail(app);
     if (!editor) {
         OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-app-missing"));
         for (const X11Window& w : app.windows())
