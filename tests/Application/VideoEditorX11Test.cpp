@@ -15,6 +15,7 @@
 #include "support/X11PatternWindow.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -145,10 +146,29 @@ std::optional<X11Window> recordArea(AppProcess& app, const QRect& recorded, int 
 
 // Presses Edit on the thumbnail (the buttons show under the pointer: on a busy machine the first click may come
 // before they do, and a person clicks again); the editor window once it shows.
+// The recording's thumbnail once it has slid into its place: the same geometry for a while.
+std::optional<X11Window> settledThumbnail(AppProcess& app)
+{
+    std::optional<X11Window> thumbnail;
+    QRect place;
+    QElapsedTimer still;
+    Desktop::waitUntil([&] {
+        thumbnail = recordingThumbnail(app);
+        if (!thumbnail)
+            return true;
+        if (thumbnail->geometry != place || !still.isValid()) {
+            place = thumbnail->geometry;
+            still.start();
+        }
+        return still.elapsed() >= 400;
+    }, 20000);
+    return thumbnail;
+}
+
 std::optional<X11Window> editFromThumbnail(AppProcess& app)
 {
     std::optional<X11Window> thumbnail;
-    for (int attempt = 0; attempt < 3 && (thumbnail = recordingThumbnail(app)); ++attempt) {
+    for (int attempt = 0; attempt < 3 && (thumbnail = settledThumbnail(app)); ++attempt) {
         const QPoint centre = thumbnail->geometry.center();
         const QRect edit = VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size())
                                .translated(thumbnail->geometry.topLeft());
