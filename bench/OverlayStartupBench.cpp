@@ -63,7 +63,7 @@ struct Desktop
 {
     Desktop()
     {
-        capture.setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdraw);
+        capture.setOwnWindowsExclusion([this] { return OwnWindowsWithdrawal::withdraw(*platform); });
     }
 
     std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
@@ -217,7 +217,7 @@ std::optional<Showing> firstFrameOnNewDesktop(benchmark::State& state, bool prep
         const Desktop desktop;
         if (desktop.screens.all().size() != 2)
             return std::nullopt;
-        SystemAreaSelector selector(desktop.screens, desktop.capture);
+        SystemAreaSelector selector(*desktop.platform, desktop.screens, desktop.capture);
         if (prepared) {
             state.PauseTiming();  // the preparation's CPU time is not the showing's
             selector.prepare();
@@ -283,7 +283,7 @@ static void BM_OverlayFirstFrameTwoMonitorsWarm(benchmark::State& state)
     const Desktop desktop;
     if (!hasTwoMonitors(state, desktop))
         return;
-    SystemAreaSelector selector(desktop.screens, desktop.capture);
+    SystemAreaSelector selector(*desktop.platform, desktop.screens, desktop.capture);
     firstFrame(selector);
     std::vector<Showing> showings;
     for (auto _ : state) {
@@ -310,8 +310,8 @@ static void BM_OverlayDragRedraw4K(benchmark::State& state)
             row[x] = qRgb(x & 255, y & 255, (x ^ y) & 255);
     }
     FrozenScreenFrame frame{*screens.front().displayID, screens.front().frame, backdrop, 1};
-    CaptureSelectionWindow window(screens.front(), CaptureSelectionRequest::allInOne(false, CapturePreset::freeform()),
-                                  frame, {});
+    CaptureSelectionWindow window(WindowPlacement(*desktop.platform), screens.front(),
+                                  CaptureSelectionRequest::allInOne(false, CapturePreset::freeform()), frame, {});
     window.show();
     spinUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
     CaptureSelectionView* view = window.selectionView();

@@ -13,6 +13,7 @@
 #include "History/CaptureHistoryStore.h"
 #include "Platform/GlobalKeyGrabber.h"
 #include "Platform/NotificationBus.h"
+#include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
@@ -47,7 +48,7 @@ struct Application
         : defaults(UserDefaults::inMemory())
         , preferences(*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }})
         , shortcutStore(*defaults)
-        , shortcuts(shortcutStore, GlobalKeyGrabber::create())
+        , shortcuts(shortcutStore, platform->createGlobalKeyGrabber())
         , history(folder.path(), pools)
         , updater(*defaults, QStringLiteral("1.0"), {})
         , controller(preferences, notifications, shortcuts, history,
@@ -80,6 +81,7 @@ struct Application
     QTemporaryDir folder;
     WorkerPools pools;
     NotificationBus notifications;
+    std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
     std::unique_ptr<UserDefaults> defaults;
     AppPreferences preferences;
     SystemShortcutStore shortcutStore;

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a layer above its own, a peer folder of its layer, a platform backend from
-# outside that backend, or a system library header that only the platform layer may use.
+# outside that backend, or a system library header that only the platform layer may use; and when code above the
+# platform layer asks which display server or Qt platform plugin runs (QGuiApplication::platformName(), "xcb" or
+# "wayland" strings, a comparison with "X11" or "Wayland", DisplayServerKind, WAYLAND_DISPLAY) instead of asking
+# the PlatformBackend what the session can do.
 #
 # Layers, lowest first (a file may include its own folder and every layer below it):
 #   0 Platform/   the desktop's facilities; the backend folders below are private to themselves, and only
@@ -17,10 +20,22 @@ set -euo pipefail
 # The source root to check: src/ of this checkout unless given.
 cd "${1:-$(dirname "$0")/../src}"
 
-backends="X11 Wayland Tesseract Network Media Player"
+backends="X11 Wayland Tesseract Network Media Player Snapshot"
 
-find . -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 grep -Hn '^[[:space:]]*#[[:space:]]*include' |
-  awk -v backends="$backends" '
+# Code above the platform layer that asks which display server runs, one "file:line:text" each.
+asks=$(find . -type f \( -name '*.cpp' -o -name '*.h' \) ! -path './Platform/*' -print0 | sort -z |
+  xargs -0 grep -HnE 'platformName[[:space:]]*\(|"(xcb|wayland)|DisplayServerKind|WAYLAND_DISPLAY|[=!]=[[:space:]]*[A-Za-z0-9_:]*\(?"(X11|Wayland)"|"(X11|Wayland)"\)?[[:space:]]*[=!]=' |
+  sed 's|^\./||' || true)
+askCount=0
+if [ -n "$asks" ]; then
+  printf '%s\n' "$asks" | sed 's|$|  <- ask the PlatformBackend what the session can do instead|' >&2
+  askCount=$(printf '%s\n' "$asks" | wc -l)
+fi
+
+# A tree without any include has nothing to check here (grep finding nothing is no failure).
+{ find . -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
+    xargs -0 grep -Hn '^[[:space:]]*#[[:space:]]*include' || true; } |
+  awk -v backends="$backends" -v asks="$askCount" '
     function layer(path) {
         if (path ~ /^Platform\//) return 0
         if (path ~ /^Utilities\//) return 1
@@ -68,6 +83,8 @@ find . -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 g
             report("\"" header "\": " folder(file) "/ and " folder(header) "/ are peers and must not include each other")
     }
     END {
-        if (failures) { printf "check-layers: %d include(s) break the layering\n", failures > "/dev/stderr"; exit 1 }
+        if (failures) printf "check-layers: %d include(s) break the layering\n", failures > "/dev/stderr"
+        if (asks > 0) printf "check-layers: %d line(s) above Platform/ ask which display server runs\n", asks > "/dev/stderr"
+        if (failures || asks > 0) exit 1
         print "check-layers: layering holds"
     }'

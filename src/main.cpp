@@ -41,6 +41,18 @@ int main(int argc, char** argv)
     if (argc == 2 && SessionBusLinkForwarder::isOwnLink(argv[1])
         && SessionBusLinkForwarder::forward(argv[1]) == SessionBusLinkForwarder::Outcome::delivered)
         return 0;
+    // The plain full-screen capture of an X11 session runs from a small module of its own, without Qt; it leaves
+    // every other form of the command, and any trouble, to the command-line library below.
+    if (argc >= 2 && std::strcmp(argv[1], "capture-full") == 0) {
+        using PlainCapture = bool (*)(int, char**, int*);
+        void* module = dlopen("libvx_snapshot.so", RTLD_NOW | RTLD_LOCAL);
+        const auto plainCapture = module ? reinterpret_cast<PlainCapture>(dlsym(module, "vellumixPlainCapture")) : nullptr;
+        int status = 0;
+        if (plainCapture && plainCapture(argc, argv, &status)) {
+            const bool flushed = std::fflush(stdout) == 0;
+            std::_Exit(flushed ? status : 1);
+        }
+    }
     using CommandMain = int (*)(int, char**, bool*);
     const auto commandMain = reinterpret_cast<CommandMain>(entryPoint("libvx_commands.so", "vellumixCommandMain"));
     if (!commandMain)

@@ -3,16 +3,22 @@
 # flameshot, each saving a full-screen PNG of the same private Xvfb display showing the same desktop-like image.
 # Runs alternate between the tools (one run of each per round) so that drifting machine load hits all alike.
 #
-#   bench/scripts/capture-full-vs-tools.sh <path to vellumix> [rounds]
+#   bench/scripts/capture-full-vs-tools.sh <path to vellumix> [rounds] [other vellumix builds...]
 #
-# Missing tools are installed with apt-get (needs root); a tool that still cannot be had is left out.
+# Other builds given (another checkout's build/bin/vellumix, say) run in the same rounds, as "build2", "build3"...
+# VX_BENCH_TOOLS="scrot maim" compares with those tools only (default: all of them). Missing tools are installed
+# with apt-get (needs root); a tool that still cannot be had is left out.
 set -u
 vellumix=${1:?usage: $0 <path to vellumix> [rounds]}
 rounds=${2:-21}
 vellumix=$(readlink -f "$vellumix")
+others=()
+for other in "${@:3}"; do others+=("$(readlink -f "$other")"); done
 
+tools=${VX_BENCH_TOOLS:-scrot maim import flameshot}
 need=()
 for pair in scrot:scrot maim:maim import:imagemagick flameshot:flameshot convert:imagemagick; do
+  case " $tools convert " in *" ${pair%%:*} "*) ;; *) continue ;; esac
   command -v "${pair%%:*}" >/dev/null || need+=("${pair#*:}")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -74,7 +80,9 @@ else
   runner=(dbus-run-session --)
 fi
 
-export VX_BENCH_TMP=$tmp VX_BENCH_VELLUMIX=$vellumix VX_BENCH_ROUNDS=$rounds
+export VX_BENCH_TMP=$tmp VX_BENCH_VELLUMIX=$vellumix VX_BENCH_ROUNDS=$rounds VX_BENCH_TOOLS=$tools
+VX_BENCH_OTHER_BUILDS=$(printf '%s\n' "${others[@]}")
+export VX_BENCH_OTHER_BUILDS
 "${runner[@]}" python3 - <<'PY'
 import os, shutil, statistics, subprocess, time
 
@@ -87,8 +95,13 @@ tools = {
     "import": lambda out: ["import", "-window", "root", out],
     "flameshot": lambda out: ["flameshot", "full", "--path", out],
 }
+for index, build in enumerate(filter(None, os.environ["VX_BENCH_OTHER_BUILDS"].split("\n")), start=2):
+    tools[f"build{index}"] = lambda out, build=build: [build, "capture-full", "--out", out]
 available = {}
+chosen = os.environ["VX_BENCH_TOOLS"].split()
 for name, command in tools.items():
+    if name != "vellumix" and not name.startswith("build") and name not in chosen:
+        continue
     if shutil.which(command("x")[0]) is None:
         print(f"{name}: not installed, left out")
         continue
@@ -117,7 +130,7 @@ for round_index in range(rounds):
 
 medians = {name: statistics.median(values) * 1000 for name, values in times.items()}
 size_of = {name: statistics.median(values) for name, values in sizes.items()}
-others = [name for name in available if name != "vellumix"]
+others = [name for name in available if name != "vellumix" and not name.startswith("build")]
 fastest = min(others, key=lambda name: medians[name]) if others else None
 print(f"\n{rounds} alternating rounds, 1920x1080 desktop-like image, full-screen PNG")
 print(f"{'tool':<10} {'median ms':>10} {'min ms':>8} {'PNG bytes':>10} {'time vs vellumix':>17}")

@@ -7,7 +7,9 @@
 # time each recorder spent per recorded frame, with the machine's load before each run.
 # Usage: bench/scripts/recording-vs-ffmpeg.sh [build-dir] [seconds] [rounds]
 # The recorders run on cores $VX_BENCH_CORES (default 0,1), the moving picture on $VX_PAINTER_CORES (2,3). Rounds
-# alternate between the two recorders, so that a load that drifts hits both alike.
+# alternate between the recorders, so that a load that drifts hits all alike.
+# ffmpeg runs twice: as told above (its own choices: 4:4:4 chroma, CRF 23, B-frames), and as our encoder is set
+# (4:2:0, the same average bit rate, no B-frames, a key frame a second), which is the like-for-like comparison.
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$here/build}
@@ -17,6 +19,7 @@ cores=${VX_BENCH_CORES:-0,1}
 painter=${VX_PAINTER_CORES:-2,3}
 preset=veryfast  # the preset of our movie encoder
 rate=30
+bitrate=6220800  # our encoder's average bit rate at 1920 x 1080 and 30 fps (MovieRecordingFileWriter::averageBitRate)
 
 if [ "${VX_INSIDE_X_SESSION:-}" != 1 ]; then
   for tool in ffmpeg ffplay ffprobe taskset /usr/bin/time; do
@@ -55,7 +58,7 @@ report() {
   frames=$(packets "$movie")
   cpu=$(awk '{ print $1 + $2 }' "$times")
   awk -v n="$name" -v f="$frames" -v c="$cpu" -v s="$seconds" -v r="$rate" 'BEGIN {
-    printf "%-9s frames %5d of %5d = %5.1f%%  cpu %6.2f s = %6.2f ms per frame\n", n, f, s * r, 100 * f / (s * r), c, (f > 0 ? 1000 * c / f : 0)
+    printf "%-14s frames %5d of %5d = %5.1f%%  cpu %6.2f s = %6.2f ms per frame\n", n, f, s * r, 100 * f / (s * r), c, (f > 0 ? 1000 * c / f : 0)
   }' | tee -a "$work/summary"
 }
 
@@ -71,7 +74,12 @@ for round in $(seq 1 "$rounds"); do
   /usr/bin/time -f '%U %S' -o "$work/ffmpeg.time" taskset -c "$cores" ffmpeg -nostdin -loglevel error -f x11grab \
     -framerate "$rate" -video_size 1920x1080 -i "$DISPLAY" -t "$seconds" -c:v libx264 -preset "$preset" -y "$work/ffmpeg.mov"
   report ffmpeg "$work/ffmpeg.mov" "$work/ffmpeg.time"
+  /usr/bin/time -f '%U %S' -o "$work/ffmpeg-as-ours.time" taskset -c "$cores" ffmpeg -nostdin -loglevel error -f x11grab \
+    -framerate "$rate" -video_size 1920x1080 -i "$DISPLAY" -t "$seconds" -c:v libx264 -preset "$preset" \
+    -pix_fmt yuv420p -b:v "$bitrate" -bf 0 -g "$rate" -y "$work/ffmpeg-as-ours.mov"
+  report ffmpeg-as-ours "$work/ffmpeg-as-ours.mov" "$work/ffmpeg-as-ours.time"
 done
 grep -h "recording:" "$work/ours.log" || true
-awk '$1 == "vellumix" { vf += $3; vc += $9 } $1 == "ffmpeg" { ff += $3; fc += $9 }
-  END { if (vf > 0 && ff > 0) printf "CPU per frame, vellumix / ffmpeg: %.2f\n", (vc / vf) / (fc / ff) }' "$work/summary"
+awk '$1 == "vellumix" { vf += $3; vc += $9 } $1 == "ffmpeg" { ff += $3; fc += $9 } $1 == "ffmpeg-as-ours" { af += $3; ac += $9 }
+  END { if (vf > 0 && ff > 0) printf "CPU per frame, vellumix / ffmpeg: %.2f\n", (vc / vf) / (fc / ff)
+        if (vf > 0 && af > 0) printf "CPU per frame, vellumix / ffmpeg as our encoder is set: %.2f\n", (vc / vf) / (ac / af) }' "$work/summary"

@@ -19,9 +19,7 @@ void requireScreens(PlatformBackend& platform, const Screens& screens)
     } catch (const PlatformCaptureError& error) {
         throw CLIError::captureFailed(error.reason());
     }
-    throw CLIError::captureFailed(platform.name() == QLatin1String("X11")
-                                      ? QStringLiteral("the X server reports no monitor")
-                                      : QStringLiteral("the %1 desktop reports no monitor").arg(platform.name()));
+    throw CLIError::captureFailed(QStringLiteral("%1 reports no monitor").arg(platform.displayServerDescription()));
 }
 
 }  // namespace CLIScreens

@@ -1,8 +1,8 @@
 #include "CLI/CommandLineServices.h"
 
+#include "Capture/HeadlessCaptureProvider.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Screens.h"
-#include "Capture/SystemHeadlessCaptureProvider.h"
 #include "OCR/TextRecognitionManager.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
@@ -78,7 +78,7 @@ HeadlessCaptureProviding& CommandLineServices::capture()
 {
     if (!m_capture) {
         captureService();
-        m_capture = std::make_shared<SystemHeadlessCaptureProvider>(m_captureService);
+        m_capture = std::make_shared<HeadlessCaptureProvider>(m_captureService);
     }
     return *m_capture;
 }

@@ -3,7 +3,7 @@
 #include "Capture/CaptureSelection.h"
 #include "Capture/CaptureSelectionCaptureResult.h"
 #include "Capture/CaptureSelectionRequest.h"
-#include "Capture/SystemTool/SystemToolAreaCaptureResult.h"
+#include "Capture/Interactive/InteractiveAreaCaptureResult.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -20,19 +20,18 @@ public:
     virtual ~ScreenCaptureProviding() = default;
 
     // An area picked with the interactive screenshot tool, with the area when it could be recovered.
-    virtual QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureArea(QString captureID) = 0;
+    virtual QCoro::Task<std::optional<InteractiveAreaCaptureResult>> captureArea() = 0;
     // The display with this identifier, or the one under the pointer.
     virtual QCoro::Task<QImage> captureFullScreen(std::optional<quint32> displayID) = 0;
     // A window picked with the interactive screenshot tool.
-    virtual QCoro::Task<std::optional<QImage>> captureWindow(QString captureID) = 0;
+    virtual QCoro::Task<std::optional<QImage>> captureWindow() = 0;
     // A selection already known, captured live without any overlay.
     virtual QCoro::Task<QImage> captureSelection(CaptureSelection selection) = 0;
     // Scrolling content: of the selection, or of a region chosen on the overlay first.
     virtual QCoro::Task<std::optional<QImage>> captureScrolling(std::optional<CaptureSelection> selection,
-                                                                QString captureID, bool autoScroll) = 0;
+                                                                bool autoScroll) = 0;
     // The application's own overlay, over frozen images of the displays when asked; the image only for the
     // actions that need one.
-    virtual QCoro::Task<std::optional<CaptureSelectionCaptureResult>> selectArea(QString captureID,
-                                                                                 CaptureSelectionRequest request,
+    virtual QCoro::Task<std::optional<CaptureSelectionCaptureResult>> selectArea(CaptureSelectionRequest request,
                                                                                  bool freezingScreen) = 0;
 };

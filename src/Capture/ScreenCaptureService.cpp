@@ -60,6 +60,24 @@ std::optional<QRect> wholePixels(const Rect& rect, const QSize& imageSize)
     return pixels;
 }
 
+// The platform's still grabber, once it can read without waiting on the desktop. A display that cannot be reached
+// is left to the read, which says so.
+QCoro::Task<> stillGrabberReady(PlatformBackend& platform)
+{
+    ScreenGrabber* grabber = nullptr;
+    try {
+        grabber = &platform.stillImageGrabber();
+    } catch (const PlatformCaptureError&) {
+        co_return;
+    }
+    co_await grabber->readyToGrab();
+}
+
+QCoro::Task<> readyAtOnce()
+{
+    co_return;
+}
+
 }  // namespace
 
 ScreenCaptureService::ScreenCaptureService(PlatformBackend& platform, const Screens& screens)
@@ -74,6 +92,7 @@ ScreenCaptureService::ScreenCaptureService(PlatformBackend& platform, const Scre
         }
         return captureWithGrabber(*grabber, filter, configuration);
     })
+    , m_imageSourceReady([&platform] { return stillGrabberReady(platform); })
     , m_accessCheck([&platform] { return platform.screenCaptureGranted(); })
     , m_reachabilityCheck([&platform]() -> std::optional<QString> {
         try {
@@ -87,10 +106,11 @@ ScreenCaptureService::ScreenCaptureService(PlatformBackend& platform, const Scre
 }
 
 ScreenCaptureService::ScreenCaptureService(const Screens& screens, ContentSource contentSource, ImageSource imageSource,
-                                           AccessCheck accessCheck)
+                                           AccessCheck accessCheck, ImageSourceReady imageSourceReady)
     : m_screens(screens)
     , m_contentSource(std::move(contentSource))
     , m_imageSource(std::move(imageSource))
+    , m_imageSourceReady(imageSourceReady ? std::move(imageSourceReady) : ImageSourceReady(&readyAtOnce))
     , m_accessCheck(accessCheck ? std::move(accessCheck) : AccessCheck([] { return false; }))
 {
 }
@@ -230,6 +250,7 @@ QCoro::Task<QImage> ScreenCaptureService::captureImage(ContentFilter filter, Str
     OwnWindowsExclusion::Restore restore = [] {};
     if (filter.excludesOwnApplication && !filter.window)
         restore = co_await OwnWindowsExclusion::withdraw(m_withdrawOwnWindows);
+    co_await m_imageSourceReady();
     std::exception_ptr failure;
     QImage image;
     try {
@@ -408,6 +429,8 @@ QCoro::Task<FrozenScreens> ScreenCaptureService::freezeScreens() const
     OwnWindowsExclusion::Restore restore = [] {};
     if (excludesOwnWindows)
         restore = co_await OwnWindowsExclusion::withdraw(m_withdrawOwnWindows);
+    // Every display is read from what one wait fetched, in the same turn of the event loop.
+    co_await m_imageSourceReady();
     FrozenScreens frozen;
     std::exception_ptr failure;
     try {

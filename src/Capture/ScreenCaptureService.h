@@ -33,6 +33,8 @@ public:
     using ContentSource = std::function<ShareableContent()>;
     using ImageSource = std::function<QImage(const ContentFilter&, const StreamConfiguration&)>;
     using AccessCheck = std::function<bool()>;
+    // Finishes once the image source can read without waiting on the desktop (ScreenGrabber::readyToGrab).
+    using ImageSourceReady = std::function<QCoro::Task<>()>;
     // Why the display cannot be reached, or nothing when it can.
     using ReachabilityCheck = std::function<std::optional<QString>()>;
 
@@ -41,7 +43,7 @@ public:
     ScreenCaptureService(PlatformBackend& platform, const Screens& screens);
     // Tests say where content and pixels come from; without an access check, access counts as not granted.
     ScreenCaptureService(const Screens& screens, ContentSource contentSource, ImageSource imageSource,
-                         AccessCheck accessCheck = {});
+                         AccessCheck accessCheck = {}, ImageSourceReady imageSourceReady = {});
 
     // How the application withdraws its own windows for display captures; none by default (the command line
     // has no windows).
@@ -76,6 +78,7 @@ private:
     const Screens& m_screens;
     ContentSource m_contentSource;
     ImageSource m_imageSource;
+    ImageSourceReady m_imageSourceReady;
     AccessCheck m_accessCheck;
     ReachabilityCheck m_reachabilityCheck = [] { return std::optional<QString>(); };
     OwnWindowsExclusion::Withdraw m_withdrawOwnWindows;

@@ -136,7 +136,7 @@ QCoro::Task<> CaptureFlowController::runCapture(CaptureMode mode, std::optional<
     std::function<QCoro::Task<>()> body = [this, mode, outputAction]() -> QCoro::Task<> {
         const CaptureSession session = CaptureSession::begin(mode);
         QPointer<CaptureFlowController> self(this);
-        const std::optional<ExecutionResult> result = co_await capture(mode, session);
+        const std::optional<ExecutionResult> result = co_await capture(mode);
         if (!result || !self)
             co_return;  // cancelled: nothing remembered, nothing delivered
         m_lastSelectionMemory.apply(result->selectionUpdate);
@@ -145,13 +145,12 @@ QCoro::Task<> CaptureFlowController::runCapture(CaptureMode mode, std::optional<
     co_await runGated(std::move(body));
 }
 
-QCoro::Task<std::optional<CaptureFlowController::ExecutionResult>> CaptureFlowController::capture(CaptureMode mode,
-                                                                                                 CaptureSession session)
+QCoro::Task<std::optional<CaptureFlowController::ExecutionResult>> CaptureFlowController::capture(CaptureMode mode)
 {
     ScreenCaptureProviding& provider = *m_services.captureProvider;
     switch (mode) {
     case CaptureMode::area: {
-        const std::optional<SystemToolAreaCaptureResult> result = co_await provider.captureArea(session.id);
+        const std::optional<InteractiveAreaCaptureResult> result = co_await provider.captureArea();
         if (!result)
             co_return std::nullopt;
         LastCaptureSelectionMemory::Update update = LastCaptureSelectionMemory::Clear {};
@@ -170,14 +169,14 @@ QCoro::Task<std::optional<CaptureFlowController::ExecutionResult>> CaptureFlowCo
         co_return ExecutionResult {image, update};
     }
     case CaptureMode::window: {
-        const std::optional<QImage> image = co_await provider.captureWindow(session.id);
+        const std::optional<QImage> image = co_await provider.captureWindow();
         if (!image)
             co_return std::nullopt;
         co_return ExecutionResult {*image, LastCaptureSelectionMemory::Keep {}};
     }
     case CaptureMode::scrolling: {
         const bool autoScroll = m_preferences.autoScrollDuringScrollingCapture();
-        const std::optional<QImage> image = co_await provider.captureScrolling(std::nullopt, session.id, autoScroll);
+        const std::optional<QImage> image = co_await provider.captureScrolling(std::nullopt, autoScroll);
         if (!image)
             co_return std::nullopt;
         co_return ExecutionResult {*image, LastCaptureSelectionMemory::Keep {}};
@@ -229,7 +228,7 @@ QCoro::Task<> CaptureFlowController::runAllInOneCapture()
             CaptureSelectionRequest::allInOne(m_preferences.capturePresetsEnabled(), m_preferences.capturePreset());
         const bool freezing = m_preferences.freezeScreenDuringCapture();
         const std::optional<CaptureSelectionCaptureResult> result =
-            co_await m_services.captureProvider->selectArea(session.id, request, freezing);
+            co_await m_services.captureProvider->selectArea(request, freezing);
         if (!result || !self)
             co_return;
         // Remembered before the action runs, whatever the action.
@@ -283,7 +282,7 @@ QCoro::Task<> CaptureFlowController::routeAllInOneSelection(CaptureSelectionCapt
     case CaptureSelectionAction::scrolling: {
         const bool autoScroll = m_preferences.autoScrollDuringScrollingCapture();
         const std::optional<QImage> image =
-            co_await m_services.captureProvider->captureScrolling(result.selection, session.id, autoScroll);
+            co_await m_services.captureProvider->captureScrolling(result.selection, autoScroll);
         if (image && self)
             routeSuccessfulCapture(*image, session);
         co_return;
@@ -365,7 +364,7 @@ QCoro::Task<> CaptureFlowController::runScrollingCapture(std::optional<CaptureSe
         QPointer<CaptureFlowController> self(this);
         const bool scrolling = autoScroll.value_or(m_preferences.autoScrollDuringScrollingCapture());
         const std::optional<QImage> image =
-            co_await m_services.captureProvider->captureScrolling(selection, session.id, scrolling);
+            co_await m_services.captureProvider->captureScrolling(selection, scrolling);
         if (image && self)
             routeSuccessfulCapture(*image, session);
     };

@@ -144,7 +144,7 @@ private:
 
     QCoro::Task<> runGated(std::function<QCoro::Task<>()> body);
     QCoro::Task<> runCapture(CaptureMode mode, std::optional<CaptureOutputAction> outputAction);
-    QCoro::Task<std::optional<ExecutionResult>> capture(CaptureMode mode, CaptureSession session);
+    QCoro::Task<std::optional<ExecutionResult>> capture(CaptureMode mode);
     QCoro::Task<> runFullScreenCapture(std::optional<quint32> displayID, std::optional<CaptureOutputAction> outputAction);
     QCoro::Task<> runSelectionCapture(CaptureSelection selection, std::optional<CaptureOutputAction> outputAction);
     QCoro::Task<> runAllInOneCapture();

@@ -87,8 +87,6 @@ public:
 
     const CaptureHistoryIndex& index() const { return m_index; }
     const CaptureArtifactDirectory& storage() const { return m_storage; }
-    // The folder that was refused at load (a link or not ours), empty when the history is kept.
-    const QString& refusedFolder() const { return m_refusedFolder; }
     int fullResolutionRecentCount() const { return m_fullResolutionRecentCount; }
 
     // The first item with that id.

@@ -86,8 +86,6 @@ public:
     // on the way are dropped with their images. Nothing when none is left (the index is written either way).
     std::optional<std::pair<StoredPin, QImage>> restoreMostRecentlyClosed();
 
-    // The folder that was refused at load (a link or not ours), empty when pins are kept.
-    const QString& refusedFolder() const { return m_refusedFolder; }
 
 signals:
     void indexChanged();

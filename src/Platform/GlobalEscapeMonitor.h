@@ -12,9 +12,6 @@ class GlobalEscapeMonitor : public QObject
 public:
     using QObject::QObject;
 
-    // The monitor of this session's backend.
-    static std::unique_ptr<GlobalEscapeMonitor> create();
-
     // Whether presses can be seen at all in this session.
     virtual bool isActive() const = 0;
 

@@ -22,9 +22,6 @@ public:
 
     using QObject::QObject;
 
-    // The grabber of this session's backend.
-    static std::unique_ptr<GlobalKeyGrabber> create();
-
     virtual bool isActive() const = 0;
     // Replaces an earlier grab with the same id. A result other than grabbed leaves nothing grabbed for `id`.
     virtual GrabResult grab(int id, int key, Qt::KeyboardModifiers modifiers) = 0;

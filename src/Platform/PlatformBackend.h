@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
@@ -8,20 +10,26 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CursorReader;
 struct PlatformDiagnostics;
 class DisplayWatchdog;
+class GlobalEscapeMonitor;
+class GlobalKeyGrabber;
+class InputGrab;
 class ScreenGrabber;
 class ScreenSource;
 class SyntheticPointer;
 class TextRecognitionEngines;
 class WindowList;
+class WindowWithdrawalWatch;
 
 // Everything the program needs from the desktop it runs on, one interface per capability. The application and
 // the command line each make one backend at start-up (create()) and hand its parts to the services that need
 // them; a backend lives as long as the services it served. Made and used on the main thread unless a method
-// says otherwise.
+// says otherwise. Everything above this layer asks the backend what the session can do and never looks at the
+// display server or Qt's platform plugin itself.
 class PlatformBackend
 {
 public:
@@ -32,6 +40,13 @@ public:
 
     // "X11" or "Wayland", for diagnostics.
     virtual QString name() const = 0;
+    // The display server as the subject of a message ("the X server reports no monitor"); "the <name> desktop"
+    // by default.
+    virtual QString displayServerDescription() const;
+
+    // Why the application cannot start in this session, where Qt's platform plugin would abort without a word
+    // (an X display it needs that cannot be reached); nothing when it can start, and by default.
+    virtual std::optional<QString> startFailure();
 
     // The monitors and the pointer; a source without screens when no display can be reached.
     virtual std::unique_ptr<ScreenSource> createScreenSource() = 0;
@@ -53,12 +68,41 @@ public:
 
     // The screen can be read: the display is reachable and a one-pixel grab succeeds.
     virtual bool screenCaptureGranted() = 0;
+    // The screen can be recorded: what a recording checks before it starts. The still-capture check by default;
+    // where streams come another way than still images (a screen-sharing portal), that way is offered.
+    virtual bool screenRecordingGranted() { return screenCaptureGranted(); }
+    // A still capture is a question to the desktop (a portal request some desktops never answer), not a read of
+    // the screen: what only decorates a choice, such as a frozen backdrop behind a recording's area, goes without.
+    virtual bool stillCapturesAskTheDesktop() const { return false; }
 
     // Calls `onUnresponsive` once, from a thread of its own, when the display has not answered for `timeout`.
     // Every other call to the display may be blocked then: the callback must not touch it or wait for the main
     // thread. Nothing is ever called when no display can be reached.
     virtual std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                           std::function<void()> onUnresponsive) = 0;
+
+    // Whether we place our own top-level windows ourselves (a window's geometry puts it there). False where the
+    // compositor places every window (Qt on Wayland): a window meant to cover a monitor then asks to be full screen
+    // on it. True by default.
+    virtual bool placesOwnWindows() const;
+    // Whether our overlays take the pointer and keyboard for themselves (grabInput()); false by default.
+    virtual bool grabsInput() const;
+    // Grabs both devices for our mapped window `windowId`, trying again for a moment while another program holds
+    // them (the event loop runs meanwhile); nothing when the session cannot grab or either grab could not be had
+    // (then neither is held). Nothing by default.
+    virtual QCoro::Task<std::unique_ptr<InputGrab>> grabInput(quintptr windowId);
+    // Whether overlay windows made (and painted once) before they are needed show faster when they are: on an X
+    // server, where mapping a ready override-redirect window is quick. False by default.
+    virtual bool preparesOverlayWindows() const;
+    // The desktop-wide key grabber of this session: one that reports itself inactive where there is none.
+    virtual std::unique_ptr<GlobalKeyGrabber> createGlobalKeyGrabber();
+    // Sees Escape wherever the keyboard focus is; a silent, inactive one where the session cannot (by default).
+    virtual std::unique_ptr<GlobalEscapeMonitor> createGlobalEscapeMonitor();
+    // A watch over our windows given by their native ids while they are hidden (see WindowWithdrawalWatch);
+    // `areaInRoot` (device pixels on the root window, all of it when empty) is the part whose repainting matters.
+    // Nothing where the display server sends no such notices (by default) or cannot be reached.
+    virtual std::unique_ptr<WindowWithdrawalWatch> watchWindowWithdrawal(const std::vector<quint64>& windowIds,
+                                                                         const QRect& areaInRoot);
 
     // Puts one of our floating overlay windows (a thumbnail, a pin; given by its native id once it is shown) on
     // every desktop and off the taskbar and pager. Staying above others is the window's own flag. Nothing by

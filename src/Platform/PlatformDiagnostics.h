@@ -17,6 +17,7 @@ struct PlatformDiagnostics
     };
 
     QString session;  // "X11" or "Wayland"
+    bool throughPortals = false;  // the screen is read through the desktop portals (and their consent)
     std::vector<Portal> portals;
     QString stillCaptures;
     QString streams;             // recording and scrolling capture

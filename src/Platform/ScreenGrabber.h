@@ -1,15 +1,24 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QImage>
 #include <QRect>
 
 // Reads the pixels on screen, as the display server shows them, in root-window pixels (device pixels with the
 // origin at the top-left of the whole desktop). One grabber belongs to one thread at a time; every failure is
-// thrown as a PlatformCaptureError.
+// thrown as a PlatformCaptureError. A caller on the main thread awaits readyToGrab() before it reads, so that no
+// wait on the desktop holds the event loop.
 class ScreenGrabber
 {
 public:
     virtual ~ScreenGrabber();
+
+    // Finishes, without holding the calling thread, once screenRect() and the grabs can answer without waiting on
+    // the desktop; they then answer from what was fetched until the thread's event loop next runs. A desktop that
+    // answers through a portal (and may first ask the person) is asked now, while the event loop goes on; a display
+    // server that answers each grab directly (X11) needs nothing: the task is ready when it is returned. Never
+    // throws: a failure shows in the reads that follow.
+    virtual QCoro::Task<> readyToGrab();
 
     // The whole area that can be grabbed.
     virtual QRect screenRect() = 0;

@@ -8,16 +8,12 @@
 #include <vector>
 
 // Follows some of our own windows while they are hidden, from what the display server itself reports: made
-// before the windows are hidden (so that no notice is missed), waited on afterwards from any one thread.
+// before the windows are hidden (so that no notice is missed, PlatformBackend::watchWindowWithdrawal), waited on
+// afterwards from any one thread.
 class WindowWithdrawalWatch
 {
 public:
     virtual ~WindowWithdrawalWatch() = default;
-
-    // Watches our windows given by their native ids; `areaInRoot` (device pixels on the root window, all of it
-    // when empty) is the part whose repainting matters. Nothing where the display server offers no such notices
-    // (a Wayland session) or cannot be reached.
-    static std::unique_ptr<WindowWithdrawalWatch> watch(const std::vector<quint64>& windowIds, const QRect& areaInRoot);
 
     // Blocks until the server has taken every watched window off the screen and the area they covered has been
     // drawn again by what lies under them (their owners repaint it), or until `bound` has passed. True when the

@@ -1,7 +1,6 @@
 #include "Storage/BackgroundImageEncoder.h"
 
 #include "Storage/ExportManager.h"
-#include "Utilities/DetachedTask.h"
 #include "Utilities/PoolThreadName.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -17,15 +16,6 @@ BackgroundImageEncoder::BackgroundImageEncoder(QThreadPool& pool, EncodeOperatio
     : encodeOperation(operation ? std::move(operation) : EncodeOperation(&defaultEncode))
     , m_pool(&pool)
 {
-}
-
-QCoro::Task<ClipboardImageRepresentations> BackgroundImageEncoder::encodeForClipboard(const QImage& image) const
-{
-    const EncodeOperation operation = encodeOperation;
-    std::function<ClipboardImageRepresentations()> work = [operation, image]() { return operation(image); };
-    ClipboardImageRepresentations representations
-        = co_await DetachedTask::run<ClipboardImageRepresentations>(*m_pool, std::move(work));
-    co_return representations;
 }
 
 QFuture<ClipboardImageRepresentations> BackgroundImageEncoder::startEncoding(const QImage& image) const

@@ -25,8 +25,6 @@ public:
 
     EncodeOperation encodeOperation;
 
-    // Runs the operation on the pool.
-    QCoro::Task<ClipboardImageRepresentations> encodeForClipboard(const QImage& image) const;
     // Starts the operation on the pool and returns at once. The future's result() runs the work on the waiting
     // thread when no worker has picked it up yet; an operation that throws gives no encodings.
     QFuture<ClipboardImageRepresentations> startEncoding(const QImage& image) const;

@@ -16,7 +16,8 @@
 #include "Platform/CommandRunner.h"
 #include "Platform/GlobalKeyGrabber.h"
 #include "Platform/OwnTemporaryFiles.h"
-#include "Platform/PlatformPermissions.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/SyntheticPointer.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/WebDocumentReader.h"
 #include "Shortcuts/GlobalShortcuts.h"
@@ -57,7 +58,7 @@ ApplicationSession::ApplicationSession(Parts parts, QObject* parent)
             OwnTemporaryFiles::removeStale(folder);
     }
     m_shortcutStore = std::make_unique<SystemShortcutStore>(m_parts.defaults, &ShortcutRegistration::defaultShortcut);
-    m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, GlobalKeyGrabber::create());
+    m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, m_parts.platform.createGlobalKeyGrabber());
     m_shortcuts->setTitles(&ShortcutTitles::title);
     makeHistoryWindow();
     makeSettingsAndGuide();
@@ -148,7 +149,7 @@ void ApplicationSession::makeSettingsAndGuide()
         return SystemScreenshotShortcuts(*commands, DesktopSessions::current());
     };
     OnboardingCoordinator::Services guide;
-    guide.screenCaptureGranted = &PlatformPermissions::screenCaptureGranted;
+    guide.screenCaptureGranted = [this] { return m_parts.platform.screenCaptureGranted(); };
     guide.systemShortcutsEnabled = [systemShortcuts] { return systemShortcuts().anyEnabled(); };
     guide.shortcutTaken = [this](GlobalShortcutName name) {
         return m_shortcuts->state(name) == GlobalShortcuts::State::heldByAnotherProgram;
@@ -173,7 +174,7 @@ void ApplicationSession::makeSettingsAndGuide()
     SettingsWindowController::Services settings;
     settings.updater = [this] { return updater(); };
     settings.showSetupGuide = [this] { m_onboarding->show(OnboardingStep::welcome); };
-    settings.accessibilityTrusted = &PlatformPermissions::accessibilityTrusted;
+    settings.accessibilityTrusted = [this] { return m_parts.platform.syntheticPointer().canPostEvents(); };
     settings.settingsFile = UserDefaults::standardFilePath();
     m_settingsWindow = std::make_unique<SettingsWindowController>(m_parts.preferences, *m_shortcuts,
                                                                   m_parts.overlays.history(), std::move(settings));

@@ -19,6 +19,7 @@ class FloatingOverlayServices;
 class GlobalShortcuts;
 class MediaServices;
 class OnboardingPresenter;
+class PlatformBackend;
 class SettingsKeyFilter;
 class SettingsWindowController;
 class StartupNotices;
@@ -37,6 +38,8 @@ public:
     // Every part given must outlive the session.
     struct Parts
     {
+        // Takes the global shortcuts and answers the guide's and the settings' permission questions.
+        PlatformBackend& platform;
         UserDefaults& defaults;
         AppPreferences& preferences;
         AppState& state;

@@ -1,10 +1,10 @@
 #include "UI/CaptureFlowServices.h"
 
 #include "App/AppPreferences.h"
+#include "Capture/InteractiveCaptureProvider.h"
 #include "Capture/PreviousCaptureReplay.h"
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
-#include "Capture/SystemScreenCaptureProvider.h"
 #include "CaptureFlow/CaptureCuePlayer.h"
 #include "CaptureFlow/CaptureFlowController.h"
 #include "History/CaptureHistoryAdmission.h"
@@ -54,7 +54,7 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     m_freedMemoryReturn->setSingleShot(true);
     m_freedMemoryReturn->setInterval(freedMemoryReturnDelay);
     connect(m_freedMemoryReturn, &QTimer::timeout, this, [] { FreedMemory::returnToSystem(); });
-    m_areaSelector = std::make_unique<SystemAreaSelector>(parts.screens, parts.captureService);
+    m_areaSelector = std::make_unique<SystemAreaSelector>(parts.platform, parts.screens, parts.captureService);
     // Area and window captures run on the same overlay, in this process.
     m_screenshotTool = std::make_unique<OverlayScreenshotTool>(parts.platform, parts.screens, parts.captureService,
                                                                *m_areaSelector);
@@ -64,8 +64,8 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
         m_areaSelector->prepare();
         m_screenshotTool->prepare();
     });
-    m_provider = std::make_unique<SystemScreenCaptureProvider>(parts.captureService, *m_areaSelector,
-                                                               *m_screenshotTool);
+    m_provider = std::make_unique<InteractiveCaptureProvider>(parts.captureService, *m_areaSelector,
+                                                              *m_screenshotTool);
     m_admission = std::make_unique<CaptureHistoryAdmission>(parts.preferences, parts.overlays.history());
     m_editor = std::make_unique<AnnotationEditorPresenter>(parts.preferences, parts.alerts, parts.textRecognition,
                                                            parts.output);
@@ -114,8 +114,8 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     PinnedScreenshotPresenter* pins = &parts.overlays.pins();
     services.pin = [pins](const QImage& image, const QString& id, bool linked) { pins->pin(image, id, linked); };
     services.displayUnderPointer = [screens] { return displayUnderPointer(*screens); };
-    services.runSelfTimer = [screens](int seconds, CaptureSelection selection) {
-        return runSelfTimer(*screens, seconds, selection);
+    services.runSelfTimer = [platform, screens](int seconds, CaptureSelection selection) {
+        return runSelfTimer(*platform, *screens, seconds, selection);
     };
 }
 
@@ -151,9 +151,10 @@ void CaptureFlowServices::setScrollingCapture(ScrollingCaptureStarting* scrollin
     m_provider->setScrollingCapture(scrolling);
 }
 
-QCoro::Task<bool> CaptureFlowServices::runSelfTimer(const Screens& screens, int seconds, CaptureSelection selection)
+QCoro::Task<bool> CaptureFlowServices::runSelfTimer(PlatformBackend& platform, const Screens& screens, int seconds,
+                                                    CaptureSelection selection)
 {
     // Owned by this frame: if the frame goes, the panel goes, and a panel closed by others answers false.
-    const std::unique_ptr<SelfTimerHUD> hud = std::make_unique<SelfTimerHUD>(screens);
+    const std::unique_ptr<SelfTimerHUD> hud = std::make_unique<SelfTimerHUD>(platform, screens);
     co_return co_await hud->run(seconds, selection);
 }

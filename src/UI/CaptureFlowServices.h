@@ -16,6 +16,7 @@ class AreaSelecting;
 class AppPreferences;
 class CaptureHistoryAdmission;
 class FloatingOverlayServices;
+class InteractiveCaptureProvider;
 class OCRResultPresenter;
 class PlatformBackend;
 class QTimer;
@@ -24,7 +25,6 @@ class OverlayScreenshotTool;
 class Screens;
 class ScrollingCaptureStarting;
 class SystemAreaSelector;
-class SystemScreenCaptureProvider;
 class TextRecognitionManager;
 struct CaptureSelection;
 
@@ -72,7 +72,7 @@ public:
     // A flow over these services for an owner; it must not outlive them.
     std::unique_ptr<CaptureFlowController> makeController(OwnerHooks owner) const;
     AnnotationEditorPresenter& editor() const { return *m_editor; }
-    SystemScreenCaptureProvider& provider() const { return *m_provider; }
+    InteractiveCaptureProvider& provider() const { return *m_provider; }
     // The selection overlay the flows share (recording asks it for its area too).
     AreaSelecting& areaSelector() const;
 
@@ -80,13 +80,14 @@ public:
     void setScrollingCapture(ScrollingCaptureStarting* scrolling);
 
     // The countdown panel next to the selection; false when the user cancelled.
-    static QCoro::Task<bool> runSelfTimer(const Screens& screens, int seconds, CaptureSelection selection);
+    static QCoro::Task<bool> runSelfTimer(PlatformBackend& platform, const Screens& screens, int seconds,
+                                          CaptureSelection selection);
 
 private:
     QTimer* m_freedMemoryReturn = nullptr;
     std::unique_ptr<SystemAreaSelector> m_areaSelector;
     std::unique_ptr<OverlayScreenshotTool> m_screenshotTool;
-    std::unique_ptr<SystemScreenCaptureProvider> m_provider;
+    std::unique_ptr<InteractiveCaptureProvider> m_provider;
     std::unique_ptr<CaptureHistoryAdmission> m_admission;
     std::unique_ptr<AnnotationEditorPresenter> m_editor;
     CaptureFlowController::Services m_services;

@@ -13,9 +13,7 @@
 #include "Platform/MediaModule.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/Imaging/PngStripEncoder.h"
-#include "Platform/PlatformCaptureError.h"
 #include "Platform/ProcessThreads.h"
-#include "Platform/ScreenGrabber.h"
 #include "Platform/ScreenSource.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/UserDefaults.h"
@@ -59,7 +57,8 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     PreferencesMigrator::run(*m_defaults, PreferencesMigrator::migrations(*m_screens));
     m_preferences = std::make_unique<AppPreferences>(*m_defaults, LoginItemAccess::system());
     m_captureService = std::make_unique<ScreenCaptureService>(*m_platform, *m_screens);
-    m_captureService->setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdraw);
+    m_captureService->setOwnWindowsExclusion(
+        [platform = m_platform.get()] { return OwnWindowsWithdrawal::withdraw(*platform); });
     m_imageWriter.emplace(m_pools.fileWriting(), std::move(parts.writeImage));
     m_clipboardEncoder.emplace(m_pools.userInitiated());
     const ImageOutput output {*m_imageWriter, *m_clipboardEncoder};
@@ -70,7 +69,9 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     m_overlays = std::make_unique<FloatingOverlayServices>(*m_preferences, *m_screens, *m_platform, *m_alerts, m_pools,
                                                            output);
     m_scrollingCapture = std::make_unique<ScrollingCaptureService>(*m_platform, *m_screens);
-    m_scrollingCapture->setOwnWindowsExclusion(&OwnWindowsWithdrawal::withdrawOverlapping);
+    m_scrollingCapture->setOwnWindowsExclusion([platform = m_platform.get()](QRect region) {
+        return OwnWindowsWithdrawal::withdrawOverlapping(*platform, region);
+    });
     m_captureFlow = std::make_unique<CaptureFlowServices>(CaptureFlowServices::Parts {
         *m_preferences, *m_screens, *m_platform, *m_captureService, *m_overlays, *m_alerts, *m_ocrResultPresenter,
         *m_textRecognition, output});
@@ -112,7 +113,7 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
 void VellumixApp::startSession()
 {
     m_session = std::make_unique<ApplicationSession>(ApplicationSession::Parts {
-        *m_defaults, *m_preferences, *m_state, *m_overlays, *m_alerts, m_captureFlow->editor(),
+        *m_platform, *m_defaults, *m_preferences, *m_state, *m_overlays, *m_alerts, m_captureFlow->editor(),
         ImageOutput {*m_imageWriter, *m_clipboardEncoder}, *m_media,
         [this](ApplicationQuit::Kind kind) { m_shell->quit(kind); }});
 }
@@ -153,28 +154,11 @@ bool VellumixApp::finishPendingWork(std::chrono::milliseconds bound)
     return m_pools.drain(bound);
 }
 
-std::optional<QString> VellumixApp::startFailure(PlatformBackend& platform)
-{
-    // Only Qt's X platform plugin needs the X display; in a Wayland session Qt finds its own way.
-    const QString plugin = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (!plugin.isEmpty() && !plugin.startsWith(QLatin1String("xcb")))
-        return std::nullopt;
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return std::nullopt;
-    try {
-        platform.stillImageGrabber();
-    } catch (const PlatformCaptureError& error) {
-        if (error.kind() == PlatformCaptureError::Kind::displayUnavailable)
-            return error.reason();
-    }
-    return std::nullopt;
-}
-
 int VellumixApp::run(int argc, char** argv)
 {
     std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
     // Qt aborts without a word when its platform plugin cannot reach the display: say why and fail plainly.
-    if (const std::optional<QString> failure = startFailure(*platform)) {
+    if (const std::optional<QString> failure = platform->startFailure()) {
         std::fprintf(stderr, "vellumix: cannot start: %s\n", failure->toLocal8Bit().constData());
         return 1;
     }

@@ -65,8 +65,6 @@ public:
     // when the launch only handed a link to the running instance; otherwise creates the QApplication and this
     // object and returns the event loop's exit code.
     static int run(int argc, char** argv);
-    // Why the application cannot start on this display, or nothing when it can.
-    static std::optional<QString> startFailure(PlatformBackend& platform);
 
     // Waits up to `bound` for the background work that has started; true when it all finished. Runs by itself
     // when the application is about to quit.

@@ -1,20 +1,20 @@
 #include "UI/WindowPlacement.h"
 
+#include "Platform/PlatformBackend.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-namespace WindowPlacement {
-
-bool compositorPlacesWindows()
+WindowPlacement::WindowPlacement(const PlatformBackend& platform)
+    : m_compositorPlacesWindows(!platform.placesOwnWindows())
 {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-void coverMonitor(QWidget* window, const QRect& rootGeometry)
+void WindowPlacement::coverMonitor(QWidget* window, const QRect& rootGeometry) const
 {
     window->setGeometry(rootGeometry);
-    if (!compositorPlacesWindows())
+    if (!m_compositorPlacesWindows)
         return;
     QScreen* target = QGuiApplication::screenAt(rootGeometry.center());
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -26,11 +26,9 @@ void coverMonitor(QWidget* window, const QRect& rootGeometry)
     window->setWindowState(window->windowState() | Qt::WindowFullScreen);
 }
 
-void placeFloating(QWidget* window, const QRect& geometry)
+void WindowPlacement::placeFloating(QWidget* window, const QRect& geometry) const
 {
     window->setGeometry(geometry);
-    if (compositorPlacesWindows())
+    if (m_compositorPlacesWindows)
         window->setFixedSize(geometry.size());
 }
-
-}  // namespace WindowPlacement

@@ -2,6 +2,7 @@
 #include "App/UpdaterController.h"
 #include "Platform/UserDefaults.h"
 #include "support/LocalHttpServer.h"
+#include "support/QueuedWork.h"
 #include "support/UpdateFeeds.h"
 
 #include <QDateTime>
@@ -65,7 +66,7 @@ TEST(UpdaterControllerTest, WithoutAUsableFeedAddressNoCheckIsOfferedAndNothingI
         EXPECT_FALSE(subject.updater.canCheckForUpdates());
         subject.updater.checkForUpdates();
         subject.updater.checkInBackground();
-        QTest::qWait(50);
+        ASSERT_TRUE(queuedWorkRan());
         EXPECT_EQ(subject.readersMade, 0) << "the network module is not even loaded";
         EXPECT_TRUE(subject.shown.isEmpty());
         EXPECT_FALSE(subject.updater.updateAvailable());
@@ -193,7 +194,9 @@ TEST(UpdaterControllerTest, ScheduledChecksRunADayAfterTheLastOneWhileTheSwitchI
                 QDateTime::fromString(subject.defaults->stringForKey("lastUpdateCheckTime"), Qt::ISODateWithMs);
             EXPECT_LE(std::abs(stored.secsTo(QDateTime::currentDateTimeUtc())), 60) << "the check's time is kept";
         } else {
-            QTest::qWait(300);
+            // A check due now would have started from the event loop by then, and would still be running.
+            ASSERT_TRUE(queuedWorkRan());
+            EXPECT_TRUE(subject.updater.canCheckForUpdates()) << "no check runs";
             EXPECT_FALSE(subject.updater.updateAvailable());
             EXPECT_EQ(subject.defaults->object("lastUpdateCheckTime"), c.lastCheck);
         }

@@ -50,6 +50,19 @@ bool isEditor(const X11Window& window)
     return window.geometry.width() >= 900 && window.geometry.height() >= 500 && !window.overrideRedirect;
 }
 
+// Where the screen shows the picture's colour inside `area`.
+QRect paperOnScreen(const QImage& shot, const QRect& area)
+{
+    QRect found;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (near(shot.pixel(x, y), paper, 2))
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
 // Opens `picture` in the editor through a link and waits for the window's first fit.
 X11Window openInEditor(AppProcess& app, const QImage& picture)
 {
@@ -66,21 +79,20 @@ X11Window openInEditor(AppProcess& app, const QImage& picture)
         ADD_FAILURE() << "the editor opens\n" << app.log().toStdString();
         return {};
     }
-    Desktop::pause(800);
-    return *editor;
-}
-
-// Where the screen shows the picture's colour inside `area`.
-QRect paperOnScreen(const QImage& shot, const QRect& area)
-{
-    QRect found;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (near(shot.pixel(x, y), paper, 2))
-                found |= QRect(x, y, 1, 1);
-        }
-    }
-    return found;
+    // The window maps before it paints and lays the picture out once placed: the picture shows, in the same
+    // place in the same window twice in a row.
+    X11Window current = *editor;
+    QRect previousWindow;
+    QRect previousPicture;
+    Desktop::waitUntil([&] {
+        current = X11Windows::refreshed(editor->id);
+        const QRect seen = paperOnScreen(Desktop::screenshot(), current.geometry);
+        const bool settled = !seen.isEmpty() && seen == previousPicture && current.geometry == previousWindow;
+        previousWindow = current.geometry;
+        previousPicture = seen;
+        return settled;
+    }, 30000);
+    return current;
 }
 
 // The first row of the editor's content, under the toolbar's bottom line.
@@ -359,10 +371,18 @@ void cropWithTheKeyboardInThePanel(const Language& language)
     ASSERT_TRUE(editor.id);
     const QImage before = Desktop::screenshot();
     const int top = contentTop(before, editor);
-    Desktop::click(QPoint(editor.geometry.left() + 22, top + 96));  // the rail's Crop button
-    Desktop::pause(500);
-    const QImage cropping = Desktop::screenshot();
     const QRect panel(editor.geometry.left() + 46, top, 240, 330);
+    Desktop::click(QPoint(editor.geometry.left() + 22, top + 96));  // the rail's Crop button
+    // The crop panel has opened in place of the one before: the panel's area changed and stopped changing.
+    QImage cropping;
+    QImage previous;
+    Desktop::waitUntil([&] {
+        cropping = Desktop::screenshot();
+        const QImage now = cropping.copy(panel);
+        const bool settled = now != before.copy(panel) && now == previous;
+        previous = now;
+        return settled;
+    }, 20000);
     if (!language.originalRatio.isEmpty()) {
         const QString read = Desktop::readText(cropping.copy(panel));
         QString flat = read;
@@ -379,17 +399,22 @@ void cropWithTheKeyboardInThePanel(const Language& language)
     Desktop::key(QStringLiteral("space"));
     Desktop::pause(300);
     Desktop::key(QStringLiteral("Return"));
-    Desktop::pause(600);
 
     // The crop is taken: the canvas shows the square alone, without the crop frame's grid or size label.
-    const QImage after = Desktop::screenshot();
-    const QRect square = paperOnScreen(after, editor.geometry);
-    EXPECT_EQ(square.size(), QSize(300, 300));
+    QImage after;
+    QRect square;
     int marked = 0;
-    for (int y = square.top(); y <= square.bottom(); ++y) {
-        for (int x = square.left(); x <= square.right(); ++x)
-            marked += near(after.pixel(x, y), paper, 2) ? 0 : 1;
-    }
+    Desktop::waitUntil([&] {
+        after = Desktop::screenshot();
+        square = paperOnScreen(after, editor.geometry);
+        marked = 0;
+        for (int y = square.top(); y <= square.bottom(); ++y) {
+            for (int x = square.left(); x <= square.right(); ++x)
+                marked += near(after.pixel(x, y), paper, 2) ? 0 : 1;
+        }
+        return square.size() == QSize(300, 300) && marked == 0;
+    }, 20000);
+    EXPECT_EQ(square.size(), QSize(300, 300));
     EXPECT_EQ(marked, 0) << "no crop frame is drawn over the cropped picture";
     if (testing::Test::HasFailure())
         after.copy(editor.geometry).save(QStringLiteral("/tmp/vx-crop-%1.png").arg(QLatin1String(language.name)));

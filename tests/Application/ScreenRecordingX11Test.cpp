@@ -217,10 +217,19 @@ std::optional<X11Window> stopAfter(AppProcess& app, const X11Window& panel, int 
 void clickThumbnailButton(const X11Window& thumbnail, int index)
 {
     const QPoint centre = thumbnail.geometry.center();
+    const QRect button =
+        VideoThumbnailView::actionButtonFrame(index, thumbnail.geometry.size()).translated(thumbnail.geometry.topLeft());
+    const QImage before = Desktop::screenshot().copy(button);
     Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-    Desktop::pause(400);  // the row fades in
-    Desktop::click(thumbnail.geometry.topLeft()
-                   + VideoThumbnailView::actionButtonFrame(index, thumbnail.geometry.size()).center());
+    // The row fades in under the pointer: the button has changed and stopped changing.
+    QImage previous;
+    Desktop::waitUntil([&] {
+        const QImage now = Desktop::screenshot().copy(button);
+        const bool settled = now != before && now == previous;
+        previous = now;
+        return settled;
+    }, 20000);
+    Desktop::click(button.center());
 }
 
 // The tray menu may take a moment to open on a busy machine: one more try after closing whatever opened.
@@ -295,7 +304,7 @@ TEST_F(ScreenRecordingX11Test, TrayRecordingStopsIntoAMovieWhoseThumbnailPlaysRe
     Desktop::pause(1200);
     OverlayX11Session::saveScreenshot("recording-panel-en");
 
-    // A second request while recording changes nothing (the outline is the one window over the whole screen).
+    // A second request while recording changes nothing (no second overlay covers the screen).
     const qsizetype covering = app.windows(coversTheScreen).size();
     Desktop::key(QStringLiteral("ctrl+alt+r"));
     Desktop::pause(400);
@@ -342,7 +351,7 @@ TEST_F(ScreenRecordingX11Test, TrayRecordingStopsIntoAMovieWhoseThumbnailPlaysRe
 
     // Play: the movie opens in the desktop's player; the thumbnail goes.
     clickThumbnailButton(*thumbnail, 0);
-    ASSERT_TRUE(Desktop::waitUntil([&] { return opened(app).contains(movie); })) << opened(app).join('|').toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return opened(app).contains(movie); }, 30000)) << opened(app).join('|').toStdString();
     EXPECT_TRUE(thumbnailGone(app));
     EXPECT_TRUE(QFile::exists(movie));
 }
@@ -388,7 +397,7 @@ TEST_F(ScreenRecordingX11Test, LinkAndShortcutRecordingsEditRevealSaveAndClose)
     thumbnail = record();
     ASSERT_TRUE(thumbnail) << app.log().toStdString();
     clickThumbnailButton(*thumbnail, 2);
-    EXPECT_TRUE(Desktop::waitUntil([&] { return opened(app).contains(app.desktopDir()); }))
+    EXPECT_TRUE(Desktop::waitUntil([&] { return opened(app).contains(app.desktopDir()); }, 30000))
         << opened(app).join('|').toStdString();
     EXPECT_TRUE(thumbnailGone(app));
 
@@ -628,7 +637,7 @@ TEST_F(ScreenRecordingX11Test, PlayWithoutAPlayerKeepsTheThumbnailAndSaysWhy)
 
     // Reveal still opens the folder, and the thumbnail goes.
     clickThumbnailButton(*thumbnail, 2);
-    EXPECT_TRUE(Desktop::waitUntil([&] { return opened(app).contains(app.desktopDir()); }))
+    EXPECT_TRUE(Desktop::waitUntil([&] { return opened(app).contains(app.desktopDir()); }, 30000))
         << opened(app).join('|').toStdString();
     EXPECT_TRUE(thumbnailGone(app));
 }

@@ -5,6 +5,7 @@
 #include "support/AppProcess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -93,8 +94,17 @@ void minimize(const AppProcess& app, const QString& title)
 {
     const std::optional<X11Window> window = windowTitled(app, title);
     ASSERT_TRUE(window) << title.toStdString();
-    ASSERT_TRUE(Desktop::xdotool({QStringLiteral("windowminimize"), QString::number(window->id)}));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, title); })) << title.toStdString();
+    // A request that comes before the window manager has taken the window in is lost: asked again until it shows.
+    QElapsedTimer sinceAsked;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        if (!windowTitled(app, title))
+            return true;
+        if (!sinceAsked.isValid() || sinceAsked.elapsed() > 1000) {
+            Desktop::xdotool({QStringLiteral("windowminimize"), QString::number(window->id)});
+            sinceAsked.start();
+        }
+        return false;
+    })) << title.toStdString();
 }
 
 // The window titled `title` shows again and has the focus.

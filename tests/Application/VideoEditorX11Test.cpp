@@ -15,6 +15,7 @@
 #include "support/X11PatternWindow.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -145,18 +146,53 @@ std::optional<X11Window> recordArea(AppProcess& app, const QRect& recorded, int 
 
 // Presses Edit on the thumbnail (the buttons show under the pointer: on a busy machine the first click may come
 // before they do, and a person clicks again); the editor window once it shows.
+// The recording's thumbnail once it has slid into its place: the same geometry for a while.
+std::optional<X11Window> settledThumbnail(AppProcess& app)
+{
+    std::optional<X11Window> thumbnail;
+    QRect place;
+    QElapsedTimer still;
+    Desktop::waitUntil([&] {
+        thumbnail = recordingThumbnail(app);
+        if (!thumbnail)
+            return true;
+        if (thumbnail->geometry != place || !still.isValid()) {
+            place = thumbnail->geometry;
+            still.start();
+        }
+        return still.elapsed() >= 400;
+    }, 20000);
+    return thumbnail;
+}
+
 std::optional<X11Window> editFromThumbnail(AppProcess& app)
 {
     std::optional<X11Window> thumbnail;
-    for (int attempt = 0; attempt < 3 && (thumbnail = recordingThumbnail(app)); ++attempt) {
+    for (int attempt = 0; attempt < 3 && (thumbnail = settledThumbnail(app)); ++attempt) {
         const QPoint centre = thumbnail->geometry.center();
-        const QPoint edit = thumbnail->geometry.topLeft()
-            + VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size()).center();
+        const QRect edit = VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size())
+                               .translated(thumbnail->geometry.topLeft());
+        // Away from the thumbnail its buttons fade out; what stands there once nothing changes (windows that
+        // were over it gone as well) is the picture to tell the buttons from.
+        Desktop::xdotool({"mousemove", "0", "0"});
+        QImage before;
+        Desktop::waitUntil([&] {
+            const QImage now = Desktop::screenshot().copy(edit);
+            const bool settled = now == before;
+            before = now;
+            return settled;
+        }, 20000);
         Desktop::xdotool({"mousemove", QString::number(centre.x() - 30), QString::number(centre.y() - 30)});
-        Desktop::pause(200);
         Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-        Desktop::pause(600);
-        Desktop::click(edit);
+        // The row fades in under the pointer: the button has changed and stopped changing.
+        QImage previous;
+        Desktop::waitUntil([&] {
+            const QImage now = Desktop::screenshot().copy(edit);
+            const bool settled = now != before && now == previous;
+            previous = now;
+            return settled;
+        }, 20000);
+        Desktop::click(edit.center());
         Desktop::waitUntil([&] { return !recordingThumbnail(app); }, 3000);
     }
     return app.waitForWindowTitled("Video Editor", 15000);
@@ -242,20 +278,8 @@ TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
     const auto originalFacts = probe(original);
     ASSERT_TRUE(originalFacts);
 
-    // Edit opens the editor with its trimming handles out. (The buttons show under the pointer: on a busy machine
-    // the first click may come before they do, as a person would, click again.)
-    for (int attempt = 0; attempt < 3 && (thumbnail = recordingThumbnail(app)); ++attempt) {
-        const QPoint centre = thumbnail->geometry.center();
-        const QPoint edit = thumbnail->geometry.topLeft()
-            + VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size()).center();
-        Desktop::xdotool({"mousemove", QString::number(centre.x() - 30), QString::number(centre.y() - 30)});
-        Desktop::pause(200);
-        Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-        Desktop::pause(600);
-        Desktop::click(edit);
-        Desktop::waitUntil([&] { return !recordingThumbnail(app); }, 3000);
-    }
-    const std::optional<X11Window> editor = app.waitForWindowTitled("Video Editor", 15000);
+    // Edit opens the editor with its trimming handles out.
+    const std::optional<X11Window> editor = editFromThumbnail(app);
     if (!editor) {
         OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-app-missing"));
         for (const X11Window& w : app.windows())

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,15 +103,7 @@ protected:
 
     bool waitForPattern() const
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 20000) {
-            QApplication::processEvents();
-            if (firstColourDifference(grim(), pattern()).isEmpty())
-                return true;
-            QTest::qWait(100);
-        }
-        return false;
+        return QTest::qWaitFor([&] { return firstColourDifference(grim(), pattern()).isEmpty(); }, 20000);
     }
 
     ProcessResult vellumix(const QStringList& arguments) const
@@ -219,6 +210,7 @@ TEST_F(CaptureCommandsWaylandTest, DoctorNamesThePortalsFoundAndWhatEachFeatureU
     const QString report = result.out();
     for (const char* line : {
              "  screen capture:          readable ✓",
+             "  screen recording:        ScreenCast portal v4 ✓",
              "  session:                 Wayland",
              // The session's portal stack: xdg-desktop-portal with its wlroots and GTK backends.
              "  desktop portals:         Screenshot v2, ScreenCast v4, RemoteDesktop (not offered), GlobalShortcuts "

@@ -12,7 +12,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -104,15 +103,7 @@ QImage grabScreen()
 // Waits (bounded) until the X server shows `expected` at `where`.
 bool waitForScreen(const QImage& expected, const QRect& where)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 20000) {
-        QApplication::processEvents();
-        if (pixelDifference(grabScreen().copy(where), expected).isEmpty())
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return QTest::qWaitFor([&] { return pixelDifference(grabScreen().copy(where), expected).isEmpty(); }, 20000);
 }
 
 class ImageWindow : public QWidget
@@ -510,17 +501,12 @@ protected:
     QJsonObject listTargetsUntil(const std::function<bool(const QJsonArray&)>& ready) const
     {
         QJsonObject json;
-        QElapsedTimer timer;
-        timer.start();
-        do {
-            QApplication::processEvents();
+        (void)QTest::qWaitFor([&] {
             const ProcessResult result = vellumix({"list-targets"});
             EXPECT_EQ(result.exitCode, 0) << result.err().toStdString();
             json = jsonOf(result.standardOutput);
-            if (ready(json.value("windows").toArray()))
-                return json;
-            QTest::qWait(100);
-        } while (timer.elapsed() < 20000);
+            return ready(json.value("windows").toArray());
+        }, 20000);
         return json;
     }
 

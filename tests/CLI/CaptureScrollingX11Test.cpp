@@ -1,3 +1,4 @@
+#include "support/PaintedOnScreen.h"
 #include "support/ProcessRunner.h"
 #include "support/ScrollingPageFixtures.h"
 #include "support/ScrollingPageWindow.h"
@@ -72,7 +73,7 @@ TEST(CaptureScrollingX11Test, AutoScrollWritesTheWholeScrolledPage)
     window.move(200, 150);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitUntilPaintedOnScreen(window));
 
     QTemporaryDir folder;
     const QString out = folder.filePath(QStringLiteral("page.png"));
@@ -174,7 +175,7 @@ TEST(CaptureScrollingX11Test, EveryEndingIsTheWholePageOrAnExactPrefixWithItsRea
         window.move(c.windowAt);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(200);
+        ASSERT_TRUE(waitUntilPaintedOnScreen(window));
 
         const QRect region = c.region.translated(c.windowAt);
         const QString out = folder.filePath(QStringLiteral("page.png"));

@@ -3,11 +3,13 @@
 // tool saves them (no pixel density in the file). Every word that the `tesseract` command reads in the same file
 // is read, and in the text view the "Line NN:" label of every line.
 
+#include "support/PaintedOnScreen.h"
 #include "support/ProcessRunner.h"
 #include "support/TextRecognitionFixtures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -16,12 +18,15 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -63,6 +68,16 @@ ProcessResult runPainting(const QString& program, const QStringList& arguments)
     return result;
 }
 
+// Whether `area` of `image` holds pixels far from its `background`.
+bool hasInk(const QImage& image, const QRect& area, QRgb background)
+{
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < image.width(); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - qGray(background)) > 80)
+                return true;
+    return false;
+}
+
 class ScreenshotText : public ::testing::Test
 {
 protected:
@@ -72,10 +87,10 @@ protected:
             GTEST_SKIP() << "import (package imagemagick) takes the screenshots";
     }
 
-    // The root window as `import` saves it.
-    QString screenshot()
+    // The root window as `import` saves it, once the screen shows what `drawn` waits for.
+    QString screenshot(const std::function<bool()>& drawn)
     {
-        QTest::qWait(500);
+        EXPECT_TRUE(drawn()) << "the screen shows the windows drawn";
         const QString path = folder.filePath(QStringLiteral("screen.png"));
         const ProcessResult taken = runPainting(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
         EXPECT_EQ(taken.exitCode, 0) << taken.err().toStdString();
@@ -110,7 +125,7 @@ TEST_F(ScreenshotText, aTextViewKeepsEveryLineLabelAndEveryWordTheCommandReads)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    const QString path = screenshot();
+    const QString path = screenshot([&] { return waitUntilPaintedOnScreen(window); });
     const QString ours = ourText(path);
     // Every line's label is there; a digit of one may be misread ("Line 1:" for "Line 15:"), as by the command.
     static const QRegularExpression label(QStringLiteral("^Line \\d{1,2}:"), QRegularExpression::MultilineOption);
@@ -158,7 +173,18 @@ TEST_F(ScreenshotText, aTerminalKeepsEveryWordTheCommandReads)
     for (const QString& title : {QStringLiteral("sidebar"), QStringLiteral("numbered lines")})
         ASSERT_EQ(runPainting(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), title}).exitCode, 0);
 
-    const QString path = screenshot();
+    // The terminals have drawn their text: ink on both, and the screen no longer changes from one look to the next.
+    const auto terminalsDrawn = [] {
+        QImage previous;
+        return QTest::qWaitFor([&] {
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            const bool settled = screen == previous && hasInk(screen, QRect(10, 40, 140, 100), qRgb(0x2b, 0x2d, 0x31))
+                && hasInk(screen, QRect(240, 40, 600, 700), qRgb(0xf6, 0xf6, 0xf7));
+            previous = screen;
+            return settled;
+        }, 15000);
+    };
+    const QString path = screenshot(terminalsDrawn);
     const QString ours = ourText(path);
     const std::optional<QString> theirs = TextRecognitionFixtures::tesseractCommandText(path, true);
     stop(*sidebar);

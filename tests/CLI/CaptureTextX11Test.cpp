@@ -1,3 +1,4 @@
+#include "support/PaintedOnScreen.h"
 #include "support/ProcessRunner.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ protected:
         label.resize(700, 180);
         label.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
-        QTest::qWait(300);
+        ASSERT_TRUE(waitUntilPaintedOnScreen(label));
     }
 
     // Runs vellumix while this process keeps painting its window.

@@ -5,7 +5,6 @@
 #include "support/ProcessRunner.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,15 +88,10 @@ TEST_F(CaptureTwoOutputsWaylandTest, EachDisplayIsItsOwnPartOfTheDesktop)
     StripesWindow window;
     window.showFullScreen();
     const QImage shown = stripes(QSize(1920, 1080));
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 20000) {
-        QApplication::processEvents();
-        if (ImageDifference::firstColourDifference(grim({"-o", "HEADLESS-1"}), shown).isEmpty()
-            && grim({"-o", "HEADLESS-2"}).pixel(640, 360) == secondOutputColour.rgb())
-            break;
-        QTest::qWait(100);
-    }
+    (void)QTest::qWaitFor([&] {
+        return ImageDifference::firstColourDifference(grim({"-o", "HEADLESS-1"}), shown).isEmpty()
+            && grim({"-o", "HEADLESS-2"}).pixel(640, 360) == secondOutputColour.rgb();
+    }, 20000);
     const QImage second = grim({"-o", "HEADLESS-2"});
     ASSERT_EQ(ImageDifference::firstColourDifference(grim({"-o", "HEADLESS-1"}), shown), QString());
     ASSERT_EQ(second.size(), QSize(1280, 720));

@@ -17,6 +17,7 @@ PlatformDiagnostics waylandSession()
 {
     PlatformDiagnostics platform;
     platform.session = "Wayland";
+    platform.throughPortals = true;
     platform.portals = {{"Screenshot", 2u, ""},
                         {"ScreenCast", 4u, ""},
                         {"RemoteDesktop", std::nullopt, "not offered"},
@@ -61,22 +62,49 @@ TEST(DoctorReportTest, NotGrantedReportEndsWithTheHintOfItsSession)
 
     VellumixCLI::DoctorFindings wayland{false, false, "id", "bin", waylandSession()};
     lines = VellumixCLI::doctorReport(wayland).split('\n');
-    ASSERT_EQ(lines.size(), 14);
+    ASSERT_EQ(lines.size(), 15);
     EXPECT_EQ(lines[1], QStringLiteral("  screen capture:          NOT readable ✗"));
-    EXPECT_TRUE(lines[12].contains("screenshot portal")) << lines[12].toStdString();
+    EXPECT_TRUE(lines[13].contains("screenshot portal")) << lines[13].toStdString();
+}
+
+// A desktop whose Screenshot portal says nothing may still record through ScreenCast, and the other way round.
+TEST(DoctorReportTest, WaylandReportSaysWhetherScreenCastCanRecord)
+{
+    struct Case {
+        std::optional<uint> version;
+        const char* absence;
+        const char* line;
+    };
+    const Case cases[] = {
+        {5u, "", "  screen recording:        ScreenCast portal v5 ✓"},
+        {std::nullopt, "not offered", "  screen recording:        NOT available ✗ (ScreenCast portal: not offered)"},
+    };
+    for (const Case& c : cases) {
+        PlatformDiagnostics platform = waylandSession();
+        platform.portals[1] = {"ScreenCast", c.version, c.absence};
+        const QStringList lines = VellumixCLI::doctorReport({false, false, "id", "bin", platform}).split('\n');
+        ASSERT_GT(lines.size(), 2);
+        EXPECT_EQ(lines[2], QString::fromUtf8(c.line));
+    }
+    // Without the portal in the list at all.
+    PlatformDiagnostics platform = waylandSession();
+    platform.portals.erase(platform.portals.begin() + 1);
+    EXPECT_EQ(VellumixCLI::doctorReport({true, false, "id", "bin", platform}).split('\n').value(2),
+              QStringLiteral("  screen recording:        NOT available ✗ (no ScreenCast portal)"));
 }
 
 TEST(DoctorReportTest, WaylandReportNamesThePortalVersionsAndWhatEachFeatureUses)
 {
     VellumixCLI::DoctorFindings findings{true, false, "id", "bin", waylandSession()};
     const QStringList lines = VellumixCLI::doctorReport(findings).split('\n');
-    ASSERT_EQ(lines.size(), 12);
+    ASSERT_EQ(lines.size(), 13);
     EXPECT_EQ(lines[1], QStringLiteral("  screen capture:          readable ✓"));
-    EXPECT_EQ(lines[5], QStringLiteral("  session:                 Wayland"));
-    EXPECT_EQ(lines[6], QStringLiteral("  desktop portals:         Screenshot v2, ScreenCast v4, RemoteDesktop (not "
+    EXPECT_EQ(lines[2], QStringLiteral("  screen recording:        ScreenCast portal v4 ✓"));
+    EXPECT_EQ(lines[6], QStringLiteral("  session:                 Wayland"));
+    EXPECT_EQ(lines[7], QStringLiteral("  desktop portals:         Screenshot v2, ScreenCast v4, RemoteDesktop (not "
                                        "offered), GlobalShortcuts (not offered)"));
-    EXPECT_EQ(lines[7], QStringLiteral("  still captures:          Screenshot portal"));
-    EXPECT_EQ(lines[11], QStringLiteral("  window capture:          not available: windows cannot be listed on Wayland"));
+    EXPECT_EQ(lines[8], QStringLiteral("  still captures:          Screenshot portal"));
+    EXPECT_EQ(lines[12], QStringLiteral("  window capture:          not available: windows cannot be listed on Wayland"));
     // A Wayland session has no X display to point at.
     for (const QString& line : lines) {
         for (const char* word : {"X11", "XTEST", "DISPLAY"})

@@ -5,12 +5,19 @@
 #include "Capture/Screens.h"
 #include "Capture/StreamConfiguration.h"
 #include "Capture/WindowTargetResolver.h"
+#include "Platform/CursorReader.h"
+#include "Platform/DisplayWatchdog.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenGrabber.h"
 #include "Platform/ScreenSource.h"
+#include "Platform/WindowList.h"
 #include "Utilities/L10n.h"
 #include "support/FakeScreenSource.h"
+#include "support/TestPlatform.h"
 #include "Utilities/WaitForTask.h"
+
+#include <QCoroSignal>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -323,6 +330,114 @@ TEST_F(ScreenCaptureServiceTest, FreezingSkipsScreensWithoutDisplay)
     EXPECT_EQ(frozen.frames[1].image.size(), QSize(1000, 800));
     m_content.displays.clear();
     EXPECT_EQ(captureErrorOf(service().freezeScreens()), CaptureError::noDisplay());
+}
+
+// A still grabber whose desktop answers later (a portal with its dialog up); it counts reads made before that.
+class LateGrabber : public ScreenGrabber
+{
+public:
+    QTimer answer;  // the desktop's answer
+    bool answered = false;
+    int readsBeforeAnswer = 0;
+
+    QCoro::Task<> readyToGrab() override
+    {
+        if (!answered)
+            co_await qCoro(&answer, &QTimer::timeout);
+        answered = true;
+    }
+    QRect screenRect() override { return QRect(0, 0, 64, 48); }
+    QImage grab(const QRect& rect) override
+    {
+        QImage image;
+        grabInto(rect, image);
+        return image;
+    }
+    void grabInto(const QRect& rect, QImage& target) override
+    {
+        readsBeforeAnswer += answered ? 0 : 1;
+        target = QImage(rect.size(), QImage::Format_RGB32);
+        target.fill(Qt::green);
+    }
+    QImage grabWindow(quint32, const QSize&, QString* reason) override
+    {
+        *reason = QStringLiteral("no windows here");
+        return {};
+    }
+};
+
+class NoWindows : public WindowList
+{
+public:
+    std::vector<PlatformWindow> windows() override { return {}; }
+};
+
+// A desktop with one 64 x 48 monitor whose still grabber answers late.
+class LateGrabberPlatform : public PlatformBackend
+{
+public:
+    LateGrabber grabber;
+
+    QString name() const override { return QStringLiteral("Late"); }
+    std::unique_ptr<ScreenSource> createScreenSource() override { return nullptr; }
+    ScreenGrabber& stillImageGrabber() override { return grabber; }
+    std::unique_ptr<ScreenGrabber> openStreamGrabber() override { return nullptr; }
+    std::unique_ptr<CursorReader> openCursorReader() override { return nullptr; }
+    WindowList& windowList() override { return m_windows; }
+    SyntheticPointer& syntheticPointer() override { return testPlatform().syntheticPointer(); }
+    TextRecognitionEngines& textRecognition() override { return testPlatform().textRecognition(); }
+    bool screenCaptureGranted() override { return grabber.answered; }
+    std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds, std::function<void()>) override
+    {
+        return std::make_unique<DisplayWatchdog>();
+    }
+
+private:
+    NoWindows m_windows;
+};
+
+// Captures wait for the grabber without holding the event loop (the tray, pins and editors stay responsive), and
+// read nothing before the desktop has answered.
+TEST(ScreenCaptureServiceWaitTest, CapturesAwaitTheGrabberWhileTheEventLoopGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QCoro::Task<QImage>(const ScreenCaptureService&)> capture;
+    };
+    const std::vector<Case> cases{
+        {"display", [](const ScreenCaptureService& service) { return service.captureDisplay(1); }},
+        {"every display",
+         [](const ScreenCaptureService& service) -> QCoro::Task<QImage> {
+             const FrozenScreens frozen = co_await service.freezeScreens();
+             co_return frozen.frames.empty() ? QImage() : frozen.frames.front().image;
+         }},
+    };
+    for (const Case& c : cases) {
+        LateGrabberPlatform platform;
+        platform.grabber.answer.setSingleShot(true);
+        auto source = std::make_shared<FakeScreenSource>();
+        source->addScreen(1, Rect(0, 0, 64, 48));
+        const Screens screens(source);
+        const ScreenCaptureService service(platform, screens);
+        bool captured = false;
+        bool loopRanWhileWaiting = false;
+        QImage image;
+        const auto capture = [&]() -> QCoro::Task<> {
+            image = co_await c.capture(service);
+            captured = true;
+        };
+        QCoro::Task<> capturing = capture();
+        QTimer::singleShot(0, [&] {
+            loopRanWhileWaiting = !captured;
+            platform.grabber.answer.start(0);
+        });
+        waitForTask(std::move(capturing));
+        EXPECT_TRUE(loopRanWhileWaiting) << c.name;
+        EXPECT_EQ(platform.grabber.readsBeforeAnswer, 0) << c.name;
+        EXPECT_EQ(image.size(), QSize(64, 48)) << c.name;
+        EXPECT_EQ(image.pixel(0, 0), qRgb(0, 255, 0)) << c.name;
+    }
 }
 
 TEST(ScreenCaptureWithoutXTest, NoDisplayIsAClearCaptureError)

@@ -8,6 +8,7 @@
 #include "Utilities/L10n.h"
 #include "support/CaptureFlowFakes.h"
 #include "support/FakeScreenSource.h"
+#include "support/QueuedWork.h"
 #include "support/RecordingAlerts.h"
 
 #include <QCoroTimer>
@@ -113,7 +114,7 @@ protected:
     void finishFlows(int count = 1)
     {
         ASSERT_TRUE(spinUntil([&] { return finishedFlows >= count; }));
-        QTest::qWait(20);
+        ASSERT_TRUE(queuedWorkRan());
     }
 
     QStringList eventNames() const

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -106,55 +108,51 @@ TEST(TextRecognitionManagerTest, unknownLanguagesAreAFailure)
     EXPECT_EQ(QCoro::waitFor(failure()), QStringLiteral("No text recognition language data is installed"));
 }
 
-// Every generated screenshot is read at least as accurately as the `tesseract` command reads it with the same
-// languages. A page without Chinese is read by the English models alone (the Chinese ones never start for it), so
-// it is read at least as accurately as the command with English alone, and within half a point of the command with
-// all three: that one now and then takes a Latin word from a Chinese model ("iiihaqcd" where English reads
-// "ilihaqcd").
-TEST(TextRecognitionManagerTest, fixturesAreReadAtLeastAsWellAsByTheTesseractCommand)
+// Each generated screenshot, as a case of its own (ctest runs them side by side), compared with what the
+// `tesseract` command reads in it with the same languages; the recogniser and the command each read it once.
+class TextRecognitionFixtureTest : public ::testing::TestWithParam<std::string>
 {
+};
+
+// Read at least as accurately as the command reads it. A page without Chinese is read by the English models alone
+// (the Chinese ones never start for it), so it is read at least as accurately as the command with English alone,
+// and within half a point of the command with all three: that one now and then takes a Latin word from a Chinese
+// model ("iiihaqcd" where English reads "ilihaqcd").
+// And no word that the command reads is left out: a page layout that takes aligned columns of short words apart
+// (the labels of numbered lines) must not lose them where the command keeps them.
+TEST_P(TextRecognitionFixtureTest, isReadAsWellAsByTheTesseractCommandWithEveryWordItReads)
+{
+    const TextRecognitionFixtures::Fixture fixture = TextRecognitionFixtures::named(QString::fromStdString(GetParam()));
+    ASSERT_FALSE(fixture.image.isNull());
     QTemporaryDir folder;
-    for (const TextRecognitionFixtures::Fixture& fixture : TextRecognitionFixtures::all()) {
-        const QString path = folder.filePath(fixture.name + QStringLiteral(".png"));
-        ASSERT_TRUE(fixture.image.save(path));
-        const std::optional<QString> theirs = TextRecognitionFixtures::tesseractCommandText(path, true);
-        if (!theirs)
-            GTEST_SKIP() << "the tesseract command is not installed";
-        const QString ours = fullText(fixture.image);
-        const double ourRate = TextRecognitionFixtures::characterErrorRate(fixture.lines, ours);
-        const double theirRate = TextRecognitionFixtures::characterErrorRate(fixture.lines, *theirs);
-        if (TextRecognitionFixtures::hasCjk(fixture.lines)) {
-            EXPECT_LE(ourRate, theirRate + 1e-9) << fixture.name.toStdString() << "\nours:\n"
-                                                 << ours.toStdString() << "\ntesseract:\n" << theirs->toStdString();
-            continue;
-        }
-        const std::optional<QString> english =
-            TextRecognitionFixtures::tesseractCommandText(path, true, QStringLiteral("eng"));
-        ASSERT_TRUE(english);
-        const double englishRate = TextRecognitionFixtures::characterErrorRate(fixture.lines, *english);
-        EXPECT_LE(ourRate, englishRate + 1e-9) << fixture.name.toStdString() << "\nours:\n"
-                                               << ours.toStdString() << "\ntesseract -l eng:\n" << english->toStdString();
-        EXPECT_LE(ourRate, theirRate + 0.005) << fixture.name.toStdString() << "\nours:\n"
-                                              << ours.toStdString() << "\ntesseract:\n" << theirs->toStdString();
+    const QString path = folder.filePath(fixture.name + QStringLiteral(".png"));
+    ASSERT_TRUE(fixture.image.save(path));
+    const std::optional<QString> theirs = TextRecognitionFixtures::tesseractCommandText(path, true);
+    if (!theirs)
+        GTEST_SKIP() << "the tesseract command is not installed";
+    const QString ours = fullText(QImage(path));
+    const double ourRate = TextRecognitionFixtures::characterErrorRate(fixture.lines, ours);
+    const double theirRate = TextRecognitionFixtures::characterErrorRate(fixture.lines, *theirs);
+    EXPECT_EQ(TextRecognitionFixtures::wordsLeftOut(fixture.lines, *theirs, ours), QStringList())
+        << "ours:\n" << ours.toStdString() << "\ntesseract:\n" << theirs->toStdString();
+    if (TextRecognitionFixtures::hasCjk(fixture.lines)) {
+        EXPECT_LE(ourRate, theirRate + 1e-9) << "ours:\n" << ours.toStdString() << "\ntesseract:\n" << theirs->toStdString();
+        return;
     }
+    const std::optional<QString> english = TextRecognitionFixtures::tesseractCommandText(path, true, QStringLiteral("eng"));
+    ASSERT_TRUE(english);
+    const double englishRate = TextRecognitionFixtures::characterErrorRate(fixture.lines, *english);
+    EXPECT_LE(ourRate, englishRate + 1e-9) << "ours:\n" << ours.toStdString() << "\ntesseract -l eng:\n"
+                                           << english->toStdString();
+    EXPECT_LE(ourRate, theirRate + 0.005) << "ours:\n" << ours.toStdString() << "\ntesseract:\n" << theirs->toStdString();
 }
 
-// No word that the command reads on a fixture is left out: a page layout that takes aligned columns of short words
-// apart (the labels of numbered lines) must not lose them where the command keeps them.
-TEST(TextRecognitionManagerTest, fixturesKeepEveryWordTheTesseractCommandReads)
-{
-    QTemporaryDir folder;
-    for (const TextRecognitionFixtures::Fixture& fixture : TextRecognitionFixtures::all()) {
-        const QString path = folder.filePath(fixture.name + QStringLiteral(".png"));
-        ASSERT_TRUE(fixture.image.save(path));
-        const std::optional<QString> theirs = TextRecognitionFixtures::tesseractCommandText(path, true);
-        if (!theirs)
-            GTEST_SKIP() << "the tesseract command is not installed";
-        const QString ours = fullText(QImage(path));
-        EXPECT_EQ(TextRecognitionFixtures::wordsLeftOut(fixture.lines, *theirs, ours), QStringList())
-            << fixture.name.toStdString() << "\nours:\n" << ours.toStdString() << "\ntesseract:\n" << theirs->toStdString();
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Screenshots, TextRecognitionFixtureTest, ::testing::ValuesIn(TextRecognitionFixtures::names()),
+                         [](const ::testing::TestParamInfo<std::string>& fixture) {
+                             std::string name = fixture.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // Lines come out whole, in the page layout's reading order: the sidebar, then each text column top to bottom,
 // columns left to right.

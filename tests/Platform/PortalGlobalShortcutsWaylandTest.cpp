@@ -2,6 +2,7 @@
 // so the grabber must stand aside there; the exchange with a desktop that has one is checked against a small
 // portal of the test's own on the same bus, which answers as the portal's documentation describes.
 #include "Platform/Wayland/PortalGlobalKeyGrabber.h"
+#include "support/QueuedWork.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -173,6 +174,20 @@ protected:
         m_portal->moveToThread(&m_thread);
         ASSERT_TRUE(m_connection.registerService(fakeService));
     }
+    // Whether every signal the fake desktop sent so far has been delivered here: the bus answers a call only
+    // after what the caller sent before it, and sends to each connection in order, so a call from the desktop's
+    // connection and then one from ours each come back after those signals.
+    bool desktopSignalsDelivered()
+    {
+        const QDBusMessage getId = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                                  QStringLiteral("/org/freedesktop/DBus"),
+                                                                  QStringLiteral("org.freedesktop.DBus"),
+                                                                  QStringLiteral("GetId"));
+        return m_connection.call(getId, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage
+            && QDBusConnection::sessionBus().call(getId, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage
+            && queuedWorkRan();
+    }
+
     void TearDown() override
     {
         m_connection.unregisterService(fakeService);
@@ -228,7 +243,7 @@ TEST_F(PortalGlobalShortcutsWaylandTest, EveryGrabIsBoundInOneSessionAndItsPress
     // Another program's session, and a name we never bound, are not ours.
     m_portal->press(QStringLiteral("/org/freedesktop/portal/desktop/session/other/s1"), QStringLiteral("captureArea"));
     m_portal->press(session, QStringLiteral("somethingElse"));
-    QTest::qWait(200);
+    ASSERT_TRUE(desktopSignalsDelivered());
     EXPECT_EQ(released.size(), 1);
 
     // A change is bound anew in a session of its own; the old one is closed and its presses are no longer ours.
@@ -240,7 +255,7 @@ TEST_F(PortalGlobalShortcutsWaylandTest, EveryGrabIsBoundInOneSessionAndItsPress
     m_portal->press(session, QStringLiteral("captureArea"));
     m_portal->press(m_portal->sessions().last(), QStringLiteral("captureArea"));
     ASSERT_TRUE(waitUntil([&] { return released.size() == 2; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(desktopSignalsDelivered());
     EXPECT_EQ(released.size(), 2);
     EXPECT_EQ(released.last().first().toInt(), 0);
 }

@@ -1,7 +1,10 @@
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/Wayland/PortalScreenGrabber.h"
+#include "Utilities/WaitForTask.h"
 
 #include <QCoreApplication>
+#include <QCoroSignal>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,61 @@ TEST(PortalScreenGrabber, AFailedScreenshotAnswersTheRestOfItsRequestWithoutAski
     QCoreApplication::processEvents();
     EXPECT_EQ(grabber.grab(QRect(0, 0, 8, 8)).size(), QSize(8, 8));
     EXPECT_EQ(shots, 2);
+}
+
+// The desktop answers later (its dialog is up, or it is slow): the event loop goes on while readyToGrab() waits,
+// and the reads after it come from that one picture, or fail as it failed, without asking the desktop again.
+TEST(PortalScreenGrabber, AwaitedScreenshotKeepsTheEventLoopRunningAndServesTheReadsAfterIt)
+{
+    const QImage picture = numberedShot(QSize(64, 48));
+    struct Case
+    {
+        const char* name;
+        bool refused;
+    };
+    for (const Case& c : {Case{"answered", false}, Case{"refused", true}}) {
+        QTimer answer;  // the desktop's answer
+        answer.setSingleShot(true);
+        int awaitedShots = 0;
+        int blockingShots = 0;
+        PortalScreenGrabber grabber(
+            [] { return QRect(0, 0, 64, 48); },
+            [&blockingShots, &picture] {
+                ++blockingShots;
+                return picture;
+            },
+            [&]() -> QCoro::Task<QImage> {
+                ++awaitedShots;
+                co_await qCoro(&answer, &QTimer::timeout);
+                if (c.refused)
+                    throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed, "refused");
+                co_return picture;
+            });
+        bool ready = false;
+        bool loopRanWhileWaiting = false;
+        const auto waitForShot = [&]() -> QCoro::Task<> {
+            co_await grabber.readyToGrab();
+            ready = true;
+        };
+        QCoro::Task<> waiting = waitForShot();
+        QTimer::singleShot(0, [&] {
+            loopRanWhileWaiting = !ready;
+            answer.start(0);
+        });
+        waitForTask(std::move(waiting));
+        EXPECT_TRUE(loopRanWhileWaiting) << c.name;
+        EXPECT_EQ(awaitedShots, 1) << c.name;
+        // Within the same turn of the event loop: nothing more to wait for, nothing asked again.
+        EXPECT_TRUE(grabber.readyToGrab().isReady()) << c.name;
+        if (c.refused) {
+            EXPECT_THROW(grabber.grab(QRect(10, 3, 7, 5)), PlatformCaptureError) << c.name;
+        } else {
+            EXPECT_EQ(grabber.screenRect(), QRect(0, 0, 64, 48));
+            EXPECT_EQ(grabber.grab(QRect(10, 3, 7, 5)), picture.copy(10, 3, 7, 5)) << c.name;
+        }
+        EXPECT_EQ(awaitedShots, 1) << c.name;
+        EXPECT_EQ(blockingShots, 0) << c.name;
+    }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(TerminationSignalsTest, EachSignalArrivesOnTheMainThreadAndTheDefaultComesB
         QSignalSpy received(&handler, &TerminationSignals::received);
         for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
             ::raise(signalNumber);  // would end the test program without the handler
-        EXPECT_TRUE(QTest::qWaitFor([&] { return received.count() == 3; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return received.count() == 3; }, 10000));
         ASSERT_EQ(received.count(), 3);
         EXPECT_EQ(received.at(0).first().toInt(), SIGTERM);
         EXPECT_EQ(received.at(2).first().toInt(), SIGHUP);

@@ -2,9 +2,11 @@
 // lay under it has been drawn again by its owner. The window below has no background of its own (as Qt's
 // windows have none), so until its owner repaints, the server leaves our window's last pixels on the screen.
 
+#include "Platform/PlatformBackend.h"
 #include "Platform/WindowWithdrawalWatch.h"
 #include "Platform/X11/XcbConnection.h"
 #include "support/AppProcess.h"
+#include "support/TestPlatform.h"
 #include "support/X11PatternWindow.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -91,7 +93,7 @@ TEST(WindowWithdrawalX11Test, ConfirmedOnlyOnceWhatLayUnderOurWindowIsDrawnAgain
 
     // Nobody repaints: our pixels stay where the window was, and the watch does not confirm.
     {
-        const auto watch = WindowWithdrawalWatch::watch({quint64(ours.id())}, belowArea);
+        const auto watch = testPlatform().watchWindowWithdrawal({quint64(ours.id())}, belowArea);
         ASSERT_TRUE(watch);
         ASSERT_TRUE(Desktop::xdotool({"windowunmap", QString::number(ours.id())}));
         EXPECT_FALSE(watch->waitUntilWithdrawn(std::chrono::milliseconds(500)));
@@ -105,7 +107,8 @@ TEST(WindowWithdrawalX11Test, ConfirmedOnlyOnceWhatLayUnderOurWindowIsDrawnAgain
     ASSERT_TRUE(Desktop::xdotool({"windowmap", "--sync", QString::number(ours.id())}));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !showsGreen(ourArea); }));
     below.exposed();
-    const std::shared_ptr<WindowWithdrawalWatch> watch = WindowWithdrawalWatch::watch({quint64(ours.id())}, belowArea);
+    const std::shared_ptr<WindowWithdrawalWatch> watch
+        = testPlatform().watchWindowWithdrawal({quint64(ours.id())}, belowArea);
     ASSERT_TRUE(watch);
     QFuture<bool> confirmed = QtConcurrent::run([watch] { return watch->waitUntilWithdrawn(std::chrono::seconds(10)); });
     ASSERT_TRUE(Desktop::xdotool({"windowunmap", QString::number(ours.id())}));
@@ -115,7 +118,7 @@ TEST(WindowWithdrawalX11Test, ConfirmedOnlyOnceWhatLayUnderOurWindowIsDrawnAgain
     EXPECT_TRUE(showsGreen(ourArea));
 
     // A window already off the screen needs no waiting.
-    const auto idle = WindowWithdrawalWatch::watch({quint64(ours.id())}, belowArea);
+    const auto idle = testPlatform().watchWindowWithdrawal({quint64(ours.id())}, belowArea);
     ASSERT_TRUE(idle);
     EXPECT_TRUE(idle->waitUntilWithdrawn(std::chrono::milliseconds(0)));
 }

@@ -2,11 +2,15 @@
 #include "App/AppState.h"
 #include "App/ShortcutRegistration.h"
 #include "Platform/GlobalKeyGrabber.h"
+#include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
 #include "support/ProcessRunner.h"
+#include "support/QueuedWork.h"
+#include "support/TestPlatform.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,20 +60,28 @@ protected:
     void SetUp() override
     {
         ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
-        shortcuts = std::make_unique<GlobalShortcuts>(store, GlobalKeyGrabber::create());
+        std::unique_ptr<GlobalKeyGrabber> grabber = testPlatform().createGlobalKeyGrabber();
+        pressed = std::make_unique<QSignalSpy>(grabber.get(), &GlobalKeyGrabber::pressed);
+        released = std::make_unique<QSignalSpy>(grabber.get(), &GlobalKeyGrabber::released);
+        shortcuts = std::make_unique<GlobalShortcuts>(store, std::move(grabber));
         ShortcutRegistration::registerAll(*shortcuts, {[this](CaptureMode mode) { state.startCapture(mode); },
                                                        [this] { state.startRecording(); },
                                                        [this] { state.startAllInOneCapture(); },
                                                        [this] { state.replayLastCapture(); }});
     }
 
-    // Lets the key events arrive and the handlers' tasks run.
-    void settle() { QTest::qWait(300); }
+    // Waits for the grabs to have reported `presses` presses and `releases` releases in all, and for the tasks
+    // the shortcuts started from them to run.
+    bool settle(int presses, int releases)
+    {
+        return QTest::qWaitFor([&] { return pressed->count() >= presses && released->count() >= releases; }, 10000)
+            && queuedWorkRan();
+    }
+    // Waits for as many calls as expected, and for any task still queued to add its own.
     bool waitForCalls(const QStringList& expected)
     {
-        (void)QTest::qWaitFor([&] { return calls.size() >= expected.size(); }, 5000);
-        settle();
-        return calls == expected;
+        (void)QTest::qWaitFor([&] { return calls.size() >= expected.size(); }, 10000);
+        return queuedWorkRan() && calls == expected;
     }
 
     QStringList calls;
@@ -80,6 +92,8 @@ protected:
                     [this](AppState&) { return std::make_unique<RecordingRecordingFlow>(calls); }}};
     SystemShortcutStore store{*defaults};
     std::unique_ptr<GlobalShortcuts> shortcuts;
+    std::unique_ptr<QSignalSpy> pressed;
+    std::unique_ptr<QSignalSpy> released;
 };
 
 TEST_F(GlobalShortcutsX11Test, DefaultsStartFullScreenAndAreaCapturesOnRelease)
@@ -89,7 +103,7 @@ TEST_F(GlobalShortcutsX11Test, DefaultsStartFullScreenAndAreaCapturesOnRelease)
     EXPECT_EQ(shortcuts->state(Name::captureWindow), GlobalShortcuts::State::noShortcut);
 
     xdotool({"keydown", "Print"});
-    settle();
+    ASSERT_TRUE(settle(1, 0));
     EXPECT_TRUE(calls.isEmpty()) << "a press alone starts nothing";
     xdotool({"keyup", "Print"});
     EXPECT_TRUE(waitForCalls({"Full Screen"})) << calls.join(", ").toStdString();
@@ -127,7 +141,7 @@ TEST_F(GlobalShortcutsX11Test, SuspendedShortcutsDoNotFire)
 {
     shortcuts->disable(GlobalShortcutNames::all());
     xdotool({"key", "Print"});
-    settle();
+    ASSERT_TRUE(settle(1, 1));
     EXPECT_TRUE(calls.isEmpty());
     shortcuts->enable(GlobalShortcutNames::all());
     xdotool({"key", "Print"});

@@ -1,5 +1,6 @@
 #include "Annotation/Background/AnnotationBackdrop.h"
 #include "UI/AnnotationCanvasBackdropView.h"
+#include "support/PaintedOnScreen.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -22,9 +23,10 @@ QWidget* whiteCanvas(int width, int height)
     return canvas;
 }
 
+// The window as the screen shows it, once the screen shows what the window paints.
 QImage screenshotOf(QWidget& widget)
 {
-    QTest::qWait(200);
+    EXPECT_TRUE(waitUntilPaintedOnScreen(widget));
     const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
     return widget.screen()->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height()).toImage();
 }

@@ -22,6 +22,7 @@
 #include "UI/Canvas/AnnotationCanvasScrollArea.h"
 #include "UI/Canvas/AnnotationCanvasView.h"
 #include "UI/Canvas/AnnotationTextInputView.h"
+#include "support/QueuedWork.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -183,11 +184,12 @@ TEST_F(AnnotationCanvasX11Test, EveryToolDrawsItsShape)
 TEST_F(AnnotationCanvasX11Test, HighlighterSnapsToTheRecognisedLine)
 {
     useTool(std::make_shared<HighlighterToolHandler>());
-    QTest::qWait(50);  // the fixed recognition result arrives through the event loop
     // The line lies at y 150...180 of the 400 × 300 image (unit rect 0.5...0.6, y up).
     const std::optional<Rect> line =
         HighlighterTextLineIndex({Rect(0.1, 0.5, 0.8, 0.1)}).textLineRect({100, 160}, Rect(0, 0, 400, 300));
     ASSERT_TRUE(line);
+    // The fixed recognition result arrives through the event loop.
+    ASSERT_TRUE(queuedWorkRan());
     dragGesture({100, 160}, {200, 161});
     ASSERT_EQ(document().annotations.size(), 1);
     const auto* band = dynamic_cast<const HighlighterAnnotation*>(document().annotations.last().get());

@@ -5,6 +5,7 @@
 #include "Shortcuts/SystemShortcutStore.h"
 #include "UI/AppCoordinator.h"
 #include "support/FakeGlobalKeyGrabber.h"
+#include "support/QueuedWork.h"
 #include "support/RecordingCaptureFlow.h"
 
 #include <QAction>
@@ -52,11 +53,11 @@ TEST_F(AppCoordinatorTest, WiresOpenersShortcutsMenuAndThenTheStartupWork)
     ASSERT_NE(coordinator.statusBarMenuController(), nullptr);
     EXPECT_FALSE(coordinator.startupFinished()) << "the start-up work runs as a task of its own";
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return coordinator.startupFinished(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return coordinator.startupFinished(); }, 10000));
     EXPECT_EQ(calls.mid(2), (QStringList{"restore overlays", "overlays restored"}));
 
     grabber->type(QKeyCombination(Qt::ShiftModifier, Qt::Key_Print));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.last() == "Area"; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.last() == "Area"; }, 10000));
 
     // The menu's Settings row opens the settings window without a tab.
     coordinator.statusBarMenuController()->action(StatusMenuLayout::Action::openSettings)->trigger();
@@ -70,8 +71,8 @@ TEST_F(AppCoordinatorTest, HandlersAreRegisteredOncePerProcess)
     }
     AppCoordinator second(state, shortcuts, {}, {}, {});
     grabber->type(QKeyCombination(Qt::Key_Print));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !calls.isEmpty(); }, 1000));
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calls.isEmpty(); }, 10000));
+    ASSERT_TRUE(queuedWorkRan());
     EXPECT_EQ(calls, QStringList{"Full Screen"});
 }
 

@@ -10,6 +10,7 @@
 #include "UI/History/CaptureHistoryWindow.h"
 #include "UI/History/CaptureHistoryWindowController.h"
 #include "UI/History/HistoryPreviewView.h"
+#include "support/PaintedOnScreen.h"
 #include "support/RecordingAlerts.h"
 #include "Utilities/L10n.h"
 
@@ -55,11 +56,7 @@ namespace {
 
 bool waitFor(const std::function<bool()>& done, int milliseconds = 15000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return QTest::qWaitFor(done, milliseconds);
 }
 
 QByteArray clipboardPng()
@@ -386,10 +383,10 @@ TEST_F(CaptureHistoryWindowActionsX11Test, LooksRightInBothLanguages)
             };
             EXPECT_TRUE(waitFor(fits)) << cell->model()->item().id.toStdString();
         }
-        QTest::qWait(200);
         const QString expectedTitle = language == "en-US" ? QStringLiteral("Capture History") : QString::fromUtf8("截图历史");
         EXPECT_EQ(window->windowTitle(), expectedTitle);
         if (!folder.isEmpty()) {
+            EXPECT_TRUE(waitUntilPaintedOnScreen(*window));
             QProcess::execute("import", {"-window", "root", folder + "/history-" + language + ".png"});
         }
         window->close();

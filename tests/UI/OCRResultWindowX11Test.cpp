@@ -1,5 +1,6 @@
 #include "UI/OCRResultPresenter.h"
 #include "UI/OCRResultView.h"
+#include "support/X11Windows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,8 +75,13 @@ TEST(OCRResultWindowX11Test, showsTheTextInOneReusedWindowCentredOnlyOnce)
         window->grab().save(qEnvironmentVariable("VX_SCREENSHOT_DIR") + QStringLiteral("/ocr-text.png"));
 
     // The user moves and closes it; the next result comes back in the same window, where the user left it.
-    window->move(window->pos() + QPoint(-200, -100));
-    QTest::qWait(200);
+    const QPoint target = window->pos() + QPoint(-200, -100);
+    window->move(target);
+    // Moved once the window manager has placed it there, as the server shows it.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return window->pos() == target
+            && X11Windows::refreshed(uint32_t(window->winId())).geometry.topLeft() == window->geometry().topLeft();
+    }, 10000));
     const QPoint moved = window->pos();
     window->close();
     EXPECT_FALSE(window->isVisible());

@@ -1,6 +1,7 @@
 #include "Platform/BundleInfo.h"
 #include "Platform/SessionBusInstance.h"
 #include "support/ProcessRunner.h"
+#include "support/QueuedWork.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -81,7 +82,13 @@ TEST(SingleInstanceX11Test, TwoLaunchesMillisecondsApartLeaveExactlyOne)
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return first->state() == QProcess::NotRunning || second->state() == QProcess::NotRunning;
         }, 10000)) << "one of them ends";
-        QTest::qWait(1500);  // a wrongly ended survivor would be gone by now
+        // The survivor holds the name on the bus, serving as the one instance.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const qint64 owner = ownerPid();
+            return owner != 0
+                && ((owner == first->processId() && first->state() == QProcess::Running)
+                    || (owner == second->processId() && second->state() == QProcess::Running));
+        }, 15000)) << "the other one holds the name";
         const bool firstRuns = first->state() == QProcess::Running;
         const bool secondRuns = second->state() == QProcess::Running;
         ASSERT_NE(firstRuns, secondRuns) << "exactly one instance runs";
@@ -106,7 +113,9 @@ TEST(SingleInstanceX11Test, ALinkLaunchHandsTheLinkToTheRunningInstanceAndEnds)
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.first().first().toStringList(),
               QStringList{"vellumix://capture-area?x=1&y=2&width=30&height=40"});
-    QTest::qWait(200);
+    // A loss of the name would have come from the bus before its answer about the owner.
+    EXPECT_EQ(ownerPid(), QCoreApplication::applicationPid());
+    ASSERT_TRUE(queuedWorkRan());
     EXPECT_EQ(lost.count(), 0) << "a link launch never replaces the instance";
     EXPECT_TRUE(instance.ownsName());
 }

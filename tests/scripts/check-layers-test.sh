@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs scripts/check-layers.sh over small source trees, one include each, and checks which it refuses.
+# Runs scripts/check-layers.sh over small source trees, one line each (an include or code), and checks which it
+# refuses.
 set -uo pipefail
 checker=${1:?usage: check-layers-test.sh path/to/check-layers.sh}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 failures=0
-# file | include line | expected: ok or refused
+# file | line | expected: ok or refused
 while IFS='|' read -r file include expected; do
   [ -n "$file" ] || continue
   tree="$work/case"
@@ -49,6 +50,22 @@ Storage/A.cpp|#include <png.h>|refused
 Storage/A.cpp|#include <turbojpeg.h>|refused
 CLI/A.h|#include <libavformat/avformat.h>|refused
 Annotation/A.h|#  include <leptonica/allheaders.h>|refused
+Capture/A.cpp|#include "Platform/DisplayServerKind.h"|refused
+UI/A.cpp|if (QGuiApplication::platformName() == QLatin1String("xcb")) {}|refused
+UI/A.cpp|return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));|refused
+UI/A.cpp|const QString name = QGuiApplication::platformName ();|refused
+UI/A.cpp|if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {}|refused
+UI/A.cpp|if (plugin.startsWith(QLatin1String("xcb"))) {}|refused
+CLI/A.cpp|if (platform.name() == QLatin1String("X11")) {}|refused
+CLI/A.cpp|const bool wayland = diagnostics.session == "Wayland";|refused
+CLI/A.cpp|if (QStringLiteral("Wayland") != platform.name()) {}|refused
+main.cpp|if (DisplayServerKinds::current() == DisplayServerKind::x11) {}|refused
+Platform/X11/A.cpp|return QGuiApplication::platformName() == QLatin1String("xcb");|ok
+Platform/A.cpp|if (DisplayServerKinds::current() == DisplayServerKind::wayland) {}|ok
+Platform/Wayland/A.cpp|return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));|ok
+UI/A.cpp|if (platform.grabsInput()) {}|ok
+CLI/A.cpp|throw CLIError::captureFailed(QStringLiteral("%1 reports no monitor").arg(platform.displayServerDescription()));|ok
+CLI/A.cpp|CLIOutput::warn(QStringLiteral("windows cannot be listed on Wayland: the compositor hides them"));|ok
 CASES
 
 [ "$failures" -eq 0 ] && echo "all cases as expected"

@@ -41,12 +41,12 @@ public:
     QList<bool> autoScrolls;
     QList<bool> freezes;
 
-    QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureArea(QString) override
+    QCoro::Task<std::optional<InteractiveAreaCaptureResult>> captureArea() override
     {
         co_await begin();
         if (cancel)
             co_return std::nullopt;
-        co_return SystemToolAreaCaptureResult {image, toolSelection};
+        co_return InteractiveAreaCaptureResult {image, toolSelection};
     }
     QCoro::Task<QImage> captureFullScreen(std::optional<quint32> displayID) override
     {
@@ -54,7 +54,7 @@ public:
         co_await begin();
         co_return image;
     }
-    QCoro::Task<std::optional<QImage>> captureWindow(QString) override
+    QCoro::Task<std::optional<QImage>> captureWindow() override
     {
         co_await begin();
         co_return cancel ? std::nullopt : std::optional<QImage>(image);
@@ -65,7 +65,7 @@ public:
         co_await begin();
         co_return image;
     }
-    QCoro::Task<std::optional<QImage>> captureScrolling(std::optional<CaptureSelection> selection, QString,
+    QCoro::Task<std::optional<QImage>> captureScrolling(std::optional<CaptureSelection> selection,
                                                         bool autoScroll) override
     {
         scrollingSelections.append(selection);
@@ -73,7 +73,7 @@ public:
         co_await begin();
         co_return cancel ? std::nullopt : std::optional<QImage>(image);
     }
-    QCoro::Task<std::optional<CaptureSelectionCaptureResult>> selectArea(QString, CaptureSelectionRequest,
+    QCoro::Task<std::optional<CaptureSelectionCaptureResult>> selectArea(CaptureSelectionRequest,
                                                                          bool freezingScreen) override
     {
         freezes.append(freezingScreen);

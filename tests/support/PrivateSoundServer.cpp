@@ -55,12 +55,15 @@ QString PrivateSoundServer::start()
     m_daemon->setProcessChannelMode(QProcess::MergedChannels);
     m_daemon->setStandardOutputFile(m_folder.filePath(QStringLiteral("pulseaudio.log")));
     // -n: none of the system's configuration (no sound cards, no modules of the desktop).
-    m_daemon->start(QStringLiteral("pulseaudio"),
-        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-         QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
-         QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socket),
-         QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=nullsink"),
-         QStringLiteral("-L"), QStringLiteral("module-sine-source source_name=sine rate=44100 frequency=%1").arg(m_frequency)});
+    QStringList daemonArguments {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+        QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
+        QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socket)};
+    // Without sources there is no sink either: a sink's monitor is a source too.
+    if (m_frequency != withoutSources) {
+        daemonArguments << QStringLiteral("-L") << QStringLiteral("module-null-sink sink_name=nullsink") << QStringLiteral("-L")
+                        << QStringLiteral("module-sine-source source_name=sine rate=44100 frequency=%1").arg(m_frequency);
+    }
+    m_daemon->start(QStringLiteral("pulseaudio"), daemonArguments);
     if (!m_daemon->waitForStarted(10000))
         return QStringLiteral("pulseaudio did not start: %1").arg(m_daemon->errorString());
 
@@ -83,7 +86,7 @@ QString PrivateSoundServer::start()
         }
         QThread::msleep(50);
     }
-    if (!pactl({QStringLiteral("set-default-source"), QStringLiteral("sine")}))
+    if (m_frequency != withoutSources && !pactl({QStringLiteral("set-default-source"), QStringLiteral("sine")}))
         return QStringLiteral("pactl could not choose the sine source");
     m_hadPreviousServer = qEnvironmentVariableIsSet("PULSE_SERVER");
     m_previousServer = qgetenv("PULSE_SERVER");

@@ -341,16 +341,52 @@ bool isCjk(QChar c)
 
 }  // namespace
 
+namespace {
+
+// Each fixture under its name, so that one can be drawn alone and the names are known before anything is drawn.
+struct Maker
+{
+    const char* name;
+    Fixture (*make)();
+};
+
+const Maker makers[] = {
+    {"desktop", desktop},
+    {"numbered-lines", [] { return numberedLines(false); }},
+    {"numbered-lines-terminal", [] { return numberedLines(true); }},
+    {"terminal-light", [] { return terminal(false); }},
+    {"terminal-dark", [] { return terminal(true); }},
+    {"settings", settings},
+    {"table", table},
+    {"chinese", chinese},
+    {"mixed", mixed},
+    {"tiny-9px", tiny},
+    {"rotated-2deg", rotated},
+};
+
+}  // namespace
+
 std::vector<Fixture> all()
 {
-    return {desktop(), numberedLines(false), numberedLines(true), terminal(false), terminal(true), settings(), table(), chinese(), mixed(), tiny(), rotated()};
+    std::vector<Fixture> fixtures;
+    for (const Maker& maker : makers)
+        fixtures.push_back(maker.make());
+    return fixtures;
+}
+
+std::vector<std::string> names()
+{
+    std::vector<std::string> result;
+    for (const Maker& maker : makers)
+        result.emplace_back(maker.name);
+    return result;
 }
 
 Fixture named(const QString& name)
 {
-    for (Fixture& fixture : all()) {
-        if (fixture.name == name)
-            return fixture;
+    for (const Maker& maker : makers) {
+        if (name == QLatin1String(maker.name))
+            return maker.make();
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 // Generated screenshots that stand for what people recognise text in (a desktop with a sidebar and two text
@@ -25,6 +26,9 @@ struct Fixture
 inline constexpr const char* tesseractLanguages = "chi_sim+chi_tra+eng";
 
 std::vector<Fixture> all();
+// The fixtures' names, in the order of all(), known without drawing any (no application object is needed).
+std::vector<std::string> names();
+// The fixture of that name alone; an empty one for an unknown name.
 Fixture named(const QString& name);
 
 // Text as compared: runs of white space become one blank, and blanks next to CJK characters go (Tesseract puts

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one test program inside its own headless Wayland session: sway (headless backend, pixman renderer), a
 # session D-Bus with PipeWire, WirePlumber and the desktop portals (xdg-desktop-portal with its wlroots backend,
-# which never shows a chooser here). Everything started here is ended here, by pid.
+# which never shows a chooser here). Everything started here is ended here, by pid; run it under
+# vx-session-reaper for what the bus activates on its own.
 #
 # sway refuses to run as root: when we are root it runs as an unprivileged system user made for the purpose
 # (VX_WAYLAND_USER), and the test reaches its socket through a link in the test's own runtime folder.
@@ -109,6 +110,11 @@ export XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland
 export QT_QPA_PLATFORM=${VX_WAYLAND_QPA:-wayland}
 export VX_SESSION_DIR="$tmp"
 unset DISPLAY
+# Only the wlroots and GTK portal backends, whichever others are installed (xdg-desktop-portal would otherwise
+# prefer the GNOME one for several portals).
+mkdir "$tmp/portals"
+cp /usr/share/xdg-desktop-portal/portals/wlr.portal /usr/share/xdg-desktop-portal/portals/gtk.portal "$tmp/portals/"
+export XDG_DESKTOP_PORTAL_DIR="$tmp/portals"
 
 # xdg-desktop-portal-wlr saves every screenshot at the one path /tmp/out.png. Where we may (root, with mount
 # namespaces), the session's services and the test see a file of their own at that path, so that sessions running

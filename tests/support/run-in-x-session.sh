@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one test program inside its own X session: Xvfb (display number chosen by Xvfb), openbox, a tray host
-# (VX_TRAY_HOST below) and a session D-Bus. Everything started here is ended here, by pid.
+# (VX_TRAY_HOST below) and a session D-Bus. Everything started here is ended here, by pid; run it under
+# vx-session-reaper for what the bus activates on its own.
 set -u
 tmp=$(mktemp -d)
 mkdir -m 700 "$tmp/runtime"

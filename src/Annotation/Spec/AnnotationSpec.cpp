@@ -14,9 +14,7 @@
 #include "Annotation/Shapes/PixelateAnnotation.h"
 #include "Annotation/Shapes/RectangleAnnotation.h"
 #include "Annotation/Shapes/TextAnnotation.h"
-#include "Storage/ImageDecoding.h"
 
-#include <QFile>
 
 #include <QColorSpace>
 #include <QImageReader>
@@ -385,16 +383,4 @@ QImage AnnotationSpec::render(QImage image) const
     if (result.isNull())
         throw AnnotationSpecError::renderFailed();
     return result;
-}
-
-QImage AnnotationSpec::renderToImage(const QByteArray& specData, const QString& imagePath)
-{
-    const AnnotationSpec spec = decode(specData);
-    QFile file(imagePath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AnnotationSpecError::imageLoadFailed(imagePath);
-    ImageDecoding::Result decoded = ImageDecoding::decode(file.readAll());
-    if (decoded.image.isNull())
-        throw AnnotationSpecError::imageLoadFailed(imagePath);
-    return spec.render(std::move(decoded.image));
 }

@@ -37,9 +37,6 @@ public:
     // colour space). Throws AnnotationSpecError::renderFailed.
     QImage render(QImage image) const;
 
-    // Decodes the spec (before touching the file), loads the image's first frame and composites the shapes at its
-    // pixel size. Throws AnnotationSpecError.
-    static QImage renderToImage(const QByteArray& specData, const QString& imagePath);
 
 private:
     explicit AnnotationSpec(std::vector<ShapeSpec> shapes) : m_shapes(std::move(shapes)) {}

@@ -20,7 +20,6 @@ public:
     void setFilled(bool filled) override { m_filled = filled; }
     qint64 nextNumber() const { return m_nextNumber; }
     void setNextNumber(qint64 number) { m_nextNumber = number; }
-    Point clickPoint() const { return m_clickPoint; }
 
     void mouseDown(const Point& point) override { m_clickPoint = point; }
     void mouseDragged(const Point&) override {}

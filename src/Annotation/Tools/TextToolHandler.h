@@ -20,7 +20,6 @@ public:
     void setLineWidth(double lineWidth) override { m_lineWidth = lineWidth; }
     double fontSize() const { return m_fontSize; }
     void setFontSize(double fontSize) { m_fontSize = fontSize; }
-    Point clickPoint() const { return m_clickPoint; }
 
     // Called with the release point; installed by the canvas's orchestrator.
     std::function<void(const Point&)> onRequestTextInput;

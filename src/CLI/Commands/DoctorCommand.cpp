@@ -41,26 +41,37 @@ QString portalList(const std::vector<PlatformDiagnostics::Portal>& portals)
 QString VellumixCLI::doctorReport(const DoctorFindings& findings)
 {
     const PlatformDiagnostics& platform = findings.platform;
-    const bool wayland = platform.session == QLatin1String("Wayland");
+    const bool viaPortals = platform.throughPortals;
     QStringList lines{
         QStringLiteral("vellumix doctor"),
-        (wayland ? QStringLiteral("  screen capture:          ") : QStringLiteral("  screen capture (X11):    "))
+        (viaPortals ? QStringLiteral("  screen capture:          ") : QStringLiteral("  screen capture (X11):    "))
             + (findings.screenCaptureGranted ? QStringLiteral("readable ✓") : QStringLiteral("NOT readable ✗")),
-        (wayland ? QStringLiteral("  synthetic input:         ") : QStringLiteral("  synthetic input (XTEST): "))
+        (viaPortals ? QStringLiteral("  synthetic input:         ") : QStringLiteral("  synthetic input (XTEST): "))
             + (findings.syntheticInputAvailable ? QStringLiteral("available ✓")
                                                 : QStringLiteral("not available (optional: auto-scroll)")),
         QStringLiteral("  application id:          ") + orUnknown(findings.applicationIdentifier),
         QStringLiteral("  binary:                  ") + orUnknown(findings.binary),
         QStringLiteral("  session:                 ") + orUnknown(platform.session),
         QStringLiteral("  desktop portals:         ")
-            + (wayland || !platform.portals.empty() ? portalList(platform.portals) : QStringLiteral("not used on X11")),
+            + (viaPortals || !platform.portals.empty() ? portalList(platform.portals) : QStringLiteral("not used on X11")),
         QStringLiteral("  still captures:          ") + orUnknown(platform.stillCaptures),
         QStringLiteral("  streams:                 ") + orUnknown(platform.streams),
         QStringLiteral("  synthetic scrolling:     ") + orUnknown(platform.syntheticScrolling),
         QStringLiteral("  global shortcuts:        ") + orUnknown(platform.globalShortcuts),
         QStringLiteral("  window capture:          ") + orUnknown(platform.windowCapture),
     };
-    if (!findings.screenCaptureGranted && wayland) {
+    // Recordings and scrolling captures stream through the ScreenCast portal alone, whatever the Screenshot portal does.
+    if (viaPortals) {
+        QString recording = QStringLiteral("NOT available ✗ (no ScreenCast portal)");
+        for (const PlatformDiagnostics::Portal& portal : platform.portals) {
+            if (portal.name != QLatin1String("ScreenCast"))
+                continue;
+            recording = portal.version ? QStringLiteral("ScreenCast portal v%1 ✓").arg(*portal.version)
+                                       : QStringLiteral("NOT available ✗ (ScreenCast portal: %1)").arg(orUnknown(portal.absence));
+        }
+        lines.insert(2, QStringLiteral("  screen recording:        ") + recording);
+    }
+    if (!findings.screenCaptureGranted && viaPortals) {
         lines << QStringLiteral("  → capture-* needs the desktop's screenshot portal: install xdg-desktop-portal and")
               << QStringLiteral("    your desktop's portal backend, allow screenshots for Vellumix, then try again.");
     } else if (!findings.screenCaptureGranted) {

@@ -4,6 +4,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/MediaError.h"
 #include "Platform/MediaServices.h"
+#include "Utilities/DetachedTask.h"
 
 SoundServerMicrophoneSource::SoundServerMicrophoneSource(MediaServices& media)
     : m_media(media)
@@ -25,6 +26,19 @@ void SoundServerMicrophoneSource::setOnError(ErrorHandler handler)
 {
     std::lock_guard lock(m_handlerMutex);
     m_onError = std::move(handler);
+}
+
+QCoro::Task<bool> SoundServerMicrophoneSource::isAvailable(MediaServices& media, QThreadPool& pool)
+{
+    return DetachedTask::run<bool>(pool, [server = &media] {
+        try {
+            server->createMicrophoneCapture()->configure();
+            return true;
+        } catch (const std::exception& error) {
+            qCWarning(lcCapture).noquote() << "No microphone to record from:" << error.what();
+            return false;
+        }
+    });
 }
 
 void SoundServerMicrophoneSource::start()

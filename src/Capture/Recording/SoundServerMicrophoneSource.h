@@ -2,11 +2,14 @@
 
 #include "Capture/Recording/MicrophoneSource.h"
 
+#include <QCoroTask>
+
 #include <memory>
 #include <mutex>
 
 class MediaServices;
 class MicrophoneCapture;
+class QThreadPool;
 
 // The microphone of a recording: the sound server's default source, delivering on the capture's own thread
 // ("….recording.microphone-source"). Configured on the first start (a later start only opens the stream again);
@@ -17,6 +20,11 @@ public:
     // `media` outlives the source.
     explicit SoundServerMicrophoneSource(MediaServices& media);
     ~SoundServerMicrophoneSource() override;
+
+    // Whether a recording may take sound: the sound server grants its sources to every client without asking, so
+    // the microphone is usable when a server answers and names a source to record from. Asked on `pool`, as an
+    // answer can take a few seconds; both outlive the task.
+    static QCoro::Task<bool> isAvailable(MediaServices& media, QThreadPool& pool);
 
     void setOnAudioSampleBuffer(AudioHandler handler) override;
     void setOnError(ErrorHandler handler) override;

@@ -34,12 +34,11 @@ QString hintText(const char* key)
 }  // namespace
 
 std::shared_ptr<ScrollingCaptureSession> ScrollingCaptureSession::create(
-    PlatformBackend& platform, const Screens& screens, CaptureSelection selection, QString captureID, bool autoScroll,
+    PlatformBackend& platform, const Screens& screens, CaptureSelection selection, bool autoScroll,
     ScrollingCaptureConfiguration configuration, MakeChrome makeChrome, Sleep sleep, MakeFrameSource makeFrameSource)
 {
     std::shared_ptr<ScrollingCaptureSession> session(new ScrollingCaptureSession);
     session->m_selection = std::move(selection);
-    session->m_captureID = std::move(captureID);
     session->m_autoScroll = autoScroll;
     session->m_configuration = configuration;
     session->m_makeChrome = std::move(makeChrome);
@@ -440,10 +439,8 @@ QCoro::Task<> ScrollingCaptureSession::previewLoop(std::shared_ptr<ScrollingCapt
             // A preview that cannot be made leaves the previous one up; the capture goes on.
         }
         self->m_lastPreviewAt = now();
-        if (self->m_state == LifecycleState::capturing && self->m_chrome && !image.isNull()) {
+        if (self->m_state == LifecycleState::capturing && self->m_chrome && !image.isNull())
             self->m_chrome->showPreview(image);
-            ++self->m_previewsShown;
-        }
     }
     self->m_previewRendering = false;
 }

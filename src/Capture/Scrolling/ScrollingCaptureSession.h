@@ -43,7 +43,7 @@ public:
     // Frames, the pointer and wheel events come from `platform` (the region's display found among `screens`)
     // unless the seams replace them; both outlive the session. `autoScroll` offers the Auto Scroll button.
     static std::shared_ptr<ScrollingCaptureSession> create(PlatformBackend& platform, const Screens& screens,
-                                                           CaptureSelection selection, QString captureID,
+                                                           CaptureSelection selection,
                                                            bool autoScroll, ScrollingCaptureConfiguration configuration,
                                                            MakeChrome makeChrome, Sleep sleep = {},
                                                            MakeFrameSource makeFrameSource = {});
@@ -60,13 +60,10 @@ public:
 
     LifecycleState lifecycleState() const { return m_state; }
     const CaptureSelection& selection() const { return m_selection; }
-    const QString& captureID() const { return m_captureID; }
     std::optional<QString> hint() const { return m_hint; }
-    bool isAutoScrollButtonActive() const { return m_autoScrollButtonActive; }
     const std::shared_ptr<ScrollingCaptureRun>& captureRun() const { return m_run; }
     // The box the live preview is scaled into, in pixels.
     ScrollingCapturePreviewRequest previewRequest() const;
-    int previewsShown() const { return m_previewsShown; }
 
     // Seams: whether the pointer is in the region (default: the platform's pointer), and the run's clock,
     // permission check and wheel poster (default: the platform's wheel clicks).
@@ -101,7 +98,6 @@ private:
     static QCoro::Task<> finish(std::shared_ptr<ScrollingCaptureSession> self, bool accepted);
 
     CaptureSelection m_selection;
-    QString m_captureID;
     bool m_autoScroll = false;
     ScrollingCaptureConfiguration m_configuration;
     MakeChrome m_makeChrome;
@@ -123,5 +119,4 @@ private:
     bool m_previewWanted = false;
     bool m_previewRendering = false;
     std::optional<ScrollingCaptureRun::Clock::time_point> m_lastPreviewAt;
-    int m_previewsShown = 0;
 };

@@ -16,6 +16,5 @@ public:
     virtual ~ScrollingCaptureStarting() = default;
 
     // Nothing when the user cancelled or the capture ended without an image. Throws CaptureError.
-    virtual QCoro::Task<std::optional<QImage>> captureScrolling(CaptureSelection selection, QString captureID,
-                                                                bool autoScroll) = 0;
+    virtual QCoro::Task<std::optional<QImage>> captureScrolling(CaptureSelection selection, bool autoScroll) = 0;
 };

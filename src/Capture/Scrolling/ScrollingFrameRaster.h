@@ -55,7 +55,6 @@ public:
     const std::uint8_t* signatures() const { return m_data->signatures.data(); }
     const std::vector<std::int32_t>& informativeRows() const { return m_data->informativeRows; }
     const std::vector<std::int32_t>& informativeRowPrefix() const { return m_data->informativeRowPrefix; }
-    bool hasSourceBuffer() const { return m_source.has_value(); }
     const Columns& columns() const { return m_data->columns; }
 
     // The same analysis without the frame's pixels (what is kept of frames that are only compared against).

@@ -12,6 +12,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <libyuv/convert.h>
+
 #include <cmath>
 
 namespace {
@@ -153,14 +155,25 @@ void FFmpegMovieEncoder::writeVideoFrame(const QImage& frame, qint64 presentatio
                               || frame.format() == QImage::Format_ARGB32_Premultiplied
                           ? frame
                           : frame.convertToFormat(QImage::Format_RGB32);
-    m_converter = sws_getCachedContext(m_converter, pixels.width(), pixels.height(), AV_PIX_FMT_BGRA,
-                                       m_settings.width, m_settings.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                                       nullptr, nullptr, nullptr);
-    if (!m_converter || av_frame_make_writable(m_frame) < 0)
+    if (av_frame_make_writable(m_frame) < 0)
         fail(AVERROR(ENOMEM));
-    const uint8_t* source[] = {pixels.constBits()};
-    const int stride[] = {int(pixels.bytesPerLine())};
-    sws_scale(m_converter, source, stride, 0, pixels.height(), m_frame->data, m_frame->linesize);
+    if (pixels.width() == m_settings.width && pixels.height() == m_settings.height) {
+        // A frame of the movie's size, the usual case, is only converted: libyuv does that several times faster
+        // than swscale (whose 4:2:0 chroma from BGRA is plain C), which at 30 frames a second is a good part of
+        // the recording's CPU time. Both use the same BT.601 studio-range matrix.
+        libyuv::ARGBToI420(pixels.constBits(), int(pixels.bytesPerLine()), m_frame->data[0], m_frame->linesize[0],
+                           m_frame->data[1], m_frame->linesize[1], m_frame->data[2], m_frame->linesize[2],
+                           m_settings.width, m_settings.height);
+    } else {
+        m_converter = sws_getCachedContext(m_converter, pixels.width(), pixels.height(), AV_PIX_FMT_BGRA,
+                                           m_settings.width, m_settings.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+                                           nullptr, nullptr, nullptr);
+        if (!m_converter)
+            fail(AVERROR(ENOMEM));
+        const uint8_t* source[] = {pixels.constBits()};
+        const int stride[] = {int(pixels.bytesPerLine())};
+        sws_scale(m_converter, source, stride, 0, pixels.height(), m_frame->data, m_frame->linesize);
+    }
     m_frame->pts = pts;
     m_lastVideoPTS = pts;
     encodeVideo(m_frame);

@@ -7,9 +7,21 @@
 
 #include <cstring>
 
-PortalScreenGrabber::PortalScreenGrabber(DesktopRect desktopRect, Shooter shooter)
+namespace {
+
+PortalScreenGrabber::AwaitedShooter awaitedShooterFor(const PortalScreenGrabber::Shooter& shooter)
+{
+    if (!shooter)
+        return [] { return ScreenshotPortal::takeLater(); };
+    return [shooter]() -> QCoro::Task<QImage> { co_return shooter(); };
+}
+
+}  // namespace
+
+PortalScreenGrabber::PortalScreenGrabber(DesktopRect desktopRect, Shooter shooter, AwaitedShooter awaitedShooter)
     : m_desktopRect(std::move(desktopRect))
-    , m_shooter(shooter ? std::move(shooter) : Shooter([] { return ScreenshotPortal::take(); }))
+    , m_shooter(shooter ? shooter : Shooter([] { return ScreenshotPortal::take(); }))
+    , m_awaitedShooter(awaitedShooter ? std::move(awaitedShooter) : awaitedShooterFor(shooter))
     , m_requestScope(std::make_unique<QObject>())
 {
 }
@@ -22,23 +34,51 @@ const QImage& PortalScreenGrabber::shot()
         throw PlatformCaptureError(PlatformCaptureError::Kind(m_failure->first), m_failure->second);
     if (m_shot.isNull()) {
         try {
-            m_shot = m_shooter();
+            keep(m_shooter());
         } catch (const PlatformCaptureError& error) {
-            m_failure.emplace(int(error.kind()), error.reason());
-            forgetAtNextLoop();
-            throw;
+            keepFailure(int(error.kind()), error.reason());
         }
-        if (m_shot.isNull()) {
-            m_failure.emplace(int(PlatformCaptureError::Kind::readFailed),
-                              QStringLiteral("the screenshot portal gave no image"));
-            forgetAtNextLoop();
-            throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed, m_failure->second);
-        }
-        if (m_shot.format() != QImage::Format_RGB32)
-            m_shot = std::move(m_shot).convertToFormat(QImage::Format_RGB32);
-        forgetAtNextLoop();
+        if (m_failure)
+            throw PlatformCaptureError(PlatformCaptureError::Kind(m_failure->first), m_failure->second);
     }
     return m_shot;
+}
+
+QCoro::Task<> PortalScreenGrabber::readyToGrab()
+{
+    if (m_failure || !m_shot.isNull())
+        co_return;
+    QImage taken;
+    std::optional<std::pair<int, QString>> failure;
+    try {
+        taken = co_await m_awaitedShooter();
+    } catch (const PlatformCaptureError& error) {
+        failure.emplace(int(error.kind()), error.reason());
+    }
+    // What a read made while this one was waited for is older: the newer answer counts.
+    m_shot = QImage();
+    m_failure.reset();
+    if (failure)
+        keepFailure(failure->first, failure->second);
+    else
+        keep(std::move(taken));
+}
+
+void PortalScreenGrabber::keep(QImage shot)
+{
+    if (shot.isNull()) {
+        keepFailure(int(PlatformCaptureError::Kind::readFailed), QStringLiteral("the screenshot portal gave no image"));
+        return;
+    }
+    m_shot = shot.format() == QImage::Format_RGB32 ? std::move(shot)
+                                                    : std::move(shot).convertToFormat(QImage::Format_RGB32);
+    forgetAtNextLoop();
+}
+
+void PortalScreenGrabber::keepFailure(int kind, const QString& reason)
+{
+    m_failure.emplace(kind, reason);
+    forgetAtNextLoop();
 }
 
 void PortalScreenGrabber::forgetAtNextLoop()

@@ -13,17 +13,21 @@
 // backdrop) without returning to the event loop in between: the shot taken for the first read serves them all,
 // and is dropped when the event loop next runs, so the next request takes a new one. A failed screenshot is kept
 // the same way: the checks that follow a failure (is the screen readable at all?) get the same answer rather
-// than asking the desktop, and maybe the person, a second time. Main thread.
+// than asking the desktop, and maybe the person, a second time. readyToGrab() takes the shot while the event loop
+// goes on; a read without it waits for the desktop where it is made. Main thread.
 class PortalScreenGrabber : public ScreenGrabber
 {
 public:
     using Shooter = std::function<QImage()>;
+    using AwaitedShooter = std::function<QCoro::Task<QImage>()>;
     // The monitors' union in root pixels (device pixels of the portal's layout); an empty rect when unknown.
     using DesktopRect = std::function<QRect()>;
 
-    explicit PortalScreenGrabber(DesktopRect desktopRect, Shooter shooter = {});
+    // The portal's screenshot by default; with only `shooter` given, readyToGrab() takes its picture too.
+    explicit PortalScreenGrabber(DesktopRect desktopRect, Shooter shooter = {}, AwaitedShooter awaitedShooter = {});
     ~PortalScreenGrabber() override;
 
+    QCoro::Task<> readyToGrab() override;
     QRect screenRect() override;
     QImage grab(const QRect& rect) override;
     void grabInto(const QRect& rect, QImage& target) override;
@@ -31,10 +35,14 @@ public:
 
 private:
     const QImage& shot();
+    // Keeps a new shot, or the failure of one, until the event loop next runs.
+    void keep(QImage shot);
+    void keepFailure(int kind, const QString& reason);
     void forgetAtNextLoop();
 
     DesktopRect m_desktopRect;
     Shooter m_shooter;
+    AwaitedShooter m_awaitedShooter;
     QImage m_shot;
     std::optional<std::pair<int, QString>> m_failure;  // PlatformCaptureError's kind and reason
     // Receives the queued call that drops the shot; going away with the grabber cancels that call.

@@ -15,9 +15,9 @@ struct ScreenCastTimeouts {
 };
 
 // One screen-sharing session with the desktop's ScreenCast portal: CreateSession, SelectSources and Start, then
-// the PipeWire remote that carries the streams. The person consents once: with a restore token from an earlier
-// session the portal starts without asking again, and every start hands out a new token (the old one is used
-// up). Blocking, with bounded waits, on the calling thread (a stream's thread is fine); one session belongs to one
+// the PipeWire remote that carries the streams. The person consents once: with the restore token of that grant
+// the portal starts without asking again and hands the same token back; a new token comes only with a new grant.
+// Blocking, with bounded waits, on the calling thread (a stream's thread is fine); one session belongs to one
 // thread. Closed when destroyed. Every failure is thrown as a PlatformCaptureError.
 class ScreenCastPortalSession
 {
@@ -60,8 +60,8 @@ public:
     void start(const Request& request);
 
     const std::vector<Stream>& streams() const { return m_streams; }
-    // The token that restores this sharing next time; empty when the portal gave none (then a stored one is
-    // dropped: it is used up either way).
+    // The token that restores this sharing next time (the one passed in, when the portal restored its grant);
+    // empty when the portal gave none.
     const QString& restoreToken() const { return m_restoreToken; }
     // A file descriptor of the PipeWire remote that carries the streams; the caller owns it.
     int openPipeWireRemote();

@@ -1,16 +1,22 @@
 #include "Platform/Wayland/ScreenshotPortal.h"
 
 #include "Platform/PlatformCaptureError.h"
+#include "Platform/Wayland/AwaitedPortalCall.h"
 #include "Platform/Wayland/PortalImageFile.h"
 #include "Platform/Wayland/SynchronousPortalCall.h"
 
-namespace ScreenshotPortal {
+namespace {
 
-QImage take(std::chrono::milliseconds bound)
+const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
+const QString screenshotMethod = QStringLiteral("Screenshot");
+
+QVariantMap screenshotOptions()
 {
-    const PortalResponse response = SynchronousPortalCall::call(
-        QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"), {QString()},
-        {{QStringLiteral("interactive"), false}, {QStringLiteral("modal"), false}}, bound);
+    return {{QStringLiteral("interactive"), false}, {QStringLiteral("modal"), false}};
+}
+
+QImage imageOf(const PortalResponse& response)
+{
     using Kind = PlatformCaptureError::Kind;
     if (response.code == PortalResponse::cancelled)
         // The person said no this once: said as it is, not as a permission missing.
@@ -26,6 +32,25 @@ QImage take(std::chrono::milliseconds bound)
     if (image.isNull())
         throw PlatformCaptureError(Kind::readFailed, reason);
     return image;
+}
+
+}  // namespace
+
+namespace ScreenshotPortal {
+
+QImage take(std::chrono::milliseconds bound)
+{
+    return imageOf(SynchronousPortalCall::call(screenshotInterface, screenshotMethod, {QString()},
+                                               screenshotOptions(), bound));
+}
+
+QCoro::Task<QImage> takeLater(std::chrono::milliseconds bound)
+{
+    // Named first: g++ 12 cannot keep a braced list's array in a coroutine's frame.
+    const QVariantList arguments{QString()};
+    const PortalResponse response = co_await AwaitedPortalCall::call(screenshotInterface, screenshotMethod, arguments,
+                                                                     screenshotOptions(), bound);
+    co_return imageOf(response);
 }
 
 }  // namespace ScreenshotPortal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QImage>
 
 #include <chrono>
@@ -16,5 +17,7 @@ constexpr std::chrono::milliseconds answerBound{30000};
 // without the portal, when no answer comes in time or the person cancels the desktop's dialog (the capture then
 // fails with that reason); readFailed when the desktop refuses (a permission matter) or the image cannot be read.
 QImage take(std::chrono::milliseconds bound = answerBound);
+// The same, awaited: the caller's event loop goes on while the desktop answers.
+QCoro::Task<QImage> takeLater(std::chrono::milliseconds bound = answerBound);
 
 }  // namespace ScreenshotPortal

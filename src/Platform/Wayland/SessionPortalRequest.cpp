@@ -2,6 +2,7 @@
 
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/Wayland/DesktopPortalAddress.h"
+#include "Platform/Wayland/PortalUnanswered.h"
 
 #include <QAtomicInteger>
 #include <QDBusMessage>
@@ -105,17 +106,17 @@ QVariantMap SessionPortalRequest::run(const Call& call, std::chrono::millisecond
     if (!m_answered) {
         // Whatever the portal still shows for it is closed: nobody waits for its answer any more.
         m_bus.send(QDBusMessage::createMethodCall(service, path, requestInterface, QStringLiteral("Close")));
-        throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
-                                   QStringLiteral("the desktop portal did not answer %1 within %2 s")
-                                       .arg(call.what)
-                                       .arg(timeout.count() / 1000));
+        throw PortalUnanswered(QStringLiteral("the desktop did not answer %1 within %2 s")
+                                   .arg(call.what)
+                                   .arg(timeout.count() / 1000));
     }
     switch (m_response) {
     case 0:
         return m_results;
     case 1:
+        // The person said no in the desktop's dialog.
         throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
-                                   QStringLiteral("%1 was cancelled").arg(call.what));
+                                   QStringLiteral("%1 was declined in the desktop's dialog").arg(call.what));
     default:
         throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
                                    QStringLiteral("the desktop refused %1").arg(call.what));

@@ -16,7 +16,8 @@ class QEventLoop;
 // Response signal is subscribed on the request path the portal will use (predicted from our unique name and a
 // handle token of our own) before the call is sent, so an answer that comes at once is not missed. The wait runs a local event loop of the
 // calling thread, so a stream's thread can use it; it is bounded, and the request is closed when the wait gives
-// up. Throws PlatformCaptureError on a D-Bus error, a timeout, a cancelled or a refused request.
+// up. Throws PlatformCaptureError on a D-Bus error, a request the person declined or the desktop refused, and
+// PortalUnanswered when no answer came in time.
 class SessionPortalRequest : public QObject
 {
     Q_OBJECT

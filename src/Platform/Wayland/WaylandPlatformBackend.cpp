@@ -8,11 +8,14 @@
 #include "Platform/ScreenGrabber.h"
 #include "Platform/TextRecognitionModule.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Wayland/PortalGlobalKeyGrabber.h"
 #include "Platform/Wayland/PortalScreenGrabber.h"
 #include "Platform/Wayland/PortalSyntheticPointer.h"
 #include "Platform/Wayland/WaylandStreamGrabber.h"
 #include "Platform/Wayland/UnlistedWindowList.h"
 #include "Platform/Wayland/WaylandScreenSource.h"
+
+#include <QGuiApplication>
 
 namespace {
 
@@ -125,11 +128,32 @@ bool WaylandPlatformBackend::screenCaptureGranted()
     }
 }
 
+// Recordings stream through the ScreenCast portal alone: the Screenshot portal is not asked (a desktop may not
+// answer it at all), and the person's consent is asked, or a remembered grant restored, when the stream starts.
+bool WaylandPlatformBackend::screenRecordingGranted()
+{
+    return ScreenCastPortalSession::offer().version != 0;
+}
+
 // A compositor that stops answering stops every client alike; portal calls carry their own time limits instead.
 std::unique_ptr<DisplayWatchdog> WaylandPlatformBackend::watchDisplay(std::chrono::milliseconds,
                                                                       std::function<void()>)
 {
     return std::make_unique<DisplayWatchdog>();
+}
+
+// Qt may still run on the desktop's X server (XWayland), where our windows place themselves.
+bool WaylandPlatformBackend::placesOwnWindows() const
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+std::unique_ptr<GlobalKeyGrabber> WaylandPlatformBackend::createGlobalKeyGrabber()
+{
+    // The desktop's global shortcuts portal where it has one (KDE Plasma, GNOME); none elsewhere (sway).
+    if (std::unique_ptr<PortalGlobalKeyGrabber> portal = PortalGlobalKeyGrabber::open())
+        return portal;
+    return PlatformBackend::createGlobalKeyGrabber();
 }
 
 bool WaylandPlatformBackend::listsWindows() const
@@ -141,6 +165,7 @@ PlatformDiagnostics WaylandPlatformBackend::diagnostics()
 {
     PlatformDiagnostics report;
     report.session = name();
+    report.throughPortals = true;
     report.portals = PlatformDiagnostics::probePortals();
     const auto offered = [&report](const char* portal) {
         return PlatformDiagnostics::versionOf(report.portals, QString::fromLatin1(portal)).has_value();

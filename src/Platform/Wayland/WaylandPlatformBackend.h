@@ -32,8 +32,12 @@ public:
     SyntheticPointer& syntheticPointer() override;
     TextRecognitionEngines& textRecognition() override;
     bool screenCaptureGranted() override;
+    bool screenRecordingGranted() override;
     std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                   std::function<void()> onUnresponsive) override;
+    bool placesOwnWindows() const override;
+    bool stillCapturesAskTheDesktop() const override { return true; }
+    std::unique_ptr<GlobalKeyGrabber> createGlobalKeyGrabber() override;
     bool listsWindows() const override;
     PlatformDiagnostics diagnostics() override;
 

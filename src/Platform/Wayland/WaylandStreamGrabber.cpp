@@ -4,9 +4,10 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PipeWireFrameConsumer.h"
 #include "Platform/Wayland/PipeWireScreenGrabber.h"
+#include "Platform/Wayland/PortalUnanswered.h"
 
-WaylandStreamGrabber::WaylandStreamGrabber(UserDefaults& settings, Options options)
-    : m_portal(QDBusConnection::sessionBus(), options.portalTimeouts)
+WaylandStreamGrabber::WaylandStreamGrabber(UserDefaults& settings, Options options, QDBusConnection bus)
+    : m_portal(std::move(bus), options.portalTimeouts)
 {
     const bool keepsConsent = options.source == ScreenCastPortalSession::monitor;
     ScreenCastPortalSession::Request request;
@@ -17,13 +18,17 @@ WaylandStreamGrabber::WaylandStreamGrabber(UserDefaults& settings, Options optio
         request.restoreToken = settings.stringForKey(restoreTokenKey);
     try {
         m_portal.start(request);
+    } catch (const PortalUnanswered&) {
+        // The desktop said nothing: the grant may well be good, and is kept for the next start.
+        throw;
     } catch (const PlatformCaptureError&) {
         // A token the desktop refused (it forgot the grant, or the person revoked it) is of no further use.
         if (!request.restoreToken.isEmpty())
             settings.remove(restoreTokenKey);
         throw;
     }
-    // A token is good for one start: the new one replaces it, and none leaves none.
+    // What the portal handed back names the grant from now on (the same token for a restored grant), and none
+    // leaves none.
     if (keepsConsent && m_portal.restoreToken().isEmpty())
         settings.remove(restoreTokenKey);
     else if (keepsConsent)

@@ -27,8 +27,9 @@ public:
         ScreenCastPortalSession::Timeouts portalTimeouts {};
     };
 
-    // Starts the sharing; throws PlatformCaptureError when the portal or PipeWire refuse or fail.
-    WaylandStreamGrabber(UserDefaults& settings, Options options);
+    // Starts the sharing over `bus`; throws PlatformCaptureError when the portal or PipeWire refuse or fail. A
+    // stored token goes when the desktop refuses, and stays when it only did not answer (PortalUnanswered).
+    WaylandStreamGrabber(UserDefaults& settings, Options options, QDBusConnection bus = QDBusConnection::sessionBus());
     ~WaylandStreamGrabber() override;
 
     QRect screenRect() override;

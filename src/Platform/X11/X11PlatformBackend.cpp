@@ -9,6 +9,9 @@
 #include "Platform/X11/XcbCompositorProbe.h"
 #include "Platform/X11/XcbConnection.h"
 #include "Platform/X11/XcbCursorReader.h"
+#include "Platform/X11/XcbGlobalEscapeMonitor.h"
+#include "Platform/X11/XcbGlobalKeyGrabber.h"
+#include "Platform/X11/XcbInputGrab.h"
 #include "Platform/X11/XcbOverlayWindowHints.h"
 #include "Platform/X11/XcbScreenGrabber.h"
 #include "Platform/X11/XcbScreenSource.h"
@@ -16,6 +19,9 @@
 #include "Platform/X11/XcbWindowActivation.h"
 #include "Platform/X11/XcbWindowListSource.h"
 #include "Platform/X11/XcbWindowPosition.h"
+#include "Platform/X11/XcbWithdrawalWatch.h"
+
+#include <QGuiApplication>
 
 #include <cstdlib>
 
@@ -30,6 +36,65 @@ X11PlatformBackend::~X11PlatformBackend()
 QString X11PlatformBackend::name() const
 {
     return QStringLiteral("X11");
+}
+
+QString X11PlatformBackend::displayServerDescription() const
+{
+    return QStringLiteral("the X server");
+}
+
+std::optional<QString> X11PlatformBackend::startFailure()
+{
+    // Only Qt's X platform plugin needs the X display; in a Wayland session Qt finds its own way.
+    const QString plugin = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!plugin.isEmpty() && !plugin.startsWith(QLatin1String("xcb")))
+        return std::nullopt;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    try {
+        stillImageGrabber();
+    } catch (const PlatformCaptureError& error) {
+        if (error.kind() == PlatformCaptureError::Kind::displayUnavailable)
+            return error.reason();
+    }
+    return std::nullopt;
+}
+
+// Grabs need our windows on the X server, which they are only under Qt's X platform plugin (not offscreen).
+bool X11PlatformBackend::grabsInput() const
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+QCoro::Task<std::unique_ptr<InputGrab>> X11PlatformBackend::grabInput(quintptr windowId)
+{
+    QCoro::Task<std::unique_ptr<XcbInputGrab>> grabbing = XcbInputGrab::grab(windowId);
+    std::unique_ptr<InputGrab> held = co_await std::move(grabbing);
+    co_return held;
+}
+
+bool X11PlatformBackend::preparesOverlayWindows() const
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+std::unique_ptr<GlobalKeyGrabber> X11PlatformBackend::createGlobalKeyGrabber()
+{
+    return std::make_unique<XcbGlobalKeyGrabber>();
+}
+
+std::unique_ptr<GlobalEscapeMonitor> X11PlatformBackend::createGlobalEscapeMonitor()
+{
+    return std::make_unique<XcbGlobalEscapeMonitor>();
+}
+
+std::unique_ptr<WindowWithdrawalWatch> X11PlatformBackend::watchWindowWithdrawal(const std::vector<quint64>& windowIds,
+                                                                                 const QRect& areaInRoot)
+{
+    std::vector<xcb_window_t> windows;
+    for (const quint64 id : windowIds)
+        windows.push_back(xcb_window_t(id));
+    return XcbWithdrawalWatch::watch(windows, areaInRoot);
 }
 
 std::unique_ptr<ScreenSource> X11PlatformBackend::createScreenSource()

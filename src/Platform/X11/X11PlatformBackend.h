@@ -18,6 +18,8 @@ public:
     ~X11PlatformBackend() override;
 
     QString name() const override;
+    QString displayServerDescription() const override;
+    std::optional<QString> startFailure() override;
     std::unique_ptr<ScreenSource> createScreenSource() override;
     ScreenGrabber& stillImageGrabber() override;
     std::unique_ptr<ScreenGrabber> openStreamGrabber() override;
@@ -28,6 +30,13 @@ public:
     bool screenCaptureGranted() override;
     std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                   std::function<void()> onUnresponsive) override;
+    bool grabsInput() const override;
+    QCoro::Task<std::unique_ptr<InputGrab>> grabInput(quintptr windowId) override;
+    bool preparesOverlayWindows() const override;
+    std::unique_ptr<GlobalKeyGrabber> createGlobalKeyGrabber() override;
+    std::unique_ptr<GlobalEscapeMonitor> createGlobalEscapeMonitor() override;
+    std::unique_ptr<WindowWithdrawalWatch> watchWindowWithdrawal(const std::vector<quint64>& windowIds,
+                                                                 const QRect& areaInRoot) override;
     void markFloatingOverlay(quint64 windowId) override;
     bool isCompositing() override;
     std::optional<quint64> activeWindow() override;

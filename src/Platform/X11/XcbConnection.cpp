@@ -60,12 +60,6 @@ std::unique_ptr<XcbConnection> XcbConnection::open(QString* reason, const QStrin
     return std::unique_ptr<XcbConnection>(new XcbConnection(connection, it.data));
 }
 
-QString XcbConnection::unavailableReason()
-{
-    QString reason;
-    return open(&reason) ? QString() : reason;
-}
-
 xcb_atom_t XcbConnection::atom(const char* name)
 {
     std::lock_guard lock(m_atomsMutex);

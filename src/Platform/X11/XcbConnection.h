@@ -20,8 +20,6 @@ public:
 
     // Opens $DISPLAY (or `displayName`); nullptr when no X server can be reached, with `reason` filled.
     static std::unique_ptr<XcbConnection> open(QString* reason = nullptr, const QString& displayName = {});
-    // Why no X display can be reached right now (empty when one can).
-    static QString unavailableReason();
 
     xcb_connection_t* get() const { return m_connection; }
     xcb_screen_t* screen() const { return m_screen; }

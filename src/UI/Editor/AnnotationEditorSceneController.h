@@ -40,7 +40,6 @@ public:
     const QImage& sourceImage() const { return m_sourceImage; }
     std::optional<QUuid> activeSessionID() const;
     AnnotationCanvasView* canvasView() const;
-    bool isClosing() const { return m_allowsClosing; }
 
     // Shows the session (a new model when its id is new), or clears the editor for none.
     void sync(const std::optional<AnnotationEditorSession>& session);

@@ -45,7 +45,6 @@ public:
     AnnotationToolPicker* toolPicker() const { return m_toolPicker; }
     AnnotationStyleControls* styleControls() const { return m_styleControls; }
     AnnotationColorPanelController& colorPanel() const { return *m_colorPanel; }
-    QAction* saveAsAction() const { return m_saveAsAction; }
     QAction* doneAction() const { return m_doneAction; }
     QAction* copyAction() const { return m_copyAction; }
 

@@ -95,11 +95,6 @@ QAbstractButton* AnnotationSidebar::railButton(AnnotationSidebarPanel panel) con
     return m_railButtons.value(int(panel));
 }
 
-QWidget* AnnotationSidebar::openPanel() const
-{
-    return m_model.sidebarPanel() ? m_panels->currentWidget() : nullptr;
-}
-
 void AnnotationSidebar::refresh()
 {
     const auto open = m_model.sidebarPanel();

@@ -21,8 +21,6 @@ public:
                       AnnotationColorPanelController& colorPanel, QWidget* parent = nullptr);
 
     QAbstractButton* railButton(AnnotationSidebarPanel panel) const;
-    // The open panel's widget, or null.
-    QWidget* openPanel() const;
 
 private:
     void refresh();

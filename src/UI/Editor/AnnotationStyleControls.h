@@ -19,8 +19,6 @@ public:
     AnnotationStyleControls(AnnotationEditorModel& model, AnnotationColorPanelController& colorPanel,
                             QWidget* parent = nullptr);
 
-    QToolButton* colorButton() const { return m_colorButton; }
-    QToolButton* effectButton() const { return m_effectButton; }
     // The metric menus, in group order.
     QList<QToolButton*> metricButtons() const { return m_metricButtons; }
     QLabel* placeholder() const { return m_placeholder; }

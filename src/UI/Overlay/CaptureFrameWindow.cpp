@@ -18,27 +18,33 @@ CaptureFrameWindow::CaptureFrameWindow(const Rect& screenFrame, const Rect& scre
     setObjectName(QStringLiteral("captureFrameWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground, compositing);
-    setGeometry(int(screenRootFrame.minX()), int(screenRootFrame.minY()), int(screenRootFrame.width()),
-                int(screenRootFrame.height()));
+    const QRect screen(int(screenRootFrame.minX()), int(screenRootFrame.minY()), int(screenRootFrame.width()),
+                       int(screenRootFrame.height()));
+    m_screenHeight = screen.height();
     if (!compositing) {
         const Rect stroke = CaptureOverlayStyle::flippedInView(
-            CaptureOverlayStyle::borderStrokeRect(m_selectionFrame, strokeWidth), height());
+            CaptureOverlayStyle::borderStrokeRect(m_selectionFrame, strokeWidth), m_screenHeight);
         const int half = int(std::ceil(strokeWidth / 2));
         const QRect outer = QRect(int(stroke.minX()), int(stroke.minY()), int(stroke.width()), int(stroke.height()))
                                 .adjusted(-half, -half, half, half);
         const QRect inner = outer.adjusted(2 * half, 2 * half, -2 * half, -2 * half);
-        setMask(QRegion(outer).subtracted(QRegion(inner)));
+        m_originOnScreen = outer.topLeft();
+        setGeometry(outer.translated(screen.topLeft()));
+        setMask(QRegion(outer).subtracted(QRegion(inner)).translated(-m_originOnScreen));
+    } else {
+        setGeometry(screen);
     }
 }
 
 void CaptureFrameWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.translate(-m_originOnScreen);
     if (m_compositing) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(rect(), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         CaptureOverlayStyle::drawMask(painter, Rect(0, 0, width(), height()), m_selectionFrame, height());
     }
-    CaptureOverlayStyle::drawSelectionBorder(painter, m_selectionFrame, m_strokeWidth, height());
+    CaptureOverlayStyle::drawSelectionBorder(painter, m_selectionFrame, m_strokeWidth, m_screenHeight);
 }

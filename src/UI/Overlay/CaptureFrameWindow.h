@@ -6,7 +6,9 @@
 
 // The click-through outline that a recording or a scrolling capture keeps around its region: a window over
 // the region's monitor that dims the surroundings and draws the border inside the region. Without a
-// compositor a translucent window would show black, so it is then shaped to the border alone.
+// compositor a translucent window would show black, so it is then shaped to the border alone, and covers only
+// the border's bounds: a monitor-sized window would cost a monitor-sized buffer to fill and send on the GUI
+// thread just as a recording starts.
 class CaptureFrameWindow : public QWidget
 {
     Q_OBJECT
@@ -27,4 +29,6 @@ private:
     Rect m_selectionFrame;
     double m_strokeWidth;
     bool m_compositing;
+    QPoint m_originOnScreen;  // the window's top-left on its monitor
+    int m_screenHeight = 0;
 };

@@ -2,13 +2,13 @@
 
 #include "Capture/Overlay/CaptureOverlayStyle.h"
 #include "Platform/InputGrab.h"
+#include "Platform/PlatformBackend.h"
 #include "UI/Overlay/CaptureSelectionWindow.h"
 #include "UI/Overlay/CaptureSelectionWindowPool.h"
 #include "UI/ExposureWait.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
 
@@ -32,13 +32,15 @@ std::optional<FrozenScreenFrame> backdropFor(const Screen& screen, const Capture
 
 }  // namespace
 
-CaptureSelectionPresenter::CaptureSelectionPresenter(CaptureSelectionRequest request, std::optional<FrozenScreens> display,
+CaptureSelectionPresenter::CaptureSelectionPresenter(PlatformBackend& platform, CaptureSelectionRequest request,
+                                                     std::optional<FrozenScreens> display,
                                                      CaptureSelectionView::Options options,
                                                      std::shared_ptr<CaptureSelectionWindowPool> windows)
-    : m_request(std::move(request))
+    : m_platform(platform)
+    , m_request(std::move(request))
     , m_display(std::move(display))
     , m_options(options)
-    , m_pool(windows ? std::move(windows) : std::make_shared<CaptureSelectionWindowPool>())
+    , m_pool(windows ? std::move(windows) : std::make_shared<CaptureSelectionWindowPool>(WindowPlacement(platform)))
 {
     // Quitting while the overlay is up must not leave the pointer and keyboard grabbed.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { finish(std::nullopt); });
@@ -99,7 +101,7 @@ void CaptureSelectionPresenter::showWindows(const Screen& start, const std::vect
 
 QCoro::Task<void> CaptureSelectionPresenter::grabInput()
 {
-    if (m_windows.empty() || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    if (m_windows.empty() || !m_platform.grabsInput()) {
         emit shown();
         co_return;
     }
@@ -108,7 +110,7 @@ QCoro::Task<void> CaptureSelectionPresenter::grabInput()
     co_await ExposureWait::untilExposed(first, selectionMappingBound);
     if (!first || m_result.isDelivered())
         co_return;
-    QCoro::Task<std::unique_ptr<InputGrab>> grabbing = InputGrab::grab(first->winId());
+    QCoro::Task<std::unique_ptr<InputGrab>> grabbing = m_platform.grabInput(first->winId());
     std::unique_ptr<InputGrab> grab = co_await std::move(grabbing);
     // The overlay may have ended while another program held the devices: then the grab goes at once.
     if (!first || m_result.isDelivered())

@@ -19,11 +19,12 @@
 class CaptureSelectionWindow;
 class CaptureSelectionWindowPool;
 class InputGrab;
+class PlatformBackend;
 
 // One showing of the selection overlay: a window on every monitor, the start monitor's first and focused, the
 // pointer and keyboard grabbed; the first confirm or cancel on any monitor ends it everywhere and releases the
-// grabs. Used once; the windows come from `windows` and go back there at the end (a pool of its own when none
-// is given).
+// grabs where `platform` grabs input. Used once; the windows come from `windows` and go back there at the end (a
+// pool of its own when none is given).
 class CaptureSelectionPresenter : public QObject
 {
     Q_OBJECT
@@ -31,7 +32,8 @@ class CaptureSelectionPresenter : public QObject
 public:
     // `display` paints monitors that the request's backdrop lacks (the live screen cannot show through
     // without a compositor); the outcome does not depend on it.
-    CaptureSelectionPresenter(CaptureSelectionRequest request, std::optional<FrozenScreens> display,
+    CaptureSelectionPresenter(PlatformBackend& platform, CaptureSelectionRequest request,
+                              std::optional<FrozenScreens> display,
                               CaptureSelectionView::Options options = {},
                               std::shared_ptr<CaptureSelectionWindowPool> windows = {});
     ~CaptureSelectionPresenter() override;
@@ -52,6 +54,7 @@ private:
     void showWindows(const Screen& start, const std::vector<Screen>& screens);
     QCoro::Task<void> grabInput();
 
+    PlatformBackend& m_platform;
     CaptureSelectionRequest m_request;
     std::optional<FrozenScreens> m_display;
     CaptureSelectionView::Options m_options;

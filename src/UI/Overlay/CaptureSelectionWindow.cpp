@@ -1,7 +1,5 @@
 #include "UI/Overlay/CaptureSelectionWindow.h"
 
-#include "UI/WindowPlacement.h"
-
 #include <QBackingStore>
 #include <QPainter>
 
@@ -26,17 +24,19 @@ QRect rootGeometry(const Screen& screen)
 
 }  // namespace
 
-CaptureSelectionWindow::CaptureSelectionWindow()
+CaptureSelectionWindow::CaptureSelectionWindow(WindowPlacement placement)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint)
+    , m_placement(placement)
 {
     setObjectName(QStringLiteral("captureSelectionWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-CaptureSelectionWindow::CaptureSelectionWindow(const Screen& screen, const CaptureSelectionRequest& request,
+CaptureSelectionWindow::CaptureSelectionWindow(WindowPlacement placement, const Screen& screen,
+                                               const CaptureSelectionRequest& request,
                                                const std::optional<FrozenScreenFrame>& backdrop,
                                                CaptureSelectionView::Options options)
-    : CaptureSelectionWindow()
+    : CaptureSelectionWindow(placement)
 {
     setContent(screen, request, backdrop, options);
 }
@@ -48,7 +48,7 @@ void CaptureSelectionWindow::setContent(const Screen& screen, const CaptureSelec
     clearContent();
     m_screen = screen;
     const QRect geometry = rootGeometry(screen);
-    WindowPlacement::coverMonitor(this, geometry);
+    m_placement.coverMonitor(this, geometry);
     m_view = new CaptureSelectionView(geometry.size(), request, backdropImage(backdrop),
                                       backdrop ? backdrop->pointPixelScale : 1, options, this);
     m_view->move(0, 0);

@@ -3,6 +3,7 @@
 #include "Capture/FrozenScreens.h"
 #include "Capture/Screen.h"
 #include "UI/Overlay/CaptureSelectionView.h"
+#include "UI/WindowPlacement.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,10 +18,10 @@ class CaptureSelectionWindow : public QWidget
     Q_OBJECT
 
 public:
-    // A hidden window without content, for setContent().
-    CaptureSelectionWindow();
+    // A hidden window without content, for setContent(); `placement` puts it over its monitor.
+    explicit CaptureSelectionWindow(WindowPlacement placement);
     // A hidden window with its content.
-    CaptureSelectionWindow(const Screen& screen, const CaptureSelectionRequest& request,
+    CaptureSelectionWindow(WindowPlacement placement, const Screen& screen, const CaptureSelectionRequest& request,
                            const std::optional<FrozenScreenFrame>& backdrop, CaptureSelectionView::Options options);
 
     // Places the (hidden) window over `screen` with a new selection view, in place of an earlier one.
@@ -38,6 +39,7 @@ public:
     CaptureSelectionView* selectionView() const { return m_view; }
 
 private:
+    WindowPlacement m_placement;
     Screen m_screen;
     QPointer<CaptureSelectionView> m_view;
 };

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
-CaptureSelectionWindowPool::CaptureSelectionWindowPool() = default;
+CaptureSelectionWindowPool::CaptureSelectionWindowPool(WindowPlacement placement)
+    : m_placement(placement)
+{
+}
 
 CaptureSelectionWindowPool::~CaptureSelectionWindowPool()
 {
@@ -28,7 +31,7 @@ CaptureSelectionWindow* CaptureSelectionWindowPool::take(const Screen& screen)
         m_idle.erase(chosen);
         return window;
     }
-    m_windows.push_back(std::make_unique<CaptureSelectionWindow>());
+    m_windows.push_back(std::make_unique<CaptureSelectionWindow>(m_placement));
     return m_windows.back().get();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Capture/Screen.h"
+#include "UI/WindowPlacement.h"
 
 #include <memory>
 #include <vector>
@@ -15,7 +16,8 @@ class CaptureSelectionWindow;
 class CaptureSelectionWindowPool
 {
 public:
-    CaptureSelectionWindowPool();
+    // The windows are placed over their monitors by `placement`.
+    explicit CaptureSelectionWindowPool(WindowPlacement placement);
     ~CaptureSelectionWindowPool();
     CaptureSelectionWindowPool(const CaptureSelectionWindowPool&) = delete;
     CaptureSelectionWindowPool& operator=(const CaptureSelectionWindowPool&) = delete;
@@ -36,6 +38,7 @@ public:
     bool isShowing() const;
 
 private:
+    WindowPlacement m_placement;
     std::vector<std::unique_ptr<CaptureSelectionWindow>> m_windows;
     std::vector<CaptureSelectionWindow*> m_idle;
 };

@@ -2,12 +2,13 @@
 
 #include "Capture/Overlay/CaptureWindowHitTest.h"
 #include "Platform/InputGrab.h"
+#include "Platform/PlatformBackend.h"
 #include "UI/Overlay/WindowPickerWindow.h"
 #include "UI/ExposureWait.h"
+#include "UI/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
 
@@ -20,17 +21,19 @@ constexpr std::chrono::seconds pickerMappingBound {1};
 
 }  // namespace
 
-CaptureWindowPicker::CaptureWindowPicker(std::vector<Screen> screens, FrozenScreens frozen,
+CaptureWindowPicker::CaptureWindowPicker(PlatformBackend& platform, std::vector<Screen> screens, FrozenScreens frozen,
                                          std::vector<ContentWindow> windows, qint64 ownProcessID)
-    : m_screens(std::move(screens))
+    : m_platform(platform)
+    , m_screens(std::move(screens))
     , m_contentWindows(std::move(windows))
     , m_ownProcessID(ownProcessID)
     , m_primaryRoot(m_screens.empty() ? Rect() : m_screens.front().rootFrame)
 {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { finish(std::nullopt); });
     QPointer<CaptureWindowPicker> self(this);
+    const WindowPlacement placement(platform);
     for (const Screen& screen : m_screens) {
-        auto window = std::make_unique<WindowPickerWindow>(screen, frozen.frame(screen));
+        auto window = std::make_unique<WindowPickerWindow>(placement, screen, frozen.frame(screen));
         window->windowAtRoot = [self](const QPointF& root) {
             return self ? self->windowAtRoot(root) : std::nullopt;
         };
@@ -74,12 +77,12 @@ QCoro::Task<std::optional<ContentWindow>> CaptureWindowPicker::pick()
         first->raise();
         first->activateWindow();
         first->setFocus();
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (m_platform.grabsInput()) {
             QPointer<WindowPickerWindow> guard(first);
             // A grab needs a viewable window: wait for the server to map it (normally one round trip).
             co_await ExposureWait::untilExposed(first, pickerMappingBound);
             if (guard && !m_result.isDelivered()) {
-                QCoro::Task<std::unique_ptr<InputGrab>> grabbing = InputGrab::grab(guard->winId());
+                QCoro::Task<std::unique_ptr<InputGrab>> grabbing = m_platform.grabInput(guard->winId());
                 std::unique_ptr<InputGrab> grab = co_await std::move(grabbing);
                 // The picker may have ended while another program held the devices: then the grab goes at once.
                 if (guard && !m_result.isDelivered())

@@ -15,18 +15,20 @@
 
 class WindowPickerWindow;
 class InputGrab;
+class PlatformBackend;
 
 // Lets the user pick a window: every monitor shows its frozen image, the window under the pointer (front-most
 // first, from the capture core's window list) is highlighted, a click picks it and Escape or a right click
-// cancels. The pointer and keyboard are grabbed while it is up. Used once. Main thread.
+// cancels. The pointer and keyboard are grabbed while it is up, where `platform` grabs input. Used once. Main
+// thread.
 class CaptureWindowPicker : public QObject
 {
     Q_OBJECT
 
 public:
     // `windows` front to back with frames in top-left global points; `primaryRootFrame` anchors that space.
-    CaptureWindowPicker(std::vector<Screen> screens, FrozenScreens frozen, std::vector<ContentWindow> windows,
-                        qint64 ownProcessID);
+    CaptureWindowPicker(PlatformBackend& platform, std::vector<Screen> screens, FrozenScreens frozen,
+                        std::vector<ContentWindow> windows, qint64 ownProcessID);
     ~CaptureWindowPicker() override;
 
     QCoro::Task<std::optional<ContentWindow>> pick();
@@ -39,9 +41,9 @@ public:
 
 signals:
     void shown();
-    void highlightChanged();
 
 private:
+    PlatformBackend& m_platform;
     std::vector<Screen> m_screens;
     std::vector<ContentWindow> m_contentWindows;
     qint64 m_ownProcessID;

@@ -51,12 +51,13 @@ void OverlayScreenshotTool::prepare()
     const std::vector<Screen> screens = m_screens.all();
     if (screens.empty())
         return;
-    CaptureSelectionWindow window(screens.front(), areaRequest(std::nullopt), std::nullopt, {});
+    CaptureSelectionWindow window(WindowPlacement(m_platform), screens.front(), areaRequest(std::nullopt), std::nullopt,
+                                  {});
     QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
     window.render(&target);
 }
 
-QCoro::Task<std::optional<SystemToolAreaCaptureResult>> OverlayScreenshotTool::captureArea(QString)
+QCoro::Task<std::optional<InteractiveAreaCaptureResult>> OverlayScreenshotTool::captureArea()
 {
     // The choice is made over a still image of every display, and the pixels come from that same moment.
     FrozenScreens frozen = co_await m_service.freezeScreens();
@@ -67,10 +68,10 @@ QCoro::Task<std::optional<SystemToolAreaCaptureResult>> OverlayScreenshotTool::c
     QImage image = frozen.crop(outcome->selection.screen, outcome->selection.frame);
     if (image.isNull())
         throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
-    co_return SystemToolAreaCaptureResult{std::move(image), StoredCaptureSelection::areaOf(outcome->selection)};
+    co_return InteractiveAreaCaptureResult{std::move(image), StoredCaptureSelection::areaOf(outcome->selection)};
 }
 
-QCoro::Task<std::optional<QImage>> OverlayScreenshotTool::captureWindow(QString)
+QCoro::Task<std::optional<QImage>> OverlayScreenshotTool::captureWindow()
 {
     // A picker without windows would only wait for a click that picks nothing: say why instead.
     if (!m_platform.listsWindows())
@@ -84,7 +85,8 @@ QCoro::Task<std::optional<QImage>> OverlayScreenshotTool::captureWindow(QString)
     } catch (const std::exception&) {
         throw m_service.mapCaptureError(std::current_exception(), QStringLiteral("screencapture.windowList"));
     }
-    CaptureWindowPicker picker(m_screens.all(), frozen, std::move(windows), QCoreApplication::applicationPid());
+    CaptureWindowPicker picker(m_platform, m_screens.all(), frozen, std::move(windows),
+                               QCoreApplication::applicationPid());
     const std::optional<ContentWindow> picked = co_await picker.pick();
     if (!picked)
         co_return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Capture/FrozenScreens.h"
-#include "Capture/SystemTool/InteractiveScreenshotTaking.h"
+#include "Capture/Interactive/InteractiveScreenshotTaking.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -27,8 +27,8 @@ public:
     // painting it once into an image that is dropped at once. Shows nothing.
     void prepare();
 
-    QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureArea(QString captureID) override;
-    QCoro::Task<std::optional<QImage>> captureWindow(QString captureID) override;
+    QCoro::Task<std::optional<InteractiveAreaCaptureResult>> captureArea() override;
+    QCoro::Task<std::optional<QImage>> captureWindow() override;
 
 private:
     // The window's own pixels, else what the frozen displays showed of it.

@@ -1,6 +1,7 @@
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 
 #include "Platform/LogCategories.h"
+#include "Platform/PlatformBackend.h"
 #include "Platform/WindowWithdrawalWatch.h"
 
 #include <QApplication>
@@ -23,7 +24,8 @@ constexpr std::chrono::milliseconds withdrawalBound{2000};
 // Where the server gives no notices (a Wayland session), a short pause for the compositor.
 constexpr std::chrono::milliseconds pauseWithoutNotices{60};
 
-QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(std::function<bool(const QWidget&)> accept, QRect region = {})
+QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platform,
+                                                        std::function<bool(const QWidget&)> accept, QRect region = {})
 {
     std::vector<QWidget*> chosen;
     std::vector<quint64> ids;
@@ -40,7 +42,7 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(std::function<bool(const
     if (chosen.empty())
         co_return OwnWindowsExclusion::Restore([] {});
     // Watching starts before the first window is hidden, so that no notice of the server's is missed.
-    const std::shared_ptr<WindowWithdrawalWatch> watch = WindowWithdrawalWatch::watch(ids, region);
+    const std::shared_ptr<WindowWithdrawalWatch> watch = platform.watchWindowWithdrawal(ids, region);
     std::vector<QPointer<QWidget>> hidden;
     for (QWidget* widget : chosen) {
         widget->hide();
@@ -66,15 +68,16 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(std::function<bool(const
 
 namespace OwnWindowsWithdrawal {
 
-QCoro::Task<OwnWindowsExclusion::Restore> withdraw()
+QCoro::Task<OwnWindowsExclusion::Restore> withdraw(PlatformBackend& platform)
 {
-    return withdrawWhere([](const QWidget&) { return true; });
+    return withdrawWhere(platform, [](const QWidget&) { return true; });
 }
 
-QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(QRect regionInRoot)
+QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(PlatformBackend& platform, QRect regionInRoot)
 {
-    return withdrawWhere([regionInRoot](const QWidget& widget) { return widget.frameGeometry().intersects(regionInRoot); },
-                         regionInRoot);
+    return withdrawWhere(
+        platform, [regionInRoot](const QWidget& widget) { return widget.frameGeometry().intersects(regionInRoot); },
+        regionInRoot);
 }
 
 }  // namespace OwnWindowsWithdrawal

@@ -4,18 +4,21 @@
 
 #include <QRect>
 
+class PlatformBackend;
+
 // The application's way of leaving its own windows (thumbnails, pins, editors) out of still captures and out
 // of what the selection overlay freezes: X11 cannot filter windows out of a root grab, so every visible
 // top-level window but the tray icon is hidden until the grab is done and shown again afterwards. The
 // application hands it to its capture service (ScreenCaptureService::setOwnWindowsExclusion).
 //
 // A withdrawal is over when the display server says so: it has taken the windows off the screen and what lies
-// under them has been drawn again (a bounded wait on a worker thread, never on screen grabs).
+// under them has been drawn again (a bounded wait on a worker thread, never on screen grabs); where `platform`
+// gives no such notices, after a short pause.
 namespace OwnWindowsWithdrawal {
 
-QCoro::Task<OwnWindowsExclusion::Restore> withdraw();
+QCoro::Task<OwnWindowsExclusion::Restore> withdraw(PlatformBackend& platform);
 // Only the windows that cover part of `regionInRoot` (a scrolling capture's or a recording's region), and only
 // that region needs to be drawn again.
-QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(QRect regionInRoot);
+QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(PlatformBackend& platform, QRect regionInRoot);
 
 }  // namespace OwnWindowsWithdrawal

@@ -5,6 +5,7 @@
 #include "Capture/Overlay/SelfTimerPlacement.h"
 #include "Capture/Screens.h"
 #include "Platform/GlobalEscapeMonitor.h"
+#include "Platform/PlatformBackend.h"
 #include "UI/Overlay/SelfTimerView.h"
 #include "Utilities/GlobalCoordinates.h"
 
@@ -28,8 +29,9 @@ QRect panelGeometry(const CaptureSelection& selection, const Screens& connected)
 
 }  // namespace
 
-SelfTimerHUD::SelfTimerHUD(const Screens& screens, QObject* parent)
+SelfTimerHUD::SelfTimerHUD(PlatformBackend& platform, const Screens& screens, QObject* parent)
     : QObject(parent)
+    , m_platform(platform)
     , m_screens(screens)
 {
     m_countdown.setInterval(1000);
@@ -61,7 +63,7 @@ void SelfTimerHUD::show(int seconds, const CaptureSelection& selection)
     window->setObjectName(QStringLiteral("selfTimerWindow"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    WindowPlacement::placeFloating(window, panelGeometry(selection, m_screens));
+    WindowPlacement(m_platform).placeFloating(window, panelGeometry(selection, m_screens));
     // Shaped to its rounded corners so it looks right without a compositor too.
     QPainterPath outline;
     outline.addRoundedRect(QRectF(0, 0, window->width(), window->height()), 16, 16);
@@ -78,7 +80,7 @@ void SelfTimerHUD::show(int seconds, const CaptureSelection& selection)
     window->show();
     window->raise();
 
-    m_globalEscape = GlobalEscapeMonitor::create();
+    m_globalEscape = m_platform.createGlobalEscapeMonitor();
     connect(m_globalEscape.get(), &GlobalEscapeMonitor::escapePressed, this, [self] {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {
             if (self)

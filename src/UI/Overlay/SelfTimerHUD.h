@@ -12,6 +12,7 @@
 
 class SelfTimerView;
 class GlobalEscapeMonitor;
+class PlatformBackend;
 class QWidget;
 class Screens;
 
@@ -24,8 +25,8 @@ class SelfTimerHUD : public QObject
     Q_OBJECT
 
 public:
-    // `screens` places the panel and must outlive the HUD.
-    explicit SelfTimerHUD(const Screens& screens, QObject* parent = nullptr);
+    // `screens` and `platform` place the panel, `platform` watches Escape; both must outlive the HUD.
+    SelfTimerHUD(PlatformBackend& platform, const Screens& screens, QObject* parent = nullptr);
     ~SelfTimerHUD() override;
 
     QCoro::Task<bool> run(int seconds, CaptureSelection selection);
@@ -44,6 +45,7 @@ private:
     void finish(bool completed);
     void cleanup();
 
+    PlatformBackend& m_platform;
     const Screens& m_screens;
     OneShotResult<bool> m_result;
     QPointer<QWidget> m_window;

@@ -4,10 +4,9 @@
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
+#include "Platform/PlatformBackend.h"
 #include "UI/Overlay/CaptureSelectionPresenter.h"
 #include "UI/Overlay/CaptureSelectionWindowPool.h"
-
-#include <QGuiApplication>
 
 #include <memory>
 
@@ -42,17 +41,19 @@ bool coversEveryScreen(const std::optional<FrozenScreens>& backdrop, const std::
 
 }  // namespace
 
-SystemAreaSelector::SystemAreaSelector(const Screens& screens, const ScreenCaptureService& service,
-                                       ScreenUnderCursor screenUnderCursor, Present present,
-                                       CaptureSelectionView::Options options)
-    : SystemAreaSelector(screens, freezingWith(service), std::move(screenUnderCursor), std::move(present), options)
+SystemAreaSelector::SystemAreaSelector(PlatformBackend& platform, const Screens& screens,
+                                       const ScreenCaptureService& service, ScreenUnderCursor screenUnderCursor,
+                                       Present present, CaptureSelectionView::Options options)
+    : SystemAreaSelector(platform, screens, freezingWith(service), std::move(screenUnderCursor), std::move(present),
+                         options)
 {
 }
 
-SystemAreaSelector::SystemAreaSelector(const Screens& screens, DisplayCapture displayCapture,
-                                       ScreenUnderCursor screenUnderCursor, Present present,
-                                       CaptureSelectionView::Options options)
-    : m_screens(screens)
+SystemAreaSelector::SystemAreaSelector(PlatformBackend& platform, const Screens& screens,
+                                       DisplayCapture displayCapture, ScreenUnderCursor screenUnderCursor,
+                                       Present present, CaptureSelectionView::Options options)
+    : m_platform(platform)
+    , m_screens(screens)
     , m_screenUnderCursor(screenUnderCursor ? std::move(screenUnderCursor)
                                             : ScreenUnderCursor([&screens] { return screenUnderPointer(screens); }))
     , m_present(std::move(present))
@@ -61,7 +62,7 @@ SystemAreaSelector::SystemAreaSelector(const Screens& screens, DisplayCapture di
                                             co_return std::nullopt;
                                         }))
     , m_options(options)
-    , m_windows(std::make_shared<CaptureSelectionWindowPool>())
+    , m_windows(std::make_shared<CaptureSelectionWindowPool>(WindowPlacement(platform)))
 {
 }
 
@@ -73,7 +74,7 @@ SystemAreaSelector::DisplayCapture SystemAreaSelector::freezingWith(const Screen
 void SystemAreaSelector::prepare()
 {
     // Only X servers have buffers worth making early (a Wayland session has no capture to prepare).
-    if (m_windows->isShowing() || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (m_windows->isShowing() || !m_platform.preparesOverlayWindows())
         return;
     m_windows->prepare(m_screens.all());
 }
@@ -93,11 +94,15 @@ QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::presentOver
     std::vector<Screen> screens = m_screens.all();
     if (screens.empty())
         screens.push_back(start);
+    // Where a still capture asks the desktop, a recording's area is chosen without a frozen backdrop: some desktops
+    // never answer that question, and the recording itself streams another way.
+    const bool withoutBackdrop = std::holds_alternative<CaptureSelectionActionStyle::Recording>(request.actionStyle)
+        && m_platform.stillCapturesAskTheDesktop();
     std::optional<FrozenScreens> display;
-    if (!coversEveryScreen(request.backdrop, screens))
+    if (!withoutBackdrop && !coversEveryScreen(request.backdrop, screens))
         display = co_await m_displayCapture();
     // Kept alive here until the user has answered.
-    auto presenter = std::make_shared<CaptureSelectionPresenter>(std::move(request), std::move(display), m_options,
-                                                                  m_windows);
+    auto presenter = std::make_shared<CaptureSelectionPresenter>(m_platform, std::move(request), std::move(display),
+                                                                  m_options, m_windows);
     co_return co_await presenter->present(start, screens);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CaptureSelectionWindowPool;
+class PlatformBackend;
 class ScreenCaptureService;
 class Screens;
 
@@ -28,20 +29,22 @@ public:
     using DisplayCapture = std::function<QCoro::Task<std::optional<FrozenScreens>>()>;
 
     // The defaults: the screen under the pointer, the overlay presenter over the connected screens, and a
-    // capture of every display through `service` (our own windows left out). `screens` and `service` must
-    // outlive the selector.
-    SystemAreaSelector(const Screens& screens, const ScreenCaptureService& service,
+    // capture of every display through `service` (our own windows left out). `platform` places the overlay's
+    // windows and grabs the input for them. `platform`, `screens` and `service` must outlive the selector.
+    SystemAreaSelector(PlatformBackend& platform, const Screens& screens, const ScreenCaptureService& service,
                        ScreenUnderCursor screenUnderCursor = {}, Present present = {},
                        CaptureSelectionView::Options options = {});
     // Seams for tests: where the displays' images come from.
-    SystemAreaSelector(const Screens& screens, DisplayCapture displayCapture, ScreenUnderCursor screenUnderCursor,
-                       Present present = {}, CaptureSelectionView::Options options = {});
+    SystemAreaSelector(PlatformBackend& platform, const Screens& screens, DisplayCapture displayCapture,
+                       ScreenUnderCursor screenUnderCursor, Present present = {},
+                       CaptureSelectionView::Options options = {});
 
     // Every display frozen through `service`; nothing when that fails (the overlay then paints them dark).
     static DisplayCapture freezingWith(const ScreenCaptureService& service);
 
     // Readies what the next overlay needs, for a first showing nearly as quick as a later one: the windows of
-    // the connected screens with their buffers. Shows nothing; does nothing while an overlay is up or off X.
+    // the connected screens with their buffers. Shows nothing; does nothing while an overlay is up or where the
+    // platform gains nothing from it.
     void prepare();
 
     // Throws AreaSelectionError::noDisplay, without showing anything, when no screen is connected.
@@ -50,6 +53,7 @@ public:
 private:
     QCoro::Task<std::optional<AreaSelectionOutcome>> presentOverlay(Screen start, CaptureSelectionRequest request);
 
+    PlatformBackend& m_platform;
     const Screens& m_screens;
     ScreenUnderCursor m_screenUnderCursor;
     Present m_present;

@@ -8,7 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-WindowPickerWindow::WindowPickerWindow(const Screen& screen, const std::optional<FrozenScreenFrame>& backdrop)
+WindowPickerWindow::WindowPickerWindow(const WindowPlacement& placement, const Screen& screen,
+                                       const std::optional<FrozenScreenFrame>& backdrop)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint)
     , m_screen(screen)
 {
@@ -17,8 +18,8 @@ WindowPickerWindow::WindowPickerWindow(const Screen& screen, const std::optional
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    WindowPlacement::coverMonitor(this, QRect(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()),
-                                    int(screen.rootFrame.width()), int(screen.rootFrame.height())));
+    placement.coverMonitor(this, QRect(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()),
+                                       int(screen.rootFrame.width()), int(screen.rootFrame.height())));
     if (backdrop && !backdrop->image.isNull()) {
         m_backdrop = QPixmap::fromImage(backdrop->image.convertToFormat(QImage::Format_RGB32));
         m_pixelsPerPoint = backdrop->pointPixelScale;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class WindowPlacement;
+
 // One monitor of the window picker: its frozen image, dimmed except for the highlighted window, which gets a
 // border. Override-redirect and full-screen like the selection overlay.
 class WindowPickerWindow : public QWidget
@@ -17,7 +19,9 @@ class WindowPickerWindow : public QWidget
     Q_OBJECT
 
 public:
-    WindowPickerWindow(const Screen& screen, const std::optional<FrozenScreenFrame>& backdrop);
+    // `placement` puts it over the monitor.
+    WindowPickerWindow(const WindowPlacement& placement, const Screen& screen,
+                       const std::optional<FrozenScreenFrame>& backdrop);
 
     // The window under a root-coordinate position, or nothing.
     std::function<std::optional<ContentWindow>(const QPointF&)> windowAtRoot;

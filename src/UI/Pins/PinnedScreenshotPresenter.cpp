@@ -31,6 +31,7 @@ PinnedScreenshotPresenter::PinnedScreenshotPresenter(PinStore& store, CaptureHis
     , m_output(std::move(output))
     , m_screens(screens)
     , m_platform(platform)
+    , m_placement(platform ? WindowPlacement(*platform) : WindowPlacement())
     , m_quit(new QuitInProgress(this))
 {
     m_overlayLifecycle = std::make_unique<PersistentOverlayLifecycle<StoredPin>>(this, this, historyStore, &screens);
@@ -76,7 +77,7 @@ void PinnedScreenshotPresenter::pin(const QImage& image, const QString& id, bool
     if (m_persistenceTasks.contains(id))
         return;
     m_store.forget(id);
-    auto* window = new PinnedScreenshotWindow(m_screens, id, image, std::nullopt);
+    auto* window = new PinnedScreenshotWindow(m_screens, m_placement, id, image, std::nullopt);
     if (linkedToHistory)
         m_linkedPinIDs.insert(id);
     CancellationToken token;
@@ -230,7 +231,8 @@ QCoro::Task<> PinnedScreenshotPresenter::restorePersistedPins()
             return;  // a duplicate id in the index: only its first record is shown
         if (self->historyHasItem(stored.id))
             self->m_linkedPinIDs.insert(stored.id);
-        self->present(new PinnedScreenshotWindow(self->m_screens, stored.id, image, self->placeStored(stored, image)));
+        self->present(new PinnedScreenshotWindow(self->m_screens, self->m_placement, stored.id, image,
+                                                 self->placeStored(stored, image)));
     };
     co_await m_overlayLifecycle->restorePersistedOverlays(present);
 }
@@ -245,7 +247,7 @@ void PinnedScreenshotPresenter::restoreMostRecentlyClosed()
         m_linkedPinIDs.insert(stored.id);
         setHistoryPinned(stored.id, true);
     }
-    present(new PinnedScreenshotWindow(m_screens, stored.id, image, placeStored(stored, image)));
+    present(new PinnedScreenshotWindow(m_screens, m_placement, stored.id, image, placeStored(stored, image)));
 }
 
 void PinnedScreenshotPresenter::closeOverlays(const QSet<QString>& removedHistoryItemIDs)

@@ -5,6 +5,7 @@
 #include "History/PinPlacement.h"
 #include "History/StoredPin.h"
 #include "Storage/ImageOutput.h"
+#include "UI/WindowPlacement.h"
 #include "Utilities/CancellationToken.h"
 
 #include <QCoroTask>
@@ -43,7 +44,8 @@ class PinnedScreenshotPresenter : public QObject, public PersistentOverlayHost<S
 
 public:
     // `historyStore` may be null (no history); `alerts` shows "Pin failed" and the save errors; display changes are
-    // heard from `screens`; `platform` marks the windows as floating overlays and may be null.
+    // heard from `screens`; `platform` places the windows and marks them as floating overlays, and may be null
+    // (then the windows place themselves).
     // `output` copies and saves the pinned images.
     PinnedScreenshotPresenter(PinStore& store, CaptureHistoryStore* historyStore, AlertPresenting& alerts,
                               ImageOutput output, const Screens& screens, PlatformBackend* platform,
@@ -88,6 +90,7 @@ private:
     ImageOutput m_output;
     const Screens& m_screens;
     PlatformBackend* m_platform;
+    WindowPlacement m_placement;
     QuitInProgress* m_quit;
     QList<PinnedScreenshotWindow*> m_windows;
     QHash<QString, CancellationToken> m_persistenceTasks;

@@ -1,6 +1,5 @@
 #include "UI/Pins/PinnedScreenshotWindow.h"
 
-#include "UI/WindowPlacement.h"
 
 #include "History/PinPlacement.h"
 #include "UI/FloatingWindowOutline.h"
@@ -36,10 +35,11 @@ Rect defaultFrame(const Screens& screens, const QImage& image)
 
 }  // namespace
 
-PinnedScreenshotWindow::PinnedScreenshotWindow(const Screens& screens, const QString& id, const QImage& image,
-                                               const std::optional<Rect>& initialFrame)
+PinnedScreenshotWindow::PinnedScreenshotWindow(const Screens& screens, WindowPlacement placement, const QString& id,
+                                               const QImage& image, const std::optional<Rect>& initialFrame)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_screens(screens)
+    , m_placement(placement)
     , m_pinID(id)
     , m_image(image)
     , m_minimumContentSize(PinPlacement::minimumContentSize(Size(image.width(), image.height())))
@@ -73,7 +73,7 @@ PinnedScreenshotWindow::PinnedScreenshotWindow(const Screens& screens, const QSt
     connect(button(QStringLiteral("xmark")), &QToolButton::clicked, this, &QWidget::close);
     m_hoverGroup->adjustSize();
     m_hoverGroup->hide();
-    WindowPlacement::placeFloating(this, OverlayScreens::toQt(screens, initialFrame.value_or(defaultFrame(screens, image))));
+    m_placement.placeFloating(this, OverlayScreens::toQt(screens, initialFrame.value_or(defaultFrame(screens, image))));
     new FloatingWindowOutline(this);
     m_reportMoves = true;
 }
@@ -115,7 +115,7 @@ Rect PinnedScreenshotWindow::frame() const
 
 void PinnedScreenshotWindow::setFrame(const Rect& frame)
 {
-    WindowPlacement::placeFloating(this, OverlayScreens::toQt(m_screens, frame));
+    m_placement.placeFloating(this, OverlayScreens::toQt(m_screens, frame));
     update();
 }
 
@@ -219,7 +219,7 @@ void PinnedScreenshotWindow::mousePressEvent(QMouseEvent* event)
     m_dragEdges = edgesAt(event->position().toPoint());
     m_moving = m_dragEdges == none;
     // Where the compositor places windows, it moves the pin as well, following the pointer itself.
-    if (m_moving && WindowPlacement::compositorPlacesWindows() && windowHandle() && windowHandle()->startSystemMove())
+    if (m_moving && m_placement.compositorPlacesWindows() && windowHandle() && windowHandle()->startSystemMove())
         m_moving = false;
 }
 
@@ -280,7 +280,7 @@ void PinnedScreenshotWindow::resizeFromEdges(const QPoint& globalPosition)
         target.moveRight(m_pressGeometry.right());
     if (m_dragEdges & top)
         target.moveBottom(m_pressGeometry.bottom());
-    WindowPlacement::placeFloating(this, target);
+    m_placement.placeFloating(this, target);
 }
 
 void PinnedScreenshotWindow::mouseReleaseEvent(QMouseEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/WindowPlacement.h"
 #include "Utilities/Rect.h"
 #include "Utilities/Size.h"
 
@@ -33,8 +34,8 @@ public:
     static constexpr double opacityStep = 0.1;
 
     // Without a frame the window is sized by initialWindowSize and centred on the screen under the pointer.
-    // `screens` must outlive the window.
-    PinnedScreenshotWindow(const Screens& screens, const QString& id, const QImage& image,
+    // `screens` must outlive the window; `placement` places it.
+    PinnedScreenshotWindow(const Screens& screens, WindowPlacement placement, const QString& id, const QImage& image,
                            const std::optional<Rect>& initialFrame);
     ~PinnedScreenshotWindow() override;
 
@@ -74,6 +75,7 @@ private:
     void applyMask();
 
     const Screens& m_screens;
+    WindowPlacement m_placement;
     QString m_pinID;
     QImage m_image;
     QImage m_scaled;

@@ -20,7 +20,6 @@
 #include "UI/Recording/RecordingSavePanel.h"
 #include "UI/Recording/VideoThumbnailPresenter.h"
 #include "Utilities/AlertPresenting.h"
-#include "Utilities/DetachedTask.h"
 #include "Utilities/L10n.h"
 #include "Utilities/WorkerPools.h"
 
@@ -70,7 +69,7 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     services.alerts = &parts.alerts;
     PlatformBackend* platform = &parts.platform;
     const Screens* screens = &parts.screens;
-    services.screenRecordingPermission = [platform] { return platform->screenCaptureGranted(); };
+    services.screenRecordingPermission = [platform] { return platform->screenRecordingGranted(); };
     const auto sound = std::make_shared<CaptureCuePlayer>(EventSound::fromSoundTheme(CaptureCuePlayer::screenCaptureSound));
     // Connected to the sound server at its first sound, not at start-up: a tray at rest holds no such connection.
     services.completionSoundPlayer = sound;
@@ -92,19 +91,9 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
         return std::make_shared<MovieRecordingFileWriter>(*media, path, size, configuration.frameRate, withSound);
     };
     session.alerts = &parts.alerts;
-    // The sound server grants its sources to every client without asking: the microphone can be used when the
-    // server answers and names a source to record from. Asked off the main thread, as an answer can take a while.
     QThreadPool* askingPool = &parts.pools.userInitiated();
-    session.microphonePermission = [media, askingPool]() -> QCoro::Task<bool> {
-        return DetachedTask::run<bool>(*askingPool, [media] {
-            try {
-                media->createMicrophoneCapture()->configure();
-                return true;
-            } catch (const std::exception& error) {
-                qCWarning(lcCapture).noquote() << "No microphone to record from:" << error.what();
-                return false;
-            }
-        });
+    session.microphonePermission = [media, askingPool] {
+        return SoundServerMicrophoneSource::isAvailable(*media, *askingPool);
     };
     session.makeChrome = [screens] { return std::make_unique<RecordingChromeWindows>(*screens); };
     session.pool = &parts.pools.userInitiated();
@@ -119,7 +108,9 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
             return std::nullopt;
         return target->windowID;
     };
-    services.withdrawOwnWindows = [](QRect region) { return OwnWindowsWithdrawal::withdrawOverlapping(region); };
+    services.withdrawOwnWindows = [platform](QRect region) {
+        return OwnWindowsWithdrawal::withdrawOverlapping(*platform, region);
+    };
 
     AlertPresenting* alerts = &parts.alerts;
     services.playMovie = [alerts](QString path) { return playRecording(std::move(path), alerts); };

@@ -34,11 +34,6 @@ QRect ScrollingCaptureChromeWindows::toRoot(const Rect& bottomLeft) const
                  int(std::lround(root.height())));
 }
 
-QRect ScrollingCaptureChromeWindows::keepClearInRoot() const
-{
-    return toRoot(m_keepClear);
-}
-
 void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool autoScrollAvailable,
                                          const QImage& initialImage, Actions actions)
 {

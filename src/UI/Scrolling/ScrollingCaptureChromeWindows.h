@@ -35,8 +35,6 @@ public:
     CaptureFrameWindow* frameWindow() const { return m_frameWindow; }
     ScrollingCaptureControlPanel* controlPanel() const { return m_controlPanel; }
     ScrollingCapturePreviewWindow* previewWindow() const { return m_previewWindow; }
-    // The region and its outline, which no chrome covers, in root coordinates.
-    QRect keepClearInRoot() const;
 
 private:
     QRect toRoot(const Rect& bottomLeft) const;

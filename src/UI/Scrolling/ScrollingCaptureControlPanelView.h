@@ -50,7 +50,6 @@ public:
     std::optional<QString> hintText() const { return m_hintText; }
     // Nothing hides the badge; an unchanged text changes nothing.
     void setHintText(const std::optional<QString>& text);
-    bool isBadgeBelowBar() const { return m_badgeBelowBar; }
     // The badge in the slot above the toolbar or below it, at `x` (nothing: centred).
     void setBadgePlacement(bool below, std::optional<int> x);
 

@@ -14,8 +14,7 @@ ScrollingCaptureService::ScrollingCaptureService(PlatformBackend& platform, cons
 {
 }
 
-QCoro::Task<std::optional<QImage>> ScrollingCaptureService::capture(CaptureSelection selection, QString captureID,
-                                                                    bool autoScroll)
+QCoro::Task<std::optional<QImage>> ScrollingCaptureService::capture(CaptureSelection selection, bool autoScroll)
 {
     const Screens& screens = m_screens;
     const ScrollingCaptureConfiguration configuration = m_configuration;
@@ -27,7 +26,7 @@ QCoro::Task<std::optional<QImage>> ScrollingCaptureService::capture(CaptureSelec
         WindowTargetResolver::application(selection.frame.center(), m_platform.windowList(), m_screens);
     const QRect region = HeadlessScrollingSession::regionInRootPixels(selection.frame, selection.screen);
     const std::shared_ptr<ScrollingCaptureSession> session = ScrollingCaptureSession::create(
-        m_platform, m_screens, std::move(selection), std::move(captureID), autoScroll, m_configuration,
+        m_platform, m_screens, std::move(selection), autoScroll, m_configuration,
         std::move(makeChrome), {}, makeFrameSource);
     if (target)
         qCDebug(lcCapture).noquote() << QStringLiteral("Scrolling capture of %1 (window %2)").arg(target->name).arg(target->windowID);
@@ -57,10 +56,9 @@ QCoro::Task<std::optional<QImage>> ScrollingCaptureService::capture(CaptureSelec
     co_return image;
 }
 
-void ScrollingCaptureService::start(CaptureSelection selection, QString captureID, bool autoScroll,
-                                    Completion completion)
+void ScrollingCaptureService::start(CaptureSelection selection, bool autoScroll, Completion completion)
 {
-    QCoro::Task<std::optional<QImage>> capturing = capture(std::move(selection), std::move(captureID), autoScroll);
+    QCoro::Task<std::optional<QImage>> capturing = capture(std::move(selection), autoScroll);
     deliver(std::move(capturing), std::move(completion));
 }
 

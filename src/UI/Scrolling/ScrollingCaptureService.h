@@ -23,10 +23,10 @@ class Screens;
 // and the live preview around it, and the user scrolls by hand or presses Auto Scroll, then Done or Cancel.
 //
 // Entry points (main thread; one capture at a time is the caller's rule):
-//   - co_await capture(selection, captureID, autoScroll): the stitched image after Done, nothing after Cancel;
+//   - co_await capture(selection, autoScroll): the stitched image after Done, nothing after Cancel;
 //     throws CaptureError (for example "Timed out waiting for the first scrolling capture frame", or a rendering
 //     failure after Done). No window is left behind in any case.
-//   - start(selection, captureID, autoScroll, completion): the same, with `completion` called once on the main
+//   - start(selection, autoScroll, completion): the same, with `completion` called once on the main
 //     thread with the outcome.
 // `selection.frame` is the region in bottom-left global points on `selection.screen` (as the overlay returns it).
 //
@@ -54,13 +54,12 @@ public:
     // None by default: the windows of the process stay where they are.
     void setOwnWindowsExclusion(WithdrawOwnWindows withdraw) { m_withdrawOwnWindows = std::move(withdraw); }
 
-    QCoro::Task<std::optional<QImage>> capture(CaptureSelection selection, QString captureID, bool autoScroll);
-    void start(CaptureSelection selection, QString captureID, bool autoScroll, Completion completion);
+    QCoro::Task<std::optional<QImage>> capture(CaptureSelection selection, bool autoScroll);
+    void start(CaptureSelection selection, bool autoScroll, Completion completion);
     // The capture flow's way in: capture().
-    QCoro::Task<std::optional<QImage>> captureScrolling(CaptureSelection selection, QString captureID,
-                                                        bool autoScroll) override
+    QCoro::Task<std::optional<QImage>> captureScrolling(CaptureSelection selection, bool autoScroll) override
     {
-        return capture(std::move(selection), std::move(captureID), autoScroll);
+        return capture(std::move(selection), autoScroll);
     }
 
     // The session of the capture under way, or the last one (tests drive its buttons and watch its state).

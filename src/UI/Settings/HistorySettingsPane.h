@@ -17,7 +17,6 @@ class HistorySettingsPane : public QWidget
 public:
     HistorySettingsPane(AppPreferences& preferences, CaptureHistoryStore& store, QWidget* parent = nullptr);
 
-    QPushButton* clearButton() const { return m_clear; }
 
 private:
     void applyRetention();

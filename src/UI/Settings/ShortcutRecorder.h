@@ -24,7 +24,6 @@ public:
 
     bool isRecording() const { return m_recording; }
     QPushButton* field() const { return m_field; }
-    QToolButton* clearButton() const { return m_clear; }
     // What the row says about the shortcut now: why a recording was refused, or that the stored combination is
     // taken; empty when all is well.
     QString message() const { return m_message; }

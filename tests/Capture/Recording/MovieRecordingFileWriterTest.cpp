@@ -213,6 +213,51 @@ TEST_F(MovieRecordingFileWriterTest, TheSoundEndsWithThePicture)
     }
 }
 
+// Four quadrants of their own shades come back from the movie in their places and within a few levels: a wrong
+// channel order, plane, row stride or matrix (full range or BT.709 for studio-range BT.601) shows in them.
+TEST_F(MovieRecordingFileWriterTest, FramesKeepTheirColoursInTheirPlaces)
+{
+    struct Case {
+        const char* name;
+        QSize frame;
+        int rowPadding;  // pixels past each row of a frame that is a view into a wider image
+    };
+    const std::vector<Case> cases {
+        {"a frame of the movie's size", QSize(320, 240), 0},
+        {"rows longer than the frame", QSize(320, 240), 24},
+        {"a frame of another size, scaled", QSize(400, 300), 0},
+    };
+    const QSize movieSize(320, 240);
+    const QColor shades[] = {QColor(200, 120, 40), QColor(30, 90, 210), QColor(235, 235, 235), QColor(20, 160, 90)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage wide(c.frame.width() + c.rowPadding, c.frame.height(), QImage::Format_RGB32);
+        wide.fill(Qt::magenta);  // only the padding keeps it
+        const int halfWidth = c.frame.width() / 2;
+        const int halfHeight = c.frame.height() / 2;
+        for (int i = 0; i < 4; ++i) {
+            for (int y = (i / 2) * halfHeight; y < (i / 2 + 1) * halfHeight; ++y)
+                std::fill_n(reinterpret_cast<quint32*>(wide.scanLine(y)) + (i % 2) * halfWidth, halfWidth, shades[i].rgb());
+        }
+        const QImage frame(wide.constBits(), c.frame.width(), c.frame.height(), wide.bytesPerLine(), QImage::Format_RGB32);
+        const QString movie = path(QStringLiteral("%1.mov").arg(QString::fromLatin1(c.name)));
+        MovieRecordingFileWriter writer(writerTestMedia(), movie, movieSize, 30, false);
+        for (int i = 0; i < 3; ++i) {
+            writer.appendVideoSampleBuffer({frame, clockOrigin + i * secondNs / 30});
+            ASSERT_TRUE(waitUntilWritten(writer, i + 1));
+        }
+        waitForTask(writer.finishWriting());
+        const QImage read = MovieProbe::frameAt(movie, 0);
+        ASSERT_EQ(read.size(), movieSize);
+        for (int i = 0; i < 4; ++i) {
+            const QColor got = read.pixelColor((i % 2) * 160 + 80, (i / 2) * 120 + 60);
+            EXPECT_NEAR(got.red(), shades[i].red(), 8) << "quadrant " << i << ": " << got.name().toStdString();
+            EXPECT_NEAR(got.green(), shades[i].green(), 8) << "quadrant " << i << ": " << got.name().toStdString();
+            EXPECT_NEAR(got.blue(), shades[i].blue(), 8) << "quadrant " << i << ": " << got.name().toStdString();
+        }
+    }
+}
+
 TEST_F(MovieRecordingFileWriterTest, OneFrameAndNoSound)
 {
     const QString movie = path("one.mov");

@@ -1,13 +1,16 @@
 #include "Capture/Recording/RecordingError.h"
 #include "Capture/Recording/RecordingSession.h"
+#include "Capture/Recording/SoundServerMicrophoneSource.h"
+#include "Platform/MediaModule.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/WaitForTask.h"
 #include "Utilities/WorkerPools.h"
 #include "support/FakeRecordingPipeline.h"
+#include "support/PrivateSoundServer.h"
 #include "support/TestPlatform.h"
 
 #include <QFile>
-#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,7 +101,9 @@ protected:
             return writer;
         };
         dependencies.alerts = &alerts;
-        dependencies.microphonePermission = [this]() -> QCoro::Task<bool> { co_return microphoneGranted; };
+        dependencies.microphonePermission = microphonePermission;
+        if (!dependencies.microphonePermission)
+            dependencies.microphonePermission = [this]() -> QCoro::Task<bool> { co_return microphoneGranted; };
         dependencies.makeChrome = [this] { return std::make_unique<FakeRecordingChrome>(chrome); };
         dependencies.pool = &testPools().userInitiated();
         dependencies.now = [this] { return now; };
@@ -117,10 +122,7 @@ protected:
 
     void waitUntilNot(const std::shared_ptr<RecordingSession>& session, State state)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (session->lifecycleState() == state && waited.elapsed() < 3000)
-            QTest::qWait(2);
+        (void)QTest::qWaitFor([&] { return session->lifecycleState() != state; }, 10000);
     }
 
     QTemporaryDir folder;
@@ -131,6 +133,7 @@ protected:
     std::shared_ptr<FakeRecordingChrome::Log> chrome = std::make_shared<FakeRecordingChrome::Log>();
     FakeSessionAlerts alerts;
     bool microphoneGranted = true;
+    RecordingSession::MicrophonePermission microphonePermission;  // none: `microphoneGranted` answers
     std::exception_ptr writerError;
     bool writerLeavesFile = false;
     QString writtenPath;
@@ -278,3 +281,73 @@ TEST_F(RecordingSessionTest, AWriterThatCannotBeMadeEndsTheStartAndKeepsAnOlderF
     sessionErrorOf<RecordingError>(make(false)->run());
     EXPECT_FALSE(QFile::exists(folder.filePath("Recording.mov")));
 }
+
+// The application asks the sound server itself whether there is a microphone: a server that does not answer, or
+// answers without anything to record from, gets the person the warning and a silent movie; one with a source
+// records with sound.
+struct SoundServerCase
+{
+    const char* name;
+    enum class Server { unreachable, withoutSources, withSource } server;
+    bool recordsSound;
+};
+
+class RecordingSoundServerTest : public RecordingSessionTest, public ::testing::WithParamInterface<SoundServerCase>
+{
+protected:
+    static MediaModule& media()
+    {
+        static MediaModule module;
+        return module;
+    }
+};
+
+TEST_P(RecordingSoundServerTest, TheMicrophoneIsUsedOnlyWhenTheServerNamesASource)
+{
+    const SoundServerCase& scenario = GetParam();
+    QTemporaryDir nowhere;
+    std::optional<PrivateSoundServer> server;
+    const bool hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
+    const QByteArray previousServer = qgetenv("PULSE_SERVER");
+    const auto restoreServer = qScopeGuard([&] {
+        server.reset();  // it puts back what it found
+        if (hadServer)
+            qputenv("PULSE_SERVER", previousServer);
+        else
+            qunsetenv("PULSE_SERVER");
+    });
+    if (scenario.server == SoundServerCase::Server::unreachable) {
+        qputenv("PULSE_SERVER", PrivateSoundServer::unreachableAddress(nowhere).toLocal8Bit());
+    } else {
+        if (!PrivateSoundServer::isInstalled())
+            GTEST_SKIP() << "pulseaudio is needed for a sound server without a sound card (Debian package pulseaudio)";
+        server.emplace(scenario.server == SoundServerCase::Server::withSource ? 440 : PrivateSoundServer::withoutSources);
+        const QString failure = server->start();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    }
+    microphonePermission = [] { return SoundServerMicrophoneSource::isAvailable(media(), testPools().userInitiated()); };
+
+    const auto session = make(true);
+    QCoro::Task<std::optional<RecordingResult>> running = session->run();
+    (void)QTest::qWaitFor([&] { return session->lifecycleState() != State::starting; }, 30000);
+    ASSERT_EQ(session->lifecycleState(), State::recording);
+
+    const QStringList warned = scenario.recordsSound
+        ? QStringList()
+        : QStringList({"Microphone Access Denied / Recording will continue without microphone audio."});
+    EXPECT_EQ(alerts.warnings, warned);
+    EXPECT_EQ(writerWithSound, scenario.recordsSound);
+    EXPECT_EQ(session->microphoneEnabled(), scenario.recordsSound);
+    EXPECT_EQ(chrome->microphoneShown, scenario.recordsSound) << "the indicator shows the microphone's state";
+    EXPECT_EQ(log->all().contains("microphone start"), scenario.recordsSound);
+    screen->deliver({sessionTestFrame(), 1});
+    session->stop();
+    EXPECT_TRUE(waitForTask(std::move(running)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, RecordingSoundServerTest,
+    ::testing::Values(SoundServerCase {"NoServer", SoundServerCase::Server::unreachable, false},
+                      SoundServerCase {"ServerWithoutSources", SoundServerCase::Server::withoutSources, false},
+                      SoundServerCase {"ServerWithASource", SoundServerCase::Server::withSource, true}),
+    [](const ::testing::TestParamInfo<SoundServerCase>& tested) { return std::string(tested.param.name); });

@@ -21,6 +21,7 @@
 #include "support/FakeScreenSource.h"
 #include "support/MovieProbe.h"
 #include "support/PipeWireColourSource.h"
+#include "support/ScreenSharingGrant.h"
 #include "support/TestPlatform.h"
 
 #include <QFile>
@@ -34,9 +35,12 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <spa/param/video/raw.h>
 
 #include <chrono>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -45,6 +49,44 @@ double steadySeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+bool near(const QColor& seen, const QColor& wanted)
+{
+    return std::abs(seen.red() - wanted.red()) < 40 && std::abs(seen.green() - wanted.green()) < 40
+           && std::abs(seen.blue() - wanted.blue()) < 40;
+}
+
+// What passes between us and the ScreenCast portal on the session bus, as dbus-monitor prints it.
+class PortalTraffic
+{
+public:
+    ~PortalTraffic()
+    {
+        m_monitor.terminate();
+        m_monitor.waitForFinished();
+    }
+
+    // Started once the bus has made it a monitor (and taken its name, which it prints).
+    bool start()
+    {
+        m_monitor.start("dbus-monitor", {"--session", "interface='org.freedesktop.portal.ScreenCast'"});
+        const auto monitoring = [](const QString& text) { return text.contains("member=NameLost"); };
+        return m_monitor.waitForStarted() && monitoring(waitFor(monitoring));
+    }
+    // Waits (bounded) until the traffic printed so far holds what `seen` looks for; gives that traffic.
+    QString waitFor(const std::function<bool(const QString&)>& seen)
+    {
+        (void)QTest::qWaitFor([&] {
+            m_printed += m_monitor.readAllStandardOutput();
+            return seen(QString::fromUtf8(m_printed));
+        }, 10000);
+        return QString::fromUtf8(m_printed);
+    }
+
+private:
+    QProcess m_monitor;
+    QByteArray m_printed;
+};
 
 // A window of one colour over the whole output (sway shows a fullscreen window above everything else).
 class ColourWindow : public QRasterWindow
@@ -79,7 +121,7 @@ private:
     bool settle()
     {
         const int before = m_paints;
-        const bool painted = QTest::qWaitFor([&] { return m_paints > before; }, 5000);
+        const bool painted = QTest::qWaitFor([&] { return m_paints > before; }, 10000);
         QTest::qWait(150);
         return painted || m_paints > 0;
     }
@@ -88,17 +130,30 @@ private:
     int m_paints = 0;
 };
 
-bool near(const QColor& seen, const QColor& wanted)
-{
-    return std::abs(seen.red() - wanted.red()) < 40 && std::abs(seen.green() - wanted.green()) < 40
-           && std::abs(seen.blue() - wanted.blue()) < 40;
-}
-
 // The output's size as sway reports it (VX_WAYLAND_SCREEN, 1920 x 1080 by default).
 QSize outputSize()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() * screen->devicePixelRatio() : QSize();
+}
+
+// Whether the middle of the output shows `colour`, waited for. Read from a stream of the test's own where the
+// session holds a remembered grant (mutter, whose frames can lag well behind a window's paint on a busy machine);
+// elsewhere the window's paint and a moment for the compositor stand for it.
+bool screenShows(const QColor& colour)
+{
+    if (ScreenSharingGrant::token().isEmpty())
+        return true;
+    // Open for the rest of the process: it ends with the process, after the application it belongs to.
+    static WaylandStreamGrabber* const stream = [] {
+        const std::unique_ptr<UserDefaults> settings
+            = UserDefaults::inMemory({{WaylandStreamGrabber::restoreTokenKey, ScreenSharingGrant::token()}});
+        return new WaylandStreamGrabber(*settings, WaylandStreamGrabber::Options {});
+    }();
+    return QTest::qWaitFor([&] {
+        const QRect screen = stream->screenRect();
+        return near(stream->grab(QRect(screen.center(), QSize(1, 1))).pixelColor(0, 0), colour);
+    }, 20000);
 }
 
 // This session's backend, except that its streams come from a PipeWire node of the test's own instead of the
@@ -166,11 +221,15 @@ void recordRedThenBlue(PlatformBackend& platform, QSize screenSize, const Rect& 
     QTest::qWait(1000);
     ASSERT_TRUE(paint(Qt::blue));
     const double blue = steadySeconds();
-    QTest::qWait(std::max(0, int((started + 2 - steadySeconds()) * 1000)));
+    // A second of blue at least, however late the screen showed it.
+    QTest::qWait(std::max(0, int((std::max(started + 2, blue + 1) - steadySeconds()) * 1000)));
     const double stopped = steadySeconds();
     const std::optional<RecordingResult> result = waitForTask(coordinator->finish(false));
     ASSERT_TRUE(result);
-    EXPECT_NEAR(result->duration, stopped - beforeStart, 0.5);
+    // The movie begins with the first frame, taken while the start was under way (a portal and a stream to set up).
+    EXPECT_GE(result->duration, stopped - started - 0.5);
+    EXPECT_LE(result->duration, stopped - beforeStart + 0.5);
+    const double firstFrame = stopped - result->duration;
 
     const QJsonObject video = MovieProbe::stream(MovieProbe::describe(movie), "video");
     EXPECT_EQ(video.value("codec_name").toString(), "h264");
@@ -178,12 +237,12 @@ void recordRedThenBlue(PlatformBackend& platform, QSize screenSize, const Rect& 
     EXPECT_EQ(video.value("height").toInt(), int(area.height()));
     EXPECT_GE(MovieProbe::decodedVideoFrames(movie), 30);
 
-    // A change at time c shows between c - started and c - beforeStart (plus a frame) into the movie; each colour
-    // is looked at in the middle of the span where nothing else can show.
+    // A change at time c shows c - firstFrame (within a frame) into the movie; each colour is looked at in the
+    // middle of the span where nothing else can show.
     const double frame = 1.0 / 30 + 0.1;
     const std::vector<std::pair<double, QColor>> expected {
-        {(blue - started) / 2, Qt::red},
-        {((blue - beforeStart + frame) + (stopped - started)) / 2, Qt::blue},
+        {(blue - firstFrame - frame) / 2, Qt::red},
+        {((blue - firstFrame + frame) + result->duration) / 2, Qt::blue},
     };
     const int w = int(area.width());
     const int h = int(area.height());
@@ -203,44 +262,33 @@ class ScreenRecordingWaylandTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The pointer away from the middle, where the colours are read.
-        QProcess::execute("swaymsg", {"seat", "-", "cursor", "set", "5", "5"});
+        // The pointer away from the middle, where the colours are read (sway; mutter keeps it out of its streams).
+        if (!qEnvironmentVariableIsEmpty("SWAYSOCK"))
+            QProcess::execute("swaymsg", {"seat", "-", "cursor", "set", "5", "5"});
+        ScreenSharingGrant::storeForTheApplication();
     }
 };
 
 }  // namespace
 
-// Whether this desktop starts screen sharing at all. xdg-desktop-portal-wlr 0.7 refuses every Start when the
-// compositor renders without a GPU (wlroots' pixman renderer offers no DMA-BUF format for screencopy; upstream
-// xdg-desktop-portal-wlr issue 289), as in the headless test session.
-std::optional<QString> screenSharingRefusal()
-{
-    static const std::optional<QString> refusal = []() -> std::optional<QString> {
-        const std::unique_ptr<UserDefaults> settings = UserDefaults::inMemory();
-        try {
-            WaylandStreamGrabber probe(*settings, {});
-            return std::nullopt;
-        } catch (const PlatformCaptureError& error) {
-            return error.reason();
-        }
-    }();
-    return refusal;
-}
+using ScreenSharingGrant::refusal;
 
 TEST_F(ScreenRecordingWaylandTest, TwoSecondsOfTheSharedScreenDecodeToTheColoursShown)
 {
     if (!MovieProbe::isInstalled())
         GTEST_SKIP() << "ffmpeg and ffprobe are needed to read the movie back (Debian package ffmpeg)";
-    if (const auto refusal = screenSharingRefusal())
-        GTEST_SKIP() << "this desktop does not share its screen here: " << refusal->toStdString();
+    if (const auto refused = refusal())
+        GTEST_SKIP() << "this desktop does not share its screen here: " << refused->toStdString();
     ColourWindow window(Qt::red);
     ASSERT_TRUE(window.waitUntilShown());
     recordRedThenBlue(testPlatform(), outputSize(), Rect(400, 300, 640, 360),
-                      [&](QColor colour) { return window.setColour(colour); });
-    // Consent is kept for the next capture.
-    EXPECT_FALSE(UserDefaults::atFile(UserDefaults::standardFilePath())
-                     ->stringForKey(WaylandStreamGrabber::restoreTokenKey)
-                     .isEmpty());
+                      [&](QColor colour) { return window.setColour(colour) && screenShows(colour); });
+    // Consent is kept for the next capture: the grant the portal restored, under the same token.
+    const QString kept = UserDefaults::atFile(UserDefaults::standardFilePath())->stringForKey(WaylandStreamGrabber::restoreTokenKey);
+    EXPECT_FALSE(kept.isEmpty());
+    if (!ScreenSharingGrant::token().isEmpty()) {
+        EXPECT_EQ(kept, ScreenSharingGrant::token());
+    }
 }
 
 TEST_F(ScreenRecordingWaylandTest, TwoSecondsOfAScreenStreamDecodeToItsColours)
@@ -252,10 +300,15 @@ TEST_F(ScreenRecordingWaylandTest, TwoSecondsOfAScreenStreamDecodeToItsColours)
     const std::uint32_t id = node.waitForNode(std::chrono::seconds(5));
     ASSERT_NE(id, 0u);
     NodeStreamPlatform platform(testPlatform(), id, QRect(0, 0, 960, 540));
+    QColor shown = Qt::red;
     recordRedThenBlue(platform, QSize(960, 540), Rect(100, 100, 640, 360), [&](QColor colour) {
+        // The node sends frames only while a stream reads it: the colour it was made with needs no wait.
+        if (colour == std::exchange(shown, colour))
+            return true;
+        // Sent once a frame begun after the change has gone out.
+        const int before = node.framesSent();
         node.setColour(colour);
-        QTest::qWait(100);
-        return true;
+        return QTest::qWaitFor([&] { return node.framesSent() >= before + 2; }, 10000);
     });
 }
 
@@ -295,49 +348,52 @@ TEST_F(ScreenRecordingWaylandTest, EveryStreamFormatReadsAsTheOpaqueColourInside
     }
 }
 
-TEST_F(ScreenRecordingWaylandTest, ASecondCaptureHandsBackTheTokenOfTheFirst)
+TEST_F(ScreenRecordingWaylandTest, ARestoredGrantStartsEachCaptureWithoutAskingAndKeepsItsToken)
 {
-    if (const auto refusal = screenSharingRefusal())
-        GTEST_SKIP() << "this desktop does not share its screen here: " << refusal->toStdString();
-    QProcess monitor;
-    monitor.start("dbus-monitor", {"--session", "interface='org.freedesktop.portal.ScreenCast'"});
-    ASSERT_TRUE(monitor.waitForStarted());
-    QTest::qWait(300);
+    if (ScreenSharingGrant::token().isEmpty())
+        GTEST_SKIP() << "this session holds no remembered screen-sharing grant";
+    if (const auto refused = refusal())
+        GTEST_SKIP() << "this desktop does not share its screen here: " << refused->toStdString();
+    PortalTraffic monitor;
+    ASSERT_TRUE(monitor.start());
 
-    const std::unique_ptr<UserDefaults> settings = UserDefaults::inMemory();
-    QString first;
-    {
-        WaylandStreamGrabber grabber(*settings, {});
-        EXPECT_FALSE(grabber.grab(QRect(0, 0, 8, 8)).isNull());
-        first = settings->stringForKey(WaylandStreamGrabber::restoreTokenKey);
+    const QString grant = ScreenSharingGrant::token();
+    const std::unique_ptr<UserDefaults> settings = UserDefaults::inMemory({{WaylandStreamGrabber::restoreTokenKey, grant}});
+    // A desktop that asked the person (its chooser) would leave the start unanswered: bounded well below the
+    // two minutes a person gets, so that such a fault fails rather than waits.
+    WaylandStreamGrabber::Options options;
+    options.portalTimeouts.start = std::chrono::seconds(30);
+    for (int capture = 1; capture <= 2; ++capture) {
+        WaylandStreamGrabber grabber(*settings, options);
+        EXPECT_FALSE(grabber.grab(QRect(0, 0, 8, 8)).isNull()) << "capture " << capture;
+        // The portal hands the same token back when it restores a grant; a new one comes only with a new grant.
+        EXPECT_EQ(settings->stringForKey(WaylandStreamGrabber::restoreTokenKey), grant) << "capture " << capture;
     }
-    ASSERT_FALSE(first.isEmpty()) << "the portal gave no restore token";
-    {
-        WaylandStreamGrabber grabber(*settings, {});
-        EXPECT_FALSE(grabber.grab(QRect(0, 0, 8, 8)).isNull());
-    }
-    const QString second = settings->stringForKey(WaylandStreamGrabber::restoreTokenKey);
-    QTest::qWait(300);
-    monitor.terminate();
-    monitor.waitForFinished();
-    const QString traffic = QString::fromUtf8(monitor.readAllStandardOutput());
+    const QString traffic = monitor.waitFor([&](const QString& text) {
+        qsizetype at = -1;
+        int selections = 0;
+        while ((at = text.indexOf(QLatin1String("member=SelectSources"), at + 1)) >= 0)
+            ++selections;
+        return selections >= 2 && text.indexOf(QLatin1String("method call"), text.lastIndexOf(QLatin1String("member=SelectSources"))) > 0;
+    });
 
-    // The first token went back to the portal with the second selection, and was replaced by a new one.
-    EXPECT_FALSE(second.isEmpty());
-    EXPECT_NE(second, first);
-    const qsizetype select = traffic.lastIndexOf(QLatin1String("member=SelectSources"));
-    ASSERT_GE(select, 0);
-    EXPECT_GT(traffic.indexOf(first, select), select) << "the second selection did not carry the first token";
+    // Both selections carried the grant's token.
+    qsizetype select = -1;
+    int selections = 0;
+    while ((select = traffic.indexOf(QLatin1String("member=SelectSources"), select + 1)) >= 0) {
+        ++selections;
+        const qsizetype next = traffic.indexOf(QLatin1String("method call"), select);
+        EXPECT_TRUE(traffic.mid(select, next - select).contains(grant)) << "selection " << selections;
+    }
+    EXPECT_EQ(selections, 2) << traffic.toStdString();
 }
 
 TEST_F(ScreenRecordingWaylandTest, ARefusedStartIsNamedAndDropsTheTokenItUsed)
 {
-    if (!screenSharingRefusal())
+    if (!refusal())
         GTEST_SKIP() << "this desktop shares its screen here";
-    QProcess monitor;
-    monitor.start("dbus-monitor", {"--session", "interface='org.freedesktop.portal.ScreenCast'"});
-    ASSERT_TRUE(monitor.waitForStarted());
-    QTest::qWait(300);
+    PortalTraffic monitor;
+    ASSERT_TRUE(monitor.start());
 
     // Not a token this portal ever gave out (its own are UUIDs).
     const QString stored = QStringLiteral("vx-token-from-another-desktop");
@@ -353,10 +409,9 @@ TEST_F(ScreenRecordingWaylandTest, ARefusedStartIsNamedAndDropsTheTokenItUsed)
     // A token passed to a start is used up, whatever came of it.
     EXPECT_FALSE(settings->object(WaylandStreamGrabber::restoreTokenKey).isValid());
 
-    QTest::qWait(300);
-    monitor.terminate();
-    monitor.waitForFinished();
-    const QString traffic = QString::fromUtf8(monitor.readAllStandardOutput());
+    const QString traffic = monitor.waitFor([](const QString& text) {
+        return text.count(QLatin1String("member=SelectSources")) == 2 && text.contains(QLatin1String("member=Start"));
+    });
     const qsizetype select = traffic.indexOf(QLatin1String("member=SelectSources"));
     ASSERT_GE(select, 0) << traffic.toStdString();
     const QString selection = traffic.mid(select, traffic.indexOf(QLatin1String("method call"), select) - select);

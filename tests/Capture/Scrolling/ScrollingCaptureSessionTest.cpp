@@ -99,7 +99,7 @@ protected:
     std::shared_ptr<ScrollingCaptureSession> makeSession(bool autoScroll = true)
     {
         auto session = ScrollingCaptureSession::create(
-            testPlatform(), noScreens, selection, QStringLiteral("capture-1"), autoScroll,
+            testPlatform(), noScreens, selection, autoScroll,
             ScrollingCaptureConfiguration::standard(),
             [this] { return std::make_unique<FakeChrome>(chrome, time); },
             time.sleepDrivenBy(ScrollingCaptureConfiguration::standard().pollingIntervalNanoseconds),

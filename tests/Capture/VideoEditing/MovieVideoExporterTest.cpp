@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -169,66 +170,105 @@ TEST_F(MovieVideoExporterTest, TrimsScalesAndKeepsTheSoundUnderTheEditedName)
     EXPECT_EQ(filesIn(m_folder.path()), (QStringList {"Recording Edited.mov", "Recording.mov"}));
 }
 
-TEST_F(MovieVideoExporterTest, EveryPresetGivesItsSize)
+// Each size preset as a case of its own (ctest runs them side by side), on a short recording: the size does not
+// depend on its length. Its last half second is exported, so the movie shows the recording's second second.
+struct PresetSize
+{
+    VideoDimensionPreset preset;
+    QSize expected;
+};
+
+class MovieVideoPresetExportTest : public MovieVideoExporterTest, public ::testing::WithParamInterface<PresetSize>
+{
+};
+
+TEST_P(MovieVideoPresetExportTest, givesItsSize)
 {
     const QSize size(960, 540);
-    const VideoEditSource source = sourceOf(recording(false, size), size, 5, false);
-    struct Case { VideoDimensionPreset preset; QSize expected; };
-    const Case cases[] = {
-        {VideoDimensionPreset::original, {960, 540}}, {VideoDimensionPreset::p1440, {960, 540}},
-        {VideoDimensionPreset::p1080, {960, 540}},    {VideoDimensionPreset::p720, {720, 404}},
-        {VideoDimensionPreset::p480, {480, 270}},     {VideoDimensionPreset::custom, {320, 180}},
-    };
-    for (const Case& c : cases) {
-        VideoEditState state = wholeMovie(source);
-        state.selectedTimeRange = MediaTimeRange::fromSeconds(4.0, 4.5);
-        state.dimensionPreset = c.preset;
-        state.customSize = {320, 180};
-        const VideoEditResult result = run(source, state);
-        const QJsonObject video = MovieProbe::stream(MovieProbe::describe(result.exportedPath), "video");
-        EXPECT_EQ(QSize(video.value("width").toInt(), video.value("height").toInt()), c.expected)
-            << VideoDimensionPresets::rawValue(c.preset).toStdString();
-        EXPECT_TRUE(nearColour(MovieProbe::frameAt(result.exportedPath, 0.2), secondColours[4]));
-        EXPECT_FALSE(result.hadAudioTrack);
-        EXPECT_TRUE(MovieProbe::stream(MovieProbe::describe(result.exportedPath), "audio").isEmpty());
+    const QString path = makeRecording(m_folder.filePath(QStringLiteral("Silent.mov")), size, 2, false);
+    const VideoEditSource source = sourceOf(path, size, 2, false);
+    VideoEditState state = wholeMovie(source);
+    state.selectedTimeRange = MediaTimeRange::fromSeconds(1.5, 2.0);
+    state.dimensionPreset = GetParam().preset;
+    state.customSize = {320, 180};
+    const VideoEditResult result = run(source, state);
+    const QJsonObject description = MovieProbe::describe(result.exportedPath);
+    const QJsonObject video = MovieProbe::stream(description, "video");
+    EXPECT_EQ(QSize(video.value("width").toInt(), video.value("height").toInt()), GetParam().expected);
+    EXPECT_TRUE(nearColour(MovieProbe::frameAt(result.exportedPath, 0.2), secondColours[1]));
+    EXPECT_FALSE(result.hadAudioTrack);
+    EXPECT_TRUE(MovieProbe::stream(description, "audio").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, MovieVideoPresetExportTest,
+                         ::testing::Values(PresetSize {VideoDimensionPreset::original, {960, 540}},
+                                           PresetSize {VideoDimensionPreset::p1440, {960, 540}},
+                                           PresetSize {VideoDimensionPreset::p1080, {960, 540}},
+                                           PresetSize {VideoDimensionPreset::p720, {720, 404}},
+                                           PresetSize {VideoDimensionPreset::p480, {480, 270}},
+                                           PresetSize {VideoDimensionPreset::custom, {320, 180}}),
+                         [](const ::testing::TestParamInfo<PresetSize>& preset) {
+                             return VideoDimensionPresets::rawValue(preset.param.preset).toStdString();
+                         });
+
+// Every export of one recording takes the next free name beside it: Edited, then Edited 2, 3 and so on.
+TEST_F(MovieVideoExporterTest, RepeatedExportsTakeTheNextFreeName)
+{
+    const QSize size(64, 36);
+    const QString path = makeRecording(m_folder.filePath(QStringLiteral("Silent.mov")), size, 1, false);
+    const VideoEditSource source = sourceOf(path, size, 1, false);
+    QStringList expected {QStringLiteral("Silent.mov")};
+    for (int i = 1; i <= 6; ++i) {
+        const VideoEditResult result = run(source, wholeMovie(source));
+        const QString name = i == 1 ? QStringLiteral("Silent Edited.mov") : QStringLiteral("Silent Edited %1.mov").arg(i);
+        EXPECT_EQ(result.exportedPath, m_folder.filePath(name));
+        expected << name;
     }
-    // Six exports of one recording: Edited, then Edited 2 to 6.
-    EXPECT_TRUE(QFile::exists(m_folder.filePath(QStringLiteral("Silent Edited.mov"))));
-    EXPECT_TRUE(QFile::exists(m_folder.filePath(QStringLiteral("Silent Edited 6.mov"))));
-    EXPECT_EQ(filesIn(m_folder.path()).size(), 7);
+    expected.sort();
+    EXPECT_EQ(filesIn(m_folder.path()), expected);
 }
 
 // Areas of any shape a person can drag out: tiny, odd, and widths whose rows are no whole number of the
-// scaler's blocks of pixels. Each is recorded as the recorder does and exported at its own size and scaled to a
-// custom one; the movie and its poster (read back from the written file) have the size asked for.
-TEST_F(MovieVideoExporterTest, OddAndSmallAreasExportWithTheirPoster)
+// scaler's blocks of pixels, each as a case of its own. Each is recorded as the recorder does and exported at its
+// own size and scaled to a custom one; the movie and its poster (read back from the written file) have the size
+// asked for.
+class MovieVideoAreaExportTest : public MovieVideoExporterTest, public ::testing::WithParamInterface<QSize>
 {
-    const QSize areas[] = {{2, 2}, {541, 471}, {540, 470}, {600, 400}, {602, 402}, {1000, 500}, {1921, 1081},
-                           {2, 4}, {360, 640}, {361, 641}, {470, 540}};
-    for (const QSize area : areas) {
-        const std::string name = QStringLiteral("%1x%2").arg(area.width()).arg(area.height()).toStdString();
-        const QString path = makeRecording(m_folder.filePath(QString::fromStdString(name) + ".mov"), area, 1, false);
-        const QSize recorded(int(RecordingVideoGeometry::evenPixelLength(area.width())),
-                             int(RecordingVideoGeometry::evenPixelLength(area.height())));
-        const VideoEditSource source = sourceOf(path, recorded, 1, false);
-        struct Export { VideoDimensionPreset preset; QSize expected; };
-        const Export exports[] = {
-            {VideoDimensionPreset::original, recorded},
-            // A custom size is made even by rounding down: 541 x 471 gives 540 x 470.
-            {VideoDimensionPreset::custom, QSize(std::max(2, area.width() / 2 * 2), std::max(2, area.height() / 2 * 2))},
-        };
-        for (const Export& e : exports) {
-            VideoEditState state = wholeMovie(source);
-            state.dimensionPreset = e.preset;
-            state.customSize = {double(area.width()), double(area.height())};
-            const VideoEditResult result = run(source, state);
-            EXPECT_EQ(result.posterFrame.size(), e.expected) << name;
-            EXPECT_TRUE(nearColour(result.posterFrame, secondColours[0])) << name;
-            const QJsonObject video = MovieProbe::stream(MovieProbe::describe(result.exportedPath), "video");
-            EXPECT_EQ(QSize(video.value("width").toInt(), video.value("height").toInt()), e.expected) << name;
-        }
+};
+
+TEST_P(MovieVideoAreaExportTest, exportsWithItsPoster)
+{
+    const QSize area = GetParam();
+    const QString path = makeRecording(m_folder.filePath(QStringLiteral("Area.mov")), area, 1, false);
+    const QSize recorded(int(RecordingVideoGeometry::evenPixelLength(area.width())),
+                         int(RecordingVideoGeometry::evenPixelLength(area.height())));
+    const VideoEditSource source = sourceOf(path, recorded, 1, false);
+    struct Export { VideoDimensionPreset preset; QSize expected; };
+    const Export exports[] = {
+        {VideoDimensionPreset::original, recorded},
+        // A custom size is made even by rounding down: 541 x 471 gives 540 x 470.
+        {VideoDimensionPreset::custom, QSize(std::max(2, area.width() / 2 * 2), std::max(2, area.height() / 2 * 2))},
+    };
+    for (const Export& e : exports) {
+        SCOPED_TRACE(VideoDimensionPresets::rawValue(e.preset).toStdString());
+        VideoEditState state = wholeMovie(source);
+        state.dimensionPreset = e.preset;
+        state.customSize = {double(area.width()), double(area.height())};
+        const VideoEditResult result = run(source, state);
+        EXPECT_EQ(result.posterFrame.size(), e.expected);
+        EXPECT_TRUE(nearColour(result.posterFrame, secondColours[0]));
+        const QJsonObject video = MovieProbe::stream(MovieProbe::describe(result.exportedPath), "video");
+        EXPECT_EQ(QSize(video.value("width").toInt(), video.value("height").toInt()), e.expected);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Areas, MovieVideoAreaExportTest,
+                         ::testing::Values(QSize(2, 2), QSize(541, 471), QSize(540, 470), QSize(600, 400),
+                                           QSize(602, 402), QSize(1000, 500), QSize(1921, 1081), QSize(2, 4),
+                                           QSize(360, 640), QSize(361, 641), QSize(470, 540)),
+                         [](const ::testing::TestParamInfo<QSize>& area) {
+                             return std::to_string(area.param.width()) + "x" + std::to_string(area.param.height());
+                         });
 
 TEST_F(MovieVideoExporterTest, SoundModesMuteLevelOrKeepTheTrack)
 {

@@ -11,11 +11,11 @@
 #include "Utilities/WorkerPools.h"
 #include "support/CaptureFlowFakes.h"
 #include "support/FakeRecordingPipeline.h"
+#include "support/QueuedWork.h"
 #include "support/RecordingAlerts.h"
 #include "support/TestPlatform.h"
 
 #include <QCoroTimer>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,11 +25,7 @@ namespace {
 
 bool spinUntilRecording(const std::function<bool()>& condition)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 3000)
-        QTest::qWait(2);
-    return condition();
+    return QTest::qWaitFor(condition, 10000);
 }
 
 // Answers each request with the next queued outcome (or cancels), throws when told to, and counts the requests.
@@ -184,7 +180,7 @@ TEST_F(RecordingFlowControllerTest, StopShowsTheThumbnailThenPlaysTheSoundAndRel
 
     // Asking again while recording changes nothing.
     controller().startRecording();
-    QTest::qWait(20);
+    ASSERT_TRUE(queuedWorkRan());
     EXPECT_EQ(selector.requests.size(), 1);
     EXPECT_TRUE(controller().isActive());
 
@@ -216,7 +212,8 @@ TEST_F(RecordingFlowControllerTest, AnEditedMovieGetsANewThumbnailWithoutTheSoun
     edit.filePath = QStringLiteral("/recordings/Recording Edited.mov");
     edit.posterFrame = solidImage(4, 4);
     editorCompletion(edit);
-    QTest::qWait(20);
+    ASSERT_TRUE(spinUntilRecording([&] { return thumbnails.shown.size() == 2; }));
+    ASSERT_TRUE(queuedWorkRan());
     EXPECT_EQ(thumbnails.shown, QStringList({"/recordings/Recording.mov", "/recordings/Recording Edited.mov"}));
     EXPECT_EQ(sound->played, 1);
 }
@@ -270,14 +267,14 @@ TEST_F(RecordingFlowControllerTest, WithoutADisplayOrPermissionNothingRecords)
 
     permission = false;
     controller().startRecording();
-    QTest::qWait(20);
+    ASSERT_TRUE(queuedWorkRan());
     EXPECT_EQ(finishedFlows, 1) << "the gate is not taken";
     EXPECT_EQ(stateChanges, QList<bool>({true, false}));
 
     permission = true;
     externallyBusy = true;
     controller().startRecording();
-    QTest::qWait(20);
+    ASSERT_TRUE(queuedWorkRan());
     EXPECT_EQ(selector.requests.size(), 1) << "dropped while a capture runs";
 }
 
@@ -286,10 +283,10 @@ TEST_F(RecordingFlowControllerTest, QuittingWhileRecordingFinishesTheMovieWithou
     startAndWaitForPanel();
     EXPECT_TRUE(controller().finishBeforeQuit(std::chrono::seconds(3)));
     EXPECT_EQ(log->all().count("writer finish"), 1);
-    QTest::qWait(20);
+    ASSERT_TRUE(queuedWorkRan());
     EXPECT_TRUE(thumbnails.shown.isEmpty());
     EXPECT_EQ(sound->played, 0);
     controller().startRecording();
-    QTest::qWait(20);
+    ASSERT_TRUE(queuedWorkRan());
     EXPECT_EQ(selector.requests.size(), 1) << "no new recording once quitting";
 }

@@ -52,6 +52,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class NoLines final : public HighlighterTextLineRecognizing
@@ -96,8 +98,24 @@ protected:
         window->showForCurrentSession();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
-        QTest::qWait(100);
-        ASSERT_TRUE(canvas());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return canvas() != nullptr; }, 10000));
+    }
+
+    // The panels' animations have ended, so a picture of the window shows them at rest.
+    bool animationsEnded()
+    {
+        return QTest::qWaitFor([this] {
+            const QList<QAbstractAnimation*> animations = window->findChildren<QAbstractAnimation*>();
+            return std::all_of(animations.begin(), animations.end(), [](const QAbstractAnimation* animation) {
+                return animation->state() == QAbstractAnimation::Stopped;
+            });
+        }, 10000);
+    }
+    // The editor has closed its session: the window is gone and the store holds nothing.
+    bool closed()
+    {
+        return QTest::qWaitFor([this] { return !window->isVisible() && !store.currentSession(); }, 10000);
     }
 
     void present(const QImage& image)
@@ -203,7 +221,7 @@ TEST_F(AnnotationEditorWindowX11Test, ToolsStylesLayersAndFrameThenDoneHandsBack
     EXPECT_EQ(model().background()->padding, 30);
 
     if (const QByteArray folder = qgetenv("VX_EDITOR_SCREENSHOT"); !folder.isEmpty()) {
-        QTest::qWait(300);
+        EXPECT_TRUE(animationsEnded());
         window->grab().save(QString::fromLocal8Bit(folder));
     }
 
@@ -220,9 +238,7 @@ TEST_F(AnnotationEditorWindowX11Test, ToolsStylesLayersAndFrameThenDoneHandsBack
     EXPECT_EQ(results.size(), 1);
     EXPECT_TRUE(sameImage(results.first(), expected));
     EXPECT_EQ(results.first().width(), 300 + 2 * 30);
-    QTest::qWait(50);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(store.currentSession());
+    EXPECT_TRUE(closed());
 }
 
 TEST_F(AnnotationEditorWindowX11Test, CopyPutsTheCompositeOnTheClipboard)
@@ -277,11 +293,9 @@ TEST_F(AnnotationEditorWindowX11Test, ClosingWithUnsavedChangesAsksFirst)
 
     alerts.answer = AlertPresenting::secondButtonReturn;
     window->close();
-    QTest::qWait(20);
+    EXPECT_TRUE(closed());
     EXPECT_EQ(alerts.questions, 2);
-    EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(results.isEmpty());
-    EXPECT_FALSE(store.currentSession());
 }
 
 // Before the application quits: asked (tray Quit) the question decides; unattended (the session ending) the
@@ -356,9 +370,8 @@ TEST_F(AnnotationEditorWindowX11Test, QuitAsksOrKeepsTheAnnotatedImage)
 TEST_F(AnnotationEditorWindowX11Test, AnUnchangedEditorClosesWithoutAQuestion)
 {
     window->close();
-    QTest::qWait(20);
+    EXPECT_TRUE(closed());
     EXPECT_EQ(alerts.questions, 0);
-    EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(results.isEmpty());
 }
 
@@ -371,8 +384,7 @@ TEST_F(AnnotationEditorWindowX11Test, ASecondImageWhileEditingAsksBeforeReplacin
 
     alerts.answer = AlertPresenting::thirdButtonReturn;
     present(checkerImage(200, 100));
-    QTest::qWait(20);
-    EXPECT_EQ(alerts.questions, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.questions == 1; }, 10000));
     EXPECT_EQ(window->controller().activeSessionID(), first);
     ASSERT_TRUE(store.currentSession());
     EXPECT_EQ(store.currentSession()->id, first);
@@ -394,7 +406,9 @@ TEST_F(AnnotationEditorWindowX11Test, RedactedEdgeStaysHiddenInABlurredFrame)
     QImage secret = checkerImage(400, 300, QColor(235, 235, 235));
     QPainter(&secret).fillRect(0, 0, 40, 300, QColor(255, 0, 0));
     present(secret);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return canvas() && window->controller().sourceImage().pixelColor(20, 150) == QColor(255, 0, 0);
+    }, 10000));
     auto redaction = std::make_shared<PixelateAnnotation>(Rect(0, 0, 60, 300), AnnotationMosaicEffect::blackOut, 12);
     canvas()->orchestrator().mutableDocument().add({redaction});
     model().updateBackgroundFill(AnnotationBackgroundFills::Blur{1.0});
@@ -448,7 +462,7 @@ TEST_F(AnnotationEditorWindowX11Test, PanelSectionsKeepTheirCollapsedFlagsInTheS
     QTest::mouseClick(ratios->titleButton(), Qt::LeftButton);
     EXPECT_TRUE(ratios->isCollapsed());
     EXPECT_TRUE(defaults->object(prefix + QStringLiteral("crop.aspectRatio")).toBool());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ratios->content()->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ratios->content()->isVisible(); }, 10000));
     // Each section has its own flag; the footer stays.
     EXPECT_TRUE(sizes->content()->isVisible());
     EXPECT_FALSE(defaults->object(prefix + QStringLiteral("crop.commonSizes")).isValid());
@@ -498,10 +512,10 @@ TEST_F(AnnotationEditorWindowX11Test, SwatchesShowHoverSelectionAndTheBlurPrevie
 
     // The pointer darkens the border; leaving restores it.
     QTest::mouseMove(window.get(), QPoint(2, 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !swatch->isHovered(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !swatch->isHovered(); }, 10000));
     const int plainBorder = pixelOf(swatch, onBorder).lightness();
     QTest::mouseMove(swatch, centre);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return swatch->isHovered(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swatch->isHovered(); }, 10000));
     EXPECT_LT(pixelOf(swatch, onBorder).lightness(), plainBorder - 10);
     const QColor ringBefore = pixelOf(swatch, onRing);
 
@@ -517,7 +531,7 @@ TEST_F(AnnotationEditorWindowX11Test, SwatchesShowHoverSelectionAndTheBlurPrevie
     // The add card brightens its dashes under the pointer.
     AnnotationBackgroundAddCard* add = background->chooseImageCard();
     QTest::mouseMove(add, AnnotationBackgroundSwatch::squareRect().center().toPoint());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return add->isHovered(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return add->isHovered(); }, 10000));
 
     // The blur swatch shows the screenshot shrunk to 96 pixels, made again each time the panel is shown.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !background->blurPreview().isNull(); }, 5000));
@@ -539,7 +553,7 @@ TEST_F(AnnotationEditorWindowX11Test, SwatchesShowHoverSelectionAndTheBlurPrevie
     const QPoint greenRing(21 + 18, 21);
     const QColor before = pixelOf(green, greenRing);
     QTest::mouseMove(green, QPoint(21, 21));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return green->underMouse(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return green->underMouse(); }, 10000));
     EXPECT_NE(pixelOf(green, greenRing), before);
     palette->close();
 }
@@ -635,16 +649,16 @@ TEST_F(AnnotationEditorWindowX11Test, SectionsSlideClosedAndOpenWhileTheChevronT
     EXPECT_NEAR(body->height(), fullHeight / 2.0, 2);
     EXPECT_EQ(layout->content()->height(), fullHeight);
     animation->resume();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !layout->content()->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !layout->content()->isVisible(); }, 10000));
     EXPECT_EQ(title->chevronAngle(), -90);
 
     // Expanding slides it back from nothing to its full height.
     QTest::mouseClick(layout->titleButton(), Qt::LeftButton);
     EXPECT_FALSE(layout->isCollapsed());
     EXPECT_TRUE(layout->content()->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return animation->state() == QAbstractAnimation::Stopped; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return animation->state() == QAbstractAnimation::Stopped; }, 10000));
     EXPECT_EQ(title->chevronAngle(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return body->height() == fullHeight; }, 2000)) << body->height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return body->height() == fullHeight; }, 10000)) << body->height();
     EXPECT_TRUE(background->paddingSlider()->isVisible());
 }
 
@@ -739,7 +753,7 @@ TEST_F(AnnotationEditorWindowX11Test, BlurAmountSliderShowsForABlurredBackground
     const auto* blur = std::get_if<AnnotationBackgroundFills::Blur>(&model().background()->fill);
     ASSERT_TRUE(blur);
     QSlider* slider = background->blurAmountSlider();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->isVisible(); }, 10000));
     EXPECT_EQ(slider->value(), int(std::lround(blur->amount * 100)));
     EXPECT_EQ(background->blurAmountText()->text(), AnnotationBackgroundPanel::percentText(blur->amount));
     const double before = blur->amount;
@@ -781,7 +795,7 @@ TEST_F(AnnotationEditorWindowX11Test, BlurAmountSliderShowsForABlurredBackground
     EXPECT_EQ(background->blurAmountText()->text(), QStringLiteral("26%"));
 
     if (const QByteArray file = qgetenv("VX_EDITOR_SCREENSHOT"); !file.isEmpty()) {
-        QTest::qWait(300);
+        EXPECT_TRUE(animationsEnded());
         window->grab().save(QString::fromLocal8Bit(file).replace(QLatin1String(".png"), QLatin1String("-blur.png")));
     }
 

@@ -184,7 +184,7 @@ protected:
 
 TEST_F(CaptureOverlayX11, DragOnTheSecondMonitorAndReturnGiveTheExactGlobalRectangle)
 {
-    SystemAreaSelector selector(*m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
     auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(false, CapturePreset::freeform())));
     ASSERT_TRUE(overlayIsUp());
     CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
@@ -213,7 +213,7 @@ TEST_F(CaptureOverlayX11, DragOnTheSecondMonitorAndReturnGiveTheExactGlobalRecta
 
 TEST_F(CaptureOverlayX11, EscapeCancelsAndReleasesTheGrabs)
 {
-    SystemAreaSelector selector(*m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
     auto running = start(selector.selectArea(CaptureSelectionRequest::scrolling(40)));
     ASSERT_TRUE(overlayIsUp());
     EXPECT_FALSE(keyboardIsFree());  // held while the overlay is up
@@ -228,7 +228,7 @@ TEST_F(CaptureOverlayX11, EscapeCancelsAndReleasesTheGrabs)
 
 TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels)
 {
-    SystemAreaSelector selector(*m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
     auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::freeform())));
     ASSERT_TRUE(overlayIsUp());
     CaptureSelectionWindow* left = overlayOn(QStringLiteral("L"));
@@ -267,7 +267,7 @@ TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels
 
 TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
 {
-    SystemAreaSelector selector(*m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
     // 16:9 from the start: a drag of 320 x 200 becomes 356 x 200, extending down from the press.
     auto ratio = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::aspectRatio(16, 9))));
     ASSERT_TRUE(overlayIsUp());
@@ -297,7 +297,7 @@ TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
 
 TEST_F(CaptureOverlayX11, PresetBadgeNamesThePresetInForce)
 {
-    SystemAreaSelector selector(*m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
     auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::aspectRatio(7, 3))));
     ASSERT_TRUE(overlayIsUp());
     CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
@@ -312,7 +312,7 @@ TEST_F(CaptureOverlayX11, ALaterOverlayReusesItsWindowsAndShowsTheScreenOfItsOwn
 {
     const QRect area(2000, 100, 400, 300);  // on R
     const auto shows = [area](const QImage& expected) { return screenShows(area, expected); };
-    SystemAreaSelector selector(*m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
 
     auto before = std::make_unique<X11PatternWindow>(X11PatternWindow::Options{area, true, "vx-before", "VxBefore", "Before"});
     ASSERT_TRUE(before->waitUntilShown());
@@ -358,7 +358,7 @@ TEST_F(CaptureOverlayX11, PreparingShowsNothingAndTheFirstOverlayAppearsInThePre
     X11PatternWindow content({area, true, "vx-content", "VxContent", "Content"});
     ASSERT_TRUE(content.waitUntilShown());
     const std::vector<CaptureSelectionWindow*> before = allOverlayWindows();
-    SystemAreaSelector selector(*m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
 
     selector.prepare();
     pause(200);
@@ -383,7 +383,7 @@ TEST_F(CaptureOverlayX11, PreparingShowsNothingAndTheFirstOverlayAppearsInThePre
 
 TEST_F(CaptureOverlayX11, NoScreenIsAnErrorWithoutAWindow)
 {
-    SystemAreaSelector selector(*m_screens, *m_capture, [] { return std::optional<Screen>(); });
+    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture, [] { return std::optional<Screen>(); });
     auto running = start(selector.selectArea(CaptureSelectionRequest::scrolling(40)));
     ASSERT_TRUE(waitUntil([&] { return running->finished; }));
     ASSERT_TRUE(running->error);
@@ -409,7 +409,7 @@ TEST_F(CaptureOverlayX11, WindowPickerHighlightsAndPicksTheWindowUnderThePointer
     }();
     const ShareableContent content = ShareableContent::current(platform->windowList(), *m_screens);
     // The pattern window belongs to this test process: no window is left out as our own here.
-    CaptureWindowPicker picker(m_screens->all(), frozen, content.windows, 0);
+    CaptureWindowPicker picker(*platform, m_screens->all(), frozen, content.windows, 0);
     auto running = start(picker.pick());
     ASSERT_TRUE(waitUntil([&] { return picker.holdsInputGrab(); }));
     ASSERT_TRUE(xdotool({"mousemove", QString::number(where.center().x()), QString::number(where.center().y())}));
@@ -425,7 +425,7 @@ TEST_F(CaptureOverlayX11, WindowPickerHighlightsAndPicksTheWindowUnderThePointer
 TEST_F(CaptureOverlayX11, CountdownCountsDownAndAnswersTrue)
 {
     const Screen right = m_screens->all().at(1);
-    SelfTimerHUD hud(*m_screens);
+    SelfTimerHUD hud(testPlatform(), *m_screens);
     auto running = start(hud.run(2, CaptureSelection{right, Rect(2200, 300, 400, 300)}));
     ASSERT_TRUE(hud.window());
     // 18 points over the selection, centred on it: y up 618..700 is root 380..462.
@@ -447,7 +447,7 @@ TEST_F(CaptureOverlayX11, EscapeInAnotherProgramCancelsTheCountdown)
     ASSERT_TRUE(other.waitUntilShown());
     ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(other.id())}));
 
-    SelfTimerHUD hud(*m_screens);
+    SelfTimerHUD hud(testPlatform(), *m_screens);
     auto running = start(hud.run(30, CaptureSelection{m_screens->all().at(0), Rect(100, 100, 400, 300)}));
     ASSERT_TRUE(hud.isWatchingGlobalEscape());
     ASSERT_TRUE(xdotool({"key", "a"}));  // other keys do nothing
@@ -460,14 +460,14 @@ TEST_F(CaptureOverlayX11, EscapeInAnotherProgramCancelsTheCountdown)
 
 TEST_F(CaptureOverlayX11, ClickOnTheCountdownOrDestroyingItAnswersFalse)
 {
-    auto hud = std::make_unique<SelfTimerHUD>(*m_screens);
+    auto hud = std::make_unique<SelfTimerHUD>(testPlatform(), *m_screens);
     auto clicked = start(hud->run(30, CaptureSelection{m_screens->all().at(0), Rect(100, 100, 400, 300)}));
     ASSERT_TRUE(waitUntil([&] { return hud->window() && hud->window()->windowHandle()->isExposed(); }));
     ASSERT_TRUE(clickAt(rootCentreOf(hud->window())));
     ASSERT_TRUE(waitUntil([&] { return clicked->finished; }, 3000));
     EXPECT_EQ(clicked->value, false);
 
-    auto destroyed = std::make_unique<SelfTimerHUD>(*m_screens);
+    auto destroyed = std::make_unique<SelfTimerHUD>(testPlatform(), *m_screens);
     auto waiting = start(destroyed->run(30, CaptureSelection{m_screens->all().at(0), Rect(100, 100, 400, 300)}));
     destroyed.reset();
     ASSERT_TRUE(waitUntil([&] { return waiting->finished; }, 3000));
@@ -482,5 +482,23 @@ TEST_F(CaptureOverlayX11, FrameWindowOutlinesTheRegionAndLetsClicksThrough)
     frame.show();
     ASSERT_TRUE(waitUntil([&] { return frame.windowHandle() && frame.windowHandle()->isExposed(); }));
     EXPECT_TRUE(frame.windowHandle()->flags() & Qt::WindowTransparentForInput);
+    // Without a compositor the window covers the border alone, not the monitor, and draws it around the region
+    // (root 2200,480 400 x 300): a light line just outside each edge, the region's own pixels left as they were.
+    const QRect region(2200, 480, 400, 300);
+    EXPECT_TRUE(frame.geometry().contains(region)) << frame.geometry().x() << "," << frame.geometry().y();
+    EXPECT_LE(frame.geometry().width(), region.width() + 12);
+    EXPECT_LE(frame.geometry().height(), region.height() + 12);
+    const auto light = [](const QImage& line) {
+        return std::any_of(reinterpret_cast<const QRgb*>(line.constBits()),
+                           reinterpret_cast<const QRgb*>(line.constBits()) + line.width(), [](QRgb p) { return qGray(p) > 200; });
+    };
+    ScreenGrabber& grabber = testPlatform().stillImageGrabber();
+    EXPECT_TRUE(waitUntil([&] {
+        return light(grabber.grab(QRect(region.center().x(), region.top() - 6, 1, 6)).transformed(QTransform().rotate(90)))
+            && light(grabber.grab(QRect(region.left() - 6, region.center().y(), 6, 1)))
+            && light(grabber.grab(QRect(region.right() + 1, region.center().y(), 6, 1)))
+            && light(grabber.grab(QRect(region.center().x(), region.bottom() + 1, 1, 6)).transformed(QTransform().rotate(90)));
+    }, 5000)) << "the border shows on all four sides";
+    EXPECT_FALSE(light(grabber.grab(QRect(region.left() + 10, region.center().y(), region.width() - 20, 1))));
     saveScreenshot(QStringLiteral("frame-window"));
 }

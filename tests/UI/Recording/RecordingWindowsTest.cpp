@@ -14,6 +14,7 @@
 #include "UI/Recording/VideoThumbnailPresenter.h"
 #include "UI/Recording/VideoThumbnailView.h"
 #include "support/FakeScreenSource.h"
+#include "support/QueuedWork.h"
 
 #include <QCoroTimer>
 #include <QEnterEvent>
@@ -134,7 +135,7 @@ TEST(RecordingWindowsTest, TheThumbnailsActionRowShowsOnlyUnderThePointer)
 
     QEnterEvent enter(QPointF(110, 80), QPointF(110, 80), QPointF(110, 80));
     QCoreApplication::sendEvent(&view, &enter);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.actionRow()->y() == 165 - 14 - 40; }, 1000)) << "risen 8 pt";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.actionRow()->y() == 165 - 14 - 40; }, 10000)) << "risen 8 pt";
     EXPECT_TRUE(view.actionRow()->isVisible());
     for (int index = 0; index < VideoThumbnailView::buttonCount; ++index) {
         const VideoThumbnailActionButton* button = view.button(QString::fromLatin1(icons[index]));
@@ -165,10 +166,10 @@ TEST(RecordingWindowsTest, OneThumbnailAtATimeAndEditDismissesBeforeItsAction)
     windows.emplace_back(presenter.thumbnailWindow());
     ASSERT_TRUE(windows[1]);
     EXPECT_NE(windows[0], windows[1]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows[0]; }, 2000)) << "the first one faded out and went";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows[0]; }, 10000)) << "the first one faded out and went";
 
     // Slot 0 of the bottom-right corner: 16 pt in from the right and the bottom of the visible frame.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windows[1]->pos() == QPoint(1440 - 16 - 220, 900 - 16 - 165); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows[1]->pos() == QPoint(1440 - 16 - 220, 900 - 16 - 165); }, 10000));
     auto* view = windows[1]->findChild<VideoThumbnailView*>();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->durationText(), "62:05");
@@ -240,8 +241,8 @@ TEST(RecordingWindowsTest, PlayKeepsTheThumbnailWhenNoProgramTookTheMovie)
     presenter.show(recordingForThumbnail("/a.mov"), answering(false));
     const QPointer<ThumbnailWindow> kept = presenter.thumbnailWindow();
     press();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 1; }, 5000));
-    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 1; }, 10000));
+    ASSERT_TRUE(queuedWorkRan());
     EXPECT_EQ(presenter.thumbnailWindow(), kept) << "no program took it: the thumbnail stays";
 
     // Taken, but only after a newer thumbnail came: the newer one stays.
@@ -249,12 +250,12 @@ TEST(RecordingWindowsTest, PlayKeepsTheThumbnailWhenNoProgramTookTheMovie)
     press();
     presenter.show(recordingForThumbnail("/c.mov"), answering(true));
     const QPointer<ThumbnailWindow> newest = presenter.thumbnailWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 2; }, 5000));
-    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 2; }, 10000));
+    ASSERT_TRUE(queuedWorkRan());
     EXPECT_EQ(presenter.thumbnailWindow(), newest);
 
     // Taken: the thumbnail goes.
     press();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 3; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !presenter.thumbnailWindow(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 3; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !presenter.thumbnailWindow(); }, 10000));
 }

@@ -115,7 +115,7 @@ protected:
 
     std::shared_ptr<ScrollingCaptureSession> startCapture(bool autoScroll)
     {
-        service.start(selectionOf(regionInRoot), QStringLiteral("scrolling-1"), autoScroll,
+        service.start(selectionOf(regionInRoot), autoScroll,
                       [this](ScrollingCaptureService::Outcome result) { outcome = std::move(result); });
         const auto session = service.lastSession();
         EXPECT_TRUE(session);

@@ -8,6 +8,7 @@
 #include "UI/Tray/StatusBarMenuController.h"
 #include "support/FakeGlobalKeyGrabber.h"
 #include "support/LocalHttpServer.h"
+#include "support/QueuedWork.h"
 #include "support/UpdateFeeds.h"
 
 #include <QAction>
@@ -171,11 +172,12 @@ TEST_F(StatusBarMenuControllerTest, ShortcutsAreSuspendedWhileTheMenuIsOpen)
 {
     controller->menuWillOpen();
     grabber->type(QKeyCombination(Qt::Key_Print));
-    QTest::qWait(20);
+    ASSERT_TRUE(queuedWorkRan());
     EXPECT_TRUE(calls.isEmpty());
     controller->menuDidClose();
     grabber->type(QKeyCombination(Qt::Key_Print));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !calls.isEmpty(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calls.isEmpty(); }, 10000));
+    ASSERT_TRUE(queuedWorkRan());
     EXPECT_EQ(calls, QStringList{"Full Screen"});
 }
 

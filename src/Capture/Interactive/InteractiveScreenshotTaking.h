@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/SystemTool/SystemToolAreaCaptureResult.h"
+#include "Capture/Interactive/InteractiveAreaCaptureResult.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -10,15 +10,14 @@
 
 // The interactive screenshot tool as the capture provider asks for it: the person drags an area (confirmed with
 // Return or the Capture button) or clicks a window, over a still image of every display. Nothing means that the
-// person cancelled; failures are thrown as CaptureError (AreaSelectionError without a screen). The identifier
-// does not change the run. Main thread.
+// person cancelled; failures are thrown as CaptureError (AreaSelectionError without a screen). Main thread.
 class InteractiveScreenshotTaking
 {
 public:
     virtual ~InteractiveScreenshotTaking() = default;
 
     // The chosen area's pixels, and the area itself when its screen has a display identifier.
-    virtual QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureArea(QString captureID) = 0;
+    virtual QCoro::Task<std::optional<InteractiveAreaCaptureResult>> captureArea() = 0;
     // The clicked window's own pixels (what the still image showed of it when the server cannot give them).
-    virtual QCoro::Task<std::optional<QImage>> captureWindow(QString captureID) = 0;
+    virtual QCoro::Task<std::optional<QImage>> captureWindow() = 0;
 };

@@ -7,11 +7,11 @@
 class ScreenCaptureService;
 
 // The command line's capture provider: every operation is served by the screen capture service.
-class SystemHeadlessCaptureProvider : public HeadlessCaptureProviding
+class HeadlessCaptureProvider : public HeadlessCaptureProviding
 {
 public:
-    explicit SystemHeadlessCaptureProvider(std::shared_ptr<ScreenCaptureService> screenshotService);
-    ~SystemHeadlessCaptureProvider() override;
+    explicit HeadlessCaptureProvider(std::shared_ptr<ScreenCaptureService> screenshotService);
+    ~HeadlessCaptureProvider() override;
 
     QCoro::Task<QImage> captureDisplay(quint32 displayID) override;
     QCoro::Task<QImage> captureDisplayUnderCursor() override;

@@ -1,19 +1,19 @@
-#include "Capture/SystemScreenCaptureProvider.h"
+#include "Capture/InteractiveCaptureProvider.h"
 
 #include "Capture/CaptureError.h"
+#include "Capture/Interactive/InteractiveScreenshotTaking.h"
 #include "Capture/Overlay/AreaSelecting.h"
 #include "Capture/Overlay/AreaSelectionError.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/Scrolling/ScrollingCaptureConfiguration.h"
 #include "Capture/Scrolling/ScrollingCaptureStarting.h"
-#include "Capture/SystemTool/InteractiveScreenshotTaking.h"
 #include "Utilities/L10n.h"
 
-SystemScreenCaptureProvider::SystemScreenCaptureProvider(const ScreenCaptureService& service,
-                                                         AreaSelecting& areaSelector,
-                                                         InteractiveScreenshotTaking& screenshotTool,
-                                                         ScrollingCaptureStarting* scrolling,
-                                                         FreezeScreens freezeScreens)
+InteractiveCaptureProvider::InteractiveCaptureProvider(const ScreenCaptureService& service,
+                                                        AreaSelecting& areaSelector,
+                                                        InteractiveScreenshotTaking& screenshotTool,
+                                                        ScrollingCaptureStarting* scrolling,
+                                                        FreezeScreens freezeScreens)
     : m_service(service)
     , m_areaSelector(areaSelector)
     , m_screenshotTool(screenshotTool)
@@ -24,11 +24,11 @@ SystemScreenCaptureProvider::SystemScreenCaptureProvider(const ScreenCaptureServ
         m_freezeScreens = [&service] { return service.freezeScreens(); };
 }
 
-QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenCaptureProvider::captureArea(QString captureID)
+QCoro::Task<std::optional<InteractiveAreaCaptureResult>> InteractiveCaptureProvider::captureArea()
 {
     bool noDisplay = false;
     try {
-        co_return co_await m_screenshotTool.captureArea(captureID);
+        co_return co_await m_screenshotTool.captureArea();
     } catch (const AreaSelectionError&) {
         noDisplay = true;
     }
@@ -37,26 +37,26 @@ QCoro::Task<std::optional<SystemToolAreaCaptureResult>> SystemScreenCaptureProvi
     co_return std::nullopt;
 }
 
-QCoro::Task<QImage> SystemScreenCaptureProvider::captureFullScreen(std::optional<quint32> displayID)
+QCoro::Task<QImage> InteractiveCaptureProvider::captureFullScreen(std::optional<quint32> displayID)
 {
     if (displayID)
         co_return co_await m_service.captureDisplay(*displayID);
     co_return co_await m_service.captureDisplayUnderCursor();
 }
 
-QCoro::Task<std::optional<QImage>> SystemScreenCaptureProvider::captureWindow(QString captureID)
+QCoro::Task<std::optional<QImage>> InteractiveCaptureProvider::captureWindow()
 {
-    co_return co_await m_screenshotTool.captureWindow(captureID);
+    co_return co_await m_screenshotTool.captureWindow();
 }
 
-QCoro::Task<QImage> SystemScreenCaptureProvider::captureSelection(CaptureSelection selection)
+QCoro::Task<QImage> InteractiveCaptureProvider::captureSelection(CaptureSelection selection)
 {
     const ScreenCaptureRegionContext context = co_await m_service.prepareRegionCapture(selection.screen);
     co_return co_await m_service.captureRegion(selection.frame, context);
 }
 
-QCoro::Task<std::optional<QImage>> SystemScreenCaptureProvider::captureScrolling(std::optional<CaptureSelection> selection,
-                                                                                 QString captureID, bool autoScroll)
+QCoro::Task<std::optional<QImage>> InteractiveCaptureProvider::captureScrolling(std::optional<CaptureSelection> selection,
+                                                                                bool autoScroll)
 {
     if (!m_scrolling)
         throw CaptureError::captureFailed(L10n::tr("Scrolling capture is not available"));
@@ -68,10 +68,10 @@ QCoro::Task<std::optional<QImage>> SystemScreenCaptureProvider::captureScrolling
             co_return std::nullopt;
         selection = outcome->selection;
     }
-    co_return co_await m_scrolling->captureScrolling(*selection, captureID, autoScroll);
+    co_return co_await m_scrolling->captureScrolling(*selection, autoScroll);
 }
 
-QCoro::Task<std::optional<AreaSelectionOutcome>> SystemScreenCaptureProvider::presentOverlay(CaptureSelectionRequest request)
+QCoro::Task<std::optional<AreaSelectionOutcome>> InteractiveCaptureProvider::presentOverlay(CaptureSelectionRequest request)
 {
     bool noDisplay = false;
     try {
@@ -84,10 +84,9 @@ QCoro::Task<std::optional<AreaSelectionOutcome>> SystemScreenCaptureProvider::pr
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<CaptureSelectionCaptureResult>> SystemScreenCaptureProvider::selectArea(
-    QString captureID, CaptureSelectionRequest request, bool freezingScreen)
+QCoro::Task<std::optional<CaptureSelectionCaptureResult>> InteractiveCaptureProvider::selectArea(
+    CaptureSelectionRequest request, bool freezingScreen)
 {
-    Q_UNUSED(captureID);
     if (freezingScreen)
         request.backdrop = co_await m_freezeScreens();
     const std::optional<FrozenScreens> frozen = request.backdrop;
@@ -102,9 +101,9 @@ QCoro::Task<std::optional<CaptureSelectionCaptureResult>> SystemScreenCapturePro
     co_return result;
 }
 
-QCoro::Task<QImage> SystemScreenCaptureProvider::selectedRegionImage(const ScreenCaptureService& service,
-                                                                     CaptureSelection selection,
-                                                                     std::optional<FrozenScreens> frozen)
+QCoro::Task<QImage> InteractiveCaptureProvider::selectedRegionImage(const ScreenCaptureService& service,
+                                                                    CaptureSelection selection,
+                                                                    std::optional<FrozenScreens> frozen)
 {
     if (frozen) {
         const QImage cut = frozen->crop(selection.screen, selection.frame);

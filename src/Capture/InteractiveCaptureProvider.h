@@ -8,33 +8,33 @@
 #include <functional>
 
 class AreaSelecting;
-class ScreenCaptureService;
 class InteractiveScreenshotTaking;
+class ScreenCaptureService;
 class ScrollingCaptureStarting;
 
-// The application's capture provider. Areas and windows come from the interactive screenshot tool, displays and known selections from the screen capture service, scrolling content from the
-// interactive scrolling capture, and the all-in-one selection from the application's own overlay, optionally
-// over frozen images of every display so that what was on screen when the shortcut was pressed is what gets
-// captured. Every part given must outlive the provider. Main thread.
-class SystemScreenCaptureProvider final : public ScreenCaptureProviding
+// The application's capture provider. Areas and windows come from the interactive screenshot tool, displays and
+// known selections from the screen capture service, scrolling content from the interactive scrolling capture, and
+// the all-in-one selection from the application's own overlay, optionally over frozen images of every display so
+// that what was on screen when the shortcut was pressed is what gets captured. Every part given must outlive the
+// provider. Main thread.
+class InteractiveCaptureProvider final : public ScreenCaptureProviding
 {
 public:
     using FreezeScreens = std::function<QCoro::Task<FrozenScreens>()>;
 
     // Without `freezeScreens` the displays are frozen through `service`. Without `scrolling` a scrolling
     // capture fails with a capture error.
-    SystemScreenCaptureProvider(const ScreenCaptureService& service, AreaSelecting& areaSelector,
-                                InteractiveScreenshotTaking& screenshotTool, ScrollingCaptureStarting* scrolling = nullptr,
-                                FreezeScreens freezeScreens = {});
+    InteractiveCaptureProvider(const ScreenCaptureService& service, AreaSelecting& areaSelector,
+                               InteractiveScreenshotTaking& screenshotTool, ScrollingCaptureStarting* scrolling = nullptr,
+                               FreezeScreens freezeScreens = {});
 
-    QCoro::Task<std::optional<SystemToolAreaCaptureResult>> captureArea(QString captureID) override;
+    QCoro::Task<std::optional<InteractiveAreaCaptureResult>> captureArea() override;
     QCoro::Task<QImage> captureFullScreen(std::optional<quint32> displayID) override;
-    QCoro::Task<std::optional<QImage>> captureWindow(QString captureID) override;
+    QCoro::Task<std::optional<QImage>> captureWindow() override;
     QCoro::Task<QImage> captureSelection(CaptureSelection selection) override;
-    QCoro::Task<std::optional<QImage>> captureScrolling(std::optional<CaptureSelection> selection, QString captureID,
+    QCoro::Task<std::optional<QImage>> captureScrolling(std::optional<CaptureSelection> selection,
                                                         bool autoScroll) override;
-    QCoro::Task<std::optional<CaptureSelectionCaptureResult>> selectArea(QString captureID,
-                                                                         CaptureSelectionRequest request,
+    QCoro::Task<std::optional<CaptureSelectionCaptureResult>> selectArea(CaptureSelectionRequest request,
                                                                          bool freezingScreen) override;
 
     void setScrollingCapture(ScrollingCaptureStarting* scrolling) { m_scrolling = scrolling; }

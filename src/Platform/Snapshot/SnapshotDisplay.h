@@ -1,0 +1,25 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <optional>
+
+// The root-window rectangle, in device pixels, of the monitor a plain full-screen capture takes: the one under the
+// pointer, else the primary one, chosen among the same monitors as the command line's screen list (RandR 1.5
+// monitors, else the outputs' CRTCs, else the whole screen). Nothing when the choice is not plain (the pointer
+// between monitors, an unreadable arrangement): the full command line then decides.
+struct SnapshotRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+};
+
+namespace SnapshotDisplay {
+
+std::optional<SnapshotRect> underPointer(xcb_connection_t* connection, const xcb_screen_t* screen);
+
+}  // namespace SnapshotDisplay
