@@ -41,7 +41,7 @@ bool PlatformBackend::grabsInput() const
 
 QCoro::Task<std::unique_ptr<InputGrab>> PlatformBackend::grabInput(quintptr)
 {
-    co_return nullptr;
+    co_return std::unique_ptr<InputGrab>();
 }
 
 bool PlatformBackend::preparesOverlayWindows() const
