@@ -231,7 +231,12 @@ QCoro::Task<> DisplayStream::startCapture()
         const std::optional<QRect> direct = directGrab(source, outputSize);
         // Frames wait in the queue, then in the consumer's own (an encoder's), one may be kept (a poster): a few
         // buffers beyond the queue's depth cover them all; a stream whose consumers hold even more drops frames.
-        const std::shared_ptr<StreamFrameBuffers> buffers = StreamFrameBuffers::create(depth + 6);
+        const int bufferLimit = depth + 6;
+        const std::shared_ptr<StreamFrameBuffers> buffers = StreamFrameBuffers::create(bufferLimit);
+        // A frame of the source's own size is the grabber's memory itself where it keeps some for frames (X11's
+        // shared segments): nothing is copied. Frames that are compared for changes are grabbed into buffers of
+        // our own, whose pixels are all opaque like the confirming grab's.
+        bool inPlace = direct && direct->size() == outputSize && !state->configuration.confirmsChangedFrames;
         QImage grabbed;  // the source, when frames are scaled from it
         QImage confirming;
         QImage lastConfirmed;
@@ -251,11 +256,17 @@ QCoro::Task<> DisplayStream::startCapture()
             lastTick = tick;
             // Nothing is grabbed for a frame that could not be handed on anyway (the first one tells that reading works).
             const bool wanted = state->framesInQueue->load() < depth;
-            QImage frame = (wanted || first) && direct ? buffers->take(outputSize) : QImage();
+            QImage frame;
             try {
-                if (!frame.isNull()) {
-                    grabIntoFrame(*grabber, *direct, frame);
-                    repeatEdges(frame, direct->size());
+                if ((wanted || first) && direct) {
+                    std::optional<QImage> kept = inPlace ? grabber->grabStreamFrame(*direct, bufferLimit) : std::nullopt;
+                    inPlace = kept.has_value();
+                    if (kept) {
+                        frame = std::move(*kept);
+                    } else if (frame = buffers->take(outputSize); !frame.isNull()) {
+                        grabIntoFrame(*grabber, *direct, frame);
+                        repeatEdges(frame, direct->size());
+                    }
                 } else if (first || (wanted && !direct)) {
                     grabber->grabInto(source, grabbed);
                     frame = grabbed.scaled(outputSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -17,8 +17,9 @@ class StreamOutput;
 // output's queue. At most `queueDepth` frames wait for the output at once; later ones are dropped until the
 // output releases one. The cursor is drawn in when the configuration shows it. The platform outlives the stream.
 //
-// Frames are grabbed into a few buffers the stream keeps and uses again (StreamFrameBuffers), not into new memory
-// each time. A frame's image stays valid, and its pixels unchanged, for as long as the consumer (or anyone it gave
+// Frames are grabbed into a few buffers the stream keeps and uses again, not into new memory each time: the
+// grabber's own where it keeps memory for frames (X11's shared segments, handed on without a copy), else the
+// stream's (StreamFrameBuffers). A frame's image stays valid, and its pixels unchanged, for as long as the consumer (or anyone it gave
 // a copy to) holds it: its buffer is reused only after the last copy is released. A consumer that keeps frames
 // beyond the queue's depth plus a few makes the stream drop frames, never overwrite one.
 //

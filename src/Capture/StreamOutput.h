@@ -7,9 +7,11 @@
 
 class DisplayStream;
 
-// One frame of a display stream: 32-bit BGRA pixels (Format_RGB32 in memory order B, G, R, 0xff). The frame
-// occupies one place of the stream's queue until the last copy of it is released; its image's buffer belongs to
-// the stream and is reused once the last copy of the image is gone.
+// One frame of a display stream: 32-bit pixels laid out as Format_RGB32, in memory order B, G, R and a fourth
+// byte that is not always 0xff (a frame may be the grabber's memory as the display server filled it): whoever
+// shows or keeps a frame as ARGB sets it. The frame occupies one place of the stream's queue until the last copy
+// of it is released; its image's buffer belongs to the stream and is reused once the last copy of the image is
+// gone.
 struct StreamFrame {
     QImage image;
     qint64 timestampNanoseconds = 0;  // monotonic clock

@@ -6,3 +6,8 @@ QCoro::Task<> ScreenGrabber::readyToGrab()
 {
     co_return;
 }
+
+std::optional<QImage> ScreenGrabber::grabStreamFrame(const QRect&, int)
+{
+    return std::nullopt;
+}

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <optional>
+
 // Reads the pixels on screen, as the display server shows them, in root-window pixels (device pixels with the
 // origin at the top-left of the whole desktop). One grabber belongs to one thread at a time; every failure is
 // thrown as a PlatformCaptureError. A caller on the main thread awaits readyToGrab() before it reads, so that no
@@ -26,6 +28,13 @@ public:
     virtual QImage grab(const QRect& rect) = 0;
     // The same into `target`, which is reused across calls when it already has the rect's size and format.
     virtual void grabInto(const QRect& rect, QImage& target) = 0;
+    // A stream's frame: `rect` read into memory the grabber keeps for frames, that memory handed on as the image
+    // with no copy. Its 32-bit pixels are B, G, R and a fourth byte as the display server left it, not set to
+    // 0xff: whoever shows or keeps a frame as ARGB sets it. At most `maximumHeld` such images are alive at once;
+    // the memory under one is read into again only once its last copy is released, on any thread, also after the
+    // grabber is gone. A null image when all are held; nothing when this grabber keeps no memory for frames (the
+    // caller grabs into its own with grabInto()).
+    virtual std::optional<QImage> grabStreamFrame(const QRect& rect, int maximumHeld);
     // One window's own pixels, whatever covers it and including parts beyond the screen's edge; `size` is its
     // size in device pixels. A null image with `reason` filled when the server cannot give them this way.
     virtual QImage grabWindow(quint32 windowID, const QSize& size, QString* reason) = 0;

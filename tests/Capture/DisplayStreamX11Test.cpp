@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -174,6 +175,29 @@ TEST_F(DisplayStreamX11Test, FramesHeldByTheConsumerKeepTheirPixelsWhileTheStrea
     ASSERT_TRUE(showsCover);
     for (std::size_t i = 0; i < held.size(); ++i)
         EXPECT_EQ(held[i], asDelivered[i]) << "held frame " << i << " was overwritten";
+}
+
+TEST_F(DisplayStreamX11Test, ARecordingReadsItsFramesIntoAFewBuffersUsedAgain)
+{
+    const QRect region(0, 0, 128, 96);
+    X11PatternWindow cover({region, true, "vx-cover", "VxCover", "Cover"});
+    ASSERT_TRUE(cover.waitUntilShown());
+    auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, m_screens.front(), &m_output,
+        m_queue, CaptureError::noDisplay(), [region](const ContentFilter&) {
+            return StreamConfiguration::recordingArea(Rect(region.x(), region.y(), region.width(), region.height()), 1, 120, false);
+        }));
+    // Frames released as they come, as an encoder does: each shows the screen, and no frame costs new memory.
+    std::set<const uchar*> buffers;
+    int seen = 0;
+    while (seen < 60) {
+        ASSERT_TRUE(m_output.waitForFrames(1));
+        for (const StreamFrame& frame : m_output.take()) {
+            ASSERT_EQ(frame.image, cover.pattern()) << seen;
+            buffers.insert(frame.image.constBits());
+            ++seen;
+        }
+    }
+    EXPECT_LE(buffers.size(), std::size_t(stream->configuration().queueDepth + 6));
 }
 
 TEST_F(DisplayStreamX11Test, CursorIsDrawnOnlyWhenAsked)

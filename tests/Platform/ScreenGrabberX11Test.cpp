@@ -84,3 +84,42 @@ TEST(ScreenGrabberX11Test, AStillGrabReadsExactlyItsRectangleIntoMemoryOfItsOwn)
     const QRect part(kArea.x() + 101, kArea.y() + 57, 33, 17);
     EXPECT_EQ(grabber.grab(part), cover.pattern().copy(part.translated(-kArea.topLeft())));
 }
+
+TEST(ScreenGrabberX11Test, AStreamGrabberHandsOnFramesInTheSharedMemoryItReadsThemInto)
+{
+    const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
+    std::unique_ptr<ScreenGrabber> stream = platform->openStreamGrabber();
+    auto first = std::make_unique<X11PatternWindow>(coverOf(kArea, QStringLiteral("First")));
+    ASSERT_TRUE(first->waitUntilShown());
+    const QImage firstPattern = first->pattern();
+
+    std::optional<QImage> a = stream->grabStreamFrame(kArea, 2);
+    ASSERT_TRUE(a.has_value());
+    ASSERT_EQ(a->size(), kArea.size());
+    EXPECT_EQ(*a, firstPattern);
+    const std::optional<QImage> b = stream->grabStreamFrame(kArea, 2);
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(*b, firstPattern);
+    EXPECT_NE(a->constBits(), b->constBits());
+    // Both segments are held: a third frame has nowhere to go.
+    const std::optional<QImage> none = stream->grabStreamFrame(kArea, 2);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->isNull());
+
+    X11PatternWindow second(coverOf(kArea, QStringLiteral("Second")));
+    ASSERT_TRUE(second.waitUntilShown());
+    first.reset();
+    // A released frame's segment is read into again, not a new one; the frame still held keeps its pixels.
+    const uchar* const released = a->constBits();
+    a.reset();
+    const std::optional<QImage> c = stream->grabStreamFrame(kArea, 2);
+    ASSERT_TRUE(c.has_value() && !c->isNull());
+    EXPECT_EQ(c->constBits(), released);
+    EXPECT_EQ(*c, second.pattern());
+    EXPECT_EQ(*b, firstPattern);
+
+    // Frames outlive the grabber (an encoder still converting them when the stream stops).
+    stream.reset();
+    EXPECT_EQ(*b, firstPattern);
+    EXPECT_EQ(*c, second.pattern());
+}

@@ -21,6 +21,23 @@ QCoro::Task<> runOnPool(QThreadPool& pool, std::function<void()> work)
     co_await std::move(running);
 }
 
+// A poster of its own, shown as ARGB: a frame's fourth byte may be as the display server left it (0), and the
+// frame's buffer goes back to the stream instead of being held for the whole recording.
+QImage opaqueCopy(const QImage& frame)
+{
+    QImage poster(frame.size(), QImage::Format_RGB32);
+    if (poster.isNull())
+        return {};
+    const QImage pixels = frame.format() == QImage::Format_RGB32 ? frame : frame.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(pixels.constScanLine(y));
+        auto* to = reinterpret_cast<quint32*>(poster.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            to[x] = from[x] | 0xff000000u;
+    }
+    return poster;
+}
+
 }  // namespace
 
 std::shared_ptr<RecordingCaptureCoordinator> RecordingCaptureCoordinator::create(
@@ -369,12 +386,16 @@ void RecordingCaptureCoordinator::settle(Outcome outcome)
 
 void RecordingCaptureCoordinator::capturePosterFrameIfNeeded(const VideoSampleBuffer& buffer)
 {
+    {
+        std::lock_guard lock(m_stateLock);
+        if (m_didCapturePosterFrame || buffer.image.isNull())
+            return;
+        m_didCapturePosterFrame = true;
+    }
+    // Frames come one at a time on the source's thread: this is the only copy made.
+    QImage poster = opaqueCopy(buffer.image);
     std::lock_guard lock(m_stateLock);
-    if (m_didCapturePosterFrame || buffer.image.isNull())
-        return;
-    // The frame's pixels are shared, not copied: the stream reuses a frame's buffer only once no image of it is held.
-    m_posterFrame = buffer.image;
-    m_didCapturePosterFrame = true;
+    m_posterFrame = std::move(poster);
 }
 
 void RecordingCaptureCoordinator::forwardPipelineError(std::exception_ptr error)

@@ -21,9 +21,9 @@ template <typename T>
 class QPromise;
 
 // Drives the pipeline of one recording: starts the screen source, then the microphone (if any), then commits;
-// undoes a partial start; hands every sample to the writer as it comes; keeps the first frame with a picture as
-// the poster; passes the sources' and the writer's errors to the error handler; and settles exactly one
-// outcome, which every caller of finish() receives, however many call it and from wherever.
+// undoes a partial start; hands every sample to the writer as it comes; keeps an opaque copy of the first frame
+// with a picture as the poster; passes the sources' and the writer's errors to the error handler; and settles
+// exactly one outcome, which every caller of finish() receives, however many call it and from wherever.
 //
 // Its coroutines run on the caller's thread (the session's, with an event loop); whatever blocks (the
 // microphone's start and stop, cancelling the writer, decoding a poster) runs on `pool`. The sample callbacks

@@ -115,6 +115,7 @@ void XcbPixelLayout::convertRows(const uint8_t* source, int sourceStride, QImage
 XcbImageGrabber::XcbImageGrabber(XcbConnection& connection)
     : m_connection(connection)
     , m_segments(connection, 0)
+    , m_frameSegments(connection)
 {
     m_layout = XcbPixelLayout::ofRoot(connection);
     if (connection.hasExtension("MIT-SHM")) {
@@ -201,6 +202,35 @@ bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* err
     copyOpaque(segment->address, rect.width() * 4, target);
     m_segments.give(*segment);
     return true;
+}
+
+std::optional<QImage> XcbImageGrabber::grabStreamFrame(const QRect& rect, int maximumHeld, QString* error)
+{
+    if (!isGrabbable(rect, error))
+        return std::nullopt;
+    if (!m_layout.isBgrx() || !m_shmAvailable || !m_frameSegments.isUsable())
+        return std::nullopt;
+    const std::optional<XcbFrameSegments::Segment> segment
+        = m_frameSegments.take(size_t(rect.width()) * size_t(rect.height()) * 4, maximumHeld);
+    if (!segment)
+        return m_frameSegments.isUsable() ? std::optional<QImage>(QImage()) : std::nullopt;
+    xcb_generic_error_t* xError = nullptr;
+    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(m_connection.get(),
+        xcb_shm_get_image(m_connection.get(), m_connection.root(), int16_t(rect.x()), int16_t(rect.y()),
+            uint16_t(rect.width()), uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
+        &xError);
+    if (!reply) {
+        if (error) {
+            *error = xcb_connection_has_error(m_connection.get())
+                ? QStringLiteral("the X server closed the connection while the screen was read")
+                : QStringLiteral("X error %1 while reading the screen").arg(xError ? xError->error_code : 0);
+        }
+        std::free(xError);
+        m_frameSegments.giveBack(*segment);
+        return std::nullopt;
+    }
+    std::free(reply);
+    return m_frameSegments.imageOver(*segment, rect.size());
 }
 
 bool XcbImageGrabber::grabPlain(const QRect& rect, QImage& target, QString* error)

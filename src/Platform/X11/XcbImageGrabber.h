@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/X11/XcbFrameSegments.h"
 #include "Platform/X11/XcbSegmentPool.h"
 
 #include <QImage>
@@ -57,6 +58,12 @@ public:
     // Same, into `target` (Format_RGB32 of the rect's size, reused across calls by streams).
     bool grabInto(const QRect& rect, QImage& target, QString* error = nullptr);
 
+    // A stream's frame read straight into one of the grabber's own shared segments, which the image is: no copy,
+    // and the pad byte as the server left it (see ScreenGrabber::grabStreamFrame). A null image when
+    // `maximumHeld` images are alive. Nothing when the screen's pixels are not BGRX or shared memory is out of
+    // reach, and on failure, with `error` filled then.
+    std::optional<QImage> grabStreamFrame(const QRect& rect, int maximumHeld, QString* error);
+
     // Whether grabs read through a shared segment kept for the next grab (off by default).
     void setKeepsMemoryForReuse(bool keeps);
 
@@ -70,4 +77,5 @@ private:
     bool m_keepsMemory = false;
     XcbPixelLayout m_layout;
     XcbSegmentPool m_segments;
+    XcbFrameSegments m_frameSegments;
 };

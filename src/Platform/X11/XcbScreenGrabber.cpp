@@ -40,6 +40,15 @@ void XcbScreenGrabber::grabInto(const QRect& rect, QImage& target)
         throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed, error);
 }
 
+std::optional<QImage> XcbScreenGrabber::grabStreamFrame(const QRect& rect, int maximumHeld)
+{
+    QString error;
+    std::optional<QImage> frame = m_grabber.grabStreamFrame(rect, maximumHeld, &error);
+    if (!frame && !error.isEmpty())
+        throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed, error);
+    return frame;
+}
+
 QImage XcbScreenGrabber::grabWindow(quint32 windowID, const QSize& size, QString* reason)
 {
     return XcbWindowCapture::grab(m_connection, windowID, size, reason);

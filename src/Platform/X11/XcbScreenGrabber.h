@@ -19,6 +19,7 @@ public:
     QRect screenRect() override;
     QImage grab(const QRect& rect) override;
     void grabInto(const QRect& rect, QImage& target) override;
+    std::optional<QImage> grabStreamFrame(const QRect& rect, int maximumHeld) override;
     QImage grabWindow(quint32 windowID, const QSize& size, QString* reason) override;
 
     // Whether grabs keep shared memory attached for the next one (see XcbImageGrabber).

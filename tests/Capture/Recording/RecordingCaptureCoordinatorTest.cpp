@@ -19,6 +19,29 @@ QImage coordinatorTestFrame(const QColor& colour)
     return image;
 }
 
+// As a stream hands on a frame read into shared memory: the pad byte as the X server left it, 0.
+QImage withPadByteZero(QImage image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] &= 0x00ffffffu;
+    }
+    return image;
+}
+
+bool everyPadByteOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((row[x] >> 24) != 0xffu)
+                return false;
+        }
+    }
+    return true;
+}
+
 template <typename Error>
 Error errorOf(const std::function<void()>& work)
 {
@@ -72,7 +95,8 @@ TEST_F(RecordingCaptureCoordinatorTest, RecordsAndFinishesInTheFixedOrder)
 
     // The poster is the first frame that has a picture; every buffer reaches the writer.
     screen->deliver({QImage(), 1});
-    screen->deliver({coordinatorTestFrame(Qt::red), 2});
+    const QImage firstPicture = withPadByteZero(coordinatorTestFrame(Qt::red));
+    screen->deliver({firstPicture, 2});
     screen->deliver({coordinatorTestFrame(Qt::blue), 3});
     microphone->deliver(AudioSampleBuffer {});
     EXPECT_EQ(writer->videoBuffers, 3);
@@ -82,6 +106,9 @@ TEST_F(RecordingCaptureCoordinatorTest, RecordsAndFinishesInTheFixedOrder)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->filePath, "/recordings/Recording.mov");
     EXPECT_EQ(result->posterFrame, coordinatorTestFrame(Qt::red));
+    // A copy of its own, opaque to whoever draws it as ARGB; the frame's buffer goes back to the stream.
+    EXPECT_TRUE(everyPadByteOpaque(result->posterFrame));
+    EXPECT_NE(result->posterFrame.constBits(), firstPicture.constBits());
     EXPECT_EQ(result->duration, 2.5);
     EXPECT_TRUE(result->hadMicrophoneTrack);
     EXPECT_EQ(log->all(), QStringList({"screen start", "microphone start", "microphone stop", "screen stop", "writer finish"}));
