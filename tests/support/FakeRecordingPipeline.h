@@ -165,6 +165,15 @@ class FakeRecordingFileWriter : public RecordingFileWriting
 public:
     explicit FakeRecordingFileWriter(std::shared_ptr<RecordingPipelineLog> log) : m_log(std::move(log)) {}
 
+    QCoro::Task<> waitUntilReady() override
+    {
+        if (readyGate) {
+            QFuture<void> opened = readyGate->future();
+            co_await opened;
+        }
+        if (readyError)
+            std::rethrow_exception(readyError);
+    }
     void appendVideoSampleBuffer(const VideoSampleBuffer&) override { ++videoBuffers; }
     void appendAudioSampleBuffer(const AudioSampleBuffer&) override { ++audioBuffers; }
     QCoro::Task<RecordingFileWriteSummary> finishWriting() override
@@ -198,6 +207,8 @@ public:
 
     std::atomic<int> videoBuffers {0};
     std::atomic<int> audioBuffers {0};
+    std::shared_ptr<RecordingGate> readyGate;
+    std::exception_ptr readyError;
     std::shared_ptr<RecordingGate> finishGate;
     std::exception_ptr finishError;
     RecordingFileWriteSummary summary {QStringLiteral("/recordings/Recording.mov"), 2.5, true};

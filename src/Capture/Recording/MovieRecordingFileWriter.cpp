@@ -29,6 +29,7 @@ struct MovieRecordingFileWriter::State {
     std::atomic<int> audioInFlight {0};
     std::atomic<qint64> writtenVideo {0};
     std::atomic<qint64> droppedVideo {0};
+    QFuture<WorkerResult<void>> encoderOpened;
 
     // On the queue only:
     std::unique_ptr<MovieEncoder> encoder;
@@ -92,12 +93,33 @@ MovieRecordingFileWriter::MovieRecordingFileWriter(MediaServices& media, QString
     settings.frameRate = std::max(1, frameRate);
     settings.videoBitRate = averageBitRate(videoSize.width(), videoSize.height(), frameRate);
     settings.includesAudio = includesMicrophone;
-    try {
-        m_state->encoder = media.createMovieEncoder(settings);
-    } catch (const MediaError& error) {
-        throw encoderCreationError(error);
-    }
     m_state->queue = std::make_shared<SerialQueue>(QStringLiteral("app.vellumix.Vellumix.recording.asset-writer"));
+    // Loading the media libraries (on a first recording) and opening x264 take a while: on the writer's thread,
+    // before any sample it is given. The media services outlive every writer.
+    auto opened = std::make_shared<QPromise<WorkerResult<void>>>();
+    m_state->encoderOpened = opened->future();
+    opened->start();
+    std::weak_ptr<State> weak = m_state;
+    m_state->queue->async([weak, media = &media, settings, opened]() {
+        opened->addResult(WorkerResult<void>::of([&]() {
+            const std::shared_ptr<State> alive = weak.lock();
+            if (!alive)
+                throw RecordingError::recordingFailed(QString::fromLatin1(RecordingError::writerReleased));
+            try {
+                alive->encoder = media->createMovieEncoder(settings);
+            } catch (const MediaError& error) {
+                throw encoderCreationError(error);
+            }
+        }));
+        opened->finish();
+    });
+}
+
+QCoro::Task<> MovieRecordingFileWriter::waitUntilReady()
+{
+    QFuture<WorkerResult<void>> opened = m_state->encoderOpened;
+    WorkerResult<void> result = co_await opened;
+    result.take();
 }
 
 MovieRecordingFileWriter::~MovieRecordingFileWriter() = default;

@@ -25,9 +25,9 @@ public:
     static constexpr int videoFramesInFlight = 3;
     static constexpr int audioBuffersInFlight = 64;
 
-    // Throws RecordingError: "Recording destination already exists." when a file is at `filePath`, "Unable to
-    // add video writer input." / "Unable to add audio writer input." when an encoder is missing or refuses
-    // the settings, the media module's failure otherwise. `videoSize` is whole and even.
+    // Opens the encoders on the writer's thread: the caller does not wait for the media libraries. Throws
+    // RecordingError "Recording destination already exists." when a file is at `filePath`. `videoSize` is whole
+    // and even.
     MovieRecordingFileWriter(MediaServices& media, QString filePath, QSize videoSize, int frameRate,
                              bool includesMicrophone);
     ~MovieRecordingFileWriter() override;
@@ -37,6 +37,9 @@ public:
     // width x height x max(frameRate, 1) x 0.1, truncated, within [4,000,000, 30,000,000] bits per second.
     static qint64 averageBitRate(qint64 width, qint64 height, int frameRate);
 
+    // Throws RecordingError "Unable to add video writer input." / "Unable to add audio writer input." when an
+    // encoder is missing or refuses the settings, the media module's failure otherwise.
+    QCoro::Task<> waitUntilReady() override;
     void appendVideoSampleBuffer(const VideoSampleBuffer& buffer) override;
     void appendAudioSampleBuffer(const AudioSampleBuffer& buffer) override;
     QCoro::Task<RecordingFileWriteSummary> finishWriting() override;

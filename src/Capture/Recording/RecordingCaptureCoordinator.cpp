@@ -97,6 +97,13 @@ QCoro::Task<> RecordingCaptureCoordinator::start()
         }
         QCoro::Task<> afterScreen = rollBackIfStartupWasInterrupted();
         co_await std::move(afterScreen);
+        // The writer has been opening its encoders on its own thread meanwhile. Frames reach it once they are
+        // open: the movie begins with its first frame, so none is missing at its start.
+        QCoro::Task<> writerReady = m_fileWriter->waitUntilReady();
+        co_await std::move(writerReady);
+        m_writerTakesFrames = true;
+        QCoro::Task<> afterWriter = rollBackIfStartupWasInterrupted();
+        co_await std::move(afterWriter);
         if (m_microphoneSource) {
             const std::shared_ptr<MicrophoneSource> microphone = m_microphoneSource;
             QCoro::Task<> microphoneStarting = runOnPool(m_pool, [microphone]() { microphone->start(); });
@@ -194,7 +201,8 @@ void RecordingCaptureCoordinator::attachCallbacks()
             self->forwardPipelineError(error);
     };
     m_screenSource->setOnVideoSampleBuffer([weak](const VideoSampleBuffer& buffer) {
-        if (const std::shared_ptr<RecordingCaptureCoordinator> self = weak.lock()) {
+        const std::shared_ptr<RecordingCaptureCoordinator> self = weak.lock();
+        if (self && self->m_writerTakesFrames) {
             self->capturePosterFrameIfNeeded(buffer);
             self->m_fileWriter->appendVideoSampleBuffer(buffer);
         }

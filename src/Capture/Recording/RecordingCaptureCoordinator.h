@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QImage>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -20,10 +21,11 @@ class QThreadPool;
 template <typename T>
 class QPromise;
 
-// Drives the pipeline of one recording: starts the screen source, then the microphone (if any), then commits;
-// undoes a partial start; hands every sample to the writer as it comes; keeps an opaque copy of the first frame
-// with a picture as the poster; passes the sources' and the writer's errors to the error handler; and settles
-// exactly one outcome, which every caller of finish() receives, however many call it and from wherever.
+// Drives the pipeline of one recording: starts the screen source, waits for the writer (which opens its encoders
+// from its making on), starts the microphone (if any), then commits; undoes a partial start; hands every sample to
+// the writer as it comes once the writer is ready; keeps an opaque copy of the first frame it handed on as the
+// poster; passes the sources' and the writer's errors to the error handler; and settles exactly one outcome,
+// which every caller of finish() receives, however many call it and from wherever.
 //
 // Its coroutines run on the caller's thread (the session's, with an event loop); whatever blocks (the
 // microphone's start and stop, cancelling the writer, decoding a poster) runs on `pool`. The sample callbacks
@@ -93,5 +95,6 @@ private:
     std::optional<Outcome> m_terminalOutcome;
     std::vector<std::shared_ptr<QPromise<void>>> m_terminalWaiters;
     QImage m_posterFrame;
+    std::atomic<bool> m_writerTakesFrames {false};
     bool m_didCapturePosterFrame = false;
 };

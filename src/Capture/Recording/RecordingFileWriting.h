@@ -17,6 +17,9 @@ public:
 
     virtual ~RecordingFileWriting() = default;
 
+    // Finishes once the writer takes samples (its encoders open, which may take a moment off the caller's
+    // thread); throws RecordingError when it cannot write. Any number of calls.
+    virtual QCoro::Task<> waitUntilReady() { co_return; }
     // Both take a sample and return at once, from any thread.
     virtual void appendVideoSampleBuffer(const VideoSampleBuffer& buffer) = 0;
     virtual void appendAudioSampleBuffer(const AudioSampleBuffer& buffer) = 0;

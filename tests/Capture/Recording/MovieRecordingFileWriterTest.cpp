@@ -319,6 +319,28 @@ TEST_F(MovieRecordingFileWriterTest, NoFramesCancelAndExistingFiles)
     EXPECT_EQ(file.readAll(), "somebody's movie");
 }
 
+TEST_F(MovieRecordingFileWriterTest, EncodersOpenOffTheCallersThreadAndSayWhenTheyCannot)
+{
+    // Made at once; the encoders are open by the time the writer says it is ready.
+    MovieRecordingFileWriter ready(writerTestMedia(), path("ready.mov"), QSize(64, 48), 30, false);
+    waitForTask(ready.waitUntilReady());
+    waitForTask(ready.waitUntilReady());
+
+    // Without the media libraries the making still succeeds; readiness reports the failure, and nothing is written.
+    MediaModule missing(path("no-such-module.so"));
+    const QString movie = path("never.mov");
+    MovieRecordingFileWriter refused(missing, movie, QSize(64, 48), 30, false);
+    try {
+        waitForTask(refused.waitUntilReady());
+        ADD_FAILURE() << "a writer without encoders said it was ready";
+    } catch (const RecordingError& error) {
+        EXPECT_TRUE(error.errorDescription().startsWith("Recording failed: ")) << error.errorDescription().toStdString();
+    }
+    refused.appendVideoSampleBuffer({solidFrame(QSize(64, 48), Qt::red), clockOrigin});
+    EXPECT_THROW(waitForTask(refused.finishWriting()), RecordingError);
+    EXPECT_FALSE(QFile::exists(movie));
+}
+
 TEST_F(MovieRecordingFileWriterTest, FramesBeyondWhatTheEncoderTakesAreDroppedAndCounted)
 {
     const QString movie = path("flood.mov");

@@ -139,6 +139,49 @@ TEST_F(RecordingCaptureCoordinatorTest, StopWhileTheScreenStartsYieldsNothing)
     EXPECT_EQ(reportedStates(), std::vector<State>({State::starting, State::finishing, State::finished}));
 }
 
+TEST_F(RecordingCaptureCoordinatorTest, FramesReachTheWriterOnceItsEncodersAreOpen)
+{
+    // The screen starts while the encoders open; its frames until then are not part of the movie.
+    writer->readyGate = std::make_shared<RecordingGate>();
+    auto coordinator = make(false);
+    QCoro::Task<> starting = coordinator->start();
+    EXPECT_EQ(log->all(), QStringList({"screen start"}));
+    EXPECT_EQ(coordinator->lifecycleState(), State::starting);
+    screen->deliver({coordinatorTestFrame(Qt::red), 1});
+    EXPECT_EQ(writer->videoBuffers, 0);
+    writer->readyGate->open();
+    waitForTask(std::move(starting));
+    EXPECT_EQ(coordinator->lifecycleState(), State::recording);
+    screen->deliver({coordinatorTestFrame(Qt::blue), 2});
+    EXPECT_EQ(writer->videoBuffers, 1);
+    EXPECT_EQ(waitForTask(coordinator->finish(false))->posterFrame, coordinatorTestFrame(Qt::blue));
+
+    const auto freshPipeline = [this] {
+        log = std::make_shared<RecordingPipelineLog>();
+        screen = std::make_shared<FakeScreenRecordingSource>(log);
+        microphone = std::make_shared<FakeMicrophoneSource>(log);
+        writer = std::make_shared<FakeRecordingFileWriter>(log);
+    };
+    // Encoders that cannot open: the start fails with their error, the screen stops, the microphone is never asked.
+    freshPipeline();
+    writer->readyError = std::make_exception_ptr(RecordingError::recordingFailed(RecordingError::videoInputRefused));
+    auto refused = make(true);
+    EXPECT_EQ(errorOf<RecordingError>([&] { waitForTask(refused->start()); }),
+              RecordingError::recordingFailed(RecordingError::videoInputRefused));
+    EXPECT_EQ(log->all(), QStringList({"screen start", "screen stop", "writer cancel"}));
+
+    // Stopped while the encoders open: nothing comes of it.
+    freshPipeline();
+    writer->readyGate = std::make_shared<RecordingGate>();
+    auto stopped = make(false);
+    QCoro::Task<> startingToStop = stopped->start();
+    QCoro::Task<std::optional<RecordingResult>> finishing = stopped->finish(false);
+    writer->readyGate->open();
+    errorOf<CancellationError>([&] { waitForTask(std::move(startingToStop)); });
+    EXPECT_FALSE(waitForTask(std::move(finishing)));
+    EXPECT_EQ(log->all(), QStringList({"screen start", "screen stop", "writer cancel"}));
+}
+
 TEST_F(RecordingCaptureCoordinatorTest, ConcurrentFinishesGetTheOneOutcome)
 {
     auto coordinator = make(false);

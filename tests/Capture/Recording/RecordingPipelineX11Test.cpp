@@ -106,6 +106,8 @@ TEST(RecordingPipelineX11Test, RecordsAWindowThatChangesColourWithTheSineSource)
         std::make_shared<SoundServerMicrophoneSource>(media), writer, testPools().userInitiated(),
         [](const QString& path) { return media.firstVideoFrame(path); });
 
+    // The screen starts once the encoders are open (the media libraries load first in this process).
+    waitForTask(writer->waitUntilReady());
     const double beforeStart = steadySeconds();
     waitForTask(coordinator->start());
     const double started = steadySeconds();
