@@ -22,7 +22,8 @@ class MediaServices;
 class MovieRecordingFileWriter : public RecordingFileWriting
 {
 public:
-    static constexpr int videoFramesInFlight = 3;
+    // A fifth of a second at 30 fps: x264 on two busy cores takes some frames late, and catches up after.
+    static constexpr int videoFramesInFlight = 6;
     static constexpr int audioBuffersInFlight = 64;
 
     // Opens the encoders on the writer's thread: the caller does not wait for the media libraries. Throws
