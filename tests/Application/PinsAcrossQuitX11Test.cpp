@@ -111,9 +111,11 @@ TEST(PinsAcrossQuitX11Test, QuittingThroughTheTrayKeepsEveryOpenPinWhereItWas)
             if (testing::Test::HasFatalFailure())
                 return;
         }
+        // Each pin enters the index once its full-screen image is written, after the history's images of the
+        // same captures: on a loaded machine that queue takes a while.
         ASSERT_TRUE(Desktop::waitUntil([&] {
             return pinIDs(pinsIndex(app).value(QStringLiteral("pins")).toArray()).size() == 12;
-        })) << "twelve pins are stored";
+        }, 60000)) << "twelve pins are stored";
         framesBeforeQuit = pinFrames(app);
         // Each pin was left out of the later captures and shown again: the store keeps it where it shows.
         Desktop::waitUntil([&] { return storedPinFrames(app) == framesBeforeQuit; });
