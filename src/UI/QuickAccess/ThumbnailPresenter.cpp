@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 
 ThumbnailPresenter::ThumbnailPresenter(AppPreferences* preferences, CaptureHistoryStore& historyStore,
                                        PinnedScreenshotPresenter* pins, BackgroundImageWriter writer,
@@ -80,8 +81,10 @@ void ThumbnailPresenter::show(const QImage& image, const std::optional<CaptureSe
                               std::shared_ptr<CapturePersistenceTicket> persistence, ThumbnailActions actions)
 {
     const Entry presented = present(image, std::nullopt, dragExportFormat, std::move(actions));
-    if (persistence)
+    if (persistence) {
+        presented->awaitingHistoryItem = true;
         bindWhenRecorded(this, presented, std::move(persistence));
+    }
 }
 
 QCoro::Task<> ThumbnailPresenter::bindWhenRecorded(QPointer<ThumbnailPresenter> self, std::weak_ptr<PresentedThumbnail> presented,
@@ -89,7 +92,15 @@ QCoro::Task<> ThumbnailPresenter::bindWhenRecorded(QPointer<ThumbnailPresenter> 
 {
     const std::optional<CaptureHistoryItem> item = co_await persistence->item();
     const Entry entry = presented.lock();
-    if (self && entry && item)
+    if (!self || !entry)
+        co_return;
+    entry->awaitingHistoryItem = false;
+    if (entry->pinOnceRecorded) {
+        self->m_pinsAwaitingHistory.removeOne(entry);
+        const QImage image = *std::exchange(entry->pinOnceRecorded, std::nullopt);
+        self->pinImage(image, item ? std::optional<QString>(item->id) : std::nullopt);
+    }
+    if (item)
         self->bindHistoryItem(item->id, entry);
 }
 
@@ -105,7 +116,7 @@ ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const
     if (historyItemID)
         source->bindToHistoryItem(m_historyStore, *historyItemID);
     auto provider = std::make_shared<ThumbnailDragFileProvider>(source, dragExportFormat, m_writer);
-    auto entry = std::make_shared<PresentedThumbnail>(PresentedThumbnail {window, historyItemID, source});
+    auto entry = std::make_shared<PresentedThumbnail>(PresentedThumbnail {window, historyItemID, source, false, false, std::nullopt});
 
     QPointer<ThumbnailPresenter> self = this;
     const std::weak_ptr<PresentedThumbnail> presented = entry;
@@ -186,15 +197,27 @@ void ThumbnailPresenter::dismissIfShown(const Entry& presented)
 
 void ThumbnailPresenter::pin(const Entry& presented, const QImage& image)
 {
-    // Read before dismissing: the entry's id is the thumbnail's item even when it was evicted meanwhile.
-    const std::optional<QString> historyItemID = presented->historyItemID;
-    if (m_pins) {
-        if (historyItemID)
-            m_pins->pin(image, *historyItemID, true);
-        else
-            m_pins->pin(image, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), false);
+    if (presented->awaitingHistoryItem) {
+        // A pin made now would not be linked to the history item, which would then not be kept as pinned: the
+        // pin opens as soon as the history has the capture (normally a moment).
+        presented->pinOnceRecorded = image;
+        m_pinsAwaitingHistory.append(presented);
+        dismissIfShown(presented);
+        return;
     }
+    // Read before dismissing: the entry's id is the thumbnail's item even when it was evicted meanwhile.
+    pinImage(image, presented->historyItemID);
     dismissIfShown(presented);
+}
+
+void ThumbnailPresenter::pinImage(const QImage& image, const std::optional<QString>& historyItemID)
+{
+    if (!m_pins)
+        return;
+    if (historyItemID)
+        m_pins->pin(image, *historyItemID, true);
+    else
+        m_pins->pin(image, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), false);
 }
 
 void ThumbnailPresenter::evictIfNeeded()

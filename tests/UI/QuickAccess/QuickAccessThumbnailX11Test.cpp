@@ -367,6 +367,44 @@ TEST_F(QuickAccessThumbnailX11Test, AThumbnailHoldsItsCaptureOnlyUntilTheHistory
     }
 }
 
+TEST_F(QuickAccessThumbnailX11Test, APinPressedBeforeTheHistoryHasTheCaptureOpensLinkedToItsItem)
+{
+    const QImage image = pattern(640, 480, qRgb(200, 60, 40));
+    struct Case { const char* name; bool recorded; };
+    for (const Case testCase : {Case {"recorded in the history", true}, Case {"history off or failed", false}}) {
+        SCOPED_TRACE(testCase.name);
+        auto release = std::make_shared<bool>(false);
+        std::optional<CaptureHistoryItem> item;
+        if (testCase.recorded)
+            item = record(image);
+        const qsizetype pinsBefore = pins.windows().size();
+        const QSet<QString> linkedBefore = pins.linkedPinIDs();
+        thumbnails.show(image, std::nullopt, ImageFormat::png(),
+                        CapturePersistenceTicket::pending([release, item]() -> QCoro::Task<std::optional<CaptureHistoryItem>> {
+                            while (!*release)
+                                co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+                            co_return item;
+                        }),
+                        recordingActions());
+        ThumbnailWindow* shown = thumbnails.thumbnails().last().window;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        ASSERT_TRUE(clickAt(centreOf(viewOf(shown)->button("pin.fill"))));
+        ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().isEmpty(); })) << "the thumbnail goes at once";
+
+        *release = true;
+        ASSERT_TRUE(waitUntil([&] { return pins.windows().size() == pinsBefore + 1; })) << "the pin opens";
+        if (testCase.recorded) {
+            ASSERT_TRUE(waitUntil([&] { return history.item(item->id)->isPinned; })) << "its history item is kept as pinned";
+            EXPECT_TRUE(pins.window(item->id));
+            EXPECT_TRUE(pins.linkedPinIDs().contains(item->id));
+            EXPECT_FALSE(history.item(item->id)->isQuickAccess);
+        } else {
+            EXPECT_EQ(pins.linkedPinIDs(), linkedBefore) << "nothing in the history to link to";
+        }
+        EXPECT_EQ(pins.windows().last()->image().size(), image.size());
+    }
+}
+
 TEST_F(QuickAccessThumbnailX11Test, DragOutDeliversTheFileAndThePngToAnotherApplication)
 {
     const QImage image = pattern(800, 500, qRgb(150, 30, 150));
