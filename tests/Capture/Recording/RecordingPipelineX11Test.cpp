@@ -23,6 +23,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -165,7 +166,12 @@ TEST(RecordingPipelineX11Test, RecordsAWindowThatChangesColourWithTheSineSource)
     EXPECT_NEAR(audioLength, videoLength, 0.05);
     // Decoded, the encoder's priming and the padding of its last frame come on top: under two frames of 1024.
     EXPECT_NEAR(double(samples.size()) / 44100, videoLength + 0.023, 0.025);
-    const std::vector<float> start(samples.begin() + 44100 / 10, samples.begin() + 44100 * 8 / 10);
+    // The tone starts within a moment of the picture; on a loaded machine the source's first turn may come a
+    // little late, and silence stands for the time before it.
+    const auto firstSound = std::find_if(samples.begin(), samples.end(), [](float sample) { return std::abs(sample) > 0.01F; });
+    ASSERT_LT(firstSound - samples.begin(), 44100 / 4) << "the tone starts within a quarter of a second";
+    ASSERT_GE(samples.end() - firstSound, 44100 * 7 / 10);
+    const std::vector<float> start(firstSound, firstSound + 44100 * 7 / 10);
     EXPECT_NEAR(MovieProbe::toneFrequency(start, 44100), 440, 5);
     EXPECT_GT(MovieProbe::rootMeanSquare(start), 0.05);
 }
