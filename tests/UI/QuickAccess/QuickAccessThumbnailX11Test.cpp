@@ -158,6 +158,17 @@ protected:
         return window;
     }
 
+    // A history admission that finishes when the test sets `release`: with `item`, or with none.
+    static std::shared_ptr<CapturePersistenceTicket> ticketReleasedBy(std::shared_ptr<bool> release,
+                                                                      std::optional<CaptureHistoryItem> item)
+    {
+        return CapturePersistenceTicket::pending([release, item]() -> QCoro::Task<std::optional<CaptureHistoryItem>> {
+            while (!*release)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+            co_return item;
+        });
+    }
+
     ThumbnailView* viewOf(ThumbnailWindow* window) { return qobject_cast<ThumbnailView*>(window->contentView()); }
 
     QRect available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -338,11 +349,7 @@ TEST_F(QuickAccessThumbnailX11Test, AThumbnailHoldsItsCaptureOnlyUntilTheHistory
         if (testCase.recorded)
             item = record(image);
         thumbnails.show(image, std::nullopt, ImageFormat::png(),
-                        CapturePersistenceTicket::pending([release, item]() -> QCoro::Task<std::optional<CaptureHistoryItem>> {
-                            while (!*release)
-                                co_await QCoro::sleepFor(std::chrono::milliseconds(10));
-                            co_return item;
-                        }),
+                        ticketReleasedBy(release, item),
                         recordingActions());
         ASSERT_EQ(thumbnails.thumbnails().size(), 1);
         const ThumbnailPresenter::PresentedThumbnail shown = thumbnails.thumbnails().last();
@@ -380,11 +387,7 @@ TEST_F(QuickAccessThumbnailX11Test, APinPressedBeforeTheHistoryHasTheCaptureOpen
         const qsizetype pinsBefore = pins.windows().size();
         const QSet<QString> linkedBefore = pins.linkedPinIDs();
         thumbnails.show(image, std::nullopt, ImageFormat::png(),
-                        CapturePersistenceTicket::pending([release, item]() -> QCoro::Task<std::optional<CaptureHistoryItem>> {
-                            while (!*release)
-                                co_await QCoro::sleepFor(std::chrono::milliseconds(10));
-                            co_return item;
-                        }),
+                        ticketReleasedBy(release, item),
                         recordingActions());
         ThumbnailWindow* shown = thumbnails.thumbnails().last().window;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
