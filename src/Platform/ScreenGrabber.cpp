@@ -6,3 +6,8 @@ QCoro::Task<> ScreenGrabber::readyToGrab()
 {
     co_return;
 }
+
+bool ScreenGrabber::reportsNewPictures(std::function<void()>)
+{
+    return false;
+}
