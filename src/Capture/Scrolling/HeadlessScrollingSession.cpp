@@ -3,6 +3,7 @@
 #include "Capture/Scrolling/ScrollingRegionStream.h"
 #include "Capture/Scrolling/ScrollingAutoScroller.h"
 #include "Platform/PlatformBackend.h"
+#include "Platform/PlatformPermissions.h"
 #include "Platform/SyntheticPointer.h"
 
 #include <QCoroTimer>
@@ -36,6 +37,7 @@ HeadlessScrollingSession::HeadlessScrollingSession(PlatformBackend& platform, co
     SyntheticPointer& synthetic = platform.syntheticPointer();
     pointer.warp = [&synthetic](QPoint position) { synthetic.warpPointer(position); };
     pointer.position = [&synthetic] { return synthetic.pointerPosition(); };
+    runOptions.isAutoScrollPermitted = [&platform] { return PlatformPermissions::accessibilityTrusted(platform); };
     runOptions.postScroll = ScrollingAutoScroller::wheelClicks(synthetic);
 }
 

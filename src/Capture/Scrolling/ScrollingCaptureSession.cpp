@@ -4,6 +4,7 @@
 #include "Capture/Scrolling/ScrollingCaptureFailure.h"
 #include "Capture/Scrolling/ScrollingRegionStream.h"
 #include "Platform/PlatformBackend.h"
+#include "Platform/PlatformPermissions.h"
 #include "Platform/SyntheticPointer.h"
 #include "Utilities/L10n.h"
 
@@ -58,6 +59,7 @@ std::shared_ptr<ScrollingCaptureSession> ScrollingCaptureSession::create(
     };
     session->syntheticInputCanBeAllowed = [&pointer] { return pointer.canBeAllowed(); };
     session->runOptions.sleep = std::move(sleep);
+    session->runOptions.isAutoScrollPermitted = [&platform] { return PlatformPermissions::accessibilityTrusted(platform); };
     session->runOptions.postScroll = ScrollingAutoScroller::wheelClicks(pointer);
     return session;
 }
