@@ -11,3 +11,8 @@ bool ScreenGrabber::reportsNewPictures(std::function<void()>)
 {
     return false;
 }
+
+std::optional<QByteArray> ScreenGrabber::encodedPicture(const QRect&)
+{
+    return std::nullopt;
+}

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QImage>
 #include <QRect>
 
 #include <functional>
+#include <optional>
 
 // Reads the pixels on screen, as the display server shows them, in root-window pixels (device pixels with the
 // origin at the top-left of the whole desktop). One grabber belongs to one thread at a time; every failure is
@@ -38,4 +40,9 @@ public:
     // reading on a clock; `arrived` must only note the fact and wake its thread. False, and never called, by
     // default. Call it once, before the first read.
     virtual bool reportsNewPictures(std::function<void()> arrived);
+    // The picture of `rect` as a PNG file the desktop wrote itself, its bytes unchanged, where it hands its pictures
+    // over as files and that one shows exactly `rect`, written as we would write it (8-bit RGB): a caller that
+    // wants just that file need not decode and encode it again. Read after readyToGrab(), before the event loop
+    // runs again. Nothing by default.
+    virtual std::optional<QByteArray> encodedPicture(const QRect& rect);
 };
