@@ -88,7 +88,7 @@ int VellumixCLI::runDoctor()
     DoctorFindings findings;
     // The very check a capture makes (same connection rules, same pixel formats), so the two never disagree.
     findings.screenCaptureGranted = platform().screenCaptureGranted();
-    findings.syntheticInputAvailable = PlatformPermissions::accessibilityTrusted();
+    findings.syntheticInputAvailable = PlatformPermissions::accessibilityTrusted(platform());
     findings.applicationIdentifier = BundleInfo::identifier;
     findings.binary = startedAs();
     findings.platform = platform().diagnostics();

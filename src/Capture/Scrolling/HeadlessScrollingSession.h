@@ -37,6 +37,8 @@ public:
     {
         std::function<void(QPoint)> warp;
         std::function<std::optional<QPoint>()> position;
+        // Finishes once wheel clicks can be posted without waiting on the desktop.
+        std::function<QCoro::Task<bool>()> ready;
     };
 
     // Frames, the pointer and wheel events come from `platform` unless the seams below replace them; `screens`
