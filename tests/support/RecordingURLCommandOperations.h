@@ -55,7 +55,7 @@ struct RecordingURLCommandOperations
         }
         return {};
     }
-    // The selection's frame in bottom-left points and its screen's identifier.
+    // The selection's frame in global points and its screen's identifier.
     static QString name(const CaptureSelection& selection)
     {
         return QStringLiteral("%1:%2,%3,%4x%5")

@@ -49,7 +49,7 @@ QRect HeadlessScrollingSession::regionInRootPixels(const Rect& region, const Scr
     const double scale = std::max(screen.backingScaleFactor, 1.0);
     const auto pixels = [scale](double points) { return int(std::lround(points * scale)); };
     return QRect(screen.nativeGeometry.x() + pixels(area.minX() - frame.minX()),
-                 screen.nativeGeometry.y() + pixels(frame.maxY() - area.maxY()), std::max(1, pixels(area.width())),
+                 screen.nativeGeometry.y() + pixels(area.minY() - frame.minY()), std::max(1, pixels(area.width())),
                  std::max(1, pixels(area.height())));
 }
 

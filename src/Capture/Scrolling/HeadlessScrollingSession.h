@@ -64,7 +64,7 @@ public:
     Pointer pointer;
     ScrollingCaptureRun::Options runOptions;
 
-    // The region (bottom-left global points on `screen`) in X root pixels.
+    // The region (global points on `screen`) in X root pixels.
     static QRect regionInRootPixels(const Rect& region, const Screen& screen);
     // The part of `region` on its screen; nothing when none of it is.
     static std::optional<Rect> visiblePart(const Rect& region, const Screen& screen);

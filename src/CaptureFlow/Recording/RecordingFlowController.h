@@ -63,7 +63,7 @@ public:
         // application brought forward).
         std::function<std::optional<quint64>()> activeWindow;
         std::function<void(quint64)> activateWindow;
-        // The window of another application under a point (bottom-left global points), if any.
+        // The window of another application under a point (global points), if any.
         std::function<std::optional<quint64>(const Point&)> windowAt;
         InteractiveCapturePresentationRestorer restorer;
         WithdrawOwnWindows withdrawOwnWindows;

@@ -75,7 +75,7 @@ void CaptureSelectionPresenter::showWindows(const Screen& start, const std::vect
         view->onConfirm = [presenter, weakWindow, screen](const Rect& rect, bool microphone, CaptureSelectionAction action) {
             if (!presenter || !weakWindow)
                 return;
-            // View points (y up) to global points: the view's origin is the monitor frame's bottom-left.
+            // View points to global points: the view covers the monitor.
             const Rect global = rect.offsetBy(screen.frame.minX(), screen.frame.minY()).standardized().integral();
             const Rect clipped = global.intersection(screen.frame).standardized().integral();
             presenter->finish(AreaSelectionOutcome{CaptureSelection{screen, clipped}, action, microphone});

@@ -100,7 +100,7 @@ void CaptureSelectionView::resizeEvent(QResizeEvent*)
 
 Point CaptureSelectionView::viewPoint(const QPointF& widgetPosition) const
 {
-    return {widgetPosition.x(), height() - widgetPosition.y()};
+    return {widgetPosition.x(), widgetPosition.y()};
 }
 
 void CaptureSelectionView::repaintWidget(const QRegion& region)
@@ -126,7 +126,7 @@ void CaptureSelectionView::selectionChanged(const std::optional<Rect>& old)
     if (const std::optional<std::vector<Rect>> dirty = CaptureSelectionModel::redrawAreas(old, current)) {
         QRegion region;
         for (const Rect& area : *dirty)
-            region += CaptureOverlayStyle::flippedInView(area, height()).toQRect();
+            region += area.toQRect();
         repaintWidget(region.intersected(rect()));
     } else {
         repaintWidget(rect());
@@ -258,16 +258,15 @@ void CaptureSelectionView::paintEvent(QPaintEvent* event)
     } else {
         painter.fillRect(exposed, QColor(40, 40, 40));
     }
-    const double h = height();
     if (const std::optional<Rect>& selection = m_model.selection()) {
-        CaptureOverlayStyle::drawMask(painter, m_model.bounds(), *selection, h);
-        CaptureOverlayStyle::drawCornerHandles(painter, *selection, h);
-        CaptureOverlayStyle::drawEdgeHandles(painter, *selection, h);
+        CaptureOverlayStyle::drawMask(painter, m_model.bounds(), *selection);
+        CaptureOverlayStyle::drawCornerHandles(painter, *selection);
+        CaptureOverlayStyle::drawEdgeHandles(painter, *selection);
     } else {
         painter.fillRect(exposed, CaptureOverlayStyle::outerMaskColor());
         if (const std::optional<Rect> preview = m_model.fixedSizePreview()) {
-            CaptureOverlayStyle::drawCornerHandles(painter, *preview, h);
-            CaptureOverlayStyle::drawSelectionBadge(painter, *preview, h);
+            CaptureOverlayStyle::drawCornerHandles(painter, *preview);
+            CaptureOverlayStyle::drawSelectionBadge(painter, *preview, height());
         }
     }
     if (!m_painted) {

@@ -30,7 +30,7 @@ public:
                          Options options, QWidget* parent = nullptr);
     ~CaptureSelectionView() override;
 
-    // The selection in the view's points with y up, the microphone switch and the action.
+    // The selection in the view's points, the microphone switch and the action.
     std::function<void(const Rect&, bool, CaptureSelectionAction)> onConfirm;
     std::function<void()> onCancel;
 

@@ -27,7 +27,6 @@ CaptureWindowPicker::CaptureWindowPicker(PlatformBackend& platform, std::vector<
     , m_screens(std::move(screens))
     , m_contentWindows(std::move(windows))
     , m_ownProcessID(ownProcessID)
-    , m_primaryRoot(m_screens.empty() ? Rect() : m_screens.front().rootFrame)
 {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { finish(std::nullopt); });
     QPointer<CaptureWindowPicker> self(this);
@@ -41,8 +40,7 @@ CaptureWindowPicker::CaptureWindowPicker(PlatformBackend& platform, std::vector<
             if (!self)
                 return QRect();
             const Rect& f = content.frame;
-            return QRect(int(f.minX() + self->m_primaryRoot.minX()), int(f.minY() + self->m_primaryRoot.minY()),
-                         int(f.width()), int(f.height()));
+            return QRect(int(f.minX()), int(f.minY()), int(f.width()), int(f.height()));
         };
         window->onPick = [self](const ContentWindow& content) {
             if (self)
@@ -63,8 +61,7 @@ CaptureWindowPicker::~CaptureWindowPicker()
 
 std::optional<ContentWindow> CaptureWindowPicker::windowAtRoot(const QPointF& rootPosition) const
 {
-    const Point topLeft(rootPosition.x() - m_primaryRoot.minX(), rootPosition.y() - m_primaryRoot.minY());
-    return CaptureWindowHitTest::windowAt(topLeft, m_contentWindows, m_ownProcessID);
+    return CaptureWindowHitTest::windowAt(Point(rootPosition.x(), rootPosition.y()), m_contentWindows, m_ownProcessID);
 }
 
 QCoro::Task<std::optional<ContentWindow>> CaptureWindowPicker::pick()

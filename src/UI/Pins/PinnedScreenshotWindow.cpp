@@ -73,7 +73,7 @@ PinnedScreenshotWindow::PinnedScreenshotWindow(const Screens& screens, WindowPla
     connect(button(QStringLiteral("xmark")), &QToolButton::clicked, this, &QWidget::close);
     m_hoverGroup->adjustSize();
     m_hoverGroup->hide();
-    m_placement.placeFloating(this, OverlayScreens::toQt(screens, initialFrame.value_or(defaultFrame(screens, image))));
+    m_placement.placeFloating(this, initialFrame.value_or(defaultFrame(screens, image)).toQRectF().toRect());
     new FloatingWindowOutline(this);
     m_reportMoves = true;
 }
@@ -110,12 +110,12 @@ bool PinnedScreenshotWindow::isHoverGroupShown() const
 
 Rect PinnedScreenshotWindow::frame() const
 {
-    return OverlayScreens::fromQt(m_screens, geometry());
+    return Rect::fromQRectF(QRectF(geometry()));
 }
 
 void PinnedScreenshotWindow::setFrame(const Rect& frame)
 {
-    m_placement.placeFloating(this, OverlayScreens::toQt(m_screens, frame));
+    m_placement.placeFloating(this, frame.toQRectF().toRect());
     update();
 }
 

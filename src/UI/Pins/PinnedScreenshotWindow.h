@@ -19,7 +19,7 @@ class Screens;
 // Copy, Save and Close sit in its top-right corner. While no compositor draws a shadow under it, a one-pixel
 // outline marks its edge (FloatingWindowOutline).
 //
-// Frames are in global bottom-left points. It reports each move (but none the server reports before it is on
+// Frames are in global points. It reports each move (but none the server reports before it is on
 // screen), the end of each resize and its closing; a window whose close callback was cleared closes without a
 // report.
 class PinnedScreenshotWindow : public QWidget

@@ -7,7 +7,6 @@
 #include "Platform/MediaModule.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
-#include "Utilities/GlobalCoordinates.h"
 #include "Utilities/WaitForTask.h"
 #include "Utilities/WorkerPools.h"
 #include "support/MovieProbe.h"
@@ -93,7 +92,7 @@ TEST(RecordingPipelineX11Test, RecordsAWindowThatChangesColourWithTheSineSource)
     const QRect area(100, 100, 321, 240);
     ColourWindow window(area, 0xff0000);
     QProcess::execute("xdotool", {"mousemove", "1000", "800"});
-    const Rect selection = GlobalCoordinates::bottomLeftFromRoot(Rect(area.x(), area.y(), area.width(), area.height()), screen.rootFrame);
+    const Rect selection(area.x(), area.y(), area.width(), area.height());
     const StreamConfiguration stream = DisplayScreenRecordingSource::configuration(screen.frame, screen.backingScaleFactor, selection, 30, true);
     ASSERT_EQ(stream.width, 322);
     ASSERT_EQ(stream.height, 240);

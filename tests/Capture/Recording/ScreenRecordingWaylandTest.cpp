@@ -18,7 +18,6 @@
 #include "Platform/CursorReader.h"
 #include "Platform/DisplayWatchdog.h"
 #include "Platform/ScreenSource.h"
-#include "Utilities/GlobalCoordinates.h"
 #include "Utilities/SerialQueue.h"
 #include "Utilities/WaitForTask.h"
 #include "Utilities/WorkerPools.h"
@@ -242,7 +241,7 @@ void recordRedThenBlue(PlatformBackend& platform, QSize screenSize, const Rect& 
     source->addScreen(1, Rect(0, 0, screenSize.width(), screenSize.height()));
     const Screens screens {std::move(source)};
     const Screen screen = screens.all().front();
-    const Rect selection = GlobalCoordinates::bottomLeftFromRoot(area, screen.rootFrame);
+    const Rect& selection = area;
     const StreamConfiguration stream
         = DisplayScreenRecordingSource::configuration(screen.frame, screen.backingScaleFactor, selection, 30, true);
     QTemporaryDir folder;

@@ -78,8 +78,8 @@ protected:
     // The frames come from the fake source below: no display is looked up.
     const Screens noScreens{nullptr};
     Screen screen = makeScreen();
-    // 320 x 240 at (100, 100) from the top-left of a 1920 x 1080 screen.
-    Rect region{100, 1080 - 100 - 240, 320, 240};
+    // 320 x 240 at (100, 100) on a 1920 x 1080 screen.
+    Rect region{100, 100, 320, 240};
     QImage page = textPage(320, 240 + 15 * 120, 61);
     std::shared_ptr<FakeScrollingFrameSource> source = std::make_shared<FakeScrollingFrameSource>(page, 240);
     std::optional<QPoint> pointerAt;
@@ -101,7 +101,6 @@ protected:
         s.displayID = 1;
         s.frame = Rect{0, 0, 1920, 1080};
         s.visibleFrame = s.frame;
-        s.rootFrame = s.frame;
         s.nativeGeometry = QRect(0, 0, 1920, 1080);
         return s;
     }

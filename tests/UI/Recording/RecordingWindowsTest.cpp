@@ -37,8 +37,8 @@ RecordingResult recordingForThumbnail(const QString& path)
 std::shared_ptr<FakeScreenSource> oneScreen()
 {
     auto source = std::make_shared<FakeScreenSource>();
-    source->addScreen(1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875));
-    source->setMouseLocation(Point(100, 100));
+    source->addScreen(1, Rect(0, 0, 1440, 900), Rect(0, 25, 1440, 875));
+    source->setMouseLocation(Point(100, 800));
     return source;
 }
 
