@@ -122,6 +122,7 @@ QCoro::Task<> PortalScreenGrabber::readyToGrab()
 
 void PortalScreenGrabber::keep(Taken taken)
 {
+    m_lastShotFailed = false;
     if (!taken.file.isEmpty() && taken.image.isNull()) {
         m_shotFile = std::move(taken.file);
         forgetAtNextLoop();
@@ -139,6 +140,7 @@ void PortalScreenGrabber::keep(Taken taken)
 
 void PortalScreenGrabber::keepFailure(int kind, const QString& reason)
 {
+    m_lastShotFailed = true;
     m_failure.emplace(kind, reason);
     forgetAtNextLoop();
 }

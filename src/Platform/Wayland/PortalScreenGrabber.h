@@ -35,6 +35,9 @@ public:
     void grabInto(const QRect& rect, QImage& target) override;
     QImage grabWindow(quint32 windowID, const QSize& size, QString* reason) override;
     std::optional<QByteArray> encodedPicture(const QRect& rect) override;
+    // Whether the last screenshot the desktop answered failed (refused, cancelled, unreadable); false before any.
+    // Kept beyond the event loop's turn: a check of the permission reads it without asking the desktop again.
+    bool lastShotFailed() const { return m_lastShotFailed; }
 
     // A shot as the desktop handed it over: its image file (decoded when first read), or the picture itself.
     struct Taken
@@ -56,6 +59,7 @@ private:
     QImage m_shot;
     QByteArray m_shotFile;
     std::optional<std::pair<int, QString>> m_failure;  // PlatformCaptureError's kind and reason
+    bool m_lastShotFailed = false;
     // Receives the queued call that drops the shot; going away with the grabber cancels that call.
     std::unique_ptr<QObject> m_requestScope;
 };
