@@ -6,16 +6,23 @@ AnnotationCanvasViewControl::AnnotationCanvasViewControl(AnnotationCanvasView* c
 
 void AnnotationCanvasViewControl::setCallbacks(AnnotationCanvasCallbacks callbacks)
 {
+    for (const QMetaObject::Connection& connection : m_connections)
+        QObject::disconnect(connection);
+    m_connections.clear();
     if (!m_canvas)
         return;
-    m_canvas->onToolShortcutRequested = std::move(callbacks.onToolShortcutRequested);
-    m_canvas->onSelectionChanged = std::move(callbacks.onSelectionChanged);
-    m_canvas->onZoomChanged = std::move(callbacks.onZoomChanged);
-    m_canvas->onHistoryChanged = std::move(callbacks.onHistoryChanged);
-    m_canvas->onNumberAnnotationChanged = std::move(callbacks.onNumberAnnotationChanged);
-    m_canvas->onNextNumberChanged = std::move(callbacks.onNextNumberChanged);
-    m_canvas->onAnnotationsChanged = std::move(callbacks.onAnnotationsChanged);
-    m_canvas->onBackgroundChanged = std::move(callbacks.onBackgroundChanged);
+    const auto wire = [this](auto signal, auto callback) {
+        if (callback)
+            m_connections.push_back(QObject::connect(m_canvas, signal, m_canvas, std::move(callback)));
+    };
+    wire(&AnnotationCanvasView::toolShortcutRequested, std::move(callbacks.onToolShortcutRequested));
+    wire(&AnnotationCanvasView::selectedAnnotationsChanged, std::move(callbacks.onSelectionChanged));
+    wire(&AnnotationCanvasView::zoomChanged, std::move(callbacks.onZoomChanged));
+    wire(&AnnotationCanvasView::undoAvailabilityChanged, std::move(callbacks.onHistoryChanged));
+    wire(&AnnotationCanvasView::numberAnnotationEdited, std::move(callbacks.onNumberAnnotationChanged));
+    wire(&AnnotationCanvasView::nextNumberEdited, std::move(callbacks.onNextNumberChanged));
+    wire(&AnnotationCanvasView::annotationsChanged, std::move(callbacks.onAnnotationsChanged));
+    wire(&AnnotationCanvasView::backgroundStyleChanged, std::move(callbacks.onBackgroundChanged));
 }
 
 std::shared_ptr<AnnotationToolHandler> AnnotationCanvasViewControl::currentToolHandler() const

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <vector>
+
 class AnnotationCanvasView;
 
 // The editor model's handle on a canvas widget. Once the widget is gone every request does nothing and the
@@ -36,4 +38,6 @@ public:
 
 private:
     QPointer<AnnotationCanvasView> m_canvas;
+    // The canvas's signals wired to the installed callbacks.
+    std::vector<QMetaObject::Connection> m_connections;
 };

@@ -44,14 +44,8 @@ CaptureWindowPicker::CaptureWindowPicker(PlatformBackend& platform, std::vector<
             return QRect(int(f.minX() + self->m_primaryRoot.minX()), int(f.minY() + self->m_primaryRoot.minY()),
                          int(f.width()), int(f.height()));
         };
-        window->onPick = [self](const ContentWindow& content) {
-            if (self)
-                self->finish(content);
-        };
-        window->onCancel = [self] {
-            if (self)
-                self->finish(std::nullopt);
-        };
+        connect(window.get(), &WindowPickerWindow::picked, this, [this](const ContentWindow& content) { finish(content); });
+        connect(window.get(), &WindowPickerWindow::cancelled, this, [this] { finish(std::nullopt); });
         m_windows.push_back(std::move(window));
     }
 }
