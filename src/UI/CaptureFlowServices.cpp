@@ -119,7 +119,7 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     };
 }
 
-std::unique_ptr<CaptureFlowController> CaptureFlowServices::makeController(OwnerHooks owner) const
+std::unique_ptr<CaptureFlowController> CaptureFlowServices::makeController(OwnerHooks owner)
 {
     CaptureFlowController::Services services = m_services;
     services.isExternallyBusy = std::move(owner.isExternallyBusy);
@@ -136,6 +136,7 @@ std::unique_ptr<CaptureFlowController> CaptureFlowServices::makeController(Owner
     QTimer* freedMemoryReturn = m_freedMemoryReturn;
     QObject::connect(controller.get(), &CaptureFlowController::flowFinished, freedMemoryReturn,
                      qOverload<>(&QTimer::start));
+    m_controller = controller.get();
     return controller;
 }
 
