@@ -43,11 +43,6 @@ public:
     explicit AnnotationEditorModel(AppPreferences* preferences, QObject* parent = nullptr);
     ~AnnotationEditorModel() override;
 
-    // Hooks the window fills; the toolbar calls onSaveAs and onDone.
-    std::function<void()> onCopy;
-    std::function<void()> onSaveAs;
-    std::function<void()> onDone;
-    std::function<void()> onCancel;
     // Asks the user for a background picture; none when cancelled.
     std::function<std::optional<AnnotationBackgroundImage>()> chooseBackgroundImageHandler;
 
@@ -127,6 +122,11 @@ public:
     static AnnotationBackgroundStyle defaultFrameLayout(const AnnotationBackgroundFill& fill);
 
 signals:
+    // The toolbar's and the keys' requests, which the window's controller carries out.
+    void copyRequested();
+    void saveAsRequested();
+    void doneRequested();
+    void cancelRequested();
     void selectedToolChanged();
     // The colour, fill flags, effect or metrics of the next shape.
     void styleChanged();
