@@ -21,6 +21,7 @@
 #include <optional>
 
 class AnnotationCanvasControlling;
+class AnnotationCanvasListener;
 class AnnotationCropSession;
 class AppPreferences;
 
@@ -144,7 +145,6 @@ private:
     void applyDefaultColorForSelectedToolIfNeeded();
     void syncToolHandlers();
     void refreshNextNumberMarkerValue();
-    void installCallbacks(AnnotationCanvasControlling& canvas);
     void handleToolShortcut(AnnotationToolType tool);
     void handleSelectionChanged(const AnnotationList& annotations);
     void setNumberHandlerNextNumber(qint64 number);
@@ -161,6 +161,9 @@ private:
 
     QHash<AnnotationToolType, std::shared_ptr<AnnotationToolHandler>> m_toolHandlers;
     std::weak_ptr<AnnotationCanvasControlling> m_canvas;
+    // Hears the canvases for the model; canvases hold it weakly, so they report nothing once the model is gone.
+    class CanvasListener;
+    std::shared_ptr<AnnotationCanvasListener> m_canvasListener;
     AppPreferences* m_preferences = nullptr;
     AnnotationSidebarSectionFlags m_sidebarSectionFlags;
     bool m_hasAppliedDefaultHighlighterColor = false;

@@ -4,25 +4,28 @@
 
 AnnotationCanvasViewControl::AnnotationCanvasViewControl(AnnotationCanvasView* canvas) : m_canvas(canvas) {}
 
-void AnnotationCanvasViewControl::setCallbacks(AnnotationCanvasCallbacks callbacks)
+void AnnotationCanvasViewControl::setListener(std::weak_ptr<AnnotationCanvasListener> listener)
 {
     for (const QMetaObject::Connection& connection : m_connections)
         QObject::disconnect(connection);
     m_connections.clear();
     if (!m_canvas)
         return;
-    const auto wire = [this](auto signal, auto callback) {
-        if (callback)
-            m_connections.push_back(QObject::connect(m_canvas, signal, m_canvas, std::move(callback)));
+    // Each signal goes to the listener while it lives.
+    const auto wire = [this, listener](auto signal, auto method) {
+        m_connections.push_back(QObject::connect(m_canvas, signal, m_canvas, [listener, method](const auto&... arguments) {
+            if (const std::shared_ptr<AnnotationCanvasListener> alive = listener.lock())
+                (alive.get()->*method)(arguments...);
+        }));
     };
-    wire(&AnnotationCanvasView::toolShortcutRequested, std::move(callbacks.onToolShortcutRequested));
-    wire(&AnnotationCanvasView::selectedAnnotationsChanged, std::move(callbacks.onSelectionChanged));
-    wire(&AnnotationCanvasView::zoomChanged, std::move(callbacks.onZoomChanged));
-    wire(&AnnotationCanvasView::undoAvailabilityChanged, std::move(callbacks.onHistoryChanged));
-    wire(&AnnotationCanvasView::numberAnnotationEdited, std::move(callbacks.onNumberAnnotationChanged));
-    wire(&AnnotationCanvasView::nextNumberEdited, std::move(callbacks.onNextNumberChanged));
-    wire(&AnnotationCanvasView::annotationsChanged, std::move(callbacks.onAnnotationsChanged));
-    wire(&AnnotationCanvasView::backgroundStyleChanged, std::move(callbacks.onBackgroundChanged));
+    wire(&AnnotationCanvasView::toolShortcutRequested, &AnnotationCanvasListener::toolShortcutRequested);
+    wire(&AnnotationCanvasView::selectedAnnotationsChanged, &AnnotationCanvasListener::selectionChanged);
+    wire(&AnnotationCanvasView::zoomChanged, &AnnotationCanvasListener::zoomChanged);
+    wire(&AnnotationCanvasView::undoAvailabilityChanged, &AnnotationCanvasListener::undoAvailabilityChanged);
+    wire(&AnnotationCanvasView::numberAnnotationEdited, &AnnotationCanvasListener::numberAnnotationChanged);
+    wire(&AnnotationCanvasView::nextNumberEdited, &AnnotationCanvasListener::nextNumberChanged);
+    wire(&AnnotationCanvasView::annotationsChanged, &AnnotationCanvasListener::annotationsChanged);
+    wire(&AnnotationCanvasView::backgroundStyleChanged, &AnnotationCanvasListener::backgroundChanged);
 }
 
 std::shared_ptr<AnnotationToolHandler> AnnotationCanvasViewControl::currentToolHandler() const
