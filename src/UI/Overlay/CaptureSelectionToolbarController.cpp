@@ -92,8 +92,7 @@ void CaptureSelectionToolbarController::installStartButton(const CaptureSelectio
     OverlayToolbarButton* button = addActionButton(std::nullopt, style.symbolName, style.title, false);
     button->setObjectName(QStringLiteral("startButton"));
     connect(button, &QAbstractButton::clicked, this, [this] {
-        if (onConfirmAction)
-            onConfirmAction(std::nullopt);
+        emit confirmRequested(std::nullopt);
     });
     installSettingsCluster();
 }
@@ -113,8 +112,7 @@ void CaptureSelectionToolbarController::installRecordingChrome()
                                                    L10n::tr("Record"), true);
     record->setObjectName(QStringLiteral("recordButton"));
     connect(record, &QAbstractButton::clicked, this, [this] {
-        if (onConfirmAction)
-            onConfirmAction(std::nullopt);
+        emit confirmRequested(std::nullopt);
     });
     installSettingsCluster();
     updateMicrophoneButton();
@@ -134,12 +132,10 @@ void CaptureSelectionToolbarController::installAllInOneChrome()
                                                            action == CaptureSelectionAction::record);
             button->setObjectName(action.rawValue() + QStringLiteral("Button"));
             connect(button, &QAbstractButton::clicked, this, [this, button] {
-                if (button->actionType() == CaptureSelectionAction::cancel) {
-                    if (onCancel)
-                        onCancel();
-                } else if (onConfirmAction) {
-                    onConfirmAction(button->actionType());
-                }
+                if (button->actionType() == CaptureSelectionAction::cancel)
+                    emit cancelRequested();
+                else
+                    emit confirmRequested(button->actionType());
             });
         }
     }
@@ -148,21 +144,12 @@ void CaptureSelectionToolbarController::installAllInOneChrome()
 
 void CaptureSelectionToolbarController::installSettingsCluster()
 {
-    QPointer<CaptureSelectionToolbarController> self(this);
-    m_settings = std::make_unique<ToolbarSettingsCluster>(
-        m_host,
-        [self](double value) {
-            if (self && self->onEditWidth)
-                self->onEditWidth(value);
-        },
-        [self](double value) {
-            if (self && self->onEditHeight)
-                self->onEditHeight(value);
-        },
-        [self] {
-            if (self && self->onCancel)
-                self->onCancel();
-        });
+    m_settings = std::make_unique<ToolbarSettingsCluster>(m_host);
+    connect(m_settings->widthColumn(), &OverlayToolbarMetricColumn::committed, this,
+            [this](int value) { emit widthEdited(double(value)); });
+    connect(m_settings->heightColumn(), &OverlayToolbarMetricColumn::committed, this,
+            [this](int value) { emit heightEdited(double(value)); });
+    connect(m_settings->closeButton(), &QAbstractButton::clicked, this, &CaptureSelectionToolbarController::cancelRequested);
 }
 
 void CaptureSelectionToolbarController::updateMicrophoneButton()

@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,11 +29,6 @@ class CaptureSelectionToolbarController : public QObject
 public:
     CaptureSelectionToolbarController(CaptureSelectionRequest request, bool microphoneEnabled, QObject* parent = nullptr);
     ~CaptureSelectionToolbarController() override;
-
-    std::function<void(std::optional<CaptureSelectionAction>)> onConfirmAction;
-    std::function<void()> onCancel;
-    std::function<void(double)> onEditWidth;
-    std::function<void(double)> onEditHeight;
 
     bool microphoneEnabled() const { return m_microphoneEnabled; }
 
@@ -56,6 +50,13 @@ public:
     OverlayToolbarButton* microphoneButton() const { return m_microphoneButton; }
     // The strip's frame from the last layout (host coordinates); nothing while hidden.
     std::optional<Rect> controlStripFrame() const { return m_stripFrame; }
+
+signals:
+    // No action: the request's own start button (Start, Record).
+    void confirmRequested(std::optional<CaptureSelectionAction> action);
+    void cancelRequested();
+    void widthEdited(double width);
+    void heightEdited(double height);
 
 private:
     OverlayToolbarButton* addActionButton(std::optional<CaptureSelectionAction> action, const QString& symbol,

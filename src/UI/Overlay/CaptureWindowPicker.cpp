@@ -42,14 +42,8 @@ CaptureWindowPicker::CaptureWindowPicker(PlatformBackend& platform, std::vector<
             const Rect& f = content.frame;
             return QRect(int(f.minX()), int(f.minY()), int(f.width()), int(f.height()));
         };
-        window->onPick = [self](const ContentWindow& content) {
-            if (self)
-                self->finish(content);
-        };
-        window->onCancel = [self] {
-            if (self)
-                self->finish(std::nullopt);
-        };
+        connect(window.get(), &WindowPickerWindow::picked, this, [this](const ContentWindow& content) { finish(content); });
+        connect(window.get(), &WindowPickerWindow::cancelled, this, [this] { finish(std::nullopt); });
         m_windows.push_back(std::move(window));
     }
 }

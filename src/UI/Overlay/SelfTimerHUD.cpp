@@ -67,10 +67,7 @@ void SelfTimerHUD::show(int seconds, const CaptureSelection& selection)
     m_view = new SelfTimerView(window);
     m_view->setGeometry(window->rect());
     QPointer<SelfTimerHUD> self(this);
-    m_view->onCancel = [self] {
-        if (self)
-            self->finish(false);
-    };
+    connect(m_view, &SelfTimerView::cancelRequested, this, [this] { finish(false); });
     m_view->setRemainingSeconds(m_remaining);
     m_window = window;
     window->show();

@@ -58,6 +58,5 @@ void SelfTimerView::resizeEvent(QResizeEvent*)
 void SelfTimerView::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (onCancel)
-        onCancel();
+    emit cancelRequested();
 }

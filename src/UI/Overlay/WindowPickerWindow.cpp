@@ -80,22 +80,20 @@ void WindowPickerWindow::mouseMoveEvent(QMouseEvent* event)
 void WindowPickerWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
-        if (onCancel)
-            onCancel();
+        emit cancelled();
         return;
     }
     if (event->button() != Qt::LeftButton)
         return;
     highlightAt(event->globalPosition());
-    if (m_highlighted && onPick)
-        onPick(*m_highlighted);
+    if (m_highlighted)
+        emit picked(*m_highlighted);
 }
 
 void WindowPickerWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (onCancel)
-            onCancel();
+        emit cancelled();
         return;
     }
     QWidget::keyPressEvent(event);

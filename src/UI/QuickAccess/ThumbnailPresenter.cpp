@@ -134,23 +134,23 @@ ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const
                              });
         };
     };
-    ThumbnailView::Callbacks callbacks;
-    callbacks.onCopy = button(std::move(actions.onCopy), false);
-    callbacks.onSave = button(std::move(actions.onSave), false);
-    callbacks.onAnnotate = button(std::move(actions.onAnnotate), true);
-    callbacks.onOCR = button(std::move(actions.onOCR), true);
-    callbacks.onPin = [self, presented] {
+    // The view keeps the display image made from `image`; nothing of this thumbnail keeps `image` itself once the
+    // source is bound to the history.
+    auto* view = new ThumbnailView(image, std::move(provider));
+    connect(view, &ThumbnailView::copyRequested, this, button(std::move(actions.onCopy), false));
+    connect(view, &ThumbnailView::saveRequested, this, button(std::move(actions.onSave), false));
+    connect(view, &ThumbnailView::annotateRequested, this, button(std::move(actions.onAnnotate), true));
+    connect(view, &ThumbnailView::ocrRequested, this, button(std::move(actions.onOCR), true));
+    connect(view, &ThumbnailView::pinRequested, this, [self, presented] {
         actWithFullImage(self, presented, [](ThumbnailPresenter& presenter, const Entry& shown, const QImage& full) {
             presenter.pin(shown, full);
         });
-    };
-    callbacks.onDismiss = [self, presented] {
+    });
+    connect(view, &ThumbnailView::dismissRequested, this, [self, presented] {
         if (const Entry shown = presented.lock(); self && shown)
             self->dismissIfShown(shown);
-    };
-    // The view keeps the display image made from `image`; nothing of this thumbnail keeps `image` itself once the
-    // source is bound to the history.
-    window->setContentView(new ThumbnailView(image, std::move(provider), std::move(callbacks)));
+    });
+    window->setContentView(view);
     window->setWindowOpacity(1.0);
     window->orderFront();
 

@@ -46,8 +46,16 @@ void RecordingChromeWindows::showControlPanel(const CaptureSelection&, const Rec
 {
     if (m_controlPanel)
         return;
-    auto* panel = new RecordingControlPanel(toRoot(frame), durationText, microphoneEnabled, std::move(actions.stop),
-                                            std::move(actions.discard));
+    auto* panel = new RecordingControlPanel(toRoot(frame), durationText, microphoneEnabled);
+    QObject::connect(panel->panelView(), &RecordingControlPanelView::stopRequested, panel, [stop = std::move(actions.stop)] {
+        if (stop)
+            stop();
+    });
+    QObject::connect(panel->panelView(), &RecordingControlPanelView::discardRequested, panel,
+                     [discard = std::move(actions.discard)] {
+                         if (discard)
+                             discard();
+                     });
     m_controlPanel = panel;
     panel->show();
     panel->raise();  // above the outline

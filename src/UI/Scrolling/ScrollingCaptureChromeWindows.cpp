@@ -50,9 +50,12 @@ void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool
     frame->setMask(frameShape.subtracted(QRegion(regionInFrame)));
     m_frameWindow = frame;
 
-    auto* panel = new ScrollingCaptureControlPanel(autoScrollAvailable, std::move(actions.done),
-                                                   std::move(actions.cancel), std::move(actions.toggleAutoScroll),
-                                                   [this](const Rect& rect) { return toRoot(rect); });
+    auto* panel = new ScrollingCaptureControlPanel(autoScrollAvailable, [this](const Rect& rect) { return toRoot(rect); });
+    const ScrollingCaptureControlPanelView* view = panel->panelView();
+    QObject::connect(view, &ScrollingCaptureControlPanelView::doneRequested, panel, std::move(actions.done));
+    QObject::connect(view, &ScrollingCaptureControlPanelView::cancelRequested, panel, std::move(actions.cancel));
+    QObject::connect(view, &ScrollingCaptureControlPanelView::autoScrollToggleRequested, panel,
+                     std::move(actions.toggleAutoScroll));
     const QSize bar = OverlayToolbarLayout::barSize(panel->panelView()->toolbarItems());
     const std::optional<Rect> preview = previewFrameFor(initialImage.size());
     const Rect barFrame = ScrollingCaptureOverlayLayout::controlBarAvoiding(

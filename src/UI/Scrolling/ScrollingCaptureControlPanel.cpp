@@ -21,17 +21,14 @@ QRegion rounded(const QRect& rect, double radius)
 
 }  // namespace
 
-ScrollingCaptureControlPanel::ScrollingCaptureControlPanel(bool autoScrollAvailable, std::function<void()> onDone,
-                                                           std::function<void()> onCancel,
-                                                           std::function<void()> onToggleAutoScroll, ToRoot toRoot)
+ScrollingCaptureControlPanel::ScrollingCaptureControlPanel(bool autoScrollAvailable, ToRoot toRoot)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint
                            | Qt::WindowDoesNotAcceptFocus)
     , m_toRoot(std::move(toRoot))
 {
     setObjectName(QStringLiteral("scrollingCaptureControlPanel"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    m_view = new ScrollingCaptureControlPanelView(autoScrollAvailable, std::move(onDone), std::move(onCancel),
-                                                  std::move(onToggleAutoScroll), this);
+    m_view = new ScrollingCaptureControlPanelView(autoScrollAvailable, this);
 }
 
 void ScrollingCaptureControlPanel::place(const Placement& placement)

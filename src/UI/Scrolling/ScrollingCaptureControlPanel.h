@@ -33,9 +33,8 @@ public:
     // Turns a rectangle in global points into a window geometry.
     using ToRoot = std::function<QRect(const Rect&)>;
 
-    ScrollingCaptureControlPanel(bool autoScrollAvailable, std::function<void()> onDone,
-                                 std::function<void()> onCancel, std::function<void()> onToggleAutoScroll,
-                                 ToRoot toRoot);
+    // The view's signals carry its buttons' presses.
+    ScrollingCaptureControlPanel(bool autoScrollAvailable, ToRoot toRoot);
 
     ScrollingCaptureControlPanelView* panelView() const { return m_view; }
 

@@ -84,8 +84,9 @@ TEST(OverlayToolbarKit, TypedWidthResizesTheSelectionAndKeysConfirmOrCancel)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     std::optional<std::pair<Rect, CaptureSelectionAction>> confirmed;
     int cancels = 0;
-    view.onConfirm = [&](const Rect& rect, bool, CaptureSelectionAction action) { confirmed = std::pair(rect, action); };
-    view.onCancel = [&] { ++cancels; };
+    QObject::connect(&view, &CaptureSelectionView::confirmed,
+                     [&](const Rect& rect, bool, CaptureSelectionAction action) { confirmed = std::pair(rect, action); });
+    QObject::connect(&view, &CaptureSelectionView::cancelled, [&] { ++cancels; });
 
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_FALSE(confirmed);  // nothing to confirm yet
@@ -116,7 +117,7 @@ TEST(OverlayToolbarKit, RightClickCancelsWithoutPresets)
     CaptureSelectionView view(QSize(800, 600), CaptureSelectionRequest::scrolling(40), {}, 1, {});
     view.show();
     int cancels = 0;
-    view.onCancel = [&] { ++cancels; };
+    QObject::connect(&view, &CaptureSelectionView::cancelled, [&] { ++cancels; });
     QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(100, 100));
     EXPECT_EQ(cancels, 1);
     auto* start = view.findChild<OverlayToolbarButton*>(QStringLiteral("startButton"));
@@ -129,7 +130,8 @@ TEST(OverlayToolbarKit, MicrophoneSwitchTogglesAndTravelsWithTheOutcome)
     CaptureSelectionView view(QSize(1920, 1080), CaptureSelectionRequest::recording(40, false), {}, 1, {});
     view.show();
     bool microphone = false;
-    view.onConfirm = [&](const Rect&, bool enabled, CaptureSelectionAction) { microphone = enabled; };
+    QObject::connect(&view, &CaptureSelectionView::confirmed,
+                     [&](const Rect&, bool enabled, CaptureSelectionAction) { microphone = enabled; });
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 100));
     QTest::mouseMove(&view, QPoint(600, 400));
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(600, 400));
