@@ -299,7 +299,7 @@ static void BM_OverlayDragRedraw4K(benchmark::State& state)
     setMonitors(false);
     const Desktop desktop;
     const std::vector<Screen> screens = desktop.screens.all();
-    if (screens.empty() || screens.front().rootFrame.width() < 3840) {
+    if (screens.empty() || screens.front().frame.width() < 3840) {
         state.SkipWithError("needs a 3840 x 2160 X screen");
         return;
     }

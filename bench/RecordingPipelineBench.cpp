@@ -14,7 +14,6 @@
 #include "Platform/MediaModule.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
-#include "Utilities/GlobalCoordinates.h"
 #include "Utilities/WaitForTask.h"
 #include "Utilities/WorkerPools.h"
 
@@ -37,7 +36,7 @@ void BM_RecordRegion(benchmark::State& state)
     std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
     const Screens screens {platform->createScreenSource()};
     const Screen screen = screens.all().front();
-    const Rect selection = GlobalCoordinates::bottomLeftFromRoot(Rect(0, 0, width, height), screen.rootFrame);
+    const Rect selection(0, 0, width, height);
     const StreamConfiguration stream = DisplayScreenRecordingSource::configuration(screen.frame, screen.backingScaleFactor, selection, frameRate, true);
     MediaModule media;
     WorkerPools pools;

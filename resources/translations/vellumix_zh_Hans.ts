@@ -748,6 +748,10 @@
         <translation>跟丢了 — 请往回滚动一点以重新衔接。</translation>
     </message>
     <message>
+        <source>The desktop is asking whether Vellumix may scroll. Answer it to start Auto Scroll.</source>
+        <translation>桌面正在询问是否允许 Vellumix 滚动。请先回答，以开始自动滚动。</translation>
+    </message>
+    <message>
         <source>Scrolling capture session can only be run once</source>
         <translation>滚动截取会话只能运行一次</translation>
     </message>

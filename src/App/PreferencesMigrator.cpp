@@ -9,6 +9,8 @@
 #include "Utilities/JsonFields.h"
 #include "Utilities/LocalizedError.h"
 
+#include <stdexcept>
+
 namespace PreferencesMigrator {
 namespace {
 
@@ -38,18 +40,40 @@ void migrateLastCaptureSelectionToDisplayLocal(UserDefaults& defaults, const Dis
             return;
         }
         const StoredCaptureSelection local(
-            StoredCaptureSelection::Area{x - frame->minX(), y - frame->minY(), width, height, screenID});
+            StoredCaptureSelection::Area{x - frame->minX(), y - frame->minY(), width, height, screenID, true});
         defaults.set(key, local.encode());
     } catch (const DecodingError&) {
         // Not the earlier form (for example already display-local): leave it as it is.
     }
 }
 
+void migrateLastCaptureSelectionToTopLeft(UserDefaults& defaults, const DisplayHeightLookup& displayHeight)
+{
+    const QString& key = AppPreferences::Keys::lastCaptureSelection;
+    const QVariant stored = defaults.object(key);
+    if (stored.typeId() != QMetaType::QByteArray)
+        return;
+    std::optional<StoredCaptureSelection> selection;
+    try {
+        selection = StoredCaptureSelection::decode(stored.toByteArray());
+    } catch (const DecodingError&) {
+        return;  // not a remembered selection this version reads: left as it is
+    }
+    const StoredCaptureSelection::Area* area = selection->area();
+    if (!area || !area->measuredFromBottom)
+        return;
+    const std::optional<double> height = displayHeight ? displayHeight(area->screenID) : std::nullopt;
+    if (!height)
+        throw std::runtime_error("no display to measure the remembered area against");
+    defaults.set(key, StoredCaptureSelection(area->measuredFromTop(*height)).encode());
+}
+
 }  // namespace
 
 std::vector<Migration> migrations(const Screens& screens)
 {
-    return {lastCaptureSelectionDisplayLocalMigration(liveDisplayFrameLookup(screens))};
+    return {lastCaptureSelectionDisplayLocalMigration(liveDisplayFrameLookup(screens)),
+            lastCaptureSelectionTopLeftMigration(liveDisplayHeightLookup(screens))};
 }
 
 void run(UserDefaults& defaults, const std::vector<Migration>& migrations)
@@ -87,14 +111,39 @@ Migration lastCaptureSelectionDisplayLocalMigration(DisplayFrameLookup displayFr
             }};
 }
 
+Migration lastCaptureSelectionTopLeftMigration(DisplayHeightLookup displayHeight)
+{
+    return {1, QStringLiteral("lastCaptureSelection\u2192top-left"),
+            [displayHeight = std::move(displayHeight)](UserDefaults& defaults) {
+                migrateLastCaptureSelectionToTopLeft(defaults, displayHeight);
+            }};
+}
+
 DisplayFrameLookup liveDisplayFrameLookup(const Screens& screens)
 {
     return [&screens](quint32 displayID) -> std::optional<Rect> {
-        for (const Screen& screen : screens.all()) {
-            if (screen.displayID && *screen.displayID == displayID)
-                return screen.frame;
+        const std::vector<Screen> all = screens.all();
+        for (const Screen& screen : all) {
+            if (screen.displayID && *screen.displayID == displayID) {
+                // The earlier space had its origin at the primary's bottom-left corner, with y up.
+                const Rect& primary = all.front().frame;
+                const Rect& f = screen.frame;
+                return Rect(f.minX() - primary.minX(), primary.maxY() - f.maxY(), f.width(), f.height());
+            }
         }
         return std::nullopt;
+    };
+}
+
+DisplayHeightLookup liveDisplayHeightLookup(const Screens& screens)
+{
+    return [&screens](quint32 displayID) -> std::optional<double> {
+        for (const Screen& screen : screens.all()) {
+            if (screen.displayID && *screen.displayID == displayID)
+                return screen.frame.height();
+        }
+        const std::optional<Screen> main = screens.main();
+        return main ? std::optional(main->frame.height()) : std::nullopt;
     };
 }
 

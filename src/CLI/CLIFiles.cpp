@@ -51,8 +51,14 @@ void writeImage(const QImage& image, const QString& flag, const QString& asWritt
     const std::optional<QByteArray> data = ExportManager::encode(image, format);
     if (!data)
         throw ExportError::writeFailed();
+    writeEncoded(*data, flag, asWritten, path, files);
+}
+
+void writeEncoded(const QByteArray& data, const QString& flag, const QString& asWritten, const QString& path,
+                  const SafeFileAccess& files)
+{
     try {
-        files.write(path, *data);
+        files.write(path, data);
     } catch (const SafeFileAccess::Failure& failure) {
         if (failure.kind == SafeFileAccess::Failure::Kind::notFound || failure.kind == SafeFileAccess::Failure::Kind::ioError)
             throw ExportError::writeFailed();

@@ -21,6 +21,9 @@ QByteArray read(const QString& flag, const QString& asWritten, const QString& pa
 // Encodes `image` and writes it to `path` (--<flag> given as `asWritten`). Throws CLIError or ExportError.
 void writeImage(const QImage& image, const QString& flag, const QString& asWritten, const QString& path,
                 const ImageFormat& format, const SafeFileAccess& files = access());
+// Writes an image file made elsewhere (`data`, already in the format asked for) the same way.
+void writeEncoded(const QByteArray& data, const QString& flag, const QString& asWritten, const QString& path,
+                  const SafeFileAccess& files = access());
 
 // The command line's error for a failure of --<flag> given as `asWritten`: the sandbox violation, or a clear
 // message for a path that is not a regular file, names a folder or is too large; others are thrown unchanged.

@@ -11,6 +11,9 @@
 #include "CLI/CLIScreens.h"
 #include "Capture/CaptureTarget.h"
 #include "Capture/StoredCaptureSelection.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/PlatformCaptureError.h"
+#include "Platform/ScreenGrabber.h"
 #include "Platform/UserDefaults.h"
 #include "Storage/ExportManager.h"
 #include "Utilities/WaitForTask.h"
@@ -86,6 +89,36 @@ QSize VellumixCLI::runWrittenCapture(const OutputTarget& output, std::function<Q
 {
     ensureApplication();
     return awaitedCapture(writtenCapture(output.path, imageFormat(output.text), std::move(capture)));
+}
+
+QSize VellumixCLI::runWrittenWholePicture(const OutputTarget& output, QRect whole,
+                                          std::function<QCoro::Task<QImage>()> capture)
+{
+    ensureApplication();
+    return awaitedCapture(writtenWholePicture(output.path, imageFormat(output.text), whole, std::move(capture)));
+}
+
+QCoro::Task<QSize> VellumixCLI::writtenWholePicture(QString path, ImageFormat format, QRect whole,
+                                                    std::function<QCoro::Task<QImage>()> capture)
+{
+    ScreenGrabber* grabber = nullptr;
+    if (format.isPNG()) {
+        try {
+            grabber = &platform().stillImageGrabber();
+        } catch (const PlatformCaptureError&) {
+            // The capture says why.
+        }
+    }
+    if (grabber) {
+        co_await grabber->readyToGrab();
+        // Asked before the event loop runs again: the capture below reads the same screenshot.
+        if (const std::optional<QByteArray> file = grabber->encodedPicture(whole)) {
+            CLIFiles::writeEncoded(*file, QStringLiteral("out"), path, path);
+            co_return whole.size();
+        }
+    }
+    const QSize written = co_await writtenCapture(std::move(path), format, std::move(capture));
+    co_return written;
 }
 
 QImage VellumixCLI::runCapture(const std::function<QCoro::Task<QImage>()>& capture)

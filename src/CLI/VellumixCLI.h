@@ -86,6 +86,12 @@ public:
     // Runs writtenCapture on the main thread and returns the size written. The command line's own errors are
     // thrown as they are, every other failure as "capture failed: ...".
     QSize runWrittenCapture(const OutputTarget& output, std::function<QCoro::Task<QImage>()> capture);
+    // The same for a capture of the whole of one screen, `whole` in root pixels: where the desktop handed over its
+    // own PNG file of exactly that (a portal's screenshot) and PNG is asked for, the file is written as it came,
+    // neither decoded nor encoded again; otherwise `capture`'s image, from that same screenshot.
+    QSize runWrittenWholePicture(const OutputTarget& output, QRect whole, std::function<QCoro::Task<QImage>()> capture);
+    QCoro::Task<QSize> writtenWholePicture(QString path, ImageFormat format, QRect whole,
+                                           std::function<QCoro::Task<QImage>()> capture);
     // Awaits `capture` on the main thread, its failures thrown as runWrittenCapture throws them.
     QImage runCapture(const std::function<QCoro::Task<QImage>()>& capture);
     // Stores the region as the last capture selection when remembering is on; always syncs the defaults.

@@ -3,7 +3,7 @@
 #include "Capture/Screen.h"
 #include "Utilities/Rect.h"
 
-// A rectangle on one screen, in bottom-left global points.
+// A rectangle on one screen, in global points.
 struct CaptureSelection
 {
     Screen screen;

@@ -39,8 +39,9 @@ Rect selectionRect(const Point& from, const Point& to, const Rect& bounds, std::
     if (!aspectRatio || !(*aspectRatio > 0)) {
         w = std::max(std::fabs(ex - sx), m);
         h = std::max(std::fabs(ey - sy), m);
+        // A drag that does not go down (a click, too) grows the rectangle upwards from the press.
         x = sx <= ex ? sx : sx - w;
-        y = sy <= ey ? sy : sy - h;
+        y = sy < ey ? sy : sy - h;
     } else {
         const double r = *aspectRatio;
         const double dx = ex - sx;
@@ -55,7 +56,7 @@ Rect selectionRect(const Point& from, const Point& to, const Rect& bounds, std::
             w = ah * r;
         }
         x = dx >= 0 ? sx : sx - w;
-        y = dy >= 0 ? sy : sy - h;
+        y = dy > 0 ? sy : sy - h;
     }
     return move(Rect(x, y, w, h), 0, 0, b);
 }

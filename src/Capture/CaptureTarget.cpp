@@ -33,7 +33,7 @@ CaptureSelection convert(const PixelRect& rect, const Screen& screen, Placement 
 {
     const double scale = std::max(screen.backingScaleFactor, 1.0);
     const Rect& f = screen.frame;
-    const Rect points(f.minX() + rect.x / scale, f.maxY() - (rect.y + rect.height) / scale, rect.width / scale,
+    const Rect points(f.minX() + rect.x / scale, f.minY() + rect.y / scale, rect.width / scale,
                       rect.height / scale);
     if (placement == Placement::asGiven)
         return {screen, points};

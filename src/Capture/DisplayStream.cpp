@@ -36,6 +36,8 @@ struct DisplayStream::State {
     std::condition_variable wake;
     std::atomic<bool> running {false};
     std::atomic<bool> stopRequested {false};
+    // Set (under `mutex`) when a grabber that reports new pictures has one that was not read yet.
+    bool pictureArrived = false;
     std::shared_ptr<std::atomic<int>> framesInQueue = std::make_shared<std::atomic<int>>(0);
     std::atomic<qint64> droppedFrames {0};
 };
@@ -220,6 +222,18 @@ QCoro::Task<> DisplayStream::startCapture()
             started->finish();
             return;
         }
+        // A compositor's stream says when it has a new picture: the thread wakes for it rather than reading at the
+        // clock's tick a picture that may be about to be replaced. It sends whole pictures, never one caught
+        // halfway through a redraw, so they need no confirming.
+        State* const shared = state.get();
+        const bool picturesArrive = grabber->reportsNewPictures([shared] {
+            {
+                std::lock_guard lock(shared->mutex);
+                shared->pictureArrived = true;
+            }
+            shared->wake.notify_all();
+        });
+        const bool confirms = state->configuration.confirmsChangedFrames && !picturesArrive;
         // Nothing where the desktop draws the pointer into the stream.
         const std::unique_ptr<CursorReader> cursorReader
             = state->configuration.showsCursor ? state->platform->openCursorReader() : nullptr;
@@ -271,7 +285,7 @@ QCoro::Task<> DisplayStream::startCapture()
                     grabber->grabInto(source, grabbed);
                     frame = grabbed.scaled(outputSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
                 }
-                if (!frame.isNull() && state->configuration.confirmsChangedFrames && !samePixels(frame, lastConfirmed)) {
+                if (!frame.isNull() && confirms && !samePixels(frame, lastConfirmed)) {
                     std::this_thread::sleep_for(confirmationDelay);
                     const QRect again = direct ? *direct : source;
                     grabber->grabInto(again, confirming);
@@ -346,6 +360,14 @@ QCoro::Task<> DisplayStream::startCapture()
             const auto next = start + (tick + 1) * interval;
             std::unique_lock lock(state->mutex);
             state->wake.wait_until(lock, next, [&] { return state->stopRequested.load(); });
+            if (picturesArrive) {
+                // A picture that came since the last read is read at the tick; otherwise the next one is read as it
+                // arrives, within half an interval, and the last one again when none comes (a still screen, a
+                // stalled stream): the stream keeps its rate either way.
+                state->wake.wait_until(lock, next + interval / 2,
+                                       [&] { return state->stopRequested.load() || state->pictureArrived; });
+                state->pictureArrived = false;
+            }
         }
         if (first) {
             started->addResult(QStringLiteral("the stream was stopped while starting"));

@@ -16,6 +16,9 @@ class StreamOutput;
 // configured source rectangle on a clock of the minimum frame interval and hands BGRA frames to the output on the
 // output's queue. At most `queueDepth` frames wait for the output at once; later ones are dropped until the
 // output releases one. The cursor is drawn in when the configuration shows it. The platform outlives the stream.
+// Where the compositor hands over its pictures (a Wayland screen-sharing stream), the thread reads a new one as it
+// arrives, within half an interval of its tick, rather than at the tick itself; with none new it reads the last
+// one again, so that a still screen or a stalled stream keeps the stream's rate.
 //
 // Frames are grabbed into a few buffers the stream keeps and uses again, not into new memory each time: the
 // grabber's own where it keeps memory for frames (X11's shared segments, handed on without a copy), else the

@@ -12,7 +12,7 @@
 struct FrozenScreenFrame
 {
     quint32 displayID = 0;
-    Rect screenFrame;            // bottom-left global points at the moment of freezing
+    Rect screenFrame;            // global points at the moment of freezing
     QImage image;                // shared, not copied
     double pointPixelScale = 1;  // pixels per point, at least 1
 };
@@ -24,7 +24,7 @@ struct FrozenScreens
 
     // The frame of the screen's display; nothing for a screen without a display identifier.
     std::optional<FrozenScreenFrame> frame(const Screen& screen) const;
-    // The pixels of `region` (bottom-left global points on `screen`) in that screen's frozen image, aligned
+    // The pixels of `region` (global points on `screen`) in that screen's frozen image, aligned
     // outward to whole pixels and clipped to the image; a null image when the screen was not frozen or the
     // region lies wholly outside it.
     QImage crop(const Screen& screen, const Rect& region) const;

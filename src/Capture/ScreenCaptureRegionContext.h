@@ -7,5 +7,5 @@
 struct ScreenCaptureRegionContext {
     ContentFilter filter;
     double pointPixelScale = 1;  // at least 1
-    Rect screenFrame;            // bottom-left global points
+    Rect screenFrame;            // global points
 };

@@ -348,7 +348,7 @@ Rect ScreenCaptureService::pixelAlignedCropRect(
     const double localX = region.minX() - screenFrame.minX();
     const double localY = region.minY() - screenFrame.minY();
     const double x = std::floor(scale * localX);
-    const double y = std::floor(H - scale * (localY + region.height()));
+    const double y = std::floor(scale * localY);
     const double width = std::ceil(scale * region.width());
     const double height = std::ceil(scale * region.height());
     const Rect clipped = Rect(x, y, width, height).integral().intersection(Rect(0, 0, W, H));
@@ -396,11 +396,14 @@ QCoro::Task<AgentTargetList> ScreenCaptureService::agentTargets() const
         }
         list.displays.push_back({index, display.displayID, int(display.width), int(display.height)});
     }
+    // Scripts get window positions from the primary screen's top-left, whatever lies left of or above it.
+    const Point primary = screens.empty() ? Point() : screens.front().frame.origin;
     for (const ContentWindow& window : content.windows) {
         if (!window.onScreen || !(window.frame.width() * window.frame.height() > 400))
             continue;
-        list.windows.push_back({window.windowID, window.app, window.title, int(std::trunc(window.frame.minX())),
-            int(std::trunc(window.frame.minY())), int(std::trunc(window.frame.width())),
+        list.windows.push_back({window.windowID, window.app, window.title,
+            int(std::trunc(window.frame.minX() - primary.x)), int(std::trunc(window.frame.minY() - primary.y)),
+            int(std::trunc(window.frame.width())),
             int(std::trunc(window.frame.height()))});
     }
     co_return list;

@@ -8,7 +8,7 @@
 struct ScreenLayout
 {
     quint32 displayID = 0;  // 0 for a screen without an identifier
-    Rect frame;             // bottom-left global points
+    Rect frame;             // global points
     Rect visibleFrame;
 
     bool operator==(const ScreenLayout&) const = default;

@@ -1,8 +1,6 @@
 #include "Capture/ScreenLocator.h"
 
-#include "Capture/ScreenGeometry.h"
 #include "Capture/Screens.h"
-#include "Utilities/GlobalCoordinates.h"
 
 #include <algorithm>
 #include <limits>
@@ -33,12 +31,10 @@ std::optional<Screen> authoritativeScreen(const Point& point, const std::vector<
 {
     if (displays.empty())
         return std::nullopt;
-    const Point topLeft = ScreenGeometry::toCGGlobalPoint(point, displays, std::nullopt);
-    const Rect& primary = displays.front().frame;
     for (const Screen& display : displays) {
         if (!display.displayID)
             continue;
-        if (!GlobalCoordinates::flipped(display.frame, primary).contains(topLeft))
+        if (!display.frame.contains(point))
             continue;
         for (const Screen& screen : among) {
             if (screen.displayID == display.displayID)

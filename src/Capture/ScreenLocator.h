@@ -9,14 +9,14 @@
 
 class Screens;
 
-// Which screen holds a point of the bottom-left global space. Main thread only (reads the screen list).
+// Which screen holds a global point. Main thread only (reads the screen list).
 namespace ScreenLocator {
 
 // The screen that holds the point, else the nearest one; nothing only when no screen is connected.
 std::optional<Screen> screenContaining(const Point& point, const Screens& screens);
 std::optional<Screen> screenContaining(const Point& point, const std::vector<Screen>& screens);
 
-// The display that the platform reports for the point (half-open bounds in the top-left space), looked up among
+// The display that the platform reports for the point (half-open bounds), looked up among
 // `among` by display identifier.
 std::optional<Screen> authoritativeScreen(const Point& point, const std::vector<Screen>& displays,
                                           const std::vector<Screen>& among);

@@ -1,7 +1,6 @@
 #include "Capture/Screens.h"
 
 #include "Platform/EmptyScreenSource.h"
-#include "Utilities/GlobalCoordinates.h"
 
 #include <algorithm>
 
@@ -26,14 +25,12 @@ std::vector<Screen> Screens::fromPlatform(const std::vector<PlatformScreen>& pla
     std::vector<Screen> screens;
     if (ordered.empty())
         return screens;
-    const Rect primary = rectOf(ordered.front().geometry);
     for (const PlatformScreen& platform : ordered) {
         Screen screen;
         screen.name = platform.name;
         screen.displayID = platform.displayID;
-        screen.rootFrame = rectOf(platform.geometry);
-        screen.frame = GlobalCoordinates::bottomLeftFromRoot(screen.rootFrame, primary);
-        screen.visibleFrame = GlobalCoordinates::bottomLeftFromRoot(rectOf(platform.availableGeometry), primary);
+        screen.frame = rectOf(platform.geometry);
+        screen.visibleFrame = rectOf(platform.availableGeometry);
         screen.backingScaleFactor = platform.devicePixelRatio;
         screen.nativeGeometry = platform.nativeGeometry;
         screens.push_back(screen);
@@ -65,8 +62,5 @@ std::optional<Point> Screens::mouseLocation() const
     const std::optional<QPointF> pointer = m_source->pointerPosition();
     if (!pointer)
         return std::nullopt;
-    const std::vector<Screen> screens = all();
-    if (screens.empty())
-        return std::nullopt;
-    return GlobalCoordinates::bottomLeftFromRoot(Point(pointer->x(), pointer->y()), screens.front().rootFrame);
+    return Point(pointer->x(), pointer->y());
 }

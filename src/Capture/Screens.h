@@ -27,10 +27,10 @@ public:
     std::vector<Screen> all() const;
     // The screen of this process's focused window, else the primary; nothing with no screens.
     std::optional<Screen> main() const;
-    // The pointer in bottom-left global points.
+    // The pointer in global points.
     std::optional<Point> mouseLocation() const;
 
-    // The platform's monitors as screens; the first is the primary and the reference of the bottom-left space.
+    // The platform's monitors as screens; the primary first.
     static std::vector<Screen> fromPlatform(const std::vector<PlatformScreen>& platformScreens);
 
 private:

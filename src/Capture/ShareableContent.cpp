@@ -4,15 +4,14 @@
 #include "Capture/Screens.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/WindowList.h"
-#include "Utilities/GlobalCoordinates.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-// Root pixels to top-left points, through the screen that holds the rectangle's centre (screens can differ in
+// Root pixels to global points, through the screen that holds the rectangle's centre (screens can differ in
 // scale), else the primary.
-Rect topLeftPoints(const QRect& native, const std::vector<Screen>& screens)
+Rect globalPoints(const QRect& native, const std::vector<Screen>& screens)
 {
     if (screens.empty())
         return Rect(native.x(), native.y(), native.width(), native.height());
@@ -24,10 +23,9 @@ Rect topLeftPoints(const QRect& native, const std::vector<Screen>& screens)
         }
     }
     const double scale = owner->backingScaleFactor > 0 ? owner->backingScaleFactor : 1;
-    const Rect root(owner->rootFrame.minX() + (native.x() - owner->nativeGeometry.x()) / scale,
-        owner->rootFrame.minY() + (native.y() - owner->nativeGeometry.y()) / scale, native.width() / scale,
+    return Rect(owner->frame.minX() + (native.x() - owner->nativeGeometry.x()) / scale,
+        owner->frame.minY() + (native.y() - owner->nativeGeometry.y()) / scale, native.width() / scale,
         native.height() / scale);
-    return GlobalCoordinates::topLeftFromRoot(root, screens.front().rootFrame);
 }
 
 }  // namespace
@@ -60,7 +58,7 @@ ShareableContent ShareableContent::read(const std::vector<PlatformWindow>& windo
         entry.title = window.title;
         entry.pid = window.pid;
         entry.nativeBounds = window.bounds;
-        entry.frame = topLeftPoints(window.bounds, screens);
+        entry.frame = globalPoints(window.bounds, screens);
         entry.onScreen = window.viewable && !window.hidden;
         entry.ordinaryLayer = window.ordinaryLayer;
         content.windows.push_back(entry);

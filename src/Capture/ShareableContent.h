@@ -27,7 +27,7 @@ struct ContentWindow {
     QString app;          // the application name the platform reports; empty when unknown
     QString title;
     qint64 pid = 0;
-    Rect frame;           // points, top-left space (origin at the primary's top-left, y down)
+    Rect frame;           // global points
     QRect nativeBounds;   // device pixels in X root coordinates
     bool onScreen = false;
     bool ordinaryLayer = true;

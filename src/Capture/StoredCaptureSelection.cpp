@@ -13,10 +13,19 @@ namespace {
 
 const QString areaKey = QStringLiteral("area");
 const QString fullscreenKey = QStringLiteral("fullscreen");
+const QString versionKey = QStringLiteral("version");
+// Areas measured from their display's top-left corner; earlier ones carry no version.
+constexpr int topLeftVersion = 2;
 
 ScreenLayout layoutOf(const Screen& screen)
 {
     return {screen.displayID.value_or(0), screen.frame, screen.visibleFrame};
+}
+
+Rect placedOn(const StoredCaptureSelection::Area& a, const Rect& frame)
+{
+    const double y = a.measuredFromBottom ? frame.maxY() - a.localY - a.height : frame.minY() + a.localY;
+    return Rect(frame.minX() + a.localX, y, a.width, a.height);
 }
 
 }  // namespace
@@ -31,14 +40,24 @@ std::optional<StoredCaptureSelection> StoredCaptureSelection::areaOf(const Captu
                                        frame.height(), *selection.screen.displayID});
 }
 
+StoredCaptureSelection::Area StoredCaptureSelection::Area::measuredFromTop(double displayHeight) const
+{
+    if (!measuredFromBottom)
+        return *this;
+    return Area{localX, displayHeight - localY - height, width, height, screenID};
+}
+
 QJsonObject StoredCaptureSelection::toJson() const
 {
     if (const Area* a = area()) {
-        return {{areaKey, QJsonObject{{QStringLiteral("localX"), a->localX},
-                                      {QStringLiteral("localY"), a->localY},
-                                      {QStringLiteral("width"), a->width},
-                                      {QStringLiteral("height"), a->height},
-                                      {QStringLiteral("screenID"), qint64(a->screenID)}}}};
+        QJsonObject fields{{QStringLiteral("localX"), a->localX},
+                           {QStringLiteral("localY"), a->localY},
+                           {QStringLiteral("width"), a->width},
+                           {QStringLiteral("height"), a->height},
+                           {QStringLiteral("screenID"), qint64(a->screenID)}};
+        if (!a->measuredFromBottom)
+            fields.insert(versionKey, topLeftVersion);
+        return {{areaKey, fields}};
     }
     return {{fullscreenKey, QJsonObject{{QStringLiteral("screenID"), qint64(fullscreen()->screenID)}}}};
 }
@@ -60,6 +79,9 @@ StoredCaptureSelection StoredCaptureSelection::fromJson(const QJsonObject& objec
     area.width = JsonFields::requireDouble(fields, QStringLiteral("width"));
     area.height = JsonFields::requireDouble(fields, QStringLiteral("height"));
     area.screenID = JsonFields::requireUInt32(fields, QStringLiteral("screenID"));
+    area.measuredFromBottom = !fields.contains(versionKey);
+    if (!area.measuredFromBottom && JsonFields::requireDouble(fields, versionKey) < topLeftVersion)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, QStringLiteral("Unknown stored area version."));
     const bool finite = std::isfinite(area.localX) && std::isfinite(area.localY) && std::isfinite(area.width)
         && std::isfinite(area.height);
     if (!finite || !(area.width > 0) || !(area.height > 0))
@@ -82,12 +104,12 @@ std::optional<StoredCaptureSelection::ResolvedArea> StoredCaptureSelection::reso
     for (const ScreenLayout& layout : layouts) {
         if (layout.displayID != a->screenID)
             continue;
-        const Rect placed(layout.frame.minX() + a->localX, layout.frame.minY() + a->localY, a->width, a->height);
+        const Rect placed = placedOn(*a, layout.frame);
         return ResolvedArea{a->screenID, CaptureSelectionGeometry::translatedToFit(placed, layout.frame)};
     }
     if (!fallback)
         return std::nullopt;
-    const Rect placed(fallback->frame.minX() + a->localX, fallback->frame.minY() + a->localY, a->width, a->height);
+    const Rect placed = placedOn(*a, fallback->frame);
     return ResolvedArea{fallback->displayID, CaptureSelectionGeometry::translatedToFit(placed, fallback->visibleFrame)};
 }
 

@@ -15,9 +15,13 @@
 class Screens;
 
 // The remembered previous capture, stored as JSON under "lastCaptureSelection":
-// {"area":{"localX":n,"localY":n,"width":n,"height":n,"screenID":u32}} or {"fullscreen":{"screenID":u32}}.
-// An area is display-local (offsets from its display's bottom-left corner, y up) so that it survives a
-// rearrangement of the displays.
+// {"area":{"localX":n,"localY":n,"width":n,"height":n,"screenID":u32,"version":2}} or
+// {"fullscreen":{"screenID":u32}}. An area is display-local (offsets of its top-left corner from its display's
+// top-left corner) so that it survives a rearrangement of the displays.
+//
+// An area without "version" was written by earlier versions, whose localY was the offset of the area's bottom
+// edge over its display's bottom edge. It decodes as such (measuredFromBottom) and is placed by that rule until
+// the application's preference migration rewrites it.
 class StoredCaptureSelection
 {
 public:
@@ -28,7 +32,11 @@ public:
         double width = 0;
         double height = 0;
         quint32 screenID = 0;
+        bool measuredFromBottom = false;  // the earlier form, see above
         bool operator==(const Area&) const = default;
+
+        // The area in today's form, measured against a display `displayHeight` points high.
+        Area measuredFromTop(double displayHeight) const;
     };
     struct Fullscreen
     {
@@ -38,7 +46,7 @@ public:
     struct ResolvedArea
     {
         quint32 displayID = 0;
-        Rect frame;  // bottom-left global points
+        Rect frame;  // global points
         bool operator==(const ResolvedArea&) const = default;
     };
 

@@ -66,5 +66,5 @@ StreamConfiguration StreamConfiguration::recordingArea(
 Rect StreamConfiguration::displayLocalTopLeft(const Rect& globalFrame, const Rect& screenFrame)
 {
     const Rect frame = globalFrame.standardized();
-    return Rect(frame.minX() - screenFrame.minX(), screenFrame.maxY() - frame.maxY(), frame.width(), frame.height());
+    return Rect(frame.minX() - screenFrame.minX(), frame.minY() - screenFrame.minY(), frame.width(), frame.height());
 }

@@ -35,6 +35,6 @@ struct StreamConfiguration {
     static StreamConfiguration recordingArea(
         const Rect& area, double backingScaleFactor, double frameRate, bool showsCursor);
 
-    // A rectangle of bottom-left global points as the top-left points within its screen's frame.
+    // A rectangle of global points as points within its screen's frame.
     static Rect displayLocalTopLeft(const Rect& globalFrame, const Rect& screenFrame);
 };

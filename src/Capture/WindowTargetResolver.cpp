@@ -1,6 +1,5 @@
 #include "Capture/WindowTargetResolver.h"
 
-#include "Capture/ScreenGeometry.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,22 +19,20 @@ std::optional<WindowInfo> WindowInfo::from(const ContentWindow& window)
 }
 
 std::optional<WindowInfo> frontmostWindow(const Point& point, const std::vector<WindowInfo>& windows,
-                                          qint64 excludingProcessID, const Screens& screens)
+                                          qint64 excludingProcessID)
 {
-    const Point converted = ScreenGeometry::toCGGlobalPoint(point, screens);
     for (const WindowInfo& window : windows) {
         if (window.ownerPID == excludingProcessID || window.layer != 0)
             continue;
-        if (window.bounds.contains(converted))
+        if (window.bounds.contains(point))
             return window;
     }
     return std::nullopt;
 }
 
-std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID,
-                               const Screens& screens)
+std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID)
 {
-    const std::optional<WindowInfo> window = frontmostWindow(point, windows, excludingProcessID, screens);
+    const std::optional<WindowInfo> window = frontmostWindow(point, windows, excludingProcessID);
     return window ? std::optional<qint32>(window->ownerPID) : std::nullopt;
 }
 
@@ -54,7 +51,7 @@ std::optional<RunningApplication> application(const Point& point, WindowList& wi
         if (const std::optional<WindowInfo> info = WindowInfo::from(window))
             windows.push_back(*info);
     }
-    const std::optional<WindowInfo> front = frontmostWindow(point, windows, QCoreApplication::applicationPid(), screens);
+    const std::optional<WindowInfo> front = frontmostWindow(point, windows, QCoreApplication::applicationPid());
     if (!front)
         return std::nullopt;
     const qint32 pid = front->ownerPID;

@@ -32,12 +32,11 @@ struct RunningApplication {
     quint32 windowID = 0;  // its window at the point, the one to activate
 };
 
-// `point` in bottom-left global points; the windows come from `windowList`.
+// `point` in global points; the windows come from `windowList`.
 std::optional<RunningApplication> application(const Point& point, WindowList& windowList, const Screens& screens);
 // `windows` front to back; windows of `excludingProcessID` and of other layers than 0 are skipped.
 std::optional<WindowInfo> frontmostWindow(const Point& point, const std::vector<WindowInfo>& windows,
-                                          qint64 excludingProcessID, const Screens& screens);
-std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID,
-                               const Screens& screens);
+                                          qint64 excludingProcessID);
+std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID);
 
 }  // namespace WindowTargetResolver

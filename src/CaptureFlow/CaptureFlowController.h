@@ -12,6 +12,7 @@
 #include "CaptureFlow/CaptureFlowGate.h"
 #include "CaptureFlow/CaptureOutputAction.h"
 #include "CaptureFlow/CapturedImageActions.h"
+#include "CaptureFlow/CapturedImageOutputs.h"
 #include "CaptureFlow/InteractiveCapturePresentationRestorer.h"
 #include "History/CapturePersistenceTicket.h"
 #include "Storage/ImageFormat.h"
@@ -87,10 +88,9 @@ public:
         std::function<void(const QString& message)> presentError;
         // By default against `screens`' connected screens.
         ReplayOutcome replayOutcome;
-        std::function<void(const QImage&, bool collapsingLinebreaks)> extractText;
-        std::function<QCoro::Task<>(QImage)> copyToClipboard;
-        std::function<QCoro::Task<>(QImage, ImageFormat)> saveToDefaultLocation;
-        std::function<void(const QImage&, const QString& id, bool linkedToHistory)> pin;
+        // The clipboard, the Desktop, pins and text recognition; shared with the thumbnails' buttons. Without it
+        // those steps are skipped.
+        std::shared_ptr<CapturedImageOutputs> imageOutputs;
         // The display under the pointer now.
         std::function<std::optional<quint32>()> displayUnderPointer;
         SelfTimer runSelfTimer;

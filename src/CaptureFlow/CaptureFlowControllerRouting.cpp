@@ -26,8 +26,8 @@ QCoro::Task<> CaptureFlowController::routeCapturedImage(QImage image, CaptureSes
                      QStringLiteral("duration_ms=0 skipped=true external_action=true"));
     switch (outputAction->kind()) {
     case CaptureOutputAction::Kind::copy:
-        if (m_services.copyToClipboard)
-            co_await m_services.copyToClipboard(image);  // the sound follows the finished copy
+        if (m_services.imageOutputs)
+            co_await m_services.imageOutputs->copyToClipboard(image);  // the sound follows the finished copy
         break;
     case CaptureOutputAction::Kind::save:
         CapturedImageActions::save(image, imageFormat(decision.defaultImageFormat), imageServices());
@@ -36,12 +36,12 @@ QCoro::Task<> CaptureFlowController::routeCapturedImage(QImage image, CaptureSes
         annotationRoute(session, true).annotate(image);
         break;
     case CaptureOutputAction::Kind::pin:
-        if (m_services.pin)
-            m_services.pin(image, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), false);
+        if (m_services.imageOutputs)
+            m_services.imageOutputs->pin(image, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), false);
         break;
     case CaptureOutputAction::Kind::ocr:
-        if (m_services.extractText)
-            m_services.extractText(image, outputAction->collapsingLinebreaks());
+        if (m_services.imageOutputs)
+            m_services.imageOutputs->extractText(image, outputAction->collapsingLinebreaks());
         break;
     }
     if (!self)
@@ -124,9 +124,9 @@ void CaptureFlowController::presentThumbnail(const QImage& image, const std::opt
 
 void CaptureFlowController::autoCopyToClipboardIfNeeded(const QImage& image, const AppPreferencesSnapshot& decision)
 {
-    if (!decision.autoCopyToClipboard || !m_services.copyToClipboard)
+    if (!decision.autoCopyToClipboard || !m_services.imageOutputs)
         return;
-    CaptureCompletionRouter::startLater([copy = m_services.copyToClipboard, image] { copy(image); });
+    CaptureCompletionRouter::startLater([outputs = m_services.imageOutputs, image] { outputs->copyToClipboard(image); });
 }
 
 CapturedImageActions::AnnotationRoute CaptureFlowController::annotationRoute(const std::optional<CaptureSession>& session,
@@ -160,17 +160,21 @@ CapturedImageActions::AnnotationRoute CaptureFlowController::annotationRoute(con
 CapturedImageActions::Services CaptureFlowController::imageServices() const
 {
     CapturedImageActions::Services services;
-    services.copyToClipboard = m_services.copyToClipboard;
-    services.saveToDefaultLocation = m_services.saveToDefaultLocation;
+    const std::shared_ptr<CapturedImageOutputs> outputs = m_services.imageOutputs;
+    if (outputs) {
+        services.copyToClipboard = [outputs](QImage image) { return outputs->copyToClipboard(std::move(image)); };
+        services.saveToDefaultLocation = [outputs](QImage image, ImageFormat format) {
+            return outputs->saveToDefaultLocation(std::move(image), std::move(format));
+        };
+    }
     AlertPresenting* alerts = m_services.alerts;
     services.presentSaveFailure = [alerts](const QString& message) {
         if (alerts)
             alerts->showWarning(L10n::tr("Save failed"), message);
     };
-    const auto extract = m_services.extractText;
-    services.extractText = [extract](const QImage& image) {
-        if (extract)
-            extract(image, false);
+    services.extractText = [outputs](const QImage& image) {
+        if (outputs)
+            outputs->extractText(image, false);
     };
     return services;
 }

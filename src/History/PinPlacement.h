@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-// The geometry of pins, in global points of the bottom-left space. Pure functions.
+// The geometry of pins, in global points. Pure functions.
 namespace PinPlacement {
 
 // A live screen as pin placement sees it.

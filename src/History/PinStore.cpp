@@ -53,7 +53,7 @@ PinStore::PinStore(const QString& directory, WorkerPools& pools, bool injectedWr
     };
 }
 
-void PinStore::load()
+void PinStore::load(const Rect& primaryScreenFrame)
 {
     if (m_loaded)
         return;
@@ -71,6 +71,10 @@ void PinStore::load()
     m_index = std::move(loaded.index);
     m_unreadableIndexOnDisk = loaded.parseFailed;
     m_storage.ensureDirectories();
+    if (!loaded.parseFailed && m_index.version < PinStoreIndex::topLeftVersion) {
+        m_index = m_index.migratedToTopLeft(primaryScreenFrame);
+        writeIndex();
+    }
     if (!m_index.pins.isEmpty() || !m_index.recentlyClosed.isEmpty())
         emit indexChanged();
     if (loaded.parseFailed)

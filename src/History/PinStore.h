@@ -57,8 +57,10 @@ public:
     PinStore(const QString& directory, WorkerPools& pools, Options options = {}, QObject* parent = nullptr);
     ~PinStore() override;
 
-    // Reads the folder (see the contract); later calls do nothing. indexChanged fires when pins were read.
-    void load();
+    // Reads the folder (see the contract); later calls do nothing. indexChanged fires when pins were read. An index
+    // of the earlier form is rewritten at once in today's coordinates, against `primaryScreenFrame` (the primary
+    // screen's frame, empty without a screen).
+    void load(const Rect& primaryScreenFrame);
     bool isLoaded() const { return m_loaded; }
 
     // <data home>/app.vellumix.Vellumix/Pins.

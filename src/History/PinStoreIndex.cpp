@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -62,6 +63,22 @@ bool decodeList(const QJsonObject& top, const char* key, QList<StoredPin>& into,
     return true;
 }
 
+// Missing: the earlier form, version 1.
+bool decodeVersion(const QJsonObject& top, int& version, QString* error)
+{
+    const QJsonValue value = top.value(QStringLiteral("version"));
+    if (value.isUndefined()) {
+        version = 1;
+        return true;
+    }
+    if (!value.isDouble() || value.toInteger(0) != value.toInteger(1) || value.toInteger() < 1) {
+        *error = QStringLiteral("\"version\" must be a whole number of at least 1");
+        return false;
+    }
+    version = int(std::min<qint64>(value.toInteger(), std::numeric_limits<int>::max()));
+    return true;
+}
+
 void appendPin(QByteArray& out, const StoredPin& pin)
 {
     using namespace IndexJsonWriter;
@@ -104,7 +121,8 @@ std::optional<PinStoreIndex> PinStoreIndex::decode(const QByteArray& json, QStri
     else if (!document.isObject())
         reason = QStringLiteral("the top level must be an object");
     else if (decodeList(document.object(), "pins", index.pins, &reason)
-             && decodeList(document.object(), "recentlyClosed", index.recentlyClosed, &reason))
+             && decodeList(document.object(), "recentlyClosed", index.recentlyClosed, &reason)
+             && decodeVersion(document.object(), index.version, &reason))
         return index;
     if (error)
         *error = reason;
@@ -118,6 +136,24 @@ QByteArray PinStoreIndex::encode() const
     appendList(out, pins);
     out += ",\"recentlyClosed\":";
     appendList(out, recentlyClosed);
+    out += ",\"version\":";
+    out += QByteArray::number(version);
     out += '}';
     return out;
+}
+
+PinStoreIndex PinStoreIndex::migratedToTopLeft(const Rect& primaryScreenFrame) const
+{
+    if (version >= topLeftVersion)
+        return *this;
+    PinStoreIndex migrated = *this;
+    // The earlier origin was the primary screen's bottom-left corner, with y up.
+    const auto flip = [&primaryScreenFrame](StoredPin& pin) {
+        pin.x += primaryScreenFrame.minX();
+        pin.y = primaryScreenFrame.maxY() - pin.y - pin.height;
+    };
+    std::for_each(migrated.pins.begin(), migrated.pins.end(), flip);
+    std::for_each(migrated.recentlyClosed.begin(), migrated.recentlyClosed.end(), flip);
+    migrated.version = topLeftVersion;
+    return migrated;
 }

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
-// One pin as the pin store keeps it: its window's frame in global points of the bottom-left space (origin at
-// the primary screen's bottom-left, y up) and the display it was on (0 when unknown).
+// One pin as the pin store keeps it: its window's frame in global points and the display it was on (0 when
+// unknown).
 //
 // `id` is a single safe file-name component (the decoder refuses anything else): it names "images/<id>.png".
 struct StoredPin

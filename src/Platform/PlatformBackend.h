@@ -66,7 +66,8 @@ public:
     // Loaded on first use: the engines live in a module of their own.
     virtual TextRecognitionEngines& textRecognition() = 0;
 
-    // The screen can be read: the display is reachable and a one-pixel grab succeeds.
+    // The screen can be read: the display is reachable and a one-pixel grab succeeds. Never waits on the desktop:
+    // where a read is a question to it (a portal), what it last answered counts, and a capture asks it anew.
     virtual bool screenCaptureGranted() = 0;
     // The screen can be recorded: what a recording checks before it starts. The still-capture check by default;
     // where streams come another way than still images (a screen-sharing portal), that way is offered.

@@ -5,14 +5,14 @@
 
 namespace PlatformPermissions {
 
-bool screenCaptureGranted()
+bool screenCaptureGranted(PlatformBackend& platform)
 {
-    return PlatformBackend::create()->screenCaptureGranted();
+    return platform.screenCaptureGranted();
 }
 
-bool accessibilityTrusted()
+bool accessibilityTrusted(PlatformBackend& platform)
 {
-    return PlatformBackend::create()->syntheticPointer().canPostEvents();
+    return platform.syntheticPointer().canPostEvents();
 }
 
 }  // namespace PlatformPermissions

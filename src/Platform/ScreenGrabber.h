@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QImage>
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 // Reads the pixels on screen, as the display server shows them, in root-window pixels (device pixels with the
@@ -38,4 +40,16 @@ public:
     // One window's own pixels, whatever covers it and including parts beyond the screen's edge; `size` is its
     // size in device pixels. A null image with `reason` filled when the server cannot give them this way.
     virtual QImage grabWindow(quint32 windowID, const QSize& size, QString* reason) = 0;
+
+    // Whether the display server hands over each new picture as the compositor makes it (a screen-sharing
+    // stream) rather than answering a read at any moment. Such a grabber keeps `arrived` and calls it, on a thread
+    // of its own, after each new picture and when the stream fails, so that a stream wakes for it instead of
+    // reading on a clock; `arrived` must only note the fact and wake its thread. False, and never called, by
+    // default. Call it once, before the first read.
+    virtual bool reportsNewPictures(std::function<void()> arrived);
+    // The picture of `rect` as a PNG file the desktop wrote itself, its bytes unchanged, where it hands its pictures
+    // over as files and that one shows exactly `rect`, written as we would write it (8-bit RGB): a caller that
+    // wants just that file need not decode and encode it again. Read after readyToGrab(), before the event loop
+    // runs again. Nothing by default.
+    virtual std::optional<QByteArray> encodedPicture(const QRect& rect);
 };

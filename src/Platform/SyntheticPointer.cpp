@@ -6,3 +6,8 @@ bool SyntheticPointer::canBeAllowed()
 {
     return true;
 }
+
+QCoro::Task<bool> SyntheticPointer::readyToPost()
+{
+    co_return canPostEvents();
+}

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QPoint>
 
 #include <optional>
 
 // Synthetic pointer input, in root-window pixels: wheel clicks at the pointer, pointer warps and pointer
-// queries. Main thread only.
+// queries. Main thread only. Nothing here waits on the desktop: what must, is awaited through readyToPost().
 class SyntheticPointer
 {
 public:
@@ -15,6 +16,10 @@ public:
 
     // Whether synthetic input can be posted at all.
     virtual bool canPostEvents() = 0;
+    // Finishes, without holding the calling thread, once wheel clicks can be posted without waiting on the desktop:
+    // true when they can. A desktop that first sets up an input session (and may ask the person) is asked now,
+    // while the event loop goes on; elsewhere the answer is canPostEvents(), at once.
+    virtual QCoro::Task<bool> readyToPost();
     // Whether the person could allow synthetic input when it cannot be posted now (a permission to grant), as
     // opposed to a desktop that offers none at all. True by default.
     virtual bool canBeAllowed();

@@ -108,9 +108,9 @@ void ApplicationSession::makeCoordinator()
     // whose buttons are those of the application's screenshot flow.
     startup.restoreOverlays = [this] {
         ThumbnailPresenter::ActionProvider restoredActions =
-            [state = QPointer<AppState>(&m_parts.state),
+            [state = QPointer<AppState>(&m_parts.state), flows = &m_parts.captureFlows,
              route = StateEditorRoute::through(m_parts.state)](const CaptureHistoryItem&) {
-                CaptureFlowController* flow = StateEditorRoute::captureFlowOf(state.data());
+                CaptureFlowController* flow = StateEditorRoute::captureFlowOf(state.data(), *flows);
                 return flow ? flow->quickAccessActions(route) : ThumbnailActions();
             };
         return m_parts.overlays.restoreAtLaunch(restoredActions);

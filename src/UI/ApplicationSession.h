@@ -14,6 +14,7 @@ class AnnotationEditorPresenter;
 class AppCoordinator;
 class AppPreferences;
 class AppState;
+class CaptureFlowServices;
 class CaptureHistoryWindowController;
 class FloatingOverlayServices;
 class GlobalShortcuts;
@@ -43,6 +44,8 @@ public:
         UserDefaults& defaults;
         AppPreferences& preferences;
         AppState& state;
+        // The services the state's screenshot flow is made over.
+        const CaptureFlowServices& captureFlows;
         FloatingOverlayServices& overlays;
         AlertPresenter& alerts;
         // Opens the images the state hands to the annotation editor.

@@ -12,6 +12,7 @@
 #include "Platform/FreedMemory.h"
 #include "Platform/PlatformBackend.h"
 #include "Storage/ExportManager.h"
+#include "UI/ApplicationImageOutputs.h"
 #include "UI/Editor/AnnotationEditorPresenter.h"
 #include "UI/FloatingOverlayServices.h"
 #include "UI/OCRResultPresenter.h"
@@ -27,11 +28,6 @@
 #include <QTimer>
 
 namespace {
-
-QCoro::Task<> copyToClipboard(QImage image, BackgroundImageEncoder encoder)
-{
-    co_await ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), encoder);
-}
 
 std::optional<quint32> displayUnderPointer(const Screens& screens)
 {
@@ -99,27 +95,15 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     services.replayOutcome = [screens](const std::optional<StoredCaptureSelection>& stored) {
         return PreviousCaptureReplay::outcomeAgainstConnectedScreens(stored, *screens);
     };
-    const TextRecognitionManager* recognition = &parts.textRecognition;
-    OCRResultPresenter* ocrResults = &parts.ocrResults;
-    services.extractText = [recognition, ocrResults](const QImage& image, bool collapsingLinebreaks) {
-        ScreenTextExtraction::extractAndPresent(image, collapsingLinebreaks,
-                                                ScreenTextExtraction::defaultRecognize(*recognition),
-                                                ScreenTextExtraction::defaultPresent(*ocrResults));
-    };
-    const ImageOutput output = parts.output;
-    services.copyToClipboard = [output](QImage image) { return copyToClipboard(image, output.encoder); };
-    services.saveToDefaultLocation = [output](QImage image, ImageFormat format) {
-        return CapturedImageActions::saveToDesktop(image, format, output.writer);
-    };
-    PinnedScreenshotPresenter* pins = &parts.overlays.pins();
-    services.pin = [pins](const QImage& image, const QString& id, bool linked) { pins->pin(image, id, linked); };
+    services.imageOutputs = std::make_shared<ApplicationImageOutputs>(parts.output, parts.overlays.pins(),
+                                                                      parts.textRecognition, parts.ocrResults);
     services.displayUnderPointer = [screens] { return displayUnderPointer(*screens); };
     services.runSelfTimer = [platform, screens](int seconds, CaptureSelection selection) {
         return runSelfTimer(*platform, *screens, seconds, selection);
     };
 }
 
-std::unique_ptr<CaptureFlowController> CaptureFlowServices::makeController(OwnerHooks owner) const
+std::unique_ptr<CaptureFlowController> CaptureFlowServices::makeController(OwnerHooks owner)
 {
     CaptureFlowController::Services services = m_services;
     services.isExternallyBusy = std::move(owner.isExternallyBusy);
@@ -136,6 +120,7 @@ std::unique_ptr<CaptureFlowController> CaptureFlowServices::makeController(Owner
     QTimer* freedMemoryReturn = m_freedMemoryReturn;
     QObject::connect(controller.get(), &CaptureFlowController::flowFinished, freedMemoryReturn,
                      qOverload<>(&QTimer::start));
+    m_controller = controller.get();
     return controller;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <memory>
@@ -70,7 +71,9 @@ public:
     ~CaptureFlowServices() override;
 
     // A flow over these services for an owner; it must not outlive them.
-    std::unique_ptr<CaptureFlowController> makeController(OwnerHooks owner) const;
+    std::unique_ptr<CaptureFlowController> makeController(OwnerHooks owner);
+    // The flow made last (the application state's), while it lives.
+    CaptureFlowController* controller() const { return m_controller; }
     AnnotationEditorPresenter& editor() const { return *m_editor; }
     InteractiveCaptureProvider& provider() const { return *m_provider; }
     // The selection overlay the flows share (recording asks it for its area too).
@@ -91,4 +94,5 @@ private:
     std::unique_ptr<CaptureHistoryAdmission> m_admission;
     std::unique_ptr<AnnotationEditorPresenter> m_editor;
     CaptureFlowController::Services m_services;
+    QPointer<CaptureFlowController> m_controller;
 };

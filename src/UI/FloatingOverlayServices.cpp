@@ -2,6 +2,7 @@
 
 #include "App/AppPreferences.h"
 #include "History/CaptureHistoryStore.h"
+#include "Capture/Screens.h"
 #include "History/PinStore.h"
 #include "Storage/ExportManager.h"
 #include "Utilities/AlertPresenting.h"
@@ -21,6 +22,7 @@ FloatingOverlayServices::FloatingOverlayServices(AppPreferences& preferences, co
     : QObject(parent)
     , m_preferences(preferences)
     , m_alerts(alerts)
+    , m_screens(screens)
     , m_output(std::move(output))
     , m_history(std::make_unique<CaptureHistoryStore>(CaptureHistoryStore::defaultDirectory(), pools))
     , m_pinStore(std::make_unique<PinStore>(PinStore::defaultDirectory(), pools))
@@ -42,7 +44,8 @@ FloatingOverlayServices::~FloatingOverlayServices()
 
 void FloatingOverlayServices::loadStores()
 {
-    m_pinStore->load();
+    const std::vector<Screen> screens = m_screens.all();
+    m_pinStore->load(screens.empty() ? Rect() : screens.front().frame);
     m_history->load();
 }
 

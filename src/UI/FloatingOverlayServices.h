@@ -51,6 +51,7 @@ public:
 private:
     AppPreferences& m_preferences;
     AlertPresenting& m_alerts;
+    const Screens& m_screens;
     ImageOutput m_output;
     std::unique_ptr<CaptureHistoryStore> m_history;
     std::unique_ptr<HistoryFailureNotice> m_historyFailures;

@@ -11,8 +11,7 @@
 class QWidget;
 class Screens;
 
-// Screens and frames for the floating overlays (thumbnails, pins), whose model keeps frames in global points of
-// the bottom-left space while Qt places windows in root space. Main thread only.
+// Screens for the floating overlays (thumbnails, pins). Main thread only.
 namespace OverlayScreens {
 
 // The screen under the pointer, else the nearest; nothing without screens.
@@ -21,9 +20,5 @@ std::optional<Screen> underPointer(const Screens& screens);
 std::optional<Screen> of(const Screens& screens, const QWidget* window);
 // The display id of the window's screen, else of the main screen, else 0.
 quint32 displayIDOf(const Screens& screens, const QWidget* window);
-
-// Bottom-left global frame <-> Qt global geometry (rounded to whole points).
-QRect toQt(const Screens& screens, const Rect& bottomLeft);
-Rect fromQt(const Screens& screens, const QRect& geometry);
 
 }  // namespace OverlayScreens

@@ -2,6 +2,7 @@
 
 #include "App/AppState.h"
 #include "CaptureFlow/CaptureFlowController.h"
+#include "UI/CaptureFlowServices.h"
 
 #include <QPointer>
 
@@ -22,10 +23,13 @@ CapturedImageActions::AnnotationRoute through(AppState& state)
     return route;
 }
 
-CaptureFlowController* captureFlowOf(AppState* state)
+CaptureFlowController* captureFlowOf(AppState* state, const CaptureFlowServices& services)
 {
-    // The state knows its flow only through the narrower interface that its own layer can name.
-    return state ? dynamic_cast<CaptureFlowController*>(state->captureFlow()) : nullptr;
+    // The state knows its flow only through the narrower interface its own layer can name; the services that
+    // made it know the whole controller.
+    if (!state || !state->captureFlow())
+        return nullptr;
+    return services.controller();
 }
 
 }  // namespace StateEditorRoute

@@ -4,6 +4,7 @@
 
 class AppState;
 class CaptureFlowController;
+class CaptureFlowServices;
 
 // The application's one way to the annotation editor for images that are not a capture under way (the history
 // window's Open and Annotate, thumbnails reopened at launch or shown by a link): the image opens through the
@@ -13,8 +14,7 @@ namespace StateEditorRoute {
 // Holds the state weakly: windows and thumbnails may outlive it at quit, and then the route does nothing.
 CapturedImageActions::AnnotationRoute through(AppState& state);
 
-// The state's screenshot flow (built on first use), which is always the capture flow controller; null once the
-// state is gone.
-CaptureFlowController* captureFlowOf(AppState* state);
+// The state's screenshot flow (built on first use over `services`); null once the state is gone.
+CaptureFlowController* captureFlowOf(AppState* state, const CaptureFlowServices& services);
 
 }  // namespace StateEditorRoute

@@ -113,7 +113,7 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
 void VellumixApp::startSession()
 {
     m_session = std::make_unique<ApplicationSession>(ApplicationSession::Parts {
-        *m_platform, *m_defaults, *m_preferences, *m_state, *m_overlays, *m_alerts, m_captureFlow->editor(),
+        *m_platform, *m_defaults, *m_preferences, *m_state, *m_captureFlow, *m_overlays, *m_alerts, m_captureFlow->editor(),
         ImageOutput {*m_imageWriter, *m_clipboardEncoder}, *m_media,
         [this](ApplicationQuit::Kind kind) { m_shell->quit(kind); }});
 }
@@ -123,10 +123,10 @@ void VellumixApp::makeLinkHandler()
     // Observing before the event loop runs: the shell posts the launch's links from it.
     m_linkImageLoader = std::make_unique<URLCommandImageLoader>(m_pools.userInitiated());
     m_linkImageSource = std::make_unique<URLCommandImageSource>(*m_linkImageLoader, *m_alerts);
-    URLCommandOperations::Parts parts {*m_state, *m_overlays, *m_screens, *m_alerts, *m_textRecognition,
+    URLCommandOperations::Parts parts {*m_state, *m_captureFlow, *m_overlays, *m_screens, *m_alerts, *m_textRecognition,
                                        *m_ocrResultPresenter, *m_linkImageLoader, *m_linkImageSource};
     m_links = std::make_unique<URLCommandHandler>(*m_preferences, *m_alerts,
-                                                  [parts] { return URLCommandOperations::production(parts); });
+                                                  [parts] { return std::make_shared<URLCommandOperations>(parts); });
     // Queued: a question or warning a link brings must not hold up the shell that announced it.
     connect(m_shell.get(), &ApplicationShell::linkReceived, m_links.get(), &URLCommandHandler::handleExternalURL,
             Qt::QueuedConnection);

@@ -28,7 +28,7 @@ const AnnotationColor yellow = AnnotationColorPreset(AnnotationColorPreset::yell
 class FakeCanvas final : public AnnotationCanvasControlling
 {
 public:
-    void setCallbacks(AnnotationCanvasCallbacks newCallbacks) override { callbacks = std::move(newCallbacks); }
+    void setListener(std::weak_ptr<AnnotationCanvasListener> newListener) override { listener = std::move(newListener); }
     std::shared_ptr<AnnotationToolHandler> currentToolHandler() const override { return handler; }
     void setCurrentToolHandler(std::shared_ptr<AnnotationToolHandler> newHandler) override { handler = newHandler; }
     void refreshTextEditingStyle() override {}
@@ -59,13 +59,13 @@ public:
     {
         reorders.append(order);
         doc.reorder(order);
-        callbacks.onAnnotationsChanged(doc.annotations);
+        reports().annotationsChanged(doc.annotations);
     }
     void removeAnnotations(const QSet<QUuid>& ids) override { doc.remove(ids); }
     void setBackground(const std::optional<AnnotationBackgroundStyle>& style, bool coalescing) override
     {
         doc.setBackground(style, coalescing);
-        callbacks.onBackgroundChanged(style);
+        reports().backgroundChanged(style);
     }
     AnnotationCropSession* beginCropSession() override
     {
@@ -78,17 +78,20 @@ public:
     void add(const AnnotationPtr& annotation)
     {
         doc.add({annotation});
-        callbacks.onAnnotationsChanged(doc.annotations);
+        reports().annotationsChanged(doc.annotations);
     }
     void select(const AnnotationList& annotations)
     {
         doc.selectedIDs.clear();
         for (const auto& annotation : annotations)
             doc.selectedIDs.insert(annotation->id());
-        callbacks.onSelectionChanged(annotations);
+        reports().selectionChanged(annotations);
     }
 
-    AnnotationCanvasCallbacks callbacks;
+    // The model's listener, which the test reports through as the canvas would.
+    AnnotationCanvasListener& reports() const { return *listener.lock(); }
+
+    std::weak_ptr<AnnotationCanvasListener> listener;
     std::shared_ptr<AnnotationToolHandler> handler;
     AnnotationDocument doc;
     QList<AnnotationColor> colorEdits;
@@ -177,11 +180,11 @@ TEST_F(AnnotationEditorModelTest, ToolShortcutTogglesFillOnlyForTheSelectedFilla
 {
     attach();
     model.setSelectedTool(AnnotationToolType::rectangle);
-    canvas->callbacks.onToolShortcutRequested(AnnotationToolType::rectangle);
+    canvas->reports().toolShortcutRequested(AnnotationToolType::rectangle);
     EXPECT_TRUE(model.filledShapeTools().contains(AnnotationToolType::rectangle));
     EXPECT_EQ(canvas->handler, model.toolHandler(AnnotationToolType::rectangle));
-    canvas->callbacks.onToolShortcutRequested(AnnotationToolType::arrow);
-    canvas->callbacks.onToolShortcutRequested(AnnotationToolType::arrow);
+    canvas->reports().toolShortcutRequested(AnnotationToolType::arrow);
+    canvas->reports().toolShortcutRequested(AnnotationToolType::arrow);
     EXPECT_EQ(model.selectedTool(), AnnotationToolType::arrow);
     EXPECT_EQ(canvas->handler, model.toolHandler(AnnotationToolType::arrow));
     EXPECT_EQ(model.zoomLevel(), 1.5);
@@ -198,9 +201,9 @@ TEST_F(AnnotationEditorModelTest, NumberCallbacksSetTheNextMarker)
     } cases[] = {{true, 49, 50}, {true, 50, 1}, {true, 73, 1}, {true, -3, 0}, {false, 75, 50}, {false, -2, 0}, {false, 9, 9}};
     for (const auto& example : cases) {
         if (example.placed)
-            canvas->callbacks.onNumberAnnotationChanged(example.reported);
+            canvas->reports().numberAnnotationChanged(example.reported);
         else
-            canvas->callbacks.onNextNumberChanged(example.reported);
+            canvas->reports().nextNumberChanged(example.reported);
         EXPECT_EQ(model.nextNumberMarkerValue(), example.next) << example.reported;
     }
 }

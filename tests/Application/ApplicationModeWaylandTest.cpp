@@ -202,10 +202,15 @@ TEST_F(ApplicationModeWaylandTest, WithoutTheShortcutsPortalTheShortcutsPaneGive
         return window.pid == app.pid() && window.title == QLatin1String("Settings");
     });
     ASSERT_TRUE(settings.has_value()) << app.log().toStdString();
-    Desktop::pause(500);  // painted
-    const QImage screen = WaylandSession::screenshot();
+    // The pane learns that the desktop has no shortcuts portal from the bus: read it until it says so.
+    QImage screen;
+    QString text;
+    Desktop::waitUntil([&] {
+        screen = WaylandSession::screenshot();
+        text = Desktop::readText(screen.copy(settings->rect)).simplified();
+        return text.contains(QStringLiteral("in your desktop's own keyboard settings"));
+    }, 20000);
     save(screen, QStringLiteral("wayland-shortcuts-pane"));
-    const QString text = Desktop::readText(screen.copy(settings->rect)).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("in your desktop's own keyboard settings"))) << text.toStdString();
     // The reader may break a long command at its hyphen.
     const QString commands = QString(text).remove(u' ');

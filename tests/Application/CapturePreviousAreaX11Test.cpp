@@ -88,4 +88,41 @@ TEST(CapturePreviousAreaX11Test, TakesAgainTheAreaAsItWasAdjustedAndConfirmed)
     EXPECT_TRUE(difference.isEmpty()) << "Capture Previous Area took the same area: " << difference.toStdString();
 }
 
+TEST(CapturePreviousAreaX11Test, AnAreaRememberedByThePreviousVersionIsTakenWhereItWas)
+{
+    // The previous version's settings file: an area 300 x 150 at (100, 200) from the bottom-left corner of its
+    // display, y up. That display is not connected now, so the area goes on the main screen, 1080 points high:
+    // at (100, 730) from its top-left corner.
+    X11PatternWindow::Options options;
+    options.geometry = QRect(50, 600, 800, 400);
+    options.overrideRedirect = true;
+    X11PatternWindow pattern(options);
+    ASSERT_TRUE(pattern.waitUntilShown());
+    const QRect area(100, 730, 300, 150);
+    const QImage expected = pattern.pattern().copy(area.translated(-options.geometry.topLeft()));
+
+    AppProcess app;
+    ASSERT_TRUE(QDir().mkpath(app.configDir()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VX_TEST_SOURCE_DIR "/App/fixtures/defaults-bottom-left-selection.json"),
+                            app.settingsPath()));
+    QFile::setPermissions(app.settingsPath(), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::capturePreviousArea));
+    ASSERT_TRUE(waitForHistory(app, 1)) << "Capture Previous Area takes a capture\n" << app.log().toStdString();
+    const QImage taken = historyImages(app).last().image;
+    EXPECT_EQ(taken.size(), area.size());
+    const QString difference = firstColourDifference(taken, expected);
+    EXPECT_TRUE(difference.isEmpty()) << "the remembered area was taken where it was: " << difference.toStdString();
+
+    // The settings file now keeps the area in today's form, measured from the top.
+    QFile settings(app.settingsPath());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QJsonObject stored = QJsonDocument::fromJson(settings.readAll()).object();
+    const QByteArray data = QByteArray::fromBase64(
+        stored.value(QStringLiteral("lastCaptureSelection")).toObject().value(QStringLiteral("$data")).toString().toLatin1());
+    const QJsonObject remembered = QJsonDocument::fromJson(data).object().value(QStringLiteral("area")).toObject();
+    EXPECT_EQ(remembered.value(QStringLiteral("version")).toInt(), 2) << data.toStdString();
+    EXPECT_EQ(remembered.value(QStringLiteral("localY")).toDouble(), 730) << data.toStdString();
+}
+
 }  // namespace

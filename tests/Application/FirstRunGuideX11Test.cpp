@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,7 +66,8 @@ qint64 storedStep(const AppProcess& app)
 }
 
 // The text on the guide's page once it contains `expected`.
-QString pageText(const AppProcess& app, const QString& expected)
+// The page's text once all of `expected` reads in it: a page read while it fades in misreads its fainter words.
+QString pageText(const AppProcess& app, const QStringList& expected)
 {
     QString text;
     Desktop::waitUntil([&] {
@@ -73,9 +76,14 @@ QString pageText(const AppProcess& app, const QString& expected)
             return false;
         // As shown: enlarged, the page's right-aligned column loses its last letters to the reader's layout.
         text = Desktop::readText(Desktop::screenshot().copy(window->geometry), 1).simplified();
-        return text.contains(expected);
-    }, 8000);
+        return std::all_of(expected.begin(), expected.end(), [&](const QString& part) { return text.contains(part); });
+    }, 15000);
     return text;
+}
+
+QString pageText(const AppProcess& app, const QString& expected)
+{
+    return pageText(app, QStringList {expected});
 }
 
 // The footer's left button (the secondary answer), where a person clicks it.
@@ -122,7 +130,7 @@ TEST(FirstRunGuideX11Test, YesSetsTheDefaultShortcutsAndLoginAndFinishingClosesT
     clickSecondary(app);  // "I'll do it later"
     ASSERT_TRUE(Desktop::waitUntil([&] { return storedStep(app) == 4; }));
     ASSERT_NO_FATAL_FAILURE(moveOn(app, 5, QStringLiteral("guide-4-en")));
-    const QString summary = pageText(app, QStringLiteral("Shift+Print"));
+    const QString summary = pageText(app, {QStringLiteral("Shift+Print"), QStringLiteral("No shortcut")});
     EXPECT_TRUE(summary.contains(QStringLiteral("No shortcut")))
         << "the summary lists the keys and the actions without one: " << summary.toStdString();
     Desktop::pause(300);

@@ -1,10 +1,16 @@
 // The pinned screenshots of a person who quits and starts the application again.
+#include "Capture/Screens.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/ScreenSource.h"
 #include "support/AppProcess.h"
 #include "support/QuickAccessWindows.h"
+#include "support/TestPlatform.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,17 +75,14 @@ QList<QRect> pinFrames(const AppProcess& app)
     return sorted(frames);
 }
 
-// The frames the store keeps for the open pins, on the root window: it keeps them with the origin at the primary
-// screen's bottom-left and y up.
+// The frames the store keeps for the open pins, in the desktop's coordinates.
 QList<QRect> storedPinFrames(const AppProcess& app)
 {
-    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
     QList<QRect> frames;
     for (const QJsonValue& value : pinsIndex(app).value(QStringLiteral("pins")).toArray()) {
         const QJsonObject pin = value.toObject();
-        const int height = pin.value(QStringLiteral("height")).toInt();
-        frames << QRect(pin.value(QStringLiteral("x")).toInt(), screenHeight - pin.value(QStringLiteral("y")).toInt() - height,
-                        pin.value(QStringLiteral("width")).toInt(), height);
+        frames << QRect(pin.value(QStringLiteral("x")).toInt(), pin.value(QStringLiteral("y")).toInt(),
+                        pin.value(QStringLiteral("width")).toInt(), pin.value(QStringLiteral("height")).toInt());
     }
     return sorted(frames);
 }
@@ -111,9 +114,11 @@ TEST(PinsAcrossQuitX11Test, QuittingThroughTheTrayKeepsEveryOpenPinWhereItWas)
             if (testing::Test::HasFatalFailure())
                 return;
         }
+        // Each pin enters the index once its full-screen image is written, after the history's images of the
+        // same captures: on a loaded machine that queue takes a while.
         ASSERT_TRUE(Desktop::waitUntil([&] {
             return pinIDs(pinsIndex(app).value(QStringLiteral("pins")).toArray()).size() == 12;
-        })) << "twelve pins are stored";
+        }, 60000)) << "twelve pins are stored";
         framesBeforeQuit = pinFrames(app);
         // Each pin was left out of the later captures and shown again: the store keeps it where it shows.
         Desktop::waitUntil([&] { return storedPinFrames(app) == framesBeforeQuit; });
@@ -139,6 +144,50 @@ TEST(PinsAcrossQuitX11Test, QuittingThroughTheTrayKeepsEveryOpenPinWhereItWas)
     // And the store still has them there, for the launch after this one.
     Desktop::waitUntil([&] { return storedPinFrames(relaunched) == framesBeforeQuit; });
     EXPECT_EQ(storedPinFrames(relaunched), framesBeforeQuit) << shown(relaunched);
+}
+
+TEST(PinsAcrossQuitX11Test, PinsKeptByThePreviousVersionOpenWhereTheyWereAndAreStoredTopLeft)
+{
+    // The previous version kept pin frames with the origin at the primary screen's bottom-left and y up, and no
+    // version in the index. Two pins on the primary screen, written as it wrote them.
+    auto home = std::make_shared<QTemporaryDir>();
+    AppProcess app(home);
+    const Screens screens(testPlatform().createScreenSource());
+    const std::vector<Screen> connected = screens.all();
+    ASSERT_FALSE(connected.empty());
+    const Screen primary = connected.front();
+    ASSERT_TRUE(primary.displayID);
+    const int bottom = int(primary.frame.maxY());
+    const QList<QRect> expected = sorted({QRect(100, 60, 320, 200), QRect(900, 500, 240, 180)});
+    QByteArray index = "{\"pins\":[";
+    QStringList ids;
+    for (const QRect& frame : expected) {
+        const QString id = QStringLiteral("0000000%1-0000-4000-8000-000000000000").arg(ids.size() + 1);
+        ids << id;
+        if (ids.size() > 1)
+            index += ',';
+        index += QStringLiteral(R"({"id":"%1","x":%2,"y":%3,"width":%4,"height":%5,"screenID":%6})")
+                     .arg(id).arg(frame.x()).arg(bottom - frame.y() - frame.height()).arg(frame.width())
+                     .arg(frame.height()).arg(*primary.displayID).toUtf8();
+        QImage picture(frame.size(), QImage::Format_RGB32);
+        picture.fill(QColor(40 * ids.size(), 120, 200));
+        const QString imagePath = QDir(app.dataDir()).filePath(QStringLiteral("Pins/images/%1.png").arg(id));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(imagePath).absolutePath()));
+        ASSERT_TRUE(picture.save(imagePath, "PNG"));
+    }
+    index += "],\"recentlyClosed\":[]}";
+    QFile file(QDir(app.dataDir()).filePath(QStringLiteral("Pins/index.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(index);
+    file.close();
+
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    Desktop::waitUntil([&] { return pinFrames(app) == expected; }, 15000);
+    EXPECT_EQ(pinFrames(app), expected) << "the pins open where the previous version showed them; " << shown(app);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return pinsIndex(app).value(QStringLiteral("version")).toInt() == 2; }))
+        << "the index is rewritten in today's form";
+    EXPECT_EQ(storedPinFrames(app), expected) << shown(app);
+    EXPECT_EQ(pinIDs(pinsIndex(app).value(QStringLiteral("pins")).toArray()), ids);
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ QStringList opened(const AppProcess& app)
 // The centre of one of the panel's buttons as the panel lays them out at the window's size.
 QPoint panelButton(const X11Window& panel, bool stop)
 {
-    RecordingControlPanelView probe(QStringLiteral("00:00"), false, {}, {});
+    RecordingControlPanelView probe(QStringLiteral("00:00"), false);
     probe.resize(panel.geometry.size());
     const OverlayToolbarButton* button = stop ? probe.stopButton() : probe.discardButton();
     return panel.geometry.topLeft() + QRect(button->mapTo(&probe, QPoint(0, 0)), button->size()).center();

@@ -58,7 +58,7 @@ std::optional<X11Window> captureFullScreen(AppProcess& app)
 // panel's own layout, laid out here at that size.
 std::optional<QPoint> doneButtonIn(const QList<X11Window>& windows)
 {
-    ScrollingCaptureControlPanelView probe(true, {}, {}, {});
+    ScrollingCaptureControlPanelView probe(true);
     const QSize strip = ScrollingCaptureControlPanelView::stripSize(
         OverlayToolbarLayout::barSize(probe.toolbarItems()), int(2 * 488));
     for (const X11Window& window : windows) {

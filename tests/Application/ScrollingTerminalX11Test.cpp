@@ -193,7 +193,7 @@ struct PanelButtons
 // The control panel's buttons where a person sees them: the panel's own layout, laid out at its window's size.
 std::optional<PanelButtons> panelButtons(const QList<X11Window>& windows)
 {
-    ScrollingCaptureControlPanelView probe(true, {}, {}, {});
+    ScrollingCaptureControlPanelView probe(true);
     const QSize strip = ScrollingCaptureControlPanelView::stripSize(
         OverlayToolbarLayout::barSize(probe.toolbarItems()), int(2 * 488));
     for (const X11Window& window : windows) {

@@ -60,7 +60,7 @@ bool captureFullScreen(AppProcess& app)
 // The centre of the recording control panel's Stop button as the panel lays it out at the window's size.
 QPoint stopButtonOf(const X11Window& panel)
 {
-    RecordingControlPanelView probe(QStringLiteral("00:00"), false, {}, {});
+    RecordingControlPanelView probe(QStringLiteral("00:00"), false);
     probe.resize(panel.geometry.size());
     const OverlayToolbarButton* button = probe.stopButton();
     return panel.geometry.topLeft() + QRect(button->mapTo(&probe, QPoint(0, 0)), button->size()).center();

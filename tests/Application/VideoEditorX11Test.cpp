@@ -59,7 +59,7 @@ QStringList movies(const AppProcess& app)
 
 QPoint stopButton(const X11Window& panel)
 {
-    RecordingControlPanelView probe(QStringLiteral("00:00"), false, {}, {});
+    RecordingControlPanelView probe(QStringLiteral("00:00"), false);
     probe.resize(panel.geometry.size());
     const OverlayToolbarButton* button = probe.stopButton();
     return panel.geometry.topLeft() + QRect(button->mapTo(&probe, QPoint(0, 0)), button->size()).center();

@@ -306,9 +306,10 @@ TEST_F(CaptureCommandsX11Test, PreviousRegionReplaysTheRememberedRegion)
     const std::optional<StoredCaptureSelection> stored = rememberedSelection();
     ASSERT_TRUE(stored.has_value());
     ASSERT_NE(stored->area(), nullptr);
-    // Display-local points, y measured up from the display's bottom edge.
+    // Display-local points from the display's top-left corner, in today's form.
     EXPECT_EQ(stored->area()->localX, 10);
-    EXPECT_EQ(stored->area()->localY, 860);
+    EXPECT_EQ(stored->area()->localY, 20);
+    EXPECT_FALSE(stored->area()->measuredFromBottom);
     EXPECT_EQ(stored->area()->width, 300);
     EXPECT_EQ(stored->area()->height, 200);
 
@@ -483,7 +484,7 @@ TEST_F(TwoMonitorsX11Test, DisplayFlagsNameEitherMonitor)
     ASSERT_TRUE(stored && stored->area());
     EXPECT_EQ(stored->area()->screenID, rightID);
     EXPECT_EQ(stored->area()->localX, 930);
-    EXPECT_EQ(stored->area()->localY, 1020);
+    EXPECT_EQ(stored->area()->localY, 20);
     const QImage replay = expectImage({"capture-previous-region", "--out", file("p.png")}, file("p.png"));
     EXPECT_EQ(pixelDifference(replay, region), QString());
 }

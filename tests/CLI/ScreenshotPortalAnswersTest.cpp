@@ -143,6 +143,57 @@ TEST_F(ScreenshotPortalAnswersTest, ThePicturesSizeIsTheScreenWhenTheCompositorC
     EXPECT_EQ(QImage(out).size(), QSize(10, 10));
 }
 
+// A whole picture asked for in PNG is the portal's own file, written as it came, where that file is a plain 8-bit RGB
+// PNG of exactly the screen; any other file, or another format asked for, is decoded and written anew.
+TEST_F(ScreenshotPortalAnswersTest, AnUnchangedPictureInPngIsThePortalsOwnFile)
+{
+    const struct
+    {
+        const char* name;
+        QImage::Format format;
+        const char* out;
+        bool asItCame;
+    } cases[] = {
+        {"RGB into PNG", QImage::Format_RGB32, "full.png", true},
+        {"RGB into JPEG", QImage::Format_RGB32, "full.jpg", false},
+        {"RGBA into PNG", QImage::Format_ARGB32, "full.png", false},
+        {"palette into PNG", QImage::Format_Indexed8, "full.png", false},
+    };
+    for (const auto& c : cases) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor(10, 120, 200));
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, 20, qRgb(250, 250, 0));
+        const QString shot = work.path() + "/shot.png";
+        // Qt's writer adds a resolution chunk ours never writes: a file written anew differs from it.
+        ASSERT_TRUE(image.convertToFormat(c.format).save(shot)) << c.name;
+        QFile file(shot);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray portalFile = file.readAll();
+        portal->uri = QUrl::fromLocalFile(shot).toString();
+        const QString out = work.path() + "/" + c.out;
+        QFile::remove(out);
+        const int before = portal->requests;
+        const ProcessResult result = vellumix({"capture-full", "--out", out});
+        ASSERT_EQ(result.exitCode, 0) << c.name << ": " << result.err().toStdString();
+        EXPECT_EQ(portal->requests - before, 1) << c.name;
+        QFile written(out);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(written.readAll() == portalFile, c.asItCame) << c.name;
+        const QImage read(out);
+        ASSERT_EQ(read.size(), QSize(64, 48)) << c.name;
+        EXPECT_FALSE(read.hasAlphaChannel()) << c.name;
+        // JPEG keeps the colours within a few steps.
+        const int tolerance = QString::fromLatin1(c.out).endsWith(".jpg") ? 8 : 0;
+        const auto near = [tolerance](QRgb seen, QRgb wanted) {
+            return std::abs(qRed(seen) - qRed(wanted)) <= tolerance && std::abs(qGreen(seen) - qGreen(wanted)) <= tolerance
+                && std::abs(qBlue(seen) - qBlue(wanted)) <= tolerance;
+        };
+        EXPECT_TRUE(near(read.pixel(5, 20), qRgb(250, 250, 0))) << c.name;
+        EXPECT_TRUE(near(read.pixel(5, 5), qRgb(10, 120, 200))) << c.name;
+    }
+}
+
 TEST_F(ScreenshotPortalAnswersTest, EachRefusalFailsWithItsOwnReasonAndWritesNothing)
 {
     const QString image = picture(QSize(8, 8), Qt::red);

@@ -32,17 +32,18 @@ TEST(CaptureSelectionGeometry, SelectionRectExamples)
     };
     const Rect bounds(0, 0, 1000, 800);
     const std::vector<Case> cases = {
-        {{100, 100}, {50, 40}, bounds, std::nullopt, {50, 40, 50, 60}},
-        {{100, 100}, {100, 100}, bounds, std::nullopt, {100, 100, 24, 24}},
-        {{0, 0}, {320, 100}, bounds, 16.0 / 9.0, {0, 0, 320, 180}},
-        {{0, 0}, {100, 300}, bounds, 16.0 / 9.0, {0, 0, 300 * 16.0 / 9.0, 300}},
-        {{500, 500}, {400, 450}, bounds, 1.0, {400, 400, 100, 100}},
-        {{0, 0}, {400, 400}, {0, 0, 500, 500}, 2.0, {0, 0, 500, 400}},
+        {{100, 700}, {50, 760}, bounds, std::nullopt, {50, 700, 50, 60}},
+        // A click grows upwards from the press.
+        {{100, 700}, {100, 700}, bounds, std::nullopt, {100, 676, 24, 24}},
+        {{0, 800}, {320, 700}, bounds, 16.0 / 9.0, {0, 620, 320, 180}},
+        {{0, 800}, {100, 500}, bounds, 16.0 / 9.0, {0, 500, 300 * 16.0 / 9.0, 300}},
+        {{500, 300}, {400, 350}, bounds, 1.0, {400, 300, 100, 100}},
+        {{0, 500}, {400, 100}, {0, 0, 500, 500}, 2.0, {0, 100, 500, 400}},
         // The end outside the bounds counts as on the edge.
-        {{900, 700}, {5000, 5000}, bounds, std::nullopt, {900, 700, 100, 100}},
-        {{100, 100}, {-50, -50}, bounds, std::nullopt, {0, 0, 100, 100}},
+        {{900, 100}, {5000, -4200}, bounds, std::nullopt, {900, 0, 100, 100}},
+        {{100, 700}, {-50, 850}, bounds, std::nullopt, {0, 700, 100, 100}},
         // A ratio of 0 or below is no ratio.
-        {{0, 0}, {50, 30}, bounds, 0.0, {0, 0, 50, 30}},
+        {{0, 800}, {50, 770}, bounds, 0.0, {0, 770, 50, 30}},
     };
     for (const Case& c : cases)
         expectRect(CaptureSelectionGeometry::selectionRect(c.from, c.to, c.bounds, c.ratio, 24), c.expected);

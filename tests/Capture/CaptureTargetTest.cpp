@@ -17,8 +17,8 @@ protected:
     void SetUp() override
     {
         fake->addScreen(10, {0, 0, 1440, 900}, std::nullopt, 2);
-        fake->addScreen(20, {1440, 0, 1920, 1080});
-        fake->addScreen(30, {-1280, 0, 1280, 1024});
+        fake->addScreen(20, {1440, -180, 1920, 1080});
+        fake->addScreen(30, {-1280, -124, 1280, 1024});
     }
 
     std::optional<quint32> idOf(const Display& display) const
@@ -76,25 +76,25 @@ TEST_F(CaptureTargetTest, ResolutionOrderDisplayFirstThenRect)
     EXPECT_FALSE(selection({0, 0, 0, 10}, *screen));
 }
 
-TEST_F(CaptureTargetTest, PixelsBecomeBottomLeftPoints)
+TEST_F(CaptureTargetTest, PixelsBecomeGlobalPoints)
 {
     // Scale 2, frame (0, 0, 1440, 900).
     const auto result = resolveSelection({0, 0, 400, 200}, DisplayID{10}, screens);
     const auto* chosen = std::get_if<CaptureSelection>(&result);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->screen.displayID, 10u);
-    EXPECT_EQ(chosen->frame, Rect(0, 800, 200, 100));
+    EXPECT_EQ(chosen->frame, Rect(0, 0, 200, 100));
 
     // Scale 1 on the second screen, past its right edge: pulled inside, size capped.
     const auto past = resolveSelection({1800, 1000, 400, 300}, DisplayID{20}, screens);
     ASSERT_TRUE(std::holds_alternative<CaptureSelection>(past));
-    EXPECT_EQ(std::get<CaptureSelection>(past).frame, Rect(1440 + 1520, 0, 400, 300));
+    EXPECT_EQ(std::get<CaptureSelection>(past).frame, Rect(1440 + 1520, 600, 400, 300));
     // Left as given, the same region still reaches 280 points past the edge (the caller clips or refuses it).
     const auto second = explicitScreen(DisplayID{20}, screens);
     ASSERT_TRUE(second);
-    EXPECT_EQ(selection({1800, 1000, 400, 300}, *second, Placement::asGiven)->frame, Rect(1440 + 1800, -220, 400, 300));
+    EXPECT_EQ(selection({1800, 1000, 400, 300}, *second, Placement::asGiven)->frame, Rect(1440 + 1800, 820, 400, 300));
     const auto huge = resolveSelection({0, 0, 99999, 99999}, DisplayID{20}, screens);
-    EXPECT_EQ(std::get<CaptureSelection>(huge).frame, Rect(1440, 0, 1920, 1080));
+    EXPECT_EQ(std::get<CaptureSelection>(huge).frame, Rect(1440, -180, 1920, 1080));
     // Sub-point regions are at least 1 x 1.
     const auto tiny = resolveSelection({10, 10, 1, 1}, DisplayID{10}, screens);
     EXPECT_EQ(std::get<CaptureSelection>(tiny).frame.size, Size(1, 1));
@@ -105,12 +105,12 @@ TEST_F(CaptureTargetTest, ScaleBelowOneCountsAsOne)
     fake->clear();
     fake->addScreen(1, {0, 0, 1000, 1000}, std::nullopt, 0.5);
     const auto result = resolveSelection({100, 100, 200, 200}, CliIndex{0}, screens);
-    EXPECT_EQ(std::get<CaptureSelection>(result).frame, Rect(100, 700, 200, 200));
+    EXPECT_EQ(std::get<CaptureSelection>(result).frame, Rect(100, 100, 200, 200));
 }
 
 TEST_F(CaptureTargetTest, UnderCursorUsesTheScreenAtTheMouse)
 {
-    fake->setMouseLocation(Point(1500, 500));
+    fake->setMouseLocation(Point(1500, 400));
     const auto result = resolveSelection({0, 0, 100, 100}, UnderCursor{}, screens);
     ASSERT_TRUE(std::holds_alternative<CaptureSelection>(result));
     EXPECT_EQ(std::get<CaptureSelection>(result).screen.displayID, 20u);
@@ -133,6 +133,6 @@ TEST_F(CaptureTargetTest, DisplayResolution)
     EXPECT_EQ(resolveDisplay(UrlIndex{1}, screens), DisplayResolution(DisplayID{10}));
     EXPECT_EQ(resolveDisplay(DisplayID{30}, screens), DisplayResolution(DisplayID{30}));
     EXPECT_EQ(resolveDisplay(DisplayID{31}, screens), DisplayResolution(NotFound{}));
-    fake->addScreen(std::nullopt, {0, 1080, 100, 100});
+    fake->addScreen(std::nullopt, {0, -280, 100, 100});
     EXPECT_EQ(resolveDisplay(CliIndex{3}, screens), DisplayResolution(NotFound{}));
 }

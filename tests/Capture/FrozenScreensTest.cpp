@@ -38,10 +38,10 @@ TEST(FrozenScreensCrop, CutsTheRegionsPixelsOutOfItsScreensImage)
         QRect expectedPixels;  // empty: no image
     };
     const Case cases[] = {
-        {"inside, y up", Rect(10, 10, 100, 50), QRect(20, 1680, 200, 100)},
-        {"half points widen outward", Rect(10.5, 10.25, 20, 20), QRect(21, 1739, 40, 40)},
-        {"sticking out is clipped", Rect(1400, 880, 100, 50), QRect(2800, 0, 80, 40)},
-        {"wholly outside", Rect(1500, 100, 100, 50), QRect()},
+        {"inside", Rect(10, 840, 100, 50), QRect(20, 1680, 200, 100)},
+        {"half points widen outward", Rect(10.5, 869.75, 20, 20), QRect(21, 1739, 40, 40)},
+        {"sticking out is clipped", Rect(1400, -30, 100, 50), QRect(2800, 0, 80, 40)},
+        {"wholly outside", Rect(1500, 750, 100, 50), QRect()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

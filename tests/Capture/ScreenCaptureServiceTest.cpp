@@ -51,7 +51,7 @@ protected:
     {
         L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")});
         m_screens->addScreen(leftID, Rect(0, 0, 1440, 900), std::nullopt, 2);
-        m_screens->addScreen(rightID, Rect(1440, 0, 1000, 800));
+        m_screens->addScreen(rightID, Rect(1440, 100, 1000, 800));
         m_content.displays = {{leftID, QRect(0, 0, 2880, 1800), 1440, 900, 2}, {rightID, QRect(2880, 0, 1000, 800), 1000, 800, 1}};
     }
 
@@ -127,13 +127,13 @@ TEST(PixelAlignedCropRectTest, TurnsPointsIntoWholePixelsOfTheImage)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Case> cases {
-        {{10, 10, 100, 50}, {0, 0, 1440, 900}, 2, {2880, 1800}, {20, 1680, 200, 100}},
+        {{10, 840, 100, 50}, {0, 0, 1440, 900}, 2, {2880, 1800}, {20, 1680, 200, 100}},
         // A second screen: the region is made local to it first.
-        {{1450, 10, 100, 50}, {1440, 0, 1000, 800}, 1, {1000, 800}, {10, 740, 100, 50}},
+        {{1450, 840, 100, 50}, {1440, 100, 1000, 800}, 1, {1000, 800}, {10, 740, 100, 50}},
         // Fractional points round outward to whole pixels.
-        {{10.3, 10.6, 99.5, 49.5}, {0, 0, 1440, 900}, 1, {1440, 900}, {10, 839, 100, 50}},
+        {{10.3, 839.9, 99.5, 49.5}, {0, 0, 1440, 900}, 1, {1440, 900}, {10, 839, 100, 50}},
         // Sticking out of the display: clipped to the image.
-        {{1400, -20, 100, 50}, {0, 0, 1440, 900}, 1, {1440, 900}, {1400, 870, 40, 30}},
+        {{1400, 870, 100, 50}, {0, 0, 1440, 900}, 1, {1440, 900}, {1400, 870, 40, 30}},
         // Zero size, not finite, or no scale: the whole image.
         {{10, 10, 0, 50}, {0, 0, 1440, 900}, 2, {2880, 1800}, {0, 0, 2880, 1800}},
         {{nan, 10, 10, 50}, {0, 0, 1440, 900}, 2, {2880, 1800}, {0, 0, 2880, 1800}},
@@ -180,7 +180,7 @@ TEST(StreamConfigurationTest, ScrollingAndRecordingShapes)
     EXPECT_EQ(recording.queueDepth, 8);
     EXPECT_EQ(recording.captureResolution, StreamConfiguration::CaptureResolution::best);
 
-    EXPECT_EQ(StreamConfiguration::displayLocalTopLeft({1450, 100, 50, 40}, {1440, 0, 1000, 800}), Rect(10, 660, 50, 40));
+    EXPECT_EQ(StreamConfiguration::displayLocalTopLeft({1450, 660, 50, 40}, {1440, 0, 1000, 800}), Rect(10, 660, 50, 40));
 }
 
 TEST_F(ScreenCaptureServiceTest, DisplaysByIdentifierAndUnderThePointer)
@@ -191,10 +191,10 @@ TEST_F(ScreenCaptureServiceTest, DisplaysByIdentifierAndUnderThePointer)
     EXPECT_EQ(unknown, CaptureError::noDisplay());
     EXPECT_EQ(unknown.errorDescription(), "No display found");
 
-    m_screens->setMouseLocation(Point(1500, 100));
+    m_screens->setMouseLocation(Point(1500, 800));
     EXPECT_EQ(waitForTask(service().captureDisplayUnderCursor()).size(), QSize(1000, 800));
     // Beyond every screen: the nearest one.
-    m_screens->setMouseLocation(Point(5000, 100));
+    m_screens->setMouseLocation(Point(5000, 800));
     EXPECT_EQ(waitForTask(service().captureDisplayUnderCursor()).size(), QSize(1000, 800));
     // The pointer's screen is not capturable: the main display.
     m_content.displays.pop_back();
@@ -235,14 +235,14 @@ TEST_F(ScreenCaptureServiceTest, ARegionReadsOnlyItsOwnPixelsFromTheServer)
     {
         const char* name;
         quint32 display;
-        Rect region;           // bottom-left points
+        Rect region;           // global points
         QRect expectedRequest;  // root pixels
     };
     const Case cases[] = {
-        {"scale 2, y up", leftID, Rect(10, 10, 100, 50), QRect(20, 1680, 200, 100)},
-        {"half points widen outward", leftID, Rect(10.5, 10.25, 20, 20), QRect(21, 1739, 40, 40)},
-        {"sticking out is clipped", leftID, Rect(1400, 880, 100, 50), QRect(2800, 0, 80, 40)},
-        {"second display, offset in the root", rightID, Rect(1440 + 100, 700, 50, 40), QRect(2980, 60, 50, 40)},
+        {"scale 2", leftID, Rect(10, 840, 100, 50), QRect(20, 1680, 200, 100)},
+        {"half points widen outward", leftID, Rect(10.5, 869.75, 20, 20), QRect(21, 1739, 40, 40)},
+        {"sticking out is clipped", leftID, Rect(1400, -30, 100, 50), QRect(2800, 0, 80, 40)},
+        {"second display, offset in the root", rightID, Rect(1440 + 100, 60, 50, 40), QRect(2980, 60, 50, 40)},
         {"zero size: the whole display", leftID, Rect(10, 10, 0, 50), QRect(0, 0, 2880, 1800)},
     };
     for (const Case& c : cases) {
@@ -322,7 +322,7 @@ TEST_F(ScreenCaptureServiceTest, TargetListKeepsWindowsLargerThan400SquarePoints
 
 TEST_F(ScreenCaptureServiceTest, FreezingSkipsScreensWithoutDisplay)
 {
-    m_screens->addScreen(std::nullopt, Rect(2440, 0, 100, 100));
+    m_screens->addScreen(std::nullopt, Rect(2440, 800, 100, 100));
     const FrozenScreens frozen = waitForTask(service().freezeScreens());
     ASSERT_EQ(frozen.frames.size(), 2u);
     EXPECT_EQ(frozen.frames[0].displayID, leftID);
@@ -463,9 +463,6 @@ TEST(ScreenCaptureWithoutXTest, NoDisplayIsAClearCaptureError)
 
 TEST(WindowTargetResolverTest, FrontmostOrdinaryWindowOfAnotherProcess)
 {
-    auto fake = std::make_shared<FakeScreenSource>();
-    const Screens screens(fake);
-    fake->addScreen(1, Rect(0, 0, 1920, 1080));
     using WindowInfo = WindowTargetResolver::WindowInfo;
     const std::vector<WindowInfo> windows {
         {10, 0, {0, 0, 400, 400}, 1},    // our own overlay
@@ -473,14 +470,13 @@ TEST(WindowTargetResolverTest, FrontmostOrdinaryWindowOfAnotherProcess)
         {30, 0, {50, 50, 300, 300}, 3},  // front application
         {40, 0, {0, 0, 1000, 1000}, 4},  // behind it
     };
-    // Bottom-left (100, 980) is top-left (100, 100).
-    EXPECT_EQ(WindowTargetResolver::ownerPID({100, 980}, windows, 10, screens), 30);
+    EXPECT_EQ(WindowTargetResolver::ownerPID({100, 100}, windows, 10), 30);
     // The window to activate is the one under the point, not another of its application.
-    const std::optional<WindowInfo> front = WindowTargetResolver::frontmostWindow({100, 980}, windows, 10, screens);
+    const std::optional<WindowInfo> front = WindowTargetResolver::frontmostWindow({100, 100}, windows, 10);
     ASSERT_TRUE(front);
     EXPECT_EQ(front->windowID, 3u);
-    EXPECT_EQ(WindowTargetResolver::ownerPID({20, 1060}, windows, 10, screens), 40);
-    EXPECT_EQ(WindowTargetResolver::ownerPID({1500, 100}, windows, 10, screens), std::nullopt);
+    EXPECT_EQ(WindowTargetResolver::ownerPID({20, 20}, windows, 10), 40);
+    EXPECT_EQ(WindowTargetResolver::ownerPID({1500, 980}, windows, 10), std::nullopt);
     EXPECT_FALSE(WindowInfo::from(window(1, "x", "", {NAN, 0, 1, 1})));
     EXPECT_FALSE(WindowInfo::from(window(1, "x", "", {0, 0, 1, 1}, 0)));
 }

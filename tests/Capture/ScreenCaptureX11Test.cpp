@@ -5,7 +5,6 @@
 #include "Platform/WindowList.h"
 #include "Capture/Screens.h"
 #include "Capture/WindowTargetResolver.h"
-#include "Utilities/GlobalCoordinates.h"
 #include "Utilities/L10n.h"
 #include "Utilities/WaitForTask.h"
 #include "support/X11PatternWindow.h"
@@ -57,18 +56,17 @@ TEST_F(ScreenCaptureX11Test, DisplayAndRegionEqualThePatternOnScreen)
     EXPECT_EQ(display, cover.pattern());
     EXPECT_EQ(waitForTask(m_service.captureDisplayUnderCursor()), cover.pattern());
 
-    // (100, 200) is measured from the bottom-left corner: in pixels from the top that is 1080 - 200 - 150.
     const ScreenCaptureRegionContext context = waitForTask(m_service.prepareRegionCapture(primary()));
     const Rect region(primary().frame.minX() + 100, primary().frame.minY() + 200, 300, 150);
     const QImage cut = waitForTask(m_service.captureRegion(region, context));
-    EXPECT_EQ(cut, cover.pattern().copy(100, primary().nativeGeometry.height() - 350, 300, 150));
+    EXPECT_EQ(cut, cover.pattern().copy(100, 200, 300, 150));
 
     const FrozenScreens frozen = waitForTask(m_service.freezeScreens());
     ASSERT_EQ(frozen.frames.size(), m_screens.size());
     EXPECT_EQ(frozen.frames.front().image, cover.pattern());
     // Every grab keeps its own pixels: later grabs never write into an image handed out earlier.
     EXPECT_EQ(display, cover.pattern());
-    EXPECT_EQ(cut, cover.pattern().copy(100, primary().nativeGeometry.height() - 350, 300, 150));
+    EXPECT_EQ(cut, cover.pattern().copy(100, 200, 300, 150));
 }
 
 TEST_F(ScreenCaptureX11Test, UnknownDisplayIsNotFound)
@@ -108,8 +106,7 @@ TEST_F(ScreenCaptureX11Test, WindowsAreListedWithClassTitleAndSize)
     EXPECT_EQ(waitForTask(m_service.captureWindow("vxbig", QStringLiteral("big"))), big.pattern());
 
     // The window under its own centre belongs to this test process, which the resolver skips.
-    const Point centre = GlobalCoordinates::bottomLeftFromRoot(
-        Point(where.center().x(), where.center().y()), primary().rootFrame);
+    const Point centre(where.center().x(), where.center().y());
     const auto application = WindowTargetResolver::application(centre, testPlatform().windowList(), m_connected);
     EXPECT_TRUE(!application || application->pid != QCoreApplication::applicationPid());
 }

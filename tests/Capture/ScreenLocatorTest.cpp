@@ -53,26 +53,6 @@ TEST(ScreenLocator, NearestBySquaredDistanceFirstOnTies)
     EXPECT_EQ(ScreenLocator::indexOfNearestScreen({1, 1}, {}), std::nullopt);
 }
 
-TEST(ScreenGeometry, FlipsAgainstThePrimary)
-{
-    const Screen primary = FakeScreenSource::makeScreen(1, {0, 0, 1920, 1080});
-    const Screen right = FakeScreenSource::makeScreen(2, {1920, 0, 1280, 1024});
-    EXPECT_EQ(ScreenGeometry::toCGGlobalPoint({100, 1000}, {right, primary}, std::nullopt), Point(100, 80));
-    EXPECT_EQ(ScreenGeometry::toCGGlobalPoint({100, 1080}, {primary}, std::nullopt), Point(100, 0));
-    EXPECT_EQ(ScreenGeometry::toCGGlobalPoint({100, 1000}, {}, std::nullopt), Point(100, -1000));
-}
-
-TEST(ScreenGeometry, FallsBackWithoutRecursingWhenNoScreenIsAtTheOrigin)
-{
-    const Screen a = FakeScreenSource::makeScreen(1, {10, 10, 100, 200});
-    const Screen b = FakeScreenSource::makeScreen(2, {110, 10, 100, 400});
-    // The main screen is the reference when there is one.
-    EXPECT_EQ(ScreenGeometry::toCGGlobalPoint({150, 50}, {a, b}, a), Point(150, 160));
-    // Without a main screen the screen holding (or nearest to) the point is the reference.
-    EXPECT_EQ(ScreenGeometry::toCGGlobalPoint({150, 50}, {a, b}, std::nullopt), Point(150, 360));
-    EXPECT_EQ(ScreenGeometry::toCGGlobalPoint({-500, 50}, {a, b}, std::nullopt), Point(-500, 160));
-}
-
 TEST(ScreenGeometry, FiniteWithPositiveSize)
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -83,36 +63,35 @@ TEST(ScreenGeometry, FiniteWithPositiveSize)
         EXPECT_FALSE(ScreenGeometry::isFiniteWithPositiveSize(rect));
 }
 
-TEST(ScreenLocator, ScreensOfTheSourceInBottomLeftSpace)
+TEST(ScreenLocator, ScreensOfTheSourceInGlobalPoints)
 {
     auto fake = std::make_shared<FakeScreenSource>();
     const Screens connected(fake);
-    fake->addScreen(1, {0, 0, 1920, 1080}, Rect(0, 0, 1920, 1050));
-    fake->addScreen(2, {1920, 0, 2560, 1440}, std::nullopt, 2);
-    fake->addScreen(3, {0, 1080, 1920, 1080});
+    fake->addScreen(1, {0, 0, 1920, 1080}, Rect(0, 30, 1920, 1050));
+    fake->addScreen(2, {1920, -360, 2560, 1440}, std::nullopt, 2);
+    fake->addScreen(3, {0, -1080, 1920, 1080});
 
     const std::vector<Screen> screens = connected.all();
     ASSERT_EQ(screens.size(), 3u);
-    EXPECT_EQ(screens[1].frame, Rect(1920, 0, 2560, 1440));
+    // The second screen reaches 360 points above the primary's top.
+    EXPECT_EQ(screens[1].frame, Rect(1920, -360, 2560, 1440));
     EXPECT_EQ(screens[1].backingScaleFactor, 2);
-    EXPECT_EQ(screens[0].visibleFrame, Rect(0, 0, 1920, 1050));
-    // Root space: the second screen reaches 360 points above the primary's top.
-    EXPECT_EQ(screens[1].rootFrame, Rect(1920, -360, 2560, 1440));
+    EXPECT_EQ(screens[0].visibleFrame, Rect(0, 30, 1920, 1050));
 
     const std::vector<std::pair<Point, std::optional<quint32>>> cases = {
-        {{100, 100}, 1},
-        {{1920, 500}, 2},    // on the shared edge the platform's half-open bounds decide
-        {{1000, 1080}, 1},   // likewise: the primary's top row is the primary's
-        {{1000, 1081}, 3},
-        {{5000, 200}, 2},    // outside: nearest
-        {{-10, 2000}, 3},
+        {{100, 980}, 1},
+        {{1920, 580}, 2},    // on the shared edge the platform's half-open bounds decide
+        {{1000, 0}, 1},      // likewise: the primary's top row is the primary's
+        {{1000, -1}, 3},
+        {{5000, 880}, 2},    // outside: nearest
+        {{-10, -920}, 3},
     };
     for (const auto& [point, expected] : cases)
         EXPECT_EQ(idAt(point, connected), expected) << point.x << "," << point.y;
 
-    fake->setMouseLocation(Point(2000, 1400));
+    fake->setMouseLocation(Point(2000, -320));
     ASSERT_TRUE(connected.mouseLocation());
-    EXPECT_EQ(*connected.mouseLocation(), Point(2000, 1400));
+    EXPECT_EQ(*connected.mouseLocation(), Point(2000, -320));
     EXPECT_EQ(idAt(*connected.mouseLocation(), connected), 2u);
 
     fake->clear();

@@ -108,7 +108,7 @@ TEST(ScreensX11, ScreenUnderThePointerFollowsThePointer)
     EXPECT_EQ(screenUnderPointer(screens), "R");
     const auto location = screens.mouseLocation();
     ASSERT_TRUE(location);
-    EXPECT_EQ(*location, Point(1500, 780));  // y up from the primary's bottom
+    EXPECT_EQ(*location, Point(1500, 300));
     ASSERT_TRUE(run("xdotool", {"mousemove", "200", "900"}));
     EXPECT_EQ(screenUnderPointer(screens), "L");
     ASSERT_TRUE(run("xdotool", {"mousemove", "960", "10"}));

@@ -15,8 +15,12 @@ using Resolved = StoredCaptureSelection::ResolvedArea;
 TEST(StoredCaptureSelection, DecodesBothFormsIgnoringExtraKeys)
 {
     EXPECT_EQ(StoredCaptureSelection::decode(
-                  R"({"area":{"localX":100,"localY":50.5,"width":640,"height":480,"screenID":2,"extra":1},"note":"x"})"),
+                  R"({"area":{"localX":100,"localY":50.5,"width":640,"height":480,"screenID":2,"version":2,"extra":1},)"
+                  R"("note":"x"})"),
               StoredCaptureSelection(Area{100, 50.5, 640, 480, 2}));
+    // Without a version: the earlier form, measured from the display's bottom edge.
+    EXPECT_EQ(StoredCaptureSelection::decode(R"({"area":{"localX":100,"localY":50.5,"width":640,"height":480,"screenID":2}})"),
+              StoredCaptureSelection(Area{100, 50.5, 640, 480, 2, true}));
     EXPECT_EQ(StoredCaptureSelection::decode(R"({"fullscreen":{"screenID":4294967295}})"),
               StoredCaptureSelection(Fullscreen{4294967295u}));
 }
@@ -36,6 +40,8 @@ TEST(StoredCaptureSelection, RejectsWhatCannotBeCaptured)
         {R"({"area":{"localX":0,"localY":0,"width":0,"height":10,"screenID":1}})", nullptr},
         {R"({"area":{"localX":0,"localY":0,"width":10,"height":-5,"screenID":1}})", nullptr},
         {R"({"area":{"localX":1e999,"localY":0,"width":10,"height":10,"screenID":1}})", nullptr},
+        {R"({"area":{"localX":0,"localY":0,"width":10,"height":10,"screenID":1,"version":"2"}})", nullptr},
+        {R"({"area":{"localX":0,"localY":0,"width":10,"height":10,"screenID":1,"version":1}})", nullptr},
         {"\x01\x02", nullptr},
     };
     for (const auto& [json, description] : cases) {
@@ -54,10 +60,13 @@ TEST(StoredCaptureSelection, EncodesTheDocumentedForm)
 {
     const QJsonObject area = QJsonDocument::fromJson(StoredCaptureSelection(Area{60, 300, 400, 200, 2}).encode()).object();
     EXPECT_EQ(area, QJsonDocument::fromJson(
-                        R"({"area":{"localX":60,"localY":300,"width":400,"height":200,"screenID":2}})").object());
+                        R"({"area":{"localX":60,"localY":300,"width":400,"height":200,"screenID":2,"version":2}})").object());
     EXPECT_EQ(StoredCaptureSelection(Fullscreen{7}).encode(), R"({"fullscreen":{"screenID":7}})");
     const StoredCaptureSelection fractional(Area{0.25, -10.5, 1.5, 2.75, 4000000000u});
     EXPECT_EQ(StoredCaptureSelection::decode(fractional.encode()), fractional);
+    // The earlier form is written back as it was read.
+    const StoredCaptureSelection earlier(Area{1, 2, 3, 4, 5, true});
+    EXPECT_EQ(StoredCaptureSelection::decode(earlier.encode()), earlier);
 }
 
 TEST(StoredCaptureSelection, DisplayLocalRule)
@@ -71,7 +80,7 @@ TEST(StoredCaptureSelection, DisplayLocalRule)
 
 TEST(StoredCaptureSelection, ResolveAreaExamples)
 {
-    const ScreenLayout main{1, {0, 0, 1920, 1080}, {0, 0, 1920, 1055}};
+    const ScreenLayout main{1, {0, 0, 1920, 1080}, {0, 25, 1920, 1055}};
     const ScreenLayout second{2, {1920, 0, 2560, 1440}, {1920, 0, 2560, 1440}};
     struct Case
     {
@@ -83,7 +92,11 @@ TEST(StoredCaptureSelection, ResolveAreaExamples)
     const std::vector<Case> cases = {
         {Area{100, 50, 640, 480, 2}, {main, second}, main, Resolved{2, {2020, 50, 640, 480}}},
         {Area{100, 50, 640, 480, 2}, {main}, main, Resolved{1, {100, 50, 640, 480}}},
-        {Area{100, 700, 640, 480, 2}, {main}, main, Resolved{1, {100, 575, 640, 480}}},
+        {Area{100, 700, 640, 480, 2}, {main}, main, Resolved{1, {100, 600, 640, 480}}},
+        {Area{100, 10, 640, 480, 2}, {main}, main, Resolved{1, {100, 25, 640, 480}}},
+        // The earlier form: localY from the display's bottom edge.
+        {Area{100, 50, 640, 480, 2, true}, {main, second}, main, Resolved{2, {2020, 910, 640, 480}}},
+        {Area{100, 50, 640, 480, 2, true}, {main}, main, Resolved{1, {100, 550, 640, 480}}},
         {Area{100, 50, 640, 480, 2}, {}, std::nullopt, std::nullopt},
         // Larger than its screen: keeps its size at the screen's minimum x and y.
         {Area{300, 300, 4000, 2000, 1}, {main}, main, Resolved{1, {0, 0, 4000, 2000}}},
@@ -98,7 +111,7 @@ TEST(StoredCaptureSelection, ResolveAgainstConnectedScreensUsesMainAsFallback)
 {
     auto fake = std::make_shared<FakeScreenSource>();
     const Screens screens(fake);
-    fake->addScreen(1, {0, 0, 1920, 1080}, Rect(0, 0, 1920, 1055));
+    fake->addScreen(1, {0, 0, 1920, 1080}, Rect(0, 25, 1920, 1055));
     fake->addScreen(3, {-1280, 0, 1280, 1024});
     const StoredCaptureSelection onTwo(Area{100, 50, 640, 480, 2});
 

@@ -43,6 +43,29 @@ protected:
         right = FakeScreenSource::makeScreen(rightID, Rect(1920, 0, 1920, 1080));
     }
 
+    // The screenshot's outputs write down what they were given into the test's lists.
+    struct RecordingImageOutputs final : CapturedImageOutputs
+    {
+        explicit RecordingImageOutputs(CaptureFlowControllerTest& test) : t(test) {}
+        void extractText(const QImage& image, bool collapse) override { t.recognised.append({image, collapse}); }
+        QCoro::Task<> copyToClipboard(QImage image) override
+        {
+            t.copied.append(image);
+            co_return;
+        }
+        QCoro::Task<> saveToDefaultLocation(QImage, ImageFormat format) override
+        {
+            t.saved.append(format);
+            co_return;
+        }
+        void pin(const QImage& image, const QString& id, bool linked) override
+        {
+            t.pins.append({image, linked});
+            t.pinIDs.append(id);
+        }
+        CaptureFlowControllerTest& t;
+    };
+
     CaptureFlowController& controller()
     {
         if (m_controller)
@@ -82,20 +105,7 @@ protected:
         services.replayOutcome = [this](const std::optional<StoredCaptureSelection>& selection) {
             return PreviousCaptureReplay::outcome(selection, {left, right}, left);
         };
-        services.extractText = [this](const QImage& image, bool collapse) { recognised.append({image, collapse}); };
-        services.copyToClipboard = [this](QImage image) -> QCoro::Task<> {
-            copied.append(image);
-            co_return;
-        };
-        services.saveToDefaultLocation = [this](QImage image, ImageFormat format) -> QCoro::Task<> {
-            saved.append(format);
-            Q_UNUSED(image);
-            co_return;
-        };
-        services.pin = [this](const QImage& image, const QString& id, bool linked) {
-            pins.append({image, linked});
-            pinIDs.append(id);
-        };
+        services.imageOutputs = std::make_shared<RecordingImageOutputs>(*this);
         services.displayUnderPointer = [this] {
             ++pointerQueries;
             return pointerDisplay;

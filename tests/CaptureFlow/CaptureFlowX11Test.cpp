@@ -90,11 +90,11 @@ protected:
     // The application state's flow, the one the shortcuts and the tray menu start.
     CaptureFlowController& flow() { return dynamic_cast<CaptureFlowController&>(*app->shell().state().captureFlow()); }
     bool flowsFinished(int count) { return waitUntil([&] { return finished >= count; }, 20000); }
-    // A rectangle of the screen (top-left pixels) as a selection of the flow (bottom-left points).
+    // A rectangle of the primary screen as a selection of the flow.
     CaptureSelection selection(const QRect& rect)
     {
         const Screen screen = app->screens().all().front();
-        return {screen, Rect(rect.x(), screen.frame.height() - rect.y() - rect.height(), rect.width(), rect.height())};
+        return {screen, Rect(screen.frame.minX() + rect.x(), screen.frame.minY() + rect.y(), rect.width(), rect.height())};
     }
 
     QString desktop;

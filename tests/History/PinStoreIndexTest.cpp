@@ -53,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase {"pins not an array", R"({"pins":{}})", false, 0, 0},
         DecodeCase {"top level array", "[]", false, 0, 0},
         DecodeCase {"truncated", R"({"pins":[)", false, 0, 0},
-        DecodeCase {"empty file", "", false, 0, 0}),
+        DecodeCase {"empty file", "", false, 0, 0},
+        DecodeCase {"today's version", R"({"pins":[],"version":2})", true, 0, 0},
+        DecodeCase {"version as text", R"({"pins":[],"version":"2"})", false, 0, 0},
+        DecodeCase {"fractional version", R"({"pins":[],"version":1.5})", false, 0, 0}),
     [](const ::testing::TestParamInfo<DecodeCase>& param) {
         std::string name = param.param.name;
         for (char& c : name) {
@@ -70,9 +73,27 @@ TEST(PinStoreIndexTest, WritesMembersInTheirOrderCompactlyAndReadsThemBack)
     index.recentlyClosed.append({"B2", 0, 0, 160, 90, 0});
     const QByteArray json = index.encode();
     EXPECT_EQ(json, QByteArray(R"({"pins":[{"id":"A1","x":10,"y":-20.5,"width":813.75,"height":542.5,"screenID":4000000000}],)"
-                               R"("recentlyClosed":[{"id":"B2","x":0,"y":0,"width":160,"height":90,"screenID":0}]})"));
+                               R"("recentlyClosed":[{"id":"B2","x":0,"y":0,"width":160,"height":90,"screenID":0}],)"
+                               R"("version":2})"));
     EXPECT_EQ(PinStoreIndex::decode(json), index);
     EXPECT_EQ(PinStoreIndex::decode(PinStoreIndex {}.encode()), PinStoreIndex {});
+}
+
+TEST(PinStoreIndexTest, EarlierFramesMoveFromThePrimarysBottomLeftCornerToGlobalPoints)
+{
+    const std::optional<PinStoreIndex> earlier = PinStoreIndex::decode(
+        R"({"pins":[{"id":"A","x":10,"y":20,"width":300,"height":200,"screenID":1}],)"
+        R"("recentlyClosed":[{"id":"B","x":-50,"y":1000,"width":160,"height":90,"screenID":0}]})");
+    ASSERT_TRUE(earlier);
+    EXPECT_EQ(earlier->version, 1);
+    // A primary 1080 points high whose top-left corner is at (1280, 100) of the desktop.
+    const PinStoreIndex migrated = earlier->migratedToTopLeft(Rect(1280, 100, 1920, 1080));
+    EXPECT_EQ(migrated.version, PinStoreIndex::topLeftVersion);
+    EXPECT_EQ(migrated.pins, (QList<StoredPin> {{"A", 1290, 960, 300, 200, 1}}));
+    EXPECT_EQ(migrated.recentlyClosed, (QList<StoredPin> {{"B", 1230, 90, 160, 90, 0}}));
+    // Today's form is never converted again.
+    EXPECT_EQ(migrated.migratedToTopLeft(Rect(0, 0, 800, 600)), migrated);
+    EXPECT_EQ(PinStoreIndex::decode(migrated.encode()), migrated);
 }
 
 }  // namespace

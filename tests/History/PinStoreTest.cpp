@@ -40,7 +40,7 @@ protected:
     std::unique_ptr<PinStore> makeStore(int flushDelay = 400)
     {
         auto store = makeUnloadedStore(flushDelay);
-        store->load();
+        store->load(Rect());
         return store;
     }
     // A store over the folder, as application mode has it before the coordinator starts.
@@ -239,7 +239,7 @@ TEST_F(PinStoreTest, AFailedWriteLeavesNoTrace)
 TEST_F(PinStoreTest, StartUpCollectsUnreferencedImages)
 {
     writeIndex(R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":0}],)"
-               R"("recentlyClosed":[{"id":"B","x":1,"y":2,"width":3,"height":4,"screenID":0}]})");
+               R"("recentlyClosed":[{"id":"B","x":1,"y":2,"width":3,"height":4,"screenID":0}],"version":2})");
     for (const char* name : {"A.png", "B.png", "C.png", ".hidden"})
         writeImageFile(name);
     auto store = makeStore();
@@ -293,7 +293,7 @@ TEST_F(PinStoreTest, NothingIsReadWrittenOrDeletedBeforeLoad)
     EXPECT_EQ(*indexOnDisk(), stored);
     EXPECT_TRUE(imageExists("stray"));
 
-    store->load();
+    store->load(Rect());
     EXPECT_EQ(store->index(), stored);
     EXPECT_FALSE(imageExists("stray"));
     EXPECT_TRUE(imageExists("A"));
@@ -314,3 +314,35 @@ TEST_F(PinStoreTest, ForgetRemovesEveryRecord)
 }
 
 }  // namespace
+
+TEST_F(PinStoreTest, AnIndexOfTheEarlierBottomLeftFormIsRewrittenTopLeftOnce)
+{
+    // Written by the previous version for a 1920 x 1080 primary: frames from its bottom-left corner, y up.
+    QFile fixture(QStringLiteral(VX_TEST_SOURCE_DIR "/History/fixtures/pins-index-bottom-left.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    writeIndex(fixture.readAll());
+    const QString first = QStringLiteral("A1B2C3D4-0000-4000-8000-000000000001");
+    const QString second = QStringLiteral("A1B2C3D4-0000-4000-8000-000000000002");
+    const QString closed = QStringLiteral("A1B2C3D4-0000-4000-8000-000000000003");
+    for (const QString& id : {first, second, closed})
+        writeImageFile(id + ".png");
+    const QList<StoredPin> open {{first, 60, 40, 400, 300, 1}, {second, 1500.5, 879.5, 320, 180.5, 1}};
+    const QList<StoredPin> recentlyClosed {{closed, 200, 490, 160, 90, 0}};
+    {
+        auto store = makeUnloadedStore();
+        store->load(Rect(0, 0, 1920, 1080));
+        EXPECT_EQ(store->index().pins, open);
+        EXPECT_EQ(store->index().recentlyClosed, recentlyClosed);
+        ASSERT_TRUE(indexOnDisk());
+        EXPECT_EQ(indexOnDisk()->version, PinStoreIndex::topLeftVersion);
+        EXPECT_EQ(indexOnDisk()->pins, open);
+        EXPECT_EQ(indexOnDisk()->recentlyClosed, recentlyClosed);
+    }
+    // A later start reads the frames as they are, whatever the screens are now.
+    auto again = makeUnloadedStore();
+    again->load(Rect(-1280, -200, 1280, 1024));
+    EXPECT_EQ(again->index().pins, open);
+    EXPECT_EQ(again->index().recentlyClosed, recentlyClosed);
+    for (const QString& id : {first, second, closed})
+        EXPECT_TRUE(imageExists(id)) << id.toStdString();
+}

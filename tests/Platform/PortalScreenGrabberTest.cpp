@@ -102,8 +102,13 @@ TEST(PortalScreenGrabber, AFailedScreenshotAnswersTheRestOfItsRequestWithoutAski
     }
     EXPECT_EQ(shots, 1);
     QCoreApplication::processEvents();
+    // What the desktop last answered outlives the request, for a permission check that must not ask it again.
+    EXPECT_TRUE(grabber.lastShotFailed());
+    EXPECT_EQ(shots, 1);
     EXPECT_EQ(grabber.grab(QRect(0, 0, 8, 8)).size(), QSize(8, 8));
     EXPECT_EQ(shots, 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grabber.lastShotFailed());
 }
 
 // The desktop answers later (its dialog is up, or it is slow): the event loop goes on while readyToGrab() waits,

@@ -359,7 +359,7 @@ TEST_F(AnnotationCanvasX11Test, DigitsRenumberTheSelectedMarkerWithinTheRunWindo
 TEST_F(AnnotationCanvasX11Test, KeysDeleteDeselectAndPickTools)
 {
     std::optional<AnnotationToolType> requested;
-    canvas->onToolShortcutRequested = [&](AnnotationToolType tool) { requested = tool; };
+    QObject::connect(canvas, &AnnotationCanvasView::toolShortcutRequested, [&](AnnotationToolType tool) { requested = tool; });
     QTest::keyClick(canvas, Qt::Key_A, Qt::ShiftModifier);
     ASSERT_TRUE(requested);
     EXPECT_EQ(*requested, AnnotationToolType::fromKeyboardCharacter('a').value());

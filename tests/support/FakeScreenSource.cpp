@@ -1,7 +1,5 @@
 #include "FakeScreenSource.h"
 
-#include "Utilities/GlobalCoordinates.h"
-
 namespace {
 
 QString nameFor(std::optional<quint32> displayID, size_t position)
@@ -11,11 +9,6 @@ QString nameFor(std::optional<quint32> displayID, size_t position)
 
 }  // namespace
 
-Rect FakeScreenSource::primaryRoot() const
-{
-    return m_screens.empty() ? Rect() : Rect::fromQRectF(m_screens.front().geometry);
-}
-
 void FakeScreenSource::addScreen(std::optional<quint32> displayID, const Rect& frame, std::optional<Rect> visibleFrame,
                                  double scale)
 {
@@ -23,13 +16,10 @@ void FakeScreenSource::addScreen(std::optional<quint32> displayID, const Rect& f
     screen.name = nameFor(displayID, m_screens.size());
     screen.displayID = displayID;
     screen.primary = m_screens.empty();
-    const Rect primary = m_screens.empty() ? Rect(0, 0, frame.width(), frame.height()) : primaryRoot();
-    const Rect root = GlobalCoordinates::rootFromBottomLeft(frame, primary);
-    const Rect visibleRoot = GlobalCoordinates::rootFromBottomLeft(visibleFrame.value_or(frame), primary);
-    screen.geometry = root.toQRectF();
-    screen.availableGeometry = visibleRoot.toQRectF();
+    screen.geometry = frame.toQRectF();
+    screen.availableGeometry = visibleFrame.value_or(frame).toQRectF();
     screen.devicePixelRatio = scale;
-    screen.nativeGeometry = QRect(int(root.minX()), int(root.minY()), int(root.width() * scale), int(root.height() * scale));
+    screen.nativeGeometry = QRect(int(frame.minX()), int(frame.minY()), int(frame.width() * scale), int(frame.height() * scale));
     m_screens.push_back(screen);
 }
 
@@ -39,8 +29,7 @@ void FakeScreenSource::setMouseLocation(std::optional<Point> location)
         m_pointer.reset();
         return;
     }
-    const Point root = GlobalCoordinates::rootFromBottomLeft(*location, primaryRoot());
-    m_pointer = QPointF(root.x, root.y);
+    m_pointer = QPointF(location->x, location->y);
 }
 
 void FakeScreenSource::setMainScreen(std::optional<quint32> displayID)

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-// A screen source with screens and a pointer set by the test. Frames are given in the bottom-left global space
-// (origin at the primary's bottom-left, y up); the first screen added is the primary.
+// A screen source with screens and a pointer set by the test, in global points (top-left origin, y down); the
+// first screen added is the primary.
 class FakeScreenSource : public ScreenSource
 {
 public:
@@ -21,7 +21,7 @@ public:
     void addScreen(std::optional<quint32> displayID, const Rect& frame, std::optional<Rect> visibleFrame = std::nullopt,
                    double scale = 1);
     void clear() { m_screens.clear(); }
-    // The pointer in bottom-left global points.
+    // The pointer in global points.
     void setMouseLocation(std::optional<Point> location);
     // The screen of the focused window (the main screen), by display identifier.
     void setMainScreen(std::optional<quint32> displayID);
@@ -32,8 +32,6 @@ public:
                              std::optional<Rect> visibleFrame = std::nullopt, double scale = 1);
 
 private:
-    Rect primaryRoot() const;
-
     std::vector<PlatformScreen> m_screens;
     std::optional<QPointF> m_pointer;
     std::optional<QString> m_focused;

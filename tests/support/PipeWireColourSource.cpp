@@ -24,6 +24,7 @@ struct PipeWireColourSource::State {
     QSize size;
     int stride = 0;
     QRect crop;
+    Pace pace = Pace::steady;
     std::atomic<QRgb> colour {0};
     std::atomic<int> sent {0};
 
@@ -93,8 +94,19 @@ struct PipeWireColourSource::State {
         self->changed.notify_all();
         timespec interval {0, 33333333};
         timespec off {0, 0};
-        pw_loop_update_timer(pw_thread_loop_get_loop(self->loop), self->timer,
-                             state == PW_STREAM_STATE_STREAMING ? &interval : &off, &interval, false);
+        if (self->pace == Pace::onRequest)
+            self->sendSoon(state == PW_STREAM_STATE_STREAMING);
+        else
+            pw_loop_update_timer(pw_thread_loop_get_loop(self->loop), self->timer,
+                                 state == PW_STREAM_STATE_STREAMING ? &interval : &off, &interval, false);
+    }
+
+    // Arms the timer for one frame (or disarms it); on the loop's thread or with its lock held.
+    void sendSoon(bool send)
+    {
+        timespec soon {0, send ? 1000 : 0};
+        timespec once {0, 0};
+        pw_loop_update_timer(pw_thread_loop_get_loop(loop), timer, &soon, &once, false);
     }
 
     static void onParam(void* data, uint32_t id, const spa_pod* param)
@@ -120,10 +132,12 @@ struct PipeWireColourSource::State {
     }
 };
 
-PipeWireColourSource::PipeWireColourSource(std::uint32_t spaFormat, QSize size, int stride, QRect crop, QColor colour)
+PipeWireColourSource::PipeWireColourSource(std::uint32_t spaFormat, QSize size, int stride, QRect crop, QColor colour,
+                                           Pace pace)
     : m_state(std::make_unique<State>())
 {
     State& s = *m_state;
+    s.pace = pace;
     s.format = spaFormat;
     s.size = size;
     s.stride = stride;
@@ -189,6 +203,13 @@ std::uint32_t PipeWireColourSource::waitForNode(std::chrono::milliseconds timeou
 void PipeWireColourSource::setColour(QColor colour)
 {
     m_state->colour = colour.rgb();
+}
+
+void PipeWireColourSource::sendFrame()
+{
+    pw_thread_loop_lock(m_state->loop);
+    m_state->sendSoon(true);
+    pw_thread_loop_unlock(m_state->loop);
 }
 
 int PipeWireColourSource::framesSent() const

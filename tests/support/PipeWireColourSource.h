@@ -12,11 +12,16 @@
 // A PipeWire video node of one colour, as a compositor's screen cast offers one: frames of `size` pixels whose
 // rows are `stride` bytes apart, in the SPA format given (BGRx, RGBx, ...), with a crop region whose outside is
 // painted a decoy colour, 30 a second. It runs on a PipeWire thread loop of its own, on the PipeWire daemon of this
-// Wayland test session. connectToDaemon() gives a connection such as the ScreenCast portal hands out.
+// Wayland test session. connectToDaemon() gives a connection such as the ScreenCast portal hands out. Paced
+// `onRequest`, it sends one frame when a stream starts reading it and then one for each sendFrame(), as a
+// compositor sends a still screen's picture only when something changed.
 class PipeWireColourSource
 {
 public:
-    PipeWireColourSource(std::uint32_t spaFormat, QSize size, int stride, QRect crop, QColor colour);
+    enum class Pace { steady, onRequest };
+
+    PipeWireColourSource(std::uint32_t spaFormat, QSize size, int stride, QRect crop, QColor colour,
+                         Pace pace = Pace::steady);
     ~PipeWireColourSource();
     PipeWireColourSource(const PipeWireColourSource&) = delete;
     PipeWireColourSource& operator=(const PipeWireColourSource&) = delete;
@@ -25,6 +30,8 @@ public:
     std::uint32_t waitForNode(std::chrono::milliseconds timeout);
     // Frames sent from now on show `colour` inside the crop.
     void setColour(QColor colour);
+    // One frame soon (paced onRequest).
+    void sendFrame();
     int framesSent() const;
 
     // A new connection to the session's PipeWire daemon ($VX_SESSION_DIR/runtime/pipewire-0); -1 on failure.

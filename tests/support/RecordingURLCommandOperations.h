@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-// The executor's callbacks as a test double: each call is written to `calls` as text ("startCapture(area, save)"),
+// The executor's operations as a test double: each call is written to `calls` as text ("startCapture(area, save)"),
 // images by the colour of their first pixel. Regions and displays are resolved for real, over one 1920 x 1080
 // screen with the identifier 11 and the pointer on it; files load from `files` (any other path fails as a
 // missing file does), after `loadDelay` when one is set.
@@ -55,7 +55,7 @@ struct RecordingURLCommandOperations
         }
         return {};
     }
-    // The selection's frame in bottom-left points and its screen's identifier.
+    // The selection's frame in global points and its screen's identifier.
     static QString name(const CaptureSelection& selection)
     {
         return QStringLiteral("%1:%2,%3,%4x%5")
@@ -104,77 +104,104 @@ struct RecordingURLCommandOperations
         co_return state->quickAccessItem;
     }
 
-    URLCommandExecutor::Operations make() const
+    // The fake the executor is given; it records into `state`.
+    class Operations final : public URLCommandOperating
     {
-        const std::shared_ptr<State> s = state;
-        URLCommandExecutor::Operations ops;
-        ops.startAllInOneCapture = [s] { s->calls << QStringLiteral("startAllInOneCapture"); };
-        ops.startCapture = [s](CaptureMode mode, std::optional<CaptureOutputAction> action) {
+    public:
+        explicit Operations(std::shared_ptr<State> state) : s(std::move(state)) {}
+
+        void startAllInOneCapture() override { s->calls << QStringLiteral("startAllInOneCapture"); }
+        void startCapture(CaptureMode mode, std::optional<CaptureOutputAction> action) override
+        {
             s->calls << QStringLiteral("startCapture(%1, %2)").arg(mode.rawValue(), name(action));
-        };
-        ops.captureSelection = [s](CaptureSelection selection, std::optional<CaptureOutputAction> action) {
+        }
+        void captureSelection(CaptureSelection selection, std::optional<CaptureOutputAction> action) override
+        {
             s->calls << QStringLiteral("captureSelection(%1, %2)").arg(name(selection), name(action));
-        };
-        ops.replayLastCapture = [s](std::optional<CaptureOutputAction> action) {
+        }
+        void replayLastCapture(std::optional<CaptureOutputAction> action) override
+        {
             s->calls << QStringLiteral("replayLastCapture(%1)").arg(name(action));
-        };
-        ops.startFullScreenCapture = [s](std::optional<quint32> id, std::optional<CaptureOutputAction> action) {
+        }
+        void startFullScreenCapture(std::optional<quint32> id, std::optional<CaptureOutputAction> action) override
+        {
             s->calls << QStringLiteral("startFullScreenCapture(%1, %2)").arg(orNone(id), name(action));
-        };
-        ops.startSelfTimerCapture = [s](CaptureSelection selection, std::optional<qint64> seconds,
-                                        std::optional<CaptureOutputAction> action) {
+        }
+        void startSelfTimerCapture(CaptureSelection selection, std::optional<qint64> seconds,
+                                   std::optional<CaptureOutputAction> action) override
+        {
             s->calls << QStringLiteral("startSelfTimerCapture(%1, %2, %3)").arg(name(selection), orNone(seconds), name(action));
-        };
-        ops.startScrollingCapture = [s](std::optional<CaptureSelection> selection, std::optional<bool> autoScroll) {
+        }
+        void startScrollingCapture(std::optional<CaptureSelection> selection, std::optional<bool> autoScroll) override
+        {
             s->calls << QStringLiteral("startScrollingCapture(%1, %2)").arg(orNone(selection), orNone(autoScroll));
-        };
-        ops.startRecording = [s] { s->calls << QStringLiteral("startRecording"); };
-        ops.presentAnnotationEditor = [s](const QImage& image, std::function<void(const QImage&)> completion) {
+        }
+        void startRecording() override { s->calls << QStringLiteral("startRecording"); }
+        void presentAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion) override
+        {
             s->calls << QStringLiteral("presentAnnotationEditor(%1)").arg(name(image));
             s->editorCompletion = std::move(completion);
-        };
-        ops.setLastCapture = [s](const QImage& image) { s->calls << QStringLiteral("setLastCapture(%1)").arg(name(image)); };
-        ops.pinImage = [s](const QImage& image) { s->calls << QStringLiteral("pinImage(%1)").arg(name(image)); };
-        ops.restoreRecentlyClosedPin = [s] { s->calls << QStringLiteral("restoreRecentlyClosedPin"); };
-        ops.openHistory = [s] { s->calls << QStringLiteral("openHistory"); };
-        ops.openSettings = [s](const std::optional<QString>& tab) {
+        }
+        void setLastCapture(const QImage& image) override { s->calls << QStringLiteral("setLastCapture(%1)").arg(name(image)); }
+        void pinImage(const QImage& image) override { s->calls << QStringLiteral("pinImage(%1)").arg(name(image)); }
+        void restoreRecentlyClosedPin() override { s->calls << QStringLiteral("restoreRecentlyClosedPin"); }
+        void openHistory() override { s->calls << QStringLiteral("openHistory"); }
+        void openSettings(const std::optional<QString>& tab) override
+        {
             s->calls << QStringLiteral("openSettings(%1)").arg(orNone(tab));
-        };
-        ops.applyDesktopIcons = [s](DesktopIconAction action) {
+        }
+        void applyDesktopIcons(DesktopIconAction action) override
+        {
             const char* names[] = {"hide", "show", "toggle"};
             s->calls << QStringLiteral("applyDesktopIcons(%1)").arg(QLatin1String(names[int(action)]));
-        };
-        ops.extractText = [s](const QImage& image, bool collapsing) {
+        }
+        void extractText(const QImage& image, bool collapsing) override
+        {
             s->calls << QStringLiteral("extractText(%1, %2)").arg(name(image), collapsing ? "joined" : "lines");
-        };
-        ops.addQuickAccessItem = [s](const QImage& image) { return store(s, image); };
-        ops.showQuickAccessOverlay = [s](const CaptureHistoryItem& item, const QImage& image) {
+        }
+        QCoro::Task<std::optional<CaptureHistoryItem>> addQuickAccessItem(const QImage& image) override
+        {
+            return store(s, image);
+        }
+        void showQuickAccessOverlay(const CaptureHistoryItem& item, const QImage& image) override
+        {
             s->calls << QStringLiteral("showQuickAccessOverlay(%1, %2)").arg(item.id, name(image));
-        };
-        ops.loadImage = [s](const QString& path) {
+        }
+        QCoro::Task<QImage> loadImage(const QString& path) override
+        {
             s->calls << QStringLiteral("loadImage(\"%1\")").arg(path);
             return load(s, path);
-        };
-        ops.chooseImageFile = [s](std::function<void(const QImage&)> completion) {
+        }
+        void chooseImageFile(std::function<void(const QImage&)> completion) override
+        {
             s->calls << QStringLiteral("chooseImageFile");
             s->chooserCompletion = std::move(completion);
-        };
-        ops.imageFromClipboard = [s] { return s->clipboard; };
-        ops.resolveSelection = [](const CaptureTarget::PixelRect& rect, const CaptureTarget::Display& display) {
+        }
+        std::optional<QImage> imageFromClipboard() override { return s->clipboard; }
+        CaptureTarget::SelectionResolution resolveSelection(const CaptureTarget::PixelRect& rect,
+                                                            const CaptureTarget::Display& display) const override
+        {
             const std::vector<Screen> all = screens();
             return CaptureTarget::resolveSelection(rect, display, all, all.front(), Point(100, 100));
-        };
-        ops.resolveDisplayID = [](const CaptureTarget::Display& display) {
+        }
+        CaptureTarget::DisplayResolution resolveDisplayID(const CaptureTarget::Display& display) const override
+        {
             const std::vector<Screen> all = screens();
             return CaptureTarget::resolveDisplay(display, all, all.front());
-        };
-        ops.warn = [s](const QString& title, const QString& message) {
+        }
+        void warn(const QString& title, const QString& message) override
+        {
             s->calls << QStringLiteral("warn(%1 / %2)").arg(title, message);
-        };
-        ops.presentConfirmation = [s](const QString& title, const QString& message, const QString& confirm) {
+        }
+        bool presentConfirmation(const QString& title, const QString& message, const QString& confirm) override
+        {
             s->calls << QStringLiteral("presentConfirmation(%1 / %2 / %3)").arg(title, message, confirm);
             return s->confirmationAnswer;
-        };
-        return ops;
-    }
+        }
+
+    private:
+        std::shared_ptr<State> s;
+    };
+
+    std::shared_ptr<URLCommandOperating> make() const { return std::make_shared<Operations>(state); }
 };

@@ -5,25 +5,13 @@
 #include "Annotation/Redaction/AnnotationMosaicEffect.h"
 #include "Annotation/Styles/AnnotationMetricKind.h"
 #include "Annotation/Tools/AnnotationToolHandler.h"
+#include "App/Editor/AnnotationCanvasListener.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class AnnotationCropSession;
-
-// What the canvas reports to the editor model. Installing a new set replaces the previous one.
-struct AnnotationCanvasCallbacks
-{
-    std::function<void(AnnotationToolType)> onToolShortcutRequested;
-    std::function<void(const AnnotationList&)> onSelectionChanged;
-    std::function<void(double)> onZoomChanged;
-    std::function<void(bool canUndo, bool canRedo)> onHistoryChanged;
-    std::function<void(qint64)> onNumberAnnotationChanged;
-    std::function<void(qint64)> onNextNumberChanged;
-    std::function<void(const AnnotationList&)> onAnnotationsChanged;
-    std::function<void(const std::optional<AnnotationBackgroundStyle>&)> onBackgroundChanged;
-};
 
 // The editor model's view of the annotation canvas: the canvas owns the document and records every edit for
 // undo; the model only asks and listens. GUI thread only.
@@ -32,7 +20,8 @@ class AnnotationCanvasControlling
 public:
     virtual ~AnnotationCanvasControlling() = default;
 
-    virtual void setCallbacks(AnnotationCanvasCallbacks callbacks) = 0;
+    // Installing a listener replaces the previous one; once it is gone the canvas reports to nobody.
+    virtual void setListener(std::weak_ptr<AnnotationCanvasListener> listener) = 0;
 
     virtual std::shared_ptr<AnnotationToolHandler> currentToolHandler() const = 0;
     // Makes the handler current and resets the tool state of the canvas.

@@ -23,6 +23,46 @@ AnnotationColor systemYellow() { return AnnotationColorPreset(AnnotationColorPre
 
 }  // namespace
 
+class AnnotationEditorModel::CanvasListener final : public AnnotationCanvasListener
+{
+public:
+    explicit CanvasListener(AnnotationEditorModel& model) : m_model(model) {}
+
+    void toolShortcutRequested(AnnotationToolType tool) override { m_model.handleToolShortcut(tool); }
+    void selectionChanged(const AnnotationList& selected) override { m_model.handleSelectionChanged(selected); }
+    void zoomChanged(double magnification) override
+    {
+        if (magnification != m_model.m_zoomLevel) {
+            m_model.m_zoomLevel = magnification;
+            emit m_model.zoomLevelChanged();
+        }
+    }
+    void undoAvailabilityChanged(bool canUndo, bool canRedo) override
+    {
+        if (canUndo != m_model.m_canUndo || canRedo != m_model.m_canRedo) {
+            m_model.m_canUndo = canUndo;
+            m_model.m_canRedo = canRedo;
+            emit m_model.historyChanged();
+        }
+    }
+    void numberAnnotationChanged(qint64 number) override
+    {
+        m_model.setNumberHandlerNextNumber(number >= NumberToolHandler::highestNumber ? 1 : std::max<qint64>(0, number + 1));
+    }
+    void nextNumberChanged(qint64 number) override
+    {
+        m_model.setNumberHandlerNextNumber(std::clamp<qint64>(number, 0, NumberToolHandler::highestNumber));
+    }
+    void annotationsChanged(const AnnotationList& annotations) override { m_model.refreshLayers(annotations); }
+    void backgroundChanged(const std::optional<AnnotationBackgroundStyle>& style) override
+    {
+        m_model.backgroundDidChange(style);
+    }
+
+private:
+    AnnotationEditorModel& m_model;
+};
+
 AnnotationEditorModel::AnnotationEditorModel(AppPreferences* preferences, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
@@ -32,6 +72,7 @@ AnnotationEditorModel::AnnotationEditorModel(AppPreferences* preferences, QObjec
     , m_globalColor(systemRed())
     , m_self(std::make_shared<AnnotationEditorModel*>(this))
 {
+    m_canvasListener = std::make_shared<CanvasListener>(*this);
     m_toolHandlers.insert(AnnotationToolType::move, std::make_shared<MoveToolHandler>());
     m_toolHandlers.insert(AnnotationToolType::arrow, std::make_shared<ArrowToolHandler>());
     m_toolHandlers.insert(AnnotationToolType::line, std::make_shared<LineToolHandler>());
@@ -49,7 +90,7 @@ AnnotationEditorModel::AnnotationEditorModel(AppPreferences* preferences, QObjec
 
 AnnotationEditorModel::~AnnotationEditorModel()
 {
-    // Callbacks still installed on a canvas that outlives the model find the weak pointer empty.
+    // Callbacks still held by a crop session that outlives the model find the weak pointer empty.
     *m_self = nullptr;
 }
 
@@ -176,7 +217,7 @@ void AnnotationEditorModel::attachCanvas(const std::shared_ptr<AnnotationCanvasC
         return;
     m_canvas = canvas;
     canvas->setCurrentToolHandler(activeToolHandler());
-    installCallbacks(*canvas);
+    canvas->setListener(m_canvasListener);
     const double zoom = canvas->magnification().value_or(1.0);
     if (zoom != m_zoomLevel) {
         m_zoomLevel = zoom;
@@ -194,49 +235,6 @@ void AnnotationEditorModel::attachCanvas(const std::shared_ptr<AnnotationCanvasC
     refreshLayers(document.annotations);
     backgroundDidChange(document.background);
     syncToolHandlers();
-}
-
-void AnnotationEditorModel::installCallbacks(AnnotationCanvasControlling& canvas)
-{
-    const std::weak_ptr<AnnotationEditorModel*> weakSelf = m_self;
-    // Runs `body` on the model while it lives.
-    const auto withModel = [weakSelf](auto body) {
-        return [weakSelf, body](auto&&... arguments) {
-            if (const auto self = weakSelf.lock(); self && *self)
-                body(**self, arguments...);
-        };
-    };
-    AnnotationCanvasCallbacks callbacks;
-    callbacks.onToolShortcutRequested =
-        withModel([](AnnotationEditorModel& model, AnnotationToolType tool) { model.handleToolShortcut(tool); });
-    callbacks.onSelectionChanged = withModel(
-        [](AnnotationEditorModel& model, const AnnotationList& selected) { model.handleSelectionChanged(selected); });
-    callbacks.onZoomChanged = withModel([](AnnotationEditorModel& model, double magnification) {
-        if (magnification != model.m_zoomLevel) {
-            model.m_zoomLevel = magnification;
-            emit model.zoomLevelChanged();
-        }
-    });
-    callbacks.onHistoryChanged = withModel([](AnnotationEditorModel& model, bool canUndo, bool canRedo) {
-        if (canUndo != model.m_canUndo || canRedo != model.m_canRedo) {
-            model.m_canUndo = canUndo;
-            model.m_canRedo = canRedo;
-            emit model.historyChanged();
-        }
-    });
-    callbacks.onNumberAnnotationChanged = withModel([](AnnotationEditorModel& model, qint64 number) {
-        model.setNumberHandlerNextNumber(number >= NumberToolHandler::highestNumber ? 1 : std::max<qint64>(0, number + 1));
-    });
-    callbacks.onNextNumberChanged = withModel([](AnnotationEditorModel& model, qint64 number) {
-        model.setNumberHandlerNextNumber(std::clamp<qint64>(number, 0, NumberToolHandler::highestNumber));
-    });
-    callbacks.onAnnotationsChanged = withModel(
-        [](AnnotationEditorModel& model, const AnnotationList& annotations) { model.refreshLayers(annotations); });
-    callbacks.onBackgroundChanged =
-        withModel([](AnnotationEditorModel& model, const std::optional<AnnotationBackgroundStyle>& style) {
-            model.backgroundDidChange(style);
-        });
-    canvas.setCallbacks(std::move(callbacks));
 }
 
 void AnnotationEditorModel::handleToolShortcut(AnnotationToolType tool)

@@ -21,6 +21,7 @@
 #include <optional>
 
 class AnnotationCanvasControlling;
+class AnnotationCanvasListener;
 class AnnotationCropSession;
 class AppPreferences;
 
@@ -43,11 +44,6 @@ public:
     explicit AnnotationEditorModel(AppPreferences* preferences, QObject* parent = nullptr);
     ~AnnotationEditorModel() override;
 
-    // Hooks the window fills; the toolbar calls onSaveAs and onDone.
-    std::function<void()> onCopy;
-    std::function<void()> onSaveAs;
-    std::function<void()> onDone;
-    std::function<void()> onCancel;
     // Asks the user for a background picture; none when cancelled.
     std::function<std::optional<AnnotationBackgroundImage>()> chooseBackgroundImageHandler;
 
@@ -127,6 +123,11 @@ public:
     static AnnotationBackgroundStyle defaultFrameLayout(const AnnotationBackgroundFill& fill);
 
 signals:
+    // The toolbar's and the keys' requests, which the window's controller carries out.
+    void copyRequested();
+    void saveAsRequested();
+    void doneRequested();
+    void cancelRequested();
     void selectedToolChanged();
     // The colour, fill flags, effect or metrics of the next shape.
     void styleChanged();
@@ -144,7 +145,6 @@ private:
     void applyDefaultColorForSelectedToolIfNeeded();
     void syncToolHandlers();
     void refreshNextNumberMarkerValue();
-    void installCallbacks(AnnotationCanvasControlling& canvas);
     void handleToolShortcut(AnnotationToolType tool);
     void handleSelectionChanged(const AnnotationList& annotations);
     void setNumberHandlerNextNumber(qint64 number);
@@ -161,6 +161,9 @@ private:
 
     QHash<AnnotationToolType, std::shared_ptr<AnnotationToolHandler>> m_toolHandlers;
     std::weak_ptr<AnnotationCanvasControlling> m_canvas;
+    // Hears the canvases for the model; canvases hold it weakly, so they report nothing once the model is gone.
+    class CanvasListener;
+    std::shared_ptr<AnnotationCanvasListener> m_canvasListener;
     AppPreferences* m_preferences = nullptr;
     AnnotationSidebarSectionFlags m_sidebarSectionFlags;
     bool m_hasAppliedDefaultHighlighterColor = false;

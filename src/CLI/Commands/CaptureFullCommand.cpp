@@ -5,6 +5,7 @@
 #include "CLI/CLIOutput.h"
 #include "CLI/CLIScreens.h"
 #include "Capture/HeadlessCaptureProviding.h"
+#include "Capture/Screens.h"
 
 int VellumixCLI::runCaptureFull(const CLIArguments& arguments)
 {
@@ -20,9 +21,13 @@ int VellumixCLI::runCaptureFull(const CLIArguments& arguments)
         displayID = screen->displayID;
     }
     HeadlessCaptureProviding* provider = capture();
-    const QSize written = runWrittenCapture(output, [provider, displayID]() {
+    const auto shot = [provider, displayID]() {
         return displayID ? provider->captureDisplay(*displayID) : provider->captureDisplayUnderCursor();
-    });
+    };
+    // A desktop of one screen: the capture is its whole picture, whichever screen is asked for.
+    const std::vector<Screen> all = screens().all();
+    const QSize written = all.size() == 1 ? runWrittenWholePicture(output, all.front().nativeGeometry, shot)
+                                          : runWrittenCapture(output, shot);
     CLIOutput::emitResult(output.text, written.width(), written.height());
     return 0;
 }

@@ -92,7 +92,7 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
     auto reason = std::make_shared<ScrollingCaptureEndReason>(ScrollingCaptureEndReason::reachedEnd);
     const QSize written = runWrittenCapture(output, [=, this]() -> QCoro::Task<QImage> {
         const ScrollingCaptureConfiguration configuration = ScrollingCaptureConfiguration::standard();
-        if (autoScroll && !PlatformPermissions::accessibilityTrusted()) {
+        if (autoScroll && !PlatformPermissions::accessibilityTrusted(platform())) {
             // A desktop without any synthetic input has no permission to grant.
             if (!platform().syntheticPointer().canBeAllowed())
                 throw CaptureError::captureFailed(QStringLiteral(QT_TRANSLATE_NOOP(

@@ -4,7 +4,10 @@
 #include "Capture/ScreenCaptureService.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/BundleInfo.h"
+#include "Platform/PlatformCaptureError.h"
 #include "Platform/PlatformPermissions.h"
+#include "Platform/ScreenGrabber.h"
+#include "Utilities/WaitForTask.h"
 
 #include <QFile>
 
@@ -34,6 +37,19 @@ QString portalList(const std::vector<PlatformDiagnostics::Portal>& portals)
                                    : QStringLiteral("%1 (%2)").arg(portal.name, orUnknown(portal.absence)));
     }
     return entries.isEmpty() ? QStringLiteral("unknown") : entries.join(QStringLiteral(", "));
+}
+
+// The platform's answer once the screen was read as a capture reads it: where a read is a question to the
+// desktop (a portal), it is asked first.
+QCoro::Task<bool> screenReadable(PlatformBackend& platform)
+{
+    try {
+        ScreenGrabber& grabber = platform.stillImageGrabber();
+        co_await grabber.readyToGrab();
+    } catch (const PlatformCaptureError&) {
+        co_return false;
+    }
+    co_return platform.screenCaptureGranted();
 }
 
 }  // namespace
@@ -86,9 +102,10 @@ int VellumixCLI::runDoctor()
     // Every check is made once, before anything is printed. The portals answer on the application's bus.
     ensureApplication();
     DoctorFindings findings;
-    // The very check a capture makes (same connection rules, same pixel formats), so the two never disagree.
-    findings.screenCaptureGranted = platform().screenCaptureGranted();
-    findings.syntheticInputAvailable = PlatformPermissions::accessibilityTrusted();
+    // The very read a capture makes (same connection rules, same pixel formats, the desktop asked as a capture
+    // asks it), so the two never disagree.
+    findings.screenCaptureGranted = waitForTask(screenReadable(platform()));
+    findings.syntheticInputAvailable = PlatformPermissions::accessibilityTrusted(platform());
     findings.applicationIdentifier = BundleInfo::identifier;
     findings.binary = startedAs();
     findings.platform = platform().diagnostics();

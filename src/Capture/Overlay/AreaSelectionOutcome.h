@@ -3,7 +3,7 @@
 #include "Capture/CaptureSelection.h"
 #include "Capture/CaptureSelectionAction.h"
 
-// What the user chose on the selection overlay: a rectangle on one screen (bottom-left global points, whole
+// What the user chose on the selection overlay: a rectangle on one screen (global points, whole
 // points, inside that screen's frame), the action that ended the selection and the microphone switch (false
 // unless the overlay showed the recording toolbar).
 struct AreaSelectionOutcome

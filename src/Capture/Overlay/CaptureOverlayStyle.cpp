@@ -21,15 +21,9 @@ const QColor kHandleOuterShadow = black(0.2);
 const QColor kHandleInnerShadow = black(0.6);
 constexpr double kCornerArm = 16;
 
-QRectF toPainter(const Rect& rect, double viewHeight)
+QPointF toPainter(const Point& point)
 {
-    return flippedInView(rect, viewHeight).toQRectF();
-}
-
-QPointF toPainter(const Point& point, double viewHeight)
-{
-    const Point flipped = flippedInView(point, viewHeight);
-    return {flipped.x, flipped.y};
+    return {point.x, point.y};
 }
 
 // A cheap stand-in for a Gaussian shadow with zero offset: the shape stroked in widening, faint rings whose
@@ -46,20 +40,20 @@ void strokeGlow(QPainter& painter, const QPainterPath& path, double baseWidth, d
     }
 }
 
-QPainterPath cornerPath(const Rect& r, double viewHeight)
+QPainterPath cornerPath(const Rect& r)
 {
     const double a = kCornerArm;
     const Point polylines[4][3] = {
-        {{r.minX(), r.maxY() - a}, {r.minX(), r.maxY()}, {r.minX() + a, r.maxY()}},
-        {{r.maxX() - a, r.maxY()}, {r.maxX(), r.maxY()}, {r.maxX(), r.maxY() - a}},
         {{r.minX(), r.minY() + a}, {r.minX(), r.minY()}, {r.minX() + a, r.minY()}},
         {{r.maxX() - a, r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.minY() + a}},
+        {{r.minX(), r.maxY() - a}, {r.minX(), r.maxY()}, {r.minX() + a, r.maxY()}},
+        {{r.maxX() - a, r.maxY()}, {r.maxX(), r.maxY()}, {r.maxX(), r.maxY() - a}},
     };
     QPainterPath path;
     for (const auto& line : polylines) {
-        path.moveTo(toPainter(line[0], viewHeight));
-        path.lineTo(toPainter(line[1], viewHeight));
-        path.lineTo(toPainter(line[2], viewHeight));
+        path.moveTo(toPainter(line[0]));
+        path.lineTo(toPainter(line[1]));
+        path.lineTo(toPainter(line[2]));
     }
     return path;
 }
@@ -83,14 +77,11 @@ QColor outerMaskColor()
     return black(0.52);
 }
 
-void drawMask(QPainter& painter, const Rect& outer, const Rect& selection, double viewHeight)
+void drawMask(QPainter& painter, const Rect& outer, const Rect& selection)
 {
     // Even-odd of two whole-point rectangles is their exclusive or; filled as rectangles it stays cheap when the
     // painter is clipped to a small repaint area.
-    const auto whole = [viewHeight](const Rect& rect) {
-        const Rect r = flippedInView(rect.integral(), viewHeight);
-        return QRect(int(r.minX()), int(r.minY()), int(r.width()), int(r.height()));
-    };
+    const auto whole = [](const Rect& rect) { return rect.toQRect(); };
     const QRegion dimmed = QRegion(whole(outer)).xored(QRegion(whole(selection)));
     const QColor mask = outerMaskColor();
     for (const QRect& part : dimmed) {
@@ -110,10 +101,10 @@ Rect borderStrokeRect(const Rect& rect, double strokeWidth)
     return rect.insetBy(strokeWidth / 2, strokeWidth / 2).integral();
 }
 
-void drawSelectionBorder(QPainter& painter, const Rect& rect, double strokeWidth, double viewHeight)
+void drawSelectionBorder(QPainter& painter, const Rect& rect, double strokeWidth)
 {
     QPainterPath path;
-    path.addRect(toPainter(borderStrokeRect(rect, strokeWidth), viewHeight));
+    path.addRect(borderStrokeRect(rect, strokeWidth).toQRectF());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     strokeGlow(painter, path, strokeWidth, 20, kBorderShadow, Qt::SquareCap);
@@ -121,9 +112,9 @@ void drawSelectionBorder(QPainter& painter, const Rect& rect, double strokeWidth
     painter.restore();
 }
 
-void drawCornerHandles(QPainter& painter, const Rect& rect, double viewHeight)
+void drawCornerHandles(QPainter& painter, const Rect& rect)
 {
-    const QPainterPath path = cornerPath(rect.standardized(), viewHeight);
+    const QPainterPath path = cornerPath(rect.standardized());
     const QPen pen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -138,18 +129,18 @@ std::vector<Rect> edgeHandlePillRects(const Rect& rect)
 {
     const Rect r = rect.standardized();
     return {
-        {r.midX() - 10, r.maxY() - 2, 20, 4},
         {r.midX() - 10, r.minY() - 2, 20, 4},
+        {r.midX() - 10, r.maxY() - 2, 20, 4},
         {r.minX() - 2, r.midY() - 10, 4, 20},
         {r.maxX() - 2, r.midY() - 10, 4, 20},
     };
 }
 
-void drawEdgeHandles(QPainter& painter, const Rect& rect, double viewHeight)
+void drawEdgeHandles(QPainter& painter, const Rect& rect)
 {
     QPainterPath path;
     for (const Rect& pill : edgeHandlePillRects(rect))
-        path.addRoundedRect(toPainter(pill, viewHeight), 2, 2);
+        path.addRoundedRect(pill.toQRectF(), 2, 2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     strokeGlow(painter, path, 0, 4, kHandleOuterShadow);
@@ -173,12 +164,12 @@ QFont badgeFont()
     return font;
 }
 
-Rect selectionBadgeRect(const Rect& rect, double textWidth, double textHeight)
+Rect selectionBadgeRect(const Rect& rect, double textWidth, double textHeight, double viewHeight)
 {
     const Rect r = rect.standardized();
     const double width = textWidth + 18;
     const double height = textHeight + 10;
-    const double y = std::max(r.minY() - textHeight - 10 - 8, 12.0);
+    const double y = std::min(r.maxY() + 8, viewHeight - 12 - height);
     return Rect(r.midX() - width / 2, y, width, height).integral();
 }
 
@@ -189,8 +180,8 @@ void drawSelectionBadge(QPainter& painter, const Rect& rect, double viewHeight)
     const QFontMetricsF metrics(font);
     const double textWidth = std::ceil(metrics.horizontalAdvance(text));
     const double textHeight = std::ceil(metrics.height());
-    const Rect badge = selectionBadgeRect(rect, textWidth, textHeight);
-    const QRectF onPainter = toPainter(badge, viewHeight);
+    const Rect badge = selectionBadgeRect(rect, textWidth, textHeight, viewHeight);
+    const QRectF onPainter = badge.toQRectF();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPainterPath path;
@@ -199,7 +190,7 @@ void drawSelectionBadge(QPainter& painter, const Rect& rect, double viewHeight)
     painter.setFont(font);
     painter.setPen(Qt::white);
     const Rect textRect(badge.minX() + 9, badge.minY() + 5, textWidth, textHeight);
-    painter.drawText(toPainter(textRect, viewHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.drawText(textRect.toQRectF(), Qt::AlignLeft | Qt::AlignVCenter, text);
     painter.restore();
 }
 
@@ -207,10 +198,10 @@ std::vector<std::pair<Handle, Rect>> cornerHitRects(const Rect& rect)
 {
     const Rect r = rect.standardized();
     return {
-        {Handle::topLeft, {r.minX() - 6, r.maxY() - 22, 28, 28}},
-        {Handle::topRight, {r.maxX() - 22, r.maxY() - 22, 28, 28}},
-        {Handle::bottomLeft, {r.minX() - 6, r.minY() - 6, 28, 28}},
-        {Handle::bottomRight, {r.maxX() - 22, r.minY() - 6, 28, 28}},
+        {Handle::topLeft, {r.minX() - 6, r.minY() - 6, 28, 28}},
+        {Handle::topRight, {r.maxX() - 22, r.minY() - 6, 28, 28}},
+        {Handle::bottomLeft, {r.minX() - 6, r.maxY() - 22, 28, 28}},
+        {Handle::bottomRight, {r.maxX() - 22, r.maxY() - 22, 28, 28}},
     };
 }
 
@@ -218,8 +209,8 @@ std::vector<std::pair<Handle, Rect>> edgeHandleRects(const Rect& rect)
 {
     const Rect r = rect.standardized();
     return {
-        {Handle::top, {r.midX() - 18, r.maxY() - 10, 36, 20}},
-        {Handle::bottom, {r.midX() - 18, r.minY() - 10, 36, 20}},
+        {Handle::top, {r.midX() - 18, r.minY() - 10, 36, 20}},
+        {Handle::bottom, {r.midX() - 18, r.maxY() - 10, 36, 20}},
         {Handle::left, {r.minX() - 10, r.midY() - 18, 20, 36}},
         {Handle::right, {r.maxX() - 10, r.midY() - 18, 20, 36}},
     };
@@ -236,17 +227,6 @@ std::optional<Handle> handle(const Point& point, const Rect& rect)
             return handle;
     }
     return std::nullopt;
-}
-
-Rect flippedInView(const Rect& rect, double viewHeight)
-{
-    const Rect r = rect.standardized();
-    return {r.minX(), viewHeight - r.maxY(), r.width(), r.height()};
-}
-
-Point flippedInView(const Point& point, double viewHeight)
-{
-    return {point.x, viewHeight - point.y};
 }
 
 }  // namespace CaptureOverlayStyle

@@ -17,9 +17,8 @@ class QPainter;
 // and where a press grabs a handle. Shared by the selection overlay and the region outline of recordings and
 // scrolling captures.
 //
-// Geometry is in the view's own points with y growing upwards (origin at the view's bottom-left), so "top" is
-// the edge with the larger y. The drawing functions take the view's height to turn that into the painter's
-// y-down space; nothing else about the painter is assumed.
+// Geometry is in the view's own points (origin at its top-left, y down), the painter's space; nothing else about
+// the painter is assumed.
 namespace CaptureOverlayStyle {
 
 enum class Handle { topLeft, top, topRight, right, bottomRight, bottom, bottomLeft, left };
@@ -28,11 +27,11 @@ const std::vector<Handle>& allHandles();
 QColor outerMaskColor();  // black at 0.52
 
 // Dims everything of `outer` outside `selection` (the hole is the selection rounded outward).
-void drawMask(QPainter& painter, const Rect& outer, const Rect& selection, double viewHeight);
+void drawMask(QPainter& painter, const Rect& outer, const Rect& selection);
 // A border of `strokeWidth` lying wholly inside `rect`, over a soft dark glow.
-void drawSelectionBorder(QPainter& painter, const Rect& rect, double strokeWidth, double viewHeight);
-void drawCornerHandles(QPainter& painter, const Rect& rect, double viewHeight);
-void drawEdgeHandles(QPainter& painter, const Rect& rect, double viewHeight);
+void drawSelectionBorder(QPainter& painter, const Rect& rect, double strokeWidth);
+void drawCornerHandles(QPainter& painter, const Rect& rect);
+void drawEdgeHandles(QPainter& painter, const Rect& rect);
 // How far outside `rect` its corner marks and side pills, shadows included, may paint: 16 points, and more for
 // a rectangle narrower or shorter than a corner mark's arm, whose arms then reach past the opposite side.
 double marksReach(const Rect& rect);
@@ -44,8 +43,8 @@ Rect borderStrokeRect(const Rect& rect, double strokeWidth);
 // The width and height rounded half away from zero, joined by " × ".
 QString selectionSizeLabel(const Rect& rect);
 QFont badgeFont();
-// The badge's frame for a text of the given size.
-Rect selectionBadgeRect(const Rect& rect, double textWidth, double textHeight);
+// The badge's frame for a text of the given size in a view `viewHeight` points high.
+Rect selectionBadgeRect(const Rect& rect, double textWidth, double textHeight, double viewHeight);
 
 // The pills at the middles of the sides, in the order top, bottom, left, right.
 std::vector<Rect> edgeHandlePillRects(const Rect& rect);
@@ -56,9 +55,5 @@ std::vector<std::pair<Handle, Rect>> cornerHitRects(const Rect& rect);
 std::vector<std::pair<Handle, Rect>> edgeHandleRects(const Rect& rect);
 // The handle whose area holds the point; corners win over edges.
 std::optional<Handle> handle(const Point& point, const Rect& rect);
-
-// A rectangle of the y-up view space in the painter's y-down space, and back.
-Rect flippedInView(const Rect& rect, double viewHeight);
-Point flippedInView(const Point& point, double viewHeight);
 
 }  // namespace CaptureOverlayStyle

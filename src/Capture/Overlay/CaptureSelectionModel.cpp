@@ -150,8 +150,8 @@ Rect CaptureSelectionModel::resizedRect(const Point& p) const
     double minX = s.minX(), maxX = s.maxX(), minY = s.minY(), maxY = s.maxY();
     const auto leftEdge = [&] { minX = std::max(b.minX(), std::min(p.x, s.maxX() - m)); };
     const auto rightEdge = [&] { maxX = std::max(s.minX() + m, std::min(p.x, b.maxX())); };
-    const auto bottomEdge = [&] { minY = std::max(b.minY(), std::min(p.y, s.maxY() - m)); };
-    const auto topEdge = [&] { maxY = std::max(s.minY() + m, std::min(p.y, b.maxY())); };
+    const auto topEdge = [&] { minY = std::max(b.minY(), std::min(p.y, s.maxY() - m)); };
+    const auto bottomEdge = [&] { maxY = std::max(s.minY() + m, std::min(p.y, b.maxY())); };
     switch (m_handle) {
     case Handle::topLeft: leftEdge(); topEdge(); break;
     case Handle::top: topEdge(); break;
@@ -286,9 +286,10 @@ void CaptureSelectionModel::applyTypedHeight(double value)
         return;
     const Rect s = m_selection->standardized();
     const double h = std::min(m_bounds.height(), std::max(value, m_request.minimumSelectionDimension));
-    double y = s.minY();
-    if (y + h > m_bounds.maxY())
-        y = m_bounds.maxY() - h;
+    // The bottom edge stays; the selection grows upwards, and down only as far as the top edge forces it.
+    double y = s.maxY() - h;
+    if (y < m_bounds.minY())
+        y = m_bounds.minY();
     setSelection(Rect(s.minX(), y, s.width(), h).standardized().integral());
 }
 

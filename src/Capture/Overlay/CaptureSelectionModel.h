@@ -17,7 +17,7 @@
 // size), takes typed sizes, cycles presets and decides the cursor. The view feeds it events and draws what it
 // holds.
 //
-// Coordinates are the view's points with y up (origin at the view's bottom-left); the bounds are the view's
+// Coordinates are the view's points (origin at its top-left, y down); the bounds are the view's
 // (0, 0, width, height). Every selection it holds is in whole points. A release never confirms: confirmation
 // comes from Return, Enter or a toolbar button, through confirmation().
 class CaptureSelectionModel

@@ -3,8 +3,8 @@
 #include "Utilities/Rect.h"
 
 // The self-timer countdown panel: 150 x 82 points, 18 points over the selection (under it when it would come
-// within 16 points of the top of the visible frame), kept 16 points inside the visible frame. Bottom-left
-// global points.
+// within 16 points of the top of the visible frame), kept 16 points inside the visible frame. Global
+// points.
 namespace SelfTimerPlacement {
 
 constexpr double panelWidth = 150;

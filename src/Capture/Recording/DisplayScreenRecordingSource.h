@@ -21,7 +21,7 @@ struct StreamConfiguration;
 class DisplayScreenRecordingSource : public ScreenRecordingSource, private StreamOutput
 {
 public:
-    // `selectionFrame` in bottom-left global points on `screen`. The stream grabs through `platform` and finds
+    // `selectionFrame` in global points on `screen`. The stream grabs through `platform` and finds
     // the screen's display among `screens`; both outlive the source.
     DisplayScreenRecordingSource(PlatformBackend& platform, const Screens& screens, Screen screen, Rect selectionFrame,
                                  int frameRate, bool showsCursor);

@@ -24,7 +24,7 @@ public:
 
     // Shows the click-through outline around `selection`.
     virtual void showOutline(const CaptureSelection& selection, double strokeWidth) = 0;
-    // Shows the panel at `frame` (bottom-left global points) with `durationText`.
+    // Shows the panel at `frame` (global points) with `durationText`.
     virtual void showControlPanel(const CaptureSelection& selection, const Rect& frame, const QString& durationText,
                                   bool microphoneEnabled, Actions actions) = 0;
     virtual void setDurationText(const QString& text) = 0;

@@ -10,12 +10,13 @@ Rect panelFrame(const Rect& selection, const Rect& visibleFrame, Size panelSize,
     const double height = panelSize.height;
     const Rect& v = visibleFrame;
     const double x = std::max(v.minX() + padding, std::min(selection.midX() - width / 2, v.maxX() - width - padding));
-    double y = v.minY() + padding;
-    const double below = selection.minY() - anchorHeight - padding;
-    if (v.minY() + padding <= below)
+    // The panel's bottom edge sits anchorHeight + p under the selection when that stays p inside V.
+    double y = v.maxY() - padding - height;
+    const double below = selection.maxY() + anchorHeight + padding - height;
+    if (below + height <= v.maxY() - padding)
         y = below;
-    else if (selection.maxY() + padding + height <= v.maxY() - padding)
-        y = selection.maxY() + padding;
+    else if (v.minY() + padding <= selection.minY() - padding - height)
+        y = selection.minY() - padding - height;
     return Rect(x, y, width, height).integral();
 }
 
@@ -26,7 +27,7 @@ Rect panelFrameAvoiding(const Rect& selection, const Rect& keepClear, const Rect
     if (!plain.intersects(keepClear))
         return plain;
     const Rect& v = visibleFrame;
-    const double y = std::min(v.minY() + padding, v.maxY() - panelSize.height);
+    const double y = std::max(v.maxY() - padding - panelSize.height, v.minY());
     const Rect right = Rect(keepClear.maxX() + padding, y, panelSize.width, panelSize.height).integral();
     if (right.maxX() <= v.maxX() && !right.intersects(keepClear))
         return right;

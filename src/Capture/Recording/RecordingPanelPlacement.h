@@ -3,12 +3,12 @@
 #include "Utilities/Rect.h"
 #include "Utilities/Size.h"
 
-// Where the recording's control panel goes, in bottom-left global points (y up), against the visible frame V of
+// Where the recording's control panel goes, in global points, against the visible frame V of
 // the selection's screen, with padding p and anchor height a.
 namespace RecordingPanelPlacement {
 
-// Centred under the selection with its top p below it (x kept p inside V, the left edge winning when V is too
-// narrow); else p above the selection; else p above the bottom of V, over the selection. Integral.
+// Centred under the selection, its bottom a + p below the selection's (x kept p inside V, the left edge winning
+// when V is too narrow); else p above the selection; else p above the bottom of V, over the selection. Integral.
 Rect panelFrame(const Rect& selection, const Rect& visibleFrame, Size panelSize, double padding, double anchorHeight);
 
 // The same, except where that frame would cover `keepClear` (the recorded region with its outline): X11 records

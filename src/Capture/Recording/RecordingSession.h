@@ -87,7 +87,7 @@ public:
     const QString& outputPath() const { return m_outputPath; }
     // The elapsed-time text the panel shows now.
     QString durationText() const { return m_durationText; }
-    // The panel's frame, once shown (bottom-left global points).
+    // The panel's frame, once shown (global points).
     std::optional<Rect> controlPanelFrame() const { return m_panelFrame; }
     // The timer's step: the elapsed time since the pipeline had started, while recording with the panel up.
     void tick();

@@ -3,6 +3,7 @@
 #include "Capture/Scrolling/ScrollingRegionStream.h"
 #include "Capture/Scrolling/ScrollingAutoScroller.h"
 #include "Platform/PlatformBackend.h"
+#include "Platform/PlatformPermissions.h"
 #include "Platform/SyntheticPointer.h"
 
 #include <QCoroTimer>
@@ -36,6 +37,8 @@ HeadlessScrollingSession::HeadlessScrollingSession(PlatformBackend& platform, co
     SyntheticPointer& synthetic = platform.syntheticPointer();
     pointer.warp = [&synthetic](QPoint position) { synthetic.warpPointer(position); };
     pointer.position = [&synthetic] { return synthetic.pointerPosition(); };
+    pointer.ready = [&synthetic] { return synthetic.readyToPost(); };
+    runOptions.isAutoScrollPermitted = [&platform] { return PlatformPermissions::accessibilityTrusted(platform); };
     runOptions.postScroll = ScrollingAutoScroller::wheelClicks(synthetic);
 }
 
@@ -46,7 +49,7 @@ QRect HeadlessScrollingSession::regionInRootPixels(const Rect& region, const Scr
     const double scale = std::max(screen.backingScaleFactor, 1.0);
     const auto pixels = [scale](double points) { return int(std::lround(points * scale)); };
     return QRect(screen.nativeGeometry.x() + pixels(area.minX() - frame.minX()),
-                 screen.nativeGeometry.y() + pixels(frame.maxY() - area.maxY()), std::max(1, pixels(area.width())),
+                 screen.nativeGeometry.y() + pixels(area.minY() - frame.minY()), std::max(1, pixels(area.width())),
                  std::max(1, pixels(area.height())));
 }
 
@@ -105,6 +108,11 @@ QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
     bool autoScrolling = false;
     std::function<bool()> isCursorInRegion = [] { return true; };
     if (m_autoScroll) {
+        // The desktop may first set up synthetic input (and ask the person): awaited, not waited for.
+        if (pointer.ready) {
+            QCoro::Task<bool> readying = pointer.ready();
+            co_await std::move(readying);
+        }
         const QRect target = regionInRootPixels(m_region, m_screen);
         pointer.warp(target.center());
         ScrollingCaptureRun::AutoScrollPlan plan;

@@ -37,6 +37,8 @@ public:
     {
         std::function<void(QPoint)> warp;
         std::function<std::optional<QPoint>()> position;
+        // Finishes once wheel clicks can be posted without waiting on the desktop.
+        std::function<QCoro::Task<bool>()> ready;
     };
 
     // Frames, the pointer and wheel events come from `platform` unless the seams below replace them; `screens`
@@ -62,7 +64,7 @@ public:
     Pointer pointer;
     ScrollingCaptureRun::Options runOptions;
 
-    // The region (bottom-left global points on `screen`) in X root pixels.
+    // The region (global points on `screen`) in X root pixels.
     static QRect regionInRootPixels(const Rect& region, const Screen& screen);
     // The part of `region` on its screen; nothing when none of it is.
     static std::optional<Rect> visiblePart(const Rect& region, const Screen& screen);

@@ -15,14 +15,15 @@ Rect controlPanelFrame(const Rect& selection, const Rect& visibleFrame, double p
     const Rect& s = selection;
     const Rect& v = visibleFrame;
     const double x = std::max(v.minX() + padding, std::min(s.midX() - panelWidth / 2, v.maxX() - panelWidth - padding));
-    const double below = s.minY() - barHeight - padding;
+    // Below: the panel's bottom edge barHeight + p under the selection's, so its toolbar is p under the selection.
+    const double below = s.maxY() + barHeight + padding - panelHeight;
     double y = 0;
-    if (v.minY() + padding <= below) {
+    if (below + panelHeight <= v.maxY() - padding) {
         y = below;
-    } else if (const double above = s.maxY() + padding; above + panelHeight <= v.maxY() - padding) {
+    } else if (const double above = s.minY() - padding - panelHeight; v.minY() + padding <= above) {
         y = above;
     } else {
-        y = std::max(v.minY() + padding, std::min(below, v.maxY() - panelHeight - padding));
+        y = std::min(v.maxY() - padding - panelHeight, std::max(below, v.minY() + padding));
     }
     return Rect(x, y, panelWidth, panelHeight).integral();
 }
@@ -46,7 +47,7 @@ Rect previewFrame(const Rect& selection, const Rect& visibleFrame, Size imagePix
         x = left;
     else
         x = std::max(v.minX() + padding, std::min(right, v.maxX() - width - padding));
-    const double y = std::max(v.minY() + padding, std::min(s.minY(), v.maxY() - height - padding));
+    const double y = std::min(v.maxY() - padding - height, std::max(s.maxY() - height, v.minY() + padding));
     return Rect(x, y, width, height).integral();
 }
 
@@ -54,7 +55,7 @@ Rect controlBarFrame(const Rect& panelFrame, Size barSize)
 {
     // Halves round away from zero, as the toolbar kit centres its bars.
     const double x = std::round((panelFrame.width() - barSize.width) * 0.5);
-    return Rect(panelFrame.minX() + x, panelFrame.minY(), barSize.width, barSize.height);
+    return Rect(panelFrame.minX() + x, panelFrame.maxY() - barSize.height, barSize.width, barSize.height);
 }
 
 Rect controlBarAvoiding(const Rect& selection, const Rect& keepClear, const Rect& visibleFrame, double padding,
@@ -64,7 +65,8 @@ Rect controlBarAvoiding(const Rect& selection, const Rect& keepClear, const Rect
     if (!plain.intersects(keepClear))
         return plain;
     const Rect& v = visibleFrame;
-    const double y = std::max(v.minY() + padding, std::min(selection.minY(), v.maxY() - barSize.height - padding));
+    const double y = std::min(v.maxY() - padding - barSize.height,
+                              std::max(selection.maxY() - barSize.height, v.minY() + padding));
     const Rect candidates[] = {
         Rect(keepClear.maxX() + padding, y, barSize.width, barSize.height),
         Rect(keepClear.minX() - padding - barSize.width, y, barSize.width, barSize.height),
@@ -87,9 +89,9 @@ Rect hintBadgeFrame(const Rect& barFrame, Size badgeSize, const Rect& keepClear,
     else if (barFrame.minX() >= keepClear.maxX())
         x = std::max(x, keepClear.maxX() + badgeGap);
     x = std::max(visibleFrame.minX(), std::min(x, visibleFrame.maxX() - badgeSize.width));
-    const Rect above = Rect(x, barFrame.maxY() + badgeGap, badgeSize.width, badgeSize.height).integral();
-    const Rect below = Rect(x, barFrame.minY() - badgeGap - badgeSize.height, badgeSize.width, badgeSize.height)
+    const Rect above = Rect(x, barFrame.minY() - badgeGap - badgeSize.height, badgeSize.width, badgeSize.height)
                            .integral();
+    const Rect below = Rect(x, barFrame.maxY() + badgeGap, badgeSize.width, badgeSize.height).integral();
     const auto fits = [&](const Rect& badge) { return !badge.intersects(keepClear) && visibleFrame.contains(badge); };
     if (fits(above) || !fits(below))
         return above;

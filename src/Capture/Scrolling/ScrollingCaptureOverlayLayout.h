@@ -7,7 +7,7 @@
 #include <optional>
 
 // Where the chrome of an interactive scrolling capture goes: the control panel (its toolbar and hint badge) and
-// the live preview, all in bottom-left global points (y up), against the visible frame of the selection's
+// the live preview, all in global points, against the visible frame of the selection's
 // screen.
 //
 // X11 cannot leave windows out of a grab, so every chrome pixel has to stay off the captured region: the

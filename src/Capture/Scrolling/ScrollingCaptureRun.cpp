@@ -1,7 +1,6 @@
 #include "Capture/Scrolling/ScrollingCaptureRun.h"
 
 #include "Capture/Scrolling/ScrollingCaptureFailure.h"
-#include "Platform/PlatformPermissions.h"
 
 #include <QCoroTimer>
 
@@ -35,7 +34,7 @@ std::shared_ptr<ScrollingCaptureRun> ScrollingCaptureRun::create(std::shared_ptr
     run->m_now = options.now ? std::move(options.now) : [] { return Clock::now(); };
     run->m_isAutoScrollPermitted = options.isAutoScrollPermitted
         ? std::move(options.isAutoScrollPermitted)
-        : [] { return PlatformPermissions::accessibilityTrusted(); };
+        : [] { return false; };
     run->m_onFrame = options.onFrame ? std::move(options.onFrame) : [](const FrameOutcome&) {};
     run->m_postScroll = std::move(options.postScroll);
     run->m_lastGrowthAt = run->m_now();

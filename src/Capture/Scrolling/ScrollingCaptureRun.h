@@ -44,7 +44,7 @@ public:
         std::optional<double> idleTimeoutSeconds;
         Sleep sleep;
         std::function<Clock::time_point()> now;        // default: the steady clock
-        std::function<bool()> isAutoScrollPermitted;   // default: synthetic input is trusted (XTEST)
+        std::function<bool()> isAutoScrollPermitted;   // default: never (the session asks its platform)
         std::function<void(const FrameOutcome&)> onFrame;
         ScrollingAutoScroller::PostScroll postScroll;  // how wheel events are posted; none: the auto-scroller cannot scroll
     };

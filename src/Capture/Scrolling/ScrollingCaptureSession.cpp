@@ -4,8 +4,11 @@
 #include "Capture/Scrolling/ScrollingCaptureFailure.h"
 #include "Capture/Scrolling/ScrollingRegionStream.h"
 #include "Platform/PlatformBackend.h"
+#include "Platform/PlatformPermissions.h"
 #include "Platform/SyntheticPointer.h"
 #include "Utilities/L10n.h"
+
+#include <QTimer>
 
 #include <cmath>
 
@@ -24,6 +27,7 @@ const char* const cannotScroll = QT_TRANSLATE_NOOP("L10n", "This window can't be
 const char* const rowLimit = QT_TRANSLATE_NOOP("L10n", "Reached the length limit — click Done to save what was stitched.");
 const char* const streamStopped = QT_TRANSLATE_NOOP("L10n", "Capture stopped unexpectedly — click Done to save what was stitched.");
 const char* const lostTrack = QT_TRANSLATE_NOOP("L10n", "Lost track — scroll back a little to reconnect.");
+const char* const askingForScrollInput = QT_TRANSLATE_NOOP("L10n", "The desktop is asking whether Vellumix may scroll. Answer it to start Auto Scroll.");
 }  // namespace Hint
 
 QString hintText(const char* key)
@@ -57,7 +61,9 @@ std::shared_ptr<ScrollingCaptureSession> ScrollingCaptureSession::create(
         return at && region.contains(*at);
     };
     session->syntheticInputCanBeAllowed = [&pointer] { return pointer.canBeAllowed(); };
+    session->syntheticInputReady = [&pointer] { return pointer.readyToPost(); };
     session->runOptions.sleep = std::move(sleep);
+    session->runOptions.isAutoScrollPermitted = [&platform] { return PlatformPermissions::accessibilityTrusted(platform); };
     session->runOptions.postScroll = ScrollingAutoScroller::wheelClicks(pointer);
     return session;
 }
@@ -292,6 +298,11 @@ void ScrollingCaptureSession::armAutoScroll()
     if (!m_autoScroll || m_state != LifecycleState::capturing || !m_run
         || m_run->ending() == ScrollingCaptureRun::Ending::streamFailed)
         return;
+    if (syntheticInputReady && m_inputReadiness != InputReadiness::answered) {
+        if (m_inputReadiness == InputReadiness::unknown)
+            armAutoScrollWhenInputReady();
+        return;
+    }
     const std::weak_ptr<ScrollingCaptureSession> weak = weak_from_this();
     ScrollingCaptureRun::AutoScrollPlan plan;
     plan.isCursorInRegion = [weak] {
@@ -323,6 +334,26 @@ void ScrollingCaptureSession::armAutoScroll()
     m_autoScrollButtonActive = true;
     if (m_chrome)
         m_chrome->setAutoScrollActive(true);
+}
+
+QCoro::Task<> ScrollingCaptureSession::armAutoScrollWhenInputReady()
+{
+    m_inputReadiness = InputReadiness::asking;
+    const std::weak_ptr<ScrollingCaptureSession> weak = weak_from_this();
+    // Only a desktop that takes its time is asking the person something: a quick answer shows nothing.
+    QTimer::singleShot(askingHintDelay, [weak] {
+        if (const auto session = weak.lock(); session && session->m_inputReadiness == InputReadiness::asking)
+            session->setHint(hintText(Hint::askingForScrollInput));
+    });
+    QCoro::Task<bool> readying = syntheticInputReady();
+    co_await std::move(readying);
+    const auto session = weak.lock();
+    if (!session)
+        co_return;
+    session->m_inputReadiness = InputReadiness::answered;
+    if (session->m_hint == hintText(Hint::askingForScrollInput))
+        session->setHint(std::nullopt);
+    session->armAutoScroll();
 }
 
 void ScrollingCaptureSession::handleAutoScrollEnded(ScrollingCaptureRun::Ending ending)

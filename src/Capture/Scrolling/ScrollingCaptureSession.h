@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QImage>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -70,6 +71,10 @@ public:
     std::function<bool()> isCursorInRegion;
     // Whether refused synthetic input is a permission the person can grant (else the desktop offers none).
     std::function<bool()> syntheticInputCanBeAllowed;
+    // Finishes once wheel clicks can be posted without waiting on the desktop (default: the platform's pointer).
+    // Auto Scroll arms after it; the hint says the desktop is asking while it takes longer than a moment.
+    std::function<QCoro::Task<bool>()> syntheticInputReady;
+    static constexpr std::chrono::milliseconds askingHintDelay{300};
     // Brings the application being captured forward once the chrome is up, so that the person's scrolling and the
     // auto-scroller's wheel clicks reach it; nothing by default.
     std::function<void()> activateTarget;
@@ -83,6 +88,8 @@ private:
     void advanceTo(LifecycleState state);
     void handleFrame(const ScrollingCaptureRun::FrameOutcome& outcome);
     void armAutoScroll();
+    // Awaits the desktop's synthetic input, then arms Auto Scroll if it is still wanted.
+    QCoro::Task<> armAutoScrollWhenInputReady();
     void handleAutoScrollEnded(ScrollingCaptureRun::Ending ending);
     void noteRowLimitReached();
     void noteMovingIgnoredFrame(const ScrollingCaptureFrameProcessingResult& result);
@@ -112,6 +119,8 @@ private:
 
     std::optional<QString> m_hint;
     bool m_autoScrollButtonActive = false;
+    enum class InputReadiness { unknown, asking, answered };
+    InputReadiness m_inputReadiness = InputReadiness::unknown;
     qint64 m_movingIgnoredStreak = 0;
     bool m_isShowingLostTrackingHint = false;
     bool m_isShowingRowLimitHint = false;

@@ -20,7 +20,7 @@ class SerialQueue;
 class ScrollingRegionStream : public ScrollingFrameSourcing, private StreamOutput
 {
 public:
-    // `regionFrame` in bottom-left global points on `screen`; a frame rate below 1 counts as 1. The stream grabs
+    // `regionFrame` in global points on `screen`; a frame rate below 1 counts as 1. The stream grabs
     // through `platform` and finds the screen's display among `screens`; both outlive it.
     ScrollingRegionStream(PlatformBackend& platform, const Screens& screens, Screen screen, Rect regionFrame,
                           qint64 frameRate);

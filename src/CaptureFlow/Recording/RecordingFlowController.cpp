@@ -37,18 +37,18 @@ QString recordingFailureMessage(std::exception_ptr failure)
 }
 
 // The copy's own panel and alerts tell the person how it went; its path is not needed here.
-QCoro::Task<> saveCopyOfRecording(std::function<QCoro::Task<std::optional<QString>>(QString)> save, QString path)
+QCoro::Task<> saveCopyOfRecording(RecordedMovieActions* movies, QString path)
 {
-    QCoro::Task<std::optional<QString>> saving = save(std::move(path));
+    QCoro::Task<std::optional<QString>> saving = movies->saveRecordingCopy(std::move(path));
     co_await std::move(saving);
 }
 
 // Without a way to play, nothing took the movie.
-QCoro::Task<bool> playMovie(std::function<QCoro::Task<bool>(QString)> play, QString path)
+QCoro::Task<bool> playMovie(RecordedMovieActions* movies, QString path)
 {
-    if (!play)
+    if (!movies)
         co_return false;
-    QCoro::Task<bool> playing = play(std::move(path));
+    QCoro::Task<bool> playing = movies->playMovie(std::move(path));
     co_return co_await std::move(playing);
 }
 
@@ -221,7 +221,8 @@ void RecordingFlowController::showThumbnail(const RecordingResult& result, const
     const QPointer<RecordingFlowController> self(this);
     const QString path = result.filePath;
     VideoThumbnailActions actions;
-    actions.onPlay = [play = m_services.playMovie, path] { return playMovie(play, path); };
+    RecordedMovieActions* movies = m_services.movieActions;
+    actions.onPlay = [movies, path] { return playMovie(movies, path); };
     actions.onEdit = [self, result, id] {
         // After the thumbnail's own handling of the click.
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, result, id] {
@@ -229,13 +230,13 @@ void RecordingFlowController::showThumbnail(const RecordingResult& result, const
                 self->editRecording(result, id);
         }, Qt::QueuedConnection);
     };
-    actions.onReveal = [reveal = m_services.revealMovie, path] {
-        if (reveal)
-            reveal(path);
+    actions.onReveal = [movies, path] {
+        if (movies)
+            movies->revealMovie(path);
     };
-    actions.onSaveAs = [save = m_services.saveRecordingCopy, path] {
-        if (save)
-            saveCopyOfRecording(save, path);
+    actions.onSaveAs = [movies, path] {
+        if (movies)
+            saveCopyOfRecording(movies, path);
     };
     actions.onDismiss = [] {};
     m_services.thumbnailPresenter->show(result, std::move(actions));
@@ -244,10 +245,10 @@ void RecordingFlowController::showThumbnail(const RecordingResult& result, const
 
 void RecordingFlowController::editRecording(const RecordingResult& result, const QString& id)
 {
-    if (!m_services.openVideoEditor)
+    if (!m_services.movieActions)
         return;
     const QPointer<RecordingFlowController> self(this);
-    m_services.openVideoEditor(result, [self, id](const RecordingResult& edited) {
+    m_services.movieActions->openVideoEditor(result, [self, id](const RecordingResult& edited) {
         if (self)
             self->routeSuccessfulRecording(edited, id, false);
     });

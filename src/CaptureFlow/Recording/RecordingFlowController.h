@@ -8,6 +8,7 @@
 #include "CaptureFlow/CaptureCompletionDiagnostics.h"
 #include "CaptureFlow/CaptureFlowGate.h"
 #include "CaptureFlow/InteractiveCapturePresentationRestorer.h"
+#include "CaptureFlow/Recording/RecordedMovieActions.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -63,19 +64,14 @@ public:
         // application brought forward).
         std::function<std::optional<quint64>()> activeWindow;
         std::function<void(quint64)> activateWindow;
-        // The window of another application under a point (bottom-left global points), if any.
+        // The window of another application under a point (global points), if any.
         std::function<std::optional<quint64>(const Point&)> windowAt;
         InteractiveCapturePresentationRestorer restorer;
         WithdrawOwnWindows withdrawOwnWindows;
         // Gets the media libraries ready in the background while the person selects the area; returns at once.
         std::function<void()> prepareMedia;
-        // The thumbnail's buttons.
-        // True when a program took the movie; when none did, the person has been told why.
-        std::function<QCoro::Task<bool>(QString filePath)> playMovie;
-        std::function<void(const QString& filePath)> revealMovie;
-        std::function<QCoro::Task<std::optional<QString>>(QString filePath)> saveRecordingCopy;
-        // Opens the video editor on a recording; the completion takes the edited movie.
-        std::function<void(const RecordingResult&, std::function<void(const RecordingResult&)>)> openVideoEditor;
+        // The thumbnail's buttons; without them they do nothing. Must outlive the thumbnails.
+        RecordedMovieActions* movieActions = nullptr;
         CaptureCompletionDiagnostics::Sink diagnostics = CaptureCompletionDiagnostics::discard;
     };
 

@@ -41,7 +41,7 @@ std::optional<QString> URLCommandExecutor::confirmableURLAction(const VellumixUR
 
 bool URLCommandExecutor::confirmURLSchemeAction(const QString& phrase) const
 {
-    return m_ops.presentConfirmation(L10n::tr("Allow this Vellumix action?"),
+    return m_ops->presentConfirmation(L10n::tr("Allow this Vellumix action?"),
                                      L10n::tr("A link asked Vellumix to %1. Only allow this if you started it.", {phrase}),
                                      L10n::tr("Allow"));
 }

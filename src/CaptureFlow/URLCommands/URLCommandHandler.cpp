@@ -8,7 +8,7 @@
 #include <QPointer>
 
 URLCommandHandler::URLCommandHandler(AppPreferences& preferences, AlertPresenting& alerts,
-                                     std::function<URLCommandExecutor::Operations()> makeOperations, QObject* parent)
+                                     std::function<std::shared_ptr<URLCommandOperating>()> makeOperations, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_alerts(alerts)

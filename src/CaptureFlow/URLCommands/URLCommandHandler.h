@@ -23,7 +23,7 @@ public:
     // `preferences` and `alerts` must outlive the handler. `makeOperations` is called once, for the first
     // command.
     URLCommandHandler(AppPreferences& preferences, AlertPresenting& alerts,
-                      std::function<URLCommandExecutor::Operations()> makeOperations, QObject* parent = nullptr);
+                      std::function<std::shared_ptr<URLCommandOperating>()> makeOperations, QObject* parent = nullptr);
     ~URLCommandHandler() override;
 
     void handleExternalURL(const QUrl& url);
@@ -41,6 +41,6 @@ private:
 
     AppPreferences& m_preferences;
     AlertPresenting& m_alerts;
-    std::function<URLCommandExecutor::Operations()> m_makeOperations;
+    std::function<std::shared_ptr<URLCommandOperating>()> m_makeOperations;
     std::unique_ptr<URLCommandExecutor> m_executor;
 };

@@ -237,6 +237,7 @@ void PipeWireFrameConsumer::fail(const QString& reason)
     }
     qCWarning(lcCapture) << reason;
     m_arrived.notify_all();
+    reportArrival();
 }
 
 void PipeWireFrameConsumer::keepFrame(const uchar* data, std::size_t bytes, const PipeWireFrameLayout& layout)
@@ -260,6 +261,25 @@ void PipeWireFrameConsumer::keepFrame(const uchar* data, std::size_t bytes, cons
         ++m_frames;
     }
     m_arrived.notify_all();
+    reportArrival();
+}
+
+void PipeWireFrameConsumer::reportArrival()
+{
+    std::shared_ptr<const std::function<void()>> handler;
+    {
+        std::lock_guard lock(m_mutex);
+        handler = m_arrivalHandler;
+    }
+    if (handler && *handler)
+        (*handler)();
+}
+
+void PipeWireFrameConsumer::setArrivalHandler(std::function<void()> arrived)
+{
+    auto handler = std::make_shared<const std::function<void()>>(std::move(arrived));
+    std::lock_guard lock(m_mutex);
+    m_arrivalHandler = std::move(handler);
 }
 
 bool PipeWireFrameConsumer::waitForFirstFrame(std::chrono::milliseconds timeout)

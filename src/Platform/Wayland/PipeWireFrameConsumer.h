@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     std::uint64_t frameCount() const;
     // Why the stream failed; empty while it has not.
     QString error() const;
+    // Called on the PipeWire thread after each frame is kept and when the stream fails, outside the consumer's
+    // lock (it may read the consumer). Replaces the one set before.
+    void setArrivalHandler(std::function<void()> arrived);
 
     // Called on the PipeWire thread; public only for its C callbacks.
     struct Callbacks;
@@ -50,6 +54,7 @@ private:
     void tearDown();
     void fail(const QString& reason);
     void keepFrame(const uchar* data, std::size_t bytes, const PipeWireFrameLayout& layout);
+    void reportArrival();
 
     pw_thread_loop* m_loop = nullptr;
     struct Objects;
@@ -62,6 +67,7 @@ private:
     PipeWireFrameLayout m_layout;
     std::uint64_t m_frames = 0;
     QString m_error;
+    std::shared_ptr<const std::function<void()>> m_arrivalHandler;
     // The negotiated format, set on the PipeWire thread.
     PipeWireFrameLayout m_format;
     bool m_formatKnown = false;

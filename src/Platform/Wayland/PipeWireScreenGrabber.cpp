@@ -76,3 +76,9 @@ QImage PipeWireScreenGrabber::grabWindow(quint32, const QSize&, QString* reason)
         *reason = QStringLiteral("single windows cannot be read from a shared screen in a Wayland session");
     return {};
 }
+
+bool PipeWireScreenGrabber::reportsNewPictures(std::function<void()> arrived)
+{
+    m_frames->setArrivalHandler(std::move(arrived));
+    return true;
+}

@@ -17,7 +17,14 @@ namespace {
 constexpr qint64 maximumBytes = 512LL * 1024 * 1024;
 constexpr qint64 maximumDecodedBytes = 2LL * 1024 * 1024 * 1024;
 
-QImage failed(QString* reason, const QString& why)
+// Fills `reason`; converts to the empty answer of either reader.
+struct Failed
+{
+    operator QImage() const { return {}; }
+    operator QByteArray() const { return {}; }
+};
+
+Failed failed(QString* reason, const QString& why)
 {
     if (reason)
         *reason = why;
@@ -29,6 +36,17 @@ QImage failed(QString* reason, const QString& why)
 namespace PortalImageFile {
 
 QImage read(const QString& uri, QString* reason)
+{
+    const QByteArray bytes = readBytes(uri, reason);
+    if (bytes.isEmpty())
+        return {};
+    const QImage image = decode(bytes, reason);
+    if (image.isNull())
+        return failed(reason, QStringLiteral("the screenshot portal's file %1 holds no image").arg(QUrl(uri).toLocalFile()));
+    return image;
+}
+
+QByteArray readBytes(const QString& uri, QString* reason)
 {
     const QUrl url(uri, QUrl::StrictMode);
     if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty())
@@ -62,11 +80,18 @@ QImage read(const QString& uri, QString* reason)
     ::close(descriptor);
     if (!problem.isEmpty())
         return failed(reason, problem);
+    if (bytes.isEmpty())
+        return failed(reason, QStringLiteral("the screenshot portal's file %1 holds no image").arg(path));
+    return bytes;
+}
+
+QImage decode(const QByteArray& bytes, QString* reason)
+{
     // Portals answer with PNG: read by libpng straight, without asking every image plugin whether it knows the data.
     QImage image = PngDecoder::isPng(bytes) ? PngDecoder::decode(bytes, maximumDecodedBytes).image
                                             : QImage::fromData(bytes);
     if (image.isNull())
-        return failed(reason, QStringLiteral("the screenshot portal's file %1 holds no image").arg(path));
+        return failed(reason, QStringLiteral("the screenshot portal's file holds no image"));
     if (image.format() != QImage::Format_RGB32)
         image = std::move(image).convertToFormat(QImage::Format_RGB32);
     return image;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -10,5 +11,9 @@ namespace PortalImageFile {
 
 // The decoded image (Format_RGB32), or a null image with `reason` filled.
 QImage read(const QString& uri, QString* reason);
+// The file's bytes as they are, read as read() reads them; empty with `reason` filled when they cannot be.
+QByteArray readBytes(const QString& uri, QString* reason);
+// The image in `bytes` as read() gives it; a null image with `reason` filled when they hold none.
+QImage decode(const QByteArray& bytes, QString* reason);
 
 }  // namespace PortalImageFile

@@ -1,7 +1,10 @@
 #include "Platform/Wayland/PortalScreenGrabber.h"
 
+#include "Platform/Imaging/PngDecoder.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/Wayland/ScreenshotPortal.h"
+
+#include <optional>
 
 #include <QMetaObject>
 
@@ -9,19 +12,68 @@
 
 namespace {
 
-PortalScreenGrabber::AwaitedShooter awaitedShooterFor(const PortalScreenGrabber::Shooter& shooter)
+using Taken = PortalScreenGrabber::Taken;
+
+QCoro::Task<Taken> takenLater(PortalScreenGrabber::AwaitedShooter shooter)
+{
+    QImage image = co_await shooter();
+    co_return Taken{std::move(image), {}};
+}
+
+QCoro::Task<Taken> fileTakenLater()
+{
+    QByteArray file = co_await ScreenshotPortal::takeFileLater();
+    co_return Taken{{}, std::move(file)};
+}
+
+QCoro::Task<Taken> takenAtOnce(Taken taken)
+{
+    co_return taken;
+}
+
+std::function<Taken()> takeWith(PortalScreenGrabber::Shooter shooter)
 {
     if (!shooter)
-        return [] { return ScreenshotPortal::takeLater(); };
-    return [shooter]() -> QCoro::Task<QImage> { co_return shooter(); };
+        return [] { return Taken{{}, ScreenshotPortal::takeFile()}; };
+    return [shooter] { return Taken{shooter(), {}}; };
+}
+
+std::function<QCoro::Task<Taken>()> takeLaterWith(PortalScreenGrabber::Shooter shooter,
+                                                  PortalScreenGrabber::AwaitedShooter awaitedShooter)
+{
+    if (awaitedShooter)
+        return [awaitedShooter] { return takenLater(awaitedShooter); };
+    if (shooter)
+        return [shooter] { return takenAtOnce(Taken{shooter(), {}}); };
+    return [] { return fileTakenLater(); };
+}
+
+// The width and height in a PNG file's header, and whether it holds 8-bit RGB without transparency, interlacing
+// or a palette: a picture written as we would write it.
+std::optional<QSize> plainRgbPngSize(const QByteArray& file)
+{
+    if (file.size() < 33 || !PngDecoder::isPng(file) || file.mid(12, 4) != "IHDR")
+        return std::nullopt;
+    const auto number = [&file](int at) {
+        return quint32(uchar(file[at])) << 24 | quint32(uchar(file[at + 1])) << 16 | quint32(uchar(file[at + 2])) << 8
+            | quint32(uchar(file[at + 3]));
+    };
+    const quint32 width = number(16);
+    const quint32 height = number(20);
+    const int depth = uchar(file[24]);
+    const int colourType = uchar(file[25]);
+    const int interlace = uchar(file[28]);
+    if (depth != 8 || colourType != 2 || interlace != 0 || width == 0 || height == 0 || width > 65535 || height > 65535)
+        return std::nullopt;
+    return QSize(int(width), int(height));
 }
 
 }  // namespace
 
 PortalScreenGrabber::PortalScreenGrabber(DesktopRect desktopRect, Shooter shooter, AwaitedShooter awaitedShooter)
     : m_desktopRect(std::move(desktopRect))
-    , m_shooter(shooter ? shooter : Shooter([] { return ScreenshotPortal::take(); }))
-    , m_awaitedShooter(awaitedShooter ? std::move(awaitedShooter) : awaitedShooterFor(shooter))
+    , m_take(takeWith(shooter))
+    , m_takeLater(takeLaterWith(shooter, std::move(awaitedShooter)))
     , m_requestScope(std::make_unique<QObject>())
 {
 }
@@ -34,7 +86,10 @@ const QImage& PortalScreenGrabber::shot()
         throw PlatformCaptureError(PlatformCaptureError::Kind(m_failure->first), m_failure->second);
     if (m_shot.isNull()) {
         try {
-            keep(m_shooter());
+            if (m_shotFile.isEmpty())
+                keep(m_take());
+            if (m_shot.isNull() && !m_shotFile.isEmpty())
+                keep(Taken{ScreenshotPortal::decoded(m_shotFile), m_shotFile});
         } catch (const PlatformCaptureError& error) {
             keepFailure(int(error.kind()), error.reason());
         }
@@ -46,17 +101,18 @@ const QImage& PortalScreenGrabber::shot()
 
 QCoro::Task<> PortalScreenGrabber::readyToGrab()
 {
-    if (m_failure || !m_shot.isNull())
+    if (m_failure || !m_shot.isNull() || !m_shotFile.isEmpty())
         co_return;
-    QImage taken;
+    Taken taken;
     std::optional<std::pair<int, QString>> failure;
     try {
-        taken = co_await m_awaitedShooter();
+        taken = co_await m_takeLater();
     } catch (const PlatformCaptureError& error) {
         failure.emplace(int(error.kind()), error.reason());
     }
     // What a read made while this one was waited for is older: the newer answer counts.
     m_shot = QImage();
+    m_shotFile.clear();
     m_failure.reset();
     if (failure)
         keepFailure(failure->first, failure->second);
@@ -64,8 +120,15 @@ QCoro::Task<> PortalScreenGrabber::readyToGrab()
         keep(std::move(taken));
 }
 
-void PortalScreenGrabber::keep(QImage shot)
+void PortalScreenGrabber::keep(Taken taken)
 {
+    m_lastShotFailed = false;
+    if (!taken.file.isEmpty() && taken.image.isNull()) {
+        m_shotFile = std::move(taken.file);
+        forgetAtNextLoop();
+        return;
+    }
+    QImage shot = std::move(taken.image);
     if (shot.isNull()) {
         keepFailure(int(PlatformCaptureError::Kind::readFailed), QStringLiteral("the screenshot portal gave no image"));
         return;
@@ -77,6 +140,7 @@ void PortalScreenGrabber::keep(QImage shot)
 
 void PortalScreenGrabber::keepFailure(int kind, const QString& reason)
 {
+    m_lastShotFailed = true;
     m_failure.emplace(kind, reason);
     forgetAtNextLoop();
 }
@@ -87,6 +151,7 @@ void PortalScreenGrabber::forgetAtNextLoop()
         m_requestScope.get(),
         [this] {
             m_shot = QImage();
+            m_shotFile.clear();
             m_failure.reset();
         },
         Qt::QueuedConnection);
@@ -98,6 +163,10 @@ QRect PortalScreenGrabber::screenRect()
     const QRect desktop = m_desktopRect ? m_desktopRect() : QRect();
     if (!desktop.isEmpty())
         return desktop;
+    if (m_shot.isNull() && !m_failure && !m_shotFile.isEmpty()) {
+        if (const std::optional<QSize> size = plainRgbPngSize(m_shotFile))
+            return QRect(QPoint(0, 0), *size);
+    }
     return QRect(QPoint(0, 0), shot().size());
 }
 
@@ -147,4 +216,16 @@ QImage PortalScreenGrabber::grabWindow(quint32, const QSize&, QString* reason)
     if (reason)
         *reason = QStringLiteral("a Wayland session shows no program another's window alone");
     return {};
+}
+
+// The whole picture, where the portal wrote it as we would (8-bit RGB PNG) and nothing has to be cut from or scaled
+// in it: the file as it came.
+std::optional<QByteArray> PortalScreenGrabber::encodedPicture(const QRect& rect)
+{
+    if (m_failure || m_shotFile.isEmpty())
+        return std::nullopt;
+    const std::optional<QSize> size = plainRgbPngSize(m_shotFile);
+    if (!size || rect != screenRect() || rect.size() != *size)
+        return std::nullopt;
+    return m_shotFile;
 }

@@ -9,10 +9,11 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 
-#include <chrono>
-#include <thread>
+#include <QCoroFuture>
+#include <QPromise>
+#include <QThread>
 
-#include <pthread.h>
+#include <chrono>
 
 namespace {
 
@@ -57,11 +58,13 @@ bool PortalSyntheticPointer::canBeAllowed()
     return false;
 }
 
+namespace {
+
 // The handshake, on the calling thread. Returns the session's handle; throws PlatformCaptureError.
-QString PortalSyntheticPointer::handshake(const QString& storedToken, QString* newToken)
+QString handshake(const QDBusConnection& bus, const QString& storedToken, QString* newToken)
 {
     using namespace std::chrono_literals;
-    SessionPortalRequest portal(m_bus);
+    SessionPortalRequest portal(bus);
     SessionPortalRequest::Call create;
     create.interface = remoteDesktopInterface;
     create.method = QStringLiteral("CreateSession");
@@ -92,47 +95,84 @@ QString PortalSyntheticPointer::handshake(const QString& storedToken, QString* n
     return handle;
 }
 
-bool PortalSyntheticPointer::startSession()
+}  // namespace
+
+QFuture<void> PortalSyntheticPointer::handshakeStarted()
 {
-    if (!m_sessionHandle.isEmpty())
-        return true;
-    if (m_sessionFailed || !canPostEvents())
-        return false;
+    if (m_handshakeDone)
+        return *m_handshakeDone;
     const QString stored = m_settings ? m_settings->stringForKey(restoreTokenKey) : QString();
-    QString handle;
-    QString token;
-    QString failure;
-    // The waits run on a thread of their own, joined here: the application's event loop is never re-entered while
-    // the desktop asks the person (only the first time, with the token kept).
-    std::thread worker([&] {
-        pthread_setname_np(pthread_self(), "vx-remote-input");
+    auto outcome = std::make_shared<Handshake>();
+    auto finished = std::make_shared<QPromise<void>>();
+    m_handshake = outcome;
+    m_handshakeDone = finished->future();
+    finished->start();
+    // Its waits run on a thread of their own (the desktop may ask the person first, the first time): the event loop
+    // goes on meanwhile, and the thread ends by itself within the requests' bounds.
+    QThread* thread = QThread::create([bus = m_bus, stored, outcome, finished] {
         try {
-            handle = handshake(stored, &token);
+            outcome->handle = handshake(bus, stored, &outcome->token);
         } catch (const PlatformCaptureError& error) {
-            failure = error.reason();
+            outcome->failure = error.reason();
         }
+        finished->finish();
     });
-    worker.join();
+    thread->setObjectName(QStringLiteral("vx-remote-input"));
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return *m_handshakeDone;
+}
+
+void PortalSyntheticPointer::settle()
+{
+    if (!m_handshake || !m_handshakeDone || !m_handshakeDone->isFinished())
+        return;
+    const std::shared_ptr<Handshake> outcome = std::move(m_handshake);
     if (m_settings) {
         // A token is used up by the start it was given to, whatever came of it.
-        if (token.isEmpty())
+        if (outcome->token.isEmpty())
             m_settings->remove(restoreTokenKey);
         else
-            m_settings->set(restoreTokenKey, token);
+            m_settings->set(restoreTokenKey, outcome->token);
     }
-    if (!failure.isEmpty()) {
-        qCWarning(lcCapture) << "auto-scroll cannot post wheel clicks:" << failure;
+    if (!outcome->failure.isEmpty()) {
+        qCWarning(lcCapture) << "auto-scroll cannot post wheel clicks:" << outcome->failure;
         m_sessionFailed = true;
-        return false;
+        return;
     }
-    m_sessionHandle = handle;
-    return true;
+    m_sessionHandle = outcome->handle;
+}
+
+QCoro::Task<bool> PortalSyntheticPointer::readyToPost()
+{
+    if (!m_sessionHandle.isEmpty())
+        co_return true;
+    if (m_sessionFailed || !canPostEvents())
+        co_return false;
+    const QFuture<void> started = handshakeStarted();
+    const std::weak_ptr<bool> alive = m_alive;
+    co_await started;
+    if (alive.expired())
+        co_return false;
+    settle();
+    co_return !m_sessionHandle.isEmpty();
 }
 
 bool PortalSyntheticPointer::postWheelClicks(Wheel direction, int clicks)
 {
-    if (clicks <= 0 || !startSession())
+    if (clicks <= 0)
         return false;
+    if (m_sessionHandle.isEmpty()) {
+        // Never waited for here: the session starts meanwhile, and clicks go once it has.
+        if (!m_sessionFailed && canPostEvents()) {
+            if (m_handshakeDone && m_handshakeDone->isFinished())
+                settle();
+            else
+                handshakeStarted();
+        }
+        if (m_sessionHandle.isEmpty())
+            return false;
+    }
     QDBusMessage axis = QDBusMessage::createMethodCall(SessionPortalRequest::service, SessionPortalRequest::objectPath,
                                                        remoteDesktopInterface,
                                                        QStringLiteral("NotifyPointerAxisDiscrete"));

@@ -3,8 +3,10 @@
 #include "Platform/SyntheticPointer.h"
 
 #include <QDBusConnection>
+#include <QFuture>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class UserDefaults;
@@ -12,7 +14,8 @@ class UserDefaults;
 // Wheel clicks in a Wayland session, through the desktop's RemoteDesktop portal (pointer axis events) where it
 // has one: a session with the pointer device is started on the first click (the desktop may ask the person
 // once; its restore token is kept in the settings like the screen sharing's) and lives as long as this object. The
-// start waits on a thread of its own, joined before the first click is posted.
+// start runs on a thread of its own and is awaited (readyToPost()) while the event loop goes on; a click asked for
+// before it finished is not posted, and never waits for it.
 // Where the desktop has no such portal nothing can be posted, and no permission would change that. Wayland
 // tells no client where the pointer is, nor lets one move it: warpPointer() and pointerPosition() give nothing.
 // Main thread only.
@@ -26,18 +29,33 @@ public:
     ~PortalSyntheticPointer() override;
 
     bool canPostEvents() override;
+    QCoro::Task<bool> readyToPost() override;
     bool canBeAllowed() override;
     bool postWheelClicks(Wheel direction, int clicks) override;
     bool warpPointer(QPoint rootPosition) override;
     std::optional<QPoint> pointerPosition() override;
 
+    // What the session's start came to, filled on its thread.
+    struct Handshake
+    {
+        QString handle;
+        QString token;
+        QString failure;
+    };
+
 private:
-    bool startSession();
-    QString handshake(const QString& storedToken, QString* newToken);
+    // Starts the handshake on its thread once; its future finishes with it.
+    QFuture<void> handshakeStarted();
+    // Takes in what the finished handshake came to, once.
+    void settle();
 
     UserDefaults* m_settings;
     QDBusConnection m_bus;
     std::optional<bool> m_offersPointer;
     QString m_sessionHandle;
     bool m_sessionFailed = false;
+    std::shared_ptr<Handshake> m_handshake;
+    std::optional<QFuture<void>> m_handshakeDone;
+    // Held while the pointer lives: an awaiting caller sees whether it still does.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

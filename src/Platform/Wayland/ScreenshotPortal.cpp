@@ -15,7 +15,7 @@ QVariantMap screenshotOptions()
     return {{QStringLiteral("interactive"), false}, {QStringLiteral("modal"), false}};
 }
 
-QImage imageOf(const PortalResponse& response)
+QByteArray fileOf(const PortalResponse& response)
 {
     using Kind = PlatformCaptureError::Kind;
     if (response.code == PortalResponse::cancelled)
@@ -28,10 +28,10 @@ QImage imageOf(const PortalResponse& response)
                                                   "in the desktop's privacy settings)"));
     const QString uri = response.results.value(QStringLiteral("uri")).toString();
     QString reason;
-    QImage image = PortalImageFile::read(uri, &reason);
-    if (image.isNull())
+    const QByteArray file = PortalImageFile::readBytes(uri, &reason);
+    if (file.isEmpty())
         throw PlatformCaptureError(Kind::readFailed, reason);
-    return image;
+    return file;
 }
 
 }  // namespace
@@ -40,17 +40,31 @@ namespace ScreenshotPortal {
 
 QImage take(std::chrono::milliseconds bound)
 {
-    return imageOf(SynchronousPortalCall::call(screenshotInterface, screenshotMethod, {QString()},
-                                               screenshotOptions(), bound));
+    return decoded(takeFile(bound));
 }
 
-QCoro::Task<QImage> takeLater(std::chrono::milliseconds bound)
+QByteArray takeFile(std::chrono::milliseconds bound)
+{
+    return fileOf(SynchronousPortalCall::call(screenshotInterface, screenshotMethod, {QString()},
+                                              screenshotOptions(), bound));
+}
+
+QCoro::Task<QByteArray> takeFileLater(std::chrono::milliseconds bound)
 {
     // Named first: g++ 12 cannot keep a braced list's array in a coroutine's frame.
     const QVariantList arguments{QString()};
     const PortalResponse response = co_await AwaitedPortalCall::call(screenshotInterface, screenshotMethod, arguments,
                                                                      screenshotOptions(), bound);
-    co_return imageOf(response);
+    co_return fileOf(response);
+}
+
+QImage decoded(const QByteArray& file)
+{
+    QString reason;
+    QImage image = PortalImageFile::decode(file, &reason);
+    if (image.isNull())
+        throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed, reason);
+    return image;
 }
 
 }  // namespace ScreenshotPortal

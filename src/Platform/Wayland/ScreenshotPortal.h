@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QByteArray>
 #include <QImage>
 
 #include <chrono>
@@ -17,7 +18,11 @@ constexpr std::chrono::milliseconds answerBound{30000};
 // without the portal, when no answer comes in time or the person cancels the desktop's dialog (the capture then
 // fails with that reason); readFailed when the desktop refuses (a permission matter) or the image cannot be read.
 QImage take(std::chrono::milliseconds bound = answerBound);
-// The same, awaited: the caller's event loop goes on while the desktop answers.
-QCoro::Task<QImage> takeLater(std::chrono::milliseconds bound = answerBound);
+// The same as the image file the portal wrote, its bytes as they are (decoded(): its picture).
+QByteArray takeFile(std::chrono::milliseconds bound = answerBound);
+// The file, awaited: the caller's event loop goes on while the desktop answers.
+QCoro::Task<QByteArray> takeFileLater(std::chrono::milliseconds bound = answerBound);
+// The picture in a file the portal wrote; throws PlatformCaptureError (readFailed) when it holds none.
+QImage decoded(const QByteArray& file);
 
 }  // namespace ScreenshotPortal

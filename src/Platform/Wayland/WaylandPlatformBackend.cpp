@@ -118,14 +118,17 @@ TextRecognitionEngines& WaylandPlatformBackend::textRecognition()
     return *m_textRecognition;
 }
 
-// The very read a capture makes: a portal screenshot, which the capture that follows at once reuses.
+// Answered without asking the desktop: this is checked on the main thread before every capture, which then asks
+// the desktop itself, awaited (readyToGrab()). Granted while the screenshot portal is there and did not fail the
+// last screenshot (a refusal, a cancelled dialog).
 bool WaylandPlatformBackend::screenCaptureGranted()
 {
     try {
-        return !stillImageGrabber().grab(QRect(stillImageGrabber().screenRect().topLeft(), QSize(1, 1))).isNull();
+        stillImageGrabber();
     } catch (const PlatformCaptureError&) {
         return false;
     }
+    return !m_stillGrabber->lastShotFailed();
 }
 
 // Recordings stream through the ScreenCast portal alone: the Screenshot portal is not asked (a desktop may not

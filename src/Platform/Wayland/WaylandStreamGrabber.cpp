@@ -68,3 +68,8 @@ QImage WaylandStreamGrabber::grabWindow(quint32 windowID, const QSize& size, QSt
 {
     return m_grabber->grabWindow(windowID, size, reason);
 }
+
+bool WaylandStreamGrabber::reportsNewPictures(std::function<void()> arrived)
+{
+    return m_grabber->reportsNewPictures(std::move(arrived));
+}

@@ -36,6 +36,7 @@ public:
     QImage grab(const QRect& rect) override;
     void grabInto(const QRect& rect, QImage& target) override;
     QImage grabWindow(quint32 windowID, const QSize& size, QString* reason) override;
+    bool reportsNewPictures(std::function<void()> arrived) override;
 
 private:
     ScreenCastPortalSession m_portal;

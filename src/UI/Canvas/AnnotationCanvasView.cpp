@@ -206,8 +206,7 @@ void AnnotationCanvasView::applyZoom(double magnification)
     const bool pointerOverCanvas = area->viewport()->rect().contains(pointer) && geometry().contains(pointer);
     const QPointF anchor = pointerOverCanvas ? QPointF(pointer) : QRectF(area->viewport()->rect()).center();
     area->zoom(magnification, anchor);
-    if (onZoomChanged)
-        onZoomChanged(m_magnification);
+    emit zoomChanged(m_magnification);
     refreshCursor();
 }
 
@@ -269,7 +268,7 @@ void AnnotationCanvasView::setCropSession(std::unique_ptr<AnnotationCropSession>
 void AnnotationCanvasView::installTextView(AnnotationTextInputView* view)
 {
     view->canvasToHost = [this](const Rect& rect) { return canvasToWidget(rect); };
-    view->onRepaintHost = [this](const Rect& rect) { redrawRect(rect); };
+    connect(view, &AnnotationTextInputView::repaintRequested, this, [this](const Rect& rect) { redrawRect(rect); });
     view->setMagnification(m_magnification);
     m_textEditor.install(view, this, [this] {
         m_orchestrator.commitPendingText();
@@ -383,41 +382,34 @@ void AnnotationCanvasView::displayRectMayHaveChanged()
     if (current == m_notifiedDisplayRect)
         return;
     m_notifiedDisplayRect = current;
-    if (onDisplayRectChanged)
-        onDisplayRectChanged();
+    emit displayRectChanged();
 }
 
 void AnnotationCanvasView::backgroundDidChange(const std::optional<AnnotationBackgroundStyle>& style)
 {
     displayRectMayHaveChanged();
-    if (onBackgroundChanged)
-        onBackgroundChanged(style);
+    emit backgroundStyleChanged(style);
 }
 
 void AnnotationCanvasView::selectionChanged(const AnnotationList& selected)
 {
-    if (onSelectionChanged)
-        onSelectionChanged(selected);
+    emit selectedAnnotationsChanged(selected);
 }
 
 void AnnotationCanvasView::historyChanged(bool canUndo, bool canRedo, const AnnotationList& annotations)
 {
-    if (onHistoryChanged)
-        onHistoryChanged(canUndo, canRedo);
-    if (onAnnotationsChanged)
-        onAnnotationsChanged(annotations);
+    emit undoAvailabilityChanged(canUndo, canRedo);
+    emit annotationsChanged(annotations);
 }
 
 void AnnotationCanvasView::numberAnnotationChanged(qint64 number)
 {
-    if (onNumberAnnotationChanged)
-        onNumberAnnotationChanged(number);
+    emit numberAnnotationEdited(number);
 }
 
 void AnnotationCanvasView::nextNumberChanged(qint64 number)
 {
-    if (onNextNumberChanged)
-        onNextNumberChanged(number);
+    emit nextNumberEdited(number);
 }
 
 std::optional<Point> AnnotationCanvasView::pointerLocation() const
@@ -651,8 +643,7 @@ void AnnotationCanvasView::keyPressEvent(QKeyEvent* event)
     }
     if (!blocked && !characters.isEmpty()) {
         if (const std::optional<AnnotationToolType> tool = AnnotationToolType::fromKeyboardCharacter(characters.at(0).toLower())) {
-            if (onToolShortcutRequested)
-                onToolShortcutRequested(*tool);
+            emit toolShortcutRequested(*tool);
             m_orchestrator.clearNumberEditBuffer();
             return;
         }

@@ -88,15 +88,17 @@ public:
     // The painter transform that maps canvas points onto this widget.
     QTransform canvasTransform() const;
 
-    std::function<void(AnnotationToolType)> onToolShortcutRequested;
-    std::function<void(double)> onZoomChanged;
-    std::function<void(const AnnotationList&)> onSelectionChanged;
-    std::function<void(bool canUndo, bool canRedo)> onHistoryChanged;
-    std::function<void(qint64)> onNumberAnnotationChanged;
-    std::function<void(qint64)> onNextNumberChanged;
-    std::function<void(const AnnotationList&)> onAnnotationsChanged;
-    std::function<void(const std::optional<AnnotationBackgroundStyle>&)> onBackgroundChanged;
-    std::function<void()> onDisplayRectChanged;
+signals:
+    void toolShortcutRequested(AnnotationToolType tool);
+    void zoomChanged(double magnification);
+    void selectedAnnotationsChanged(const AnnotationList& selected);
+    void undoAvailabilityChanged(bool canUndo, bool canRedo);
+    // A number marker's number was typed or changed.
+    void numberAnnotationEdited(qint64 number);
+    void nextNumberEdited(qint64 number);
+    void annotationsChanged(const AnnotationList& annotations);
+    void backgroundStyleChanged(const std::optional<AnnotationBackgroundStyle>& style);
+    void displayRectChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,17 +5,17 @@
 AnnotationTextEditor::~AnnotationTextEditor()
 {
     if (m_textView)
-        m_textView->onCommitRequested = nullptr;
+        QObject::disconnect(m_textView, &AnnotationTextInputView::commitRequested, nullptr, nullptr);
 }
 
 AnnotationTextInputView* AnnotationTextEditor::install(AnnotationTextInputView* view, QWidget* host,
                                                        std::function<void()> onCommit)
 {
     m_onCommit = std::move(onCommit);
-    view->onCommitRequested = [this] {
+    QObject::connect(view, &AnnotationTextInputView::commitRequested, view, [this] {
         if (m_onCommit)
             m_onCommit();
-    };
+    });
     view->setParent(host);
     view->fitToContent();
     view->show();
@@ -31,9 +31,7 @@ void AnnotationTextEditor::dismiss()
     AnnotationTextInputView* view = m_textView;
     QWidget* host = view->parentWidget();
     const Rect repaint = view->frame().insetBy(-10, -10);
-    const std::function<void(const Rect&)> repaintHost = view->onRepaintHost;
-    view->onCommitRequested = nullptr;
-    view->onRepaintHost = nullptr;
+    QObject::disconnect(view, &AnnotationTextInputView::commitRequested, nullptr, nullptr);
     view->hide();
     view->deleteLater();
     m_textView = nullptr;
@@ -41,6 +39,7 @@ void AnnotationTextEditor::dismiss()
     editingAnnotationID.reset();
     if (host)
         host->setFocus(Qt::OtherFocusReason);
-    if (repaintHost)
-        repaintHost(repaint);
+    // The view is deleted later: it still tells its host where it was, and then nothing more.
+    emit view->repaintRequested(repaint);
+    QObject::disconnect(view, &AnnotationTextInputView::repaintRequested, nullptr, nullptr);
 }

@@ -93,8 +93,7 @@ void AnnotationTextInputView::fitToContent()
     m_frame = frame;
     m_lastPaintedFrame = frame;
     placeWidget();
-    if (onRepaintHost)
-        onRepaintHost(previous.united(frame).insetBy(-10, -10));
+    emit repaintRequested(previous.united(frame).insetBy(-10, -10));
 }
 
 void AnnotationTextInputView::placeWidget()
@@ -145,8 +144,7 @@ void AnnotationTextInputView::keyPressEvent(QKeyEvent* event)
     const bool escape = event->key() == Qt::Key_Escape && m_preedit.isEmpty();
     if (keypadEnter || escape) {
         event->accept();
-        if (onCommitRequested)
-            onCommitRequested();
+        emit commitRequested();
         return;
     }
     QTextEdit::keyPressEvent(event);

@@ -26,9 +26,6 @@ public:
 
     // Maps a canvas rect to the host widget's pixels; set by the host before the first fit.
     std::function<QRectF(const Rect&)> canvasToHost;
-    // Called with the canvas rect to repaint when the box moved or changed size.
-    std::function<void(const Rect&)> onRepaintHost;
-    std::function<void()> onCommitRequested;
 
     Point anchorTopLeft() const { return m_anchorTopLeft; }
     void setAnchorTopLeft(const Point& point) { m_anchorTopLeft = point; }
@@ -48,6 +45,11 @@ public:
     void setMagnification(double magnification);
     // The caret at the character nearest to a canvas point, or the whole text selected without one.
     void placeCaret(std::optional<Point> canvasPoint);
+
+signals:
+    // The canvas rect to repaint when the box moved or changed size.
+    void repaintRequested(const Rect& canvasRect);
+    void commitRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

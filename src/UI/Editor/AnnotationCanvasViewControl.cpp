@@ -4,18 +4,28 @@
 
 AnnotationCanvasViewControl::AnnotationCanvasViewControl(AnnotationCanvasView* canvas) : m_canvas(canvas) {}
 
-void AnnotationCanvasViewControl::setCallbacks(AnnotationCanvasCallbacks callbacks)
+void AnnotationCanvasViewControl::setListener(std::weak_ptr<AnnotationCanvasListener> listener)
 {
+    for (const QMetaObject::Connection& connection : m_connections)
+        QObject::disconnect(connection);
+    m_connections.clear();
     if (!m_canvas)
         return;
-    m_canvas->onToolShortcutRequested = std::move(callbacks.onToolShortcutRequested);
-    m_canvas->onSelectionChanged = std::move(callbacks.onSelectionChanged);
-    m_canvas->onZoomChanged = std::move(callbacks.onZoomChanged);
-    m_canvas->onHistoryChanged = std::move(callbacks.onHistoryChanged);
-    m_canvas->onNumberAnnotationChanged = std::move(callbacks.onNumberAnnotationChanged);
-    m_canvas->onNextNumberChanged = std::move(callbacks.onNextNumberChanged);
-    m_canvas->onAnnotationsChanged = std::move(callbacks.onAnnotationsChanged);
-    m_canvas->onBackgroundChanged = std::move(callbacks.onBackgroundChanged);
+    // Each signal goes to the listener while it lives.
+    const auto wire = [this, listener](auto signal, auto method) {
+        m_connections.push_back(QObject::connect(m_canvas, signal, m_canvas, [listener, method](const auto&... arguments) {
+            if (const std::shared_ptr<AnnotationCanvasListener> alive = listener.lock())
+                (alive.get()->*method)(arguments...);
+        }));
+    };
+    wire(&AnnotationCanvasView::toolShortcutRequested, &AnnotationCanvasListener::toolShortcutRequested);
+    wire(&AnnotationCanvasView::selectedAnnotationsChanged, &AnnotationCanvasListener::selectionChanged);
+    wire(&AnnotationCanvasView::zoomChanged, &AnnotationCanvasListener::zoomChanged);
+    wire(&AnnotationCanvasView::undoAvailabilityChanged, &AnnotationCanvasListener::undoAvailabilityChanged);
+    wire(&AnnotationCanvasView::numberAnnotationEdited, &AnnotationCanvasListener::numberAnnotationChanged);
+    wire(&AnnotationCanvasView::nextNumberEdited, &AnnotationCanvasListener::nextNumberChanged);
+    wire(&AnnotationCanvasView::annotationsChanged, &AnnotationCanvasListener::annotationsChanged);
+    wire(&AnnotationCanvasView::backgroundStyleChanged, &AnnotationCanvasListener::backgroundChanged);
 }
 
 std::shared_ptr<AnnotationToolHandler> AnnotationCanvasViewControl::currentToolHandler() const

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <vector>
+
 class AnnotationCanvasView;
 
 // The editor model's handle on a canvas widget. Once the widget is gone every request does nothing and the
@@ -15,7 +17,7 @@ public:
 
     AnnotationCanvasView* canvasView() const { return m_canvas; }
 
-    void setCallbacks(AnnotationCanvasCallbacks callbacks) override;
+    void setListener(std::weak_ptr<AnnotationCanvasListener> listener) override;
     std::shared_ptr<AnnotationToolHandler> currentToolHandler() const override;
     void setCurrentToolHandler(std::shared_ptr<AnnotationToolHandler> handler) override;
     void refreshTextEditingStyle() override;
@@ -36,4 +38,6 @@ public:
 
 private:
     QPointer<AnnotationCanvasView> m_canvas;
+    // The canvas's signals wired to the installed listener.
+    std::vector<QMetaObject::Connection> m_connections;
 };

@@ -150,8 +150,7 @@ AnnotationColorPalette::AnnotationColorPalette(const AnnotationColor& color, boo
         auto* swatch = new ColorSwatch(preset, shown && *shown == preset, this);
         layout->addWidget(swatch, 0, Qt::AlignHCenter);
         connect(swatch, &QAbstractButton::clicked, this, [this, preset] {
-            if (onColorChosen)
-                onColorChosen(preset.color());
+            emit colorChosen(preset.color());
             close();
         });
     }
@@ -167,8 +166,7 @@ AnnotationColorPalette::AnnotationColorPalette(const AnnotationColor& color, boo
     custom->setObjectName(QStringLiteral("customColor"));
     layout->addWidget(custom, 0, Qt::AlignHCenter);
     connect(custom, &QAbstractButton::clicked, this, [this] {
-        if (onCustomColorRequested)
-            onCustomColorRequested();
+        emit customColorRequested();
         close();
     });
 }

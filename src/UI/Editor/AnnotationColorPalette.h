@@ -4,8 +4,6 @@
 
 #include <QFrame>
 
-#include <functional>
-
 class QAbstractButton;
 
 // The popup of the toolbar's colour button: the ten preset colours (black to white) with a ring around the
@@ -17,8 +15,9 @@ class AnnotationColorPalette final : public QFrame
 public:
     AnnotationColorPalette(const AnnotationColor& color, bool showsMixedColor, QWidget* parent = nullptr);
 
-    std::function<void(const AnnotationColor&)> onColorChosen;
-    std::function<void()> onCustomColorRequested;
-
     QAbstractButton* swatch(int index) const;
+
+signals:
+    void colorChosen(const AnnotationColor& color);
+    void customColorRequested();
 };

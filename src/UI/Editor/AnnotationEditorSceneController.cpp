@@ -125,10 +125,10 @@ void AnnotationEditorSceneController::showSession(const AnnotationEditorSession&
         return;
     auto* model = new AnnotationEditorModel(m_preferences, this);
     const QPointer<AnnotationEditorSceneController> self(this);
-    model->onCopy = [self] { if (self) self->copyToClipboard(); };
-    model->onSaveAs = [self] { if (self) self->saveAs(); };
-    model->onDone = [self] { if (self) self->finish(); };
-    model->onCancel = [self] { if (self) self->requestCloseWithPrompt(); };
+    connect(model, &AnnotationEditorModel::copyRequested, this, [this] { copyToClipboard(); });
+    connect(model, &AnnotationEditorModel::saveAsRequested, this, [this] { saveAs(); });
+    connect(model, &AnnotationEditorModel::doneRequested, this, [this] { finish(); });
+    connect(model, &AnnotationEditorModel::cancelRequested, this, [this] { requestCloseWithPrompt(); });
     // "Choose Image…" asks with the open dialog over the editor window.
     model->chooseBackgroundImageHandler = [self]() -> std::optional<AnnotationBackgroundImage> {
         if (!self)

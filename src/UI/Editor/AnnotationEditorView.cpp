@@ -50,7 +50,7 @@ AnnotationEditorView::AnnotationEditorView(AnnotationEditorModel& model, const Q
     backdrop->attach(m_scrollArea, m_canvas);
     layout->addWidget(backdrop, 1);
 
-    m_canvas->onDisplayRectChanged = [this] { displayRectChanged(); };
+    connect(m_canvas, &AnnotationCanvasView::displayRectChanged, this, &AnnotationEditorView::displayRectChanged);
     if (onCanvasReady) {
         // Reported after construction has finished, as the owner expects.
         const QPointer<AnnotationCanvasView> canvas(m_canvas);
@@ -89,8 +89,8 @@ void AnnotationEditorView::fit()
     QScrollBar* vertical = m_scrollArea->verticalScrollBar();
     horizontal->setValue((horizontal->minimum() + horizontal->maximum()) / 2);
     vertical->setValue((vertical->minimum() + vertical->maximum()) / 2);
-    if (changed && m_canvas->onZoomChanged)
-        m_canvas->onZoomChanged(target);
+    if (changed)
+        emit m_canvas->zoomChanged(target);
 }
 
 void AnnotationEditorView::scheduleInitialLayout()

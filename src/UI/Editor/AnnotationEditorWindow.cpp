@@ -59,16 +59,16 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorSessionStore& ses
     m_copyAction->setShortcut(QKeySequence::Copy);
     addAction(m_copyAction);
     connect(m_saveAsAction, &QAction::triggered, this, [this] {
-        if (auto* model = m_controller->model(); model && model->onSaveAs)
-            model->onSaveAs();
+        if (auto* model = m_controller->model())
+            emit model->saveAsRequested();
     });
     connect(m_doneAction, &QAction::triggered, this, [this] {
-        if (auto* model = m_controller->model(); model && model->onDone)
-            model->onDone();
+        if (auto* model = m_controller->model())
+            emit model->doneRequested();
     });
     connect(m_copyAction, &QAction::triggered, this, [this] {
-        if (auto* model = m_controller->model(); model && model->onCopy)
-            model->onCopy();
+        if (auto* model = m_controller->model())
+            emit model->copyRequested();
     });
 
     connect(m_controller, &AnnotationEditorSceneController::modelChanged, this, &AnnotationEditorWindow::modelChanged);

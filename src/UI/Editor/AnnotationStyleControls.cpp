@@ -86,14 +86,14 @@ void AnnotationStyleControls::showPalette()
 {
     const AnnotationStyleState state = m_model.styleState();
     auto* palette = new AnnotationColorPalette(state.color, state.showsMixedColor, this);
-    palette->onColorChosen = [this](const AnnotationColor& color) { m_model.updateColor(color); };
-    palette->onCustomColorRequested = [this] {
+    connect(palette, &AnnotationColorPalette::colorChosen, this, [this](const AnnotationColor& color) { m_model.updateColor(color); });
+    connect(palette, &AnnotationColorPalette::customColorRequested, this, [this] {
         const QPointer<AnnotationEditorModel> model(&m_model);
         m_colorPanel.show(m_model.styleState().color, [model](const AnnotationColor& color) {
             if (model)
                 model->updateColor(color);
         });
-    };
+    });
     palette->adjustSize();
     palette->move(m_colorButton->mapToGlobal(QPoint(0, m_colorButton->height())));
     palette->show();

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-CaptureFrameWindow::CaptureFrameWindow(const Rect& screenFrame, const Rect& screenRootFrame, const Rect& selectionFrame,
-                                       double strokeWidth, bool compositing)
+CaptureFrameWindow::CaptureFrameWindow(const Rect& screenFrame, const Rect& selectionFrame, double strokeWidth,
+                                       bool compositing)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint
                            | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
     , m_selectionFrame(selectionFrame.offsetBy(-screenFrame.minX(), -screenFrame.minY()))
@@ -18,12 +18,10 @@ CaptureFrameWindow::CaptureFrameWindow(const Rect& screenFrame, const Rect& scre
     setObjectName(QStringLiteral("captureFrameWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground, compositing);
-    const QRect screen(int(screenRootFrame.minX()), int(screenRootFrame.minY()), int(screenRootFrame.width()),
-                       int(screenRootFrame.height()));
-    m_screenHeight = screen.height();
+    const QRect screen(int(screenFrame.minX()), int(screenFrame.minY()), int(screenFrame.width()),
+                       int(screenFrame.height()));
     if (!compositing) {
-        const Rect stroke = CaptureOverlayStyle::flippedInView(
-            CaptureOverlayStyle::borderStrokeRect(m_selectionFrame, strokeWidth), m_screenHeight);
+        const Rect stroke = CaptureOverlayStyle::borderStrokeRect(m_selectionFrame, strokeWidth);
         const int half = int(std::ceil(strokeWidth / 2));
         const QRect outer = QRect(int(stroke.minX()), int(stroke.minY()), int(stroke.width()), int(stroke.height()))
                                 .adjusted(-half, -half, half, half);
@@ -44,7 +42,7 @@ void CaptureFrameWindow::paintEvent(QPaintEvent*)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(rect(), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        CaptureOverlayStyle::drawMask(painter, Rect(0, 0, width(), height()), m_selectionFrame, height());
+        CaptureOverlayStyle::drawMask(painter, Rect(0, 0, width(), height()), m_selectionFrame);
     }
-    CaptureOverlayStyle::drawSelectionBorder(painter, m_selectionFrame, m_strokeWidth, m_screenHeight);
+    CaptureOverlayStyle::drawSelectionBorder(painter, m_selectionFrame, m_strokeWidth);
 }

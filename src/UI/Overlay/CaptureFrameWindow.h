@@ -14,12 +14,10 @@ class CaptureFrameWindow : public QWidget
     Q_OBJECT
 
 public:
-    // `screenFrame` and `selectionFrame` in bottom-left global points; `screenRootFrame` is the same monitor in
-    // root coordinates.
-    CaptureFrameWindow(const Rect& screenFrame, const Rect& screenRootFrame, const Rect& selectionFrame,
-                       double strokeWidth, bool compositing);
+    // `screenFrame` and `selectionFrame` in global points.
+    CaptureFrameWindow(const Rect& screenFrame, const Rect& selectionFrame, double strokeWidth, bool compositing);
 
-    // The region in the window's own points with y up.
+    // The region in the monitor's own points.
     Rect selectionFrame() const { return m_selectionFrame; }
 
 protected:
@@ -30,5 +28,4 @@ private:
     double m_strokeWidth;
     bool m_compositing;
     QPoint m_originOnScreen;  // the window's top-left on its monitor
-    int m_screenHeight = 0;
 };

@@ -70,20 +70,14 @@ void CaptureSelectionPresenter::showWindows(const Screen& start, const std::vect
         CaptureSelectionWindow* window = m_pool->take(screen);
         window->setContent(screen, m_request, backdropFor(screen, m_request, m_display), m_options);
         CaptureSelectionView* view = window->selectionView();
-        QPointer<CaptureSelectionPresenter> presenter(this);
-        QPointer<CaptureSelectionWindow> weakWindow(window);
-        view->onConfirm = [presenter, weakWindow, screen](const Rect& rect, bool microphone, CaptureSelectionAction action) {
-            if (!presenter || !weakWindow)
-                return;
-            // View points (y up) to global points: the view's origin is the monitor frame's bottom-left.
-            const Rect global = rect.offsetBy(screen.frame.minX(), screen.frame.minY()).standardized().integral();
-            const Rect clipped = global.intersection(screen.frame).standardized().integral();
-            presenter->finish(AreaSelectionOutcome{CaptureSelection{screen, clipped}, action, microphone});
-        };
-        view->onCancel = [presenter] {
-            if (presenter)
-                presenter->finish(std::nullopt);
-        };
+        connect(view, &CaptureSelectionView::confirmed, this,
+                [this, screen](const Rect& rect, bool microphone, CaptureSelectionAction action) {
+                    // View points to global points: the view covers the monitor.
+                    const Rect global = rect.offsetBy(screen.frame.minX(), screen.frame.minY()).standardized().integral();
+                    const Rect clipped = global.intersection(screen.frame).standardized().integral();
+                    finish(AreaSelectionOutcome{CaptureSelection{screen, clipped}, action, microphone});
+                });
+        connect(view, &CaptureSelectionView::cancelled, this, [this] { finish(std::nullopt); });
         m_windows.emplace_back(window);
     }
     // Windows kept for monitors that are gone.

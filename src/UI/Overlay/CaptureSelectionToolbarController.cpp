@@ -92,8 +92,7 @@ void CaptureSelectionToolbarController::installStartButton(const CaptureSelectio
     OverlayToolbarButton* button = addActionButton(std::nullopt, style.symbolName, style.title, false);
     button->setObjectName(QStringLiteral("startButton"));
     connect(button, &QAbstractButton::clicked, this, [this] {
-        if (onConfirmAction)
-            onConfirmAction(std::nullopt);
+        emit confirmRequested(std::nullopt);
     });
     installSettingsCluster();
 }
@@ -113,8 +112,7 @@ void CaptureSelectionToolbarController::installRecordingChrome()
                                                    L10n::tr("Record"), true);
     record->setObjectName(QStringLiteral("recordButton"));
     connect(record, &QAbstractButton::clicked, this, [this] {
-        if (onConfirmAction)
-            onConfirmAction(std::nullopt);
+        emit confirmRequested(std::nullopt);
     });
     installSettingsCluster();
     updateMicrophoneButton();
@@ -134,12 +132,10 @@ void CaptureSelectionToolbarController::installAllInOneChrome()
                                                            action == CaptureSelectionAction::record);
             button->setObjectName(action.rawValue() + QStringLiteral("Button"));
             connect(button, &QAbstractButton::clicked, this, [this, button] {
-                if (button->actionType() == CaptureSelectionAction::cancel) {
-                    if (onCancel)
-                        onCancel();
-                } else if (onConfirmAction) {
-                    onConfirmAction(button->actionType());
-                }
+                if (button->actionType() == CaptureSelectionAction::cancel)
+                    emit cancelRequested();
+                else
+                    emit confirmRequested(button->actionType());
             });
         }
     }
@@ -148,21 +144,12 @@ void CaptureSelectionToolbarController::installAllInOneChrome()
 
 void CaptureSelectionToolbarController::installSettingsCluster()
 {
-    QPointer<CaptureSelectionToolbarController> self(this);
-    m_settings = std::make_unique<ToolbarSettingsCluster>(
-        m_host,
-        [self](double value) {
-            if (self && self->onEditWidth)
-                self->onEditWidth(value);
-        },
-        [self](double value) {
-            if (self && self->onEditHeight)
-                self->onEditHeight(value);
-        },
-        [self] {
-            if (self && self->onCancel)
-                self->onCancel();
-        });
+    m_settings = std::make_unique<ToolbarSettingsCluster>(m_host);
+    connect(m_settings->widthColumn(), &OverlayToolbarMetricColumn::committed, this,
+            [this](int value) { emit widthEdited(double(value)); });
+    connect(m_settings->heightColumn(), &OverlayToolbarMetricColumn::committed, this,
+            [this](int value) { emit heightEdited(double(value)); });
+    connect(m_settings->closeButton(), &QAbstractButton::clicked, this, &CaptureSelectionToolbarController::cancelRequested);
 }
 
 void CaptureSelectionToolbarController::updateMicrophoneButton()
@@ -212,16 +199,15 @@ void CaptureSelectionToolbarController::markHostNeedsLayout()
         QMetaObject::invokeMethod(m_host, "relayoutChrome", Qt::QueuedConnection);
 }
 
-Rect CaptureSelectionToolbarController::panelFrameUp(QWidget* panel) const
+Rect CaptureSelectionToolbarController::panelFrame(QWidget* panel)
 {
-    const QRect g = panel->geometry();
-    return CaptureOverlayStyle::flippedInView(Rect(g.x(), g.y(), g.width(), g.height()), m_host ? m_host->height() : 0);
+    return Rect::fromQRectF(QRectF(panel->geometry()));
 }
 
 bool CaptureSelectionToolbarController::hitTestFloatingToolbar(const Point& point) const
 {
     for (QWidget* panel : {static_cast<QWidget*>(m_actionsGroup), m_settings ? static_cast<QWidget*>(m_settings->group()) : nullptr}) {
-        if (panel && !panel->isHidden() && panelFrameUp(panel).contains(point))
+        if (panel && !panel->isHidden() && panelFrame(panel).contains(point))
             return true;
     }
     return false;
@@ -232,16 +218,14 @@ void CaptureSelectionToolbarController::layoutChrome(const Rect& bounds, const s
     if (!m_host)
         return;
     const double h = bounds.height();
-    const auto place = [h](QWidget* widget, const Rect& frameUp) {
-        widget->setGeometry(CaptureOverlayStyle::flippedInView(frameUp, h).toQRect());
-    };
+    const auto place = [](QWidget* widget, const Rect& frame) { widget->setGeometry(frame.toQRect()); };
     const QSizeF hint = m_helperBadge->fittingSize(std::min(bounds.width() - 32, 420.0));
     place(m_helperBadge, Rect((bounds.width() - hint.width()) / 2, (h - hint.height()) / 2, hint.width(), hint.height()));
 
     if (m_request.presetsEnabled) {
         const double fit = std::ceil(QFontMetricsF(m_presetBadge->font()).horizontalAdvance(m_presetBadge->text()));
         const double width = std::max(fit + 28, 96.0);
-        place(m_presetBadge, Rect((bounds.width() - width) / 2, h - 44, width, 26));
+        place(m_presetBadge, Rect((bounds.width() - width) / 2, 18, width, 26));
     }
 
     if (!selection || !m_actionsGroup || !m_settings)
@@ -256,5 +240,5 @@ void CaptureSelectionToolbarController::layoutChrome(const Rect& bounds, const s
                            .integral();
     m_stripFrame = strip;
     OverlayToolbarLayout::layout(groups, {m_actionsGroup, m_settings->group()},
-                                 CaptureOverlayStyle::flippedInView(strip, h).toQRect());
+                                 strip.toQRect());
 }

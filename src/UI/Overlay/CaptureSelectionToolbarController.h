@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,7 +21,7 @@ class ToolbarSettingsCluster;
 
 // The floating controls of one selection overlay: the hint in the middle, the preset badge at the top and,
 // once there is a selection, the control strip next to it (the action buttons of the request's style and the
-// size cluster). Geometry is computed with y up, like the selection, and placed in the host's y-down space.
+// size cluster). Geometry is in the host's points, like the selection.
 class CaptureSelectionToolbarController : public QObject
 {
     Q_OBJECT
@@ -31,11 +30,6 @@ public:
     CaptureSelectionToolbarController(CaptureSelectionRequest request, bool microphoneEnabled, QObject* parent = nullptr);
     ~CaptureSelectionToolbarController() override;
 
-    std::function<void(std::optional<CaptureSelectionAction>)> onConfirmAction;
-    std::function<void()> onCancel;
-    std::function<void(double)> onEditWidth;
-    std::function<void(double)> onEditHeight;
-
     bool microphoneEnabled() const { return m_microphoneEnabled; }
 
     // Creates every control inside `host`; once.
@@ -43,9 +37,9 @@ public:
     void updatePresetBadge(const CapturePreset& activePreset);
     void updateVisibility(bool hasSelection);
     void updateMetrics(const std::optional<Rect>& selection);
-    // Whether a point (host coordinates, y up) lies on a visible panel of the strip.
+    // Whether a point (host coordinates) lies on a visible panel of the strip.
     bool hitTestFloatingToolbar(const Point& point) const;
-    // Places the badges and, with a selection, the strip (bounds and selection with y up).
+    // Places the badges and, with a selection, the strip (bounds and selection in host coordinates).
     void layoutChrome(const Rect& bounds, const std::optional<Rect>& selection);
 
     OverlayHintBadge* helperBadge() const { return m_helperBadge; }
@@ -54,8 +48,15 @@ public:
     const std::vector<OverlayToolbarLayout::Item>& actionItems() const { return m_actionItems; }
     ToolbarSettingsCluster* settings() const { return m_settings.get(); }
     OverlayToolbarButton* microphoneButton() const { return m_microphoneButton; }
-    // The strip's frame from the last layout (host coordinates, y up); nothing while hidden.
+    // The strip's frame from the last layout (host coordinates); nothing while hidden.
     std::optional<Rect> controlStripFrame() const { return m_stripFrame; }
+
+signals:
+    // No action: the request's own start button (Start, Record).
+    void confirmRequested(std::optional<CaptureSelectionAction> action);
+    void cancelRequested();
+    void widthEdited(double width);
+    void heightEdited(double height);
 
 private:
     OverlayToolbarButton* addActionButton(std::optional<CaptureSelectionAction> action, const QString& symbol,
@@ -66,7 +67,7 @@ private:
     void installSettingsCluster();
     void updateMicrophoneButton();
     void markHostNeedsLayout();
-    Rect panelFrameUp(QWidget* panel) const;
+    static Rect panelFrame(QWidget* panel);
 
     CaptureSelectionRequest m_request;
     bool m_microphoneEnabled;

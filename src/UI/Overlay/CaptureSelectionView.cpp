@@ -49,26 +49,20 @@ CaptureSelectionView::CaptureSelectionView(QSize size, CaptureSelectionRequest r
     const auto* recording = std::get_if<CaptureSelectionActionStyle::Recording>(&m_model.request().actionStyle);
     m_toolbar = new CaptureSelectionToolbarController(m_model.request(), recording && recording->defaultMicrophoneEnabled, this);
     QPointer<CaptureSelectionView> self(this);
-    m_toolbar->onConfirmAction = [self](std::optional<CaptureSelectionAction> action) {
-        if (self)
-            self->confirmSelection(action);
-    };
-    m_toolbar->onCancel = [self] {
-        if (self && self->onCancel)
-            self->onCancel();
-    };
-    m_toolbar->onEditWidth = [self](double value) {
-        if (self && self->m_model.selection()) {
-            self->setFocus();
-            self->m_model.applyTypedWidth(value);
+    connect(m_toolbar, &CaptureSelectionToolbarController::confirmRequested, this, &CaptureSelectionView::confirmSelection);
+    connect(m_toolbar, &CaptureSelectionToolbarController::cancelRequested, this, &CaptureSelectionView::cancelled);
+    connect(m_toolbar, &CaptureSelectionToolbarController::widthEdited, this, [this](double value) {
+        if (m_model.selection()) {
+            setFocus();
+            m_model.applyTypedWidth(value);
         }
-    };
-    m_toolbar->onEditHeight = [self](double value) {
-        if (self && self->m_model.selection()) {
-            self->setFocus();
-            self->m_model.applyTypedHeight(value);
+    });
+    connect(m_toolbar, &CaptureSelectionToolbarController::heightEdited, this, [this](double value) {
+        if (m_model.selection()) {
+            setFocus();
+            m_model.applyTypedHeight(value);
         }
-    };
+    });
     m_toolbar->install(this);
     // The badge names the preset actually in force, which is free form when the request's preset is not offered.
     m_toolbar->updatePresetBadge(m_model.activePreset());
@@ -100,7 +94,7 @@ void CaptureSelectionView::resizeEvent(QResizeEvent*)
 
 Point CaptureSelectionView::viewPoint(const QPointF& widgetPosition) const
 {
-    return {widgetPosition.x(), height() - widgetPosition.y()};
+    return {widgetPosition.x(), widgetPosition.y()};
 }
 
 void CaptureSelectionView::repaintWidget(const QRegion& region)
@@ -126,7 +120,7 @@ void CaptureSelectionView::selectionChanged(const std::optional<Rect>& old)
     if (const std::optional<std::vector<Rect>> dirty = CaptureSelectionModel::redrawAreas(old, current)) {
         QRegion region;
         for (const Rect& area : *dirty)
-            region += CaptureOverlayStyle::flippedInView(area, height()).toQRect();
+            region += area.toQRect();
         repaintWidget(region.intersected(rect()));
     } else {
         repaintWidget(rect());
@@ -147,8 +141,7 @@ void CaptureSelectionView::confirmSelection(std::optional<CaptureSelectionAction
     const auto confirmation = m_model.confirmation(action);
     if (!confirmation)
         return;
-    if (onConfirm)
-        onConfirm(confirmation->first, m_toolbar->microphoneEnabled(), confirmation->second);
+    emit confirmed(confirmation->first, m_toolbar->microphoneEnabled(), confirmation->second);
 }
 
 void CaptureSelectionView::mousePressEvent(QMouseEvent* event)
@@ -160,8 +153,7 @@ void CaptureSelectionView::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() == Qt::RightButton) {
         if (!m_model.request().presetsEnabled) {
-            if (onCancel)
-                onCancel();
+            emit cancelled();
         } else {
             showPresetMenu(event->globalPosition().toPoint());
         }
@@ -203,8 +195,7 @@ void CaptureSelectionView::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (onCancel)
-            onCancel();
+        emit cancelled();
         return;
     case Qt::Key_R:
         if (m_model.request().presetsEnabled) {
@@ -258,16 +249,15 @@ void CaptureSelectionView::paintEvent(QPaintEvent* event)
     } else {
         painter.fillRect(exposed, QColor(40, 40, 40));
     }
-    const double h = height();
     if (const std::optional<Rect>& selection = m_model.selection()) {
-        CaptureOverlayStyle::drawMask(painter, m_model.bounds(), *selection, h);
-        CaptureOverlayStyle::drawCornerHandles(painter, *selection, h);
-        CaptureOverlayStyle::drawEdgeHandles(painter, *selection, h);
+        CaptureOverlayStyle::drawMask(painter, m_model.bounds(), *selection);
+        CaptureOverlayStyle::drawCornerHandles(painter, *selection);
+        CaptureOverlayStyle::drawEdgeHandles(painter, *selection);
     } else {
         painter.fillRect(exposed, CaptureOverlayStyle::outerMaskColor());
         if (const std::optional<Rect> preview = m_model.fixedSizePreview()) {
-            CaptureOverlayStyle::drawCornerHandles(painter, *preview, h);
-            CaptureOverlayStyle::drawSelectionBadge(painter, *preview, h);
+            CaptureOverlayStyle::drawCornerHandles(painter, *preview);
+            CaptureOverlayStyle::drawSelectionBadge(painter, *preview, height());
         }
     }
     if (!m_painted) {

@@ -30,10 +30,6 @@ public:
                          Options options, QWidget* parent = nullptr);
     ~CaptureSelectionView() override;
 
-    // The selection in the view's points with y up, the microphone switch and the action.
-    std::function<void(const Rect&, bool, CaptureSelectionAction)> onConfirm;
-    std::function<void()> onCancel;
-
     CaptureSelectionModel& model() { return m_model; }
     const CaptureSelectionModel& model() const { return m_model; }
     CaptureSelectionToolbarController* toolbar() const { return m_toolbar; }
@@ -46,6 +42,9 @@ public:
 
 signals:
     void firstFramePainted();
+    // The selection in the view's points, the microphone switch and the action.
+    void confirmed(const Rect& selection, bool microphoneEnabled, CaptureSelectionAction action);
+    void cancelled();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

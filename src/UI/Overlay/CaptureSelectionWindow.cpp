@@ -18,8 +18,8 @@ QImage backdropImage(const std::optional<FrozenScreenFrame>& backdrop)
 
 QRect rootGeometry(const Screen& screen)
 {
-    return QRect(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()), int(screen.rootFrame.width()),
-                 int(screen.rootFrame.height()));
+    return QRect(int(screen.frame.minX()), int(screen.frame.minY()), int(screen.frame.width()),
+                 int(screen.frame.height()));
 }
 
 }  // namespace

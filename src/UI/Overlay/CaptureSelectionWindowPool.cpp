@@ -21,7 +21,7 @@ CaptureSelectionWindowPool::~CaptureSelectionWindowPool()
 
 CaptureSelectionWindow* CaptureSelectionWindowPool::take(const Screen& screen)
 {
-    const QSize size(int(screen.rootFrame.width()), int(screen.rootFrame.height()));
+    const QSize size(int(screen.frame.width()), int(screen.frame.height()));
     auto chosen = std::find_if(m_idle.begin(), m_idle.end(),
                                [size](const CaptureSelectionWindow* window) { return window->size() == size; });
     if (chosen == m_idle.end() && !m_idle.empty())

@@ -27,7 +27,6 @@ CaptureWindowPicker::CaptureWindowPicker(PlatformBackend& platform, std::vector<
     , m_screens(std::move(screens))
     , m_contentWindows(std::move(windows))
     , m_ownProcessID(ownProcessID)
-    , m_primaryRoot(m_screens.empty() ? Rect() : m_screens.front().rootFrame)
 {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { finish(std::nullopt); });
     QPointer<CaptureWindowPicker> self(this);
@@ -41,17 +40,10 @@ CaptureWindowPicker::CaptureWindowPicker(PlatformBackend& platform, std::vector<
             if (!self)
                 return QRect();
             const Rect& f = content.frame;
-            return QRect(int(f.minX() + self->m_primaryRoot.minX()), int(f.minY() + self->m_primaryRoot.minY()),
-                         int(f.width()), int(f.height()));
+            return QRect(int(f.minX()), int(f.minY()), int(f.width()), int(f.height()));
         };
-        window->onPick = [self](const ContentWindow& content) {
-            if (self)
-                self->finish(content);
-        };
-        window->onCancel = [self] {
-            if (self)
-                self->finish(std::nullopt);
-        };
+        connect(window.get(), &WindowPickerWindow::picked, this, [this](const ContentWindow& content) { finish(content); });
+        connect(window.get(), &WindowPickerWindow::cancelled, this, [this] { finish(std::nullopt); });
         m_windows.push_back(std::move(window));
     }
 }
@@ -63,8 +55,7 @@ CaptureWindowPicker::~CaptureWindowPicker()
 
 std::optional<ContentWindow> CaptureWindowPicker::windowAtRoot(const QPointF& rootPosition) const
 {
-    const Point topLeft(rootPosition.x() - m_primaryRoot.minX(), rootPosition.y() - m_primaryRoot.minY());
-    return CaptureWindowHitTest::windowAt(topLeft, m_contentWindows, m_ownProcessID);
+    return CaptureWindowHitTest::windowAt(Point(rootPosition.x(), rootPosition.y()), m_contentWindows, m_ownProcessID);
 }
 
 QCoro::Task<std::optional<ContentWindow>> CaptureWindowPicker::pick()

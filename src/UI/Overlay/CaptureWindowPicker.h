@@ -47,7 +47,6 @@ private:
     std::vector<Screen> m_screens;
     std::vector<ContentWindow> m_contentWindows;
     qint64 m_ownProcessID;
-    Rect m_primaryRoot;
     std::vector<std::unique_ptr<WindowPickerWindow>> m_windows;
     std::unique_ptr<InputGrab> m_grab;
     std::unique_ptr<CaptureOverlayPresence::Showing> m_showing;

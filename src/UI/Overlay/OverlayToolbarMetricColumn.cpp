@@ -82,8 +82,7 @@ void OverlayToolbarMetricColumn::emitCommitIfValid()
     if (!value)
         return;
     m_emittingCommit = true;
-    if (onCommit)
-        onCommit(*value);
+    emit committed(*value);
     m_emittingCommit = false;
 }
 

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QLineEdit;
 
 // An editable whole number over a caption (the width or height of a selection), 64 x 52. Typing keeps only
@@ -19,7 +17,6 @@ public:
     OverlayToolbarMetricColumn(Axis axis, const QString& caption, QWidget* parent = nullptr);
 
     Axis axis() const { return m_axis; }
-    std::function<void(int)> onCommit;
 
     QString value() const { return m_value; }
     void setValue(const QString& value);
@@ -27,6 +24,9 @@ public:
     QLineEdit* numberField() const { return m_field; }
 
     QSize sizeHint() const override { return {64, 52}; }
+
+signals:
+    void committed(int value);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,7 +7,6 @@
 #include "Platform/GlobalEscapeMonitor.h"
 #include "Platform/PlatformBackend.h"
 #include "UI/Overlay/SelfTimerView.h"
-#include "Utilities/GlobalCoordinates.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -17,14 +16,11 @@
 
 namespace {
 
-// The panel in root coordinates: placed with y up against the selection's monitor, then flipped.
-QRect panelGeometry(const CaptureSelection& selection, const Screens& connected)
+// The panel placed against the selection's monitor.
+QRect panelGeometry(const CaptureSelection& selection)
 {
     const Rect frame = SelfTimerPlacement::panelFrame(selection.frame, selection.screen.visibleFrame);
-    const std::vector<Screen> screens = connected.all();
-    const Rect primary = screens.empty() ? selection.screen.rootFrame : screens.front().rootFrame;
-    const Rect root = GlobalCoordinates::rootFromBottomLeft(frame, primary);
-    return QRect(int(root.minX()), int(root.minY()), int(root.width()), int(root.height()));
+    return QRect(int(frame.minX()), int(frame.minY()), int(frame.width()), int(frame.height()));
 }
 
 }  // namespace
@@ -63,7 +59,7 @@ void SelfTimerHUD::show(int seconds, const CaptureSelection& selection)
     window->setObjectName(QStringLiteral("selfTimerWindow"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    WindowPlacement(m_platform).placeFloating(window, panelGeometry(selection, m_screens));
+    WindowPlacement(m_platform).placeFloating(window, panelGeometry(selection));
     // Shaped to its rounded corners so it looks right without a compositor too.
     QPainterPath outline;
     outline.addRoundedRect(QRectF(0, 0, window->width(), window->height()), 16, 16);
@@ -71,10 +67,7 @@ void SelfTimerHUD::show(int seconds, const CaptureSelection& selection)
     m_view = new SelfTimerView(window);
     m_view->setGeometry(window->rect());
     QPointer<SelfTimerHUD> self(this);
-    m_view->onCancel = [self] {
-        if (self)
-            self->finish(false);
-    };
+    connect(m_view, &SelfTimerView::cancelRequested, this, [this] { finish(false); });
     m_view->setRemainingSeconds(m_remaining);
     m_window = window;
     window->show();

@@ -50,7 +50,7 @@ QString SelfTimerView::countdownText() const
 void SelfTimerView::resizeEvent(QResizeEvent*)
 {
     m_panel->setGeometry(rect());
-    // Frames given with y up: the title 28 points under the top, the digits 13 points over the bottom.
+    // The title ends 28 points under the top, the digits 13 points over the bottom.
     m_titleLabel->setGeometry(0, 28 - 18, width(), 18);
     m_countdownLabel->setGeometry(0, height() - 13 - 48, width(), 48);
 }
@@ -58,6 +58,5 @@ void SelfTimerView::resizeEvent(QResizeEvent*)
 void SelfTimerView::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (onCancel)
-        onCancel();
+    emit cancelRequested();
 }

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class OverlayGlassPanel;
 class QLabel;
 
@@ -16,9 +14,11 @@ class SelfTimerView : public QWidget
 public:
     explicit SelfTimerView(QWidget* parent = nullptr);
 
-    std::function<void()> onCancel;
     void setRemainingSeconds(int seconds);
     QString countdownText() const;
+
+signals:
+    void cancelRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -19,8 +19,7 @@ QString shortCaption(const QString& key, const QString& english)
 
 }  // namespace
 
-ToolbarSettingsCluster::ToolbarSettingsCluster(QWidget* host, std::function<void(double)> onEditWidth,
-                                               std::function<void(double)> onEditHeight, std::function<void()> onClose)
+ToolbarSettingsCluster::ToolbarSettingsCluster(QWidget* host)
     : m_group(new OverlayGlassPanel(16, host))
     , m_widthColumn(new OverlayToolbarMetricColumn(OverlayToolbarMetricColumn::Axis::width,
                                                    shortCaption(QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Selection Width Short")), QStringLiteral("W")), m_group))
@@ -35,9 +34,6 @@ ToolbarSettingsCluster::ToolbarSettingsCluster(QWidget* host, std::function<void
     m_widthColumn->setObjectName(QStringLiteral("widthColumn"));
     m_heightColumn->setObjectName(QStringLiteral("heightColumn"));
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    m_widthColumn->onCommit = [onEditWidth](int value) { onEditWidth(double(value)); };
-    m_heightColumn->onCommit = [onEditHeight](int value) { onEditHeight(double(value)); };
-    QObject::connect(m_closeButton, &QAbstractButton::clicked, m_group, [onClose] { onClose(); });
 }
 
 void ToolbarSettingsCluster::updateMetrics(const std::optional<Rect>& selection)

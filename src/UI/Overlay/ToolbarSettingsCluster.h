@@ -2,7 +2,6 @@
 
 #include "Utilities/Rect.h"
 
-#include <functional>
 #include <optional>
 
 class OverlayGlassPanel;
@@ -11,12 +10,11 @@ class OverlayToolbarMetricColumn;
 class QWidget;
 
 // The size cluster of the selection toolbar: the width field, a cancelling cross and the height field in one
-// glass panel.
+// glass panel. Its owner listens to the fields' commits and the cross's clicks.
 class ToolbarSettingsCluster
 {
 public:
-    ToolbarSettingsCluster(QWidget* host, std::function<void(double)> onEditWidth, std::function<void(double)> onEditHeight,
-                           std::function<void()> onClose);
+    explicit ToolbarSettingsCluster(QWidget* host);
 
     OverlayGlassPanel* group() const { return m_group; }
     OverlayToolbarMetricColumn* widthColumn() const { return m_widthColumn; }

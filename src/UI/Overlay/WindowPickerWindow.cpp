@@ -18,8 +18,8 @@ WindowPickerWindow::WindowPickerWindow(const WindowPlacement& placement, const S
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    placement.coverMonitor(this, QRect(int(screen.rootFrame.minX()), int(screen.rootFrame.minY()),
-                                       int(screen.rootFrame.width()), int(screen.rootFrame.height())));
+    placement.coverMonitor(this, QRect(int(screen.frame.minX()), int(screen.frame.minY()),
+                                       int(screen.frame.width()), int(screen.frame.height())));
     if (backdrop && !backdrop->image.isNull()) {
         m_backdrop = QPixmap::fromImage(backdrop->image.convertToFormat(QImage::Format_RGB32));
         m_pixelsPerPoint = backdrop->pointPixelScale;
@@ -67,8 +67,8 @@ void WindowPickerWindow::paintEvent(QPaintEvent* event)
         painter.fillRect(part, CaptureOverlayStyle::outerMaskColor());
     if (m_highlighted) {
         const QRect window = localRect(*m_highlighted);
-        const Rect up = CaptureOverlayStyle::flippedInView(Rect(window.x(), window.y(), window.width(), window.height()), height());
-        CaptureOverlayStyle::drawSelectionBorder(painter, up, 3, height());
+        const Rect outline(window.x(), window.y(), window.width(), window.height());
+        CaptureOverlayStyle::drawSelectionBorder(painter, outline, 3);
     }
 }
 
@@ -80,22 +80,20 @@ void WindowPickerWindow::mouseMoveEvent(QMouseEvent* event)
 void WindowPickerWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
-        if (onCancel)
-            onCancel();
+        emit cancelled();
         return;
     }
     if (event->button() != Qt::LeftButton)
         return;
     highlightAt(event->globalPosition());
-    if (m_highlighted && onPick)
-        onPick(*m_highlighted);
+    if (m_highlighted)
+        emit picked(*m_highlighted);
 }
 
 void WindowPickerWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (onCancel)
-            onCancel();
+        emit cancelled();
         return;
     }
     QWidget::keyPressEvent(event);

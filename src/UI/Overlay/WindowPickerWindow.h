@@ -25,13 +25,15 @@ public:
 
     // The window under a root-coordinate position, or nothing.
     std::function<std::optional<ContentWindow>(const QPointF&)> windowAtRoot;
-    std::function<void(const ContentWindow&)> onPick;
-    std::function<void()> onCancel;
     // Root-space rectangle of a window's frame (set by the picker).
     std::function<QRect(const ContentWindow&)> rootRectOf;
 
     std::optional<ContentWindow> highlighted() const { return m_highlighted; }
     void highlightAt(const QPointF& rootPosition);
+
+signals:
+    void picked(const ContentWindow& window);
+    void cancelled();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

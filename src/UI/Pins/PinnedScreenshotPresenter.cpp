@@ -41,7 +41,7 @@ PinnedScreenshotPresenter::~PinnedScreenshotPresenter()
 {
     m_overlayLifecycle.reset();
     for (PinnedScreenshotWindow* window : std::as_const(m_windows)) {
-        window->onClosed = nullptr;
+        disconnect(window, &PinnedScreenshotWindow::closed, this, nullptr);
         delete window;
     }
 }
@@ -136,34 +136,29 @@ QCoro::Task<> PinnedScreenshotPresenter::persist(QPointer<PinnedScreenshotWindow
 
 void PinnedScreenshotPresenter::present(PinnedScreenshotWindow* window)
 {
-    QPointer<PinnedScreenshotPresenter> self = this;
-    window->onFrameChanged = [self](const QString& id, const Rect& frame, quint32 displayID) {
-        if (self)
-            self->m_store.updatePinFrame(id, frame, displayID);
-    };
-    window->onClosed = [self](PinnedScreenshotWindow* closed, const QString& id, quint32 displayID, const Rect& frame) {
-        if (!self)
-            return;
-        self->m_windows.removeOne(closed);
-        closed->deleteLater();
-        if (self->m_quit->underway()) {
-            // The application closes its windows as it quits: the pin stays open for the next launch.
-            emit self->windowsChanged();
-            return;
-        }
-        self->m_store.closePin(id, frame, displayID);
-        if (self->m_linkedPinIDs.remove(id))
-            self->setHistoryPinned(id, false);
-        emit self->windowsChanged();
-    };
+    connect(window, &PinnedScreenshotWindow::frameChanged, this,
+            [this](const QString& id, const Rect& frame, quint32 displayID) { m_store.updatePinFrame(id, frame, displayID); });
+    connect(window, &PinnedScreenshotWindow::closed, this,
+            [this](PinnedScreenshotWindow* closed, const QString& id, quint32 displayID, const Rect& frame) {
+                m_windows.removeOne(closed);
+                closed->deleteLater();
+                if (m_quit->underway()) {
+                    // The application closes its windows as it quits: the pin stays open for the next launch.
+                    emit windowsChanged();
+                    return;
+                }
+                m_store.closePin(id, frame, displayID);
+                if (m_linkedPinIDs.remove(id))
+                    setHistoryPinned(id, false);
+                emit windowsChanged();
+            });
     const QImage image = window->image();
-    window->onCopy = [image, encoder = m_output.encoder] {
+    connect(window, &PinnedScreenshotWindow::copyRequested, this, [image, encoder = m_output.encoder] {
         ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), encoder);
-    };
-    window->onSave = [self, image] {
-        if (self)
-            SavePanelPresenter::saveImage(image, ImageFormat::png(), self->m_output.writer, self->m_alerts);
-    };
+    });
+    connect(window, &PinnedScreenshotWindow::saveRequested, this, [this, image] {
+        SavePanelPresenter::saveImage(image, ImageFormat::png(), m_output.writer, m_alerts);
+    });
     FloatingOverlayMarker::watch(window, m_platform);
     WindowPositionSync::watch(window, m_platform);
     m_windows.append(window);
@@ -178,7 +173,7 @@ void PinnedScreenshotPresenter::closeWithoutRecentlyClosed(const QString& id)
     PinnedScreenshotWindow* open = window(id);
     if (!open)
         return;
-    open->onClosed = nullptr;
+    disconnect(open, &PinnedScreenshotWindow::closed, this, nullptr);
     m_windows.removeOne(open);
     open->close();
     open->deleteLater();

@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QWindow>
 #include <QPainter>
@@ -62,18 +63,13 @@ PinnedScreenshotWindow::PinnedScreenshotWindow(const Screens& screens, WindowPla
     addButton(QStringLiteral("doc.on.doc"), QT_TRANSLATE_NOOP("L10n", "Copy"));
     addButton(QStringLiteral("square.and.arrow.down"), QT_TRANSLATE_NOOP("L10n", "Save"));
     addButton(QStringLiteral("xmark"), QT_TRANSLATE_NOOP("L10n", "Close"));
-    connect(button(QStringLiteral("doc.on.doc")), &QToolButton::clicked, this, [this] {
-        if (onCopy)
-            onCopy();
-    });
-    connect(button(QStringLiteral("square.and.arrow.down")), &QToolButton::clicked, this, [this] {
-        if (onSave)
-            onSave();
-    });
+    connect(button(QStringLiteral("doc.on.doc")), &QToolButton::clicked, this, &PinnedScreenshotWindow::copyRequested);
+    connect(button(QStringLiteral("square.and.arrow.down")), &QToolButton::clicked, this,
+            &PinnedScreenshotWindow::saveRequested);
     connect(button(QStringLiteral("xmark")), &QToolButton::clicked, this, &QWidget::close);
     m_hoverGroup->adjustSize();
     m_hoverGroup->hide();
-    m_placement.placeFloating(this, OverlayScreens::toQt(screens, initialFrame.value_or(defaultFrame(screens, image))));
+    m_placement.placeFloating(this, initialFrame.value_or(defaultFrame(screens, image)).toQRectF().toRect());
     new FloatingWindowOutline(this);
     m_reportMoves = true;
 }
@@ -110,12 +106,12 @@ bool PinnedScreenshotWindow::isHoverGroupShown() const
 
 Rect PinnedScreenshotWindow::frame() const
 {
-    return OverlayScreens::fromQt(m_screens, geometry());
+    return Rect::fromQRectF(QRectF(geometry()));
 }
 
 void PinnedScreenshotWindow::setFrame(const Rect& frame)
 {
-    m_placement.placeFloating(this, OverlayScreens::toQt(m_screens, frame));
+    m_placement.placeFloating(this, frame.toQRectF().toRect());
     update();
 }
 
@@ -126,8 +122,7 @@ quint32 PinnedScreenshotWindow::displayID() const
 
 void PinnedScreenshotWindow::reportFrame()
 {
-    if (onFrameChanged)
-        onFrameChanged(m_pinID, frame(), displayID());
+    emit frameChanged(m_pinID, frame(), displayID());
 }
 
 void PinnedScreenshotWindow::applyMask()
@@ -176,9 +171,9 @@ void PinnedScreenshotWindow::moveEvent(QMoveEvent* event)
 
 void PinnedScreenshotWindow::closeEvent(QCloseEvent* event)
 {
-    if (onClosed && !m_closeReported) {
+    if (isSignalConnected(QMetaMethod::fromSignal(&PinnedScreenshotWindow::closed)) && !m_closeReported) {
         m_closeReported = true;
-        onClosed(this, m_pinID, displayID(), frame());
+        emit closed(this, m_pinID, displayID(), frame());
     }
     event->accept();
 }

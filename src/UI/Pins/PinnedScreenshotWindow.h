@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QToolButton;
@@ -19,17 +18,14 @@ class Screens;
 // Copy, Save and Close sit in its top-right corner. While no compositor draws a shadow under it, a one-pixel
 // outline marks its edge (FloatingWindowOutline).
 //
-// Frames are in global bottom-left points. It reports each move (but none the server reports before it is on
-// screen), the end of each resize and its closing; a window whose close callback was cleared closes without a
-// report.
+// Frames are in global points. It reports each move (but none the server reports before it is on
+// screen), the end of each resize and its closing; a window closes without a report when nothing listens to
+// `closed` any more.
 class PinnedScreenshotWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    using FrameChanged = std::function<void(const QString& pinID, const Rect& frame, quint32 displayID)>;
-    using Closed = std::function<void(PinnedScreenshotWindow* window, const QString& pinID, quint32 displayID, const Rect& frame)>;
-
     static constexpr double minimumOpacity = 0.2;
     static constexpr double opacityStep = 0.1;
 
@@ -48,10 +44,11 @@ public:
     bool isHoverGroupShown() const;
     QToolButton* button(const QString& symbolName) const;
 
-    FrameChanged onFrameChanged;
-    Closed onClosed;
-    std::function<void()> onCopy;
-    std::function<void()> onSave;
+signals:
+    void frameChanged(const QString& pinID, const Rect& frame, quint32 displayID);
+    void closed(PinnedScreenshotWindow* window, const QString& pinID, quint32 displayID, const Rect& frame);
+    void copyRequested();
+    void saveRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

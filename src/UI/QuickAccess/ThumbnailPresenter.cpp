@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 
 ThumbnailPresenter::ThumbnailPresenter(AppPreferences* preferences, CaptureHistoryStore& historyStore,
                                        PinnedScreenshotPresenter* pins, BackgroundImageWriter writer,
@@ -80,8 +81,10 @@ void ThumbnailPresenter::show(const QImage& image, const std::optional<CaptureSe
                               std::shared_ptr<CapturePersistenceTicket> persistence, ThumbnailActions actions)
 {
     const Entry presented = present(image, std::nullopt, dragExportFormat, std::move(actions));
-    if (persistence)
+    if (persistence) {
+        presented->awaitingHistoryItem = true;
         bindWhenRecorded(this, presented, std::move(persistence));
+    }
 }
 
 QCoro::Task<> ThumbnailPresenter::bindWhenRecorded(QPointer<ThumbnailPresenter> self, std::weak_ptr<PresentedThumbnail> presented,
@@ -89,7 +92,15 @@ QCoro::Task<> ThumbnailPresenter::bindWhenRecorded(QPointer<ThumbnailPresenter> 
 {
     const std::optional<CaptureHistoryItem> item = co_await persistence->item();
     const Entry entry = presented.lock();
-    if (self && entry && item)
+    if (!self || !entry)
+        co_return;
+    entry->awaitingHistoryItem = false;
+    if (entry->pinOnceRecorded) {
+        self->m_pinsAwaitingHistory.removeOne(entry);
+        const QImage image = *std::exchange(entry->pinOnceRecorded, std::nullopt);
+        self->pinImage(image, item ? std::optional<QString>(item->id) : std::nullopt);
+    }
+    if (item)
         self->bindHistoryItem(item->id, entry);
 }
 
@@ -105,7 +116,7 @@ ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const
     if (historyItemID)
         source->bindToHistoryItem(m_historyStore, *historyItemID);
     auto provider = std::make_shared<ThumbnailDragFileProvider>(source, dragExportFormat, m_writer);
-    auto entry = std::make_shared<PresentedThumbnail>(PresentedThumbnail {window, historyItemID, source});
+    auto entry = std::make_shared<PresentedThumbnail>(PresentedThumbnail {window, historyItemID, source, false, false, std::nullopt});
 
     QPointer<ThumbnailPresenter> self = this;
     const std::weak_ptr<PresentedThumbnail> presented = entry;
@@ -123,23 +134,23 @@ ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const
                              });
         };
     };
-    ThumbnailView::Callbacks callbacks;
-    callbacks.onCopy = button(std::move(actions.onCopy), false);
-    callbacks.onSave = button(std::move(actions.onSave), false);
-    callbacks.onAnnotate = button(std::move(actions.onAnnotate), true);
-    callbacks.onOCR = button(std::move(actions.onOCR), true);
-    callbacks.onPin = [self, presented] {
+    // The view keeps the display image made from `image`; nothing of this thumbnail keeps `image` itself once the
+    // source is bound to the history.
+    auto* view = new ThumbnailView(image, std::move(provider));
+    connect(view, &ThumbnailView::copyRequested, this, button(std::move(actions.onCopy), false));
+    connect(view, &ThumbnailView::saveRequested, this, button(std::move(actions.onSave), false));
+    connect(view, &ThumbnailView::annotateRequested, this, button(std::move(actions.onAnnotate), true));
+    connect(view, &ThumbnailView::ocrRequested, this, button(std::move(actions.onOCR), true));
+    connect(view, &ThumbnailView::pinRequested, this, [self, presented] {
         actWithFullImage(self, presented, [](ThumbnailPresenter& presenter, const Entry& shown, const QImage& full) {
             presenter.pin(shown, full);
         });
-    };
-    callbacks.onDismiss = [self, presented] {
+    });
+    connect(view, &ThumbnailView::dismissRequested, this, [self, presented] {
         if (const Entry shown = presented.lock(); self && shown)
             self->dismissIfShown(shown);
-    };
-    // The view keeps the display image made from `image`; nothing of this thumbnail keeps `image` itself once the
-    // source is bound to the history.
-    window->setContentView(new ThumbnailView(image, std::move(provider), std::move(callbacks)));
+    });
+    window->setContentView(view);
     window->setWindowOpacity(1.0);
     window->orderFront();
 
@@ -186,15 +197,27 @@ void ThumbnailPresenter::dismissIfShown(const Entry& presented)
 
 void ThumbnailPresenter::pin(const Entry& presented, const QImage& image)
 {
-    // Read before dismissing: the entry's id is the thumbnail's item even when it was evicted meanwhile.
-    const std::optional<QString> historyItemID = presented->historyItemID;
-    if (m_pins) {
-        if (historyItemID)
-            m_pins->pin(image, *historyItemID, true);
-        else
-            m_pins->pin(image, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), false);
+    if (presented->awaitingHistoryItem) {
+        // A pin made now would not be linked to the history item, which would then not be kept as pinned: the
+        // pin opens as soon as the history has the capture (normally a moment).
+        presented->pinOnceRecorded = image;
+        m_pinsAwaitingHistory.append(presented);
+        dismissIfShown(presented);
+        return;
     }
+    // Read before dismissing: the entry's id is the thumbnail's item even when it was evicted meanwhile.
+    pinImage(image, presented->historyItemID);
     dismissIfShown(presented);
+}
+
+void ThumbnailPresenter::pinImage(const QImage& image, const std::optional<QString>& historyItemID)
+{
+    if (!m_pins)
+        return;
+    if (historyItemID)
+        m_pins->pin(image, *historyItemID, true);
+    else
+        m_pins->pin(image, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), false);
 }
 
 void ThumbnailPresenter::evictIfNeeded()

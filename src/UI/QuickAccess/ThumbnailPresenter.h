@@ -55,6 +55,10 @@ public:
         std::shared_ptr<ThumbnailImageSource> source;
         // A button's image is being read.
         bool acting = false;
+        // The capture is on its way into the history: its item is not known yet.
+        bool awaitingHistoryItem = false;
+        // Pin was pressed before the item was known: the pin opens once it is, linked to it.
+        std::optional<QImage> pinOnceRecorded;
     };
 
     // Display changes are heard from `screens`; `platform` marks the windows as floating overlays; `writer`
@@ -102,6 +106,7 @@ private:
     void evictIfNeeded();
     void pruneHistoryAfterDismissal();
     void pin(const Entry& presented, const QImage& image);
+    void pinImage(const QImage& image, const std::optional<QString>& historyItemID);
     void dismissIfShown(const Entry& presented);
     int maxCount() const;
     QuickAccessPosition position() const;
@@ -115,6 +120,8 @@ private:
     PlatformBackend* m_platform;
     BackgroundImageWriter m_writer;
     QList<Entry> m_thumbnailWindows;
+    // Dismissed thumbnails whose pin waits for their history item.
+    QList<Entry> m_pinsAwaitingHistory;
     bool m_firstSlotTaken = false;
     std::unique_ptr<PersistentOverlayLifecycle<CaptureHistoryItem>> m_overlayLifecycle;
 };

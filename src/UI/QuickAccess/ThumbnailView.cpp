@@ -22,7 +22,7 @@ constexpr int kPillSpacing = 12;
 }  // namespace
 
 ThumbnailView::ThumbnailView(const QImage& image, std::shared_ptr<ThumbnailDragFileProvider> dragFileProvider,
-                             Callbacks callbacks, QWidget* parent)
+                             QWidget* parent)
     : QWidget(parent)
     , m_displayImage(makeDisplayImage(image))
     , m_dragFileProvider(std::move(dragFileProvider))
@@ -30,12 +30,12 @@ ThumbnailView::ThumbnailView(const QImage& image, std::shared_ptr<ThumbnailDragF
     setObjectName(QStringLiteral("thumbnailView"));
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
-    addButton(QStringLiteral("xmark"), true, QT_TRANSLATE_NOOP("L10n", "Close"), std::move(callbacks.onDismiss));
-    addButton(QStringLiteral("pin.fill"), true, QT_TRANSLATE_NOOP("L10n", "Pin"), std::move(callbacks.onPin));
-    addButton(QStringLiteral("scribble.variable"), true, QT_TRANSLATE_NOOP("L10n", "Annotate"), std::move(callbacks.onAnnotate));
-    addButton(QStringLiteral("doc.viewfinder"), true, QT_TRANSLATE_NOOP("L10n", "OCR"), std::move(callbacks.onOCR));
-    addButton(QStringLiteral("Copy"), false, QT_TRANSLATE_NOOP("L10n", "Copy"), std::move(callbacks.onCopy));
-    addButton(QStringLiteral("Save"), false, QT_TRANSLATE_NOOP("L10n", "Save"), std::move(callbacks.onSave));
+    addButton(QStringLiteral("xmark"), true, QT_TRANSLATE_NOOP("L10n", "Close"), &ThumbnailView::dismissRequested);
+    addButton(QStringLiteral("pin.fill"), true, QT_TRANSLATE_NOOP("L10n", "Pin"), &ThumbnailView::pinRequested);
+    addButton(QStringLiteral("scribble.variable"), true, QT_TRANSLATE_NOOP("L10n", "Annotate"), &ThumbnailView::annotateRequested);
+    addButton(QStringLiteral("doc.viewfinder"), true, QT_TRANSLATE_NOOP("L10n", "OCR"), &ThumbnailView::ocrRequested);
+    addButton(QStringLiteral("Copy"), false, QT_TRANSLATE_NOOP("L10n", "Copy"), &ThumbnailView::copyRequested);
+    addButton(QStringLiteral("Save"), false, QT_TRANSLATE_NOOP("L10n", "Save"), &ThumbnailView::saveRequested);
     m_hoverFade = new QVariantAnimation(this);
     m_hoverFade->setDuration(kHoverFadeMilliseconds);
     m_hoverFade->setEasingCurve(QEasingCurve::InOutQuad);
@@ -66,7 +66,7 @@ QImage ThumbnailView::makeDisplayImage(const QImage& image)
 }
 
 ThumbnailOverlayButton* ThumbnailView::addButton(const QString& name, bool corner, const char* help,
-                                                 std::function<void()> action)
+                                                 void (ThumbnailView::*pressed)())
 {
     auto* button = new ThumbnailOverlayButton(corner ? ThumbnailOverlayButton::Kind::corner : ThumbnailOverlayButton::Kind::pill,
                                               corner ? name : L10n::translated(QString::fromLatin1(help)), this);
@@ -74,10 +74,7 @@ ThumbnailOverlayButton* ThumbnailView::addButton(const QString& name, bool corne
     if (corner)
         button->setToolTip(L10n::translated(QString::fromLatin1(help)));
     button->hide();
-    connect(button, &QAbstractButton::clicked, this, [action = std::move(action)] {
-        if (action)
-            action();
-    });
+    connect(button, &QAbstractButton::clicked, this, pressed);
     m_buttons.append({name, button});
     return button;
 }

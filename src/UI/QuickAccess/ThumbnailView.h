@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QVariantAnimation;
@@ -21,18 +20,8 @@ class ThumbnailView : public QWidget
     Q_OBJECT
 
 public:
-    struct Callbacks
-    {
-        std::function<void()> onCopy;
-        std::function<void()> onSave;
-        std::function<void()> onAnnotate;
-        std::function<void()> onOCR;
-        std::function<void()> onPin;
-        std::function<void()> onDismiss;
-    };
-
     // `dragFileProvider` is kept by the view; drops reach it weakly.
-    ThumbnailView(const QImage& image, std::shared_ptr<ThumbnailDragFileProvider> dragFileProvider, Callbacks callbacks,
+    ThumbnailView(const QImage& image, std::shared_ptr<ThumbnailDragFileProvider> dragFileProvider,
                   QWidget* parent = nullptr);
     ~ThumbnailView() override;
 
@@ -45,6 +34,14 @@ public:
     // The button with this symbol ("xmark", "pin.fill", ...) or title ("Copy", "Save" before localisation).
     ThumbnailOverlayButton* button(const QString& name) const;
 
+signals:
+    void copyRequested();
+    void saveRequested();
+    void annotateRequested();
+    void ocrRequested();
+    void pinRequested();
+    void dismissRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -54,7 +51,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    ThumbnailOverlayButton* addButton(const QString& name, bool corner, const char* help, std::function<void()> action);
+    ThumbnailOverlayButton* addButton(const QString& name, bool corner, const char* help, void (ThumbnailView::*pressed)());
     void setHovered(bool hovered);
     void startDrag();
     void layoutButtons();

@@ -14,7 +14,6 @@
 ThumbnailWindow::ThumbnailWindow(const Screens& screens, int stackIndex, QuickAccessPosition position,
                                  bool movableByBackground)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
-    , m_screens(screens)
     , m_movableByBackground(movableByBackground)
 {
     setObjectName(QStringLiteral("thumbnailWindow"));
@@ -34,19 +33,14 @@ Rect ThumbnailWindow::slotFrame(const std::optional<Rect>& visibleFrame, QuickAc
 {
     const Rect visible = visibleFrame.value_or(Rect(0, 0, width, height));
     const double x = position == QuickAccessPosition::bottomLeft ? visible.minX() + inset : visible.maxX() - width - inset;
-    const double y = std::min(visible.minY() + inset + double(slotHeight) * stackIndex, visible.maxY() - height - inset);
+    const double y = std::max(visible.maxY() - inset - double(slotHeight) * stackIndex - height, visible.minY() + inset);
     return {x, y, double(width), double(height)};
 }
 
 void ThumbnailWindow::placeInSlot(int stackIndex, QuickAccessPosition position, const std::optional<Screen>& screen)
 {
-    if (!screen) {
-        // Nothing to convert against: the spot just off the origin, as the frame gives it.
-        const Rect frame = slotFrame(std::nullopt, position, stackIndex);
-        move(int(frame.x()), int(frame.y()));
-        return;
-    }
-    move(OverlayScreens::toQt(m_screens, slotFrame(screen->visibleFrame, position, stackIndex)).topLeft());
+    const Rect frame = slotFrame(screen ? std::optional(screen->visibleFrame) : std::nullopt, position, stackIndex);
+    move(frame.toQRectF().toRect().topLeft());
 }
 
 void ThumbnailWindow::setContentView(QWidget* content)

@@ -30,8 +30,8 @@ public:
     // Placed in `stackIndex` on the screen under the pointer; not shown yet. `screens` must outlive the window.
     ThumbnailWindow(const Screens& screens, int stackIndex, QuickAccessPosition position, bool movableByBackground = false);
 
-    // The panel's frame in global bottom-left points for a slot in the visible frame V (no screen: the panel sits
-    // just off the origin).
+    // The panel's frame in global points for a slot in the visible frame V (no screen: a frame of the panel's
+    // own size at the origin stands in for V).
     static Rect slotFrame(const std::optional<Rect>& visibleFrame, QuickAccessPosition position, int stackIndex);
 
     // Installs the content, filling the panel.
@@ -49,7 +49,6 @@ protected:
 private:
     void applyChrome();
 
-    const Screens& m_screens;
     QWidget* m_content = nullptr;
     bool m_movableByBackground = false;
 };

@@ -3,7 +3,6 @@
 #include "Capture/Screens.h"
 #include "UI/Overlay/OverlayToolbarReadoutColumn.h"
 #include "UI/Recording/RecordingControlPanelView.h"
-#include "Utilities/GlobalCoordinates.h"
 
 #include <QRegion>
 
@@ -19,11 +18,9 @@ RecordingChromeWindows::~RecordingChromeWindows()
     close();
 }
 
-QRect RecordingChromeWindows::toRoot(const Rect& bottomLeft) const
+QRect RecordingChromeWindows::toRoot(const Rect& frame)
 {
-    const std::vector<Screen> all = m_screens.all();
-    const Rect primary = all.empty() ? Rect() : all.front().rootFrame;
-    const Rect root = GlobalCoordinates::rootFromBottomLeft(bottomLeft.integral(), primary);
+    const Rect root = frame.integral();
     return QRect(int(std::lround(root.minX())), int(std::lround(root.minY())), int(std::lround(root.width())),
                  int(std::lround(root.height())));
 }
@@ -35,7 +32,7 @@ void RecordingChromeWindows::showOutline(const CaptureSelection& selection, doub
     // Given the area grown by the stroke, the border lies just outside the area; the area itself is cut out of
     // the window's shape in any case.
     const Rect outline = selection.frame.insetBy(-strokeWidth, -strokeWidth).integral();
-    auto* frame = new CaptureFrameWindow(selection.screen.frame, selection.screen.rootFrame, outline, strokeWidth, false);
+    auto* frame = new CaptureFrameWindow(selection.screen.frame, outline, strokeWidth, false);
     const QRect areaInFrame = toRoot(selection.frame).translated(-frame->geometry().topLeft());
     const QRegion shape = frame->mask().isEmpty() ? QRegion(frame->rect()) : frame->mask();
     frame->setMask(shape.subtracted(QRegion(areaInFrame)));
@@ -49,8 +46,16 @@ void RecordingChromeWindows::showControlPanel(const CaptureSelection&, const Rec
 {
     if (m_controlPanel)
         return;
-    auto* panel = new RecordingControlPanel(toRoot(frame), durationText, microphoneEnabled, std::move(actions.stop),
-                                            std::move(actions.discard));
+    auto* panel = new RecordingControlPanel(toRoot(frame), durationText, microphoneEnabled);
+    QObject::connect(panel->panelView(), &RecordingControlPanelView::stopRequested, panel, [stop = std::move(actions.stop)] {
+        if (stop)
+            stop();
+    });
+    QObject::connect(panel->panelView(), &RecordingControlPanelView::discardRequested, panel,
+                     [discard = std::move(actions.discard)] {
+                         if (discard)
+                             discard();
+                     });
     m_controlPanel = panel;
     panel->show();
     panel->raise();  // above the outline

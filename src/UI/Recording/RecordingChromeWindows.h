@@ -29,7 +29,7 @@ public:
     RecordingControlPanel* controlPanel() const { return m_controlPanel; }
 
 private:
-    QRect toRoot(const Rect& bottomLeft) const;
+    static QRect toRoot(const Rect& frame);
 
     const Screens& m_screens;
     QPointer<CaptureFrameWindow> m_frameWindow;

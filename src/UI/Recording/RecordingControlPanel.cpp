@@ -20,15 +20,14 @@ QRegion roundedGroup(const QRect& rect, double radius)
 }  // namespace
 
 RecordingControlPanel::RecordingControlPanel(const QRect& frameInRoot, const QString& durationText,
-                                             bool microphoneEnabled, std::function<void()> onStop,
-                                             std::function<void()> onDiscard)
+                                             bool microphoneEnabled)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint
                            | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("recordingControlPanel"));
     setWindowTitle(L10n::tr("Recording Controls"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    m_view = new RecordingControlPanelView(durationText, microphoneEnabled, std::move(onStop), std::move(onDiscard), this);
+    m_view = new RecordingControlPanelView(durationText, microphoneEnabled, this);
     setGeometry(frameInRoot);
 }
 

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class RecordingControlPanelView;
 
 // The floating window of the recording's control panel: frameless, above the area's outline and other windows,
@@ -17,9 +15,8 @@ class RecordingControlPanel : public QWidget
     Q_OBJECT
 
 public:
-    // `frameInRoot`: the panel's frame in root coordinates. Not shown yet.
-    RecordingControlPanel(const QRect& frameInRoot, const QString& durationText, bool microphoneEnabled,
-                          std::function<void()> onStop, std::function<void()> onDiscard);
+    // `frameInRoot`: the panel's frame in root coordinates. Not shown yet. The view's signals carry the presses.
+    RecordingControlPanel(const QRect& frameInRoot, const QString& durationText, bool microphoneEnabled);
 
     RecordingControlPanelView* panelView() const { return m_view; }
     // The window's shape in its own coordinates: the two groups.

@@ -10,7 +10,6 @@
 #include <cmath>
 
 RecordingControlPanelView::RecordingControlPanelView(const QString& durationText, bool microphoneEnabled,
-                                                     std::function<void()> onStop, std::function<void()> onDiscard,
                                                      QWidget* parent)
     : QWidget(parent)
 {
@@ -30,14 +29,8 @@ RecordingControlPanelView::RecordingControlPanelView(const QString& durationText
         : new Button(std::nullopt, Button::Style::action, QStringLiteral("mic.slash.fill"), L10n::tr("Microphone"),
                      Button::Emphasis::plain(), m_statusGroup);
     m_microphoneButton->setEnabled(false);
-    connect(m_discardButton, &QAbstractButton::clicked, this, [onDiscard = std::move(onDiscard)] {
-        if (onDiscard)
-            onDiscard();
-    });
-    connect(m_stopButton, &QAbstractButton::clicked, this, [onStop = std::move(onStop)] {
-        if (onStop)
-            onStop();
-    });
+    connect(m_discardButton, &QAbstractButton::clicked, this, &RecordingControlPanelView::discardRequested);
+    connect(m_stopButton, &QAbstractButton::clicked, this, &RecordingControlPanelView::stopRequested);
     const QSize bar = OverlayToolbarLayout::barSize(toolbarGroups());
     resize(bar);
     layoutContents();

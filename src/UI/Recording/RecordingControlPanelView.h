@@ -5,8 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class OverlayGlassPanel;
 class OverlayToolbarButton;
 class OverlayToolbarReadoutColumn;
@@ -14,7 +12,7 @@ class OverlayToolbarReadoutColumn;
 // The content of the recording's control panel: a status group (the elapsed time over "Elapsed", led by a red
 // dot, and the microphone indicator) and an actions group (Discard, Stop), centred on whole points in the view.
 // The microphone indicator only shows whether this recording has sound: it is disabled for good. Presses are
-// reported through the callbacks; the view holds no recording state.
+// reported through the signals; the view holds no recording state.
 class RecordingControlPanelView : public QWidget
 {
     Q_OBJECT
@@ -22,8 +20,7 @@ class RecordingControlPanelView : public QWidget
 public:
     static constexpr double groupCornerRadius = 16;
 
-    RecordingControlPanelView(const QString& durationText, bool microphoneEnabled, std::function<void()> onStop,
-                              std::function<void()> onDiscard, QWidget* parent = nullptr);
+    RecordingControlPanelView(const QString& durationText, bool microphoneEnabled, QWidget* parent = nullptr);
 
     OverlayToolbarReadoutColumn* durationColumn() const { return m_durationColumn; }
     OverlayToolbarButton* microphoneButton() const { return m_microphoneButton; }
@@ -35,6 +32,10 @@ public:
     OverlayToolbarLayout::Groups toolbarGroups() const;
     // The bar centred in the view, halves rounded away from zero.
     QRect barFrame() const;
+
+signals:
+    void stopRequested();
+    void discardRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

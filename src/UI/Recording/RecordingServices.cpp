@@ -112,18 +112,7 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
         return OwnWindowsWithdrawal::withdrawOverlapping(*platform, region);
     };
 
-    AlertPresenting* alerts = &parts.alerts;
-    services.playMovie = [alerts](QString path) { return playRecording(std::move(path), alerts); };
-    services.revealMovie = [alerts](const QString& path) { revealRecording(path, alerts); };
-    WorkerPools* pools = &parts.pools;
-    services.saveRecordingCopy = [pools, alerts](QString path) {
-        return RecordingSavePanel::saveAsCopy(std::move(path), pools->fileWriting(), *alerts);
-    };
-    const QPointer<RecordingServices> self(this);
-    services.openVideoEditor = [self](const RecordingResult& result, std::function<void(const RecordingResult&)> completion) {
-        if (self)
-            self->openVideoEditor(result, std::move(completion));
-    };
+    services.movieActions = this;
 }
 
 RecordingServices::~RecordingServices() = default;
@@ -134,6 +123,21 @@ std::unique_ptr<RecordingFlowController> RecordingServices::makeController(Owner
     services.isExternallyBusy = std::move(owner.isExternallyBusy);
     services.onRecordingStateChanged = std::move(owner.onRecordingStateChanged);
     return std::make_unique<RecordingFlowController>(std::move(services));
+}
+
+QCoro::Task<bool> RecordingServices::playMovie(QString filePath)
+{
+    return playRecording(std::move(filePath), &m_parts.alerts);
+}
+
+void RecordingServices::revealMovie(const QString& filePath)
+{
+    revealRecording(filePath, &m_parts.alerts);
+}
+
+QCoro::Task<std::optional<QString>> RecordingServices::saveRecordingCopy(QString filePath)
+{
+    return RecordingSavePanel::saveAsCopy(std::move(filePath), m_parts.pools.fileWriting(), m_parts.alerts);
 }
 
 void RecordingServices::openVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion)

@@ -21,7 +21,7 @@ class WorkerPools;
 // screen stream, the microphone and the movie encoder (a module loaded when the first recording starts), the
 // recording's chrome, its thumbnail, the completion sound, and the desktop's player and file manager for the
 // thumbnail's buttons. Every part given must outlive it. Main thread.
-class RecordingServices : public QObject
+class RecordingServices : public QObject, public RecordedMovieActions
 {
     Q_OBJECT
 
@@ -58,8 +58,13 @@ public:
 
     VideoThumbnailPresenter& thumbnails() const { return *m_thumbnails; }
 
+    // RecordedMovieActions: the desktop's player and file manager, the save panel and the video editor.
+    QCoro::Task<bool> playMovie(QString filePath) override;
+    void revealMovie(const QString& filePath) override;
+    QCoro::Task<std::optional<QString>> saveRecordingCopy(QString filePath) override;
+    void openVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion) override;
+
 private:
-    void openVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion);
 
     Parts m_parts;
     VideoThumbnailPresenter* m_thumbnails = nullptr;

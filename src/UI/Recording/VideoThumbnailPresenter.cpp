@@ -64,20 +64,20 @@ void VideoThumbnailPresenter::show(const RecordingResult& result, VideoThumbnail
                 self->dismiss();
         };
     };
-    VideoThumbnailView::Callbacks callbacks;
     const QPointer<ThumbnailWindow> shown(window);
-    callbacks.onPlay = [self, shown, play = actions.onPlay] { playThenDismiss(self, shown, play); };
-    callbacks.onEdit = [self, action = actions.onEdit] {
+    const double duration = std::isfinite(result.duration) ? std::max(result.duration, 0.0) : 0.0;
+    auto* view = new VideoThumbnailView(result.posterFrame, recordingTimestampText(duration));
+    connect(view, &VideoThumbnailView::playRequested, this,
+            [self, shown, play = actions.onPlay] { playThenDismiss(self, shown, play); });
+    connect(view, &VideoThumbnailView::editRequested, this, [self, action = actions.onEdit] {
         if (self)
             self->dismiss();
         if (action)
             action();
-    };
-    callbacks.onReveal = dismissAfter(actions.onReveal);
-    callbacks.onSaveAs = dismissAfter(actions.onSaveAs);
-    callbacks.onDismiss = dismissAfter(actions.onDismiss);
-    const double duration = std::isfinite(result.duration) ? std::max(result.duration, 0.0) : 0.0;
-    auto* view = new VideoThumbnailView(result.posterFrame, recordingTimestampText(duration), std::move(callbacks));
+    });
+    connect(view, &VideoThumbnailView::revealRequested, this, dismissAfter(actions.onReveal));
+    connect(view, &VideoThumbnailView::saveAsRequested, this, dismissAfter(actions.onSaveAs));
+    connect(view, &VideoThumbnailView::dismissRequested, this, dismissAfter(actions.onDismiss));
     // The movie stutters: say so where the person looks at Stop, and why.
     if (result.droppedManyFrames()) {
         const qint64 percent = std::max<qint64>(1, std::llround(100.0 * double(result.droppedVideoFrames)

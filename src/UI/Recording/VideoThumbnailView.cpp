@@ -51,8 +51,7 @@ QImage posterForPanel(const QImage& poster)
 
 }  // namespace
 
-VideoThumbnailView::VideoThumbnailView(const QImage& posterFrame, const QString& durationText, Callbacks callbacks,
-                                       QWidget* parent)
+VideoThumbnailView::VideoThumbnailView(const QImage& posterFrame, const QString& durationText, QWidget* parent)
     : QWidget(parent)
     , m_poster(posterForPanel(posterFrame))
     , m_durationText(durationText)
@@ -67,20 +66,17 @@ VideoThumbnailView::VideoThumbnailView(const QImage& posterFrame, const QString&
     {
         const char* icon;
         const char* label;
-        std::function<void()> action;
+        void (VideoThumbnailView::*pressed)();
     } buttons[] = {
-        {"play.fill", QT_TRANSLATE_NOOP("L10n", "Play"), std::move(callbacks.onPlay)},
-        {"slider.horizontal.3", QT_TRANSLATE_NOOP("L10n", "Edit"), std::move(callbacks.onEdit)},
-        {"folder", QT_TRANSLATE_NOOP("L10n", "Reveal"), std::move(callbacks.onReveal)},
-        {"square.and.arrow.down", QT_TRANSLATE_NOOP("L10n", "Save As…"), std::move(callbacks.onSaveAs)},
-        {"xmark", QT_TRANSLATE_NOOP("L10n", "Close"), std::move(callbacks.onDismiss)},
+        {"play.fill", QT_TRANSLATE_NOOP("L10n", "Play"), &VideoThumbnailView::playRequested},
+        {"slider.horizontal.3", QT_TRANSLATE_NOOP("L10n", "Edit"), &VideoThumbnailView::editRequested},
+        {"folder", QT_TRANSLATE_NOOP("L10n", "Reveal"), &VideoThumbnailView::revealRequested},
+        {"square.and.arrow.down", QT_TRANSLATE_NOOP("L10n", "Save As…"), &VideoThumbnailView::saveAsRequested},
+        {"xmark", QT_TRANSLATE_NOOP("L10n", "Close"), &VideoThumbnailView::dismissRequested},
     };
     for (const auto& entry : buttons) {
         auto* button = new VideoThumbnailActionButton(QString::fromLatin1(entry.icon), entry.label, m_row);
-        connect(button, &QAbstractButton::clicked, this, [action = entry.action] {
-            if (action)
-                action();
-        });
+        connect(button, &QAbstractButton::clicked, this, entry.pressed);
         layout->addWidget(button);
         m_buttons << button;
     }

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class QGraphicsOpacityEffect;
 class QVariantAnimation;
 class VideoThumbnailActionButton;
@@ -19,23 +17,13 @@ class VideoThumbnailView : public QWidget
     Q_OBJECT
 
 public:
-    struct Callbacks
-    {
-        std::function<void()> onPlay;
-        std::function<void()> onEdit;
-        std::function<void()> onReveal;
-        std::function<void()> onSaveAs;
-        std::function<void()> onDismiss;
-    };
-
     static constexpr int hoverMilliseconds = 200;
     static constexpr int buttonCount = 5;
 
     // Where the action row shows its button `index` (0 Play ... 4 Close) in a view of `viewSize`, once risen.
     static QRect actionButtonFrame(int index, QSize viewSize);
 
-    VideoThumbnailView(const QImage& posterFrame, const QString& durationText, Callbacks callbacks,
-                       QWidget* parent = nullptr);
+    VideoThumbnailView(const QImage& posterFrame, const QString& durationText, QWidget* parent = nullptr);
 
     QString durationText() const { return m_durationText; }
     // A short warning in a badge under the duration (frames the recording dropped); empty: none.
@@ -47,6 +35,13 @@ public:
     QWidget* actionRow() const { return m_row; }
     // The reduced poster the view paints (enough for the panel at twice its size).
     const QImage& displayImage() const { return m_poster; }
+
+signals:
+    void playRequested();
+    void editRequested();
+    void revealRequested();
+    void saveAsRequested();
+    void dismissRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,7 +8,6 @@
 #include "UI/Scrolling/ScrollingCaptureControlPanel.h"
 #include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
 #include "UI/Scrolling/ScrollingCapturePreviewWindow.h"
-#include "Utilities/GlobalCoordinates.h"
 
 #include <QApplication>
 #include <QRegion>
@@ -27,9 +26,9 @@ ScrollingCaptureChromeWindows::~ScrollingCaptureChromeWindows()
     close();
 }
 
-QRect ScrollingCaptureChromeWindows::toRoot(const Rect& bottomLeft) const
+QRect ScrollingCaptureChromeWindows::toRoot(const Rect& frame)
 {
-    const Rect root = GlobalCoordinates::rootFromBottomLeft(bottomLeft.integral(), m_primaryRoot);
+    const Rect root = frame.integral();
     return QRect(int(std::lround(root.minX())), int(std::lround(root.minY())), int(std::lround(root.width())),
                  int(std::lround(root.height())));
 }
@@ -39,23 +38,24 @@ void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool
 {
     close();
     m_selection = selection;
-    const std::vector<Screen> all = m_screens.all();
-    m_primaryRoot = all.empty() ? selection.screen.rootFrame : all.front().rootFrame;
     const double stroke = m_configuration.selectionStrokeWidth;
     m_keepClear = selection.frame.insetBy(-stroke, -stroke).integral();
     const Rect& visible = selection.screen.visibleFrame;
 
     // The outline's border lies inside the frame it is given: given the region grown by the stroke, it lies just
     // outside the region. The region itself is cut out of the window's shape in any case.
-    auto* frame = new CaptureFrameWindow(selection.screen.frame, selection.screen.rootFrame, m_keepClear, stroke, false);
+    auto* frame = new CaptureFrameWindow(selection.screen.frame, m_keepClear, stroke, false);
     const QRect regionInFrame = toRoot(selection.frame).translated(-frame->geometry().topLeft());
     const QRegion frameShape = frame->mask().isEmpty() ? QRegion(frame->rect()) : frame->mask();
     frame->setMask(frameShape.subtracted(QRegion(regionInFrame)));
     m_frameWindow = frame;
 
-    auto* panel = new ScrollingCaptureControlPanel(autoScrollAvailable, std::move(actions.done),
-                                                   std::move(actions.cancel), std::move(actions.toggleAutoScroll),
-                                                   [this](const Rect& rect) { return toRoot(rect); });
+    auto* panel = new ScrollingCaptureControlPanel(autoScrollAvailable, [this](const Rect& rect) { return toRoot(rect); });
+    const ScrollingCaptureControlPanelView* view = panel->panelView();
+    QObject::connect(view, &ScrollingCaptureControlPanelView::doneRequested, panel, std::move(actions.done));
+    QObject::connect(view, &ScrollingCaptureControlPanelView::cancelRequested, panel, std::move(actions.cancel));
+    QObject::connect(view, &ScrollingCaptureControlPanelView::autoScrollToggleRequested, panel,
+                     std::move(actions.toggleAutoScroll));
     const QSize bar = OverlayToolbarLayout::barSize(panel->panelView()->toolbarItems());
     const std::optional<Rect> preview = previewFrameFor(initialImage.size());
     const Rect barFrame = ScrollingCaptureOverlayLayout::controlBarAvoiding(
@@ -85,11 +85,7 @@ std::optional<Rect> ScrollingCaptureChromeWindows::previewFrameFor(QSize imagePi
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!qobject_cast<ThumbnailWindow*>(window) || !window->isVisible())
             continue;
-        const Rect thumbnail = GlobalCoordinates::bottomLeftFromRoot(Rect(window->frameGeometry().x(),
-                                                                          window->frameGeometry().y(),
-                                                                          window->frameGeometry().width(),
-                                                                          window->frameGeometry().height()),
-                                                                     m_primaryRoot);
+        const Rect thumbnail = Rect::fromQRectF(QRectF(window->frameGeometry()));
         if (!thumbnail.intersects(*frame))
             continue;
         Rect beside = visible;

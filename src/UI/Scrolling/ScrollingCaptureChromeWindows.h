@@ -37,12 +37,11 @@ public:
     ScrollingCapturePreviewWindow* previewWindow() const { return m_previewWindow; }
 
 private:
-    QRect toRoot(const Rect& bottomLeft) const;
+    static QRect toRoot(const Rect& frame);
     std::optional<Rect> previewFrameFor(QSize imagePixels) const;
 
     const Screens& m_screens;
     ScrollingCaptureConfiguration m_configuration;
-    Rect m_primaryRoot;
     CaptureSelection m_selection;
     Rect m_keepClear;
     QPointer<CaptureFrameWindow> m_frameWindow;

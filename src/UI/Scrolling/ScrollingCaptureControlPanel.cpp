@@ -21,17 +21,14 @@ QRegion rounded(const QRect& rect, double radius)
 
 }  // namespace
 
-ScrollingCaptureControlPanel::ScrollingCaptureControlPanel(bool autoScrollAvailable, std::function<void()> onDone,
-                                                           std::function<void()> onCancel,
-                                                           std::function<void()> onToggleAutoScroll, ToRoot toRoot)
+ScrollingCaptureControlPanel::ScrollingCaptureControlPanel(bool autoScrollAvailable, ToRoot toRoot)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint
                            | Qt::WindowDoesNotAcceptFocus)
     , m_toRoot(std::move(toRoot))
 {
     setObjectName(QStringLiteral("scrollingCaptureControlPanel"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    m_view = new ScrollingCaptureControlPanelView(autoScrollAvailable, std::move(onDone), std::move(onCancel),
-                                                  std::move(onToggleAutoScroll), this);
+    m_view = new ScrollingCaptureControlPanelView(autoScrollAvailable, this);
 }
 
 void ScrollingCaptureControlPanel::place(const Placement& placement)
@@ -43,7 +40,8 @@ void ScrollingCaptureControlPanel::place(const Placement& placement)
         OverlayToolbarLayout::barSize(m_view->toolbarItems()), int(2 * ScrollingCaptureOverlayLayout::panelWidth));
     const Rect& bar = placement.barFrame;
     const double slot = ScrollingCaptureControlPanelView::badgeSlotHeight;
-    m_windowFrame = Rect(bar.midX() - strip.width() / 2.0, bar.minY() - slot, strip.width(), strip.height()).integral();
+    const double top = bar.maxY() + slot - strip.height();
+    m_windowFrame = Rect(bar.midX() - strip.width() / 2.0, top, strip.width(), strip.height()).integral();
     const QRect root = m_toRoot(m_windowFrame);
     setGeometry(root);
     m_view->setGeometry(rect());
@@ -64,7 +62,7 @@ void ScrollingCaptureControlPanel::setAutoScrollHint(const std::optional<QString
         const Rect badge = ScrollingCaptureOverlayLayout::hintBadgeFrame(
             m_placement.barFrame, Size(std::ceil(size.width()), std::ceil(size.height())), m_placement.keepClear,
             m_placement.visibleFrame);
-        m_view->setBadgePlacement(badge.maxY() <= m_placement.barFrame.minY(), int(badge.minX() - m_windowFrame.minX()));
+        m_view->setBadgePlacement(badge.minY() >= m_placement.barFrame.maxY(), int(badge.minX() - m_windowFrame.minX()));
     }
     updateShape();
 }

@@ -22,7 +22,7 @@ class ScrollingCaptureControlPanel : public QWidget
     Q_OBJECT
 
 public:
-    // Where the panel is, in bottom-left global points: its toolbar, the part of the screen to keep clear (the
+    // Where the panel is, in global points: its toolbar, the part of the screen to keep clear (the
     // region and its outline) and the visible frame the badge must stay in.
     struct Placement
     {
@@ -30,12 +30,11 @@ public:
         Rect keepClear;
         Rect visibleFrame;
     };
-    // Turns a rectangle in bottom-left global points into root coordinates.
+    // Turns a rectangle in global points into a window geometry.
     using ToRoot = std::function<QRect(const Rect&)>;
 
-    ScrollingCaptureControlPanel(bool autoScrollAvailable, std::function<void()> onDone,
-                                 std::function<void()> onCancel, std::function<void()> onToggleAutoScroll,
-                                 ToRoot toRoot);
+    // The view's signals carry its buttons' presses.
+    ScrollingCaptureControlPanel(bool autoScrollAvailable, ToRoot toRoot);
 
     ScrollingCaptureControlPanelView* panelView() const { return m_view; }
 

@@ -12,11 +12,7 @@
 #include <cmath>
 
 
-ScrollingCaptureControlPanelView::ScrollingCaptureControlPanelView(bool autoScrollAvailable,
-                                                                   std::function<void()> onDone,
-                                                                   std::function<void()> onCancel,
-                                                                   std::function<void()> onToggleAutoScroll,
-                                                                   QWidget* parent)
+ScrollingCaptureControlPanelView::ScrollingCaptureControlPanelView(bool autoScrollAvailable, QWidget* parent)
     : QWidget(parent)
     , m_autoScrollAvailable(autoScrollAvailable)
 {
@@ -29,17 +25,17 @@ ScrollingCaptureControlPanelView::ScrollingCaptureControlPanelView(bool autoScro
         m_autoScrollButton = new Button(std::nullopt, Button::Style::action, QStringLiteral("arrow.down"),
                                         L10n::tr("Auto Scroll"), Button::Emphasis::plain(), m_toolbarGroup);
         m_autoScrollButton->setObjectName(QStringLiteral("autoScrollButton"));
-        connect(m_autoScrollButton, &QAbstractButton::clicked, this, [onToggleAutoScroll] { onToggleAutoScroll(); });
+        connect(m_autoScrollButton, &QAbstractButton::clicked, this, &ScrollingCaptureControlPanelView::autoScrollToggleRequested);
         m_divider = new OverlayToolbarDivider(m_toolbarGroup);
     }
     m_cancelButton = new Button(std::nullopt, Button::Style::action, QStringLiteral("xmark"), L10n::tr("Cancel"),
                                 Button::Emphasis::plain(), m_toolbarGroup);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connect(m_cancelButton, &QAbstractButton::clicked, this, [onCancel] { onCancel(); });
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &ScrollingCaptureControlPanelView::cancelRequested);
     m_doneButton = new Button(std::nullopt, Button::Style::action, QStringLiteral("checkmark"), L10n::tr("Done"),
                               Button::Emphasis::primary(), m_toolbarGroup);
     m_doneButton->setObjectName(QStringLiteral("doneButton"));
-    connect(m_doneButton, &QAbstractButton::clicked, this, [onDone] { onDone(); });
+    connect(m_doneButton, &QAbstractButton::clicked, this, &ScrollingCaptureControlPanelView::doneRequested);
     // The panel shows where the selection's Start button was just pressed, often with a button of its own under
     // the pointer: that button must not look chosen (Auto Scroll would look switched on while nothing scrolls).
     for (Button* button : {m_autoScrollButton, m_cancelButton, m_doneButton}) {

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class OverlayGlassPanel;
@@ -16,7 +15,7 @@ class OverlayToolbarDivider;
 // The content of the scrolling capture's control panel: one toolbar group with Auto Scroll (when offered), a
 // divider, Cancel and Done, and a compact hint badge. The view is a strip with the toolbar centred in its
 // middle and one slot for the badge above it and one below, so the badge can go on the side away from the
-// captured region. It reports presses through its callbacks and holds no capture state.
+// captured region. It reports presses through its signals and holds no capture state.
 class ScrollingCaptureControlPanelView : public QWidget
 {
     Q_OBJECT
@@ -31,9 +30,7 @@ public:
     static constexpr int autoScrollWidth = 80;
     static constexpr int dividerWidth = 8;
 
-    ScrollingCaptureControlPanelView(bool autoScrollAvailable, std::function<void()> onDone,
-                                     std::function<void()> onCancel, std::function<void()> onToggleAutoScroll,
-                                     QWidget* parent = nullptr);
+    explicit ScrollingCaptureControlPanelView(bool autoScrollAvailable, QWidget* parent = nullptr);
 
     bool autoScrollAvailable() const { return m_autoScrollAvailable; }
     // Nothing when auto-scroll is not offered.
@@ -59,6 +56,11 @@ public:
     QRect badgeFrame() const;
     // The view's size for a toolbar of this many items.
     static QSize stripSize(QSize barSize, int panelWidth);
+
+signals:
+    void doneRequested();
+    void cancelRequested();
+    void autoScrollToggleRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

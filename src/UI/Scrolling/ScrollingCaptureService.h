@@ -28,7 +28,7 @@ class Screens;
 //     failure after Done). No window is left behind in any case.
 //   - start(selection, autoScroll, completion): the same, with `completion` called once on the main
 //     thread with the outcome.
-// `selection.frame` is the region in bottom-left global points on `selection.screen` (as the overlay returns it).
+// `selection.frame` is the region in global points on `selection.screen` (as the overlay returns it).
 //
 // The window under the region's centre (of another application) is activated once the chrome is up. X11 cannot
 // leave windows out of a stream, so the application's own windows that cover the region are withdrawn while the

@@ -19,159 +19,199 @@
 #include "UI/URLCommands/URLCommandImageSource.h"
 #include "Utilities/L10n.h"
 
-#include <QPointer>
 #include <QUuid>
 
 #include <algorithm>
 
-namespace {
-
-CaptureFlowController* captureFlowOf(const QPointer<AppState>& state)
-{
-    return StateEditorRoute::captureFlowOf(state.data());
-}
-
-// The desktop's own icon setting, kept for the application's life: it remembers the style a "show" brings back.
-struct DesktopIcons
+struct URLCommandOperations::DesktopIcons
 {
     std::unique_ptr<CommandRunner> commands = CommandRunner::processes();
     DesktopIconController controller {*commands, DesktopSessions::current()};
 };
 
-void bindCaptures(URLCommandExecutor::Operations& ops, const QPointer<AppState>& state)
+URLCommandOperations::URLCommandOperations(const Parts& parts)
+    : m_state(&parts.state)
+    , m_parts(parts)
+    , m_preferences(parts.state.preferences())
+    , m_desktopIcons(std::make_unique<DesktopIcons>())
 {
-    ops.startAllInOneCapture = [state] {
-        if (state)
-            state->startAllInOneCapture();
-    };
-    ops.startCapture = [state](CaptureMode mode, std::optional<CaptureOutputAction> action) {
-        if (CaptureFlowController* flow = captureFlowOf(state))
-            flow->startCapture(mode, action);
-    };
-    ops.captureSelection = [state](CaptureSelection selection, std::optional<CaptureOutputAction> action) {
-        if (CaptureFlowController* flow = captureFlowOf(state))
-            flow->captureSelection(selection, action);
-    };
-    ops.replayLastCapture = [state](std::optional<CaptureOutputAction> action) {
-        if (CaptureFlowController* flow = captureFlowOf(state))
-            flow->replayLastCapture(action);
-    };
-    ops.startFullScreenCapture = [state](std::optional<quint32> displayID, std::optional<CaptureOutputAction> action) {
-        if (CaptureFlowController* flow = captureFlowOf(state))
-            flow->startFullScreenCapture(displayID, action);
-    };
-    ops.startSelfTimerCapture = [state](CaptureSelection selection, std::optional<qint64> seconds,
-                                        std::optional<CaptureOutputAction> action) {
-        // The countdown runs 1 to 60 seconds whatever the link asks; the clamp here keeps the number an int.
-        std::optional<int> countdown;
-        if (seconds)
-            countdown = int(std::clamp<qint64>(*seconds, 1, 60));
-        if (CaptureFlowController* flow = captureFlowOf(state))
-            flow->startSelfTimerCapture(selection, countdown, action);
-    };
-    ops.startScrollingCapture = [state](std::optional<CaptureSelection> selection, std::optional<bool> autoScroll) {
-        if (CaptureFlowController* flow = captureFlowOf(state))
-            flow->startScrollingCapture(selection, autoScroll);
-    };
-}
-
-void bindApplicationSurface(URLCommandExecutor::Operations& ops, const QPointer<AppState>& state,
-                            const URLCommandOperations::Parts& parts)
-{
-    ops.startRecording = [state] {
-        if (state)
-            state->startRecording();
-    };
-    ops.presentAnnotationEditor = [state](const QImage& image, std::function<void(const QImage&)> completion) {
-        if (state)
-            state->presentAnnotationEditor(image, std::move(completion));
-    };
-    ops.setLastCapture = [state](const QImage& image) {
-        if (state)
-            state->setLastCapture(image);
-    };
-    ops.openHistory = [state] {
-        if (state)
-            state->historyWindow.request();
-    };
-    ops.openSettings = [state](const std::optional<QString>& tab) {
-        if (!state)
-            return;
-        // Only an exact raw value names a tab; any other text opens the window as it was.
-        std::optional<QString> rawValue;
-        if (tab) {
-            if (const std::optional<SettingsTab> named = SettingsTab::fromRawValue(*tab))
-                rawValue = named->rawValue();
-        }
-        state->settingsWindow.request(rawValue);
-    };
-    ThumbnailPresenter* thumbnails = &parts.overlays.thumbnails();
-    ops.showQuickAccessOverlay = [state, thumbnails](const CaptureHistoryItem& item, const QImage& image) {
-        if (CaptureFlowController* flow = captureFlowOf(state))
-            thumbnails->showStoredItem(item, image, flow->quickAccessActions(StateEditorRoute::through(*state)));
-    };
-}
-
-void bindImages(URLCommandExecutor::Operations& ops, const URLCommandOperations::Parts& parts)
-{
-    PinnedScreenshotPresenter* pins = &parts.overlays.pins();
-    ops.pinImage = [pins](const QImage& image) {
-        pins->pin(image, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), false);
-    };
-    ops.restoreRecentlyClosedPin = [pins] { pins->restoreMostRecentlyClosed(); };
-    const TextRecognitionManager* recognition = &parts.textRecognition;
-    OCRResultPresenter* ocrResults = &parts.ocrResults;
-    ops.extractText = [recognition, ocrResults](const QImage& image, bool collapsingLinebreaks) {
-        ScreenTextExtraction::extractAndPresent(image, collapsingLinebreaks,
-                                                ScreenTextExtraction::defaultRecognize(*recognition),
-                                                ScreenTextExtraction::defaultPresent(*ocrResults));
-    };
-    CaptureHistoryStore* history = &parts.overlays.history();
-    AppState* state = &parts.state;
-    AppPreferences* preferences = &state->preferences();
-    ops.addQuickAccessItem = [history, preferences](const QImage& image) {
-        // The limits as they are now, not as they were when the first link came.
-        return history->addQuickAccessItem(image, preferences->historyMaxCount(), preferences->historyMaxAgeDays());
-    };
-    const URLCommandImageLoader* loader = &parts.loader;
-    ops.loadImage = [loader](const QString& path) { return loader->load(path); };
-    URLCommandImageSource* source = &parts.imageSource;
-    ops.chooseImageFile = [source](std::function<void(const QImage&)> completion) { source->choose(std::move(completion)); };
-    ops.imageFromClipboard = [] { return URLCommandImageSource::fromClipboard(); };
-}
-
-}  // namespace
-
-URLCommandExecutor::Operations URLCommandOperations::production(const Parts& parts)
-{
-    const QPointer<AppState> state(&parts.state);
     parts.state.captureFlow();
     parts.state.recordingFlow();
+}
 
-    URLCommandExecutor::Operations ops;
-    bindCaptures(ops, state);
-    bindApplicationSurface(ops, state, parts);
-    bindImages(ops, parts);
+URLCommandOperations::~URLCommandOperations() = default;
 
-    AlertPresenting* alerts = &parts.alerts;
-    auto desktopIcons = std::make_shared<DesktopIcons>();
-    ops.applyDesktopIcons = [desktopIcons, alerts](DesktopIconAction action) {
-        // Nothing is restarted or ended: a desktop without a live setting for its icons is told so instead.
-        if (!desktopIcons->controller.apply(action))
-            alerts->showWarning(L10n::tr("Desktop Icons Unchanged"),
-                                L10n::tr("Vellumix could not hide or show the icons of this desktop."));
-    };
-    const Screens* screens = &parts.screens;
-    ops.resolveSelection = [screens](const CaptureTarget::PixelRect& rect, const CaptureTarget::Display& display) {
-        return CaptureTarget::resolveSelection(rect, display, *screens);
-    };
-    ops.resolveDisplayID = [screens](const CaptureTarget::Display& display) {
-        return CaptureTarget::resolveDisplay(display, *screens);
-    };
-    ops.warn = [alerts](const QString& title, const QString& message) { alerts->showWarning(title, message); };
-    ops.presentConfirmation = [](const QString& title, const QString& message, const QString& confirmTitle) {
-        return AlertPresenter::run(AlertPresenter::makeAlert(title, message, {confirmTitle, L10n::tr("Cancel")}))
-            == AlertPresenting::firstButtonReturn;
-    };
-    return ops;
+CaptureFlowController* URLCommandOperations::captureFlow() const
+{
+    return StateEditorRoute::captureFlowOf(m_state.data(), m_parts.captureFlows);
+}
+
+// MARK: - Captures
+
+void URLCommandOperations::startAllInOneCapture()
+{
+    if (m_state)
+        m_state->startAllInOneCapture();
+}
+
+void URLCommandOperations::startCapture(CaptureMode mode, std::optional<CaptureOutputAction> action)
+{
+    if (CaptureFlowController* flow = captureFlow())
+        flow->startCapture(mode, action);
+}
+
+void URLCommandOperations::captureSelection(CaptureSelection selection, std::optional<CaptureOutputAction> action)
+{
+    if (CaptureFlowController* flow = captureFlow())
+        flow->captureSelection(selection, action);
+}
+
+void URLCommandOperations::replayLastCapture(std::optional<CaptureOutputAction> action)
+{
+    if (CaptureFlowController* flow = captureFlow())
+        flow->replayLastCapture(action);
+}
+
+void URLCommandOperations::startFullScreenCapture(std::optional<quint32> displayID, std::optional<CaptureOutputAction> action)
+{
+    if (CaptureFlowController* flow = captureFlow())
+        flow->startFullScreenCapture(displayID, action);
+}
+
+void URLCommandOperations::startSelfTimerCapture(CaptureSelection selection, std::optional<qint64> seconds,
+                                                 std::optional<CaptureOutputAction> action)
+{
+    // The countdown runs 1 to 60 seconds whatever the link asks; the clamp here keeps the number an int.
+    std::optional<int> countdown;
+    if (seconds)
+        countdown = int(std::clamp<qint64>(*seconds, 1, 60));
+    if (CaptureFlowController* flow = captureFlow())
+        flow->startSelfTimerCapture(selection, countdown, action);
+}
+
+void URLCommandOperations::startScrollingCapture(std::optional<CaptureSelection> selection, std::optional<bool> autoScroll)
+{
+    if (CaptureFlowController* flow = captureFlow())
+        flow->startScrollingCapture(selection, autoScroll);
+}
+
+void URLCommandOperations::startRecording()
+{
+    if (m_state)
+        m_state->startRecording();
+}
+
+// MARK: - Images
+
+void URLCommandOperations::presentAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion)
+{
+    if (m_state)
+        m_state->presentAnnotationEditor(image, std::move(completion));
+}
+
+void URLCommandOperations::setLastCapture(const QImage& image)
+{
+    if (m_state)
+        m_state->setLastCapture(image);
+}
+
+void URLCommandOperations::pinImage(const QImage& image)
+{
+    m_parts.overlays.pins().pin(image, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), false);
+}
+
+void URLCommandOperations::extractText(const QImage& image, bool collapsingLinebreaks)
+{
+    ScreenTextExtraction::extractAndPresent(image, collapsingLinebreaks,
+                                            ScreenTextExtraction::defaultRecognize(m_parts.textRecognition),
+                                            ScreenTextExtraction::defaultPresent(m_parts.ocrResults));
+}
+
+QCoro::Task<std::optional<CaptureHistoryItem>> URLCommandOperations::addQuickAccessItem(const QImage& image)
+{
+    // The limits as they are now, not as they were when the first link came.
+    return m_parts.overlays.history().addQuickAccessItem(image, m_preferences.historyMaxCount(),
+                                                         m_preferences.historyMaxAgeDays());
+}
+
+void URLCommandOperations::showQuickAccessOverlay(const CaptureHistoryItem& item, const QImage& image)
+{
+    if (CaptureFlowController* flow = captureFlow())
+        m_parts.overlays.thumbnails().showStoredItem(item, image,
+                                                     flow->quickAccessActions(StateEditorRoute::through(*m_state)));
+}
+
+// MARK: - Windows
+
+void URLCommandOperations::restoreRecentlyClosedPin()
+{
+    m_parts.overlays.pins().restoreMostRecentlyClosed();
+}
+
+void URLCommandOperations::openHistory()
+{
+    if (m_state)
+        m_state->historyWindow.request();
+}
+
+void URLCommandOperations::openSettings(const std::optional<QString>& tab)
+{
+    if (!m_state)
+        return;
+    // Only an exact raw value names a tab; any other text opens the window as it was.
+    std::optional<QString> rawValue;
+    if (tab) {
+        if (const std::optional<SettingsTab> named = SettingsTab::fromRawValue(*tab))
+            rawValue = named->rawValue();
+    }
+    m_state->settingsWindow.request(rawValue);
+}
+
+void URLCommandOperations::applyDesktopIcons(DesktopIconAction action)
+{
+    // Nothing is restarted or ended: a desktop without a live setting for its icons is told so instead.
+    if (!m_desktopIcons->controller.apply(action))
+        m_parts.alerts.showWarning(L10n::tr("Desktop Icons Unchanged"),
+                                   L10n::tr("Vellumix could not hide or show the icons of this desktop."));
+}
+
+// MARK: - Image sources
+
+QCoro::Task<QImage> URLCommandOperations::loadImage(const QString& path)
+{
+    return m_parts.loader.load(path);
+}
+
+void URLCommandOperations::chooseImageFile(std::function<void(const QImage&)> completion)
+{
+    m_parts.imageSource.choose(std::move(completion));
+}
+
+std::optional<QImage> URLCommandOperations::imageFromClipboard()
+{
+    return URLCommandImageSource::fromClipboard();
+}
+
+// MARK: - Screens and prompts
+
+CaptureTarget::SelectionResolution URLCommandOperations::resolveSelection(const CaptureTarget::PixelRect& rect,
+                                                                          const CaptureTarget::Display& display) const
+{
+    return CaptureTarget::resolveSelection(rect, display, m_parts.screens);
+}
+
+CaptureTarget::DisplayResolution URLCommandOperations::resolveDisplayID(const CaptureTarget::Display& display) const
+{
+    return CaptureTarget::resolveDisplay(display, m_parts.screens);
+}
+
+void URLCommandOperations::warn(const QString& title, const QString& message)
+{
+    m_parts.alerts.showWarning(title, message);
+}
+
+bool URLCommandOperations::presentConfirmation(const QString& title, const QString& message, const QString& confirmTitle)
+{
+    return AlertPresenter::run(AlertPresenter::makeAlert(title, message, {confirmTitle, L10n::tr("Cancel")}))
+        == AlertPresenting::firstButtonReturn;
 }

@@ -1,9 +1,16 @@
 #pragma once
 
-#include "CaptureFlow/URLCommands/URLCommandExecutor.h"
+#include "CaptureFlow/URLCommands/URLCommandOperating.h"
+
+#include <QPointer>
+
+#include <memory>
 
 class AlertPresenting;
+class AppPreferences;
 class AppState;
+class CaptureFlowController;
+class CaptureFlowServices;
 class FloatingOverlayServices;
 class OCRResultPresenter;
 class Screens;
@@ -11,27 +18,76 @@ class TextRecognitionManager;
 class URLCommandImageLoader;
 class URLCommandImageSource;
 
-// The link commands' callbacks bound to the running application: the application state's flows, editor, windows
+// The link commands' operations bound to the running application: the application state's flows, editor, windows
 // and last image, the pins, the history and its Quick Access thumbnails, text recognition, the screens, the
 // desktop icons and the application's alerts.
-namespace URLCommandOperations {
-
-// Everything given must outlive the callbacks, except the state, which they hold weakly (they do nothing once
-// it is gone).
-struct Parts
+class URLCommandOperations final : public URLCommandOperating
 {
-    AppState& state;
-    FloatingOverlayServices& overlays;
-    const Screens& screens;
-    AlertPresenting& alerts;
-    const TextRecognitionManager& textRecognition;
-    OCRResultPresenter& ocrResults;
-    const URLCommandImageLoader& loader;
-    URLCommandImageSource& imageSource;
+public:
+    // Everything given must outlive the operations, except the state, which they hold weakly (they do nothing
+    // once it is gone).
+    struct Parts
+    {
+        AppState& state;
+        // The services the state's screenshot flow is made over.
+        const CaptureFlowServices& captureFlows;
+        FloatingOverlayServices& overlays;
+        const Screens& screens;
+        AlertPresenting& alerts;
+        const TextRecognitionManager& textRecognition;
+        OCRResultPresenter& ocrResults;
+        const URLCommandImageLoader& loader;
+        URLCommandImageSource& imageSource;
+    };
+
+    // Builds the state's screenshot flow and then its recording flow when they do not exist yet, as the first
+    // command needs them.
+    explicit URLCommandOperations(const Parts& parts);
+    ~URLCommandOperations() override;
+
+    void startAllInOneCapture() override;
+    void startCapture(CaptureMode mode, std::optional<CaptureOutputAction> action) override;
+    void captureSelection(CaptureSelection selection, std::optional<CaptureOutputAction> action) override;
+    void replayLastCapture(std::optional<CaptureOutputAction> action) override;
+    void startFullScreenCapture(std::optional<quint32> displayID, std::optional<CaptureOutputAction> action) override;
+    void startSelfTimerCapture(CaptureSelection selection, std::optional<qint64> seconds,
+                               std::optional<CaptureOutputAction> action) override;
+    void startScrollingCapture(std::optional<CaptureSelection> selection, std::optional<bool> autoScroll) override;
+    void startRecording() override;
+
+    void presentAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion) override;
+    void setLastCapture(const QImage& image) override;
+    void pinImage(const QImage& image) override;
+    void extractText(const QImage& image, bool collapsingLinebreaks) override;
+    QCoro::Task<std::optional<CaptureHistoryItem>> addQuickAccessItem(const QImage& image) override;
+    void showQuickAccessOverlay(const CaptureHistoryItem& item, const QImage& image) override;
+
+    void restoreRecentlyClosedPin() override;
+    void openHistory() override;
+    void openSettings(const std::optional<QString>& tab) override;
+    void applyDesktopIcons(DesktopIconAction action) override;
+
+    QCoro::Task<QImage> loadImage(const QString& path) override;
+    void chooseImageFile(std::function<void(const QImage&)> completion) override;
+    std::optional<QImage> imageFromClipboard() override;
+
+    CaptureTarget::SelectionResolution resolveSelection(const CaptureTarget::PixelRect& rect,
+                                                        const CaptureTarget::Display& display) const override;
+    CaptureTarget::DisplayResolution resolveDisplayID(const CaptureTarget::Display& display) const override;
+
+    void warn(const QString& title, const QString& message) override;
+    bool presentConfirmation(const QString& title, const QString& message, const QString& confirmTitle) override;
+
+private:
+    struct DesktopIcons;
+
+    // The state's screenshot flow; null once the state is gone.
+    CaptureFlowController* captureFlow() const;
+
+    QPointer<AppState> m_state;
+    Parts m_parts;
+    // The state's settings, which outlive it.
+    AppPreferences& m_preferences;
+    // The desktop's own icon setting, kept for the application's life: it remembers the style a "show" brings back.
+    std::unique_ptr<DesktopIcons> m_desktopIcons;
 };
-
-// Builds the state's screenshot flow and then its recording flow when they do not exist yet, as the first
-// command needs them, and binds the callbacks over them.
-URLCommandExecutor::Operations production(const Parts& parts);
-
-}  // namespace URLCommandOperations

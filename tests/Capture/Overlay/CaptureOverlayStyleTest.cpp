@@ -21,38 +21,38 @@ TEST(CaptureOverlayStyle, SizeLabelRoundsHalvesAwayFromZero)
 
 TEST(CaptureOverlayStyle, BadgeSitsUnderTheRectangleButNeverBelowTwelvePoints)
 {
-    // 8 points under the rectangle, centred on it.
-    EXPECT_EQ(CaptureOverlayStyle::selectionBadgeRect(Rect(100, 300, 200, 100), 60, 14), Rect(161, 268, 78, 24));
+    // In a view 600 points high: 8 points under the rectangle, centred on it.
+    EXPECT_EQ(CaptureOverlayStyle::selectionBadgeRect(Rect(100, 200, 200, 100), 60, 14, 600), Rect(161, 308, 78, 24));
     // A rectangle touching the bottom pushes the badge up to 12 points over the bottom, over the rectangle.
-    EXPECT_EQ(CaptureOverlayStyle::selectionBadgeRect(Rect(100, 0, 200, 100), 60, 14).minY(), 12);
+    EXPECT_EQ(CaptureOverlayStyle::selectionBadgeRect(Rect(100, 500, 200, 100), 60, 14, 600).maxY(), 588);
 }
 
 TEST(CaptureOverlayStyle, HandleHitAreas)
 {
-    const Rect big(100, 100, 400, 300);  // y up: top edge at 400
+    const Rect big(100, 100, 400, 300);  // top edge at 100
     struct Case {
         Point point;
         std::optional<Handle> expected;
     };
     const Case cases[] = {
-        {{300, 400}, Handle::top},
-        {{300, 100}, Handle::bottom},
+        {{300, 100}, Handle::top},
+        {{300, 400}, Handle::bottom},
         {{100, 250}, Handle::left},
         {{500, 250}, Handle::right},
-        {{95, 405}, Handle::topLeft},       // 6 points outside the corner still grabs it
-        {{121, 379}, Handle::topLeft},      // 22 points inside too
-        {{499, 101}, Handle::bottomRight},
-        {{500, 399}, Handle::topRight},
-        {{101, 101}, Handle::bottomLeft},
-        {{200, 400}, std::nullopt},         // a side away from its middle is not a handle
+        {{95, 95}, Handle::topLeft},        // 6 points outside the corner still grabs it
+        {{121, 121}, Handle::topLeft},      // 22 points inside too
+        {{499, 399}, Handle::bottomRight},
+        {{500, 101}, Handle::topRight},
+        {{101, 399}, Handle::bottomLeft},
+        {{200, 100}, std::nullopt},         // a side away from its middle is not a handle
         {{300, 250}, std::nullopt},         // inside
-        {{93, 407}, std::nullopt},          // 7 outside
+        {{93, 93}, std::nullopt},           // 7 outside
     };
     for (const Case& c : cases)
         EXPECT_EQ(CaptureOverlayStyle::handle(c.point, big), c.expected) << c.point.x << "," << c.point.y;
 
     // On a 20-wide selection the corner squares cover the middle of the top side: corners win.
-    const std::optional<Handle> narrowTop = CaptureOverlayStyle::handle({110, 400}, Rect(100, 100, 20, 300));
+    const std::optional<Handle> narrowTop = CaptureOverlayStyle::handle({110, 100}, Rect(100, 100, 20, 300));
     ASSERT_TRUE(narrowTop);
     EXPECT_TRUE(*narrowTop == Handle::topLeft || *narrowTop == Handle::topRight);
 }
@@ -61,8 +61,8 @@ TEST(CaptureOverlayStyle, EdgePillsAreCentredOnTheSides)
 {
     const std::vector<Rect> pills = CaptureOverlayStyle::edgeHandlePillRects(Rect(0, 0, 100, 60));
     ASSERT_EQ(pills.size(), 4u);
-    EXPECT_EQ(pills[0], Rect(40, 58, 20, 4));
-    EXPECT_EQ(pills[1], Rect(40, -2, 20, 4));
+    EXPECT_EQ(pills[0], Rect(40, -2, 20, 4));
+    EXPECT_EQ(pills[1], Rect(40, 58, 20, 4));
     EXPECT_EQ(pills[2], Rect(-2, 20, 4, 20));
     EXPECT_EQ(pills[3], Rect(98, 20, 4, 20));
 }
@@ -72,18 +72,12 @@ TEST(CaptureOverlayStyle, MaskDimsOutsideAndLeavesTheHoleClear)
     QImage image(100, 80, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    // y up: the hole spans y 10..40, which is rows 40..69 of the image.
-    CaptureOverlayStyle::drawMask(painter, Rect(0, 0, 100, 80), Rect(20.5, 10, 30, 30), 80);
+    // The hole spans rows 40..69 of the image.
+    CaptureOverlayStyle::drawMask(painter, Rect(0, 0, 100, 80), Rect(20.5, 40, 30, 30));
     painter.end();
     EXPECT_EQ(image.pixel(35, 55), qRgb(255, 255, 255));  // inside the hole
     EXPECT_EQ(image.pixel(20, 55), qRgb(255, 255, 255));  // the hole is rounded outward to x = 20
     EXPECT_LT(qRed(image.pixel(5, 5)), 140);              // dimmed by about half
-    EXPECT_LT(qRed(image.pixel(35, 75)), 140);            // under the hole (y up: below it)
+    EXPECT_LT(qRed(image.pixel(35, 75)), 140);            // under the hole
     EXPECT_LT(qRed(image.pixel(35, 20)), 140);            // over it
-}
-
-TEST(CaptureOverlayStyle, FlippingBetweenViewSpaces)
-{
-    EXPECT_EQ(CaptureOverlayStyle::flippedInView(Rect(10, 20, 30, 40), 100), Rect(10, 40, 30, 40));
-    EXPECT_EQ(CaptureOverlayStyle::flippedInView(Point(5, 0), 100), Point(5, 100));
 }

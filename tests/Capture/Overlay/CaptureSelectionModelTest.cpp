@@ -46,11 +46,11 @@ TEST(CaptureSelectionModel, DraggingCreatesRectanglesThatStopAtTheEdges)
         Rect expected;
     };
     const Case cases[] = {
-        {"right and up", {100, 100}, {300, 250}, {100, 100, 200, 150}},
-        {"left and down", {300, 250}, {100, 100}, {100, 100, 200, 150}},
-        {"past the right and top edges", {1800, 1000}, {2500, 1400}, {1800, 1000, 120, 80}},
-        {"past the left edge", {50, 500}, {-200, 300}, {0, 300, 50, 200}},
-        {"fractional points widen outward", {10.4, 10.6}, {60.2, 70.9}, {10, 10, 51, 61}},
+        {"right and up", {100, 980}, {300, 830}, {100, 830, 200, 150}},
+        {"left and down", {300, 830}, {100, 980}, {100, 830, 200, 150}},
+        {"past the right and top edges", {1800, 80}, {2500, -320}, {1800, 0, 120, 80}},
+        {"past the left edge", {50, 580}, {-200, 780}, {0, 580, 50, 200}},
+        {"fractional points widen outward", {10.4, 1069.4}, {60.2, 1009.1}, {10, 1009, 51, 61}},
     };
     for (const Case& c : cases) {
         CaptureSelectionModel model(1920, 1080, freeformRequest(24));
@@ -63,78 +63,78 @@ TEST(CaptureSelectionModel, DraggingCreatesRectanglesThatStopAtTheEdges)
 TEST(CaptureSelectionModel, AClickLeavesTheMinimumSizeAndTooSmallDragsAreDropped)
 {
     CaptureSelectionModel model(1440, 900, freeformRequest(24));
-    model.press({200, 300});
-    model.release({200, 300});
-    EXPECT_EQ(model.selection(), Rect(200, 300, 24, 24));
+    model.press({200, 600});
+    model.release({200, 600});
+    EXPECT_EQ(model.selection(), Rect(200, 576, 24, 24));  // upwards from the click
 
     CaptureSelectionModel nearCorner(1440, 900, freeformRequest(24));
-    nearCorner.press({1430, 890});
-    nearCorner.release({1430, 890});
-    EXPECT_EQ(nearCorner.selection(), Rect(1416, 876, 24, 24));  // pushed back inside
+    nearCorner.press({1430, 10});
+    nearCorner.release({1430, 10});
+    EXPECT_EQ(nearCorner.selection(), Rect(1416, 0, 24, 24));  // pushed back inside
 
     CaptureSelectionModel noMinimum(1440, 900, freeformRequest(0));
-    noMinimum.press({200, 300});
-    noMinimum.release({200, 300});
-    EXPECT_EQ(noMinimum.selection(), Rect(200, 300, 1, 1));
+    noMinimum.press({200, 600});
+    noMinimum.release({200, 600});
+    EXPECT_EQ(noMinimum.selection(), Rect(200, 600, 1, 1));  // the point under the click
 
     // A press shows an empty selection at once; the release confirms nothing and keeps a large enough one.
     CaptureSelectionModel pressOnly(1440, 900, freeformRequest(24));
-    pressOnly.press({10, 10});
-    EXPECT_EQ(pressOnly.selection(), Rect(10, 10, 0, 0));
+    pressOnly.press({10, 890});
+    EXPECT_EQ(pressOnly.selection(), Rect(10, 890, 0, 0));
     EXPECT_EQ(pressOnly.interaction(), CaptureSelectionModel::InteractionKind::creating);
 }
 
 TEST(CaptureSelectionModel, ResizingStopsShortOfTheOppositeEdge)
 {
     CaptureSelectionModel model(1920, 1080, freeformRequest(24));
-    dragFromTo(model, {100, 100}, {500, 400});
-    ASSERT_EQ(model.selection(), Rect(100, 100, 400, 300));
+    dragFromTo(model, {100, 980}, {500, 680});
+    ASSERT_EQ(model.selection(), Rect(100, 680, 400, 300));
     // The left handle (middle of the left side) dragged far past the right edge.
-    dragFromTo(model, {100, 250}, {900, 250});
-    EXPECT_EQ(model.selection(), Rect(476, 100, 24, 300));
+    dragFromTo(model, {100, 830}, {900, 830});
+    EXPECT_EQ(model.selection(), Rect(476, 680, 24, 300));
     // The top-right corner dragged outward past the screen.
-    dragFromTo(model, {500, 400}, {5000, 5000});
-    EXPECT_EQ(model.selection(), Rect(476, 100, 1444, 980));
+    dragFromTo(model, {500, 680}, {5000, -3920});
+    EXPECT_EQ(model.selection(), Rect(476, 0, 1444, 980));
 }
 
 TEST(CaptureSelectionModel, MovingKeepsTheSizeInsideTheBounds)
 {
     CaptureSelectionModel model(1920, 1080, freeformRequest(24));
-    dragFromTo(model, {100, 100}, {500, 400});
-    dragFromTo(model, {300, 250}, {3000, -900});
-    EXPECT_EQ(model.selection(), Rect(1520, 0, 400, 300));
+    dragFromTo(model, {100, 980}, {500, 680});
+    dragFromTo(model, {300, 830}, {3000, 1980});
+    EXPECT_EQ(model.selection(), Rect(1520, 780, 400, 300));
 }
 
 TEST(CaptureSelectionModel, RatioPresetKeepsTheRatioAndTheCentreWhileResizing)
 {
     CaptureSelectionModel model(1920, 1080, presetRequest(CapturePreset::aspectRatio(16, 9)));
-    dragFromTo(model, {100, 100}, {420, 300});
+    dragFromTo(model, {100, 980}, {420, 780});
     ASSERT_TRUE(model.selection());
-    EXPECT_EQ(*model.selection(), Rect(100, 100, 356, 200));
+    EXPECT_EQ(*model.selection(), Rect(100, 780, 356, 200));
     const Point centreBefore = model.selection()->center();
 
     // Drag the top-right corner out: the dragged rectangle's centre is kept, not the opposite corner.
-    dragFromTo(model, {456, 300}, {700, 400});
-    // Edges (100, 100)-(700, 400) fitted to 16:9 around their centre (400, 250): the bottom edge moves too.
-    EXPECT_EQ(model.selection(), Rect(100, 81, 600, 338));
+    dragFromTo(model, {456, 780}, {700, 680});
+    // Edges (100, 680)-(700, 980) fitted to 16:9 around their centre (400, 830): the bottom edge moves too.
+    EXPECT_EQ(model.selection(), Rect(100, 661, 600, 338));
     EXPECT_NE(model.selection()->center(), centreBefore);
 }
 
 TEST(CaptureSelectionModel, FixedSizeIsPlacedByAClickAndClampedSideBySide)
 {
     CaptureSelectionModel model(1440, 900, presetRequest(CapturePreset::fixedSize(1920, 1080, QStringLiteral("1080p"))));
-    model.move({700, 400});
+    model.move({700, 500});
     EXPECT_EQ(model.fixedSizePreview(), Rect(0, 0, 1440, 900));
-    model.press({700, 400});
+    model.press({700, 500});
     EXPECT_EQ(model.selection(), Rect(0, 0, 1440, 900));  // each side clamped alone: the ratio is not kept
     EXPECT_EQ(model.cursor(), OverlayCursor::closedHand);
-    model.release({700, 400});
+    model.release({700, 500});
 
     CaptureSelectionModel small(1920, 1080, presetRequest(CapturePreset::fixedSize(512, 512)));
-    small.press({1000, 580});
-    small.drag({1100, 580});  // the same press moves it
-    small.release({1100, 580});
-    EXPECT_EQ(small.selection(), Rect(844, 324, 512, 512));
+    small.press({1000, 500});
+    small.drag({1100, 500});  // the same press moves it
+    small.release({1100, 500});
+    EXPECT_EQ(small.selection(), Rect(844, 244, 512, 512));
 }
 
 TEST(CaptureSelectionModel, PresetKeysCycleThroughTheOfferedPresets)
@@ -165,9 +165,9 @@ TEST(CaptureSelectionModel, PresetKeysCycleThroughTheOfferedPresets)
 TEST(CaptureSelectionModel, ChoosingARatioReshapesTheSelectionAroundItsCentre)
 {
     CaptureSelectionModel model(1920, 1080, presetRequest(CapturePreset::freeform()));
-    dragFromTo(model, {100, 100}, {500, 200});
+    dragFromTo(model, {100, 980}, {500, 880});
     model.choosePreset(QStringLiteral("ratio-1-1"));
-    EXPECT_EQ(model.selection(), Rect(100, 0, 400, 400));  // (100, -50) pushed inside
+    EXPECT_EQ(model.selection(), Rect(100, 680, 400, 400));  // (100, 730) pushed inside
     model.choosePreset(QStringLiteral("nonsense"));
     EXPECT_EQ(model.activePreset(), CapturePreset::aspectRatio(1, 1, QStringLiteral("Square")));
 }
@@ -181,15 +181,15 @@ TEST(CaptureSelectionModel, TypedSizesAreClampedAndShiftedToFit)
         Rect expected;
     };
     const Case cases[] = {
-        {"wider than the screen", true, 5000, {0, 100, 1920, 300}},
-        {"below the minimum", true, 3, {1500, 100, 24, 300}},
-        {"crossing the right edge", true, 600, {1320, 100, 600, 300}},
+        {"wider than the screen", true, 5000, {0, 680, 1920, 300}},
+        {"below the minimum", true, 3, {1500, 680, 24, 300}},
+        {"crossing the right edge", true, 600, {1320, 680, 600, 300}},
         {"taller than the screen", false, 9000, {1500, 0, 400, 1080}},
-        {"fits as typed", false, 150, {1500, 100, 400, 150}},
+        {"fits as typed, the bottom edge kept", false, 150, {1500, 830, 400, 150}},
     };
     for (const Case& c : cases) {
         CaptureSelectionModel model(1920, 1080, freeformRequest(24));
-        dragFromTo(model, {1500, 100}, {1900, 400});
+        dragFromTo(model, {1500, 980}, {1900, 680});
         if (c.width)
             model.applyTypedWidth(c.value);
         else
@@ -204,7 +204,7 @@ TEST(CaptureSelectionModel, ConfirmationPicksTheActionAndNeedsASelection)
     EXPECT_FALSE(empty.confirmation(std::nullopt));
 
     CaptureSelectionModel allInOne(1920, 1080, freeformRequest(24));
-    dragFromTo(allInOne, {10, 10}, {110, 110});
+    dragFromTo(allInOne, {10, 1070}, {110, 970});
     EXPECT_EQ(allInOne.confirmation(std::nullopt)->second, CaptureSelectionAction::capture);
     EXPECT_EQ(allInOne.confirmation(CaptureSelectionAction::timer)->second, CaptureSelectionAction::timer);
 
@@ -212,38 +212,38 @@ TEST(CaptureSelectionModel, ConfirmationPicksTheActionAndNeedsASelection)
     scrolling.actionStyle = CaptureSelectionActionStyle::Button{QStringLiteral("Go"), QStringLiteral("timer"),
                                                                 CaptureSelectionAction::scrolling};
     CaptureSelectionModel button(1920, 1080, scrolling);
-    dragFromTo(button, {10, 10}, {110, 110});
+    dragFromTo(button, {10, 1070}, {110, 970});
     EXPECT_EQ(button.confirmation(std::nullopt)->second, CaptureSelectionAction::scrolling);
-    EXPECT_EQ(button.confirmation(std::nullopt)->first, Rect(10, 10, 100, 100));
+    EXPECT_EQ(button.confirmation(std::nullopt)->first, Rect(10, 970, 100, 100));
 }
 
 TEST(CaptureSelectionModel, PressesOnTheToolbarBelongToIt)
 {
     CaptureSelectionModel model(1920, 1080, freeformRequest(24));
-    const Rect toolbar(100, 100, 300, 68);
+    const Rect toolbar(100, 912, 300, 68);
     model.isOverToolbar = [toolbar](const Point& point) { return toolbar.contains(point); };
-    model.press({150, 120});
+    model.press({150, 960});
     EXPECT_TRUE(model.isIgnoringPointerSequence());
-    model.drag({600, 600});
-    model.release({600, 600});
+    model.drag({600, 480});
+    model.release({600, 480});
     EXPECT_FALSE(model.selection());
     EXPECT_EQ(model.cursor(), OverlayCursor::crosshair);
-    model.move({150, 120});
+    model.move({150, 960});
     EXPECT_EQ(model.cursor(), OverlayCursor::arrow);
 }
 
 TEST(CaptureSelectionModel, CursorFollowsHandlesAndTheSelection)
 {
     CaptureSelectionModel model(1920, 1080, freeformRequest(24));
-    dragFromTo(model, {100, 100}, {500, 400});
+    dragFromTo(model, {100, 980}, {500, 680});
     const std::pair<Point, OverlayCursor> cases[] = {
-        {{100, 400}, OverlayCursor::resizeNorthWestSouthEast},
-        {{500, 100}, OverlayCursor::resizeNorthWestSouthEast},
-        {{500, 400}, OverlayCursor::resizeNorthEastSouthWest},
-        {{300, 400}, OverlayCursor::resizeUpDown},
-        {{100, 250}, OverlayCursor::resizeLeftRight},
-        {{300, 250}, OverlayCursor::openHand},
-        {{900, 900}, OverlayCursor::crosshair},
+        {{100, 680}, OverlayCursor::resizeNorthWestSouthEast},
+        {{500, 980}, OverlayCursor::resizeNorthWestSouthEast},
+        {{500, 680}, OverlayCursor::resizeNorthEastSouthWest},
+        {{300, 680}, OverlayCursor::resizeUpDown},
+        {{100, 830}, OverlayCursor::resizeLeftRight},
+        {{300, 830}, OverlayCursor::openHand},
+        {{900, 180}, OverlayCursor::crosshair},
     };
     for (const auto& [point, cursor] : cases) {
         model.move(point);
@@ -274,14 +274,14 @@ TEST(CaptureSelectionModel, ADragRedrawsTheEdgesAndWhatChangedSidesButNotTheComm
     };
     const Case cases[] = {
         {"a corner dragged out",
-         Rect(100, 100, 400, 300), Rect(100, 100, 430, 320),
-         {{90, 90}, {515, 250}, {300, 410}, {529, 419}, {300, 401}, {499, 399}, {300, 110}},
-         {{300, 250}, {480, 380}, {200, 130}, {560, 250}}},
-        {"dragged back in", Rect(100, 100, 430, 320), Rect(100, 100, 400, 300),
-         {{515, 250}, {300, 410}}, {{300, 250}}},
-        {"moved far away: both wholly", Rect(0, 0, 100, 100), Rect(500, 500, 100, 100),
-         {{50, 50}, {550, 550}}, {{300, 300}}},
-        {"drawn upside down", Rect(500, 400, -400, -300), Rect(100, 100, 430, 320),
+         Rect(100, 100, 400, 300), Rect(100, 80, 430, 320),
+         {{90, 410}, {515, 250}, {300, 90}, {529, 81}, {300, 99}, {499, 101}, {300, 390}},
+         {{300, 250}, {480, 120}, {200, 370}, {560, 250}}},
+        {"dragged back in", Rect(100, 80, 430, 320), Rect(100, 100, 400, 300),
+         {{515, 250}, {300, 90}}, {{300, 250}}},
+        {"moved far away: both wholly", Rect(0, 400, 100, 100), Rect(500, -100, 100, 100),
+         {{50, 450}, {550, -50}}, {{300, 200}}},
+        {"drawn upside down", Rect(500, 400, -400, -300), Rect(100, 80, 430, 320),
          {{515, 250}}, {{300, 250}}},
     };
     for (const Case& c : cases) {
@@ -306,10 +306,9 @@ void paintSelection(QImage& image, const Rect& selection, const QRegion& clip)
     QPainter painter(&image);
     painter.setClipRegion(clip);
     painter.fillRect(image.rect(), Qt::white);
-    const double h = image.height();
-    CaptureOverlayStyle::drawMask(painter, Rect(0, 0, image.width(), h), selection, h);
-    CaptureOverlayStyle::drawCornerHandles(painter, selection, h);
-    CaptureOverlayStyle::drawEdgeHandles(painter, selection, h);
+    CaptureOverlayStyle::drawMask(painter, Rect(0, 0, image.width(), image.height()), selection);
+    CaptureOverlayStyle::drawCornerHandles(painter, selection);
+    CaptureOverlayStyle::drawEdgeHandles(painter, selection);
 }
 
 TEST(CaptureSelectionModel, RepaintingOnlyTheRedrawAreasLeavesNoMarkOfTheOldSelection)
@@ -321,11 +320,11 @@ TEST(CaptureSelectionModel, RepaintingOnlyTheRedrawAreasLeavesNoMarkOfTheOldSele
         Rect old;
         Rect current;
     } cases[] = {
-        {"the first step of a drag", Rect(200, 150, 0, 0), Rect(200, 150, 180, -120)},
-        {"a drag towards the top left", Rect(200, 150, 0, 0), Rect(200, 150, -90, 60)},
-        {"a thin selection widened", Rect(120, 100, 4, 90), Rect(120, 100, 150, 90)},
-        {"a large selection shrunk to a sliver", Rect(60, 40, 260, 200), Rect(60, 40, 6, 200)},
-        {"a large selection moved", Rect(60, 40, 200, 150), Rect(90, 70, 200, 150)},
+        {"the first step of a drag", Rect(200, 170, 0, 0), Rect(200, 170, 180, 120)},
+        {"a drag towards the top left", Rect(200, 170, 0, 0), Rect(200, 170, -90, -60)},
+        {"a thin selection widened", Rect(120, 130, 4, 90), Rect(120, 130, 150, 90)},
+        {"a large selection shrunk to a sliver", Rect(60, 80, 260, 200), Rect(60, 80, 6, 200)},
+        {"a large selection moved", Rect(60, 130, 200, 150), Rect(90, 100, 200, 150)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,7 +334,7 @@ TEST(CaptureSelectionModel, RepaintingOnlyTheRedrawAreasLeavesNoMarkOfTheOldSele
         ASSERT_TRUE(areas);
         QRegion redrawn;
         for (const Rect& area : *areas)
-            redrawn += CaptureOverlayStyle::flippedInView(area, incremental.height()).toQRect();
+            redrawn += area.toQRect();
         paintSelection(incremental, c.current, redrawn);
         QImage whole(incremental.size(), incremental.format());
         paintSelection(whole, c.current, QRegion(whole.rect()));
@@ -356,12 +355,12 @@ TEST(CaptureSelectionModel, ReportsEverySelectionChangeWithTheOldValue)
     CaptureSelectionModel model(1920, 1080, freeformRequest(24));
     std::vector<std::optional<Rect>> olds;
     model.onSelectionChanged = [&olds](const std::optional<Rect>& old) { olds.push_back(old); };
-    model.press({10, 10});
-    model.drag({15, 15});
-    model.release({15, 15});  // a short drag still gives the minimum
+    model.press({10, 1070});
+    model.drag({15, 1065});
+    model.release({15, 1065});  // a short drag still gives the minimum
     ASSERT_EQ(olds.size(), 3u);
     EXPECT_FALSE(olds[0]);
-    EXPECT_EQ(olds[1], Rect(10, 10, 0, 0));
-    EXPECT_EQ(olds[2], Rect(10, 10, 24, 24));
-    EXPECT_EQ(model.selection(), Rect(10, 10, 24, 24));
+    EXPECT_EQ(olds[1], Rect(10, 1070, 0, 0));
+    EXPECT_EQ(olds[2], Rect(10, 1046, 24, 24));
+    EXPECT_EQ(model.selection(), Rect(10, 1046, 24, 24));
 }

@@ -38,10 +38,10 @@ TEST(CaptureSelectionToolbarPlacement, UnderOverOrInsideTheSelection)
         Rect expected;
     };
     const Case cases[] = {
-        {{100, 100, 400, 300}, {16, 18, 680, 68}},    // under it, pushed 16 from the left edge
-        {{600, 40, 400, 300}, {460, 354, 680, 68}},   // too low: over it
-        {{0, 0, 1920, 1080}, {620, 16, 680, 68}},     // no room: inside, 16 over the bottom
-        {{1800, 500, 100, 100}, {1224, 418, 680, 68}},// kept 16 from the right edge
+        {{100, 680, 400, 300}, {16, 994, 680, 68}},   // under it, pushed 16 from the left edge
+        {{600, 740, 400, 300}, {460, 658, 680, 68}},  // too low: over it
+        {{0, 0, 1920, 1080}, {620, 996, 680, 68}},    // no room: inside, 16 over the bottom
+        {{1800, 480, 100, 100}, {1224, 594, 680, 68}},// kept 16 from the right edge
     };
     for (const Case& c : cases)
         EXPECT_EQ(CaptureSelectionToolbarPlacement::controlStripFrame(c.selection, strip, bounds), c.expected);
@@ -50,12 +50,12 @@ TEST(CaptureSelectionToolbarPlacement, UnderOverOrInsideTheSelection)
 TEST(SelfTimerPlacement, OverTheSelectionElseUnderIt)
 {
     const Rect visible(0, 0, 1920, 1080);
-    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(100, 100, 400, 300), visible), Rect(225, 418, 150, 82));
-    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(100, 900, 400, 180), visible), Rect(225, 800, 150, 82));
-    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(0, 100, 40, 40), visible).minX(), 16);
-    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(1900, 100, 20, 40), visible).minX(), 1920 - 166);
+    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(100, 680, 400, 300), visible), Rect(225, 580, 150, 82));
+    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(100, 0, 400, 180), visible), Rect(225, 198, 150, 82));
+    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(0, 940, 40, 40), visible).minX(), 16);
+    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(1900, 940, 20, 40), visible).minX(), 1920 - 166);
     // A selection filling the screen: the panel cannot go under it either and stays 16 over the bottom.
-    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(0, 0, 1920, 1080), Rect(0, 40, 1920, 1040)).minY(), 56);
+    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1040)).maxY(), 1024);
 }
 
 TEST(SelfTimerPlacement, SecondsAreClampedToOneThroughSixty)

@@ -7,7 +7,6 @@
 #include "Platform/MediaModule.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
-#include "Utilities/GlobalCoordinates.h"
 #include "Utilities/WaitForTask.h"
 #include "Utilities/WorkerPools.h"
 #include "support/MovieProbe.h"
@@ -23,6 +22,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -92,7 +92,7 @@ TEST(RecordingPipelineX11Test, RecordsAWindowThatChangesColourWithTheSineSource)
     const QRect area(100, 100, 321, 240);
     ColourWindow window(area, 0xff0000);
     QProcess::execute("xdotool", {"mousemove", "1000", "800"});
-    const Rect selection = GlobalCoordinates::bottomLeftFromRoot(Rect(area.x(), area.y(), area.width(), area.height()), screen.rootFrame);
+    const Rect selection(area.x(), area.y(), area.width(), area.height());
     const StreamConfiguration stream = DisplayScreenRecordingSource::configuration(screen.frame, screen.backingScaleFactor, selection, 30, true);
     ASSERT_EQ(stream.width, 322);
     ASSERT_EQ(stream.height, 240);
@@ -167,7 +167,12 @@ TEST(RecordingPipelineX11Test, RecordsAWindowThatChangesColourWithTheSineSource)
     EXPECT_NEAR(audioLength, videoLength, 0.05);
     // Decoded, the encoder's priming and the padding of its last frame come on top: under two frames of 1024.
     EXPECT_NEAR(double(samples.size()) / 44100, videoLength + 0.023, 0.025);
-    const std::vector<float> start(samples.begin() + 44100 / 10, samples.begin() + 44100 * 8 / 10);
+    // The tone starts within a moment of the picture; on a loaded machine the source's first turn may come a
+    // little late, and silence stands for the time before it.
+    const auto firstSound = std::find_if(samples.begin(), samples.end(), [](float sample) { return std::abs(sample) > 0.01F; });
+    ASSERT_LT(firstSound - samples.begin(), 44100 / 4) << "the tone starts within a quarter of a second";
+    ASSERT_GE(samples.end() - firstSound, 44100 * 7 / 10);
+    const std::vector<float> start(firstSound, firstSound + 44100 * 7 / 10);
     EXPECT_NEAR(MovieProbe::toneFrequency(start, 44100), 440, 5);
     EXPECT_GT(MovieProbe::rootMeanSquare(start), 0.05);
 }

@@ -72,9 +72,9 @@ CaptureSelection sessionSelection()
 {
     Screen screen;
     screen.frame = Rect(0, 0, 1440, 900);
-    screen.visibleFrame = Rect(0, 0, 1440, 875);
+    screen.visibleFrame = Rect(0, 25, 1440, 875);
     screen.backingScaleFactor = 2;
-    return {screen, Rect(400.5, 300, 641, 361)};
+    return {screen, Rect(400.5, 239, 641, 361)};
 }
 
 class RecordingSessionTest : public ::testing::Test
@@ -172,7 +172,7 @@ TEST_F(RecordingSessionTest, StopKeepsTheMovieAndTheElapsedTimeCountsFromThePipe
     EXPECT_EQ(activations, 1) << "the recorded application comes forward";
     // Below the selection, 14 pt between them.
     ASSERT_TRUE(chrome->panelFrame);
-    EXPECT_EQ(chrome->panelFrame->maxY(), 300 - 14);
+    EXPECT_EQ(chrome->panelFrame->minY(), 239 + 361 + 14);
 
     for (const double seconds : {0.9, 1.0, 59.99, 3665.0}) {
         now = RecordingSession::Clock::time_point {} + std::chrono::seconds(5)

@@ -1,5 +1,9 @@
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
 #include "Capture/Screens.h"
+#include "Platform/DisplayWatchdog.h"
+#include "Platform/PlatformBackend.h"
+#include "Platform/ScreenSource.h"
+#include "Platform/SyntheticPointer.h"
 
 #include "support/FakeScrollingFrameSource.h"
 #include "support/ScrollingPageFixtures.h"
@@ -17,6 +21,56 @@ using namespace ScrollingPageFixtures;
 
 constexpr int rowsPerLine = 5;
 
+// Synthetic input that can be posted or not, and says how often it was asked.
+class AnsweringPointer : public SyntheticPointer
+{
+public:
+    explicit AnsweringPointer(bool canPost)
+        : m_canPost(canPost)
+    {
+    }
+    bool canPostEvents() override
+    {
+        ++asked;
+        return m_canPost;
+    }
+    bool postWheelClicks(Wheel, int) override { return m_canPost; }
+    bool warpPointer(QPoint) override { return true; }
+    std::optional<QPoint> pointerPosition() override { return std::nullopt; }
+
+    int asked = 0;
+
+private:
+    bool m_canPost;
+};
+
+// The test process's backend with synthetic input of the test's own.
+class PointerPlatform : public PlatformBackend
+{
+public:
+    explicit PointerPlatform(SyntheticPointer& pointer)
+        : m_pointer(pointer)
+    {
+    }
+    QString name() const override { return testPlatform().name(); }
+    std::unique_ptr<ScreenSource> createScreenSource() override { return testPlatform().createScreenSource(); }
+    ScreenGrabber& stillImageGrabber() override { return testPlatform().stillImageGrabber(); }
+    std::unique_ptr<ScreenGrabber> openStreamGrabber() override { return testPlatform().openStreamGrabber(); }
+    std::unique_ptr<CursorReader> openCursorReader() override { return testPlatform().openCursorReader(); }
+    WindowList& windowList() override { return testPlatform().windowList(); }
+    SyntheticPointer& syntheticPointer() override { return m_pointer; }
+    TextRecognitionEngines& textRecognition() override { return testPlatform().textRecognition(); }
+    bool screenCaptureGranted() override { return testPlatform().screenCaptureGranted(); }
+    std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
+                                                  std::function<void()> onUnresponsive) override
+    {
+        return testPlatform().watchDisplay(timeout, std::move(onUnresponsive));
+    }
+
+private:
+    SyntheticPointer& m_pointer;
+};
+
 class HeadlessScrollingSessionTest : public ::testing::Test
 {
 protected:
@@ -24,12 +78,15 @@ protected:
     // The frames come from the fake source below: no display is looked up.
     const Screens noScreens{nullptr};
     Screen screen = makeScreen();
-    // 320 x 240 at (100, 100) from the top-left of a 1920 x 1080 screen.
-    Rect region{100, 1080 - 100 - 240, 320, 240};
+    // 320 x 240 at (100, 100) on a 1920 x 1080 screen.
+    Rect region{100, 100, 320, 240};
     QImage page = textPage(320, 240 + 15 * 120, 61);
     std::shared_ptr<FakeScrollingFrameSource> source = std::make_shared<FakeScrollingFrameSource>(page, 240);
     std::optional<QPoint> pointerAt;
     std::vector<qint32> wheelEvents;
+    PlatformBackend* platform = &testPlatform();
+    // Whether auto-scroll is permitted; nothing: as the platform's synthetic input says.
+    std::optional<bool> permitted = true;
 
     // The session's polling loop moves the virtual clock; the auto-scroller's pauses follow it.
     HeadlessScrollingSession::Sleep pollDrivenSleep()
@@ -44,20 +101,20 @@ protected:
         s.displayID = 1;
         s.frame = Rect{0, 0, 1920, 1080};
         s.visibleFrame = s.frame;
-        s.rootFrame = s.frame;
         s.nativeGeometry = QRect(0, 0, 1920, 1080);
         return s;
     }
 
     HeadlessScrollingSession::Result capture(bool autoScroll, double maxDuration, double idleTimeout)
     {
-        HeadlessScrollingSession session(testPlatform(), noScreens, region, screen, autoScroll, maxDuration,
+        HeadlessScrollingSession session(*platform, noScreens, region, screen, autoScroll, maxDuration,
                                          idleTimeout, ScrollingCaptureConfiguration::standard(), pollDrivenSleep(),
                                          [this](const Rect&, const Screen&) { return source; });
         session.pointer.warp = [this](QPoint at) { pointerAt = at; };
         session.pointer.position = [this] { return pointerAt; };
         session.runOptions.now = time.clock();
-        session.runOptions.isAutoScrollPermitted = [] { return true; };
+        if (permitted)
+            session.runOptions.isAutoScrollPermitted = [allowed = *permitted] { return allowed; };
         session.runOptions.postScroll = [this](qint32 lines) {
             wheelEvents.push_back(lines);
             source->wheel(lines, rowsPerLine);
@@ -95,6 +152,23 @@ TEST_F(HeadlessScrollingSessionTest, AutoScrollCapturesTheWholePageAndEndsByItse
     QString difference;
     EXPECT_TRUE(sameBytes(*image, expectedStitch(page, page.height()), &difference)) << difference.toStdString();
     EXPECT_EQ(source->stopCalls, 1);
+}
+
+TEST_F(HeadlessScrollingSessionTest, AutoScrollIsPermittedByTheSyntheticInputOfThePlatformGiven)
+{
+    permitted.reset();
+    for (const bool canPost : {true, false}) {
+        AnsweringPointer pointer(canPost);
+        PointerPlatform withPointer(pointer);
+        platform = &withPointer;
+        wheelEvents.clear();
+        source = std::make_shared<FakeScrollingFrameSource>(page, 240);
+        const auto result = capture(true, 30, 3);
+        ASSERT_TRUE(result.image) << canPost;
+        EXPECT_GE(pointer.asked, 1) << canPost;
+        EXPECT_EQ(!wheelEvents.empty(), canPost);
+        EXPECT_EQ(result.image->height(), canPost ? page.height() : 240) << canPost;
+    }
 }
 
 TEST_F(HeadlessScrollingSessionTest, DurationsOfAnySizeNeedNoConversion)

@@ -31,12 +31,12 @@ TEST(ScrollingCaptureOverlayLayoutTest, ControlPanelGoesBelowThenAboveThenClampe
         Rect expected;
     };
     const Case cases[] = {
-        {"below, centred", {700, 400, 400, 300}, {656, 318, 488, 118}},
-        {"no room below: above", {700, 20, 400, 300}, {656, 334, 488, 118}},
-        {"no room either side: clamped to the bottom", {700, 20, 400, 1020}, {656, 14, 488, 118}},
-        {"at the left edge: kept inside", {0, 400, 200, 300}, {14, 318, 488, 118}},
-        {"at the right edge: kept inside", {1800, 400, 120, 300}, {1418, 318, 488, 118}},
-        {"fractional: made integral", {700.5, 400.25, 400, 300}, {656, 318, 489, 119}},
+        {"below, centred", {700, 350, 400, 300}, {656, 614, 488, 118}},
+        {"no room below: above", {700, 730, 400, 300}, {656, 598, 488, 118}},
+        {"no room either side: clamped to the bottom", {700, 10, 400, 1020}, {656, 918, 488, 118}},
+        {"at the left edge: kept inside", {0, 350, 200, 300}, {14, 614, 488, 118}},
+        {"at the right edge: kept inside", {1800, 350, 120, 300}, {1418, 614, 488, 118}},
+        {"fractional: made integral", {700.5, 349.75, 400, 300}, {656, 613, 489, 119}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,12 +55,12 @@ TEST(ScrollingCaptureOverlayLayoutTest, PreviewGoesRightThenLeftThenClamped)
         Rect expected;
     };
     const Case cases[] = {
-        {"right of the selection, bottoms level", {700, 400, 400, 300}, {400, 300}, {1108, 400, 190, 143}},
-        {"at the right edge: left of it", {1520, 400, 400, 300}, {400, 300}, {1322, 400, 190, 143}},
-        {"no room beside: clamped", {100, 400, 1720, 300}, {400, 300}, {1716, 400, 190, 143}},
-        {"tall image: 72 % of the visible height", {700, 400, 400, 300}, {400, 100000}, {1108, 280, 190, 756}},
-        {"zero-wide image counts one pixel", {700, 100, 400, 300}, {0, 50}, {1108, 100, 190, 756}},
-        {"flat image: the minimum height", {700, 400, 400, 300}, {400, 10}, {1108, 400, 190, 72}},
+        {"right of the selection, bottoms level", {700, 350, 400, 300}, {400, 300}, {1108, 507, 190, 143}},
+        {"at the right edge: left of it", {1520, 350, 400, 300}, {400, 300}, {1322, 507, 190, 143}},
+        {"no room beside: clamped", {100, 350, 1720, 300}, {400, 300}, {1716, 507, 190, 143}},
+        {"tall image: 72 % of the visible height", {700, 350, 400, 300}, {400, 100000}, {1108, 14, 190, 756}},
+        {"zero-wide image counts one pixel", {700, 650, 400, 300}, {0, 50}, {1108, 194, 190, 756}},
+        {"flat image: the minimum height", {700, 350, 400, 300}, {400, 10}, {1108, 578, 190, 72}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,10 +80,10 @@ TEST(ScrollingCaptureOverlayLayoutTest, ChromeStaysOffTheRegion)
         Rect expectedBar;
     };
     const Case cases[] = {
-        {"room below: the usual toolbar", {700, 400, 400, 300}, {}, {786, 318, 228, 68}},
-        {"full height: beside, right", {700, 0, 400, 1050}, {}, {1116, 14, 228, 68}},
-        {"full height, preview on the right: left", {700, 0, 400, 1050}, Rect(1108, 14, 190, 143), {456, 14, 228, 68}},
-        {"whole screen: nowhere else to go", {0, 0, 1920, 1050}, {}, {846, 14, 228, 68}},
+        {"room below: the usual toolbar", {700, 350, 400, 300}, {}, {786, 664, 228, 68}},
+        {"full height: beside, right", {700, 0, 400, 1050}, {}, {1116, 968, 228, 68}},
+        {"full height, preview on the right: left", {700, 0, 400, 1050}, Rect(1108, 893, 190, 143), {456, 968, 228, 68}},
+        {"whole screen: nowhere else to go", {0, 0, 1920, 1050}, {}, {846, 968, 228, 68}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,21 +93,21 @@ TEST(ScrollingCaptureOverlayLayoutTest, ChromeStaysOffTheRegion)
 
     const Size badge(300, 32);
     // Toolbar below the region: the badge goes under the toolbar, not up into the region.
-    EXPECT_EQ(Layout::hintBadgeFrame({786, 318, 228, 68}, badge, outline({700, 400, 400, 300}), visible),
-              Rect(750, 276, 300, 32));
+    EXPECT_EQ(Layout::hintBadgeFrame({786, 664, 228, 68}, badge, outline({700, 350, 400, 300}), visible),
+              Rect(750, 742, 300, 32));
     // Toolbar above the region: the badge above it, as usual.
-    EXPECT_EQ(Layout::hintBadgeFrame({786, 334, 228, 68}, badge, outline({700, 20, 400, 300}), visible),
-              Rect(750, 412, 300, 32));
+    EXPECT_EQ(Layout::hintBadgeFrame({786, 648, 228, 68}, badge, outline({700, 730, 400, 300}), visible),
+              Rect(750, 606, 300, 32));
     // Toolbar beside a full-height region: the badge leans away from the region.
-    EXPECT_EQ(Layout::hintBadgeFrame({456, 14, 228, 68}, {340, 32}, outline({700, 0, 400, 1050}), visible),
-              Rect(348, 92, 340, 32));
+    EXPECT_EQ(Layout::hintBadgeFrame({456, 968, 228, 68}, {340, 32}, outline({700, 0, 400, 1050}), visible),
+              Rect(348, 926, 340, 32));
     // Neither side works: above, as usual.
-    EXPECT_EQ(Layout::hintBadgeFrame({786, 14, 228, 68}, badge, outline({700, 92, 400, 300}), visible),
-              Rect(750, 92, 300, 32));
+    EXPECT_EQ(Layout::hintBadgeFrame({786, 968, 228, 68}, badge, outline({700, 658, 400, 300}), visible),
+              Rect(750, 926, 300, 32));
 
-    EXPECT_FALSE(Layout::previewFrameAvoiding({100, 400, 1720, 300}, outline({100, 400, 1720, 300}), visible,
+    EXPECT_FALSE(Layout::previewFrameAvoiding({100, 350, 1720, 300}, outline({100, 350, 1720, 300}), visible,
                                               {400, 300}, configuration));
-    EXPECT_EQ(Layout::previewFrameAvoiding({700, 400, 400, 300}, outline({700, 400, 400, 300}), visible, {400, 300},
+    EXPECT_EQ(Layout::previewFrameAvoiding({700, 350, 400, 300}, outline({700, 350, 400, 300}), visible, {400, 300},
                                            configuration),
-              Rect(1108, 400, 190, 143));
+              Rect(1108, 507, 190, 143));
 }

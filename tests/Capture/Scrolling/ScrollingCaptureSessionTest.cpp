@@ -7,7 +7,9 @@
 #include "support/TestPlatform.h"
 #include "support/VirtualTime.h"
 
+#include <QCoroSignal>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -73,7 +75,7 @@ class ScrollingCaptureSessionTest : public ::testing::Test
 protected:
     VirtualTime time;
     const Screens noScreens{nullptr};
-    CaptureSelection selection{makeScreen(), Rect{100, 1080 - 100 - sessionFrameHeight, 320, sessionFrameHeight}};
+    CaptureSelection selection{makeScreen(), Rect{100, 100, 320, sessionFrameHeight}};
     QImage page = textPage(320, sessionFrameHeight + 15 * 120, 61);
     std::shared_ptr<FakeScrollingFrameSource> source = std::make_shared<FakeScrollingFrameSource>(page, sessionFrameHeight);
     ChromeLog chrome;
@@ -90,8 +92,7 @@ protected:
         s.name = QStringLiteral("screen");
         s.displayID = 1;
         s.frame = Rect{0, 0, 1920, 1080};
-        s.visibleFrame = Rect{0, 0, 1920, 1050};
-        s.rootFrame = s.frame;
+        s.visibleFrame = Rect{0, 30, 1920, 1050};
         s.nativeGeometry = QRect(0, 0, 1920, 1080);
         return s;
     }
@@ -196,6 +197,41 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollThenDoneGivesTheWholePage)
     EXPECT_EQ(session->previewRequest().maxHeight, 756);
     EXPECT_EQ(last.height(), 756);
     EXPECT_EQ(last.width(), wholePagePreviewWidth);
+}
+
+// A desktop that sets up synthetic input first (and may ask the person) is awaited while the capture goes on: the
+// hint says it is asking, Auto Scroll starts once it answered, and a second press meanwhile asks nothing more.
+TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnceTheDesktopAnsweredAndSaysMeanwhileThatItAsks)
+{
+    QTimer answer;
+    answer.setSingleShot(true);
+    int asked = 0;
+    const auto session = makeSession();
+    session->syntheticInputReady = [&]() -> QCoro::Task<bool> {
+        ++asked;
+        co_await qCoro(&answer, &QTimer::timeout);
+        co_return true;
+    };
+    start(session);
+    ASSERT_TRUE(waitFor([&] { return session->lifecycleState() == State::capturing; }));
+
+    chrome.actions.toggleAutoScroll();
+    EXPECT_FALSE(chrome.autoScrollActive);
+    const QString asking = QStringLiteral("The desktop is asking whether Vellumix may scroll. Answer it to start Auto Scroll.");
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == asking; }));
+    EXPECT_EQ(source->offset(), 0);
+    chrome.actions.toggleAutoScroll();
+    EXPECT_EQ(asked, 1);
+
+    answer.start(0);
+    ASSERT_TRUE(waitFor([&] { return chrome.autoScrollActive; }));
+    EXPECT_NE(chrome.hint, asking);
+    const QString reachedEnd = QStringLiteral("Reached the end — click Done to save.");
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == reachedEnd; }));
+    EXPECT_EQ(source->offset(), page.height() - sessionFrameHeight);
+    EXPECT_EQ(asked, 1);
+    chrome.actions.done();
+    EXPECT_EQ(finishedImage().height(), page.height());
 }
 
 TEST_F(ScrollingCaptureSessionTest, ScrollingByHandKeepsEveryRowUpToTheLastShortStep)

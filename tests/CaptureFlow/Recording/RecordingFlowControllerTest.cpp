@@ -118,19 +118,7 @@ protected:
         services.activateWindow = [this](quint64 window) { activations.append(window); };
         services.windowAt = [](const Point&) { return std::optional<quint64>(42); };
         services.restorer.sleep = [](quint64) -> QCoro::Task<> { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); };
-        services.playMovie = [this](QString path) -> QCoro::Task<bool> {
-            played.append(path);
-            co_return true;
-        };
-        services.revealMovie = [this](const QString& path) { revealed.append(path); };
-        services.saveRecordingCopy = [this](QString path) -> QCoro::Task<std::optional<QString>> {
-            copied.append(path);
-            co_return std::nullopt;
-        };
-        services.openVideoEditor = [this](const RecordingResult& result, std::function<void(const RecordingResult&)> done) {
-            edited.append(result.filePath);
-            editorCompletion = std::move(done);
-        };
+        services.movieActions = &movies;
         m_controller = std::make_unique<RecordingFlowController>(std::move(services));
         QObject::connect(m_controller.get(), &RecordingFlowController::flowFinished, [this] { ++finishedFlows; });
         return *m_controller;
@@ -160,8 +148,33 @@ protected:
     QList<bool> stateChanges;
     QList<bool> withSound;
     QList<quint64> activations;
-    QStringList played, revealed, copied, edited;
-    std::function<void(const RecordingResult&)> editorCompletion;
+    // The thumbnail's buttons write down the movie they were given; the editor keeps its completion.
+    struct RecordingMovieActions final : RecordedMovieActions
+    {
+        QCoro::Task<bool> playMovie(QString path) override
+        {
+            played.append(path);
+            co_return true;
+        }
+        void revealMovie(const QString& path) override { revealed.append(path); }
+        QCoro::Task<std::optional<QString>> saveRecordingCopy(QString path) override
+        {
+            copied.append(path);
+            co_return std::nullopt;
+        }
+        void openVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> done) override
+        {
+            edited.append(result.filePath);
+            editorCompletion = std::move(done);
+        }
+        QStringList played, revealed, copied, edited;
+        std::function<void(const RecordingResult&)> editorCompletion;
+    } movies;
+    QStringList& played = movies.played;
+    QStringList& revealed = movies.revealed;
+    QStringList& copied = movies.copied;
+    QStringList& edited = movies.edited;
+    std::function<void(const RecordingResult&)>& editorCompletion = movies.editorCompletion;
     int finishedFlows = 0;
 
 private:

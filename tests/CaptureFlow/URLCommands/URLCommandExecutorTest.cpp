@@ -47,13 +47,13 @@ struct Dispatch
     QStringList calls;
 };
 
-// Regions are top-left pixels in links and bottom-left points on the 1920 x 1080 screen 11 in the calls.
+// Regions are pixels in links and global points on the 1920 x 1080 screen 11 (scale 1) in the calls.
 const Dispatch dispatches[] = {
     {"vellumix://capture-area?action=save", {"startCapture(Area, save)"}},
     {"vellumix://capture-area", {"startCapture(Area, none)"}},
-    {"vellumix://capture-area?x=0&y=0&width=100&height=50&action=copy", {"captureSelection(11:0,1030,100x50, copy)"}},
-    {"vellumix://capture-area?x=10&y=20&width=30&height=40&display=1", {"captureSelection(11:10,1020,30x40, none)"}},
-    {"vellumix://capture-area?x=10&y=20&width=30&height=40&display-id=11", {"captureSelection(11:10,1020,30x40, none)"}},
+    {"vellumix://capture-area?x=0&y=0&width=100&height=50&action=copy", {"captureSelection(11:0,0,100x50, copy)"}},
+    {"vellumix://capture-area?x=10&y=20&width=30&height=40&display=1", {"captureSelection(11:10,20,30x40, none)"}},
+    {"vellumix://capture-area?x=10&y=20&width=30&height=40&display-id=11", {"captureSelection(11:10,20,30x40, none)"}},
     {"vellumix://capture-previous-area?action=pin", {"replayLastCapture(pin)"}},
     {"vellumix://capture-fullscreen?action=ocr&linebreaks=no", {"startFullScreenCapture(none, ocr(joined))"}},
     {"vellumix://capture-fullscreen?display=1", {"startFullScreenCapture(11, none)"}},
@@ -62,13 +62,13 @@ const Dispatch dispatches[] = {
     // Without a region the countdown has no target: the all-in-one overlay, without the seconds or the action.
     {"vellumix://self-timer?seconds=3&action=save", {"startAllInOneCapture"}},
     {"vellumix://self-timer?x=0&y=0&width=10&height=10&seconds=3&action=save",
-     {"startSelfTimerCapture(11:0,1070,10x10, 3, save)"}},
-    {"vellumix://self-timer?x=0&y=0&width=10&height=10", {"startSelfTimerCapture(11:0,1070,10x10, none, none)"}},
+     {"startSelfTimerCapture(11:0,0,10x10, 3, save)"}},
+    {"vellumix://self-timer?x=0&y=0&width=10&height=10", {"startSelfTimerCapture(11:0,0,10x10, none, none)"}},
     {"vellumix://scrolling-capture?autoscroll=no", {"startScrollingCapture(none, false)"}},
-    {"vellumix://scrolling-capture?x=0&y=0&width=10&height=10", {"startScrollingCapture(11:0,1070,10x10, none)"}},
+    {"vellumix://scrolling-capture?x=0&y=0&width=10&height=10", {"startScrollingCapture(11:0,0,10x10, none)"}},
     {"vellumix://capture-text", {"startAllInOneCapture"}},
-    {"vellumix://capture-text?x=0&y=0&width=10&height=10&linebreaks=false", {"captureSelection(11:0,1070,10x10, ocr(joined))"}},
-    {"vellumix://capture-text?x=0&y=0&width=10&height=10", {"captureSelection(11:0,1070,10x10, ocr(lines))"}},
+    {"vellumix://capture-text?x=0&y=0&width=10&height=10&linebreaks=false", {"captureSelection(11:0,0,10x10, ocr(joined))"}},
+    {"vellumix://capture-text?x=0&y=0&width=10&height=10", {"captureSelection(11:0,0,10x10, ocr(lines))"}},
     {"vellumix://open-settings?tab=History", {"openSettings(\"History\")"}},
     {"vellumix://open-settings", {"openSettings(none)"}},
     {"vellumix://hide-desktop-icons", {"applyDesktopIcons(hide)"}},

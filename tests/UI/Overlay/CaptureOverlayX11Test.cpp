@@ -204,8 +204,7 @@ TEST_F(CaptureOverlayX11, DragOnTheSecondMonitorAndReturnGiveTheExactGlobalRecta
     ASSERT_TRUE(running->value && *running->value);
     const AreaSelectionOutcome outcome = **running->value;
     EXPECT_EQ(outcome.selection.screen.name, QStringLiteral("R"));
-    // Root (2100, 300)-(2300, 500) in bottom-left global points: y = 1080 - 500.
-    EXPECT_EQ(outcome.selection.frame, Rect(2100, 580, 200, 200));
+    EXPECT_EQ(outcome.selection.frame, Rect(2100, 300, 200, 200));
     EXPECT_EQ(outcome.action, CaptureSelectionAction::capture);
     EXPECT_FALSE(outcome.microphoneEnabled);
     EXPECT_TRUE(waitUntil([] { return overlayWindows().empty() && keyboardIsFree(); }));
@@ -247,7 +246,7 @@ TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels
     ASSERT_TRUE(waitUntil([&] { return running->finished; }));
     ASSERT_TRUE(running->value && *running->value);
     EXPECT_EQ((*running->value)->action, CaptureSelectionAction::timer);
-    EXPECT_EQ((*running->value)->selection.frame, Rect(300, 480, 600, 400));
+    EXPECT_EQ((*running->value)->selection.frame, Rect(300, 200, 600, 400));
     EXPECT_EQ((*running->value)->selection.screen.name, QStringLiteral("L"));
 
     auto again = start(selector.selectArea(CaptureSelectionRequest::recording(40, false)));
@@ -278,7 +277,7 @@ TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(waitUntil([&] { return ratio->finished; }));
     ASSERT_TRUE(ratio->value && *ratio->value);
-    EXPECT_EQ((*ratio->value)->selection.frame, Rect(100, 780, 356, 200));
+    EXPECT_EQ((*ratio->value)->selection.frame, Rect(100, 100, 356, 200));
 
     // A fixed size is placed centred on a click, here on the secondary monitor.
     auto fixed = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::fixedSize(512, 512))));
@@ -292,7 +291,7 @@ TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
     ASSERT_TRUE(xdotool({"key", "KP_Enter"}));
     ASSERT_TRUE(waitUntil([&] { return fixed->finished; }));
     ASSERT_TRUE(fixed->value && *fixed->value);
-    EXPECT_EQ((*fixed->value)->selection.frame, Rect(2920 - 256, 1080 - 500 - 256, 512, 512));
+    EXPECT_EQ((*fixed->value)->selection.frame, Rect(2920 - 256, 500 - 256, 512, 512));
 }
 
 TEST_F(CaptureOverlayX11, PresetBadgeNamesThePresetInForce)
@@ -348,7 +347,7 @@ TEST_F(CaptureOverlayX11, ALaterOverlayReusesItsWindowsAndShowsTheScreenOfItsOwn
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(waitUntil([&] { return second->finished; }));
     ASSERT_TRUE(second->value && *second->value);
-    EXPECT_EQ((*second->value)->selection.frame, Rect(2050, 1080 - 350, 200, 200));
+    EXPECT_EQ((*second->value)->selection.frame, Rect(2050, 150, 200, 200));
     EXPECT_TRUE(waitUntil([] { return overlayWindows().empty() && keyboardIsFree(); }));
 }
 
@@ -426,9 +425,9 @@ TEST_F(CaptureOverlayX11, CountdownCountsDownAndAnswersTrue)
 {
     const Screen right = m_screens->all().at(1);
     SelfTimerHUD hud(testPlatform(), *m_screens);
-    auto running = start(hud.run(2, CaptureSelection{right, Rect(2200, 300, 400, 300)}));
+    auto running = start(hud.run(2, CaptureSelection{right, Rect(2200, 480, 400, 300)}));
     ASSERT_TRUE(hud.window());
-    // 18 points over the selection, centred on it: y up 618..700 is root 380..462.
+    // 18 points over the selection, centred on it.
     EXPECT_EQ(hud.window()->geometry(), QRect(2325, 380, 150, 82));
     EXPECT_EQ(hud.view()->countdownText(), QStringLiteral("2"));
     waitUntil([] { return false; }, 200);
@@ -477,8 +476,8 @@ TEST_F(CaptureOverlayX11, ClickOnTheCountdownOrDestroyingItAnswersFalse)
 TEST_F(CaptureOverlayX11, FrameWindowOutlinesTheRegionAndLetsClicksThrough)
 {
     const Screen right = m_screens->all().at(1);
-    CaptureFrameWindow frame(right.frame, right.rootFrame, Rect(2200, 300, 400, 300), 3, false);
-    EXPECT_EQ(frame.selectionFrame(), Rect(280, 300, 400, 300));
+    CaptureFrameWindow frame(right.frame, Rect(2200, 480, 400, 300), 3, false);
+    EXPECT_EQ(frame.selectionFrame(), Rect(280, 480, 400, 300));
     frame.show();
     ASSERT_TRUE(waitUntil([&] { return frame.windowHandle() && frame.windowHandle()->isExposed(); }));
     EXPECT_TRUE(frame.windowHandle()->flags() & Qt::WindowTransparentForInput);

@@ -57,14 +57,14 @@ TEST(OverlayToolbarKit, ToolbarAppearsWithASelectionAndSitsUnderIt)
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 700));
     QTest::mouseMove(&view, QPoint(500, 400));
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(500, 400));
-    ASSERT_EQ(view.model().selection(), Rect(100, 380, 400, 300));
+    ASSERT_EQ(view.model().selection(), Rect(100, 400, 400, 300));
     EXPECT_FALSE(toolbar->helperBadge()->isVisible());
     EXPECT_TRUE(toolbar->actionsGroup()->isVisible());
     // Under the selection, kept 16 points inside the left edge; seven actions at least 64 wide each (wider
     // where a caption needs it) and the size cluster.
     const std::optional<Rect> strip = toolbar->controlStripFrame();
     ASSERT_TRUE(strip);
-    EXPECT_EQ(Point(strip->minX(), strip->minY()), Point(16, 298));
+    EXPECT_EQ(Point(strip->minX(), strip->minY()), Point(16, 714));
     EXPECT_EQ(strip->height(), 68);
     EXPECT_GE(strip->width(), 680);
     EXPECT_EQ(toolbar->settings()->widthColumn()->text(), QStringLiteral("400"));
@@ -73,7 +73,7 @@ TEST(OverlayToolbarKit, ToolbarAppearsWithASelectionAndSitsUnderIt)
     // A press on the panel's background starts no new selection.
     const QPoint onPanel = toolbar->actionsGroup()->geometry().topLeft() + QPoint(3, 30);
     QTest::mouseClick(&view, Qt::LeftButton, {}, onPanel);
-    EXPECT_EQ(view.model().selection(), Rect(100, 380, 400, 300));
+    EXPECT_EQ(view.model().selection(), Rect(100, 400, 400, 300));
 }
 
 TEST(OverlayToolbarKit, TypedWidthResizesTheSelectionAndKeysConfirmOrCancel)
@@ -84,8 +84,9 @@ TEST(OverlayToolbarKit, TypedWidthResizesTheSelectionAndKeysConfirmOrCancel)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     std::optional<std::pair<Rect, CaptureSelectionAction>> confirmed;
     int cancels = 0;
-    view.onConfirm = [&](const Rect& rect, bool, CaptureSelectionAction action) { confirmed = std::pair(rect, action); };
-    view.onCancel = [&] { ++cancels; };
+    QObject::connect(&view, &CaptureSelectionView::confirmed,
+                     [&](const Rect& rect, bool, CaptureSelectionAction action) { confirmed = std::pair(rect, action); });
+    QObject::connect(&view, &CaptureSelectionView::cancelled, [&] { ++cancels; });
 
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_FALSE(confirmed);  // nothing to confirm yet
@@ -101,11 +102,11 @@ TEST(OverlayToolbarKit, TypedWidthResizesTheSelectionAndKeysConfirmOrCancel)
     view.toolbar()->updateMetrics(Rect(0, 0, 1, 1));  // the owner's value does not overwrite typing
     EXPECT_EQ(width->text(), QStringLiteral("600"));
     QTest::keyClick(width->numberField(), Qt::Key_Return);
-    EXPECT_EQ(view.model().selection(), Rect(1320, 380, 600, 200));  // shifted left to fit
+    EXPECT_EQ(view.model().selection(), Rect(1320, 500, 600, 200));  // shifted left to fit
 
     QTest::keyClick(&view, Qt::Key_Enter);
     ASSERT_TRUE(confirmed);
-    EXPECT_EQ(confirmed->first, Rect(1320, 380, 600, 200));
+    EXPECT_EQ(confirmed->first, Rect(1320, 500, 600, 200));
     EXPECT_EQ(confirmed->second, CaptureSelectionAction::capture);
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_EQ(cancels, 1);
@@ -116,7 +117,7 @@ TEST(OverlayToolbarKit, RightClickCancelsWithoutPresets)
     CaptureSelectionView view(QSize(800, 600), CaptureSelectionRequest::scrolling(40), {}, 1, {});
     view.show();
     int cancels = 0;
-    view.onCancel = [&] { ++cancels; };
+    QObject::connect(&view, &CaptureSelectionView::cancelled, [&] { ++cancels; });
     QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(100, 100));
     EXPECT_EQ(cancels, 1);
     auto* start = view.findChild<OverlayToolbarButton*>(QStringLiteral("startButton"));
@@ -129,7 +130,8 @@ TEST(OverlayToolbarKit, MicrophoneSwitchTogglesAndTravelsWithTheOutcome)
     CaptureSelectionView view(QSize(1920, 1080), CaptureSelectionRequest::recording(40, false), {}, 1, {});
     view.show();
     bool microphone = false;
-    view.onConfirm = [&](const Rect&, bool enabled, CaptureSelectionAction) { microphone = enabled; };
+    QObject::connect(&view, &CaptureSelectionView::confirmed,
+                     [&](const Rect&, bool enabled, CaptureSelectionAction) { microphone = enabled; });
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 100));
     QTest::mouseMove(&view, QPoint(600, 400));
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(600, 400));

@@ -120,7 +120,7 @@ protected:
         L10n::overridePreferredLanguagesForTesting({"en-US"});
         xdotool({"mousemove", "960", "540"});
         pinStore = std::make_unique<PinStore>(pinsFolder, testPools());
-        pinStore->load();
+        pinStore->load(Rect());
         presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, ImageOutput::on(testPools()), screens,
                                                                 &testPlatform());
     }
@@ -132,7 +132,7 @@ protected:
         presenter.reset();
         pinStore.reset();
         pinStore = std::make_unique<PinStore>(pinsFolder, testPools());
-        pinStore->load();
+        pinStore->load(Rect());
         presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, ImageOutput::on(testPools()), screens,
                                                                 &testPlatform());
     }
@@ -273,7 +273,7 @@ TEST_F(PinnedScreenshotX11Test, PinningAnOpenIdOnlyRaisesItAndAFailedWriteIsRepo
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     PinStore brokenStore(blocked.path() + "/Pins/Inner", testPools());
-    brokenStore.load();
+    brokenStore.load(Rect());
     PinnedScreenshotPresenter brokenPresenter(brokenStore, &history, alerts, ImageOutput::on(testPools()), screens, nullptr, nullptr);
     brokenPresenter.pin(pattern(100, 50), "FAILS", false);
     ASSERT_TRUE(waitUntil([&] { return !brokenPresenter.isPersisting("FAILS"); }));

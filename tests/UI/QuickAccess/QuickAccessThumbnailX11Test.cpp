@@ -118,7 +118,7 @@ protected:
         L10n::overridePreferredLanguagesForTesting({"en-US"});
         xdotool({"mousemove", "960", "540"});
         history.load();
-        pinStore.load();
+        pinStore.load(Rect());
     }
 
     // Each button notes its name and the image it was given.
@@ -156,6 +156,17 @@ protected:
         ThumbnailWindow* window = thumbnails.thumbnails().last().window;
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         return window;
+    }
+
+    // A history admission that finishes when the test sets `release`: with `item`, or with none.
+    static std::shared_ptr<CapturePersistenceTicket> ticketReleasedBy(std::shared_ptr<bool> release,
+                                                                      std::optional<CaptureHistoryItem> item)
+    {
+        return CapturePersistenceTicket::pending([release, item]() -> QCoro::Task<std::optional<CaptureHistoryItem>> {
+            while (!*release)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+            co_return item;
+        });
     }
 
     ThumbnailView* viewOf(ThumbnailWindow* window) { return qobject_cast<ThumbnailView*>(window->contentView()); }
@@ -338,11 +349,7 @@ TEST_F(QuickAccessThumbnailX11Test, AThumbnailHoldsItsCaptureOnlyUntilTheHistory
         if (testCase.recorded)
             item = record(image);
         thumbnails.show(image, std::nullopt, ImageFormat::png(),
-                        CapturePersistenceTicket::pending([release, item]() -> QCoro::Task<std::optional<CaptureHistoryItem>> {
-                            while (!*release)
-                                co_await QCoro::sleepFor(std::chrono::milliseconds(10));
-                            co_return item;
-                        }),
+                        ticketReleasedBy(release, item),
                         recordingActions());
         ASSERT_EQ(thumbnails.thumbnails().size(), 1);
         const ThumbnailPresenter::PresentedThumbnail shown = thumbnails.thumbnails().last();
@@ -364,6 +371,40 @@ TEST_F(QuickAccessThumbnailX11Test, AThumbnailHoldsItsCaptureOnlyUntilTheHistory
         EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), image);
         QGuiApplication::clipboard()->clear();
         pause(200);
+    }
+}
+
+TEST_F(QuickAccessThumbnailX11Test, APinPressedBeforeTheHistoryHasTheCaptureOpensLinkedToItsItem)
+{
+    const QImage image = pattern(640, 480, qRgb(200, 60, 40));
+    struct Case { const char* name; bool recorded; };
+    for (const Case testCase : {Case {"recorded in the history", true}, Case {"history off or failed", false}}) {
+        SCOPED_TRACE(testCase.name);
+        auto release = std::make_shared<bool>(false);
+        std::optional<CaptureHistoryItem> item;
+        if (testCase.recorded)
+            item = record(image);
+        const qsizetype pinsBefore = pins.windows().size();
+        const QSet<QString> linkedBefore = pins.linkedPinIDs();
+        thumbnails.show(image, std::nullopt, ImageFormat::png(),
+                        ticketReleasedBy(release, item),
+                        recordingActions());
+        ThumbnailWindow* shown = thumbnails.thumbnails().last().window;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        ASSERT_TRUE(clickAt(centreOf(viewOf(shown)->button("pin.fill"))));
+        ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().isEmpty(); })) << "the thumbnail goes at once";
+
+        *release = true;
+        ASSERT_TRUE(waitUntil([&] { return pins.windows().size() == pinsBefore + 1; })) << "the pin opens";
+        if (testCase.recorded) {
+            ASSERT_TRUE(waitUntil([&] { return history.item(item->id)->isPinned; })) << "its history item is kept as pinned";
+            EXPECT_TRUE(pins.window(item->id));
+            EXPECT_TRUE(pins.linkedPinIDs().contains(item->id));
+            EXPECT_FALSE(history.item(item->id)->isQuickAccess);
+        } else {
+            EXPECT_EQ(pins.linkedPinIDs(), linkedBefore) << "nothing in the history to link to";
+        }
+        EXPECT_EQ(pins.windows().last()->image().size(), image.size());
     }
 }
 

@@ -46,22 +46,22 @@ TEST(ThumbnailGeometryTest, DisplayImageCoversTwiceThePanelWithoutEnlarging)
 
 TEST(ThumbnailGeometryTest, SlotsStackUpFromTheCornerAndStopBelowTheTop)
 {
-    const Rect visible {0, 25, 1440, 875};
+    const Rect visible {0, 0, 1440, 875};
     struct Case { QuickAccessPosition position; int slot; Point origin; };
     const Case cases[] = {
-        {QuickAccessPosition::bottomRight, 0, {1204, 41}},
-        {QuickAccessPosition::bottomRight, 1, {1204, 222}},
-        {QuickAccessPosition::bottomRight, 3, {1204, 584}},
-        {QuickAccessPosition::bottomRight, 4, {1204, 719}},  // held 16 points below the top
-        {QuickAccessPosition::bottomLeft, 2, {16, 403}},
+        {QuickAccessPosition::bottomRight, 0, {1204, 694}},
+        {QuickAccessPosition::bottomRight, 1, {1204, 513}},
+        {QuickAccessPosition::bottomRight, 3, {1204, 151}},
+        {QuickAccessPosition::bottomRight, 4, {1204, 16}},  // held 16 points below the top
+        {QuickAccessPosition::bottomLeft, 2, {16, 332}},
     };
     for (const Case& c : cases) {
         const Rect frame = ThumbnailWindow::slotFrame(visible, c.position, c.slot);
         EXPECT_EQ(frame.origin, c.origin) << c.slot;
         EXPECT_EQ(frame.size, Size(220, 165));
     }
-    EXPECT_EQ(ThumbnailWindow::slotFrame(std::nullopt, QuickAccessPosition::bottomRight, 3).origin, Point(-16, -16));
-    EXPECT_EQ(ThumbnailWindow::slotFrame(std::nullopt, QuickAccessPosition::bottomLeft, 0).origin, Point(16, -16));
+    EXPECT_EQ(ThumbnailWindow::slotFrame(std::nullopt, QuickAccessPosition::bottomRight, 3).origin, Point(-16, 16));
+    EXPECT_EQ(ThumbnailWindow::slotFrame(std::nullopt, QuickAccessPosition::bottomLeft, 0).origin, Point(16, 16));
 }
 
 TEST(ThumbnailGeometryTest, DragFileIsWrittenOnceAndAgainWhenItVanished)

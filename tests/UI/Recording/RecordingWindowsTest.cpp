@@ -37,8 +37,8 @@ RecordingResult recordingForThumbnail(const QString& path)
 std::shared_ptr<FakeScreenSource> oneScreen()
 {
     auto source = std::make_shared<FakeScreenSource>();
-    source->addScreen(1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875));
-    source->setMouseLocation(Point(100, 100));
+    source->addScreen(1, Rect(0, 0, 1440, 900), Rect(0, 25, 1440, 875));
+    source->setMouseLocation(Point(100, 800));
     return source;
 }
 
@@ -46,7 +46,7 @@ std::shared_ptr<FakeScreenSource> oneScreen()
 
 TEST(RecordingWindowsTest, ThePanelsGroupsFillTheBarCentredOnWholePoints)
 {
-    RecordingControlPanelView view(QStringLiteral("00:00"), true, {}, {});
+    RecordingControlPanelView view(QStringLiteral("00:00"), true);
     view.show();
     // The recording places a window of the configuration's size: the view fills exactly that.
     EXPECT_EQ(view.size(), QSize(333, 68));
@@ -73,9 +73,9 @@ TEST(RecordingWindowsTest, ToolbarCaptionsAreNotCutOff)
             for (const OverlayToolbarButton* button : panel.findChildren<OverlayToolbarButton*>())
                 EXPECT_LE(button->fittingWidth(), button->width()) << language << " " << button->text().toStdString();
         };
-        RecordingControlPanelView recording(QStringLiteral("00:00"), false, {}, {});
+        RecordingControlPanelView recording(QStringLiteral("00:00"), false);
         expectWhole(recording);
-        ScrollingCaptureControlPanelView scrolling(true, [] {}, [] {}, [] {});
+        ScrollingCaptureControlPanelView scrolling(true);
         expectWhole(scrolling);  // Auto Scroll
         scrolling.setAutoScrollActive(true);
         expectWhole(scrolling);  // Pause
@@ -87,8 +87,9 @@ TEST(RecordingWindowsTest, TheMicrophoneIndicatorIsNoSwitchAndStopAndDiscardRepo
 {
     QStringList pressed;
     for (const bool microphone : {true, false}) {
-        RecordingControlPanelView view(QStringLiteral("00:00"), microphone, [&] { pressed << "stop"; },
-                                       [&] { pressed << "discard"; });
+        RecordingControlPanelView view(QStringLiteral("00:00"), microphone);
+        QObject::connect(&view, &RecordingControlPanelView::stopRequested, [&] { pressed << "stop"; });
+        QObject::connect(&view, &RecordingControlPanelView::discardRequested, [&] { pressed << "discard"; });
         view.show();
         OverlayToolbarButton* indicator = view.microphoneButton();
         EXPECT_FALSE(indicator->isEnabled());
@@ -98,7 +99,9 @@ TEST(RecordingWindowsTest, TheMicrophoneIndicatorIsNoSwitchAndStopAndDiscardRepo
         QTest::mouseClick(indicator, Qt::LeftButton);
         EXPECT_TRUE(pressed.isEmpty());
     }
-    RecordingControlPanelView view(QStringLiteral("00:07"), false, [&] { pressed << "stop"; }, [&] { pressed << "discard"; });
+    RecordingControlPanelView view(QStringLiteral("00:07"), false);
+    QObject::connect(&view, &RecordingControlPanelView::stopRequested, [&] { pressed << "stop"; });
+    QObject::connect(&view, &RecordingControlPanelView::discardRequested, [&] { pressed << "discard"; });
     view.show();
     EXPECT_EQ(view.durationColumn()->value(), "00:07");
     EXPECT_EQ(view.stopButton()->symbolName(), "stop.fill");
@@ -115,10 +118,9 @@ TEST(RecordingWindowsTest, TheMicrophoneIndicatorIsNoSwitchAndStopAndDiscardRepo
 TEST(RecordingWindowsTest, TheThumbnailsActionRowShowsOnlyUnderThePointer)
 {
     QStringList pressed;
-    VideoThumbnailView::Callbacks callbacks;
-    callbacks.onPlay = [&] { pressed << "play"; };
-    callbacks.onSaveAs = [&] { pressed << "save"; };
-    VideoThumbnailView view(recordingForThumbnail("/m.mov").posterFrame, QStringLiteral("62:05"), std::move(callbacks));
+    VideoThumbnailView view(recordingForThumbnail("/m.mov").posterFrame, QStringLiteral("62:05"));
+    QObject::connect(&view, &VideoThumbnailView::playRequested, [&] { pressed << "play"; });
+    QObject::connect(&view, &VideoThumbnailView::saveAsRequested, [&] { pressed << "save"; });
     view.resize(220, 165);
     view.show();
     EXPECT_EQ(view.displayImage().size(), QSize(440, 330)) << "a wide poster is cropped, never letterboxed";

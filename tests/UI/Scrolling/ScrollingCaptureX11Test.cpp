@@ -10,7 +10,6 @@
 #include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
 #include "UI/Scrolling/ScrollingCapturePreviewWindow.h"
 #include "UI/Scrolling/ScrollingCaptureService.h"
-#include "Utilities/GlobalCoordinates.h"
 
 #include "support/OverlayX11Session.h"
 #include "support/ScrollingPageFixtures.h"
@@ -109,8 +108,7 @@ protected:
     CaptureSelection selectionOf(const QRect& root) const
     {
         const Screen screen = primary();
-        return {screen, GlobalCoordinates::bottomLeftFromRoot(Rect(root.x(), root.y(), root.width(), root.height()),
-                                                              screen.rootFrame)};
+        return {screen, Rect(root.x(), root.y(), root.width(), root.height())};
     }
 
     std::shared_ptr<ScrollingCaptureSession> startCapture(bool autoScroll)
