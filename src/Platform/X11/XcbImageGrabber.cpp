@@ -178,6 +178,15 @@ bool XcbImageGrabber::grabInto(const QRect& rect, QImage& target, QString* error
     return grabPlain(rect, target, error);
 }
 
+xcb_shm_get_image_reply_t* XcbImageGrabber::readIntoSegment(const QRect& rect, xcb_shm_seg_t segment,
+                                                             xcb_generic_error_t** error)
+{
+    return xcb_shm_get_image_reply(m_connection.get(),
+        xcb_shm_get_image(m_connection.get(), m_connection.root(), int16_t(rect.x()), int16_t(rect.y()),
+            uint16_t(rect.width()), uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+        error);
+}
+
 bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* error)
 {
     const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
@@ -187,10 +196,7 @@ bool XcbImageGrabber::grabShared(const QRect& rect, QImage& target, QString* err
         return false;
     }
     xcb_generic_error_t* xError = nullptr;
-    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(m_connection.get(),
-        xcb_shm_get_image(m_connection.get(), m_connection.root(), int16_t(rect.x()), int16_t(rect.y()),
-            uint16_t(rect.width()), uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
-        &xError);
+    xcb_shm_get_image_reply_t* reply = readIntoSegment(rect, segment->id, &xError);
     if (!reply) {
         if (error)
             *error = QStringLiteral("X error %1 while reading the screen").arg(xError ? xError->error_code : 0);
@@ -215,10 +221,7 @@ std::optional<QImage> XcbImageGrabber::grabStreamFrame(const QRect& rect, int ma
     if (!segment)
         return m_frameSegments.isUsable() ? std::optional<QImage>(QImage()) : std::nullopt;
     xcb_generic_error_t* xError = nullptr;
-    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(m_connection.get(),
-        xcb_shm_get_image(m_connection.get(), m_connection.root(), int16_t(rect.x()), int16_t(rect.y()),
-            uint16_t(rect.width()), uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
-        &xError);
+    xcb_shm_get_image_reply_t* reply = readIntoSegment(rect, segment->id, &xError);
     if (!reply) {
         if (error) {
             *error = xcb_connection_has_error(m_connection.get())

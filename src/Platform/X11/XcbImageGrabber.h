@@ -70,6 +70,8 @@ public:
 private:
     bool isGrabbable(const QRect& rect, QString* error) const;
     bool grabShared(const QRect& rect, QImage& target, QString* error);
+    // Reads `rect` of the root window into the shared-memory segment `segment`; the reply, or nothing and `error`.
+    xcb_shm_get_image_reply_t* readIntoSegment(const QRect& rect, xcb_shm_seg_t segment, xcb_generic_error_t** error);
     bool grabPlain(const QRect& rect, QImage& target, QString* error);
 
     XcbConnection& m_connection;
