@@ -5,6 +5,7 @@
 
 #include "support/ImageDifference.h"
 #include "support/ProcessRunner.h"
+#include "support/SplitMonitors.h"
 #include "support/X11PatternWindow.h"
 
 #include <QDir>
@@ -258,19 +259,9 @@ protected:
     void SetUp() override
     {
         PlainFullCaptureX11Test::SetUp();
-        xrandr({"--setmonitor", "L", "960/254x1080/286+0+0", "screen"});
-        xrandr({"--setmonitor", "R", "960/254x1080/286+960+0", "none"});
+        SplitMonitors::split();
     }
-    void TearDown() override
-    {
-        xrandr({"--delmonitor", "L"});
-        xrandr({"--delmonitor", "R"});
-    }
-    static void xrandr(const QStringList& arguments)
-    {
-        const ProcessResult result = ProcessRunner::run(QStringLiteral("xrandr"), arguments);
-        ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
-    }
+    void TearDown() override { SplitMonitors::join(); }
 };
 
 TEST_F(PlainFullCaptureTwoMonitorsX11Test, TakesTheMonitorUnderThePointer)
