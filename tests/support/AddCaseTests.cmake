@@ -5,18 +5,12 @@
 #   VX_LABELS       the tests' labels                                     program is built again
 #   VX_ENVIRONMENT  their environment                     VX_TIMEOUT      each one's time limit
 # Adds one ctest test per case: <Name>.<case>, or <Name>.<Suite>.<case> for a suite not named after the program.
-if(NOT EXISTS "${VX_LISTING}" OR "${VX_PROGRAM}" IS_NEWER_THAN "${VX_LISTING}")
-  set(ENV{QT_QPA_PLATFORM} offscreen)
-  execute_process(COMMAND "${VX_PROGRAM}" --gtest_list_tests
-    OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    # A test that runs the listing again shows why it failed.
-    add_test("${VX_NAME}.listing" "${VX_PROGRAM}" --gtest_list_tests)
-    return()
-  endif()
-  file(WRITE "${VX_LISTING}" "${listing}")
+include("${CMAKE_CURRENT_LIST_DIR}/ReadTestListing.cmake")
+if(listing_failed)
+  # A test that runs the listing again shows why it failed.
+  add_test("${VX_NAME}.listing" "${VX_PROGRAM}" --gtest_list_tests)
+  return()
 endif()
-file(STRINGS "${VX_LISTING}" lines)
 
 # "Suite." (or "Prefix/Suite." for parameterised suites), then its cases indented ("  case  # GetParam() = ...").
 set(suite "")

@@ -6,19 +6,13 @@
 # Adds one ctest test per test suite, <Folder>.<Suite>, whose cases run in one process: starting a test program
 # costs about half a second, far more than most cases. The cases of an isolated suite (ones that crash on purpose
 # or change what the whole process shares) get one test and one process each, <Folder>.<Suite>.<case>.
-if(NOT EXISTS "${VX_LISTING}" OR "${VX_PROGRAM}" IS_NEWER_THAN "${VX_LISTING}")
-  set(ENV{QT_QPA_PLATFORM} offscreen)
-  execute_process(COMMAND "${VX_PROGRAM}" --gtest_list_tests
-    OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    # A test that runs the listing again shows why it failed.
-    add_test("${VX_FOLDER}.listing" "${VX_PROGRAM}" --gtest_list_tests)
-    set_tests_properties("${VX_FOLDER}.listing" PROPERTIES ${VX_PROPERTIES})
-    return()
-  endif()
-  file(WRITE "${VX_LISTING}" "${listing}")
+include("${CMAKE_CURRENT_LIST_DIR}/ReadTestListing.cmake")
+if(listing_failed)
+  # A test that runs the listing again shows why it failed.
+  add_test("${VX_FOLDER}.listing" "${VX_PROGRAM}" --gtest_list_tests)
+  set_tests_properties("${VX_FOLDER}.listing" PROPERTIES ${VX_PROPERTIES})
+  return()
 endif()
-file(STRINGS "${VX_LISTING}" lines)
 
 # "Suite." (or "Prefix/Suite." for parameterised suites), then its cases indented ("  case  # GetParam() = ...").
 set(suite "")
