@@ -5,7 +5,9 @@
 #include "Capture/CaptureSelectionRequest.h"
 #include "Capture/ScreenCaptureProviding.h"
 #include "CaptureFlow/CaptureFlowAlerts.h"
+#include "CaptureFlow/CaptureFlowDesktop.h"
 #include "CaptureFlow/CaptureFlowGateRelease.h"
+#include "CaptureFlow/CaptureFlowPresenting.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
 #include "Utilities/LocalizedError.h"
@@ -19,10 +21,6 @@ struct CaptureFlowController::ExecutionResult
     QImage image;
     LastCaptureSelectionMemory::Update selectionUpdate;
 };
-
-namespace {
-
-}  // namespace
 
 namespace {
 
@@ -41,21 +39,25 @@ QString messageOf(std::exception_ptr failure)
 
 }  // namespace
 
-CaptureFlowController::CaptureFlowController(Services services, QObject* parent)
+CaptureFlowController::CaptureFlowController(Parts parts, std::unique_ptr<CaptureFlowOwner> owner, QObject* parent)
     : QObject(parent)
-    , m_services(std::move(services))
-    , m_preferences(*m_services.preferences)
+    , m_parts(std::move(parts))
+    , m_owner(std::move(owner))
+    , m_preferences(*m_parts.preferences)
     , m_gate({})
-    , m_lastSelectionMemory(*m_services.preferences)
+    , m_lastSelectionMemory(*m_parts.preferences)
 {
-    m_gate = CaptureFlowGate({
-        m_services.isExternallyBusy,
-        m_services.screenRecordingPermission,
-        m_services.onCaptureStateChanged,
-        CaptureFlowAlerts::permissionDenied(m_services.alerts),
-    });
-    if (!m_services.presentError)
-        m_services.presentError = CaptureFlowAlerts::failure(m_services.alerts);
+    CaptureFlowOwner* flowOwner = m_owner.get();
+    CaptureFlowDesktop* desktop = m_parts.desktop;
+    CaptureFlowGate::Hooks hooks;
+    if (flowOwner) {
+        hooks.isExternallyBusy = [flowOwner] { return flowOwner->isBusy(); };
+        hooks.onActiveChanged = [flowOwner](bool capturing) { flowOwner->captureStateChanged(capturing); };
+    }
+    if (desktop)
+        hooks.hasPermission = [desktop] { return desktop->screenCaptureGranted(); };
+    hooks.onPermissionDenied = CaptureFlowAlerts::permissionDenied(m_parts.alerts);
+    m_gate = CaptureFlowGate(std::move(hooks));
 }
 
 CaptureFlowController::~CaptureFlowController() = default;
@@ -112,8 +114,8 @@ QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> bod
     const CaptureFlowGateRelease release(this, m_gate, [this] { emit flowFinished(); });
     // A flow of its own: the focus goes back to the window that had it now.
     m_focusTarget = std::make_shared<FocusTarget>();
-    if (m_services.focus.activeWindow)
-        m_focusTarget->window = m_services.focus.activeWindow();
+    if (m_parts.desktop)
+        m_focusTarget->window = m_parts.desktop->activeWindow();
 
     std::exception_ptr failure;
     try {
@@ -122,7 +124,7 @@ QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> bod
         failure = std::current_exception();
     }
     if (failure && self)
-        m_services.presentError(messageOf(failure));  // the gate stays held while the alert is up
+        presentFailure(messageOf(failure));  // the gate stays held while the alert is up
 }
 
 void CaptureFlowController::remember(const std::optional<StoredCaptureSelection>& stored)
@@ -147,7 +149,7 @@ QCoro::Task<> CaptureFlowController::runCapture(CaptureMode mode, std::optional<
 
 QCoro::Task<std::optional<CaptureFlowController::ExecutionResult>> CaptureFlowController::capture(CaptureMode mode)
 {
-    ScreenCaptureProviding& provider = *m_services.captureProvider;
+    ScreenCaptureProviding& provider = *m_parts.captureProvider;
     switch (mode) {
     case CaptureMode::area: {
         const std::optional<InteractiveAreaCaptureResult> result = co_await provider.captureArea();
@@ -161,7 +163,7 @@ QCoro::Task<std::optional<CaptureFlowController::ExecutionResult>> CaptureFlowCo
     case CaptureMode::fullscreen: {
         // Decided once: the display captured is the display remembered, wherever the pointer goes meanwhile.
         const std::optional<quint32> displayID =
-            m_services.displayUnderPointer ? m_services.displayUnderPointer() : std::nullopt;
+            m_parts.desktop ? m_parts.desktop->displayUnderPointer() : std::nullopt;
         const QImage image = co_await provider.captureFullScreen(displayID);
         LastCaptureSelectionMemory::Update update = LastCaptureSelectionMemory::Keep {};
         if (displayID)
@@ -192,9 +194,9 @@ QCoro::Task<> CaptureFlowController::runFullScreenCapture(std::optional<quint32>
         const CaptureSession session = CaptureSession::begin(CaptureMode::fullscreen);
         QPointer<CaptureFlowController> self(this);
         std::optional<quint32> display = displayID;
-        if (!display && m_services.displayUnderPointer)
-            display = m_services.displayUnderPointer();
-        const QImage image = co_await m_services.captureProvider->captureFullScreen(display);
+        if (!display && m_parts.desktop)
+            display = m_parts.desktop->displayUnderPointer();
+        const QImage image = co_await m_parts.captureProvider->captureFullScreen(display);
         if (!self)
             co_return;
         if (display)
@@ -210,7 +212,7 @@ QCoro::Task<> CaptureFlowController::runSelectionCapture(CaptureSelection select
     std::function<QCoro::Task<>()> body = [this, selection, outputAction]() -> QCoro::Task<> {
         const CaptureSession session = CaptureSession::begin(CaptureMode::area);
         QPointer<CaptureFlowController> self(this);
-        const QImage image = co_await m_services.captureProvider->captureSelection(selection);
+        const QImage image = co_await m_parts.captureProvider->captureSelection(selection);
         if (!self)
             co_return;
         remember(StoredCaptureSelection::areaOf(selection));
@@ -228,7 +230,7 @@ QCoro::Task<> CaptureFlowController::runAllInOneCapture()
             CaptureSelectionRequest::allInOne(m_preferences.capturePresetsEnabled(), m_preferences.capturePreset());
         const bool freezing = m_preferences.freezeScreenDuringCapture();
         const std::optional<CaptureSelectionCaptureResult> result =
-            co_await m_services.captureProvider->selectArea(request, freezing);
+            co_await m_parts.captureProvider->selectArea(request, freezing);
         if (!result || !self)
             co_return;
         // Remembered before the action runs, whatever the action.
@@ -251,8 +253,8 @@ QCoro::Task<> CaptureFlowController::runAllInOneCapture()
         if (modeSwitch) {
             // The new request passes the gate afresh.
             m_gate.release();
-            if (m_services.onAllInOneModeSwitch)
-                m_services.onAllInOneModeSwitch(*modeSwitch);
+            if (m_owner)
+                m_owner->switchMode(*modeSwitch);
             co_return;
         }
         co_await routeAllInOneSelection(*result, session);
@@ -282,7 +284,7 @@ QCoro::Task<> CaptureFlowController::routeAllInOneSelection(CaptureSelectionCapt
     case CaptureSelectionAction::scrolling: {
         const bool autoScroll = m_preferences.autoScrollDuringScrollingCapture();
         const std::optional<QImage> image =
-            co_await m_services.captureProvider->captureScrolling(result.selection, autoScroll);
+            co_await m_parts.captureProvider->captureScrolling(result.selection, autoScroll);
         if (image && self)
             routeSuccessfulCapture(*image, session);
         co_return;
@@ -306,24 +308,25 @@ QCoro::Task<> CaptureFlowController::runPreviousCapture(std::optional<CaptureOut
         m_preferences.reloadLastCaptureSelection();
         const std::optional<StoredCaptureSelection> stored =
             m_preferences.rememberLastCaptureSelection() ? m_preferences.lastCaptureSelection() : std::nullopt;
-        const PreviousCaptureReplay::Outcome outcome =
-            m_services.replayOutcome ? m_services.replayOutcome(stored) : PreviousCaptureReplay::Outcome {PreviousCaptureReplay::NothingStored {}};
+        const PreviousCaptureReplay::Outcome outcome = m_parts.desktop
+            ? m_parts.desktop->previousCaptureOutcome(stored)
+            : PreviousCaptureReplay::Outcome {PreviousCaptureReplay::NothingStored {}};
         if (const auto* fullscreen = std::get_if<PreviousCaptureReplay::Fullscreen>(&outcome)) {
-            const QImage image = co_await m_services.captureProvider->captureFullScreen(fullscreen->displayID);
+            const QImage image = co_await m_parts.captureProvider->captureFullScreen(fullscreen->displayID);
             if (!self)
                 co_return;
             co_await routeCapturedImage(image, CaptureSession::begin(CaptureMode::fullscreen), outputAction);
         } else if (const auto* area = std::get_if<CaptureSelection>(&outcome)) {
-            const QImage image = co_await m_services.captureProvider->captureSelection(*area);
+            const QImage image = co_await m_parts.captureProvider->captureSelection(*area);
             if (!self)
                 co_return;
             co_await routeCapturedImage(image, CaptureSession::begin(CaptureMode::area), outputAction);
-        } else if (m_services.alerts) {
+        } else if (m_parts.alerts) {
             if (std::holds_alternative<PreviousCaptureReplay::NothingStored>(outcome))
-                m_services.alerts->showWarning(L10n::tr("No Previous Capture"),
+                m_parts.alerts->showWarning(L10n::tr("No Previous Capture"),
                                                L10n::tr("Capture an area or full screen before using Capture Previous Area."));
             else
-                m_services.alerts->showWarning(L10n::tr("Display Not Found"),
+                m_parts.alerts->showWarning(L10n::tr("Display Not Found"),
                                                L10n::tr("The display used by the previous capture is no longer connected."));
         }
     };
@@ -335,10 +338,10 @@ QCoro::Task<std::optional<QImage>> CaptureFlowController::captureSelectionAfterT
 {
     const int duration = std::max(1, seconds.value_or(m_preferences.selfTimerDurationSeconds()));
     QPointer<CaptureFlowController> self(this);
-    const bool completed = m_services.runSelfTimer ? co_await m_services.runSelfTimer(duration, selection) : true;
+    const bool completed = m_parts.presenter ? co_await m_parts.presenter->runSelfTimer(duration, selection) : true;
     if (!completed || !self)
         co_return std::nullopt;
-    co_return co_await m_services.captureProvider->captureSelection(selection);
+    co_return co_await m_parts.captureProvider->captureSelection(selection);
 }
 
 QCoro::Task<> CaptureFlowController::runSelfTimerCapture(CaptureSelection selection, std::optional<int> seconds,
@@ -364,7 +367,7 @@ QCoro::Task<> CaptureFlowController::runScrollingCapture(std::optional<CaptureSe
         QPointer<CaptureFlowController> self(this);
         const bool scrolling = autoScroll.value_or(m_preferences.autoScrollDuringScrollingCapture());
         const std::optional<QImage> image =
-            co_await m_services.captureProvider->captureScrolling(selection, scrolling);
+            co_await m_parts.captureProvider->captureScrolling(selection, scrolling);
         if (image && self)
             routeSuccessfulCapture(*image, session);
     };

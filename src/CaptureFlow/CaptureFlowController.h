@@ -10,6 +10,7 @@
 #include "CaptureFlow/CaptureCompletionDiagnostics.h"
 #include "CaptureFlow/CaptureCompletionRouter.h"
 #include "CaptureFlow/CaptureFlowGate.h"
+#include "CaptureFlow/CaptureFlowOwner.h"
 #include "CaptureFlow/CaptureOutputAction.h"
 #include "CaptureFlow/CapturedImageActions.h"
 #include "CaptureFlow/CapturedImageOutputs.h"
@@ -27,6 +28,9 @@
 
 class AlertPresenting;
 class AppPreferences;
+class CaptureFlowDesktop;
+class CaptureFlowPresenting;
+class CaptureHistoryAdmitting;
 class CaptureSoundPlaying;
 class ScreenCaptureProviding;
 class ThumbnailPresenting;
@@ -52,52 +56,33 @@ class CaptureFlowController : public QObject, public CaptureFlowing
     Q_OBJECT
 
 public:
-    using StoreCapture =
-        std::function<std::shared_ptr<CapturePersistenceTicket>(const QImage&, const std::optional<CaptureSession>&)>;
-    using OpenAnnotationEditor = std::function<void(const QImage&, std::function<void(const QImage&)>)>;
-    using ReplayOutcome = std::function<PreviousCaptureReplay::Outcome(const std::optional<StoredCaptureSelection>&)>;
-    // Counts down next to the selection; false when the user cancelled.
-    using SelfTimer = std::function<QCoro::Task<bool>(int seconds, CaptureSelection selection)>;
-
-    // The window with the keyboard focus when a flow starts, and how to ask for it again afterwards.
-    struct FocusControl
-    {
-        std::function<std::optional<quint64>()> activeWindow;
-        std::function<void(quint64)> activate;
-    };
-
-    // Pointers must outlive the controller; a missing closure skips its step.
-    struct Services
+    // Pointers must outlive the controller; a missing part skips its steps.
+    struct Parts
     {
         ScreenCaptureProviding* captureProvider = nullptr;
         AppPreferences* preferences = nullptr;
+        // Without it, permission counts as granted, no focus is given back, no display is under the pointer and
+        // nothing is there to capture again.
+        CaptureFlowDesktop* desktop = nullptr;
+        // Without it, no editor opens and the self-timer ends at once.
+        CaptureFlowPresenting* presenter = nullptr;
+        // Without it, nothing enters the history.
+        CaptureHistoryAdmitting* history = nullptr;
         ThumbnailPresenting* thumbnailPresenter = nullptr;
+        // Failures are modal warnings titled "Vellumix".
         AlertPresenting* alerts = nullptr;
-        std::function<bool()> isExternallyBusy;
-        // Without one, permission counts as granted.
-        std::function<bool()> screenRecordingPermission;
-        std::function<void(bool capturing)> onCaptureStateChanged;
-        StoreCapture onCaptureStored;
-        OpenAnnotationEditor openAnnotationEditor;
-        std::function<void(const AllInOneModeSwitch::Request&)> onAllInOneModeSwitch;
-        // Attempts, delay and pause of the focus restore; its two closures are set per flow from `focus`.
-        InteractiveCapturePresentationRestorer restorer;
-        FocusControl focus;
         std::shared_ptr<CaptureSoundPlaying> completionSoundPlayer;
-        // Modal; returns when dismissed. By default a warning titled "Vellumix" through `alerts`.
-        std::function<void(const QString& message)> presentError;
-        // By default against `screens`' connected screens.
-        ReplayOutcome replayOutcome;
         // The clipboard, the Desktop, pins and text recognition; shared with the thumbnails' buttons. Without it
         // those steps are skipped.
         std::shared_ptr<CapturedImageOutputs> imageOutputs;
-        // The display under the pointer now.
-        std::function<std::optional<quint32>()> displayUnderPointer;
-        SelfTimer runSelfTimer;
+        // Attempts, delay and pause of the focus restore; its two closures are set per flow from `desktop`.
+        InteractiveCapturePresentationRestorer restorer;
         CaptureCompletionDiagnostics::Sink diagnostics = CaptureCompletionDiagnostics::discard;
     };
 
-    explicit CaptureFlowController(Services services, QObject* parent = nullptr);
+    // Without an owner, nothing keeps the flow busy and nobody hears of it.
+    explicit CaptureFlowController(Parts parts, std::unique_ptr<CaptureFlowOwner> owner = nullptr,
+                                   QObject* parent = nullptr);
     ~CaptureFlowController() override;
 
     // CaptureFlowing
@@ -118,11 +103,6 @@ public:
                                std::optional<bool> autoScroll = std::nullopt);
 
     bool isCapturing() const { return m_gate.isActive(); }
-    // Who starts the new request of an all-in-one mode switch (the owner may set it after construction).
-    void setModeSwitchHandler(std::function<void(const AllInOneModeSwitch::Request&)> handler)
-    {
-        m_services.onAllInOneModeSwitch = std::move(handler);
-    }
     // The thumbnail actions of a capture already in the history (thumbnails reopened at launch). Its annotated
     // image goes where `annotation` says (the owner's last capture), never into the history as a new item.
     ThumbnailActions quickAccessActions(CapturedImageActions::AnnotationRoute annotation);
@@ -170,8 +150,10 @@ private:
                                                           bool presentingThumbnail);
     CapturedImageActions::Services imageServices() const;
     std::shared_ptr<CapturePersistenceTicket> storeCapture(const QImage& image, const std::optional<CaptureSession>& session);
+    void presentFailure(const QString& message) const;
 
-    Services m_services;
+    Parts m_parts;
+    std::unique_ptr<CaptureFlowOwner> m_owner;
     AppPreferences& m_preferences;
     CaptureFlowGate m_gate;
     LastCaptureSelectionMemory m_lastSelectionMemory;

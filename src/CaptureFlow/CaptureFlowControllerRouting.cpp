@@ -3,7 +3,11 @@
 #include "CaptureFlow/CaptureFlowController.h"
 
 #include "App/AppPreferences.h"
+#include "CaptureFlow/CaptureFlowAlerts.h"
+#include "CaptureFlow/CaptureFlowDesktop.h"
+#include "CaptureFlow/CaptureFlowPresenting.h"
 #include "CaptureFlow/CaptureSoundPlaying.h"
+#include "History/CaptureHistoryAdmitting.h"
 #include "History/ThumbnailPresenting.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
@@ -26,8 +30,8 @@ QCoro::Task<> CaptureFlowController::routeCapturedImage(QImage image, CaptureSes
                      QStringLiteral("duration_ms=0 skipped=true external_action=true"));
     switch (outputAction->kind()) {
     case CaptureOutputAction::Kind::copy:
-        if (m_services.imageOutputs)
-            co_await m_services.imageOutputs->copyToClipboard(image);  // the sound follows the finished copy
+        if (m_parts.imageOutputs)
+            co_await m_parts.imageOutputs->copyToClipboard(image);  // the sound follows the finished copy
         break;
     case CaptureOutputAction::Kind::save:
         CapturedImageActions::save(image, imageFormat(decision.defaultImageFormat), imageServices());
@@ -36,12 +40,12 @@ QCoro::Task<> CaptureFlowController::routeCapturedImage(QImage image, CaptureSes
         annotationRoute(session, true).annotate(image);
         break;
     case CaptureOutputAction::Kind::pin:
-        if (m_services.imageOutputs)
-            m_services.imageOutputs->pin(image, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), false);
+        if (m_parts.imageOutputs)
+            m_parts.imageOutputs->pin(image, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), false);
         break;
     case CaptureOutputAction::Kind::ocr:
-        if (m_services.imageOutputs)
-            m_services.imageOutputs->extractText(image, outputAction->collapsingLinebreaks());
+        if (m_parts.imageOutputs)
+            m_parts.imageOutputs->extractText(image, outputAction->collapsingLinebreaks());
         break;
     }
     if (!self)
@@ -76,29 +80,40 @@ CaptureCompletionRouter CaptureFlowController::completionRouter(const CaptureSes
     CaptureCompletionConfiguration configuration;
     configuration.focusRestore =
         session.mode == CaptureMode::fullscreen ? CaptureFocusRestorePolicy::skip : CaptureFocusRestorePolicy::restore;
-    configuration.presentationRestorer = m_services.restorer;
+    configuration.presentationRestorer = m_parts.restorer;
     // The window that had the focus when this flow began; nothing to restore without one, or once the image went
-    // to the editor (which takes the focus itself).
+    // to the editor (which takes the focus itself). The tries go on after the flow ended: once the controller
+    // (and with it the desktop it may no longer outlive) is gone, no window is active and none is activated.
     const std::shared_ptr<FocusTarget> target = m_focusTarget;
-    const FocusControl focus = m_services.focus;
-    configuration.presentationRestorer.isAppActive = [target, focus] {
-        return !target->window || !focus.activeWindow || focus.activeWindow() == target->window;
+    const QPointer<const CaptureFlowController> self(this);
+    const bool focusKnown = m_parts.desktop != nullptr;
+    configuration.presentationRestorer.isAppActive = [target, self, focusKnown] {
+        if (!target->window || !focusKnown)
+            return true;
+        return self && self->m_parts.desktop->activeWindow() == target->window;
     };
-    configuration.presentationRestorer.activateApp = [target, focus] {
-        if (target->window && focus.activate)
-            focus.activate(*target->window);
+    configuration.presentationRestorer.activateApp = [target, self] {
+        if (target->window && self && self->m_parts.desktop)
+            self->m_parts.desktop->activateWindow(*target->window);
     };
-    configuration.soundPlayer = m_services.completionSoundPlayer;
-    configuration.diagnostics = CaptureCompletionDiagnostics::capture(session, m_services.diagnostics);
+    configuration.soundPlayer = m_parts.completionSoundPlayer;
+    configuration.diagnostics = CaptureCompletionDiagnostics::capture(session, m_parts.diagnostics);
     return CaptureCompletionRouter(std::move(configuration));
 }
 
 std::shared_ptr<CapturePersistenceTicket> CaptureFlowController::storeCapture(const QImage& image,
                                                                               const std::optional<CaptureSession>& session)
 {
-    if (m_services.onCaptureStored)
-        return m_services.onCaptureStored(image, session);
+    if (m_owner)
+        m_owner->captureStored(image);
+    if (m_parts.history)
+        return m_parts.history->admit(image, session);
     return CapturePersistenceTicket::resolved(std::nullopt);
+}
+
+void CaptureFlowController::presentFailure(const QString& message) const
+{
+    CaptureFlowAlerts::failure(m_parts.alerts)(message);
 }
 
 CaptureCompletionStep<std::shared_ptr<CapturePersistenceTicket>> CaptureFlowController::store(
@@ -115,18 +130,18 @@ CaptureCompletionStep<std::shared_ptr<CapturePersistenceTicket>> CaptureFlowCont
 void CaptureFlowController::presentThumbnail(const QImage& image, const std::optional<CaptureSession>& session,
                                              std::shared_ptr<CapturePersistenceTicket> ticket, const ImageFormat& format)
 {
-    if (!m_services.thumbnailPresenter)
+    if (!m_parts.thumbnailPresenter)
         return;
     const ThumbnailActions actions =
         CapturedImageActions::thumbnailActions(format, annotationRoute(session, true), imageServices());
-    m_services.thumbnailPresenter->show(image, session, format, std::move(ticket), actions);
+    m_parts.thumbnailPresenter->show(image, session, format, std::move(ticket), actions);
 }
 
 void CaptureFlowController::autoCopyToClipboardIfNeeded(const QImage& image, const AppPreferencesSnapshot& decision)
 {
-    if (!decision.autoCopyToClipboard || !m_services.imageOutputs)
+    if (!decision.autoCopyToClipboard || !m_parts.imageOutputs)
         return;
-    CaptureCompletionRouter::startLater([outputs = m_services.imageOutputs, image] { outputs->copyToClipboard(image); });
+    CaptureCompletionRouter::startLater([outputs = m_parts.imageOutputs, image] { outputs->copyToClipboard(image); });
 }
 
 CapturedImageActions::AnnotationRoute CaptureFlowController::annotationRoute(const std::optional<CaptureSession>& session,
@@ -135,10 +150,10 @@ CapturedImageActions::AnnotationRoute CaptureFlowController::annotationRoute(con
     const QPointer<CaptureFlowController> self(this);
     const std::shared_ptr<FocusTarget> target = m_focusTarget;
     auto openEditor = [self, target](const QImage& image, std::function<void(const QImage&)> completion) {
-        if (!self || !self->m_services.openAnnotationEditor)
+        if (!self || !self->m_parts.presenter)
             return;
         target->window.reset();  // the editor takes the focus: do not hand it back elsewhere
-        self->m_services.openAnnotationEditor(image, std::move(completion));
+        self->m_parts.presenter->openAnnotationEditor(image, std::move(completion));
     };
     auto store = [self](const QImage& edited, const std::optional<CaptureSession>& editedSession) {
         if (!self)
@@ -160,14 +175,14 @@ CapturedImageActions::AnnotationRoute CaptureFlowController::annotationRoute(con
 CapturedImageActions::Services CaptureFlowController::imageServices() const
 {
     CapturedImageActions::Services services;
-    const std::shared_ptr<CapturedImageOutputs> outputs = m_services.imageOutputs;
+    const std::shared_ptr<CapturedImageOutputs> outputs = m_parts.imageOutputs;
     if (outputs) {
         services.copyToClipboard = [outputs](QImage image) { return outputs->copyToClipboard(std::move(image)); };
         services.saveToDefaultLocation = [outputs](QImage image, ImageFormat format) {
             return outputs->saveToDefaultLocation(std::move(image), std::move(format));
         };
     }
-    AlertPresenting* alerts = m_services.alerts;
+    AlertPresenting* alerts = m_parts.alerts;
     services.presentSaveFailure = [alerts](const QString& message) {
         if (alerts)
             alerts->showWarning(L10n::tr("Save failed"), message);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Capture/CaptureSession.h"
+#include "History/CaptureHistoryAdmitting.h"
 #include "History/CapturePersistenceTicket.h"
 
 #include <QCoroTask>
@@ -16,7 +17,7 @@ class CaptureHistoryStore;
 // Decides, from the history settings at the moment of each call, whether a finished capture enters the history,
 // and answers at once with a ticket for its item. The count and age limits are read at admission, so a change
 // of the settings during the recording does not apply to it. Main thread only.
-class CaptureHistoryAdmission
+class CaptureHistoryAdmission final : public CaptureHistoryAdmitting
 {
 public:
     using RecordInHistory = std::function<QCoro::Task<std::optional<CaptureHistoryItem>>(
@@ -29,7 +30,8 @@ public:
     static RecordInHistory recordingInto(CaptureHistoryStore& store);
 
     // Pending while history is enabled and not paused; otherwise resolved to nothing, and nothing is recorded.
-    std::shared_ptr<CapturePersistenceTicket> admit(const QImage& image, const std::optional<CaptureSession>& session) const;
+    std::shared_ptr<CapturePersistenceTicket> admit(const QImage& image,
+                                                    const std::optional<CaptureSession>& session) const override;
 
 private:
     AppPreferences& m_preferences;

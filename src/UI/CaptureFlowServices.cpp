@@ -24,24 +24,12 @@
 #include "UI/ScreenTextExtraction.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QTimer>
-
-namespace {
-
-std::optional<quint32> displayUnderPointer(const Screens& screens)
-{
-    const std::optional<Point> pointer = screens.mouseLocation();
-    if (!pointer)
-        return std::nullopt;
-    const std::optional<Screen> screen = ScreenLocator::screenContaining(*pointer, screens);
-    return screen ? screen->displayID : std::nullopt;
-}
-
-}  // namespace
 
 CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     : QObject(parent)
+    , m_platform(parts.platform)
+    , m_screens(parts.screens)
 {
     // A capture's images (frozen displays, the capture, its encodings) are freed on several threads once it is
     // delivered and written: a little after the last capture, that memory goes back to the system rather than
@@ -69,54 +57,22 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     const auto sound = std::make_shared<CaptureCuePlayer>(EventSound::fromSoundTheme(CaptureCuePlayer::screenCaptureSound));
     // Connected to the sound server at its first sound, not at start-up: a tray at rest holds no such connection.
 
-    CaptureFlowController::Services& services = m_services;
-    services.captureProvider = m_provider.get();
-    services.preferences = &parts.preferences;
-    services.thumbnailPresenter = &parts.overlays.thumbnails();
-    services.alerts = &parts.alerts;
-    PlatformBackend* platform = &parts.platform;
-    services.screenRecordingPermission = [platform] { return platform->screenCaptureGranted(); };
-    AnnotationEditorPresenter* editor = m_editor.get();
-    services.openAnnotationEditor = [editor](const QImage& image, std::function<void(const QImage&)> completion) {
-        editor->present(image, std::move(completion));
-    };
-    // The focus of a finished capture is given back over several tries spread in time, which may outlive these
-    // services and the platform they share: once the services are gone, no window is active and none activated.
-    const QPointer<CaptureFlowServices> alive(this);
-    services.focus.activeWindow = [alive, platform] {
-        return alive ? platform->activeWindow() : std::optional<quint64>();
-    };
-    services.focus.activate = [alive, platform](quint64 window) {
-        if (alive)
-            platform->requestWindowActivation(window);
-    };
-    services.completionSoundPlayer = sound;
-    const Screens* screens = &parts.screens;
-    services.replayOutcome = [screens](const std::optional<StoredCaptureSelection>& stored) {
-        return PreviousCaptureReplay::outcomeAgainstConnectedScreens(stored, *screens);
-    };
-    services.imageOutputs = std::make_shared<ApplicationImageOutputs>(parts.output, parts.overlays.pins(),
-                                                                      parts.textRecognition, parts.ocrResults);
-    services.displayUnderPointer = [screens] { return displayUnderPointer(*screens); };
-    services.runSelfTimer = [platform, screens](int seconds, CaptureSelection selection) {
-        return runSelfTimer(*platform, *screens, seconds, selection);
-    };
+    CaptureFlowController::Parts& flow = m_flowParts;
+    flow.captureProvider = m_provider.get();
+    flow.preferences = &parts.preferences;
+    flow.desktop = this;
+    flow.presenter = this;
+    flow.history = m_admission.get();
+    flow.thumbnailPresenter = &parts.overlays.thumbnails();
+    flow.alerts = &parts.alerts;
+    flow.completionSoundPlayer = sound;
+    flow.imageOutputs = std::make_shared<ApplicationImageOutputs>(parts.output, parts.overlays.pins(),
+                                                                  parts.textRecognition, parts.ocrResults);
 }
 
-std::unique_ptr<CaptureFlowController> CaptureFlowServices::makeController(OwnerHooks owner)
+std::unique_ptr<CaptureFlowController> CaptureFlowServices::makeController(std::unique_ptr<CaptureFlowOwner> owner)
 {
-    CaptureFlowController::Services services = m_services;
-    services.isExternallyBusy = std::move(owner.isExternallyBusy);
-    services.onCaptureStateChanged = std::move(owner.onCaptureStateChanged);
-    services.onAllInOneModeSwitch = std::move(owner.onAllInOneModeSwitch);
-    CaptureHistoryAdmission* admission = m_admission.get();
-    services.onCaptureStored = [admission, stored = std::move(owner.onCaptureStored)](
-                                   const QImage& image, const std::optional<CaptureSession>& session) {
-        if (stored)
-            stored(image);
-        return admission->admit(image, session);
-    };
-    auto controller = std::make_unique<CaptureFlowController>(std::move(services));
+    auto controller = std::make_unique<CaptureFlowController>(m_flowParts, std::move(owner));
     QTimer* freedMemoryReturn = m_freedMemoryReturn;
     QObject::connect(controller.get(), &CaptureFlowController::flowFinished, freedMemoryReturn,
                      qOverload<>(&QTimer::start));
@@ -136,10 +92,44 @@ void CaptureFlowServices::setScrollingCapture(ScrollingCaptureStarting* scrollin
     m_provider->setScrollingCapture(scrolling);
 }
 
-QCoro::Task<bool> CaptureFlowServices::runSelfTimer(PlatformBackend& platform, const Screens& screens, int seconds,
-                                                    CaptureSelection selection)
+bool CaptureFlowServices::screenCaptureGranted() const
+{
+    return m_platform.screenCaptureGranted();
+}
+
+std::optional<quint64> CaptureFlowServices::activeWindow() const
+{
+    return m_platform.activeWindow();
+}
+
+void CaptureFlowServices::activateWindow(quint64 window)
+{
+    m_platform.requestWindowActivation(window);
+}
+
+std::optional<quint32> CaptureFlowServices::displayUnderPointer() const
+{
+    const std::optional<Point> pointer = m_screens.mouseLocation();
+    if (!pointer)
+        return std::nullopt;
+    const std::optional<Screen> screen = ScreenLocator::screenContaining(*pointer, m_screens);
+    return screen ? screen->displayID : std::nullopt;
+}
+
+PreviousCaptureReplay::Outcome CaptureFlowServices::previousCaptureOutcome(
+    const std::optional<StoredCaptureSelection>& stored) const
+{
+    return PreviousCaptureReplay::outcomeAgainstConnectedScreens(stored, m_screens);
+}
+
+void CaptureFlowServices::openAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion)
+{
+    m_editor->present(image, std::move(completion));
+}
+
+QCoro::Task<bool> CaptureFlowServices::runSelfTimer(int seconds, CaptureSelection selection)
 {
     // Owned by this frame: if the frame goes, the panel goes, and a panel closed by others answers false.
-    const std::unique_ptr<SelfTimerHUD> hud = std::make_unique<SelfTimerHUD>(platform, screens);
+    const std::unique_ptr<SelfTimerHUD> hud = std::make_unique<SelfTimerHUD>(m_platform, m_screens);
     co_return co_await hud->run(seconds, selection);
 }

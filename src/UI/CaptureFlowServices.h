@@ -1,7 +1,8 @@
 #pragma once
 
-#include "CaptureFlow/AllInOneModeSwitch.h"
 #include "CaptureFlow/CaptureFlowController.h"
+#include "CaptureFlow/CaptureFlowDesktop.h"
+#include "CaptureFlow/CaptureFlowPresenting.h"
 #include "Storage/ImageOutput.h"
 
 #include <QCoroTask>
@@ -27,12 +28,11 @@ class Screens;
 class ScrollingCaptureStarting;
 class SystemAreaSelector;
 class TextRecognitionManager;
-struct CaptureSelection;
 
 // The interactive screenshot flow of application mode and what it stands on: the overlay, the capture
 // provider, the history admission, the annotation editor, the completion sound and the focus given back through
 // the window manager. Every part given must outlive it. Main thread.
-class CaptureFlowServices : public QObject
+class CaptureFlowServices : public QObject, public CaptureFlowDesktop, public CaptureFlowPresenting
 {
     Q_OBJECT
 
@@ -51,16 +51,6 @@ public:
         ImageOutput output;
     };
 
-    // What the owner of a flow learns and decides (the application state: busy, capturing, the last capture, the
-    // all-in-one mode switches). Empty hooks do nothing.
-    struct OwnerHooks
-    {
-        std::function<bool()> isExternallyBusy;
-        std::function<void(bool capturing)> onCaptureStateChanged;
-        std::function<void(const QImage&)> onCaptureStored;
-        std::function<void(const AllInOneModeSwitch::Request&)> onAllInOneModeSwitch;
-    };
-
     // How long after construction the selection overlay is prepared (SystemAreaSelector::prepare,
     // OverlayScreenshotTool::prepare).
     static constexpr std::chrono::milliseconds overlayPreparationDelay{1500};
@@ -70,8 +60,8 @@ public:
     explicit CaptureFlowServices(Parts parts, QObject* parent = nullptr);
     ~CaptureFlowServices() override;
 
-    // A flow over these services for an owner; it must not outlive them.
-    std::unique_ptr<CaptureFlowController> makeController(OwnerHooks owner);
+    // A flow over these services for an owner (the application state's view); it must not outlive them.
+    std::unique_ptr<CaptureFlowController> makeController(std::unique_ptr<CaptureFlowOwner> owner);
     // The flow made last (the application state's), while it lives.
     CaptureFlowController* controller() const { return m_controller; }
     AnnotationEditorPresenter& editor() const { return *m_editor; }
@@ -82,17 +72,28 @@ public:
     // The interactive scrolling capture the scrolling flows hand their region to; none until it is set.
     void setScrollingCapture(ScrollingCaptureStarting* scrolling);
 
-    // The countdown panel next to the selection; false when the user cancelled.
-    static QCoro::Task<bool> runSelfTimer(PlatformBackend& platform, const Screens& screens, int seconds,
-                                          CaptureSelection selection);
+    // CaptureFlowDesktop, through the platform and the screens. The focus is given back over several tries
+    // spread in time; the flows stop asking once they are gone, and they do not outlive these services.
+    bool screenCaptureGranted() const override;
+    std::optional<quint64> activeWindow() const override;
+    void activateWindow(quint64 window) override;
+    std::optional<quint32> displayUnderPointer() const override;
+    PreviousCaptureReplay::Outcome previousCaptureOutcome(const std::optional<StoredCaptureSelection>& stored) const override;
+
+    // CaptureFlowPresenting: the annotation editor, and the countdown panel next to the selection.
+    void openAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion) override;
+    QCoro::Task<bool> runSelfTimer(int seconds, CaptureSelection selection) override;
 
 private:
+    PlatformBackend& m_platform;
+    const Screens& m_screens;
     QTimer* m_freedMemoryReturn = nullptr;
     std::unique_ptr<SystemAreaSelector> m_areaSelector;
     std::unique_ptr<OverlayScreenshotTool> m_screenshotTool;
     std::unique_ptr<InteractiveCaptureProvider> m_provider;
     std::unique_ptr<CaptureHistoryAdmission> m_admission;
     std::unique_ptr<AnnotationEditorPresenter> m_editor;
-    CaptureFlowController::Services m_services;
+    // What every flow made here shares.
+    CaptureFlowController::Parts m_flowParts;
     QPointer<CaptureFlowController> m_controller;
 };

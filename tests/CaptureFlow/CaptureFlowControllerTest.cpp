@@ -4,6 +4,9 @@
 #include "App/AppPreferences.h"
 #include "Capture/PreviousCaptureReplay.h"
 #include "CaptureFlow/CaptureFlowController.h"
+#include "CaptureFlow/CaptureFlowDesktop.h"
+#include "CaptureFlow/CaptureFlowPresenting.h"
+#include "History/CaptureHistoryAdmitting.h"
 #include "Platform/UserDefaults.h"
 #include "Utilities/L10n.h"
 #include "support/CaptureFlowFakes.h"
@@ -66,56 +69,92 @@ protected:
         CaptureFlowControllerTest& t;
     };
 
+    // The owner, the desktop, the editor and countdown, and the history write down what they were asked into the
+    // test's fields and answer from them.
+    struct FakeOwner final : CaptureFlowOwner
+    {
+        explicit FakeOwner(CaptureFlowControllerTest& test) : t(test) {}
+        bool isBusy() const override { return t.externallyBusy; }
+        void captureStateChanged(bool capturing) override { t.stateChanges.append(capturing); }
+        void captureStored(const QImage&) override {}
+        void switchMode(const AllInOneModeSwitch::Request& request) override
+        {
+            t.modeSwitches.append(request);
+            t.capturingAtModeSwitch = t.m_controller->isCapturing();
+        }
+        CaptureFlowControllerTest& t;
+    };
+    struct FakeDesktop final : CaptureFlowDesktop
+    {
+        explicit FakeDesktop(CaptureFlowControllerTest& test) : t(test) {}
+        bool screenCaptureGranted() const override { return t.permission; }
+        std::optional<quint64> activeWindow() const override { return t.activeWindow; }
+        void activateWindow(quint64 window) override
+        {
+            t.activationRequests.append(window);
+            if (t.windowManagerObeys)
+                t.activeWindow = window;
+        }
+        std::optional<quint32> displayUnderPointer() const override
+        {
+            ++t.pointerQueries;
+            return t.pointerDisplay;
+        }
+        PreviousCaptureReplay::Outcome previousCaptureOutcome(
+            const std::optional<StoredCaptureSelection>& selection) const override
+        {
+            return PreviousCaptureReplay::outcome(selection, {t.left, t.right}, t.left);
+        }
+        CaptureFlowControllerTest& t;
+    };
+    struct FakePresenter final : CaptureFlowPresenting
+    {
+        explicit FakePresenter(CaptureFlowControllerTest& test) : t(test) {}
+        void openAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion) override
+        {
+            t.editorImages.append(image);
+            t.editorCompletion = std::move(completion);
+        }
+        QCoro::Task<bool> runSelfTimer(int seconds, CaptureSelection) override
+        {
+            t.countdowns.append(seconds);
+            co_return t.countdownCompletes;
+        }
+        CaptureFlowControllerTest& t;
+    };
+    struct FakeHistory final : CaptureHistoryAdmitting
+    {
+        explicit FakeHistory(CaptureFlowControllerTest& test) : t(test) {}
+        std::shared_ptr<CapturePersistenceTicket> admit(const QImage& image,
+                                                        const std::optional<CaptureSession>& session) const override
+        {
+            t.stored.append(image);
+            t.storedSessions.append(session);
+            return CapturePersistenceTicket::resolved(std::nullopt);
+        }
+        CaptureFlowControllerTest& t;
+    };
+
     CaptureFlowController& controller()
     {
         if (m_controller)
             return *m_controller;
-        CaptureFlowController::Services services;
-        services.captureProvider = &provider;
-        services.preferences = &preferences;
-        services.thumbnailPresenter = &thumbnails;
-        services.alerts = &alerts;
-        services.isExternallyBusy = [this] { return externallyBusy; };
-        services.screenRecordingPermission = [this] { return permission; };
-        services.onCaptureStateChanged = [this](bool capturing) { stateChanges.append(capturing); };
-        services.onCaptureStored = [this](const QImage& image, const std::optional<CaptureSession>& session) {
-            stored.append(image);
-            storedSessions.append(session);
-            return CapturePersistenceTicket::resolved(std::nullopt);
-        };
-        services.openAnnotationEditor = [this](const QImage& image, std::function<void(const QImage&)> completion) {
-            editorImages.append(image);
-            editorCompletion = std::move(completion);
-        };
-        services.onAllInOneModeSwitch = [this](const AllInOneModeSwitch::Request& request) {
-            modeSwitches.append(request);
-            capturingAtModeSwitch = m_controller->isCapturing();
-        };
-        services.restorer.sleep = [this](quint64) -> QCoro::Task<> {
+        CaptureFlowController::Parts parts;
+        parts.captureProvider = &provider;
+        parts.preferences = &preferences;
+        parts.desktop = &desktop;
+        parts.presenter = &presenter;
+        parts.history = &history;
+        parts.thumbnailPresenter = &thumbnails;
+        parts.alerts = &alerts;
+        parts.restorer.sleep = [this](quint64) -> QCoro::Task<> {
             ++focusPauses;
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         };
-        services.focus.activeWindow = [this] { return activeWindow; };
-        services.focus.activate = [this](quint64 window) {
-            activationRequests.append(window);
-            if (windowManagerObeys)
-                activeWindow = window;
-        };
-        services.completionSoundPlayer = sound;
-        services.replayOutcome = [this](const std::optional<StoredCaptureSelection>& selection) {
-            return PreviousCaptureReplay::outcome(selection, {left, right}, left);
-        };
-        services.imageOutputs = std::make_shared<RecordingImageOutputs>(*this);
-        services.displayUnderPointer = [this] {
-            ++pointerQueries;
-            return pointerDisplay;
-        };
-        services.runSelfTimer = [this](int seconds, CaptureSelection) -> QCoro::Task<bool> {
-            countdowns.append(seconds);
-            co_return countdownCompletes;
-        };
-        services.diagnostics = [this](const QString& event, const QString& message) { events.append(event + " " + message); };
-        m_controller = std::make_unique<CaptureFlowController>(std::move(services));
+        parts.completionSoundPlayer = sound;
+        parts.imageOutputs = std::make_shared<RecordingImageOutputs>(*this);
+        parts.diagnostics = [this](const QString& event, const QString& message) { events.append(event + " " + message); };
+        m_controller = std::make_unique<CaptureFlowController>(std::move(parts), std::make_unique<FakeOwner>(*this));
         QObject::connect(m_controller.get(), &CaptureFlowController::flowFinished, [this] { ++finishedFlows; });
         return *m_controller;
     }
@@ -140,6 +179,9 @@ protected:
     FakeCaptureProvider provider;
     FakeThumbnails thumbnails;
     RecordingAlerts alerts;
+    FakeDesktop desktop {*this};
+    FakePresenter presenter {*this};
+    FakeHistory history {*this};
     std::shared_ptr<FakeSound> sound = std::make_shared<FakeSound>();
     Screen left;
     Screen right;
@@ -242,12 +284,12 @@ TEST_F(CaptureFlowControllerTest, BusyOwnerAndMissingPermissionLeaveTheGateIdle)
     };
     PermissionAlerts counting;
     counting.count = &permissionAlerts;
-    CaptureFlowController::Services services;
-    services.captureProvider = &provider;
-    services.preferences = &preferences;
-    services.alerts = &counting;
-    services.screenRecordingPermission = [] { return false; };
-    CaptureFlowController refusing(services);
+    CaptureFlowController::Parts parts;
+    parts.captureProvider = &provider;
+    parts.preferences = &preferences;
+    parts.desktop = &desktop;
+    parts.alerts = &counting;
+    CaptureFlowController refusing(parts);
     refusing.startAllInOneCapture();
     EXPECT_EQ(permissionAlerts, 1);
     EXPECT_FALSE(refusing.isCapturing());
@@ -300,11 +342,11 @@ TEST_F(CaptureFlowControllerTest, TheErrorAlertHoldsTheGateUntilItIsDismissed)
     ProbingAlerts probing;
     CaptureFlowController* probed = nullptr;
     probing.probe = [&] { capturingDuringAlert = probed && probed->isCapturing(); };
-    CaptureFlowController::Services services;
-    services.captureProvider = &provider;
-    services.preferences = &preferences;
-    services.alerts = &probing;
-    CaptureFlowController flow(services);
+    CaptureFlowController::Parts parts;
+    parts.captureProvider = &provider;
+    parts.preferences = &preferences;
+    parts.alerts = &probing;
+    CaptureFlowController flow(parts);
     probed = &flow;
     flow.startFullScreenCapture(leftID);
     ASSERT_TRUE(spinUntil([&] { return !probing.warnings.isEmpty(); }));
@@ -595,20 +637,14 @@ TEST_F(CaptureFlowControllerTest, PreviousAreaReplaysWhatAnotherProcessStoredOrW
     const QString file = folder.filePath(QStringLiteral("defaults.json"));
     std::unique_ptr<UserDefaults> shared = UserDefaults::atFile(file);
     AppPreferences appPreferences(*shared, noLoginItem());
-    CaptureFlowController::Services services;
-    services.captureProvider = &provider;
-    services.preferences = &appPreferences;
-    services.alerts = &alerts;
-    services.replayOutcome = [this](const std::optional<StoredCaptureSelection>& selection) {
-        return PreviousCaptureReplay::outcome(selection, {left, right}, left);
-    };
-    services.onCaptureStored = [this](const QImage& image, const std::optional<CaptureSession>& session) {
-        stored.append(image);
-        storedSessions.append(session);
-        return CapturePersistenceTicket::resolved(std::nullopt);
-    };
+    CaptureFlowController::Parts parts;
+    parts.captureProvider = &provider;
+    parts.preferences = &appPreferences;
+    parts.desktop = &desktop;
+    parts.history = &history;
+    parts.alerts = &alerts;
     int flows = 0;
-    CaptureFlowController flow(services);
+    CaptureFlowController flow(parts);
     QObject::connect(&flow, &CaptureFlowController::flowFinished, [&] { ++flows; });
 
     flow.replayLastCapture();

@@ -9,6 +9,8 @@
 #include "CaptureFlow/CaptureCompletionRouter.h"
 #include "CaptureFlow/CaptureFlowAlerts.h"
 #include "CaptureFlow/CaptureFlowGateRelease.h"
+#include "CaptureFlow/Recording/RecordingFlowDesktop.h"
+#include "CaptureFlow/Recording/RecordingMediaPreparing.h"
 #include "CaptureFlow/Recording/VideoThumbnailPresenting.h"
 #include "Platform/LogCategories.h"
 #include "Utilities/AlertPresenting.h"
@@ -54,19 +56,23 @@ QCoro::Task<bool> playMovie(RecordedMovieActions* movies, QString path)
 
 }  // namespace
 
-RecordingFlowController::RecordingFlowController(Services services, QObject* parent)
+RecordingFlowController::RecordingFlowController(Parts parts, std::unique_ptr<RecordingFlowOwner> owner, QObject* parent)
     : QObject(parent)
-    , m_services(std::move(services))
+    , m_parts(std::move(parts))
+    , m_owner(std::move(owner))
     , m_gate({})
 {
-    m_gate = CaptureFlowGate({
-        m_services.isExternallyBusy,
-        m_services.screenRecordingPermission,
-        m_services.onRecordingStateChanged,
-        CaptureFlowAlerts::permissionDenied(m_services.alerts),
-    });
-    if (!m_services.presentError)
-        m_services.presentError = CaptureFlowAlerts::failure(m_services.alerts);
+    RecordingFlowOwner* flowOwner = m_owner.get();
+    RecordingFlowDesktop* desktop = m_parts.desktop;
+    CaptureFlowGate::Hooks hooks;
+    if (flowOwner) {
+        hooks.isExternallyBusy = [flowOwner] { return flowOwner->isBusy(); };
+        hooks.onActiveChanged = [flowOwner](bool recording) { flowOwner->recordingStateChanged(recording); };
+    }
+    if (desktop)
+        hooks.hasPermission = [desktop] { return desktop->screenRecordingGranted(); };
+    hooks.onPermissionDenied = CaptureFlowAlerts::permissionDenied(m_parts.alerts);
+    m_gate = CaptureFlowGate(std::move(hooks));
 }
 
 RecordingFlowController::~RecordingFlowController() = default;
@@ -120,9 +126,9 @@ QCoro::Task<> RecordingFlowController::runRecording()
         m_session.reset();
         emit flowFinished();
     });
-    m_focusWindow = m_services.activeWindow ? m_services.activeWindow() : std::nullopt;
-    if (m_services.prepareMedia)
-        m_services.prepareMedia();
+    m_focusWindow = m_parts.desktop ? m_parts.desktop->activeWindow() : std::nullopt;
+    if (m_parts.media)
+        m_parts.media->prepareMedia();
 
     std::exception_ptr failure;
     try {
@@ -133,25 +139,28 @@ QCoro::Task<> RecordingFlowController::runRecording()
 
         // The application under the area's centre comes forward once recording has begun; else the one that
         // had the focus before the overlay.
-        std::optional<quint64> target = m_services.windowAt ? m_services.windowAt(outcome->selection.frame.center())
-                                                            : std::nullopt;
+        RecordingFlowDesktop* desktop = m_parts.desktop;
+        std::optional<quint64> target = desktop ? desktop->windowAt(outcome->selection.frame.center()) : std::nullopt;
         if (!target)
             target = m_focusWindow;
         std::function<void()> activateTarget;
-        if (target && m_services.activateWindow)
-            activateTarget = [activate = m_services.activateWindow, window = *target] { activate(window); };
+        if (target && desktop)
+            activateTarget = [self, window = *target] {
+                if (self)
+                    self->m_parts.desktop->activateWindow(window);
+            };
 
         const std::shared_ptr<RecordingSession> session = RecordingSession::create(
-            outcome->selection, m_services.configuration, outcome->microphoneEnabled, std::move(activateTarget),
-            m_services.session);
+            outcome->selection, m_parts.configuration, outcome->microphoneEnabled, std::move(activateTarget),
+            m_parts.session);
         m_session = session;
 
         // X11 records whatever lies over the region: our own pins and thumbnails there step aside meanwhile.
         std::function<void()> restore;
-        if (m_services.withdrawOwnWindows) {
+        if (desktop) {
             const QRect region = HeadlessScrollingSession::regionInRootPixels(outcome->selection.frame,
                                                                               outcome->selection.screen);
-            QCoro::Task<std::function<void()>> withdrawing = m_services.withdrawOwnWindows(region);
+            QCoro::Task<std::function<void()>> withdrawing = desktop->withdrawOwnWindows(region);
             restore = co_await std::move(withdrawing);
         }
         std::optional<RecordingResult> result;
@@ -172,17 +181,17 @@ QCoro::Task<> RecordingFlowController::runRecording()
         failure = std::current_exception();
     }
     if (failure && self && !m_quitting)
-        m_services.presentError(recordingFailureMessage(failure));  // the gate stays held while the alert is up
+        presentFailure(recordingFailureMessage(failure));  // the gate stays held while the alert is up
 }
 
 QCoro::Task<std::optional<AreaSelectionOutcome>> RecordingFlowController::selectAreaForRecording()
 {
-    if (!m_services.areaSelector)
+    if (!m_parts.areaSelector)
         throw RecordingError::noDisplay();
     const CaptureSelectionRequest request = CaptureSelectionRequest::recording(
-        m_services.configuration.minimumSelectionDimension, m_services.configuration.defaultMicrophoneEnabled);
+        m_parts.configuration.minimumSelectionDimension, m_parts.configuration.defaultMicrophoneEnabled);
     try {
-        QCoro::Task<std::optional<AreaSelectionOutcome>> selecting = m_services.areaSelector->selectArea(request);
+        QCoro::Task<std::optional<AreaSelectionOutcome>> selecting = m_parts.areaSelector->selectArea(request);
         co_return co_await std::move(selecting);
     } catch (const AreaSelectionError&) {
         throw RecordingError::noDisplay();
@@ -193,35 +202,44 @@ void RecordingFlowController::routeSuccessfulRecording(const RecordingResult& re
 {
     CaptureCompletionConfiguration configuration;
     configuration.focusRestore = CaptureFocusRestorePolicy::restore;
-    configuration.presentationRestorer = m_services.restorer;
+    configuration.presentationRestorer = m_parts.restorer;
+    // The tries go on after the flow ended: once the controller (and with it the desktop it may no longer
+    // outlive) is gone, no window is active and none is activated.
     const std::optional<quint64> window = m_focusWindow;
-    const auto activeWindow = m_services.activeWindow;
-    const auto activate = m_services.activateWindow;
-    configuration.presentationRestorer.isAppActive = [window, activeWindow] {
-        return !window || !activeWindow || activeWindow() == window;
+    const QPointer<const RecordingFlowController> self(this);
+    const bool focusKnown = m_parts.desktop != nullptr;
+    configuration.presentationRestorer.isAppActive = [window, self, focusKnown] {
+        if (!window || !focusKnown)
+            return true;
+        return self && self->m_parts.desktop->activeWindow() == window;
     };
-    configuration.presentationRestorer.activateApp = [window, activate] {
-        if (window && activate)
-            activate(*window);
+    configuration.presentationRestorer.activateApp = [window, self] {
+        if (window && self && self->m_parts.desktop)
+            self->m_parts.desktop->activateWindow(*window);
     };
-    configuration.soundPlayer = m_services.completionSoundPlayer;
-    configuration.diagnostics = CaptureCompletionDiagnostics::recording(id, m_services.diagnostics);
+    configuration.soundPlayer = m_parts.completionSoundPlayer;
+    configuration.diagnostics = CaptureCompletionDiagnostics::recording(id, m_parts.diagnostics);
     const CaptureCompletionRouter router(std::move(configuration));
 
-    const AppPreferencesSnapshot decision = router.beginSettlement(*m_services.preferences);
+    const AppPreferencesSnapshot decision = router.beginSettlement(*m_parts.preferences);
     if (decision.showThumbnail)
         showThumbnail(result, id);
     router.playCompletionSound(playSound, decision);
 }
 
+void RecordingFlowController::presentFailure(const QString& message) const
+{
+    CaptureFlowAlerts::failure(m_parts.alerts)(message);
+}
+
 void RecordingFlowController::showThumbnail(const RecordingResult& result, const QString& id)
 {
-    if (!m_services.thumbnailPresenter)
+    if (!m_parts.thumbnailPresenter)
         return;
     const QPointer<RecordingFlowController> self(this);
     const QString path = result.filePath;
     VideoThumbnailActions actions;
-    RecordedMovieActions* movies = m_services.movieActions;
+    RecordedMovieActions* movies = m_parts.movieActions;
     actions.onPlay = [movies, path] { return playMovie(movies, path); };
     actions.onEdit = [self, result, id] {
         // After the thumbnail's own handling of the click.
@@ -239,16 +257,16 @@ void RecordingFlowController::showThumbnail(const RecordingResult& result, const
             saveCopyOfRecording(movies, path);
     };
     actions.onDismiss = [] {};
-    m_services.thumbnailPresenter->show(result, std::move(actions));
+    m_parts.thumbnailPresenter->show(result, std::move(actions));
     emit thumbnailPresented(path);
 }
 
 void RecordingFlowController::editRecording(const RecordingResult& result, const QString& id)
 {
-    if (!m_services.movieActions)
+    if (!m_parts.movieActions)
         return;
     const QPointer<RecordingFlowController> self(this);
-    m_services.movieActions->openVideoEditor(result, [self, id](const RecordingResult& edited) {
+    m_parts.movieActions->openVideoEditor(result, [self, id](const RecordingResult& edited) {
         if (self)
             self->routeSuccessfulRecording(edited, id, false);
     });

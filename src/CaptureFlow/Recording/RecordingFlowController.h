@@ -9,6 +9,7 @@
 #include "CaptureFlow/CaptureFlowGate.h"
 #include "CaptureFlow/InteractiveCapturePresentationRestorer.h"
 #include "CaptureFlow/Recording/RecordedMovieActions.h"
+#include "CaptureFlow/Recording/RecordingFlowOwner.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -22,6 +23,8 @@
 class AlertPresenting;
 class AppPreferences;
 class CaptureSoundPlaying;
+class RecordingFlowDesktop;
+class RecordingMediaPreparing;
 class VideoThumbnailPresenting;
 
 // The application's one way into screen recording. A request passes the gate (one recording at a time, none
@@ -39,43 +42,32 @@ class RecordingFlowController : public QObject, public RecordingFlowing
     Q_OBJECT
 
 public:
-    // Withdraws the application's own windows that lie over the recorded region (root pixels) and says how to
-    // bring them back.
-    using WithdrawOwnWindows = std::function<QCoro::Task<std::function<void()>>(QRect regionInRoot)>;
-
-    // Pointers must outlive the controller; a missing closure skips its step.
-    struct Services
+    // Pointers must outlive the controller; a missing part skips its steps.
+    struct Parts
     {
         RecordingConfiguration configuration;
         AreaSelecting* areaSelector = nullptr;
         AppPreferences* preferences = nullptr;
+        // Without it, permission counts as granted, no focus is given back, no application comes forward and
+        // the application's own windows stay where they are.
+        RecordingFlowDesktop* desktop = nullptr;
+        RecordingMediaPreparing* media = nullptr;
         VideoThumbnailPresenting* thumbnailPresenter = nullptr;
+        // Failures are modal warnings titled "Vellumix".
         AlertPresenting* alerts = nullptr;
-        std::function<bool()> isExternallyBusy;
-        // Without one, permission counts as granted.
-        std::function<bool()> screenRecordingPermission;
-        std::function<void(bool recording)> onRecordingStateChanged;
         std::shared_ptr<CaptureSoundPlaying> completionSoundPlayer;
-        // Modal; returns when dismissed. By default a warning titled "Vellumix" through `alerts`.
-        std::function<void(const QString& message)> presentError;
         // The factories, the microphone question and the chrome of every session.
         RecordingSession::Dependencies session;
-        // The window with the keyboard focus now, and how to ask for one (the focus restore, the recorded
-        // application brought forward).
-        std::function<std::optional<quint64>()> activeWindow;
-        std::function<void(quint64)> activateWindow;
-        // The window of another application under a point (global points), if any.
-        std::function<std::optional<quint64>(const Point&)> windowAt;
+        // Attempts, delay and pause of the focus restore; its two closures are set per recording from `desktop`.
         InteractiveCapturePresentationRestorer restorer;
-        WithdrawOwnWindows withdrawOwnWindows;
-        // Gets the media libraries ready in the background while the person selects the area; returns at once.
-        std::function<void()> prepareMedia;
         // The thumbnail's buttons; without them they do nothing. Must outlive the thumbnails.
         RecordedMovieActions* movieActions = nullptr;
         CaptureCompletionDiagnostics::Sink diagnostics = CaptureCompletionDiagnostics::discard;
     };
 
-    explicit RecordingFlowController(Services services, QObject* parent = nullptr);
+    // Without an owner, nothing keeps the flow busy and nobody hears of it.
+    explicit RecordingFlowController(Parts parts, std::unique_ptr<RecordingFlowOwner> owner = nullptr,
+                                     QObject* parent = nullptr);
     ~RecordingFlowController() override;
 
     // RecordingFlowing
@@ -101,7 +93,10 @@ private:
     void showThumbnail(const RecordingResult& result, const QString& id);
     void editRecording(const RecordingResult& result, const QString& id);
 
-    Services m_services;
+    void presentFailure(const QString& message) const;
+
+    Parts m_parts;
+    std::unique_ptr<RecordingFlowOwner> m_owner;
     CaptureFlowGate m_gate;
     std::shared_ptr<RecordingSession> m_session;
     std::optional<quint64> m_focusWindow;

@@ -62,24 +62,21 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     , m_parts(parts)
     , m_thumbnails(new VideoThumbnailPresenter(parts.screens, &parts.platform, this))
 {
-    RecordingFlowController::Services& services = m_services;
-    services.areaSelector = &parts.areaSelector;
-    services.preferences = &parts.preferences;
-    services.thumbnailPresenter = m_thumbnails;
-    services.alerts = &parts.alerts;
-    PlatformBackend* platform = &parts.platform;
-    const Screens* screens = &parts.screens;
-    services.screenRecordingPermission = [platform] { return platform->screenRecordingGranted(); };
+    RecordingFlowController::Parts& flow = m_flowParts;
+    flow.areaSelector = &parts.areaSelector;
+    flow.preferences = &parts.preferences;
+    flow.desktop = this;
+    flow.media = this;
+    flow.thumbnailPresenter = m_thumbnails;
+    flow.alerts = &parts.alerts;
     const auto sound = std::make_shared<CaptureCuePlayer>(EventSound::fromSoundTheme(CaptureCuePlayer::screenCaptureSound));
     // Connected to the sound server at its first sound, not at start-up: a tray at rest holds no such connection.
-    services.completionSoundPlayer = sound;
+    flow.completionSoundPlayer = sound;
 
+    PlatformBackend* platform = &parts.platform;
+    const Screens* screens = &parts.screens;
     MediaModule* media = parts.media.get();
-    QThreadPool* pool = &parts.pools.userInitiated();
-    // Loading FFmpeg and the sound server's library takes a moment on a first recording: done on a worker while
-    // the area is being selected, never at start-up (the tray application stays small until it records).
-    services.prepareMedia = [module = parts.media, pool] { pool->start([module] { module->prepare(); }); };
-    RecordingSession::Dependencies& session = services.session;
+    RecordingSession::Dependencies& session = flow.session;
     session.screenSourceFactory = [platform, screens](const Screen& screen, const Rect& frame,
                                                       const RecordingConfiguration& configuration) {
         return std::make_shared<DisplayScreenRecordingSource>(*platform, *screens, screen, frame, configuration.frameRate,
@@ -99,30 +96,50 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     session.pool = &parts.pools.userInitiated();
     session.posterFrameReader = [media](const QString& path) { return media->firstVideoFrame(path); };
 
-    services.activeWindow = [platform] { return platform->activeWindow(); };
-    services.activateWindow = [platform](quint64 window) { platform->requestWindowActivation(window); };
-    services.windowAt = [platform, screens](const Point& point) -> std::optional<quint64> {
-        const std::optional<WindowTargetResolver::RunningApplication> target =
-            WindowTargetResolver::application(point, platform->windowList(), *screens);
-        if (!target || target->windowID == 0)
-            return std::nullopt;
-        return target->windowID;
-    };
-    services.withdrawOwnWindows = [platform](QRect region) {
-        return OwnWindowsWithdrawal::withdrawOverlapping(*platform, region);
-    };
-
-    services.movieActions = this;
+    flow.movieActions = this;
 }
 
 RecordingServices::~RecordingServices() = default;
 
-std::unique_ptr<RecordingFlowController> RecordingServices::makeController(OwnerHooks owner)
+std::unique_ptr<RecordingFlowController> RecordingServices::makeController(std::unique_ptr<RecordingFlowOwner> owner)
 {
-    RecordingFlowController::Services services = m_services;
-    services.isExternallyBusy = std::move(owner.isExternallyBusy);
-    services.onRecordingStateChanged = std::move(owner.onRecordingStateChanged);
-    return std::make_unique<RecordingFlowController>(std::move(services));
+    return std::make_unique<RecordingFlowController>(m_flowParts, std::move(owner));
+}
+
+bool RecordingServices::screenRecordingGranted() const
+{
+    return m_parts.platform.screenRecordingGranted();
+}
+
+std::optional<quint64> RecordingServices::activeWindow() const
+{
+    return m_parts.platform.activeWindow();
+}
+
+void RecordingServices::activateWindow(quint64 window)
+{
+    m_parts.platform.requestWindowActivation(window);
+}
+
+std::optional<quint64> RecordingServices::windowAt(const Point& point) const
+{
+    const std::optional<WindowTargetResolver::RunningApplication> target =
+        WindowTargetResolver::application(point, m_parts.platform.windowList(), m_parts.screens);
+    if (!target || target->windowID == 0)
+        return std::nullopt;
+    return target->windowID;
+}
+
+QCoro::Task<std::function<void()>> RecordingServices::withdrawOwnWindows(QRect regionInRoot)
+{
+    return OwnWindowsWithdrawal::withdrawOverlapping(m_parts.platform, regionInRoot);
+}
+
+void RecordingServices::prepareMedia()
+{
+    // Loading FFmpeg and the sound server's library takes a moment on a first recording: done while the area is
+    // being selected.
+    m_parts.pools.userInitiated().start([module = m_parts.media] { module->prepare(); });
 }
 
 QCoro::Task<bool> RecordingServices::playMovie(QString filePath)

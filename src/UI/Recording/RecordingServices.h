@@ -2,6 +2,8 @@
 
 #include "Capture/Recording/RecordingResult.h"
 #include "CaptureFlow/Recording/RecordingFlowController.h"
+#include "CaptureFlow/Recording/RecordingFlowDesktop.h"
+#include "CaptureFlow/Recording/RecordingMediaPreparing.h"
 
 #include <QObject>
 
@@ -21,7 +23,10 @@ class WorkerPools;
 // screen stream, the microphone and the movie encoder (a module loaded when the first recording starts), the
 // recording's chrome, its thumbnail, the completion sound, and the desktop's player and file manager for the
 // thumbnail's buttons. Every part given must outlive it. Main thread.
-class RecordingServices : public QObject, public RecordedMovieActions
+class RecordingServices : public QObject,
+                          public RecordedMovieActions,
+                          public RecordingFlowDesktop,
+                          public RecordingMediaPreparing
 {
     Q_OBJECT
 
@@ -38,21 +43,14 @@ public:
         std::shared_ptr<MediaModule> media;
     };
 
-    // What the owner of the flow learns and decides (the application state).
-    struct OwnerHooks
-    {
-        std::function<bool()> isExternallyBusy;
-        std::function<void(bool recording)> onRecordingStateChanged;
-    };
-
     // Opens the video editor on a recording; the completion takes the edited movie.
     using OpenVideoEditor = std::function<void(const RecordingResult&, std::function<void(const RecordingResult&)>)>;
 
     explicit RecordingServices(Parts parts, QObject* parent = nullptr);
     ~RecordingServices() override;
 
-    // A flow over these services for an owner; it must not outlive them.
-    std::unique_ptr<RecordingFlowController> makeController(OwnerHooks owner);
+    // A flow over these services for an owner (the application state's view, or none); it must not outlive them.
+    std::unique_ptr<RecordingFlowController> makeController(std::unique_ptr<RecordingFlowOwner> owner);
     // The editor the thumbnail's Edit opens.
     void setVideoEditor(OpenVideoEditor open) { m_openVideoEditor = std::move(open); }
 
@@ -64,10 +62,21 @@ public:
     QCoro::Task<std::optional<QString>> saveRecordingCopy(QString filePath) override;
     void openVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion) override;
 
-private:
+    // RecordingFlowDesktop, through the platform and the screens.
+    bool screenRecordingGranted() const override;
+    std::optional<quint64> activeWindow() const override;
+    void activateWindow(quint64 window) override;
+    std::optional<quint64> windowAt(const Point& point) const override;
+    QCoro::Task<std::function<void()>> withdrawOwnWindows(QRect regionInRoot) override;
 
+    // RecordingMediaPreparing: FFmpeg and the sound server's library load on a worker, never at start-up (the tray
+    // application stays small until it records).
+    void prepareMedia() override;
+
+private:
     Parts m_parts;
     VideoThumbnailPresenter* m_thumbnails = nullptr;
     OpenVideoEditor m_openVideoEditor;
-    RecordingFlowController::Services m_services;
+    // What every flow made here shares.
+    RecordingFlowController::Parts m_flowParts;
 };

@@ -5,6 +5,7 @@
 #include "Capture/Overlay/AreaSelectionError.h"
 #include "Capture/Recording/RecordingError.h"
 #include "CaptureFlow/Recording/RecordingFlowController.h"
+#include "CaptureFlow/Recording/RecordingFlowDesktop.h"
 #include "CaptureFlow/Recording/VideoThumbnailPresenting.h"
 #include "Platform/UserDefaults.h"
 #include "Utilities/L10n.h"
@@ -84,22 +85,39 @@ protected:
         selector.outcome = {{screen, Rect(100, 100, 640, 360)}, CaptureSelectionAction::record, true};
     }
 
+    // The owner and the desktop answer from the test's fields and write down what they were told.
+    struct FakeOwner final : RecordingFlowOwner
+    {
+        explicit FakeOwner(RecordingFlowControllerTest& test) : t(test) {}
+        bool isBusy() const override { return t.externallyBusy; }
+        void recordingStateChanged(bool recording) override { t.stateChanges.append(recording); }
+        RecordingFlowControllerTest& t;
+    };
+    struct FakeDesktop final : RecordingFlowDesktop
+    {
+        explicit FakeDesktop(RecordingFlowControllerTest& test) : t(test) {}
+        bool screenRecordingGranted() const override { return t.permission; }
+        std::optional<quint64> activeWindow() const override { return 7; }
+        void activateWindow(quint64 window) override { t.activations.append(window); }
+        std::optional<quint64> windowAt(const Point&) const override { return 42; }
+        QCoro::Task<std::function<void()>> withdrawOwnWindows(QRect) override { co_return std::function<void()>(); }
+        RecordingFlowControllerTest& t;
+    };
+
     RecordingFlowController& controller()
     {
         if (m_controller)
             return *m_controller;
-        RecordingFlowController::Services services;
-        services.configuration.recordingDirectoryProvider = [this] { return folder.path(); };
-        services.configuration.fileNameProvider = [](const QDateTime&) { return QStringLiteral("Recording.mov"); };
-        services.areaSelector = &selector;
-        services.preferences = &preferences;
-        services.thumbnailPresenter = &thumbnails;
-        services.alerts = &alerts;
-        services.isExternallyBusy = [this] { return externallyBusy; };
-        services.screenRecordingPermission = [this] { return permission; };
-        services.onRecordingStateChanged = [this](bool recording) { stateChanges.append(recording); };
-        services.completionSoundPlayer = sound;
-        RecordingSession::Dependencies& session = services.session;
+        RecordingFlowController::Parts parts;
+        parts.configuration.recordingDirectoryProvider = [this] { return folder.path(); };
+        parts.configuration.fileNameProvider = [](const QDateTime&) { return QStringLiteral("Recording.mov"); };
+        parts.areaSelector = &selector;
+        parts.preferences = &preferences;
+        parts.thumbnailPresenter = &thumbnails;
+        parts.alerts = &alerts;
+        parts.desktop = &desktop;
+        parts.completionSoundPlayer = sound;
+        RecordingSession::Dependencies& session = parts.session;
         session.screenSourceFactory = [this](const Screen&, const Rect&, const RecordingConfiguration&) {
             lastScreen = std::make_shared<FakeScreenRecordingSource>(log);
             return lastScreen;
@@ -114,12 +132,9 @@ protected:
         session.alerts = &alerts;
         session.makeChrome = [this] { return std::make_unique<SilentRecordingChrome>(panel); };
         session.pool = &testPools().userInitiated();
-        services.activeWindow = [] { return std::optional<quint64>(7); };
-        services.activateWindow = [this](quint64 window) { activations.append(window); };
-        services.windowAt = [](const Point&) { return std::optional<quint64>(42); };
-        services.restorer.sleep = [](quint64) -> QCoro::Task<> { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); };
-        services.movieActions = &movies;
-        m_controller = std::make_unique<RecordingFlowController>(std::move(services));
+        parts.restorer.sleep = [](quint64) -> QCoro::Task<> { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); };
+        parts.movieActions = &movies;
+        m_controller = std::make_unique<RecordingFlowController>(std::move(parts), std::make_unique<FakeOwner>(*this));
         QObject::connect(m_controller.get(), &RecordingFlowController::flowFinished, [this] { ++finishedFlows; });
         return *m_controller;
     }
@@ -148,6 +163,7 @@ protected:
     QList<bool> stateChanges;
     QList<bool> withSound;
     QList<quint64> activations;
+    FakeDesktop desktop {*this};
     // The thumbnail's buttons write down the movie they were given; the editor keeps its completion.
     struct RecordingMovieActions final : RecordedMovieActions
     {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Capture/PreviousCaptureReplay.h"
+#include "Capture/StoredCaptureSelection.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+// The desktop a screenshot flow runs on: whether it may capture the screen, the window with the keyboard focus
+// and how to give it back, the display under the pointer, and where a remembered capture lies on the displays
+// connected now.
+class CaptureFlowDesktop
+{
+public:
+    virtual ~CaptureFlowDesktop() = default;
+
+    virtual bool screenCaptureGranted() const = 0;
+    virtual std::optional<quint64> activeWindow() const = 0;
+    virtual void activateWindow(quint64 window) = 0;
+    virtual std::optional<quint32> displayUnderPointer() const = 0;
+    virtual PreviousCaptureReplay::Outcome previousCaptureOutcome(
+        const std::optional<StoredCaptureSelection>& stored) const = 0;
+};
