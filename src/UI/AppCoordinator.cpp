@@ -9,7 +9,7 @@
 #include <QTimer>
 
 AppCoordinator::AppCoordinator(AppState& state, GlobalShortcuts& shortcuts, Windows windows, StartupSteps startup,
-                               StatusBarMenuController::Services menuServices, QObject* parent)
+                               StatusBarMenuController::Parts menu, QObject* parent)
     : QObject(parent)
     , m_state(state)
     , m_shortcuts(shortcuts)
@@ -18,9 +18,7 @@ AppCoordinator::AppCoordinator(AppState& state, GlobalShortcuts& shortcuts, Wind
 {
     registerWindowOpeners();
     registerShortcuts();
-    if (!menuServices.openSettings)
-        menuServices.openSettings = [this] { m_state.settingsWindow.request(std::nullopt); };
-    m_menu = std::make_unique<StatusBarMenuController>(m_state, m_shortcuts, std::move(menuServices));
+    m_menu = std::make_unique<StatusBarMenuController>(m_state, m_shortcuts, menu);
     QTimer::singleShot(0, this, [this] { runStartupWork(); });
 }
 

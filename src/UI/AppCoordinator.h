@@ -41,7 +41,7 @@ public:
     };
 
     AppCoordinator(AppState& state, GlobalShortcuts& shortcuts, Windows windows, StartupSteps startup,
-                   StatusBarMenuController::Services menuServices, QObject* parent = nullptr);
+                   StatusBarMenuController::Parts menu, QObject* parent = nullptr);
     ~AppCoordinator() override;
 
     StatusBarMenuController* statusBarMenuController() const { return m_menu.get(); }

@@ -115,14 +115,8 @@ void ApplicationSession::makeCoordinator()
             };
         return m_parts.overlays.restoreAtLaunch(restoredActions);
     };
-    StatusBarMenuController::Services menu;
-    menu.quit = [quit = m_parts.quit] { quit(ApplicationQuit::Kind::asked); };
-    menu.updater = [this] { return updater(); };
-    FloatingOverlayServices* overlays = &m_parts.overlays;
-    menu.hasRecentlyClosedPin = [overlays] { return !overlays->pinStore().index().recentlyClosed.isEmpty(); };
-    menu.restoreRecentlyClosedPin = [overlays] { overlays->pins().restoreMostRecentlyClosed(); };
     m_coordinator = std::make_unique<AppCoordinator>(m_parts.state, *m_shortcuts, std::move(windows), std::move(startup),
-                                                     std::move(menu));
+                                                     StatusBarMenuController::Parts {this, &m_parts.overlays.pins()});
     // Tray hosts that never say the menu opens still see the row follow the recently closed pins.
     connect(&m_parts.overlays.pinStore(), &PinStore::indexChanged, m_coordinator->statusBarMenuController(),
             &StatusBarMenuController::refreshStates);
@@ -188,6 +182,11 @@ void ApplicationSession::showSettings(const std::optional<QString>& tab)
     if (tab)
         named = SettingsTab::fromRawValue(*tab);
     m_settingsWindow->show(named);
+}
+
+void ApplicationSession::quitAsked()
+{
+    m_parts.quit(ApplicationQuit::Kind::asked);
 }
 
 UpdaterController* ApplicationSession::updater()

@@ -2,6 +2,7 @@
 
 #include "Storage/ImageOutput.h"
 #include "UI/ApplicationQuit.h"
+#include "UI/Tray/StatusMenuApplication.h"
 
 #include <QObject>
 
@@ -32,7 +33,7 @@ class VideoEditorPresenter;
 // What runs once this instance alone owns the session: the stored pins and history (read now, then reopened by
 // the start-up work), the global shortcuts, the windows the application state opens (history, settings, the
 // first-run guide, the update window, the video editor) and the coordinator with the tray menu. Main thread.
-class ApplicationSession : public QObject
+class ApplicationSession : public QObject, public StatusMenuApplication
 {
     Q_OBJECT
 public:
@@ -64,6 +65,10 @@ public:
     // The tray icon and its menu.
     AppCoordinator& coordinator() const { return *m_coordinator; }
 
+    // StatusMenuApplication: the updater, made on first use, and the menu's Quit.
+    UpdaterController* updater() override;
+    void quitAsked() override;
+
 private:
     void makeHistoryWindow();
     void makeSettingsAndGuide();
@@ -71,7 +76,6 @@ private:
     void showSettings(const std::optional<QString>& tab);
     void showAnnotationEditor();
     void showVideoEditor();
-    UpdaterController* updater();
 
     Parts m_parts;
     std::unique_ptr<SystemShortcutStore> m_shortcutStore;

@@ -232,6 +232,11 @@ QCoro::Task<> PinnedScreenshotPresenter::restorePersistedPins()
     co_await m_overlayLifecycle->restorePersistedOverlays(present);
 }
 
+bool PinnedScreenshotPresenter::hasRecentlyClosedPin() const
+{
+    return !m_store.index().recentlyClosed.isEmpty();
+}
+
 void PinnedScreenshotPresenter::restoreMostRecentlyClosed()
 {
     std::optional<std::pair<StoredPin, QImage>> restored = m_store.restoreMostRecentlyClosed();

@@ -5,6 +5,7 @@
 #include "History/PinPlacement.h"
 #include "History/StoredPin.h"
 #include "Storage/ImageOutput.h"
+#include "UI/Pins/RecentlyClosedPins.h"
 #include "UI/WindowPlacement.h"
 #include "Utilities/CancellationToken.h"
 
@@ -38,7 +39,7 @@ class Screens;
 //   closes of the application's quit leave the pin open in the store, to be reopened at the next launch.
 // - A restored or re-placed pin keeps its store record until the window itself reports a move or its close.
 // Main thread only.
-class PinnedScreenshotPresenter : public QObject, public PersistentOverlayHost<StoredPin>
+class PinnedScreenshotPresenter : public QObject, public PersistentOverlayHost<StoredPin>, public RecentlyClosedPins
 {
     Q_OBJECT
 
@@ -61,6 +62,10 @@ public:
     PinnedScreenshotWindow* window(const QString& id) const;
     bool isPersisting(const QString& id) const { return m_persistenceTasks.contains(id); }
     const QSet<QString>& linkedPinIDs() const { return m_linkedPinIDs; }
+
+    // RecentlyClosedPins
+    bool hasRecentlyClosedPin() const override;
+    void restoreRecentlyClosedPin() override { restoreMostRecentlyClosed(); }
 
     // PersistentOverlayHost
     void restackOverlays() override;

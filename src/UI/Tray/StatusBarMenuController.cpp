@@ -5,7 +5,9 @@
 #include "Platform/BundleInfo.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/ShortcutStoring.h"
+#include "UI/Pins/RecentlyClosedPins.h"
 #include "UI/Tray/MenuSymbols.h"
+#include "UI/Tray/StatusMenuApplication.h"
 #include "Utilities/L10n.h"
 
 #include <QGuiApplication>
@@ -15,12 +17,12 @@
 
 using StatusMenuLayout::Action;
 
-StatusBarMenuController::StatusBarMenuController(AppState& state, GlobalShortcuts& shortcuts, Services services,
+StatusBarMenuController::StatusBarMenuController(AppState& state, GlobalShortcuts& shortcuts, Parts parts,
                                                  QObject* parent)
     : QObject(parent)
     , m_state(state)
     , m_shortcuts(shortcuts)
-    , m_services(std::move(services))
+    , m_parts(parts)
     , m_menu(new QMenu)
     , m_trayIcon(new QSystemTrayIcon(this))
 {
@@ -109,8 +111,8 @@ void StatusBarMenuController::refreshShortcutTexts()
 void StatusBarMenuController::menuWillOpen()
 {
     m_shortcuts.disable(StatusMenuLayout::suspendedShortcuts());
-    if (m_services.updater)
-        m_updater = m_services.updater();
+    if (m_parts.application)
+        m_updater = m_parts.application->updater();
     // The update row follows each check as it ends, not only at the next opening.
     if (m_updater)
         connect(m_updater, &UpdaterController::updateAvailableChanged, this, &StatusBarMenuController::refreshStates,
@@ -122,7 +124,7 @@ void StatusBarMenuController::refreshStates()
 {
     const StatusMenuLayout::Inputs inputs{
         m_state.isCapturing(), m_state.isRecording(), m_updater && m_updater->updateAvailable(),
-        m_services.hasRecentlyClosedPin && m_services.hasRecentlyClosedPin()};
+        m_parts.pins && m_parts.pins->hasRecentlyClosedPin()};
     const QList<StatusMenuLayout::Row>& rows = StatusMenuLayout::rows();
     for (qsizetype index = 0; index < rows.size(); ++index) {
         m_rows[index]->setEnabled(StatusMenuLayout::isEnabled(rows[index], inputs));
@@ -141,7 +143,7 @@ void StatusBarMenuController::trigger(Action action)
     case Action::none:
         break;
     case Action::installUpdate:
-        if (UpdaterController* updater = m_services.updater ? m_services.updater() : nullptr)
+        if (UpdaterController* updater = m_parts.application ? m_parts.application->updater() : nullptr)
             updater->checkForUpdates();
         break;
     case Action::captureAllInOne:
@@ -172,16 +174,15 @@ void StatusBarMenuController::trigger(Action action)
         m_state.historyWindow.request();
         break;
     case Action::restoreRecentlyClosed:
-        if (m_services.restoreRecentlyClosedPin)
-            m_services.restoreRecentlyClosedPin();
+        if (m_parts.pins)
+            m_parts.pins->restoreRecentlyClosedPin();
         break;
     case Action::openSettings:
-        if (m_services.openSettings)
-            m_services.openSettings();
+        m_state.settingsWindow.request(std::nullopt);
         break;
     case Action::quit:
-        if (m_services.quit)
-            m_services.quit();
+        if (m_parts.application)
+            m_parts.application->quitAsked();
         break;
     }
 }

@@ -5,13 +5,13 @@
 #include <QHash>
 #include <QObject>
 
-#include <functional>
-
 class AppState;
 class GlobalShortcuts;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class RecentlyClosedPins;
+class StatusMenuApplication;
 class UpdaterController;
 
 // The tray icon and its menu (the rows of StatusMenuLayout). The menu is built once; each opening suspends the
@@ -22,18 +22,15 @@ class StatusBarMenuController : public QObject
 {
     Q_OBJECT
 public:
-    struct Services
+    // Each may be null: then the update row stays hidden, Quit does nothing and the pin row stays disabled.
+    struct Parts
     {
-        std::function<void()> openSettings;
-        std::function<void()> quit;
-        // Recently closed pins; without them the row stays disabled.
-        std::function<bool()> hasRecentlyClosedPin;
-        std::function<void()> restoreRecentlyClosedPin;
-        // The updater, made on first use: the first opening of the menu. May return null.
-        std::function<UpdaterController*()> updater;
+        StatusMenuApplication* application = nullptr;
+        RecentlyClosedPins* pins = nullptr;
     };
 
-    StatusBarMenuController(AppState& state, GlobalShortcuts& shortcuts, Services services, QObject* parent = nullptr);
+    // The Settings and Open History rows ask the state for their windows.
+    StatusBarMenuController(AppState& state, GlobalShortcuts& shortcuts, Parts parts, QObject* parent = nullptr);
     ~StatusBarMenuController() override;
 
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
@@ -58,7 +55,7 @@ private:
 
     AppState& m_state;
     GlobalShortcuts& m_shortcuts;
-    Services m_services;
+    Parts m_parts;
     QMenu* m_menu = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;
     QList<QAction*> m_rows;  // one per row of the layout, separators included

@@ -5,7 +5,9 @@
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
+#include "UI/Pins/RecentlyClosedPins.h"
 #include "UI/Tray/StatusBarMenuController.h"
+#include "UI/Tray/StatusMenuApplication.h"
 #include "support/FakeGlobalKeyGrabber.h"
 #include "support/LocalHttpServer.h"
 #include "support/QueuedWork.h"
@@ -44,17 +46,30 @@ protected:
         shortcuts = std::make_unique<GlobalShortcuts>(store, std::unique_ptr<GlobalKeyGrabber>(grabber));
         ShortcutRegistration::registerAll(*shortcuts, {[this](CaptureMode mode) { state.startCapture(mode); }, [] {},
                                                        [this] { state.startAllInOneCapture(); }, [] {}});
-        StatusBarMenuController::Services services;
-        services.openSettings = [this] { calls << "settings"; };
-        services.quit = [this] { calls << "quit"; };
-        services.hasRecentlyClosedPin = [this] { return hasRecentlyClosedPin; };
-        services.restoreRecentlyClosedPin = [this] { calls << "restore pin"; };
-        services.updater = [this] {
-            ++updaterRequests;
-            return updaterInUse;
-        };
-        controller = std::make_unique<StatusBarMenuController>(state, *shortcuts, services);
+        state.settingsWindow.registerOpener([this](const std::optional<QString>&) { calls << "settings"; });
+        controller = std::make_unique<StatusBarMenuController>(state, *shortcuts,
+                                                               StatusBarMenuController::Parts {&application, &pins});
     }
+
+    // The application and the pins answer from the test's fields and write down what they were asked.
+    struct FakeApplication final : StatusMenuApplication
+    {
+        explicit FakeApplication(StatusBarMenuControllerTest& test) : t(test) {}
+        UpdaterController* updater() override
+        {
+            ++t.updaterRequests;
+            return t.updaterInUse;
+        }
+        void quitAsked() override { t.calls << "quit"; }
+        StatusBarMenuControllerTest& t;
+    };
+    struct FakePins final : RecentlyClosedPins
+    {
+        explicit FakePins(StatusBarMenuControllerTest& test) : t(test) {}
+        bool hasRecentlyClosedPin() const override { return t.hasRecentlyClosedPin; }
+        void restoreRecentlyClosedPin() override { t.calls << "restore pin"; }
+        StatusBarMenuControllerTest& t;
+    };
 
     QStringList visibleRows() const
     {
@@ -77,6 +92,8 @@ protected:
     std::unique_ptr<GlobalShortcuts> shortcuts;
     UpdaterController updater{*defaults, "0.1.0", {}};
     UpdaterController* updaterInUse = &updater;
+    FakeApplication application {*this};
+    FakePins pins {*this};
     std::unique_ptr<StatusBarMenuController> controller;
 };
 

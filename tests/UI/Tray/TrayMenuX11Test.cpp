@@ -7,7 +7,9 @@
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
+#include "UI/Pins/RecentlyClosedPins.h"
 #include "UI/Tray/StatusBarMenuController.h"
+#include "UI/Tray/StatusMenuApplication.h"
 #include "support/ProcessRunner.h"
 #include "support/QueuedWork.h"
 #include "support/RecordingCaptureFlow.h"
@@ -49,6 +51,17 @@ private:
     int m_count = 0;
 };
 
+// The menu's application hands out the test's updater and quits nothing; a pin always counts as recently closed.
+struct TrayApplication final : StatusMenuApplication, RecentlyClosedPins
+{
+    explicit TrayApplication(UpdaterController& updater) : m_updater(updater) {}
+    UpdaterController* updater() override { return &m_updater; }
+    void quitAsked() override {}
+    bool hasRecentlyClosedPin() const override { return true; }
+    void restoreRecentlyClosedPin() override {}
+    UpdaterController& m_updater;
+};
+
 // The real tray icon and menu in the session's tray, with the real key grabs.
 TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
 {
@@ -66,7 +79,8 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
     GlobalShortcuts shortcuts(store, std::move(grabber));
     ShortcutRegistration::registerAll(shortcuts, {[&](CaptureMode mode) { state.startCapture(mode); }, [] {}, [] {}, [] {}});
     UpdaterController updater(*defaults, "0.1.0", {});
-    StatusBarMenuController controller(state, shortcuts, {{}, {}, [] { return true; }, {}, [&] { return &updater; }});
+    TrayApplication application(updater);
+    StatusBarMenuController controller(state, shortcuts, {&application, &application});
     EXPECT_TRUE(controller.trayIcon()->isVisible());
 
     controller.menu()->popup(QPoint(1500, 40));
