@@ -1,24 +1,26 @@
 #include "App/OnboardingCoordinator.h"
 
 #include "App/AppPreferences.h"
+#include "App/OnboardingDesktop.h"
 #include "App/ShortcutRegistration.h"
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/ShortcutStoring.h"
 #include "Utilities/L10n.h"
 
 OnboardingCoordinator::OnboardingCoordinator(UserDefaults& defaults, AppPreferences& preferences,
-                                             ShortcutStoring& shortcuts, Services services, OnboardingStep startStep,
+                                             ShortcutStoring& shortcuts, const OnboardingDesktop& desktop,
+                                             OnboardingStep startStep,
                                              std::function<void()> onFinish, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_preferences(preferences)
     , m_shortcuts(shortcuts)
-    , m_services(std::move(services))
+    , m_desktop(desktop)
     , m_onFinish(std::move(onFinish))
     , m_step(startStep)  // not written: the stored step already names it
 {
     m_setAsDefaultChosen = m_defaults.boolForKey(setAsDefaultKey);
-    m_screenRecordingGranted = m_services.screenCaptureGranted && m_services.screenCaptureGranted();
+    m_screenRecordingGranted = m_desktop.screenCaptureGranted();
     // A guide left on the screen page resumes past it once the screen can be read.
     if (m_step == OnboardingStep::screenRecording && m_screenRecordingGranted)
         setStep(OnboardingStep::setDefault);
@@ -82,7 +84,7 @@ void OnboardingCoordinator::requestScreenRecording()
 
 void OnboardingCoordinator::refreshScreenRecordingStatus()
 {
-    setScreenRecordingGranted(m_services.screenCaptureGranted && m_services.screenCaptureGranted());
+    setScreenRecordingGranted(m_desktop.screenCaptureGranted());
 }
 
 void OnboardingCoordinator::applyDefaultSetup(bool accept)
@@ -102,7 +104,7 @@ void OnboardingCoordinator::applyDefaultSetup(bool accept)
 
 bool OnboardingCoordinator::confirmSystemShortcutsDisabled()
 {
-    if (m_setAsDefaultChosen && (!m_services.systemShortcutsEnabled || m_services.systemShortcutsEnabled()))
+    if (m_setAsDefaultChosen && m_desktop.systemShortcutsEnabled())
         return false;
     advance();
     return true;
@@ -114,7 +116,7 @@ QString OnboardingCoordinator::shortcutDescription(GlobalShortcutName name) cons
     if (!shortcut || shortcut->isEmpty())
         return L10n::tr("No shortcut");
     const QString keys = shortcut->toString(QKeySequence::NativeText);
-    if (m_services.shortcutTaken && m_services.shortcutTaken(name))
+    if (m_desktop.shortcutTaken(name))
         return L10n::tr("%1 (taken)", {keys});
     return keys;
 }

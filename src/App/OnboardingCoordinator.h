@@ -9,12 +9,13 @@
 #include <functional>
 
 class AppPreferences;
+class OnboardingDesktop;
 class ShortcutStoring;
 class UserDefaults;
 
 // The state of one run of the first-run guide: the step shown (stored under "onboardingStepV1" at every change,
 // so a guide closed or cut off resumes there), the screen-capture permission as last read, and the answer to
-// "set as default" ("onboardingSetAsDefaultV1"). Finishing stores "onboardingCompletedV1" and step 0. The pages
+// "set as default" ("onboardingSetAsDefaultV1"). The desktop must outlive it. Finishing stores "onboardingCompletedV1" and step 0. The pages
 // read it and call its operations. Main thread only.
 class OnboardingCoordinator : public QObject
 {
@@ -24,19 +25,8 @@ public:
     static inline const QString completedKey = QStringLiteral("onboardingCompletedV1");
     static inline const QString setAsDefaultKey = QStringLiteral("onboardingSetAsDefaultV1");
 
-    // What the guide asks of the desktop.
-    struct Services
-    {
-        // Whether screen capture works now.
-        std::function<bool()> screenCaptureGranted;
-        // Whether any of the desktop's own screenshot keys is on (any doubt counts as on).
-        std::function<bool()> systemShortcutsEnabled;
-        // Whether another program holds the shortcut's keys, so pressing them does nothing here.
-        std::function<bool(GlobalShortcutName)> shortcutTaken;
-    };
-
     OnboardingCoordinator(UserDefaults& defaults, AppPreferences& preferences, ShortcutStoring& shortcuts,
-                          Services services, OnboardingStep startStep, std::function<void()> onFinish,
+                          const OnboardingDesktop& desktop, OnboardingStep startStep, std::function<void()> onFinish,
                           QObject* parent = nullptr);
 
     OnboardingStep step() const { return m_step; }
@@ -74,7 +64,7 @@ private:
     UserDefaults& m_defaults;
     AppPreferences& m_preferences;
     ShortcutStoring& m_shortcuts;
-    Services m_services;
+    const OnboardingDesktop& m_desktop;
     std::function<void()> m_onFinish;
     OnboardingStep m_step;
     bool m_screenRecordingGranted = false;

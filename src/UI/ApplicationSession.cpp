@@ -29,6 +29,7 @@
 #include "UI/FloatingOverlayServices.h"
 #include "UI/History/CaptureHistoryStandardActions.h"
 #include "UI/History/CaptureHistoryWindowController.h"
+#include "UI/Onboarding/ApplicationOnboardingDesktop.h"
 #include "UI/Onboarding/OnboardingPresenter.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/Settings/SettingsWindowController.h"
@@ -139,15 +140,9 @@ void ApplicationSession::showAnnotationEditor()
 void ApplicationSession::makeSettingsAndGuide()
 {
     // The desktop's screenshot keys and its keyboard settings, asked only when the guide needs them.
-    auto systemShortcuts = [commands = std::shared_ptr<CommandRunner>(CommandRunner::processes())] {
-        return SystemScreenshotShortcuts(*commands, DesktopSessions::current());
-    };
-    OnboardingCoordinator::Services guide;
-    guide.screenCaptureGranted = [this] { return m_parts.platform.screenCaptureGranted(); };
-    guide.systemShortcutsEnabled = [systemShortcuts] { return systemShortcuts().anyEnabled(); };
-    guide.shortcutTaken = [this](GlobalShortcutName name) {
-        return m_shortcuts->state(name) == GlobalShortcuts::State::heldByAnotherProgram;
-    };
+    const std::shared_ptr<CommandRunner> commands(CommandRunner::processes());
+    auto systemShortcuts = [commands] { return SystemScreenshotShortcuts(*commands, DesktopSessions::current()); };
+    m_onboardingDesktop = std::make_unique<ApplicationOnboardingDesktop>(m_parts.platform, *m_shortcuts, commands);
     OnboardingPages::Actions pages;
     AlertPresenter* alerts = &m_parts.alerts;
     pages.openKeyboardSettings = [alerts, systemShortcuts] {
@@ -163,7 +158,7 @@ void ApplicationSession::makeSettingsAndGuide()
                                      "Print / Shift+Print may not work until you turn them off."));
     };
     m_onboarding = std::make_unique<OnboardingPresenter>(m_parts.defaults, m_parts.preferences, *m_shortcutStore,
-                                                         std::move(guide), std::move(pages));
+                                                         *m_onboardingDesktop, std::move(pages));
 
     SettingsWindowController::Services settings;
     settings.updater = [this] { return updater(); };

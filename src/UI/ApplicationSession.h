@@ -13,6 +13,7 @@
 class AlertPresenter;
 class AnnotationEditorPresenter;
 class AppCoordinator;
+class ApplicationOnboardingDesktop;
 class AppPreferences;
 class AppState;
 class CaptureFlowServices;
@@ -81,6 +82,7 @@ private:
     std::unique_ptr<SystemShortcutStore> m_shortcutStore;
     std::unique_ptr<GlobalShortcuts> m_shortcuts;
     std::unique_ptr<CaptureHistoryWindowController> m_historyWindow;
+    std::unique_ptr<ApplicationOnboardingDesktop> m_onboardingDesktop;
     std::unique_ptr<OnboardingPresenter> m_onboarding;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<SettingsKeyFilter> m_settingsKey;

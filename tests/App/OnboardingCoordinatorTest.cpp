@@ -1,5 +1,6 @@
 #include "App/AppPreferences.h"
 #include "App/OnboardingCoordinator.h"
+#include "App/OnboardingDesktop.h"
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/SystemShortcutStore.h"
 
@@ -21,10 +22,8 @@ struct Guide
                                                       return true;
                                                   }})
         , shortcuts(*defaults)
-        , coordinator(*defaults, preferences, shortcuts,
-                      {[this] { return granted; }, [this] { return systemKeysOn; },
-                       [this](GlobalShortcutName name) { return taken.contains(name); }},
-                      start, [this] { ++finished; })
+        , desktop(*this)
+        , coordinator(*defaults, preferences, shortcuts, desktop, start, [this] { ++finished; })
     {
     }
 
@@ -35,6 +34,16 @@ struct Guide
     }
     qint64 storedStep() const { return defaults->integerForKey(OnboardingCoordinator::stepKey); }
 
+    // Answers from the guide's fields.
+    struct FakeDesktop final : OnboardingDesktop
+    {
+        explicit FakeDesktop(const Guide& guide) : g(guide) {}
+        bool screenCaptureGranted() const override { return g.granted; }
+        bool systemShortcutsEnabled() const override { return g.systemKeysOn; }
+        bool shortcutTaken(GlobalShortcutName name) const override { return g.taken.contains(name); }
+        const Guide& g;
+    };
+
     bool loginItem = false;
     int loginItemCalls = 0;
     bool granted = true;
@@ -44,6 +53,7 @@ struct Guide
     std::unique_ptr<UserDefaults> defaults;
     AppPreferences preferences;
     SystemShortcutStore shortcuts;
+    FakeDesktop desktop;
     OnboardingCoordinator coordinator;
 };
 

@@ -7,13 +7,13 @@
 #include <QScreen>
 
 OnboardingPresenter::OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences,
-                                         ShortcutStoring& shortcuts, OnboardingCoordinator::Services services,
+                                         ShortcutStoring& shortcuts, const OnboardingDesktop& desktop,
                                          OnboardingPages::Actions actions, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_preferences(preferences)
     , m_shortcuts(shortcuts)
-    , m_services(std::move(services))
+    , m_desktop(desktop)
     , m_actions(std::move(actions))
 {
 }
@@ -43,7 +43,7 @@ void OnboardingPresenter::show(OnboardingStep startStep)
 {
     if (!m_window) {
         const QPointer<OnboardingPresenter> self(this);
-        auto* coordinator = new OnboardingCoordinator(m_defaults, m_preferences, m_shortcuts, m_services, startStep,
+        auto* coordinator = new OnboardingCoordinator(m_defaults, m_preferences, m_shortcuts, m_desktop, startStep,
                                                       [self] {
                                                           if (self && self->m_window)
                                                               self->m_window->close();

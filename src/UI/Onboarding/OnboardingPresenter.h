@@ -13,13 +13,13 @@ class UserDefaults;
 
 // Shows the first-run guide: at start-up while it is not completed, at the step where it was left; and again from
 // the settings, on its first page. At most one guide window exists: asking while it is open brings it forward on
-// the page it shows. Finishing closes it. Main thread only.
+// the page it shows. Finishing closes it. The desktop must outlive it. Main thread only.
 class OnboardingPresenter : public QObject
 {
     Q_OBJECT
 public:
     OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences, ShortcutStoring& shortcuts,
-                        OnboardingCoordinator::Services services, OnboardingPages::Actions actions,
+                        const OnboardingDesktop& desktop, OnboardingPages::Actions actions,
                         QObject* parent = nullptr);
     ~OnboardingPresenter() override;
 
@@ -38,7 +38,7 @@ private:
     UserDefaults& m_defaults;
     AppPreferences& m_preferences;
     ShortcutStoring& m_shortcuts;
-    OnboardingCoordinator::Services m_services;
+    const OnboardingDesktop& m_desktop;
     OnboardingPages::Actions m_actions;
     QPointer<OnboardingWindow> m_window;
 };
