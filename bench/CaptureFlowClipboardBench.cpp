@@ -2,8 +2,8 @@
 #include "App/AppState.h"
 #include "CaptureFlow/CaptureFlowController.h"
 #include "Platform/UserDefaults.h"
-#include "UI/ApplicationShell.h"
 #include "UI/CaptureFlowServices.h"
+#include "UI/StateEditorRoute.h"
 #include "UI/VellumixApp.h"
 
 #include <QApplication>
@@ -96,7 +96,7 @@ void BM_ReturnToClipboard1080pArea(benchmark::State& state)
     app.preferences().setShowThumbnail(false);
     app.preferences().setPlaySound(false);
     app.preferences().setHistoryEnabled(false);
-    auto& flow = dynamic_cast<CaptureFlowController&>(*app.shell().state().captureFlow());
+    CaptureFlowController& flow = *StateEditorRoute::captureFlowOf(&app.state(), app.captureFlow());
     Input input;
     bool copied = false;
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [&] { copied = true; });

@@ -8,8 +8,8 @@
 #include "CaptureFlow/CaptureFlowController.h"
 #include "CaptureFlow/CapturedImageActions.h"
 #include "Platform/UserDefaults.h"
-#include "UI/ApplicationShell.h"
 #include "UI/CaptureFlowServices.h"
+#include "UI/StateEditorRoute.h"
 #include "UI/VellumixApp.h"
 #include "support/ImageDifference.h"
 #include "support/OverlayX11Session.h"
@@ -88,7 +88,7 @@ protected:
     }
 
     // The application state's flow, the one the shortcuts and the tray menu start.
-    CaptureFlowController& flow() { return dynamic_cast<CaptureFlowController&>(*app->shell().state().captureFlow()); }
+    CaptureFlowController& flow() { return *StateEditorRoute::captureFlowOf(&app->state(), app->captureFlow()); }
     bool flowsFinished(int count) { return waitUntil([&] { return finished >= count; }, 20000); }
     // A rectangle of the primary screen as a selection of the flow.
     CaptureSelection selection(const QRect& rect)
