@@ -1,5 +1,6 @@
 #include "App/AppState.h"
 
+#include "App/FlowFactory.h"
 #include "App/VideoEditor/VideoEditorSessionStore.h"
 #include "Capture/VideoEditing/VideoEditSource.h"
 #include "Platform/LogCategories.h"
@@ -18,10 +19,10 @@ void logWithoutFlow(const char* request)
 
 }  // namespace
 
-AppState::AppState(AppPreferences& preferences, FlowFactories flows, QObject* parent)
+AppState::AppState(AppPreferences& preferences, FlowFactory* flows, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
-    , m_flows(std::move(flows))
+    , m_flows(flows)
     , m_videoEditorSessions(new VideoEditorSessionStore(this))
 {
 }
@@ -67,15 +68,15 @@ void AppState::setRecording(bool value)
 
 CaptureFlowing* AppState::captureFlow()
 {
-    if (!m_captureFlow && m_flows.captureFlow)
-        m_captureFlow = m_flows.captureFlow(*this);
+    if (!m_captureFlow && m_flows)
+        m_captureFlow = m_flows->makeCaptureFlow(*this);
     return m_captureFlow.get();
 }
 
 RecordingFlowing* AppState::recordingFlow()
 {
-    if (!m_recordingFlow && m_flows.recordingFlow)
-        m_recordingFlow = m_flows.recordingFlow(*this);
+    if (!m_recordingFlow && m_flows)
+        m_recordingFlow = m_flows->makeRecordingFlow(*this);
     return m_recordingFlow.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include "App/CaptureFlowing.h"
 #include "App/RecordingFlowing.h"
+#include "App/ShortcutCaptures.h"
 #include "Utilities/DeferredWindowOpener.h"
 
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class AppPreferences;
+class FlowFactory;
 class VideoEditorSessionStore;
 struct RecordingResult;
 
@@ -21,21 +23,13 @@ struct RecordingResult;
 // it builds the screenshot and recording flows on first use and keeps them, and it holds the window openers the
 // coordinator registers. Three observable values: the last image, and whether a capture or a recording runs;
 // each notifies only on a real change (images compare by identity, never pixel by pixel). Main thread only.
-class AppState : public QObject
+class AppState : public QObject, public ShortcutCaptures
 {
     Q_OBJECT
     Q_PROPERTY(bool isCapturing READ isCapturing NOTIFY isCapturingChanged)
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
 
 public:
-    // Build the flows; each receives this state for the busy test and its state callback. A factory left empty
-    // (a flow not built into this program) leaves its start requests without effect.
-    struct FlowFactories
-    {
-        std::function<std::unique_ptr<CaptureFlowing>(AppState&)> captureFlow;
-        std::function<std::unique_ptr<RecordingFlowing>(AppState&)> recordingFlow;
-    };
-
     // The image waiting for the annotation editor and who receives the edited image.
     struct AnnotationSession
     {
@@ -43,7 +37,9 @@ public:
         std::function<void(const QImage&)> completion;
     };
 
-    AppState(AppPreferences& preferences, FlowFactories flows, QObject* parent = nullptr);
+    // Without a factory (or where it makes no flow), start requests are logged and have no effect. The factory
+    // must outlive the state.
+    AppState(AppPreferences& preferences, FlowFactory* flows, QObject* parent = nullptr);
     ~AppState() override;
 
     AppPreferences& preferences() const { return m_preferences; }
@@ -58,11 +54,12 @@ public:
     // The busy test both flows share: a capture or a recording runs.
     bool isBusy() const { return m_isCapturing || m_isRecording; }
 
-    void startCapture(CaptureMode mode);
+    // ShortcutCaptures, and the other requests of the tray menu and the links.
+    void startCapture(CaptureMode mode) override;
     void startFullScreenCapture(std::optional<quint32> displayID);
-    void startAllInOneCapture();
-    void replayLastCapture();
-    void startRecording();
+    void startAllInOneCapture() override;
+    void replayLastCapture() override;
+    void startRecording() override;
     // Stops the recording under way, if any (the flow is not built for it).
     void stopRecording();
     // At quit: finishes the movie of a recording under way, waiting up to `bound`.
@@ -80,7 +77,7 @@ public:
     void presentVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion);
     VideoEditorSessionStore& videoEditorSessions() const { return *m_videoEditorSessions; }
 
-    // Null until first use; then kept. Null also when no factory was given.
+    // Null until first use; then kept. Null also when the factory makes none.
     CaptureFlowing* captureFlow();
     RecordingFlowing* recordingFlow();
 
@@ -97,7 +94,7 @@ signals:
 
 private:
     AppPreferences& m_preferences;
-    FlowFactories m_flows;
+    FlowFactory* m_flows;
     std::optional<qint64> m_lastCaptureKey;  // the announced image's identity
     bool m_isCapturing = false;
     bool m_isRecording = false;

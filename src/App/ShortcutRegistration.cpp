@@ -1,5 +1,6 @@
 #include "App/ShortcutRegistration.h"
 
+#include "App/ShortcutCaptures.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/ShortcutStoring.h"
 
@@ -52,19 +53,20 @@ void applySystemAlignedDefaults(ShortcutStoring& store)
     store.setHasSetDefaultShortcuts(true);
 }
 
-void registerAll(GlobalShortcuts& shortcuts, const Actions& actions)
+void registerAll(GlobalShortcuts& shortcuts, ShortcutCaptures& captures)
 {
     if (shortcuts.handlersRegistered())
         return;
     shortcuts.setHandlersRegistered();
     using Name = GlobalShortcutName;
-    shortcuts.onKeyUp(Name::captureArea, [actions] { actions.startCapture(CaptureMode::area); });
-    shortcuts.onKeyUp(Name::captureFullScreen, [actions] { actions.startCapture(CaptureMode::fullscreen); });
-    shortcuts.onKeyUp(Name::captureAllInOne, [actions] { actions.startAllInOneCapture(); });
-    shortcuts.onKeyUp(Name::capturePreviousArea, [actions] { actions.replayLastCapture(); });
-    shortcuts.onKeyUp(Name::captureWindow, [actions] { actions.startCapture(CaptureMode::window); });
-    shortcuts.onKeyUp(Name::captureScrolling, [actions] { actions.startCapture(CaptureMode::scrolling); });
-    shortcuts.onKeyUp(Name::recordVideo, [actions] { actions.startRecording(); });
+    ShortcutCaptures* start = &captures;
+    shortcuts.onKeyUp(Name::captureArea, [start] { start->startCapture(CaptureMode::area); });
+    shortcuts.onKeyUp(Name::captureFullScreen, [start] { start->startCapture(CaptureMode::fullscreen); });
+    shortcuts.onKeyUp(Name::captureAllInOne, [start] { start->startAllInOneCapture(); });
+    shortcuts.onKeyUp(Name::capturePreviousArea, [start] { start->replayLastCapture(); });
+    shortcuts.onKeyUp(Name::captureWindow, [start] { start->startCapture(CaptureMode::window); });
+    shortcuts.onKeyUp(Name::captureScrolling, [start] { start->startCapture(CaptureMode::scrolling); });
+    shortcuts.onKeyUp(Name::recordVideo, [start] { start->startRecording(); });
 }
 
 }  // namespace ShortcutRegistration

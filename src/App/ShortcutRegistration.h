@@ -1,14 +1,13 @@
 #pragma once
 
-#include "Capture/CaptureMode.h"
 #include "Shortcuts/GlobalShortcutName.h"
 
 #include <QKeySequence>
 
-#include <functional>
 #include <optional>
 
 class GlobalShortcuts;
+class ShortcutCaptures;
 class ShortcutStoring;
 
 // The default shortcuts and the handlers of the seven global shortcuts.
@@ -27,15 +26,8 @@ void setDefaultShortcutsIfNeeded(ShortcutStoring& store);
 // Full screen and area get their defaults whatever they were; the flag is set. Used by the first-run guide.
 void applySystemAlignedDefaults(ShortcutStoring& store);
 
-struct Actions
-{
-    std::function<void(CaptureMode)> startCapture;
-    std::function<void()> startRecording;
-    std::function<void()> startAllInOneCapture;
-    std::function<void()> replayLastCapture;
-};
-
-// Registers one key-up handler per name, once per process: a second call does nothing.
-void registerAll(GlobalShortcuts& shortcuts, const Actions& actions);
+// Registers one key-up handler per name, once per process: a second call does nothing. The captures must outlive
+// the shortcuts' handlers.
+void registerAll(GlobalShortcuts& shortcuts, ShortcutCaptures& captures);
 
 }  // namespace ShortcutRegistration

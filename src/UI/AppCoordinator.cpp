@@ -53,13 +53,8 @@ void AppCoordinator::registerWindowOpeners()
 void AppCoordinator::registerShortcuts()
 {
     ShortcutRegistration::setDefaultShortcutsIfNeeded(m_shortcuts.store());
-    const QPointer<AppState> state(&m_state);
-    ShortcutRegistration::registerAll(m_shortcuts, {
-        [state](CaptureMode mode) { if (state) state->startCapture(mode); },
-        [state] { if (state) state->startRecording(); },
-        [state] { if (state) state->startAllInOneCapture(); },
-        [state] { if (state) state->replayLastCapture(); },
-    });
+    // The shortcuts go before the state: the session that owns them is made after it and goes first.
+    ShortcutRegistration::registerAll(m_shortcuts, m_state);
 }
 
 QCoro::Task<> AppCoordinator::runStartupWork()

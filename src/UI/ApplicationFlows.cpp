@@ -6,20 +6,18 @@
 #include "UI/CaptureFlowServices.h"
 #include "UI/Recording/RecordingServices.h"
 
-namespace ApplicationFlows {
-
-AppState::FlowFactories over(CaptureFlowServices& capture, RecordingServices& recording)
+ApplicationFlows::ApplicationFlows(CaptureFlowServices& capture, RecordingServices& recording)
+    : m_capture(capture)
+    , m_recording(recording)
 {
-    AppState::FlowFactories flows;
-    CaptureFlowServices* services = &capture;
-    flows.captureFlow = [services](AppState& state) -> std::unique_ptr<CaptureFlowing> {
-        return services->makeController(std::make_unique<ApplicationCaptureFlowOwner>(state));
-    };
-    RecordingServices* recordingServices = &recording;
-    flows.recordingFlow = [recordingServices](AppState& state) -> std::unique_ptr<RecordingFlowing> {
-        return recordingServices->makeController(std::make_unique<ApplicationRecordingFlowOwner>(state));
-    };
-    return flows;
 }
 
-}  // namespace ApplicationFlows
+std::unique_ptr<CaptureFlowing> ApplicationFlows::makeCaptureFlow(AppState& owner)
+{
+    return m_capture.makeController(std::make_unique<ApplicationCaptureFlowOwner>(owner));
+}
+
+std::unique_ptr<RecordingFlowing> ApplicationFlows::makeRecordingFlow(AppState& owner)
+{
+    return m_recording.makeController(std::make_unique<ApplicationRecordingFlowOwner>(owner));
+}

@@ -84,7 +84,8 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
             [screenshotThumbnails] { screenshotThumbnails->setFirstSlotTaken(true); });
     connect(&m_recording->thumbnails(), &VideoThumbnailPresenter::thumbnailDismissed, screenshotThumbnails,
             [screenshotThumbnails] { screenshotThumbnails->setFirstSlotTaken(false); });
-    m_state = std::make_unique<AppState>(*m_preferences, ApplicationFlows::over(*m_captureFlow, *m_recording));
+    m_flows = std::make_unique<ApplicationFlows>(*m_captureFlow, *m_recording);
+    m_state = std::make_unique<AppState>(*m_preferences, m_flows.get());
     // A recording thumbnail's Edit opens the video editor through the application state; the edited movie comes
     // back to the recording flow, which routes it like a new recording.
     AppState* state = m_state.get();

@@ -17,6 +17,7 @@
 
 class AlertPresenter;
 class AppPreferences;
+class ApplicationFlows;
 class ApplicationSession;
 class ApplicationShell;
 class CaptureFlowServices;
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<ScrollingCaptureService> m_scrollingCapture;
     std::unique_ptr<CaptureFlowServices> m_captureFlow;
     std::unique_ptr<RecordingServices> m_recording;
+    std::unique_ptr<ApplicationFlows> m_flows;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<ApplicationShell> m_shell;
     std::unique_ptr<ApplicationSession> m_session;

@@ -1,5 +1,6 @@
 #include "App/AppPreferences.h"
 #include "App/AppState.h"
+#include "App/FlowFactory.h"
 #include "Platform/UserDefaults.h"
 
 #include <QSignalSpy>
@@ -31,11 +32,19 @@ protected:
     AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
     QStringList calls;
     int flowsBuilt = 0;
-    AppState state{preferences, {[this](AppState&) {
-                                     ++flowsBuilt;
-                                     return std::make_unique<CountingCaptureFlow>(calls);
-                                 },
-                                 {}}};
+    // Counts the capture flows it builds; no recording flow in this program.
+    struct CountingFlowFactory final : FlowFactory
+    {
+        explicit CountingFlowFactory(AppStateTest& test) : t(test) {}
+        std::unique_ptr<CaptureFlowing> makeCaptureFlow(AppState&) override
+        {
+            ++t.flowsBuilt;
+            return std::make_unique<CountingCaptureFlow>(t.calls);
+        }
+        std::unique_ptr<RecordingFlowing> makeRecordingFlow(AppState&) override { return nullptr; }
+        AppStateTest& t;
+    } flows{*this};
+    AppState state{preferences, &flows};
 };
 
 TEST_F(AppStateTest, TheCaptureFlowIsBuiltOnFirstUseAndKept)

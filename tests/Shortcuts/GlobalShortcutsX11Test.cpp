@@ -6,6 +6,7 @@
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
+#include "support/CallListFlowFactory.h"
 #include "support/ProcessRunner.h"
 #include "support/QueuedWork.h"
 #include "support/TestPlatform.h"
@@ -64,10 +65,7 @@ protected:
         pressed = std::make_unique<QSignalSpy>(grabber.get(), &GlobalKeyGrabber::pressed);
         released = std::make_unique<QSignalSpy>(grabber.get(), &GlobalKeyGrabber::released);
         shortcuts = std::make_unique<GlobalShortcuts>(store, std::move(grabber));
-        ShortcutRegistration::registerAll(*shortcuts, {[this](CaptureMode mode) { state.startCapture(mode); },
-                                                       [this] { state.startRecording(); },
-                                                       [this] { state.startAllInOneCapture(); },
-                                                       [this] { state.replayLastCapture(); }});
+        ShortcutRegistration::registerAll(*shortcuts, state);
     }
 
     // Waits for the grabs to have reported `presses` presses and `releases` releases in all, and for the tasks
@@ -87,9 +85,8 @@ protected:
     QStringList calls;
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
-    AppState state{preferences,
-                   {[this](AppState&) { return std::make_unique<RecordingCaptureFlow>(calls); },
-                    [this](AppState&) { return std::make_unique<RecordingRecordingFlow>(calls); }}};
+    CallListFlowFactory<RecordingCaptureFlow, RecordingRecordingFlow> flows{calls};
+    AppState state{preferences, &flows};
     SystemShortcutStore store{*defaults};
     std::unique_ptr<GlobalShortcuts> shortcuts;
     std::unique_ptr<QSignalSpy> pressed;

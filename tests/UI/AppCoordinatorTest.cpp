@@ -5,6 +5,7 @@
 #include "Shortcuts/SystemShortcutStore.h"
 #include "UI/AppCoordinator.h"
 #include "support/FakeGlobalKeyGrabber.h"
+#include "support/CallListFlowFactory.h"
 #include "support/QueuedWork.h"
 #include "support/RecordingCaptureFlow.h"
 
@@ -22,7 +23,8 @@ protected:
     QStringList calls;
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
-    AppState state{preferences, {[this](AppState&) { return std::make_unique<RecordingCaptureFlow>(calls); }, {}}};
+    CallListFlowFactory<RecordingCaptureFlow> flows{calls};
+    AppState state{preferences, &flows};
     SystemShortcutStore store{*defaults};
     FakeGlobalKeyGrabber* grabber = new FakeGlobalKeyGrabber;
     GlobalShortcuts shortcuts{store, std::unique_ptr<GlobalKeyGrabber>(grabber)};

@@ -8,6 +8,7 @@
 #include "UI/Pins/RecentlyClosedPins.h"
 #include "UI/Tray/StatusBarMenuController.h"
 #include "UI/Tray/StatusMenuApplication.h"
+#include "support/CallListFlowFactory.h"
 #include "support/FakeGlobalKeyGrabber.h"
 #include "support/LocalHttpServer.h"
 #include "support/QueuedWork.h"
@@ -44,8 +45,7 @@ protected:
         ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
         store.setShortcut(QKeySequence("Ctrl+Alt+A"), GlobalShortcutName::captureAllInOne);
         shortcuts = std::make_unique<GlobalShortcuts>(store, std::unique_ptr<GlobalKeyGrabber>(grabber));
-        ShortcutRegistration::registerAll(*shortcuts, {[this](CaptureMode mode) { state.startCapture(mode); }, [] {},
-                                                       [this] { state.startAllInOneCapture(); }, [] {}});
+        ShortcutRegistration::registerAll(*shortcuts, state);
         state.settingsWindow.registerOpener([this](const std::optional<QString>&) { calls << "settings"; });
         controller = std::make_unique<StatusBarMenuController>(state, *shortcuts,
                                                                StatusBarMenuController::Parts {&application, &pins});
@@ -86,7 +86,8 @@ protected:
     int updaterRequests = 0;
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
-    AppState state{preferences, {[this](AppState&) { return std::make_unique<CountingCaptureFlow>(calls); }, {}}};
+    CallListFlowFactory<CountingCaptureFlow> flows{calls};
+    AppState state{preferences, &flows};
     SystemShortcutStore store{*defaults};
     FakeGlobalKeyGrabber* grabber = new FakeGlobalKeyGrabber;
     std::unique_ptr<GlobalShortcuts> shortcuts;

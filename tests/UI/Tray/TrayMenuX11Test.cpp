@@ -10,6 +10,7 @@
 #include "UI/Pins/RecentlyClosedPins.h"
 #include "UI/Tray/StatusBarMenuController.h"
 #include "UI/Tray/StatusMenuApplication.h"
+#include "support/CallListFlowFactory.h"
 #include "support/ProcessRunner.h"
 #include "support/QueuedWork.h"
 #include "support/RecordingCaptureFlow.h"
@@ -71,13 +72,14 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
     QStringList calls;
     const auto defaults = UserDefaults::inMemory();
     AppPreferences preferences(*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }});
-    AppState state(preferences, {[&](AppState&) { return std::make_unique<RecordingCaptureFlow>(calls); }, {}});
+    CallListFlowFactory<RecordingCaptureFlow> flows(calls);
+    AppState state(preferences, &flows);
     SystemShortcutStore store(*defaults);
     ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
     std::unique_ptr<GlobalKeyGrabber> grabber = testPlatform().createGlobalKeyGrabber();
     QSignalSpy released(grabber.get(), &GlobalKeyGrabber::released);
     GlobalShortcuts shortcuts(store, std::move(grabber));
-    ShortcutRegistration::registerAll(shortcuts, {[&](CaptureMode mode) { state.startCapture(mode); }, [] {}, [] {}, [] {}});
+    ShortcutRegistration::registerAll(shortcuts, state);
     UpdaterController updater(*defaults, "0.1.0", {});
     TrayApplication application(updater);
     StatusBarMenuController controller(state, shortcuts, {&application, &application});
