@@ -149,6 +149,8 @@ protected:
         parts.alerts = &alerts;
         parts.restorer.sleep = [this](quint64) -> QCoro::Task<> {
             ++focusPauses;
+            if (duringFocusPause)
+                duringFocusPause();
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         };
         parts.completionSoundPlayer = sound;
@@ -158,6 +160,8 @@ protected:
         QObject::connect(m_controller.get(), &CaptureFlowController::flowFinished, [this] { ++finishedFlows; });
         return *m_controller;
     }
+
+    void destroyController() { m_controller.reset(); }
 
     // Waits for the flow to end and for the work it left behind (sound, copy, focus) to run.
     void finishFlows(int count = 1)
@@ -202,6 +206,7 @@ protected:
     bool capturingAtModeSwitch = true;
     QList<quint64> activationRequests;
     int focusPauses = 0;
+    std::function<void()> duringFocusPause;
     QList<std::pair<QImage, bool>> recognised;
     QList<QImage> copied;
     QList<ImageFormat> saved;
@@ -479,6 +484,18 @@ TEST_F(CaptureFlowControllerTest, AFocusRestoreThatNeverTakesGivesUpAfterEightAt
     EXPECT_EQ(activationRequests.size(), 8);
     EXPECT_EQ(focusPauses, 7);
     EXPECT_TRUE(events.filter(QStringLiteral("complete.restore_focus")).first().endsWith(QStringLiteral(" restored=false")));
+}
+
+TEST_F(CaptureFlowControllerTest, AFocusRestoreThatOutlivesTheControllerAsksTheDesktopNothingMore)
+{
+    activeWindow = 0x400007;
+    windowManagerObeys = false;  // every try fails, so the tries go on after the flow
+    provider.duringCapture = [this] { activeWindow = 0x600001; };
+    duringFocusPause = [this] { destroyController(); };
+    controller().startCapture(CaptureMode::window);
+    ASSERT_TRUE(spinUntil([&] { return !events.filter(QStringLiteral("complete.restore_focus")).isEmpty(); }));
+    EXPECT_EQ(focusPauses, 7);
+    EXPECT_EQ(activationRequests, (QList<quint64> {0x400007})) << "only the try made while the controller lived";
 }
 
 TEST_F(CaptureFlowControllerTest, TheEditorTakesTheFocusInsteadOfTheFormerWindow)
