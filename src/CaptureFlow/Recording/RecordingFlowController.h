@@ -36,7 +36,8 @@ class VideoThumbnailPresenting;
 //
 // The gate is released on every way out: the end, a cancelled selection, a discarded recording, an error of the
 // selection or the pipeline (after its warning), and a flow abandoned without being resumed. Closures handed to
-// longer-lived objects (the thumbnail, the editor's completion) hold the controller weakly. Main thread.
+// longer-lived objects (the thumbnail, the editor's completion, the focus restore, the recorded application's
+// activation) hold the controller weakly. Main thread.
 class RecordingFlowController : public QObject, public RecordingFlowing
 {
     Q_OBJECT
