@@ -168,11 +168,13 @@ TEST(RecordingPipelineX11Test, RecordsAWindowThatChangesColourWithTheSineSource)
     // Decoded, the encoder's priming and the padding of its last frame come on top: under two frames of 1024.
     EXPECT_NEAR(double(samples.size()) / 44100, videoLength + 0.023, 0.025);
     // The tone starts within a moment of the picture; on a loaded machine the source's first turn may come a
-    // little late, and silence stands for the time before it.
+    // little late, and silence stands for the time before it. A step from that silence into the tone comes out of
+    // the encoder with a frame of broadband noise around it, so the tone is measured from two frames on.
     const auto firstSound = std::find_if(samples.begin(), samples.end(), [](float sample) { return std::abs(sample) > 0.01F; });
     ASSERT_LT(firstSound - samples.begin(), 44100 / 4) << "the tone starts within a quarter of a second";
-    ASSERT_GE(samples.end() - firstSound, 44100 * 7 / 10);
-    const std::vector<float> start(firstSound, firstSound + 44100 * 7 / 10);
+    const auto steady = firstSound == samples.begin() ? firstSound : firstSound + 2 * 1024;
+    ASSERT_GE(samples.end() - steady, 44100 * 7 / 10);
+    const std::vector<float> start(steady, steady + 44100 * 7 / 10);
     EXPECT_NEAR(MovieProbe::toneFrequency(start, 44100), 440, 5);
     EXPECT_GT(MovieProbe::rootMeanSquare(start), 0.05);
 }
