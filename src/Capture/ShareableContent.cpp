@@ -11,10 +11,10 @@ namespace {
 
 // Root pixels to global points, through the screen that holds the rectangle's centre (screens can differ in
 // scale), else the primary.
-Rect globalPoints(const QRect& native, const std::vector<Screen>& screens)
+QRectF globalPoints(const QRect& native, const std::vector<Screen>& screens)
 {
     if (screens.empty())
-        return Rect(native.x(), native.y(), native.width(), native.height());
+        return QRectF(native.x(), native.y(), native.width(), native.height());
     const Screen* owner = &screens.front();
     for (const Screen& screen : screens) {
         if (screen.nativeGeometry.contains(native.center())) {
@@ -23,8 +23,8 @@ Rect globalPoints(const QRect& native, const std::vector<Screen>& screens)
         }
     }
     const double scale = owner->backingScaleFactor > 0 ? owner->backingScaleFactor : 1;
-    return Rect(owner->frame.minX() + (native.x() - owner->nativeGeometry.x()) / scale,
-        owner->frame.minY() + (native.y() - owner->nativeGeometry.y()) / scale, native.width() / scale,
+    return QRectF(owner->frame.left() + (native.x() - owner->nativeGeometry.x()) / scale,
+        owner->frame.top() + (native.y() - owner->nativeGeometry.y()) / scale, native.width() / scale,
         native.height() / scale);
 }
 

@@ -31,7 +31,7 @@ namespace {
 
 std::optional<quint32> displayUnderPointer(const Screens& screens)
 {
-    const std::optional<Point> pointer = screens.mouseLocation();
+    const std::optional<QPointF> pointer = screens.mouseLocation();
     if (!pointer)
         return std::nullopt;
     const std::optional<Screen> screen = ScreenLocator::screenContaining(*pointer, screens);
@@ -98,8 +98,8 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     services.imageOutputs = std::make_shared<ApplicationImageOutputs>(parts.output, parts.overlays.pins(),
                                                                       parts.textRecognition, parts.ocrResults);
     services.displayUnderPointer = [screens] { return displayUnderPointer(*screens); };
-    services.runSelfTimer = [platform, screens](int seconds, CaptureSelection selection) {
-        return runSelfTimer(*platform, *screens, seconds, selection);
+    services.runSelfTimer = [platform](int seconds, CaptureSelection selection) {
+        return runSelfTimer(*platform, seconds, selection);
     };
 }
 
@@ -136,10 +136,9 @@ void CaptureFlowServices::setScrollingCapture(ScrollingCaptureStarting* scrollin
     m_provider->setScrollingCapture(scrolling);
 }
 
-QCoro::Task<bool> CaptureFlowServices::runSelfTimer(PlatformBackend& platform, const Screens& screens, int seconds,
-                                                    CaptureSelection selection)
+QCoro::Task<bool> CaptureFlowServices::runSelfTimer(PlatformBackend& platform, int seconds, CaptureSelection selection)
 {
     // Owned by this frame: if the frame goes, the panel goes, and a panel closed by others answers false.
-    const std::unique_ptr<SelfTimerHUD> hud = std::make_unique<SelfTimerHUD>(platform, screens);
+    const std::unique_ptr<SelfTimerHUD> hud = std::make_unique<SelfTimerHUD>(platform);
     co_return co_await hud->run(seconds, selection);
 }

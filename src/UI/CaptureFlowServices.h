@@ -83,8 +83,7 @@ public:
     void setScrollingCapture(ScrollingCaptureStarting* scrolling);
 
     // The countdown panel next to the selection; false when the user cancelled.
-    static QCoro::Task<bool> runSelfTimer(PlatformBackend& platform, const Screens& screens, int seconds,
-                                          CaptureSelection selection);
+    static QCoro::Task<bool> runSelfTimer(PlatformBackend& platform, int seconds, CaptureSelection selection);
 
 private:
     QTimer* m_freedMemoryReturn = nullptr;

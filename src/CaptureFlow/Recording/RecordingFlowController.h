@@ -65,7 +65,7 @@ public:
         std::function<std::optional<quint64>()> activeWindow;
         std::function<void(quint64)> activateWindow;
         // The window of another application under a point (global points), if any.
-        std::function<std::optional<quint64>(const Point&)> windowAt;
+        std::function<std::optional<quint64>(const QPointF&)> windowAt;
         InteractiveCapturePresentationRestorer restorer;
         WithdrawOwnWindows withdrawOwnWindows;
         // Gets the media libraries ready in the background while the person selects the area; returns at once.

@@ -80,7 +80,7 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     // the area is being selected, never at start-up (the tray application stays small until it records).
     services.prepareMedia = [module = parts.media, pool] { pool->start([module] { module->prepare(); }); };
     RecordingSession::Dependencies& session = services.session;
-    session.screenSourceFactory = [platform, screens](const Screen& screen, const Rect& frame,
+    session.screenSourceFactory = [platform, screens](const Screen& screen, const QRectF& frame,
                                                       const RecordingConfiguration& configuration) {
         return std::make_shared<DisplayScreenRecordingSource>(*platform, *screens, screen, frame, configuration.frameRate,
                                                               configuration.showsCursor);
@@ -95,13 +95,13 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     session.microphonePermission = [media, askingPool] {
         return SoundServerMicrophoneSource::isAvailable(*media, *askingPool);
     };
-    session.makeChrome = [screens] { return std::make_unique<RecordingChromeWindows>(*screens); };
+    session.makeChrome = [] { return std::make_unique<RecordingChromeWindows>(); };
     session.pool = &parts.pools.userInitiated();
     session.posterFrameReader = [media](const QString& path) { return media->firstVideoFrame(path); };
 
     services.activeWindow = [platform] { return platform->activeWindow(); };
     services.activateWindow = [platform](quint64 window) { platform->requestWindowActivation(window); };
-    services.windowAt = [platform, screens](const Point& point) -> std::optional<quint64> {
+    services.windowAt = [platform, screens](const QPointF& point) -> std::optional<quint64> {
         const std::optional<WindowTargetResolver::RunningApplication> target =
             WindowTargetResolver::application(point, platform->windowList(), *screens);
         if (!target || target->windowID == 0)

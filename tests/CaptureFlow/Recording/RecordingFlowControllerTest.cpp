@@ -63,7 +63,7 @@ struct SilentRecordingChrome : RecordingChrome
 {
     explicit SilentRecordingChrome(std::shared_ptr<Actions> shared) : pressed(std::move(shared)) {}
     void showOutline(const CaptureSelection&, double) override {}
-    void showControlPanel(const CaptureSelection&, const Rect&, const QString&, bool, Actions actions) override
+    void showControlPanel(const CaptureSelection&, const QRectF&, const QString&, bool, Actions actions) override
     {
         *pressed = std::move(actions);
     }
@@ -79,9 +79,9 @@ protected:
     {
         L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")});
         Screen screen;
-        screen.frame = Rect(0, 0, 1920, 1080);
+        screen.frame = QRectF(0, 0, 1920, 1080);
         screen.visibleFrame = screen.frame;
-        selector.outcome = {{screen, Rect(100, 100, 640, 360)}, CaptureSelectionAction::record, true};
+        selector.outcome = {{screen, QRectF(100, 100, 640, 360)}, CaptureSelectionAction::record, true};
     }
 
     RecordingFlowController& controller()
@@ -100,7 +100,7 @@ protected:
         services.onRecordingStateChanged = [this](bool recording) { stateChanges.append(recording); };
         services.completionSoundPlayer = sound;
         RecordingSession::Dependencies& session = services.session;
-        session.screenSourceFactory = [this](const Screen&, const Rect&, const RecordingConfiguration&) {
+        session.screenSourceFactory = [this](const Screen&, const QRectF&, const RecordingConfiguration&) {
             lastScreen = std::make_shared<FakeScreenRecordingSource>(log);
             return lastScreen;
         };
@@ -116,7 +116,7 @@ protected:
         session.pool = &testPools().userInitiated();
         services.activeWindow = [] { return std::optional<quint64>(7); };
         services.activateWindow = [this](quint64 window) { activations.append(window); };
-        services.windowAt = [](const Point&) { return std::optional<quint64>(42); };
+        services.windowAt = [](const QPointF&) { return std::optional<quint64>(42); };
         services.restorer.sleep = [](quint64) -> QCoro::Task<> { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); };
         services.movieActions = &movies;
         m_controller = std::make_unique<RecordingFlowController>(std::move(services));
