@@ -2,6 +2,7 @@
 
 #include "Capture/ScreenContentError.h"
 #include "Capture/Screens.h"
+#include "Platform/DevicePixelMapping.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/WindowList.h"
 
@@ -23,9 +24,7 @@ QRectF globalPoints(const QRect& native, const std::vector<Screen>& screens)
         }
     }
     const double scale = owner->backingScaleFactor > 0 ? owner->backingScaleFactor : 1;
-    return QRectF(owner->frame.left() + (native.x() - owner->nativeGeometry.x()) / scale,
-        owner->frame.top() + (native.y() - owner->nativeGeometry.y()) / scale, native.width() / scale,
-        native.height() / scale);
+    return DevicePixelMapping(owner->frame.topLeft(), owner->nativeGeometry.topLeft(), scale).toLogical(native);
 }
 
 }  // namespace

@@ -2,13 +2,14 @@
 
 #include "Capture/Scrolling/ScrollingRegionStream.h"
 #include "Capture/Scrolling/ScrollingAutoScroller.h"
+#include "Platform/DevicePixelMapping.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformPermissions.h"
 #include "Platform/SyntheticPointer.h"
 
 #include <QCoroTimer>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -44,13 +45,9 @@ HeadlessScrollingSession::HeadlessScrollingSession(PlatformBackend& platform, co
 
 QRect HeadlessScrollingSession::regionInRootPixels(const QRectF& region, const Screen& screen)
 {
-    const QRectF area = region.normalized();
-    const QRectF frame = screen.frame.normalized();
     const double scale = std::max(screen.backingScaleFactor, 1.0);
-    const auto pixels = [scale](double points) { return int(std::lround(points * scale)); };
-    return QRect(screen.nativeGeometry.x() + pixels(area.left() - frame.left()),
-                 screen.nativeGeometry.y() + pixels(area.top() - frame.top()), std::max(1, pixels(area.width())),
-                 std::max(1, pixels(area.height())));
+    return DevicePixelMapping(screen.frame.normalized().topLeft(), screen.nativeGeometry.topLeft(), scale)
+        .toPixels(region.normalized());
 }
 
 std::optional<QRectF> HeadlessScrollingSession::visiblePart(const QRectF& region, const Screen& screen)
