@@ -87,7 +87,7 @@ TEST(HighlighterTextLineIndexTest, KeepsOnlyRealLinesInsideTheImage)
     const HighlighterTextLineIndex index({QRectF(0.1, 0.5, 0.5, -0.1), QRectF(0.2, 0.2, 0.0005, 0.1), QRectF(1.5, 0.2, 0.2, 0.1),
                                           QRectF(0.2, 0.2, 0.3, 0.1)});
     ASSERT_EQ(index.normalizedLineRects().size(), 2);
-    EXPECT_EQ(index.normalizedLineRects()[0].topLeft(), QPointF(0.1, 0.4));  // standardised
+    EXPECT_EQ(index.normalizedLineRects()[0].topLeft(), QPointF(0.1, 0.4));  // normalised
     EXPECT_EQ(index.normalizedLineRects()[1], QRectF(0.2, 0.2, 0.3, 0.1));
 }
 

@@ -55,7 +55,7 @@ TEST(CaptureSelectionGeometry, MoveKeepsInsideAndAtLeastOnePoint)
     expectRect(CaptureSelectionGeometry::move({10, 10, 0, 0}, 0, 0, {0, 0, 200, 200}), {10, 10, 1, 1});
     expectRect(CaptureSelectionGeometry::move({150, 150, 100, 100}, 0, 0, {0, 0, 200, 200}), {100, 100, 100, 100});
     expectRect(CaptureSelectionGeometry::move({-10, -10, 500, 50}, 0, 0, {0, 0, 200, 200}), {0, 0, 200, 50});
-    // A negative size is standardised first.
+    // A negative size is normalised first.
     expectRect(CaptureSelectionGeometry::move({60, 60, -50, -50}, 0, 0, {0, 0, 200, 200}), {10, 10, 50, 50});
 }
 

@@ -33,7 +33,7 @@ TEST(ScreenLocator, ContainmentIsInclusiveAndFirstWins)
     };
     for (const auto& [point, expected] : cases)
         EXPECT_EQ(ScreenLocator::indexOfScreenContaining(point, frames), expected) << point.x() << "," << point.y();
-    // Negative sizes are standardised.
+    // Negative sizes are normalised.
     EXPECT_EQ(ScreenLocator::indexOfScreenContaining({50, 50}, {{100, 100, -100, -100}}), 0u);
 }
 

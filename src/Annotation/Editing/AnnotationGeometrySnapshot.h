@@ -21,7 +21,7 @@ public:
         QPointF end;
         bool operator==(const Segment&) const = default;
     };
-    // Rect-backed shapes: the stored rect, compared as rectangles (standardised).
+    // Rect-backed shapes: the stored rect, compared as areas (normalised).
     struct RectShape
     {
         QRectF rect;

@@ -22,7 +22,7 @@ class AnnotationRenderContext;
 // (or by id), never by value.
 //
 // Geometry is in canvas points: origin at the bottom-left corner of the image's draw rect, y upwards. Stored rects
-// may have negative sizes; bounds and hit tests standardise them.
+// may have negative sizes; bounds and hit tests normalise them.
 //
 // Shapes are used on the GUI thread only.
 class Annotation
@@ -78,7 +78,7 @@ public:
 protected:
     Annotation() : m_id(QUuid::createUuid()) {}
 
-    // The shared bounds rule: standardise `base`, grow it by `margin` on every side, then widen each side to at
+    // The shared bounds rule: normalise `base`, grow it by `margin` on every side, then widen each side to at
     // least 2 points around its centre.
     static QRectF boundsWithMargin(const QRectF& base, double margin);
     // max(lineWidth / 2, 1.5): the margin of stroked shapes.
@@ -138,7 +138,7 @@ public:
 
     AnnotationGeometrySnapshot geometrySnapshot() const override;
     void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const QPointF& delta) override;
-    // Stores the rect as given, not standardised.
+    // Stores the rect as given, not normalised.
     void applyResizedRect(const QRectF& rect) override { m_rect = rect; }
 
 protected:

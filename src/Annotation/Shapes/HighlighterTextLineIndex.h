@@ -11,7 +11,7 @@ class HighlighterTextLineIndex
 {
 public:
     HighlighterTextLineIndex() = default;
-    // Keeps, in order, the standardised rects larger than 0.001 in both directions that meet the unit square.
+    // Keeps, in order, the normalised rects larger than 0.001 in both directions that meet the unit square.
     explicit HighlighterTextLineIndex(const QList<QRectF>& normalizedLineRects);
 
     const QList<QRectF>& normalizedLineRects() const { return m_normalizedLineRects; }

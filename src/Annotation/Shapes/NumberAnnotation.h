@@ -27,7 +27,7 @@ public:
     bool filled() const { return m_filled; }
     void setFilled(bool filled) { m_filled = filled; }
 
-    // The square of side `size` centred on `center` (standardised when the size is negative).
+    // The square of side `size` centred on `center` (normalised when the size is negative).
     QRectF markerSquare() const { return QRectF(m_center.x() - m_size / 2, m_center.y() - m_size / 2, m_size, m_size).normalized(); }
 
     using Annotation::draw;

@@ -27,7 +27,7 @@ std::optional<AnnotationCursorKind> resizeCursor(const AnnotationInteraction& in
 QRectF bodyRect(const Annotation& annotation)
 {
     if (const auto* rectBacked = dynamic_cast<const RectBackedAnnotation*>(&annotation))
-        return insetOrNull(rectBacked->rect().normalized(), 4, 4);
+        return insetOrNull(rectBacked->rect(), 4, 4);
     return annotation.selectionBounds();
 }
 
@@ -94,8 +94,8 @@ AnnotationCursorKind baseHoverCursor(const QPointF& point, const CanvasState& st
 QList<CursorRect> strokeMoveCursorRects(const QRectF& rect, double lineWidth)
 {
     const double band = lineWidth / 2 + 8;
-    const QRectF outer = insetOrNull(rect.normalized(), -band, -band);
-    const QRectF inner = insetOrNull(rect.normalized(), band, band);
+    const QRectF outer = insetOrNull(rect, -band, -band);
+    const QRectF inner = insetOrNull(rect, band, band);
     if (inner.isNull() || inner.width() <= 0 || inner.height() <= 0)
         return {{outer, Kind::openHand}};
     const double thickness = 2 * band;

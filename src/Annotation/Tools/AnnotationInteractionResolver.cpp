@@ -107,9 +107,9 @@ void scaleText(TextAnnotation& text, const AnnotationInteraction::ScalingText& s
 bool grabRegionContains(const Annotation& annotation, const QPointF& point)
 {
     if (const auto* fillable = dynamic_cast<const FillableShapeAnnotation*>(&annotation))
-        return containsHalfOpen(insetOrNull(fillable->rect().normalized(), -kGrabMargin, -kGrabMargin), point);
+        return containsHalfOpen(insetOrNull(fillable->rect(), -kGrabMargin, -kGrabMargin), point);
     if (const std::optional<QRectF> content = annotation.filledContentRect())
-        return containsHalfOpen(insetOrNull(content->normalized(), -kGrabMargin, -kGrabMargin), point);
+        return containsHalfOpen(insetOrNull(*content, -kGrabMargin, -kGrabMargin), point);
     return annotation.contains(point);
 }
 

@@ -27,7 +27,7 @@ TEST(RecordingPanelPlacementTest, BelowAboveOrInsideTheVisibleFrame)
         // Room below: centred, top edge 14 below the selection (y = 600 + 14); the centre falls on a half point,
         // so the frame is widened outwards to whole points, 1 pt wider.
         {"below", QRectF(400, 200, 600, 400), QRectF(541, 614, 318, 68)},
-        // Exactly enough room below (the bottom edge at V.maxY - p).
+        // Exactly enough room below (the bottom edge at V.bottom() - p).
         {"just below", QRectF(400, 404, 600, 400), QRectF(541, 818, 318, 68)},
         // At the bottom: above, bottom edge 14 over the selection.
         {"above", QRectF(400, 480, 600, 400), QRectF(541, 398, 318, 68)},
