@@ -1,4 +1,5 @@
 #include "Capture/WindowTargetResolver.h"
+
 #include "Utilities/RectRules.h"
 
 

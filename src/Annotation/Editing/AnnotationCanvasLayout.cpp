@@ -1,4 +1,5 @@
 #include "Annotation/Editing/AnnotationCanvasLayout.h"
+
 #include "Utilities/RectRules.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@ namespace AnnotationCanvasLayout {
 
 QRectF imageRect(const QSizeF& imageDisplaySize, const std::optional<QRectF>& cropRect)
 {
-    return cropRect ? *cropRect : QRectF(0, 0, imageDisplaySize.width(), imageDisplaySize.height());
+    return cropRect ? cropRect->normalized() : QRectF(0, 0, imageDisplaySize.width(), imageDisplaySize.height());
 }
 
 QRectF displayRect(const QSizeF& imageDisplaySize, const AnnotationDocument& document, bool cropSessionActive)

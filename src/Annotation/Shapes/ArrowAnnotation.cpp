@@ -1,4 +1,5 @@
 #include "Annotation/Shapes/ArrowAnnotation.h"
+
 #include "Utilities/RectRules.h"
 
 #include <cmath>

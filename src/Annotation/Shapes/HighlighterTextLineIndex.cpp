@@ -1,4 +1,5 @@
 #include "Annotation/Shapes/HighlighterTextLineIndex.h"
+
 #include "Utilities/RectRules.h"
 
 #include <algorithm>

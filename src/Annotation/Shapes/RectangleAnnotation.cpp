@@ -1,4 +1,5 @@
 #include "Annotation/Shapes/RectangleAnnotation.h"
+
 #include "Utilities/RectRules.h"
 
 bool RectangleAnnotation::contains(const QPointF& point, double tolerance) const

@@ -1,4 +1,5 @@
 #include "Capture/Overlay/CaptureOverlayStyle.h"
+
 #include "Utilities/RectRules.h"
 
 #include <QFontMetricsF>

@@ -1,4 +1,5 @@
 #include "Capture/Overlay/CaptureWindowHitTest.h"
+
 #include "Utilities/RectRules.h"
 
 namespace CaptureWindowHitTest {

@@ -1,4 +1,5 @@
 #include "Capture/Overlay/OverlayToolbarMetrics.h"
+
 #include "Utilities/RectRules.h"
 
 #include <numeric>

@@ -1,4 +1,5 @@
 #include "Capture/Overlay/SelfTimerPlacement.h"
+
 #include "Utilities/RectRules.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "Capture/Recording/RecordingPanelPlacement.h"
+
 #include "Utilities/RectRules.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "Capture/Scrolling/ScrollingCaptureOverlayLayout.h"
+
 #include "Utilities/RectRules.h"
 
 #include <algorithm>
