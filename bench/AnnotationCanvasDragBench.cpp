@@ -26,7 +26,7 @@ namespace {
 class NoTextLines final : public HighlighterTextLineRecognizing
 {
 public:
-    QFuture<QList<Rect>> recognizeLineRects(const QImage&) override { return QtFuture::makeReadyFuture(QList<Rect>()); }
+    QFuture<QList<QRectF>> recognizeLineRects(const QImage&) override { return QtFuture::makeReadyFuture(QList<QRectF>()); }
 };
 
 // Sums the area of every paint event the canvas receives.
@@ -51,11 +51,11 @@ void populate(AnnotationCanvasView& canvas)
     for (int i = 0; i < 200; ++i) {
         const double x = (i % 20) * 190.0 + 20, y = (i / 20) * 210.0 + 20;
         switch (i % 5) {
-        case 0: shapes.append(std::make_shared<ArrowAnnotation>(Point(x, y), Point(x + 120, y + 80), red, 3)); break;
-        case 1: shapes.append(std::make_shared<RectangleAnnotation>(Rect(x, y, 150, 90), red, 3, false)); break;
-        case 2: shapes.append(std::make_shared<CircleAnnotation>(Rect(x, y, 150, 90), red, 3, false)); break;
-        case 3: shapes.append(std::make_shared<TextAnnotation>(QStringLiteral("Step %1").arg(i), Point(x, y), 20, red, std::nullopt)); break;
-        default: shapes.append(std::make_shared<PixelateAnnotation>(Rect(x, y, 120, 60), AnnotationMosaicEffect::pixelate, 12)); break;
+        case 0: shapes.append(std::make_shared<ArrowAnnotation>(QPointF(x, y), QPointF(x + 120, y + 80), red, 3)); break;
+        case 1: shapes.append(std::make_shared<RectangleAnnotation>(QRectF(x, y, 150, 90), red, 3, false)); break;
+        case 2: shapes.append(std::make_shared<CircleAnnotation>(QRectF(x, y, 150, 90), red, 3, false)); break;
+        case 3: shapes.append(std::make_shared<TextAnnotation>(QStringLiteral("Step %1").arg(i), QPointF(x, y), 20, red, std::nullopt)); break;
+        default: shapes.append(std::make_shared<PixelateAnnotation>(QRectF(x, y, 120, 60), AnnotationMosaicEffect::pixelate, 12)); break;
         }
     }
     canvas.orchestrator().mutableDocument().annotations = shapes;
@@ -71,7 +71,7 @@ void BM_DragSelectedShape(benchmark::State& state)
 {
     const double magnification = state.range(0) / 100.0;
     AnnotationCanvasScrollArea area;
-    auto* canvas = new AnnotationCanvasView(Size(3840, 2160), std::make_shared<NoTextLines>());
+    auto* canvas = new AnnotationCanvasView(QSizeF(3840, 2160), std::make_shared<NoTextLines>());
     canvas->setSourceImage(EditorBenchFixture::screenshot4K());
     area.setCanvas(canvas);
     area.resize(1920, 1080);
@@ -84,14 +84,14 @@ void BM_DragSelectedShape(benchmark::State& state)
     area.horizontalScrollBar()->setValue(0);
     area.verticalScrollBar()->setValue(0);
     // The dragged shape: filled, in the visible top-left part of the image.
-    auto dragged = std::make_shared<RectangleAnnotation>(Rect(200, 1900, 160, 100), AnnotationColor(0, 0.5, 1), 3, true);
+    auto dragged = std::make_shared<RectangleAnnotation>(QRectF(200, 1900, 160, 100), AnnotationColor(0, 0.5, 1), 3, true);
     canvas->orchestrator().mutableDocument().annotations.append(dragged);
     canvas->orchestrator().selectAnnotations({dragged->id()});
     QApplication::processEvents();
 
     PaintedArea painted;
     canvas->installEventFilter(&painted);
-    const QPointF start = canvas->canvasToWidget(Point(280, 1950));
+    const QPointF start = canvas->canvasToWidget(QPointF(280, 1950));
     sendMouse(canvas, QEvent::MouseButtonPress, start, Qt::LeftButton);
     QApplication::processEvents();
     painted.pixels = 0;
@@ -113,7 +113,7 @@ void BM_FullRepaint(benchmark::State& state)
 {
     const double magnification = state.range(0) / 100.0;
     AnnotationCanvasScrollArea area;
-    auto* canvas = new AnnotationCanvasView(Size(3840, 2160), std::make_shared<NoTextLines>());
+    auto* canvas = new AnnotationCanvasView(QSizeF(3840, 2160), std::make_shared<NoTextLines>());
     canvas->setSourceImage(EditorBenchFixture::screenshot4K());
     area.setCanvas(canvas);
     area.resize(1920, 1080);

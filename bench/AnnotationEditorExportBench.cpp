@@ -36,7 +36,7 @@ namespace {
 class NoTextLines final : public HighlighterTextLineRecognizing
 {
 public:
-    QFuture<QList<Rect>> recognizeLineRects(const QImage&) override { return QtFuture::makeReadyFuture(QList<Rect>()); }
+    QFuture<QList<QRectF>> recognizeLineRects(const QImage&) override { return QtFuture::makeReadyFuture(QList<QRectF>()); }
 };
 
 class SilentAlerts final : public AlertPresenting

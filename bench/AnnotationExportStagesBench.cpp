@@ -28,9 +28,9 @@ AnnotationCompositeInputs stagesInputs(int fillKind, bool cropped)
     AnnotationCompositeInputs inputs;
     inputs.source = EditorBenchFixture::screenshot4K();
     inputs.annotations = EditorBenchFixture::thirtyShapes();
-    inputs.imageDrawRect = Rect(0, 0, 3840, 2160);
+    inputs.imageDrawRect = QRectF(0, 0, 3840, 2160);
     if (cropped)
-        inputs.cropRect = Rect(37.5, 101.25, 3000.5, 1700.25);
+        inputs.cropRect = QRectF(37.5, 101.25, 3000.5, 1700.25);
     AnnotationBackgroundStyle style = AnnotationBackgroundStyle::defaultStyle();
     const AnnotationBackgroundColor teal{0.1, 0.6, 0.55, 1};
     switch (fillKind) {

@@ -14,9 +14,9 @@ namespace {
 
 const AnnotationColor red(1, 0, 0, 1);
 
-QList<Point> strokePoints(int count, double offset)
+QList<QPointF> strokePoints(int count, double offset)
 {
-    QList<Point> points;
+    QList<QPointF> points;
     points.reserve(count);
     for (int i = 0; i < count; ++i)
         points.append({offset + i * 0.2, offset + 40 * std::sin(i * 0.01)});
@@ -30,9 +30,9 @@ AnnotationList busyDocument(int shapes, int strokeLength)
     for (int i = 0; i < shapes; ++i) {
         const double x = (i % 40) * 50.0, y = (i / 40) * 50.0;
         switch (i % 4) {
-        case 0: list.append(std::make_shared<ArrowAnnotation>(Point(x, y), Point(x + 30, y + 20), red, 3)); break;
-        case 1: list.append(std::make_shared<RectangleAnnotation>(Rect(x, y, 30, 20), red, 3, false)); break;
-        case 2: list.append(std::make_shared<CircleAnnotation>(Rect(x, y, 30, 20), red, 3, false)); break;
+        case 0: list.append(std::make_shared<ArrowAnnotation>(QPointF(x, y), QPointF(x + 30, y + 20), red, 3)); break;
+        case 1: list.append(std::make_shared<RectangleAnnotation>(QRectF(x, y, 30, 20), red, 3, false)); break;
+        case 2: list.append(std::make_shared<CircleAnnotation>(QRectF(x, y, 30, 20), red, 3, false)); break;
         default: list.append(std::make_shared<FreehandAnnotation>(strokePoints(strokeLength, x), red, 3)); break;
         }
     }
@@ -45,7 +45,7 @@ AnnotationList busyDocument(int shapes, int strokeLength)
 static void BM_TopmostHitTestMiss(benchmark::State& state)
 {
     const AnnotationList list = busyDocument(int(state.range(0)), int(state.range(1)));
-    const Point pointer(-500, -500);
+    const QPointF pointer(-500, -500);
     for (auto _ : state) {
         AnnotationPtr hit;
         for (auto it = list.crbegin(); it != list.crend() && !hit; ++it) {

@@ -36,7 +36,7 @@ void BM_RecordRegion(benchmark::State& state)
     std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
     const Screens screens {platform->createScreenSource()};
     const Screen screen = screens.all().front();
-    const Rect selection(0, 0, width, height);
+    const QRectF selection(0, 0, width, height);
     const StreamConfiguration stream = DisplayScreenRecordingSource::configuration(screen.frame, screen.backingScaleFactor, selection, frameRate, true);
     MediaModule media;
     WorkerPools pools;

@@ -50,7 +50,7 @@ void secureBlur(benchmark::State& state)
 {
     const QImage& image = source();
     // The renderer takes regions with a bottom-left origin.
-    const Rect region(kRegion.x(), image.height() - kRegion.y() - kRegion.height(), kRegion.width(),
+    const QRectF region(kRegion.x(), image.height() - kRegion.y() - kRegion.height(), kRegion.width(),
                       kRegion.height());
     for (auto _ : state)
         benchmark::DoNotOptimize(

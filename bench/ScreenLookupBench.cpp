@@ -43,10 +43,10 @@ static void BM_LocatePointAmongFourScreens(benchmark::State& state)
     for (int i = 0; i < 4; ++i) {
         Screen screen;
         screen.displayID = quint32(i + 1);
-        screen.frame = Rect(i * 1920.0, 0, 1920, 1080);
+        screen.frame = QRectF(i * 1920.0, 0, 1920, 1080);
         screens.push_back(screen);
     }
-    const Point outside(9000, 5000);  // the slowest path: platform lookup, frame search, nearest search
+    const QPointF outside(9000, 5000);  // the slowest path: platform lookup, frame search, nearest search
     for (auto _ : state)
         benchmark::DoNotOptimize(ScreenLocator::screenContaining(outside, screens));
 }

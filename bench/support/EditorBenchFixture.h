@@ -34,14 +34,14 @@ inline AnnotationList thirtyShapes()
     const AnnotationMosaicEffect effects[] = {AnnotationMosaicEffect::pixelate, AnnotationMosaicEffect::secureBlur,
                                               AnnotationMosaicEffect::smoothBlur, AnnotationMosaicEffect::blackOut};
     for (int index = 0; index < 12; ++index)
-        list.append(std::make_shared<PixelateAnnotation>(Rect(100 + index * 300, 200 + (index % 4) * 400, 260, 180),
+        list.append(std::make_shared<PixelateAnnotation>(QRectF(100 + index * 300, 200 + (index % 4) * 400, 260, 180),
                                                          effects[index % 4], 12));
     for (int index = 0; index < 6; ++index)
-        list.append(std::make_shared<ArrowAnnotation>(Point(200 + index * 500, 300), Point(400 + index * 500, 700), red, 5));
+        list.append(std::make_shared<ArrowAnnotation>(QPointF(200 + index * 500, 300), QPointF(400 + index * 500, 700), red, 5));
     for (int index = 0; index < 6; ++index)
-        list.append(std::make_shared<RectangleAnnotation>(Rect(150 + index * 550, 1200, 400, 300), red, 4, false));
+        list.append(std::make_shared<RectangleAnnotation>(QRectF(150 + index * 550, 1200, 400, 300), red, 4, false));
     for (int index = 0; index < 6; ++index)
-        list.append(std::make_shared<TextAnnotation>(QStringLiteral("Note %1").arg(index), Point(300 + index * 550, 1800),
+        list.append(std::make_shared<TextAnnotation>(QStringLiteral("Note %1").arg(index), QPointF(300 + index * 550, 1800),
                                                      28, red, std::nullopt));
     return list;
 }

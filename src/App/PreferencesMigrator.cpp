@@ -34,13 +34,13 @@ void migrateLastCaptureSelectionToDisplayLocal(UserDefaults& defaults, const Dis
         const double width = JsonFields::requireDouble(fields, QStringLiteral("width"));
         const double height = JsonFields::requireDouble(fields, QStringLiteral("height"));
         const quint32 screenID = JsonFields::requireUInt32(fields, QStringLiteral("screenID"));
-        const std::optional<Rect> frame = displayFrame ? displayFrame(screenID) : std::nullopt;
+        const std::optional<QRectF> frame = displayFrame ? displayFrame(screenID) : std::nullopt;
         if (!frame) {
             defaults.remove(key);
             return;
         }
         const StoredCaptureSelection local(
-            StoredCaptureSelection::Area{x - frame->minX(), y - frame->minY(), width, height, screenID, true});
+            StoredCaptureSelection::Area{x - frame->left(), y - frame->top(), width, height, screenID, true});
         defaults.set(key, local.encode());
     } catch (const DecodingError&) {
         // Not the earlier form (for example already display-local): leave it as it is.
@@ -121,14 +121,14 @@ Migration lastCaptureSelectionTopLeftMigration(DisplayHeightLookup displayHeight
 
 DisplayFrameLookup liveDisplayFrameLookup(const Screens& screens)
 {
-    return [&screens](quint32 displayID) -> std::optional<Rect> {
+    return [&screens](quint32 displayID) -> std::optional<QRectF> {
         const std::vector<Screen> all = screens.all();
         for (const Screen& screen : all) {
             if (screen.displayID && *screen.displayID == displayID) {
                 // The earlier space had its origin at the primary's bottom-left corner, with y up.
-                const Rect& primary = all.front().frame;
-                const Rect& f = screen.frame;
-                return Rect(f.minX() - primary.minX(), primary.maxY() - f.maxY(), f.width(), f.height());
+                const QRectF& primary = all.front().frame;
+                const QRectF& f = screen.frame;
+                return QRectF(f.left() - primary.left(), primary.bottom() - f.bottom(), f.width(), f.height());
             }
         }
         return std::nullopt;

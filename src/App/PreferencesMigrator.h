@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -27,7 +26,7 @@ struct Migration
 
 // The frame of a connected display in the earlier global space (origin at the primary screen's bottom-left,
 // y up), by display identifier.
-using DisplayFrameLookup = std::function<std::optional<Rect>(quint32 displayID)>;
+using DisplayFrameLookup = std::function<std::optional<QRectF>(quint32 displayID)>;
 // The height in points of a connected display, else of the display a stored area would fall back to.
 using DisplayHeightLookup = std::function<std::optional<double>(quint32 displayID)>;
 

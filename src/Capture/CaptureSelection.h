@@ -1,13 +1,14 @@
 #pragma once
 
 #include "Capture/Screen.h"
-#include "Utilities/Rect.h"
+
+#include <QRectF>
 
 // A rectangle on one screen, in global points.
 struct CaptureSelection
 {
     Screen screen;
-    Rect frame;
+    QRectF frame;
 
     bool operator==(const CaptureSelection&) const = default;
 };

@@ -5,34 +5,34 @@
 
 namespace CaptureSelectionGeometry {
 
-Rect translatedToFit(const Rect& rect, const Rect& within)
+QRectF translatedToFit(const QRectF& rect, const QRectF& within)
 {
-    const Rect r = rect.standardized();
-    const Rect b = within.standardized();
-    const double x = std::max(b.minX(), std::min(r.minX(), b.maxX() - r.width()));
-    const double y = std::max(b.minY(), std::min(r.minY(), b.maxY() - r.height()));
+    const QRectF r = rect.normalized();
+    const QRectF b = within.normalized();
+    const double x = std::max(b.left(), std::min(r.left(), b.right() - r.width()));
+    const double y = std::max(b.top(), std::min(r.top(), b.bottom() - r.height()));
     return {x, y, r.width(), r.height()};
 }
 
-Rect move(const Rect& rect, double dx, double dy, const Rect& bounds)
+QRectF move(const QRectF& rect, double dx, double dy, const QRectF& bounds)
 {
-    const Rect r = rect.standardized();
-    const Rect b = bounds.standardized();
+    const QRectF r = rect.normalized();
+    const QRectF b = bounds.normalized();
     const double w = std::min(b.width(), std::max(r.width(), 1.0));
     const double h = std::min(b.height(), std::max(r.height(), 1.0));
-    const double x = std::max(b.minX(), std::min(r.minX() + dx, b.maxX() - w));
-    const double y = std::max(b.minY(), std::min(r.minY() + dy, b.maxY() - h));
+    const double x = std::max(b.left(), std::min(r.left() + dx, b.right() - w));
+    const double y = std::max(b.top(), std::min(r.top() + dy, b.bottom() - h));
     return {x, y, w, h};
 }
 
-Rect selectionRect(const Point& from, const Point& to, const Rect& bounds, std::optional<double> aspectRatio,
+QRectF selectionRect(const QPointF& from, const QPointF& to, const QRectF& bounds, std::optional<double> aspectRatio,
                    double minimumDimension)
 {
-    const Rect b = bounds.standardized();
-    const double sx = std::max(b.minX(), std::min(from.x, b.maxX()));
-    const double sy = std::max(b.minY(), std::min(from.y, b.maxY()));
-    const double ex = std::max(b.minX(), std::min(to.x, b.maxX()));
-    const double ey = std::max(b.minY(), std::min(to.y, b.maxY()));
+    const QRectF b = bounds.normalized();
+    const double sx = std::max(b.left(), std::min(from.x(), b.right()));
+    const double sy = std::max(b.top(), std::min(from.y(), b.bottom()));
+    const double ex = std::max(b.left(), std::min(to.x(), b.right()));
+    const double ey = std::max(b.top(), std::min(to.y(), b.bottom()));
     const double m = minimumDimension;
 
     double x = 0, y = 0, w = 0, h = 0;
@@ -58,7 +58,7 @@ Rect selectionRect(const Point& from, const Point& to, const Rect& bounds, std::
         x = dx >= 0 ? sx : sx - w;
         y = dy > 0 ? sy : sy - h;
     }
-    return move(Rect(x, y, w, h), 0, 0, b);
+    return move(QRectF(x, y, w, h), 0, 0, b);
 }
 
 }  // namespace CaptureSelectionGeometry

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Utilities/Point.h"
-#include "Utilities/Rect.h"
+#include <QPointF>
+#include <QRectF>
 
 #include <optional>
 
@@ -10,11 +10,11 @@
 namespace CaptureSelectionGeometry {
 
 // Moves the rectangle into the bounds without resizing it; one larger than the bounds sits at their minimum.
-Rect translatedToFit(const Rect& rect, const Rect& within);
+QRectF translatedToFit(const QRectF& rect, const QRectF& within);
 // Shifts the rectangle by (dx, dy) and keeps it inside the bounds, its size capped to them and at least 1 x 1.
-Rect move(const Rect& rect, double dx, double dy, const Rect& bounds);
+QRectF move(const QRectF& rect, double dx, double dy, const QRectF& bounds);
 // The rectangle spanned by a drag, held to the aspect ratio (when positive) and to the minimum dimension.
-Rect selectionRect(const Point& from, const Point& to, const Rect& bounds, std::optional<double> aspectRatio,
+QRectF selectionRect(const QPointF& from, const QPointF& to, const QRectF& bounds, std::optional<double> aspectRatio,
                    double minimumDimension);
 
 }  // namespace CaptureSelectionGeometry

@@ -32,8 +32,8 @@ bool hasArea(const PixelRect& rect)
 CaptureSelection convert(const PixelRect& rect, const Screen& screen, Placement placement = Placement::keptInside)
 {
     const double scale = std::max(screen.backingScaleFactor, 1.0);
-    const Rect& f = screen.frame;
-    const Rect points(f.minX() + rect.x / scale, f.minY() + rect.y / scale, rect.width / scale,
+    const QRectF& f = screen.frame;
+    const QRectF points(f.left() + rect.x / scale, f.top() + rect.y / scale, rect.width / scale,
                       rect.height / scale);
     if (placement == Placement::asGiven)
         return {screen, points};
@@ -80,7 +80,7 @@ SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Displ
 
 SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Display& display,
                                      const std::vector<Screen>& screens, const std::optional<Screen>& main,
-                                     const std::optional<Point>& mouseLocation)
+                                     const std::optional<QPointF>& mouseLocation)
 {
     std::optional<Screen> screen = explicitScreen(display, screens, main);
     // A session that tells no program where the pointer is (Wayland) gets the main screen, as a full-screen

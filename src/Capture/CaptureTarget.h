@@ -2,7 +2,8 @@
 
 #include "Capture/CaptureSelection.h"
 #include "Capture/Screen.h"
-#include "Utilities/Point.h"
+
+#include <QPointF>
 
 #include <optional>
 #include <variant>
@@ -79,7 +80,7 @@ std::optional<Screen> explicitScreen(const Display& display, const std::vector<S
 SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Display& display, const Screens& screens);
 SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Display& display,
                                      const std::vector<Screen>& screens, const std::optional<Screen>& main,
-                                     const std::optional<Point>& mouseLocation);
+                                     const std::optional<QPointF>& mouseLocation);
 
 // Where a region that reaches past its screen's edge ends up.
 enum class Placement {

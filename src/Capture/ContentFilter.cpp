@@ -1,10 +1,10 @@
 #include "Capture/ContentFilter.h"
 
-Rect ContentFilter::contentRect() const
+QRectF ContentFilter::contentRect() const
 {
     if (window)
-        return Rect(0, 0, window->frame.width(), window->frame.height());
-    return Rect(0, 0, display.width, display.height);
+        return QRectF(0, 0, window->frame.width(), window->frame.height());
+    return QRectF(0, 0, display.width, display.height);
 }
 
 double ContentFilter::pointPixelScale() const

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Capture/ShareableContent.h"
-#include "Utilities/Rect.h"
 
 #include <QRect>
+#include <QRectF>
 
 #include <optional>
 
@@ -16,7 +16,7 @@ struct ContentFilter {
     bool excludesOwnApplication = false;
 
     // The content rectangle in points and the points-to-pixels scale of the filter.
-    Rect contentRect() const;
+    QRectF contentRect() const;
     double pointPixelScale() const;
     // The pixels the filter covers, in X root coordinates.
     QRect nativeSourceRect() const;

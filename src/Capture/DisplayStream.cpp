@@ -50,11 +50,11 @@ QRect sourceRectInRoot(const ContentFilter& filter, const StreamConfiguration& c
     if (!configuration.sourceRect)
         return whole;
     const double scale = filter.pointPixelScale() > 0 ? filter.pointPixelScale() : 1;
-    const Rect source = configuration.sourceRect->standardized();
-    const int left = int(std::floor(source.minX() * scale));
-    const int top = int(std::floor(source.minY() * scale));
-    const int right = int(std::ceil(source.maxX() * scale));
-    const int bottom = int(std::ceil(source.maxY() * scale));
+    const QRectF source = configuration.sourceRect->normalized();
+    const int left = int(std::floor(source.left() * scale));
+    const int top = int(std::floor(source.top() * scale));
+    const int right = int(std::ceil(source.right() * scale));
+    const int bottom = int(std::ceil(source.bottom() * scale));
     return QRect(whole.x() + left, whole.y() + top, right - left, bottom - top).intersected(whole);
 }
 

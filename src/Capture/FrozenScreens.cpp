@@ -13,21 +13,21 @@ std::optional<FrozenScreenFrame> FrozenScreens::frame(const Screen& screen) cons
     return std::nullopt;
 }
 
-std::optional<FrozenScreens::Area> FrozenScreens::area(const Screen& screen, const Rect& region) const
+std::optional<FrozenScreens::Area> FrozenScreens::area(const Screen& screen, const QRectF& region) const
 {
     const std::optional<FrozenScreenFrame> frozen = frame(screen);
-    if (!frozen || frozen->image.isNull() || !region.standardized().intersects(frozen->screenFrame))
+    if (!frozen || frozen->image.isNull() || !region.normalized().intersects(frozen->screenFrame))
         return std::nullopt;
     const QImage& image = frozen->image;
-    const Rect pixels = ScreenCaptureService::pixelAlignedCropRect(region, frozen->screenFrame, frozen->pointPixelScale,
-                                                                   Size(image.width(), image.height()));
-    const QRect rect(int(pixels.minX()), int(pixels.minY()), int(pixels.width()), int(pixels.height()));
+    const QRectF pixels = ScreenCaptureService::pixelAlignedCropRect(region, frozen->screenFrame, frozen->pointPixelScale,
+                                                                   QSizeF(image.width(), image.height()));
+    const QRect rect(int(pixels.left()), int(pixels.top()), int(pixels.width()), int(pixels.height()));
     if (!image.rect().contains(rect))
         return std::nullopt;
     return Area {image, rect};
 }
 
-QImage FrozenScreens::crop(const Screen& screen, const Rect& region) const
+QImage FrozenScreens::crop(const Screen& screen, const QRectF& region) const
 {
     const std::optional<Area> found = area(screen, region);
     return found ? found->image.copy(found->rect) : QImage();

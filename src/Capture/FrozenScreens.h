@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Capture/Screen.h"
-#include "Utilities/Rect.h"
 
 #include <QImage>
+#include <QRectF>
 
 #include <optional>
 #include <vector>
@@ -12,7 +12,7 @@
 struct FrozenScreenFrame
 {
     quint32 displayID = 0;
-    Rect screenFrame;            // global points at the moment of freezing
+    QRectF screenFrame;            // global points at the moment of freezing
     QImage image;                // shared, not copied
     double pointPixelScale = 1;  // pixels per point, at least 1
 };
@@ -27,7 +27,7 @@ struct FrozenScreens
     // The pixels of `region` (global points on `screen`) in that screen's frozen image, aligned
     // outward to whole pixels and clipped to the image; a null image when the screen was not frozen or the
     // region lies wholly outside it.
-    QImage crop(const Screen& screen, const Rect& region) const;
+    QImage crop(const Screen& screen, const QRectF& region) const;
 
 private:
     struct Area
@@ -35,5 +35,5 @@ private:
         QImage image;
         QRect rect;
     };
-    std::optional<Area> area(const Screen& screen, const Rect& region) const;
+    std::optional<Area> area(const Screen& screen, const QRectF& region) const;
 };

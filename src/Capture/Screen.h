@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-
 #include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -13,8 +12,8 @@ struct Screen
 {
     QString name;                      // the platform's monitor name
     std::optional<quint32> displayID;  // nothing for a screen the platform cannot name
-    Rect frame;
-    Rect visibleFrame;                 // the frame less panels and docks
+    QRectF frame;
+    QRectF visibleFrame;                 // the frame less panels and docks
     double backingScaleFactor = 1;     // device pixels per point
     QRect nativeGeometry;              // device pixels in X root coordinates, what a capture grabs
 

@@ -12,6 +12,7 @@
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/ScreenGrabber.h"
 #include "Utilities/L10n.h"
+#include "Utilities/RectRules.h"
 
 #include <QCoroTimer>
 
@@ -34,14 +35,14 @@ QString number(double value)
     return text;
 }
 
-QString describeRect(const Rect& rect)
+QString describeRect(const QRectF& rect)
 {
-    return QStringLiteral("(%1, %2, %3, %4)").arg(number(rect.origin.x), number(rect.origin.y), number(rect.size.width), number(rect.size.height));
+    return QStringLiteral("(%1, %2, %3, %4)").arg(number(rect.x()), number(rect.y()), number(rect.width()), number(rect.height()));
 }
 
-QString describeSize(const Size& size)
+QString describeSize(const QSizeF& size)
 {
-    return QStringLiteral("(%1, %2)").arg(number(size.width), number(size.height));
+    return QStringLiteral("(%1, %2)").arg(number(size.width()), number(size.height()));
 }
 
 double atLeastOne(double scale)
@@ -50,11 +51,11 @@ double atLeastOne(double scale)
 }
 
 // The crop rectangle as whole pixels of an image of `imageSize`; nothing when it does not lie within it.
-std::optional<QRect> wholePixels(const Rect& rect, const QSize& imageSize)
+std::optional<QRect> wholePixels(const QRectF& rect, const QSize& imageSize)
 {
-    if (!std::isfinite(rect.minX()) || !std::isfinite(rect.minY()) || rect.width() < 1 || rect.height() < 1)
+    if (!std::isfinite(rect.left()) || !std::isfinite(rect.top()) || rect.width() < 1 || rect.height() < 1)
         return std::nullopt;
-    const QRect pixels(int(rect.minX()), int(rect.minY()), int(rect.width()), int(rect.height()));
+    const QRect pixels(int(rect.left()), int(rect.top()), int(rect.width()), int(rect.height()));
     if (!QRect(QPoint(0, 0), imageSize).contains(pixels))
         return std::nullopt;
     return pixels;
@@ -168,7 +169,7 @@ QCoro::Task<ShareableContent> ScreenCaptureService::shareableContent() const
     throw mapCaptureError(failure, QStringLiteral("capture.displayAndWindowList"));
 }
 
-std::pair<int, int> ScreenCaptureService::sanitizedPixelSize(const Size& size, const QString& context)
+std::pair<int, int> ScreenCaptureService::sanitizedPixelSize(const QSizeF& size, const QString& context)
 {
     const auto whole = [](double value) {
         if (!std::isfinite(value))
@@ -178,8 +179,8 @@ std::pair<int, int> ScreenCaptureService::sanitizedPixelSize(const Size& size, c
             return 1;
         return rounded > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(rounded);
     };
-    const std::pair<int, int> result {whole(size.width), whole(size.height)};
-    const bool valid = std::isfinite(size.width) && std::isfinite(size.height) && size.width >= 1.0 && size.height >= 1.0;
+    const std::pair<int, int> result {whole(size.width()), whole(size.height())};
+    const bool valid = std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() >= 1.0 && size.height() >= 1.0;
     if (!valid) {
         qCCritical(lcCapture).noquote() << QStringLiteral("%1 got invalid size %2; clamped to %3x%4")
                                             .arg(context, describeSize(size))
@@ -192,14 +193,14 @@ std::pair<int, int> ScreenCaptureService::sanitizedPixelSize(const Size& size, c
 StreamConfiguration ScreenCaptureService::makeConfiguration(const ContentFilter& filter)
 {
     const double scale = atLeastOne(filter.pointPixelScale());
-    const Rect content = filter.contentRect();
+    const QRectF content = filter.contentRect();
     double width = content.width() * scale;
     double height = scale * content.height();
     if (width <= 1)
         width = 1;
     if (height <= 1)
         height = 1;
-    const auto [pixelWidth, pixelHeight] = sanitizedPixelSize(Size(width, height), QStringLiteral("streamConfiguration.outputSize"));
+    const auto [pixelWidth, pixelHeight] = sanitizedPixelSize(QSizeF(width, height), QStringLiteral("streamConfiguration.outputSize"));
     StreamConfiguration configuration;
     configuration.width = pixelWidth;
     configuration.height = pixelHeight;
@@ -268,7 +269,7 @@ QCoro::Task<QImage> ScreenCaptureService::captureDisplayUnderCursor() const
 {
     const ShareableContent content = co_await shareableContent();
     std::optional<ContentDisplay> display;
-    if (const std::optional<Point> mouse = m_screens.mouseLocation()) {
+    if (const std::optional<QPointF> mouse = m_screens.mouseLocation()) {
         if (const std::optional<Screen> screen = ScreenLocator::screenContaining(*mouse, m_screens))
             display = DisplayFilterFactory::matchingDisplay(*screen, content);
     }
@@ -311,13 +312,13 @@ QCoro::Task<ScreenCaptureRegionContext> ScreenCaptureService::prepareRegionCaptu
     co_return context;
 }
 
-QCoro::Task<QImage> ScreenCaptureService::captureRegion(Rect region, ScreenCaptureRegionContext context) const
+QCoro::Task<QImage> ScreenCaptureService::captureRegion(QRectF region, ScreenCaptureRegionContext context) const
 {
     // Only the region's pixels are read, never the whole display to be cropped afterwards.
     StreamConfiguration configuration = makeConfiguration(context.filter);
     const QSize display(configuration.width, configuration.height);
-    const Rect crop = pixelAlignedCropRect(region, context.screenFrame, context.pointPixelScale,
-                                           Size(display.width(), display.height()));
+    const QRectF crop = pixelAlignedCropRect(region, context.screenFrame, context.pointPixelScale,
+                                           QSizeF(display.width(), display.height()));
     const std::optional<QRect> pixels = wholePixels(crop, display);
     if (!pixels)
         throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
@@ -329,15 +330,15 @@ QCoro::Task<QImage> ScreenCaptureService::captureRegion(Rect region, ScreenCaptu
     co_return co_await captureImage(filter, configuration);
 }
 
-Rect ScreenCaptureService::pixelAlignedCropRect(
-    const Rect& region, const Rect& screenFrame, double scale, const Size& imageSize)
+QRectF ScreenCaptureService::pixelAlignedCropRect(
+    const QRectF& region, const QRectF& screenFrame, double scale, const QSizeF& imageSize)
 {
-    const double W = imageSize.width;
-    const double H = imageSize.height;
-    const Rect fallback = Rect(0, 0, std::isfinite(W) && W >= 1 ? W : 1, std::isfinite(H) && H >= 1 ? H : 1).integral();
-    const bool valid = ScreenGeometry::isFiniteWithPositiveSize(region) && std::isfinite(screenFrame.origin.x)
-        && std::isfinite(screenFrame.origin.y) && std::isfinite(screenFrame.size.width)
-        && std::isfinite(screenFrame.size.height) && std::isfinite(W) && std::isfinite(H) && W > 0 && H > 0
+    const double W = imageSize.width();
+    const double H = imageSize.height();
+    const QRectF fallback = outwardIntegral(QRectF(0, 0, std::isfinite(W) && W >= 1 ? W : 1, std::isfinite(H) && H >= 1 ? H : 1));
+    const bool valid = ScreenGeometry::isFiniteWithPositiveSize(region) && std::isfinite(screenFrame.x())
+        && std::isfinite(screenFrame.y()) && std::isfinite(screenFrame.width())
+        && std::isfinite(screenFrame.height()) && std::isfinite(W) && std::isfinite(H) && W > 0 && H > 0
         && std::isfinite(scale) && scale > 0;
     if (!valid) {
         qCCritical(lcCapture).noquote() << QStringLiteral("pixelAlignedCropRect got non-finite input rect=%1 screenFrame=%2 scale=%3 imageSize=%4; falling back to full image %5")
@@ -345,14 +346,16 @@ Rect ScreenCaptureService::pixelAlignedCropRect(
                                                  describeSize(imageSize), describeRect(fallback));
         return fallback;
     }
-    const double localX = region.minX() - screenFrame.minX();
-    const double localY = region.minY() - screenFrame.minY();
+    const double localX = region.left() - screenFrame.left();
+    const double localY = region.top() - screenFrame.top();
     const double x = std::floor(scale * localX);
     const double y = std::floor(scale * localY);
     const double width = std::ceil(scale * region.width());
     const double height = std::ceil(scale * region.height());
-    const Rect clipped = Rect(x, y, width, height).integral().intersection(Rect(0, 0, W, H));
-    return Rect(clipped.minX(), clipped.minY(), clipped.width() <= 1 ? 1 : clipped.width(),
+    const std::optional<QRectF> common = commonPart(outwardIntegral(QRectF(x, y, width, height)), QRectF(0, 0, W, H));
+    // A region wholly off the image gives a crop no image holds.
+    const QRectF clipped = common.value_or(QRectF(qInf(), qInf(), 0, 0));
+    return QRectF(clipped.left(), clipped.top(), clipped.width() <= 1 ? 1 : clipped.width(),
         clipped.height() <= 1 ? 1 : clipped.height());
 }
 
@@ -397,12 +400,12 @@ QCoro::Task<AgentTargetList> ScreenCaptureService::agentTargets() const
         list.displays.push_back({index, display.displayID, int(display.width), int(display.height)});
     }
     // Scripts get window positions from the primary screen's top-left, whatever lies left of or above it.
-    const Point primary = screens.empty() ? Point() : screens.front().frame.origin;
+    const QPointF primary = screens.empty() ? QPointF() : screens.front().frame.topLeft();
     for (const ContentWindow& window : content.windows) {
         if (!window.onScreen || !(window.frame.width() * window.frame.height() > 400))
             continue;
         list.windows.push_back({window.windowID, window.app, window.title,
-            int(std::trunc(window.frame.minX() - primary.x)), int(std::trunc(window.frame.minY() - primary.y)),
+            int(std::trunc(window.frame.left() - primary.x())), int(std::trunc(window.frame.top() - primary.y())),
             int(std::trunc(window.frame.width())),
             int(std::trunc(window.frame.height()))});
     }

@@ -8,11 +8,11 @@
 #include "Capture/ScreenCaptureRegionContext.h"
 #include "Capture/ShareableContent.h"
 #include "Capture/StreamConfiguration.h"
-#include "Utilities/Rect.h"
-#include "Utilities/Size.h"
 
 #include <QCoroTask>
 #include <QImage>
+#include <QRectF>
+#include <QSizeF>
 
 #include <exception>
 #include <functional>
@@ -52,15 +52,15 @@ public:
     QCoro::Task<QImage> captureDisplayUnderCursor() const;
     QCoro::Task<QImage> captureDisplay(quint32 displayID) const;
     QCoro::Task<ScreenCaptureRegionContext> prepareRegionCapture(Screen screen) const;
-    QCoro::Task<QImage> captureRegion(Rect region, ScreenCaptureRegionContext context) const;
+    QCoro::Task<QImage> captureRegion(QRectF region, ScreenCaptureRegionContext context) const;
     QCoro::Task<QImage> captureWindow(QString ownerName, std::optional<QString> title) const;
     QCoro::Task<AgentTargetList> agentTargets() const;
     QCoro::Task<FrozenScreens> freezeScreens() const;
 
     // The region (global points) as whole pixels of a display image of `imageSize`, origin top-left.
-    static Rect pixelAlignedCropRect(const Rect& region, const Rect& screenFrame, double pointPixelScale, const Size& imageSize);
+    static QRectF pixelAlignedCropRect(const QRectF& region, const QRectF& screenFrame, double pointPixelScale, const QSizeF& imageSize);
     // Rounded half away from zero and at least 1; a non-finite side becomes 1. Logs when it had to clamp.
-    static std::pair<int, int> sanitizedPixelSize(const Size& size, const QString& context);
+    static std::pair<int, int> sanitizedPixelSize(const QSizeF& size, const QString& context);
     // Turns a failure of the capture layer into the CaptureError callers see, logging it once.
     CaptureError mapCaptureError(std::exception_ptr error, const QString& context) const;
     // Screen capture is possible when the display is reachable and a one-pixel grab succeeds.

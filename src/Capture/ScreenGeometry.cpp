@@ -4,10 +4,10 @@
 
 namespace ScreenGeometry {
 
-bool isFiniteWithPositiveSize(const Rect& rect)
+bool isFiniteWithPositiveSize(const QRectF& rect)
 {
-    return std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) && std::isfinite(rect.size.width)
-        && std::isfinite(rect.size.height) && rect.size.width > 0 && rect.size.height > 0;
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+        && std::isfinite(rect.height()) && rect.width() > 0 && rect.height() > 0;
 }
 
 }  // namespace ScreenGeometry

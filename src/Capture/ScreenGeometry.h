@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Capture/Screen.h"
-#include "Utilities/Point.h"
-#include "Utilities/Rect.h"
+
+#include <QPointF>
+#include <QRectF>
 
 #include <optional>
 #include <vector>
@@ -12,6 +13,6 @@ class Screens;
 namespace ScreenGeometry {
 
 // True when the origin is finite and the size finite and greater than 0.
-bool isFiniteWithPositiveSize(const Rect& rect);
+bool isFiniteWithPositiveSize(const QRectF& rect);
 
 }  // namespace ScreenGeometry

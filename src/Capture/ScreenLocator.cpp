@@ -1,24 +1,25 @@
 #include "Capture/ScreenLocator.h"
 
 #include "Capture/Screens.h"
+#include "Utilities/RectRules.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace ScreenLocator {
 
-std::optional<Screen> screenContaining(const Point& point, const Screens& screens)
+std::optional<Screen> screenContaining(const QPointF& point, const Screens& screens)
 {
     return screenContaining(point, screens.all());
 }
 
-std::optional<Screen> screenContaining(const Point& point, const std::vector<Screen>& screens)
+std::optional<Screen> screenContaining(const QPointF& point, const std::vector<Screen>& screens)
 {
     if (screens.empty())
         return std::nullopt;
     if (auto found = authoritativeScreen(point, screens, screens))
         return found;
-    std::vector<Rect> frames;
+    std::vector<QRectF> frames;
     for (const Screen& screen : screens)
         frames.push_back(screen.frame);
     if (const auto index = indexOfScreenContainingOrNearest(point, frames))
@@ -26,7 +27,7 @@ std::optional<Screen> screenContaining(const Point& point, const std::vector<Scr
     return std::nullopt;
 }
 
-std::optional<Screen> authoritativeScreen(const Point& point, const std::vector<Screen>& displays,
+std::optional<Screen> authoritativeScreen(const QPointF& point, const std::vector<Screen>& displays,
                                           const std::vector<Screen>& among)
 {
     if (displays.empty())
@@ -34,7 +35,7 @@ std::optional<Screen> authoritativeScreen(const Point& point, const std::vector<
     for (const Screen& display : displays) {
         if (!display.displayID)
             continue;
-        if (!display.frame.contains(point))
+        if (!containsHalfOpen(display.frame, point))
             continue;
         for (const Screen& screen : among) {
             if (screen.displayID == display.displayID)
@@ -45,25 +46,25 @@ std::optional<Screen> authoritativeScreen(const Point& point, const std::vector<
     return std::nullopt;
 }
 
-std::optional<size_t> indexOfScreenContaining(const Point& point, const std::vector<Rect>& frames)
+std::optional<size_t> indexOfScreenContaining(const QPointF& point, const std::vector<QRectF>& frames)
 {
     for (size_t i = 0; i < frames.size(); ++i) {
-        const Rect frame = frames[i].standardized();
-        if (frame.minX() <= point.x && point.x <= frame.maxX() && frame.minY() <= point.y && point.y <= frame.maxY())
+        const QRectF frame = frames[i].normalized();
+        if (frame.left() <= point.x() && point.x() <= frame.right() && frame.top() <= point.y() && point.y() <= frame.bottom())
             return i;
     }
     return std::nullopt;
 }
 
-std::optional<size_t> indexOfNearestScreen(const Point& point, const std::vector<Rect>& frames)
+std::optional<size_t> indexOfNearestScreen(const QPointF& point, const std::vector<QRectF>& frames)
 {
     std::optional<size_t> best;
     double bestDistance = std::numeric_limits<double>::max();
     for (size_t i = 0; i < frames.size(); ++i) {
-        const Rect frame = frames[i].standardized();
-        const double cx = std::max(frame.minX(), std::min(point.x, frame.maxX()));
-        const double cy = std::max(frame.minY(), std::min(point.y, frame.maxY()));
-        const double distance = (point.x - cx) * (point.x - cx) + (point.y - cy) * (point.y - cy);
+        const QRectF frame = frames[i].normalized();
+        const double cx = std::max(frame.left(), std::min(point.x(), frame.right()));
+        const double cy = std::max(frame.top(), std::min(point.y(), frame.bottom()));
+        const double distance = (point.x() - cx) * (point.x() - cx) + (point.y() - cy) * (point.y() - cy);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = i;
@@ -72,7 +73,7 @@ std::optional<size_t> indexOfNearestScreen(const Point& point, const std::vector
     return best;
 }
 
-std::optional<size_t> indexOfScreenContainingOrNearest(const Point& point, const std::vector<Rect>& frames)
+std::optional<size_t> indexOfScreenContainingOrNearest(const QPointF& point, const std::vector<QRectF>& frames)
 {
     if (const auto index = indexOfScreenContaining(point, frames))
         return index;

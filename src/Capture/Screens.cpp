@@ -6,9 +6,9 @@
 
 namespace {
 
-Rect rectOf(const QRectF& rect)
+QRectF rectOf(const QRectF& rect)
 {
-    return Rect::fromQRectF(rect);
+    return QRectF(rect);
 }
 
 }  // namespace
@@ -57,10 +57,10 @@ std::optional<Screen> Screens::main() const
     return screens.front();
 }
 
-std::optional<Point> Screens::mouseLocation() const
+std::optional<QPointF> Screens::mouseLocation() const
 {
     const std::optional<QPointF> pointer = m_source->pointerPosition();
     if (!pointer)
         return std::nullopt;
-    return Point(pointer->x(), pointer->y());
+    return QPointF(pointer->x(), pointer->y());
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Capture/Screen.h"
-#include "Utilities/Point.h"
+
+#include <QPointF>
 
 #include <memory>
 #include <optional>
@@ -28,7 +29,7 @@ public:
     // The screen of this process's focused window, else the primary; nothing with no screens.
     std::optional<Screen> main() const;
     // The pointer in global points.
-    std::optional<Point> mouseLocation() const;
+    std::optional<QPointF> mouseLocation() const;
 
     // The platform's monitors as screens; the primary first.
     static std::vector<Screen> fromPlatform(const std::vector<PlatformScreen>& platformScreens);

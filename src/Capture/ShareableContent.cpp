@@ -2,6 +2,7 @@
 
 #include "Capture/ScreenContentError.h"
 #include "Capture/Screens.h"
+#include "Platform/DevicePixelMapping.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/WindowList.h"
 
@@ -11,10 +12,10 @@ namespace {
 
 // Root pixels to global points, through the screen that holds the rectangle's centre (screens can differ in
 // scale), else the primary.
-Rect globalPoints(const QRect& native, const std::vector<Screen>& screens)
+QRectF globalPoints(const QRect& native, const std::vector<Screen>& screens)
 {
     if (screens.empty())
-        return Rect(native.x(), native.y(), native.width(), native.height());
+        return QRectF(native.x(), native.y(), native.width(), native.height());
     const Screen* owner = &screens.front();
     for (const Screen& screen : screens) {
         if (screen.nativeGeometry.contains(native.center())) {
@@ -23,9 +24,7 @@ Rect globalPoints(const QRect& native, const std::vector<Screen>& screens)
         }
     }
     const double scale = owner->backingScaleFactor > 0 ? owner->backingScaleFactor : 1;
-    return Rect(owner->frame.minX() + (native.x() - owner->nativeGeometry.x()) / scale,
-        owner->frame.minY() + (native.y() - owner->nativeGeometry.y()) / scale, native.width() / scale,
-        native.height() / scale);
+    return DevicePixelMapping(owner->frame.topLeft(), owner->nativeGeometry.topLeft(), scale).toLogical(native);
 }
 
 }  // namespace

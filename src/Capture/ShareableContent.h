@@ -2,9 +2,9 @@
 
 #include "Capture/Screen.h"
 #include "Platform/PlatformWindow.h"
-#include "Utilities/Rect.h"
 
 #include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <vector>
@@ -27,7 +27,7 @@ struct ContentWindow {
     QString app;          // the application name the platform reports; empty when unknown
     QString title;
     qint64 pid = 0;
-    Rect frame;           // global points
+    QRectF frame;           // global points
     QRect nativeBounds;   // device pixels in X root coordinates
     bool onScreen = false;
     bool ordinaryLayer = true;

@@ -22,10 +22,10 @@ ScreenLayout layoutOf(const Screen& screen)
     return {screen.displayID.value_or(0), screen.frame, screen.visibleFrame};
 }
 
-Rect placedOn(const StoredCaptureSelection::Area& a, const Rect& frame)
+QRectF placedOn(const StoredCaptureSelection::Area& a, const QRectF& frame)
 {
-    const double y = a.measuredFromBottom ? frame.maxY() - a.localY - a.height : frame.minY() + a.localY;
-    return Rect(frame.minX() + a.localX, y, a.width, a.height);
+    const double y = a.measuredFromBottom ? frame.bottom() - a.localY - a.height : frame.top() + a.localY;
+    return QRectF(frame.left() + a.localX, y, a.width, a.height);
 }
 
 }  // namespace
@@ -34,9 +34,9 @@ std::optional<StoredCaptureSelection> StoredCaptureSelection::areaOf(const Captu
 {
     if (!selection.screen.displayID)
         return std::nullopt;
-    const Rect frame = selection.frame.standardized();
-    const Rect screen = selection.screen.frame.standardized();
-    return StoredCaptureSelection(Area{frame.minX() - screen.minX(), frame.minY() - screen.minY(), frame.width(),
+    const QRectF frame = selection.frame.normalized();
+    const QRectF screen = selection.screen.frame.normalized();
+    return StoredCaptureSelection(Area{frame.left() - screen.left(), frame.top() - screen.top(), frame.width(),
                                        frame.height(), *selection.screen.displayID});
 }
 
@@ -104,12 +104,12 @@ std::optional<StoredCaptureSelection::ResolvedArea> StoredCaptureSelection::reso
     for (const ScreenLayout& layout : layouts) {
         if (layout.displayID != a->screenID)
             continue;
-        const Rect placed = placedOn(*a, layout.frame);
+        const QRectF placed = placedOn(*a, layout.frame);
         return ResolvedArea{a->screenID, CaptureSelectionGeometry::translatedToFit(placed, layout.frame)};
     }
     if (!fallback)
         return std::nullopt;
-    const Rect placed = placedOn(*a, fallback->frame);
+    const QRectF placed = placedOn(*a, fallback->frame);
     return ResolvedArea{fallback->displayID, CaptureSelectionGeometry::translatedToFit(placed, fallback->visibleFrame)};
 }
 

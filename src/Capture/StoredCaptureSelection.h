@@ -3,10 +3,10 @@
 #include "Capture/CaptureSelection.h"
 #include "Capture/ScreenLayout.h"
 #include "Capture/Screen.h"
-#include "Utilities/Rect.h"
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QRectF>
 
 #include <optional>
 #include <variant>
@@ -46,7 +46,7 @@ public:
     struct ResolvedArea
     {
         quint32 displayID = 0;
-        Rect frame;  // global points
+        QRectF frame;  // global points
         bool operator==(const ResolvedArea&) const = default;
     };
 

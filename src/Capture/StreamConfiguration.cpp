@@ -33,7 +33,7 @@ std::optional<double> interval(double frameRate)
 
 }  // namespace
 
-StreamConfiguration StreamConfiguration::scrollingRegion(const ContentFilter& filter, const Rect& region, double frameRate)
+StreamConfiguration StreamConfiguration::scrollingRegion(const ContentFilter& filter, const QRectF& region, double frameRate)
 {
     const double scale = atLeastOne(filter.pointPixelScale());
     StreamConfiguration configuration;
@@ -49,7 +49,7 @@ StreamConfiguration StreamConfiguration::scrollingRegion(const ContentFilter& fi
 }
 
 StreamConfiguration StreamConfiguration::recordingArea(
-    const Rect& area, double backingScaleFactor, double frameRate, bool showsCursor)
+    const QRectF& area, double backingScaleFactor, double frameRate, bool showsCursor)
 {
     const double scale = atLeastOne(backingScaleFactor);
     StreamConfiguration configuration;
@@ -63,8 +63,8 @@ StreamConfiguration StreamConfiguration::recordingArea(
     return configuration;
 }
 
-Rect StreamConfiguration::displayLocalTopLeft(const Rect& globalFrame, const Rect& screenFrame)
+QRectF StreamConfiguration::displayLocalTopLeft(const QRectF& globalFrame, const QRectF& screenFrame)
 {
-    const Rect frame = globalFrame.standardized();
-    return Rect(frame.minX() - screenFrame.minX(), frame.minY() - screenFrame.minY(), frame.width(), frame.height());
+    const QRectF frame = globalFrame.normalized();
+    return QRectF(frame.left() - screenFrame.left(), frame.top() - screenFrame.top(), frame.width(), frame.height());
 }

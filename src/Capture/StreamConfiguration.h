@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utilities/Rect.h"
+#include <QRectF>
 
 #include <optional>
 
@@ -13,7 +13,7 @@ struct StreamConfiguration {
 
     int width = 1;                        // output pixels
     int height = 1;
-    std::optional<Rect> sourceRect;       // points within the content, origin top-left; nothing = all of it
+    std::optional<QRectF> sourceRect;       // points within the content, origin top-left; nothing = all of it
     bool showsCursor = true;
     CaptureResolution captureResolution = CaptureResolution::automatic;
     std::optional<double> minimumFrameInterval;  // seconds between frames; nothing = as the display refreshes
@@ -28,13 +28,13 @@ struct StreamConfiguration {
 
     // The region stream of scrolling capture: `region` in the display's top-left points, pixels at the
     // filter's scale (at least 1), one frame per 1/frameRate, no cursor, best resolution, BGRA, depth 6.
-    static StreamConfiguration scrollingRegion(const ContentFilter& filter, const Rect& region, double frameRate);
+    static StreamConfiguration scrollingRegion(const ContentFilter& filter, const QRectF& region, double frameRate);
     // The recorded area of screen recording: `area` in the display's top-left points, even pixel lengths
     // (RecordingVideoGeometry) at the screen's backing scale (at least 1), one frame per 1/frameRate, cursor as
     // asked, best resolution, BGRA, depth 8.
     static StreamConfiguration recordingArea(
-        const Rect& area, double backingScaleFactor, double frameRate, bool showsCursor);
+        const QRectF& area, double backingScaleFactor, double frameRate, bool showsCursor);
 
     // A rectangle of global points as points within its screen's frame.
-    static Rect displayLocalTopLeft(const Rect& globalFrame, const Rect& screenFrame);
+    static QRectF displayLocalTopLeft(const QRectF& globalFrame, const QRectF& screenFrame);
 };

@@ -1,5 +1,7 @@
 #include "Capture/WindowTargetResolver.h"
 
+#include "Utilities/RectRules.h"
+
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,33 +12,33 @@ namespace WindowTargetResolver {
 
 std::optional<WindowInfo> WindowInfo::from(const ContentWindow& window)
 {
-    const Rect bounds = window.frame;
-    if (window.pid <= 0 || !std::isfinite(bounds.origin.x) || !std::isfinite(bounds.origin.y)
-        || !std::isfinite(bounds.size.width) || !std::isfinite(bounds.size.height))
+    const QRectF bounds = window.frame;
+    if (window.pid <= 0 || !std::isfinite(bounds.x()) || !std::isfinite(bounds.y())
+        || !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
         return std::nullopt;
     // Kept-above windows, docks, menus and other special windows sit in layers above ordinary windows.
     return WindowInfo {static_cast<qint32>(window.pid), window.ordinaryLayer ? 0 : 3, bounds, window.windowID};
 }
 
-std::optional<WindowInfo> frontmostWindow(const Point& point, const std::vector<WindowInfo>& windows,
+std::optional<WindowInfo> frontmostWindow(const QPointF& point, const std::vector<WindowInfo>& windows,
                                           qint64 excludingProcessID)
 {
     for (const WindowInfo& window : windows) {
         if (window.ownerPID == excludingProcessID || window.layer != 0)
             continue;
-        if (window.bounds.contains(point))
+        if (containsHalfOpen(window.bounds, point))
             return window;
     }
     return std::nullopt;
 }
 
-std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID)
+std::optional<qint32> ownerPID(const QPointF& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID)
 {
     const std::optional<WindowInfo> window = frontmostWindow(point, windows, excludingProcessID);
     return window ? std::optional<qint32>(window->ownerPID) : std::nullopt;
 }
 
-std::optional<RunningApplication> application(const Point& point, WindowList& windowList, const Screens& screens)
+std::optional<RunningApplication> application(const QPointF& point, WindowList& windowList, const Screens& screens)
 {
     ShareableContent content;
     try {

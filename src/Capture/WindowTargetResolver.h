@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Capture/ShareableContent.h"
-#include "Utilities/Point.h"
-#include "Utilities/Rect.h"
 
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -19,7 +19,7 @@ namespace WindowTargetResolver {
 struct WindowInfo {
     qint32 ownerPID = 0;
     qint64 layer = 0;  // 0 for ordinary application windows
-    Rect bounds;       // top-left space points
+    QRectF bounds;       // top-left space points
     quint32 windowID = 0;
 
     // Nothing for a window without a known owner or with unusable bounds.
@@ -33,10 +33,10 @@ struct RunningApplication {
 };
 
 // `point` in global points; the windows come from `windowList`.
-std::optional<RunningApplication> application(const Point& point, WindowList& windowList, const Screens& screens);
+std::optional<RunningApplication> application(const QPointF& point, WindowList& windowList, const Screens& screens);
 // `windows` front to back; windows of `excludingProcessID` and of other layers than 0 are skipped.
-std::optional<WindowInfo> frontmostWindow(const Point& point, const std::vector<WindowInfo>& windows,
+std::optional<WindowInfo> frontmostWindow(const QPointF& point, const std::vector<WindowInfo>& windows,
                                           qint64 excludingProcessID);
-std::optional<qint32> ownerPID(const Point& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID);
+std::optional<qint32> ownerPID(const QPointF& point, const std::vector<WindowInfo>& windows, qint64 excludingProcessID);
 
 }  // namespace WindowTargetResolver

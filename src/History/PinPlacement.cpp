@@ -4,12 +4,12 @@
 
 namespace PinPlacement {
 
-Rect clamp(const Rect& frame, const Rect& visible)
+QRectF clamp(const QRectF& frame, const QRectF& visible)
 {
     const double width = std::min(visible.width(), frame.width());
     const double height = std::min(visible.height(), frame.height());
-    const double x = std::min(std::max(visible.minX(), visible.maxX() - width), std::max(frame.minX(), visible.minX()));
-    const double y = std::min(std::max(visible.minY(), visible.maxY() - height), std::max(frame.minY(), visible.minY()));
+    const double x = std::min(std::max(visible.left(), visible.right() - width), std::max(frame.left(), visible.left()));
+    const double y = std::min(std::max(visible.top(), visible.bottom() - height), std::max(frame.top(), visible.top()));
     return {x, y, width, height};
 }
 
@@ -26,7 +26,7 @@ Bounded appendBounded(QList<StoredPin> queue, const StoredPin& pin, int cap)
     return result;
 }
 
-Rect placeStoredFrame(const Rect& stored, quint32 screenID, const std::vector<Screen>& screens, const Rect& fallback)
+QRectF placeStoredFrame(const QRectF& stored, quint32 screenID, const std::vector<Screen>& screens, const QRectF& fallback)
 {
     for (const Screen& screen : screens) {
         if (screen.displayID && *screen.displayID == screenID)
@@ -34,16 +34,16 @@ Rect placeStoredFrame(const Rect& stored, quint32 screenID, const std::vector<Sc
     }
     const double width = std::min(fallback.width(), stored.width());
     const double height = std::min(fallback.height(), stored.height());
-    const Rect centred {fallback.midX() - width / 2, fallback.midY() - height / 2, width, height};
+    const QRectF centred {fallback.center().x() - width / 2, fallback.center().y() - height / 2, width, height};
     return clamp(centred, fallback);
 }
 
-Size initialWindowSize(const Size& imagePixels, const Size& available)
+QSizeF initialWindowSize(const QSizeF& imagePixels, const QSizeF& available)
 {
-    const double w = imagePixels.width;
-    const double h = imagePixels.height;
-    const double maxWidth = 0.62 * available.width;
-    const double maxHeight = 0.62 * available.height;
+    const double w = imagePixels.width();
+    const double h = imagePixels.height();
+    const double maxWidth = 0.62 * available.width();
+    const double maxHeight = 0.62 * available.height();
     // A side of at most one pixel is not divided by: its ratio is the limit itself.
     const double widthRatio = w <= 1 ? maxWidth : maxWidth / w;
     const double heightRatio = h <= 1 ? maxHeight : maxHeight / h;
@@ -53,10 +53,10 @@ Size initialWindowSize(const Size& imagePixels, const Size& available)
     return {std::max(s * w, 160.0), std::max(s * h, 90.0)};
 }
 
-Size minimumContentSize(const Size& imagePixels)
+QSizeF minimumContentSize(const QSizeF& imagePixels)
 {
-    const double k = 120.0 / std::max(std::min(imagePixels.width, imagePixels.height), 1.0);
-    return {imagePixels.width * k, imagePixels.height * k};
+    const double k = 120.0 / std::max(std::min(imagePixels.width(), imagePixels.height()), 1.0);
+    return {imagePixels.width() * k, imagePixels.height() * k};
 }
 
 }  // namespace PinPlacement

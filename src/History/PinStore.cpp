@@ -53,7 +53,7 @@ PinStore::PinStore(const QString& directory, WorkerPools& pools, bool injectedWr
     };
 }
 
-void PinStore::load(const Rect& primaryScreenFrame)
+void PinStore::load(const QRectF& primaryScreenFrame)
 {
     if (m_loaded)
         return;
@@ -177,7 +177,7 @@ QCoro::Task<std::optional<QImage>> PinStore::loadImageAsync(StoredPin pin) const
     co_return co_await m_imageReader.decodeFirstOf(sources);
 }
 
-QCoro::Task<StoredPin> PinStore::addPin(QString id, QImage image, Rect frame, quint32 screenID, CancellationToken token)
+QCoro::Task<StoredPin> PinStore::addPin(QString id, QImage image, QRectF frame, quint32 screenID, CancellationToken token)
 {
     token.throwIfCancelled();
     const std::optional<QString> path = imagePath(id);
@@ -224,7 +224,7 @@ QCoro::Task<StoredPin> PinStore::addPin(QString id, QImage image, Rect frame, qu
     std::rethrow_exception(failure);
 }
 
-void PinStore::updatePinFrame(const QString& id, const Rect& frame, quint32 screenID)
+void PinStore::updatePinFrame(const QString& id, const QRectF& frame, quint32 screenID)
 {
     for (StoredPin& pin : m_index.pins) {
         if (pin.id == id) {
@@ -236,7 +236,7 @@ void PinStore::updatePinFrame(const QString& id, const Rect& frame, quint32 scre
     }
 }
 
-void PinStore::closePin(const QString& id, const Rect& finalFrame, quint32 screenID)
+void PinStore::closePin(const QString& id, const QRectF& finalFrame, quint32 screenID)
 {
     for (qsizetype i = 0; i < m_index.pins.size(); ++i) {
         if (m_index.pins[i].id != id)

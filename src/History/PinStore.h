@@ -60,7 +60,7 @@ public:
     // Reads the folder (see the contract); later calls do nothing. indexChanged fires when pins were read. An index
     // of the earlier form is rewritten at once in today's coordinates, against `primaryScreenFrame` (the primary
     // screen's frame, empty without a screen).
-    void load(const Rect& primaryScreenFrame);
+    void load(const QRectF& primaryScreenFrame);
     bool isLoaded() const { return m_loaded; }
 
     // <data home>/app.vellumix.Vellumix/Pins.
@@ -78,9 +78,9 @@ public:
     // Records a new open pin, writes its image, then the index. Throws CancellationError when `token` is
     // cancelled or the pin was forgotten meanwhile, the writer's error when the image could not be written and
     // PinStoreError when the index could not (a full disk says so); either way no trace of the pin is left.
-    QCoro::Task<StoredPin> addPin(QString id, QImage image, Rect frame, quint32 screenID, CancellationToken token = {});
-    void updatePinFrame(const QString& id, const Rect& frame, quint32 screenID);
-    void closePin(const QString& id, const Rect& finalFrame, quint32 screenID);
+    QCoro::Task<StoredPin> addPin(QString id, QImage image, QRectF frame, quint32 screenID, CancellationToken token = {});
+    void updatePinFrame(const QString& id, const QRectF& frame, quint32 screenID);
+    void closePin(const QString& id, const QRectF& finalFrame, quint32 screenID);
     void flushNow();
     // Removes every record of the pin and its image.
     void forget(const QString& id);

@@ -142,15 +142,15 @@ QByteArray PinStoreIndex::encode() const
     return out;
 }
 
-PinStoreIndex PinStoreIndex::migratedToTopLeft(const Rect& primaryScreenFrame) const
+PinStoreIndex PinStoreIndex::migratedToTopLeft(const QRectF& primaryScreenFrame) const
 {
     if (version >= topLeftVersion)
         return *this;
     PinStoreIndex migrated = *this;
     // The earlier origin was the primary screen's bottom-left corner, with y up.
     const auto flip = [&primaryScreenFrame](StoredPin& pin) {
-        pin.x += primaryScreenFrame.minX();
-        pin.y = primaryScreenFrame.maxY() - pin.y - pin.height;
+        pin.x += primaryScreenFrame.left();
+        pin.y = primaryScreenFrame.bottom() - pin.y - pin.height;
     };
     std::for_each(migrated.pins.begin(), migrated.pins.end(), flip);
     std::for_each(migrated.recentlyClosed.begin(), migrated.recentlyClosed.end(), flip);

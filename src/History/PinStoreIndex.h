@@ -33,5 +33,5 @@ struct PinStoreIndex
 
     // This index with every frame in today's global points; `primaryScreenFrame` is the primary screen's frame in
     // those points (an empty one when there is no screen). An index already in today's form comes back as it is.
-    PinStoreIndex migratedToTopLeft(const Rect& primaryScreenFrame) const;
+    PinStoreIndex migratedToTopLeft(const QRectF& primaryScreenFrame) const;
 };

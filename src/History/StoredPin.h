@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-
+#include <QRectF>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,11 +17,11 @@ struct StoredPin
     double height = 0;
     quint32 screenID = 0;
 
-    static StoredPin make(const QString& id, const Rect& frame, quint32 screenID)
+    static StoredPin make(const QString& id, const QRectF& frame, quint32 screenID)
     {
         return {id, frame.x(), frame.y(), frame.width(), frame.height(), screenID};
     }
-    Rect frame() const { return {x, y, width, height}; }
+    QRectF frame() const { return {x, y, width, height}; }
     QString imageFilename() const { return id + QStringLiteral(".png"); }
 
     bool operator==(const StoredPin&) const = default;

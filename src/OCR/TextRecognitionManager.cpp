@@ -83,7 +83,7 @@ QImage preparedForReading(const QImage& image)
     return rgba;
 }
 
-Rect normalisedLowerLeft(const QRect& box, const QSize& imageSize)
+QRectF normalisedLowerLeft(const QRect& box, const QSize& imageSize)
 {
     const double width = imageSize.width();
     const double height = imageSize.height();

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-
 #include <QCoroTask>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -31,7 +30,7 @@ public:
     {
         QString text;
         // Normalised to the image (0...1 on both axes), origin at the lower-left corner.
-        Rect boundingBox;
+        QRectF boundingBox;
         // 0...1.
         float confidence = 0;
 

@@ -44,12 +44,12 @@ void AnnotationCanvasBackdropView::attach(QAbstractScrollArea* scrollView, QWidg
     update();
 }
 
-std::optional<Rect> AnnotationCanvasBackdropView::currentCanvasRect() const
+std::optional<QRectF> AnnotationCanvasBackdropView::currentCanvasRect() const
 {
     if (!m_canvasView || m_canvasView->window() != window())
         return std::nullopt;
     const QPoint origin = m_canvasView->mapTo(window(), QPoint(0, 0)) - mapTo(window(), QPoint(0, 0));
-    return Rect(origin.x(), origin.y(), m_canvasView->width(), m_canvasView->height());
+    return QRectF(origin.x(), origin.y(), m_canvasView->width(), m_canvasView->height());
 }
 
 bool AnnotationCanvasBackdropView::isDark() const
@@ -79,14 +79,14 @@ void AnnotationCanvasBackdropView::paintEvent(QPaintEvent* event)
     const QRect dirty = event->rect();
     const double width = AnnotationBackdrop::stripWidth(this->width());
     if (const QImage* strip = textureStrip(width)) {
-        for (double top : AnnotationBackdrop::stripTops(Rect(dirty.x(), dirty.y(), dirty.width(), dirty.height())))
+        for (double top : AnnotationBackdrop::stripTops(QRectF(dirty.x(), dirty.y(), dirty.width(), dirty.height())))
             painter.drawImage(QRectF(0, top, width, AnnotationBackdrop::stripHeight), *strip);
     } else {
         painter.fillRect(dirty, AnnotationBackdrop::baseColor(isDark()));
     }
     if (const auto canvas = currentCanvasRect()) {
         m_lastCanvasRect = canvas;
-        if (AnnotationBackdrop::canvasEdgeNeedsRedraw(*canvas, Rect(dirty.x(), dirty.y(), dirty.width(),
+        if (AnnotationBackdrop::canvasEdgeNeedsRedraw(*canvas, QRectF(dirty.x(), dirty.y(), dirty.width(),
                                                                     dirty.height())))
             AnnotationBackdrop::drawCanvasEdge(*canvas, painter, isDark());
     }
@@ -118,12 +118,12 @@ bool AnnotationCanvasBackdropView::eventFilter(QObject* watched, QEvent* event)
 
 void AnnotationCanvasBackdropView::canvasGeometryDidChange()
 {
-    const std::optional<Rect> current = currentCanvasRect();
-    const std::optional<Rect> last = m_lastCanvasRect;
+    const std::optional<QRectF> current = currentCanvasRect();
+    const std::optional<QRectF> last = m_lastCanvasRect;
     if (current == last)
         return;
     m_lastCanvasRect = current;
-    const Rect bounds(0, 0, width(), height());
+    const QRectF bounds(0, 0, width(), height());
     // A canvas that covered the whole backdrop and still does leaves nothing of it to redraw.
     if (current && last && current->contains(bounds) && last->contains(bounds))
         return;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-
 #include <QImage>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
@@ -23,7 +22,7 @@ public:
     void attach(QAbstractScrollArea* scrollView, QWidget* canvasView);
 
     // The canvas's rect in this view's coordinates; none without a canvas or when they are in different windows.
-    std::optional<Rect> currentCanvasRect() const;
+    std::optional<QRectF> currentCanvasRect() const;
 
     bool isDark() const;
 
@@ -47,7 +46,7 @@ private:
 
     QPointer<QAbstractScrollArea> m_scrollView;
     QPointer<QWidget> m_canvasView;
-    std::optional<Rect> m_lastCanvasRect;
+    std::optional<QRectF> m_lastCanvasRect;
     std::optional<TextureStrip> m_textureStrip;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -109,7 +109,7 @@ void CaptureFlowServices::activateWindow(quint64 window)
 
 std::optional<quint32> CaptureFlowServices::displayUnderPointer() const
 {
-    const std::optional<Point> pointer = m_screens.mouseLocation();
+    const std::optional<QPointF> pointer = m_screens.mouseLocation();
     if (!pointer)
         return std::nullopt;
     const std::optional<Screen> screen = ScreenLocator::screenContaining(*pointer, m_screens);
@@ -130,6 +130,6 @@ void CaptureFlowServices::openAnnotationEditor(const QImage& image, std::functio
 QCoro::Task<bool> CaptureFlowServices::runSelfTimer(int seconds, CaptureSelection selection)
 {
     // Owned by this frame: if the frame goes, the panel goes, and a panel closed by others answers false.
-    const std::unique_ptr<SelfTimerHUD> hud = std::make_unique<SelfTimerHUD>(m_platform, m_screens);
+    const std::unique_ptr<SelfTimerHUD> hud = std::make_unique<SelfTimerHUD>(m_platform);
     co_return co_await hud->run(seconds, selection);
 }

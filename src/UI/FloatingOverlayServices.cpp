@@ -45,7 +45,7 @@ FloatingOverlayServices::~FloatingOverlayServices()
 void FloatingOverlayServices::loadStores()
 {
     const std::vector<Screen> screens = m_screens.all();
-    m_pinStore->load(screens.empty() ? Rect() : screens.front().frame);
+    m_pinStore->load(screens.empty() ? QRectF() : screens.front().frame);
     m_history->load();
 }
 

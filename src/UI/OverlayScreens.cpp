@@ -11,7 +11,7 @@ std::optional<Screen> underPointer(const Screens& screens)
     const std::vector<Screen> all = screens.all();
     if (all.empty())
         return std::nullopt;
-    const std::optional<Point> pointer = screens.mouseLocation();
+    const std::optional<QPointF> pointer = screens.mouseLocation();
     if (!pointer)
         return all.front();
     return ScreenLocator::screenContaining(*pointer, all);
@@ -21,7 +21,7 @@ std::optional<Screen> of(const Screens& screens, const QWidget* window)
 {
     const QPointF centre = QRectF(window->geometry()).center();
     for (const Screen& screen : screens.all()) {
-        if (screen.frame.toQRectF().contains(centre))
+        if (screen.frame.normalized().contains(centre))
             return screen;
     }
     return std::nullopt;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Capture/Screen.h"
-#include "Utilities/Rect.h"
 
 #include <QRect>
+#include <QRectF>
 
 #include <optional>
 #include <vector>

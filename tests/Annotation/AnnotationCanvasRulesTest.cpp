@@ -46,23 +46,23 @@ TEST(AnnotationZoomTest, TheAnchorStaysPut)
 {
     const struct
     {
-        Point anchor;
-        Point origin;
+        QPointF anchor;
+        QPointF origin;
         double from;
         double to;
-        Point expected;
+        QPointF expected;
     } cases[] = {
         {{100, 100}, {0, 0}, 1, 2, {50, 50}},
         {{100, 100}, {50, 20}, 2, 1, {0, -60}},
         {{10, 10}, {5, 5}, 1, 0, {5, 5}},  // a zero target keeps the origin
     };
     for (const auto& test : cases) {
-        const Point origin = AnnotationZoom::anchoredOrigin(test.anchor, test.origin, test.from, test.to);
-        EXPECT_NEAR(origin.x, test.expected.x, 1e-9);
-        EXPECT_NEAR(origin.y, test.expected.y, 1e-9);
+        const QPointF origin = AnnotationZoom::anchoredOrigin(test.anchor, test.origin, test.from, test.to);
+        EXPECT_NEAR(origin.x(), test.expected.x(), 1e-9);
+        EXPECT_NEAR(origin.y(), test.expected.y(), 1e-9);
         if (test.to > 0) {
             // The anchor's offset on screen, (anchor - origin) × magnification, is unchanged.
-            EXPECT_NEAR((test.anchor.x - origin.x) * test.to, (test.anchor.x - test.origin.x) * test.from, 1e-9);
+            EXPECT_NEAR((test.anchor.x() - origin.x()) * test.to, (test.anchor.x() - test.origin.x()) * test.from, 1e-9);
         }
     }
 }
@@ -104,22 +104,22 @@ TEST(AnnotationNumberEditingTest, DigitStrings)
 TEST(AnnotationCanvasLayoutTest, DisplayRectAndUnsavedChanges)
 {
     AnnotationDocument document;
-    const Size image(400, 300);
-    EXPECT_EQ(AnnotationCanvasLayout::displayRect(image, document, false), Rect(0, 0, 400, 300));
+    const QSizeF image(400, 300);
+    EXPECT_EQ(AnnotationCanvasLayout::displayRect(image, document, false), QRectF(0, 0, 400, 300));
     AnnotationBackgroundStyle frame = AnnotationBackgroundStyle::defaultStyle();
     frame.padding = 40;
     document.background = frame;
-    EXPECT_EQ(AnnotationCanvasLayout::displayRect(image, document, false), Rect(-40, -40, 480, 380));
-    document.cropRect = Rect(10, 20, 100, 50);
-    EXPECT_EQ(AnnotationCanvasLayout::displayRect(image, document, false), Rect(-30, -20, 180, 130));
-    EXPECT_EQ(AnnotationCanvasLayout::displayRect(image, document, true), Rect(0, 0, 400, 300));
+    EXPECT_EQ(AnnotationCanvasLayout::displayRect(image, document, false), QRectF(-40, -40, 480, 380));
+    document.cropRect = QRectF(10, 20, 100, 50);
+    EXPECT_EQ(AnnotationCanvasLayout::displayRect(image, document, false), QRectF(-30, -20, 180, 130));
+    EXPECT_EQ(AnnotationCanvasLayout::displayRect(image, document, true), QRectF(0, 0, 400, 300));
 
     AnnotationDocument empty;
     const QString spaces = QStringLiteral("  \n ");
     EXPECT_FALSE(AnnotationCanvasLayout::hasUnsavedChanges(empty, &spaces));
     const QString typed = QStringLiteral(" a");
     EXPECT_TRUE(AnnotationCanvasLayout::hasUnsavedChanges(empty, &typed));
-    empty.annotations.append(std::make_shared<TextAnnotation>("x", Point(), 16, AnnotationColor(), std::nullopt));
+    empty.annotations.append(std::make_shared<TextAnnotation>("x", QPointF(), 16, AnnotationColor(), std::nullopt));
     EXPECT_TRUE(AnnotationCanvasLayout::hasUnsavedChanges(empty, nullptr));
 
     EXPECT_DOUBLE_EQ(AnnotationCanvasLayout::clampedCornerRadius(500, {0, 0, 100, 40}), 20);
@@ -130,11 +130,11 @@ TEST(HighlighterCursorFactoryTest, TheSameRoundedKeyReturnsTheSameCursor)
 {
     HighlighterCursorFactory factory;
     const AnnotationColor yellow(1, 0.8, 0);
-    const QCursor first = factory.cursor(Size(10.4, 16.2), yellow);
+    const QCursor first = factory.cursor(QSizeF(10.4, 16.2), yellow);
     const qint64 key = first.pixmap().cacheKey();
-    EXPECT_EQ(factory.cursor(Size(9.6, 15.8), yellow).pixmap().cacheKey(), key);
-    EXPECT_NE(factory.cursor(Size(10, 17), yellow).pixmap().cacheKey(), key);
-    const QCursor degenerate = factory.cursor(Size(std::nan(""), std::numeric_limits<double>::infinity()), yellow);
+    EXPECT_EQ(factory.cursor(QSizeF(9.6, 15.8), yellow).pixmap().cacheKey(), key);
+    EXPECT_NE(factory.cursor(QSizeF(10, 17), yellow).pixmap().cacheKey(), key);
+    const QCursor degenerate = factory.cursor(QSizeF(std::nan(""), std::numeric_limits<double>::infinity()), yellow);
     EXPECT_FALSE(degenerate.pixmap().isNull());
     EXPECT_EQ(degenerate.hotSpot(), QPoint(0, 0));
 }

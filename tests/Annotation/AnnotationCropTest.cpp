@@ -10,10 +10,10 @@ namespace {
 
 using Handle = AnnotationResizeHandle;
 
-void expectRect(const Rect& actual, const Rect& expected, const char* name = "")
+void expectRect(const QRectF& actual, const QRectF& expected, const char* name = "")
 {
-    EXPECT_NEAR(actual.minX(), expected.minX(), 1e-9) << name;
-    EXPECT_NEAR(actual.minY(), expected.minY(), 1e-9) << name;
+    EXPECT_NEAR(actual.left(), expected.left(), 1e-9) << name;
+    EXPECT_NEAR(actual.top(), expected.top(), 1e-9) << name;
     EXPECT_NEAR(actual.width(), expected.width(), 1e-9) << name;
     EXPECT_NEAR(actual.height(), expected.height(), 1e-9) << name;
 }
@@ -41,10 +41,10 @@ TEST(AnnotationCropGeometryTest, PixelRects)
     struct Case
     {
         const char* name;
-        Rect crop;
-        Rect image;
+        QRectF crop;
+        QRectF image;
         double scale;
-        Rect expected;
+        QRectF expected;
     };
     const Case cases[] = {
         {"whole image at 2x", {0, 0, 100, 50}, {0, 0, 100, 50}, 2, {0, 0, 200, 100}},
@@ -62,7 +62,7 @@ TEST(AnnotationCropGeometryTest, PixelRects)
 
 TEST(AnnotationCropGeometryTest, MovedAndResized)
 {
-    const Rect bounds(0, 0, 400, 300);
+    const QRectF bounds(0, 0, 400, 300);
     expectRect(AnnotationCropGeometry::moved({100, 100, 50, 50}, {1000, -1000}, bounds), {350, 0, 50, 50}, "pinned");
     expectRect(AnnotationCropGeometry::moved({0, 0, 500, 400}, {30, 30}, bounds), {0, 0, 500, 400}, "larger than bounds");
 
@@ -96,7 +96,7 @@ TEST(AnnotationCropGeometryTest, MovedAndResized)
 
 TEST(AnnotationCropSessionTest, DragsHandlesAndMoves)
 {
-    AnnotationCropSession session(Rect(0, 0, 400, 300), 1, Rect(100, 100, 100, 100));
+    AnnotationCropSession session(QRectF(0, 0, 400, 300), 1, QRectF(100, 100, 100, 100));
     int changes = 0;
     session.onChange = [&] { ++changes; };
     QSignalSpy rectSpy(&session, &AnnotationCropSession::rectChanged);
@@ -104,7 +104,7 @@ TEST(AnnotationCropSessionTest, DragsHandlesAndMoves)
     EXPECT_FALSE(session.beginDrag({10, 10}));
     session.drag({50, 50});
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(session.rect(), Rect(100, 100, 100, 100));
+    EXPECT_EQ(session.rect(), QRectF(100, 100, 100, 100));
     EXPECT_EQ(session.cursorKind({10, 10}), AnnotationCursorKind(AnnotationCursorKind::Type::arrow));
 
     // A corner beats the side strips where they overlap.
@@ -115,7 +115,7 @@ TEST(AnnotationCropSessionTest, DragsHandlesAndMoves)
     ASSERT_TRUE(session.beginDrag({150, 150}));
     EXPECT_EQ(session.cursorKind({150, 150}), AnnotationCursorKind(AnnotationCursorKind::Type::closedHand));
     session.drag({1000, 160});
-    EXPECT_EQ(session.rect(), Rect(300, 110, 100, 100));
+    EXPECT_EQ(session.rect(), QRectF(300, 110, 100, 100));
     session.drag({1000, 160});  // unchanged: no signal, but the callback still runs
     EXPECT_EQ(rectSpy.count(), 1);
     EXPECT_EQ(changes, 2);
@@ -127,13 +127,13 @@ TEST(AnnotationCropSessionTest, DragsHandlesAndMoves)
     ASSERT_TRUE(session.beginDrag({400, 110}));  // bottom-right corner
     EXPECT_EQ(session.cursorKind({0, 0}), AnnotationCursorKind::resize(Handle::bottomRight));
     session.drag({0, 1000});
-    EXPECT_EQ(session.rect(), Rect(300, 190, 20, 20));
+    EXPECT_EQ(session.rect(), QRectF(300, 190, 20, 20));
     session.endDrag();
 }
 
 TEST(AnnotationCropSessionTest, FixedSizePresets)
 {
-    AnnotationCropSession small(Rect(0, 0, 1280, 720), 1, std::nullopt);
+    AnnotationCropSession small(QRectF(0, 0, 1280, 720), 1, std::nullopt);
     int changes = 0;
     small.onChange = [&] { ++changes; };
     EXPECT_FALSE(small.canSelect(AnnotationCropPreset::pixels(1920, 1080)));
@@ -142,21 +142,21 @@ TEST(AnnotationCropSessionTest, FixedSizePresets)
     EXPECT_EQ(small.preset(), AnnotationCropPreset::free());
     EXPECT_TRUE(small.canSelect(AnnotationCropPreset::ratio(1, 1)));
 
-    AnnotationCropSession retina(Rect(0, 0, 959.5, 540), 2, std::nullopt);
+    AnnotationCropSession retina(QRectF(0, 0, 959.5, 540), 2, std::nullopt);
     ASSERT_TRUE(retina.canSelect(AnnotationCropPreset::pixels(1920, 1080)));
     retina.select(AnnotationCropPreset::pixels(1920, 1080));
     expectRect(retina.rect(), {0, 0, 959.5, 540});
     EXPECT_EQ(retina.preset(), AnnotationCropPreset::pixels(1920, 1080));
 
-    AnnotationCropSession zeroScale(Rect(0, 0, 100, 100), 0, std::nullopt);
+    AnnotationCropSession zeroScale(QRectF(0, 0, 100, 100), 0, std::nullopt);
     EXPECT_FALSE(zeroScale.canSelect(AnnotationCropPreset::pixels(10, 10)));
 
-    AnnotationCropSession square(Rect(0, 0, 2000, 2000), 1, std::nullopt);
+    AnnotationCropSession square(QRectF(0, 0, 2000, 2000), 1, std::nullopt);
     square.select(AnnotationCropPreset::pixels(1080, 1080));
     EXPECT_TRUE(square.isHighlighted(AnnotationCropPreset::pixels(1080, 1080)));
     EXPECT_FALSE(square.isHighlighted(AnnotationCropPreset::pixels(1080, 1920)));
-    ASSERT_TRUE(square.beginDrag({square.rect().maxX(), square.rect().midY()}));
-    square.drag({square.rect().maxX() - 100, square.rect().midY()});
+    ASSERT_TRUE(square.beginDrag({square.rect().right(), square.rect().center().y()}));
+    square.drag({square.rect().right() - 100, square.rect().center().y()});
     square.endDrag();
     EXPECT_EQ(square.preset(), AnnotationCropPreset::pixels(1080, 1080));
     EXPECT_FALSE(square.isHighlighted(AnnotationCropPreset::pixels(1080, 1080)));
@@ -164,7 +164,7 @@ TEST(AnnotationCropSessionTest, FixedSizePresets)
 
 TEST(AnnotationCropSessionTest, RatioFreeAndReset)
 {
-    AnnotationCropSession session(Rect(0, 0, 1600, 900), 1, Rect(1200, 100, 300, 300));
+    AnnotationCropSession session(QRectF(0, 0, 1600, 900), 1, QRectF(1200, 100, 300, 300));
     QSignalSpy presetSpy(&session, &AnnotationCropSession::presetChanged);
     session.select(AnnotationCropPreset::ratio(1, 1));
     expectRect(session.rect(), {700, 0, 900, 900});  // around the old centre, shifted inside
@@ -179,14 +179,14 @@ TEST(AnnotationCropSessionTest, RatioFreeAndReset)
     expectRect(session.rect(), {0, 0, 1600, 900});
     EXPECT_EQ(presetSpy.count(), 4);
 
-    session.setRect(Rect(10, 10, 100, 100));  // a direct set calls no callback
+    session.setRect(QRectF(10, 10, 100, 100));  // a direct set calls no callback
     int changes = 0;
     session.onChange = [&] { ++changes; };
-    session.setRect(Rect(20, 20, 100, 100));
+    session.setRect(QRectF(20, 20, 100, 100));
     EXPECT_EQ(changes, 0);
     session.reset();
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(session.rect(), Rect(0, 0, 1600, 900));
+    EXPECT_EQ(session.rect(), QRectF(0, 0, 1600, 900));
     EXPECT_EQ(session.preset(), AnnotationCropPreset::free());
 }
 

@@ -11,7 +11,7 @@ const AnnotationColor green(0, 1, 0, 1);
 
 AnnotationPtr box(double x)
 {
-    return std::make_shared<RectangleAnnotation>(Rect(x, 0, 10, 10), green, 2, false);
+    return std::make_shared<RectangleAnnotation>(QRectF(x, 0, 10, 10), green, 2, false);
 }
 
 QList<QUuid> idsOf(const AnnotationList& annotations)
@@ -37,7 +37,7 @@ struct DocumentWith
 // An edit recorded after an undo empties the redo stack; this leaves one edit to redo.
 void leaveSomethingToRedo(AnnotationDocument& document)
 {
-    document.setCropRect(Rect(1, 1, 5, 5));
+    document.setCropRect(QRectF(1, 1, 5, 5));
     ASSERT_TRUE(document.undo());
     ASSERT_EQ(document.editLog.redoStack().size(), 1);
 }
@@ -146,9 +146,9 @@ TEST(AnnotationDocumentTest, CropAndBackgroundRecordOnlyRealChanges)
     document.setBackground(std::nullopt, false);
     EXPECT_TRUE(document.editLog.undoStack().isEmpty());
 
-    document.setCropRect(Rect(0, 0, 50, 40));
-    EXPECT_EQ(document.editLog.undoStack().last(), AnnotationEdit(AnnotationEdit::Crop{std::nullopt, Rect(0, 0, 50, 40)}));
-    document.setCropRect(Rect(50, 40, -50, -40));  // the same rectangle, stored the other way round
+    document.setCropRect(QRectF(0, 0, 50, 40));
+    EXPECT_EQ(document.editLog.undoStack().last(), AnnotationEdit(AnnotationEdit::Crop{std::nullopt, QRectF(0, 0, 50, 40)}));
+    document.setCropRect(QRectF(50, 40, -50, -40));  // the same rectangle, stored the other way round
     EXPECT_EQ(document.editLog.undoStack().size(), 1);
 
     const AnnotationBackgroundStyle style = AnnotationBackgroundStyle::defaultStyle();
@@ -162,7 +162,7 @@ TEST(AnnotationDocumentTest, CropAndBackgroundRecordOnlyRealChanges)
     ASSERT_TRUE(document.undo());
     EXPECT_FALSE(document.cropRect);
     ASSERT_TRUE(document.redo());
-    EXPECT_EQ(document.cropRect, Rect(0, 0, 50, 40));
+    EXPECT_EQ(document.cropRect, QRectF(0, 0, 50, 40));
 }
 
 TEST(AnnotationDocumentTest, SelectionHelpers)
@@ -222,7 +222,7 @@ TEST(AnnotationDocumentTest, DuplicateDragCommitAndCancel)
     const AnnotationList& s = fixture.shapes;
 
     // Cancel: the copies leave the list, unrecorded; their selection stays until the owner changes it.
-    AnnotationList copies = AnnotationDuplication::copies(s, document.annotations, Point::zero());
+    AnnotationList copies = AnnotationDuplication::copies(s, document.annotations, QPointF());
     document.annotations += copies;
     document.pendingDuplicates = copies;
     document.selectedIDs = {copies[0]->id()};
@@ -233,7 +233,7 @@ TEST(AnnotationDocumentTest, DuplicateDragCommitAndCancel)
     EXPECT_TRUE(document.selectedIDs.contains(copies[0]->id()));
 
     // Commit: one add edit at the copies' final places.
-    copies = AnnotationDuplication::copies(s, document.annotations, Point::zero());
+    copies = AnnotationDuplication::copies(s, document.annotations, QPointF());
     document.annotations += copies;
     document.pendingDuplicates = copies;
     for (const AnnotationPtr& copy : copies)
@@ -245,11 +245,11 @@ TEST(AnnotationDocumentTest, DuplicateDragCommitAndCancel)
     EXPECT_EQ(document.annotations, s);
     ASSERT_TRUE(document.redo());
     EXPECT_EQ(document.annotations, s + copies);
-    EXPECT_EQ(std::static_pointer_cast<RectangleAnnotation>(copies[0])->rect().origin, Point(30, 30));
+    EXPECT_EQ(std::static_pointer_cast<RectangleAnnotation>(copies[0])->rect().topLeft(), QPointF(30, 30));
 
     // Commit after the copies were removed meanwhile: nothing recorded.
     const qsizetype edits = document.editLog.undoStack().size();
-    const AnnotationList more = AnnotationDuplication::copies({s[0]}, document.annotations, Point::zero());
+    const AnnotationList more = AnnotationDuplication::copies({s[0]}, document.annotations, QPointF());
     document.pendingDuplicates = more;  // never inserted
     document.commitDuplicateDragIfNeeded();
     EXPECT_TRUE(document.pendingDuplicates.isEmpty());

@@ -13,7 +13,7 @@ namespace {
 
 std::shared_ptr<NumberAnnotation> marker(qint64 number)
 {
-    return std::make_shared<NumberAnnotation>(number, Point(0, 0), pureBlue, 28, true);
+    return std::make_shared<NumberAnnotation>(number, QPointF(0, 0), pureBlue, 28, true);
 }
 
 QList<qint64> numbersOf(const AnnotationList& annotations)
@@ -56,11 +56,11 @@ TEST(AnnotationDuplicationTest, MarkerNumbering)
 
 TEST(AnnotationDuplicationTest, CopiesAreMovedFreshObjects)
 {
-    const auto rectangle = std::make_shared<RectangleAnnotation>(Rect(10, 10, 40, 20), pureBlue, 3, false);
-    const auto hiddenArrow = std::make_shared<ArrowAnnotation>(Point(0, 0), Point(5, 5), pureBlue, 3);
+    const auto rectangle = std::make_shared<RectangleAnnotation>(QRectF(10, 10, 40, 20), pureBlue, 3, false);
+    const auto hiddenArrow = std::make_shared<ArrowAnnotation>(QPointF(0, 0), QPointF(5, 5), pureBlue, 3);
     hiddenArrow->setHidden(true);
-    const auto stroke = std::make_shared<FreehandAnnotation>(QList<Point>{{0, 0}, {5, 5}}, pureBlue, 3);
-    const auto text = std::make_shared<TextAnnotation>("a", Point(1, 1), 16, pureBlue, 80);
+    const auto stroke = std::make_shared<FreehandAnnotation>(QList<QPointF>{{0, 0}, {5, 5}}, pureBlue, 3);
+    const auto text = std::make_shared<TextAnnotation>("a", QPointF(1, 1), 16, pureBlue, 80);
     const AnnotationList sources = {rectangle, hiddenArrow, stroke, text};
 
     const AnnotationList copies = AnnotationDuplication::copies(sources, sources, AnnotationDuplication::duplicateCommandOffset);
@@ -70,14 +70,14 @@ TEST(AnnotationDuplicationTest, CopiesAreMovedFreshObjects)
         EXPECT_NE(copies[index]->id(), sources[index]->id());
         EXPECT_EQ(copies[index]->isHidden(), sources[index]->isHidden());
     }
-    EXPECT_EQ(std::static_pointer_cast<RectangleAnnotation>(copies[0])->rect(), Rect(22, -2, 40, 20));
-    EXPECT_EQ(rectangle->rect(), Rect(10, 10, 40, 20));
-    EXPECT_EQ(std::static_pointer_cast<FreehandAnnotation>(copies[2])->points(), QList<Point>({{12, -12}, {17, -7}}));
+    EXPECT_EQ(std::static_pointer_cast<RectangleAnnotation>(copies[0])->rect(), QRectF(22, -2, 40, 20));
+    EXPECT_EQ(rectangle->rect(), QRectF(10, 10, 40, 20));
+    EXPECT_EQ(std::static_pointer_cast<FreehandAnnotation>(copies[2])->points(), QList<QPointF>({{12, -12}, {17, -7}}));
     EXPECT_EQ(std::static_pointer_cast<TextAnnotation>(copies[3])->width(), 80);
-    EXPECT_EQ(std::static_pointer_cast<TextAnnotation>(copies[3])->position(), Point(13, -11));
+    EXPECT_EQ(std::static_pointer_cast<TextAnnotation>(copies[3])->position(), QPointF(13, -11));
 
-    const AnnotationList inPlace = AnnotationDuplication::copies({rectangle}, {}, Point::zero());
-    EXPECT_EQ(std::static_pointer_cast<RectangleAnnotation>(inPlace[0])->rect(), Rect(10, 10, 40, 20));
+    const AnnotationList inPlace = AnnotationDuplication::copies({rectangle}, {}, QPointF());
+    EXPECT_EQ(std::static_pointer_cast<RectangleAnnotation>(inPlace[0])->rect(), QRectF(10, 10, 40, 20));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 AnnotationPtr arrow()
 {
-    return std::make_shared<ArrowAnnotation>(Point(0, 0), Point(10, 10), pureRed, 3);
+    return std::make_shared<ArrowAnnotation>(QPointF(0, 0), QPointF(10, 10), pureRed, 3);
 }
 
 // Changes a shape's style channels and returns the modification, as the canvas records it.
@@ -64,7 +64,7 @@ TEST(AnnotationEditLogTest, CoalescingStartsANewEditWhenTheSetDiffersOrAfterUndo
     EXPECT_EQ(log.undoStack().size(), 3);  // not coalescing
 
     AnnotationList list = {a, b};
-    std::optional<Rect> crop;
+    std::optional<QRectF> crop;
     std::optional<AnnotationBackgroundStyle> background;
     ASSERT_TRUE(log.undo(list, crop, background));
     log.recordModify({restyle(a, {std::nullopt, std::nullopt, 9}), restyle(b, {std::nullopt, std::nullopt, 9})}, true);
@@ -135,7 +135,7 @@ TEST(AnnotationEditLogTest, UndoOfAnAddWhoseShapesAreGone)
     const AnnotationPtr a = arrow();
     log.record(AnnotationEdit::Add{{{a, 0}}});
     AnnotationList list;  // the shape is not in the list any more
-    std::optional<Rect> crop;
+    std::optional<QRectF> crop;
     std::optional<AnnotationBackgroundStyle> background;
     ASSERT_TRUE(log.undo(list, crop, background));
     EXPECT_EQ(log.redoStack().last(), AnnotationEdit(AnnotationEdit::Remove{}));
@@ -150,7 +150,7 @@ TEST(AnnotationEditLogTest, ReinsertionClampsIndices)
     const AnnotationPtr a = arrow(), b = arrow(), c = arrow();
     log.record(AnnotationEdit::Remove{{{a, 7}, {b, -3}}});
     AnnotationList list = {c};
-    std::optional<Rect> crop;
+    std::optional<QRectF> crop;
     std::optional<AnnotationBackgroundStyle> background;
     ASSERT_TRUE(log.undo(list, crop, background));
     EXPECT_EQ(list, AnnotationList({b, c, a}));
@@ -181,9 +181,9 @@ TEST(AnnotationEditLogTest, RecordingAfterUndoDropsTheRedo)
 TEST(AnnotationEditLogTest, UndoRedoRoundTripsRestoreEverything)
 {
     AnnotationDocument document;
-    const auto text = std::make_shared<TextAnnotation>("one", Point(5, 5), 16, pureRed, std::nullopt);
-    const auto marker = std::make_shared<NumberAnnotation>(1, Point(50, 50), pureRed, 28, true);
-    const auto redaction = std::make_shared<PixelateAnnotation>(Rect(0, 0, 30, 30), AnnotationMosaicEffect::pixelate, 12);
+    const auto text = std::make_shared<TextAnnotation>("one", QPointF(5, 5), 16, pureRed, std::nullopt);
+    const auto marker = std::make_shared<NumberAnnotation>(1, QPointF(50, 50), pureRed, 28, true);
+    const auto redaction = std::make_shared<PixelateAnnotation>(QRectF(0, 0, 30, 30), AnnotationMosaicEffect::pixelate, 12);
     const AnnotationPtr line = arrow();
     document.add({text, marker, redaction, line});
 
@@ -199,7 +199,7 @@ TEST(AnnotationEditLogTest, UndoRedoRoundTripsRestoreEverything)
     modify(line, [&] { line->applyStyleChannels({pureBlue, std::nullopt, 8}); });
     document.setHidden(true, {marker->id()});
     document.reorder({line->id(), text->id(), marker->id(), redaction->id()});
-    document.setCropRect(Rect(1, 2, 300, 200));
+    document.setCropRect(QRectF(1, 2, 300, 200));
     document.setBackground(padded(24), false);
     document.remove({text->id()});
 
@@ -207,7 +207,7 @@ TEST(AnnotationEditLogTest, UndoRedoRoundTripsRestoreEverything)
     {
         AnnotationList annotations;
         QList<AnnotationStateCapture> captures;
-        std::optional<Rect> crop;
+        std::optional<QRectF> crop;
         std::optional<AnnotationBackgroundStyle> background;
         bool operator==(const State&) const = default;
     };

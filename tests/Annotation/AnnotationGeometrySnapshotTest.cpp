@@ -18,7 +18,7 @@ TEST(AnnotationGeometrySnapshotTest, EqualityRules)
     const Case cases[] = {
         {"same segment", Snapshot::segment({1, 2}, {3, 4}), Snapshot::segment({1, 2}, {3, 4}), true},
         {"swapped segment", Snapshot::segment({1, 2}, {3, 4}), Snapshot::segment({3, 4}, {1, 2}), false},
-        {"rects compare standardised", Snapshot::rect({10, 10, -10, -10}), Snapshot::rect({0, 0, 10, 10}), true},
+        {"rects compare normalised", Snapshot::rect({10, 10, -10, -10}), Snapshot::rect({0, 0, 10, 10}), true},
         {"different rects", Snapshot::rect({0, 0, 10, 10}), Snapshot::rect({0, 0, 10, 11}), false},
         {"same centre", Snapshot::number({1, 1}), Snapshot::number({1, 1}), true},
         {"text widths absent", Snapshot::text({1, 1}, std::nullopt), Snapshot::text({1, 1}, std::nullopt), true},

@@ -10,7 +10,7 @@ TEST(AnnotationGeometryTest, DistanceFromPointToSegment)
 {
     struct Case
     {
-        Point p, a, b;
+        QPointF p, a, b;
         double expected;
     };
     const Case cases[] = {
@@ -23,47 +23,47 @@ TEST(AnnotationGeometryTest, DistanceFromPointToSegment)
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(AnnotationGeometry::distanceFromPointToSegment(c.p, c.a, c.b), c.expected)
-            << c.p.x << "," << c.p.y << " to " << c.b.x;
+            << c.p.x() << "," << c.p.y() << " to " << c.b.x();
 }
 
 TEST(AnnotationGeometryTest, PolylineBounds)
 {
     EXPECT_TRUE(AnnotationGeometry::polylineBounds({}).isNull());
-    const Rect single = AnnotationGeometry::polylineBounds({{3, 4}});
-    EXPECT_EQ(single.origin, Point(3, 4));
-    EXPECT_EQ(single.size, Size(0, 0));
-    EXPECT_EQ(AnnotationGeometry::polylineBounds({{5, -1}, {-2, 7}, {1, 1}}), Rect(-2, -1, 7, 8));
+    const QRectF single = AnnotationGeometry::polylineBounds({{3, 4}});
+    EXPECT_EQ(single.topLeft(), QPointF(3, 4));
+    EXPECT_EQ(single.size(), QSizeF(0, 0));
+    EXPECT_EQ(AnnotationGeometry::polylineBounds({{5, -1}, {-2, 7}, {1, 1}}), QRectF(-2, -1, 7, 8));
 }
 
 TEST(AnnotationGeometryTest, FilledEllipseContains)
 {
-    const Rect rect(0, 0, 20, 10);
+    const QRectF rect(0, 0, 20, 10);
     EXPECT_TRUE(AnnotationHitTesting::filledEllipseContains(rect, {10, 5}, 0));
     EXPECT_TRUE(AnnotationHitTesting::filledEllipseContains(rect, {20, 5}, 0));    // on the edge
     EXPECT_FALSE(AnnotationHitTesting::filledEllipseContains(rect, {22, 5}, 0));
     EXPECT_TRUE(AnnotationHitTesting::filledEllipseContains(rect, {22, 5}, 2));    // grown by the tolerance
     EXPECT_FALSE(AnnotationHitTesting::filledEllipseContains(rect, {0.5, 0.5}, 0));  // the rect's corner is outside
-    EXPECT_TRUE(AnnotationHitTesting::filledEllipseContains(Rect(20, 10, -20, -10), {10, 5}, 0));
+    EXPECT_TRUE(AnnotationHitTesting::filledEllipseContains(QRectF(20, 10, -20, -10), {10, 5}, 0));
     for (double tolerance : {0.0, 8.0, 1000.0})
-        EXPECT_FALSE(AnnotationHitTesting::filledEllipseContains(Rect(0, 0, 10, 0), {5, 0}, tolerance));
+        EXPECT_FALSE(AnnotationHitTesting::filledEllipseContains(QRectF(0, 0, 10, 0), {5, 0}, tolerance));
 }
 
 TEST(AnnotationGeometryTest, ArrowHeadGeometry)
 {
     const auto head = AnnotationGeometry::arrowGeometry({0, 0}, {100, 0});
     ASSERT_TRUE(head);
-    EXPECT_NEAR(head->shaftEnd.x, 80, 1e-9);
-    EXPECT_NEAR(head->shaftEnd.y, 0, 1e-9);
-    EXPECT_NEAR(head->leftWing.x, 82.679, 0.001);
-    EXPECT_NEAR(head->leftWing.y, 10, 1e-9);
-    EXPECT_NEAR(head->rightWing.x, 82.679, 0.001);
-    EXPECT_NEAR(head->rightWing.y, -10, 1e-9);
+    EXPECT_NEAR(head->shaftEnd.x(), 80, 1e-9);
+    EXPECT_NEAR(head->shaftEnd.y(), 0, 1e-9);
+    EXPECT_NEAR(head->leftWing.x(), 82.679, 0.001);
+    EXPECT_NEAR(head->leftWing.y(), 10, 1e-9);
+    EXPECT_NEAR(head->rightWing.x(), 82.679, 0.001);
+    EXPECT_NEAR(head->rightWing.y(), -10, 1e-9);
 
     // Length 15: head 15, the shaft ends at the start point.
     const auto shortHead = AnnotationGeometry::arrowGeometry({5, 5}, {5, 20});
     ASSERT_TRUE(shortHead);
-    EXPECT_NEAR(shortHead->shaftEnd.x, 5, 1e-9);
-    EXPECT_NEAR(shortHead->shaftEnd.y, 5, 1e-9);
+    EXPECT_NEAR(shortHead->shaftEnd.x(), 5, 1e-9);
+    EXPECT_NEAR(shortHead->shaftEnd.y(), 5, 1e-9);
 
     EXPECT_FALSE(AnnotationGeometry::arrowGeometry({0, 0}, {0.001, 0}));
     EXPECT_FALSE(AnnotationGeometry::arrowGeometry({1, 1}, {1, 1}));
@@ -76,19 +76,19 @@ TEST(AnnotationGeometryTest, NewestFreehandSegmentRect)
     EXPECT_FALSE(AnnotationGeometry::newestFreehandSegmentRect(stroke));
 
     stroke.appendPoint({10, 10});  // coincident: 0.5 square grown by 3
-    EXPECT_EQ(AnnotationGeometry::newestFreehandSegmentRect(stroke), Rect(7, 7, 6.5, 6.5));
+    EXPECT_EQ(AnnotationGeometry::newestFreehandSegmentRect(stroke), QRectF(7, 7, 6.5, 6.5));
 
     FreehandAnnotation thick({{0, 0}, {50, 50}, {60, 40}}, AnnotationColor::black(), 4);  // grown by width + 1
-    EXPECT_EQ(AnnotationGeometry::newestFreehandSegmentRect(thick), Rect(45, 35, 20, 20));
+    EXPECT_EQ(AnnotationGeometry::newestFreehandSegmentRect(thick), QRectF(45, 35, 20, 20));
 }
 
 TEST(HighlighterTextLineIndexTest, KeepsOnlyRealLinesInsideTheImage)
 {
-    const HighlighterTextLineIndex index({Rect(0.1, 0.5, 0.5, -0.1), Rect(0.2, 0.2, 0.0005, 0.1), Rect(1.5, 0.2, 0.2, 0.1),
-                                          Rect(0.2, 0.2, 0.3, 0.1)});
+    const HighlighterTextLineIndex index({QRectF(0.1, 0.5, 0.5, -0.1), QRectF(0.2, 0.2, 0.0005, 0.1), QRectF(1.5, 0.2, 0.2, 0.1),
+                                          QRectF(0.2, 0.2, 0.3, 0.1)});
     ASSERT_EQ(index.normalizedLineRects().size(), 2);
-    EXPECT_EQ(index.normalizedLineRects()[0].origin, Point(0.1, 0.4));  // standardised
-    EXPECT_EQ(index.normalizedLineRects()[1], Rect(0.2, 0.2, 0.3, 0.1));
+    EXPECT_EQ(index.normalizedLineRects()[0].topLeft(), QPointF(0.1, 0.4));  // normalised
+    EXPECT_EQ(index.normalizedLineRects()[1], QRectF(0.2, 0.2, 0.3, 0.1));
 }
 
 TEST(HighlighterTextLineIndexTest, BandHeights)
@@ -106,45 +106,45 @@ TEST(HighlighterTextLineIndexTest, BandHeights)
         {40, 400, 52},    // pad capped at 6
     };
     for (const Case& c : cases) {
-        const Rect image(0, 0, 400, c.imageHeight);
+        const QRectF image(0, 0, 400, c.imageHeight);
         const double lineY = c.imageHeight / 2 - c.lineHeight / 2;
-        const HighlighterTextLineIndex index({Rect(0.1, lineY / c.imageHeight, 0.5, c.lineHeight / c.imageHeight)});
+        const HighlighterTextLineIndex index({QRectF(0.1, lineY / c.imageHeight, 0.5, c.lineHeight / c.imageHeight)});
         const auto band = index.textLineRect({100, c.imageHeight / 2}, image);
         ASSERT_TRUE(band) << c.lineHeight;
         EXPECT_NEAR(band->height(), c.expectedHeight, 1e-9) << c.lineHeight;
-        EXPECT_NEAR(band->midY(), c.imageHeight / 2, 1e-9) << c.lineHeight;
-        EXPECT_EQ(band->minX(), 0);
+        EXPECT_NEAR(band->center().y(), c.imageHeight / 2, 1e-9) << c.lineHeight;
+        EXPECT_EQ(band->left(), 0);
         EXPECT_EQ(band->width(), 400);
     }
 }
 
 TEST(HighlighterTextLineIndexTest, BandStaysInsideTheImage)
 {
-    const Rect image(0, 0, 400, 400);
-    const HighlighterTextLineIndex index({Rect(0.1, 0, 0.5, 0.005)});  // a 2-point line at the very bottom
+    const QRectF image(0, 0, 400, 400);
+    const HighlighterTextLineIndex index({QRectF(0.1, 0, 0.5, 0.005)});  // a 2-point line at the very bottom
     const auto band = index.textLineRect({100, 1}, image);
     ASSERT_TRUE(band);
-    EXPECT_EQ(band->minY(), 0);
+    EXPECT_EQ(band->top(), 0);
     EXPECT_EQ(band->height(), 10);
 
     EXPECT_FALSE(index.textLineRect({100, 200}, image));  // no line near
     EXPECT_FALSE(index.textLineRect({100, -1}, image));   // outside the image
-    EXPECT_FALSE(index.textLineRect({0.5, 0.5}, Rect(0, 0, 1, 1)));  // an image of 1 point
+    EXPECT_FALSE(index.textLineRect({0.5, 0.5}, QRectF(0, 0, 1, 1)));  // an image of 1 point
 }
 
 TEST(HighlighterTextLineIndexTest, NearestLineWinsThenSmallerHeight)
 {
-    const Rect image(0, 0, 1000, 1000);
+    const QRectF image(0, 0, 1000, 1000);
     // Both grown rects contain y 0.5; the second's centre is nearer.
-    const HighlighterTextLineIndex nearer({Rect(0, 0.475, 1, 0.02), Rect(0, 0.49, 1, 0.02)});
-    EXPECT_NEAR(nearer.textLineRect({500, 500}, image)->midY(), 500, 1e-9);
+    const HighlighterTextLineIndex nearer({QRectF(0, 0.475, 1, 0.02), QRectF(0, 0.49, 1, 0.02)});
+    EXPECT_NEAR(nearer.textLineRect({500, 500}, image)->center().y(), 500, 1e-9);
 
     // Equally near: the smaller one wins.
-    const HighlighterTextLineIndex tie({Rect(0, 0.48, 1, 0.04), Rect(0, 0.49, 1, 0.02)});
+    const HighlighterTextLineIndex tie({QRectF(0, 0.48, 1, 0.04), QRectF(0, 0.49, 1, 0.02)});
     EXPECT_NEAR(tie.textLineRect({500, 500}, image)->height(), 20 + 2 * 4.4, 1e-9);
 
     // Identical lines keep the earlier one (same band either way, but no crash or flip).
-    const HighlighterTextLineIndex same({Rect(0, 0.49, 1, 0.02), Rect(0, 0.49, 1, 0.02)});
+    const HighlighterTextLineIndex same({QRectF(0, 0.49, 1, 0.02), QRectF(0, 0.49, 1, 0.02)});
     EXPECT_TRUE(same.textLineRect({500, 500}, image));
 }
 
@@ -154,7 +154,7 @@ TEST(HighlighterCursorMetricsTest, CursorSizes)
     {
         std::optional<double> lineHeight;
         double magnification;
-        Size expected;
+        QSizeF expected;
     };
     const Case cases[] = {
         {std::nullopt, 1, {10, 16}},

@@ -11,6 +11,7 @@
 #include "Annotation/Tools/PixelateToolHandler.h"
 #include "Annotation/Tools/RectangleToolHandler.h"
 #include "Annotation/Tools/TextToolHandler.h"
+#include "Utilities/RectRules.h"
 #include "support/TestColors.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,9 @@ class FakeEffects final : public AnnotationInteractionEffects
 public:
     void refreshCursor() override {}
     void redrawAll() override { ++fullRedraws; }
-    void redrawRect(const Rect& rect) override { redrawnRects.append(rect); }
-    void updatePointerCursor(const Point&) override {}
-    void showTextField(const Point& point) override { openField = AnnotationTextCommit{QString(), point, std::nullopt}; }
+    void redrawRect(const QRectF& rect) override { redrawnRects.append(rect); }
+    void updatePointerCursor(const QPointF&) override {}
+    void showTextField(const QPointF& point) override { openField = AnnotationTextCommit{QString(), point, std::nullopt}; }
     void beginTextEditing(const AnnotationTextEditRequest& request) override
     {
         openField = AnnotationTextCommit{request.existing->text(), request.existing->position(), request.existing->id()};
@@ -36,18 +37,18 @@ public:
     std::optional<AnnotationTextCommit> takePendingTextCommit() override { return std::exchange(openField, std::nullopt); }
     bool isTextEditorOpen() const override { return openField.has_value(); }
     void startHighlighterTextRecognitionIfNeeded() override {}
-    std::optional<Rect> textLineRect(const Point&) const override { return std::nullopt; }
+    std::optional<QRectF> textLineRect(const QPointF&) const override { return std::nullopt; }
     void displayRectMayHaveChanged() override { ++displayRectChecks; }
     void backgroundDidChange(const std::optional<AnnotationBackgroundStyle>&) override {}
     void selectionChanged(const AnnotationList& selected) override { lastSelection = selected; }
     void historyChanged(bool, bool, const AnnotationList&) override { ++historyNotifications; }
     void numberAnnotationChanged(qint64 number) override { markerNumbers.append(number); }
     void nextNumberChanged(qint64 number) override { nextNumbers.append(number); }
-    std::optional<Point> pointerLocation() const override { return std::nullopt; }
+    std::optional<QPointF> pointerLocation() const override { return std::nullopt; }
 
     std::optional<AnnotationTextCommit> openField;
     int fullRedraws = 0;
-    QList<Rect> redrawnRects;
+    QList<QRectF> redrawnRects;
     int displayRectChecks = 0;
     AnnotationList lastSelection;
     int historyNotifications = 0;
@@ -63,18 +64,18 @@ protected:
         orchestrator.setCurrentToolHandler(std::move(tool));
         orchestrator.handleToolChanged();
     }
-    void click(Point point, bool shift = false, bool option = false)
+    void click(QPointF point, bool shift = false, bool option = false)
     {
         orchestrator.mouseDown(point, 1, shift, option, true);
         orchestrator.mouseUp(point, shift, option);
     }
-    void dragGesture(Point from, Point to, bool option = false)
+    void dragGesture(QPointF from, QPointF to, bool option = false)
     {
         orchestrator.mouseDown(from, 1, false, option, true);
         orchestrator.mouseDragged(to, false, option);
         orchestrator.mouseUp(to, false, option);
     }
-    std::shared_ptr<RectangleAnnotation> addRectangle(const Rect& rect, bool filled = false)
+    std::shared_ptr<RectangleAnnotation> addRectangle(const QRectF& rect, bool filled = false)
     {
         auto shape = std::make_shared<RectangleAnnotation>(rect, systemRed, 3, filled);
         orchestrator.mutableDocument().add({shape});
@@ -104,7 +105,7 @@ TEST_F(AnnotationInteractionOrchestratorTest, AClickOnEmptyCanvasFirstOnlyClears
     dragGesture({200, 200}, {260, 260});
     ASSERT_EQ(document().annotations.size(), 2);
     EXPECT_EQ(std::dynamic_pointer_cast<RectangleAnnotation>(document().annotations.last())->rect(),
-              Rect(200, 200, 60, 60));
+              QRectF(200, 200, 60, 60));
 }
 
 TEST_F(AnnotationInteractionOrchestratorTest, APressInTheBackgroundMarginDrawsNothing)
@@ -118,10 +119,10 @@ TEST_F(AnnotationInteractionOrchestratorTest, APressInTheBackgroundMarginDrawsNo
 
 TEST_F(AnnotationInteractionOrchestratorTest, AShapeDraggedFromOutsideTheImageStartsAtItsNearestEdge)
 {
-    const Rect image(0, 0, 400, 300);
-    const auto gesture = [&](Point from, Point to) {
+    const QRectF image(0, 0, 400, 300);
+    const auto gesture = [&](QPointF from, QPointF to) {
         orchestrator.mouseDown(from, 1, false, false, true, image);
-        orchestrator.mouseDragged(Point((from.x + to.x) / 2, (from.y + to.y) / 2), false, false);
+        orchestrator.mouseDragged(QPointF((from.x() + to.x()) / 2, (from.y() + to.y()) / 2), false, false);
         orchestrator.mouseDragged(to, false, false);
         orchestrator.mouseUp(to, false, false);
     };
@@ -129,7 +130,7 @@ TEST_F(AnnotationInteractionOrchestratorTest, AShapeDraggedFromOutsideTheImageSt
     gesture({-20, 50}, {100, 120});
     ASSERT_EQ(document().annotations.size(), 1);
     EXPECT_EQ(std::dynamic_pointer_cast<RectangleAnnotation>(document().annotations.last())->rect(),
-              Rect(0, 50, 100, 70));
+              QRectF(0, 50, 100, 70));
 
     useTool(std::make_shared<ArrowToolHandler>());
     orchestrator.deselect();
@@ -137,8 +138,8 @@ TEST_F(AnnotationInteractionOrchestratorTest, AShapeDraggedFromOutsideTheImageSt
     ASSERT_EQ(document().annotations.size(), 2);
     const auto arrow = std::dynamic_pointer_cast<ArrowAnnotation>(document().annotations.last());
     ASSERT_TRUE(arrow);
-    EXPECT_EQ(arrow->startPoint(), Point(400, 300));
-    EXPECT_EQ(arrow->endPoint(), Point(300, 200));
+    EXPECT_EQ(arrow->startPoint(), QPointF(400, 300));
+    EXPECT_EQ(arrow->endPoint(), QPointF(300, 200));
 
     // A click outside, or a drag that stays outside along one edge, makes nothing; nor does a marker's click.
     orchestrator.deselect();
@@ -160,12 +161,12 @@ TEST_F(AnnotationInteractionOrchestratorTest, OptionDragCopiesOnlyPastThreePoint
 
     dragGesture({25, 25}, {28, 25}, true);  // exactly 3.0: a move, no copy
     EXPECT_EQ(document().annotations.size(), 1);
-    EXPECT_EQ(shape->rect(), Rect(3, 0, 50, 50));
+    EXPECT_EQ(shape->rect(), QRectF(3, 0, 50, 50));
 
     orchestrator.mouseDown({25, 25}, 1, false, true, true);
     orchestrator.mouseDragged({28.01, 25}, false, true);
     ASSERT_EQ(document().annotations.size(), 2);
-    EXPECT_EQ(shape->rect(), Rect(3, 0, 50, 50));  // the original is back at its start
+    EXPECT_EQ(shape->rect(), QRectF(3, 0, 50, 50));  // the original is back at its start
     const AnnotationPtr copy = document().annotations.last();
     EXPECT_EQ(document().selectedIDs, QSet<QUuid>{copy->id()});
 
@@ -176,13 +177,13 @@ TEST_F(AnnotationInteractionOrchestratorTest, OptionDragCopiesOnlyPastThreePoint
     orchestrator.mouseDragged({45, 25}, false, true);
     orchestrator.mouseUp({45, 25}, false, true);
     ASSERT_EQ(document().annotations.size(), 2);
-    EXPECT_EQ(shape->rect(), Rect(3, 0, 50, 50));
-    EXPECT_EQ(std::dynamic_pointer_cast<RectangleAnnotation>(document().annotations.last())->rect(), Rect(23, 0, 50, 50));
+    EXPECT_EQ(shape->rect(), QRectF(3, 0, 50, 50));
+    EXPECT_EQ(std::dynamic_pointer_cast<RectangleAnnotation>(document().annotations.last())->rect(), QRectF(23, 0, 50, 50));
     EXPECT_EQ(document().editLog.undoStack().size(), stepsBefore + 2);  // the move, then one add
 
     orchestrator.undo();
     EXPECT_EQ(document().annotations, AnnotationList{shape});
-    EXPECT_EQ(shape->rect(), Rect(3, 0, 50, 50));
+    EXPECT_EQ(shape->rect(), QRectF(3, 0, 50, 50));
 }
 
 TEST_F(AnnotationInteractionOrchestratorTest, HistoryCommandsWaitForThePointerGesture)
@@ -196,13 +197,13 @@ TEST_F(AnnotationInteractionOrchestratorTest, HistoryCommandsWaitForThePointerGe
     EXPECT_FALSE(orchestrator.redo());
     EXPECT_FALSE(orchestrator.duplicateSelection());
     orchestrator.mouseUp({45, 45}, false, false);
-    EXPECT_EQ(shape->rect(), Rect(20, 20, 50, 50));
+    EXPECT_EQ(shape->rect(), QRectF(20, 20, 50, 50));
 
     EXPECT_TRUE(orchestrator.undo());
     EXPECT_EQ(states(), before);
     const QList<AnnotationStateCapture> undone = states();
     EXPECT_TRUE(orchestrator.redo());
-    EXPECT_EQ(shape->rect(), Rect(20, 20, 50, 50));
+    EXPECT_EQ(shape->rect(), QRectF(20, 20, 50, 50));
     EXPECT_TRUE(orchestrator.undo());
     EXPECT_EQ(states(), undone);
 }
@@ -214,7 +215,7 @@ TEST_F(AnnotationInteractionOrchestratorTest, DuplicateOffsetsTheCopiesAndUndoes
     orchestrator.selectAnnotations({a->id(), b->id()});
     ASSERT_TRUE(orchestrator.duplicateSelection());
     ASSERT_EQ(document().annotations.size(), 4);
-    EXPECT_EQ(std::dynamic_pointer_cast<RectangleAnnotation>(document().annotations[2])->rect(), Rect(12, -12, 10, 10));
+    EXPECT_EQ(std::dynamic_pointer_cast<RectangleAnnotation>(document().annotations[2])->rect(), QRectF(12, -12, 10, 10));
     EXPECT_EQ(document().selectedIDs, (QSet<QUuid>{document().annotations[2]->id(), document().annotations[3]->id()}));
     orchestrator.undo();
     EXPECT_EQ(document().annotations.size(), 2);
@@ -248,10 +249,10 @@ TEST_F(AnnotationInteractionOrchestratorTest, StylingRecordsAndCoalescesSteps)
 
 TEST_F(AnnotationInteractionOrchestratorTest, SameCropTwiceRecordsNothing)
 {
-    orchestrator.setCropRect(Rect(0, 0, 10, 10));
+    orchestrator.setCropRect(QRectF(0, 0, 10, 10));
     const int notifications = effects.historyNotifications;
     const qsizetype steps = document().editLog.undoStack().size();
-    orchestrator.setCropRect(Rect(0, 0, 10, 10));
+    orchestrator.setCropRect(QRectF(0, 0, 10, 10));
     EXPECT_EQ(effects.historyNotifications, notifications);
     EXPECT_EQ(document().editLog.undoStack().size(), steps);
     orchestrator.undo();
@@ -361,7 +362,7 @@ TEST_F(AnnotationInteractionOrchestratorTest, NewTextFieldStyleFollowsTheTool)
 
 TEST_F(AnnotationInteractionOrchestratorTest, DigitsRenumberTheSelectedMarker)
 {
-    auto marker = std::make_shared<NumberAnnotation>(3, Point(10, 10), systemRed, 28, true);
+    auto marker = std::make_shared<NumberAnnotation>(3, QPointF(10, 10), systemRed, 28, true);
     orchestrator.mutableDocument().add({marker});
     orchestrator.selectAnnotations({marker->id()});
     const qsizetype steps = document().editLog.undoStack().size();
@@ -422,7 +423,7 @@ TEST_F(AnnotationInteractionOrchestratorTest, AToolChangeMidOptionDragPutsTheOri
     ASSERT_EQ(document().annotations.size(), 2);
     useTool(std::make_shared<RectangleToolHandler>());
     EXPECT_EQ(document().annotations, AnnotationList{shape});
-    EXPECT_EQ(shape->rect(), Rect(0, 0, 50, 50));
+    EXPECT_EQ(shape->rect(), QRectF(0, 0, 50, 50));
 }
 
 TEST_F(AnnotationInteractionOrchestratorTest, DraggingRepaintsOnlyTheMovedArea)
@@ -432,11 +433,11 @@ TEST_F(AnnotationInteractionOrchestratorTest, DraggingRepaintsOnlyTheMovedArea)
     orchestrator.mouseDown({25, 25}, 1, false, false, true);
     effects.redrawnRects.clear();
     const int fullBefore = effects.fullRedraws;
-    const Rect before = shape->visualBounds();
+    const QRectF before = shape->visualBounds();
     orchestrator.mouseDragged({35, 25}, false, false);
     EXPECT_EQ(effects.fullRedraws, fullBefore);
     ASSERT_EQ(effects.redrawnRects.size(), 1);
-    EXPECT_EQ(effects.redrawnRects[0], before.insetBy(-6, -6).united(shape->visualBounds().insetBy(-6, -6)));
+    EXPECT_EQ(effects.redrawnRects[0], insetOrNull(before, -6, -6).united(insetOrNull(shape->visualBounds(), -6, -6)));
     orchestrator.mouseUp({35, 25}, false, false);
 }
 

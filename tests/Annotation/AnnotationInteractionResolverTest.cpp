@@ -6,6 +6,7 @@
 #include "Annotation/Shapes/AnnotationGeometry.h"
 #include "Annotation/Tools/AnnotationCursorPolicy.h"
 #include "Annotation/Tools/AnnotationInteractionResolver.h"
+#include "Utilities/RectRules.h"
 #include "support/TestColors.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ using Kind = AnnotationCursorKind::Type;
 using Handle = AnnotationResizeHandle;
 
 
-std::shared_ptr<RectangleAnnotation> rectangle(const Rect& rect, bool filled = false)
+std::shared_ptr<RectangleAnnotation> rectangle(const QRectF& rect, bool filled = false)
 {
     return std::make_shared<RectangleAnnotation>(rect, systemRed, 2, filled);
 }
@@ -82,8 +83,8 @@ TEST(AnnotationInteractionResolverTest, ResizingKeepsTheOppositeEdgeAndTwentyPoi
     {
         const char* name;
         Handle handle;
-        Point drag;  // from the handle's point
-        Rect expected;
+        QPointF drag;  // from the handle's point
+        QRectF expected;
     };
     const Case cases[] = {
         {"top-left outwards", Handle::topLeft, {-10, 10}, {90, 100, 110, 110}},
@@ -95,7 +96,7 @@ TEST(AnnotationInteractionResolverTest, ResizingKeepsTheOppositeEdgeAndTwentyPoi
     };
     for (const Case& test : cases) {
         const auto shape = rectangle({100, 100, 100, 100});
-        const Point start = pointOf(test.handle, shape->rect());
+        const QPointF start = pointOf(test.handle, shape->rect());
         const AnnotationInteraction interaction =
             AnnotationInteraction::ResizingRect{shape->id(), test.handle, start, shape->rect()};
         apply(interaction, start + test.drag, {shape});
@@ -105,37 +106,37 @@ TEST(AnnotationInteractionResolverTest, ResizingKeepsTheOppositeEdgeAndTwentyPoi
 
 TEST(AnnotationInteractionResolverTest, TextCornerScalingClampsTheFontAndAnchorsTheOppositeCorner)
 {
-    const auto text = std::make_shared<TextAnnotation>("Hello", Point(100, 100), 20, systemRed, std::nullopt);
-    const Rect initial = AnnotationGeometry::textBounds(*text);
-    const std::optional<AnnotationInteraction> started = interaction(*text, Point(initial.minX(), initial.maxY()));
+    const auto text = std::make_shared<TextAnnotation>("Hello", QPointF(100, 100), 20, systemRed, std::nullopt);
+    const QRectF initial = AnnotationGeometry::textBounds(*text);
+    const std::optional<AnnotationInteraction> started = interaction(*text, QPointF(initial.left(), initial.bottom()));
     ASSERT_TRUE(started);
     const auto* scaling = started->as<AnnotationInteraction::ScalingText>();
     ASSERT_TRUE(scaling);
     EXPECT_EQ(scaling->handle, Handle::topLeft);
 
     // Growing by the width: the font follows; the bottom-right corner stays.
-    apply(*started, Point(initial.minX() - initial.width(), initial.maxY()), {text});
+    apply(*started, QPointF(initial.left() - initial.width(), initial.bottom()), {text});
     EXPECT_NEAR(text->fontSize(), 40, 0.01);
-    const Rect grown = AnnotationGeometry::textBounds(*text);
-    EXPECT_DOUBLE_EQ(grown.maxX(), initial.maxX());
-    EXPECT_DOUBLE_EQ(grown.minY(), initial.minY());
+    const QRectF grown = AnnotationGeometry::textBounds(*text);
+    EXPECT_DOUBLE_EQ(grown.right(), initial.right());
+    EXPECT_DOUBLE_EQ(grown.top(), initial.top());
 
     // Far outwards: never above 72; far inwards: never below 10.
-    apply(*started, Point(initial.minX() - 5000, initial.maxY()), {text});
+    apply(*started, QPointF(initial.left() - 5000, initial.bottom()), {text});
     EXPECT_DOUBLE_EQ(text->fontSize(), 72);
-    apply(*started, Point(initial.maxX() + 5000, initial.minY() - 5000), {text});
+    apply(*started, QPointF(initial.right() + 5000, initial.top() - 5000), {text});
     EXPECT_DOUBLE_EQ(text->fontSize(), 10);
 }
 
 TEST(AnnotationInteractionResolverTest, ArrowEndpointDragMovesOnlyThatEnd)
 {
-    const auto arrow = std::make_shared<ArrowAnnotation>(Point(0, 0), Point(100, 0), systemRed, 3);
+    const auto arrow = std::make_shared<ArrowAnnotation>(QPointF(0, 0), QPointF(100, 0), systemRed, 3);
     const std::optional<AnnotationInteraction> started = interaction(*arrow, {100, 0});
     ASSERT_TRUE(started && started->as<AnnotationInteraction::ResizingArrow>());
     apply(*started, {120, 40}, {arrow});
     apply(*started, {130, 50}, {arrow});
-    EXPECT_EQ(arrow->startPoint(), Point(0, 0));
-    EXPECT_EQ(arrow->endPoint(), Point(130, 50));
+    EXPECT_EQ(arrow->startPoint(), QPointF(0, 0));
+    EXPECT_EQ(arrow->endPoint(), QPointF(130, 50));
 }
 
 TEST(AnnotationInteractionResolverTest, MarqueeSelection)
@@ -145,7 +146,7 @@ TEST(AnnotationInteractionResolverTest, MarqueeSelection)
     const auto hidden = rectangle({5, 5, 10, 10});
     hidden->setHidden(true);
     const AnnotationList list{a, b, hidden};
-    const auto ending = [&](Point from, Point to, bool additive, QSet<QUuid> original) {
+    const auto ending = [&](QPointF from, QPointF to, bool additive, QSet<QUuid> original) {
         return selectionAfterEnding(AnnotationInteraction::Marquee{from, to, additive, original}, list);
     };
     EXPECT_EQ(ending({-5, -5}, {5, 5}, false, {}), QSet<QUuid>{a->id()});  // intersecting is enough
@@ -159,9 +160,9 @@ TEST(AnnotationInteractionResolverTest, DirtyBoundsCoverTheMovedShapesPadded)
 {
     const auto shape = rectangle({0, 0, 10, 10});
     const AnnotationInteraction moving = AnnotationInteraction::Moving{{0, 0}, {{shape->id(), shape->geometrySnapshot()}}};
-    const std::optional<Rect> bounds = dirtyBounds(moving, {shape}, 6);
+    const std::optional<QRectF> bounds = dirtyBounds(moving, {shape}, 6);
     ASSERT_TRUE(bounds);
-    EXPECT_EQ(*bounds, shape->visualBounds().insetBy(-6, -6));
+    EXPECT_EQ(*bounds, insetOrNull(shape->visualBounds(), -6, -6));
     EXPECT_FALSE(dirtyBounds(moving, {}, 6));
 }
 
@@ -184,7 +185,7 @@ TEST(AnnotationCursorPolicyTest, HoverAndIdleCursors)
     state.selectedIDs = {shape->id()};
     const struct
     {
-        Point point;
+        QPointF point;
         AnnotationCursorKind expected;
     } cases[] = {
         {{0, 100}, AnnotationCursorKind::resize(Handle::topLeft)},
@@ -211,10 +212,10 @@ TEST(AnnotationCursorPolicyTest, UnfilledShapesAreGrabbedNearTheirOutline)
 {
     const QList<AnnotationCursorPolicy::CursorRect> bands = AnnotationCursorPolicy::strokeMoveCursorRects({0, 0, 100, 100}, 2);
     ASSERT_EQ(bands.size(), 4);
-    EXPECT_EQ(bands[0].rect, Rect(-9, -9, 118, 18));
+    EXPECT_EQ(bands[0].rect, QRectF(-9, -9, 118, 18));
     const QList<AnnotationCursorPolicy::CursorRect> single = AnnotationCursorPolicy::strokeMoveCursorRects({0, 0, 10, 10}, 2);
     ASSERT_EQ(single.size(), 1);
-    EXPECT_EQ(single[0].rect, Rect(-9, -9, 28, 28));
+    EXPECT_EQ(single[0].rect, QRectF(-9, -9, 28, 28));
 }
 
 }  // namespace

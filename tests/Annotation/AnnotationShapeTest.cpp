@@ -8,6 +8,7 @@
 #include "Annotation/Shapes/PixelateAnnotation.h"
 #include "Annotation/Shapes/RectangleAnnotation.h"
 #include "Annotation/Shapes/TextAnnotation.h"
+#include "Utilities/RectRules.h"
 #include "support/TestColors.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +21,15 @@ namespace {
 QList<AnnotationPtr> oneOfEach()
 {
     return {
-        std::make_shared<ArrowAnnotation>(Point(0, 0), Point(10, 10), systemRed, 3),
-        std::make_shared<LineAnnotation>(Point(0, 0), Point(10, 10), systemRed, 3),
-        std::make_shared<NumberAnnotation>(1, Point(5, 5), systemRed, 28, true),
-        std::make_shared<RectangleAnnotation>(Rect(0, 0, 10, 10), systemRed, 3, false),
-        std::make_shared<CircleAnnotation>(Rect(0, 0, 10, 10), systemRed, 3, false),
-        std::make_shared<TextAnnotation>("Hi", Point(0, 0), 16, systemRed, std::nullopt),
-        std::make_shared<FreehandAnnotation>(QList<Point>{{0, 0}, {5, 5}}, systemRed, 3),
-        std::make_shared<HighlighterAnnotation>(Rect(0, 0, 10, 10), systemRed),
-        std::make_shared<PixelateAnnotation>(Rect(0, 0, 10, 10), AnnotationMosaicEffect::pixelate, 12),
+        std::make_shared<ArrowAnnotation>(QPointF(0, 0), QPointF(10, 10), systemRed, 3),
+        std::make_shared<LineAnnotation>(QPointF(0, 0), QPointF(10, 10), systemRed, 3),
+        std::make_shared<NumberAnnotation>(1, QPointF(5, 5), systemRed, 28, true),
+        std::make_shared<RectangleAnnotation>(QRectF(0, 0, 10, 10), systemRed, 3, false),
+        std::make_shared<CircleAnnotation>(QRectF(0, 0, 10, 10), systemRed, 3, false),
+        std::make_shared<TextAnnotation>("Hi", QPointF(0, 0), 16, systemRed, std::nullopt),
+        std::make_shared<FreehandAnnotation>(QList<QPointF>{{0, 0}, {5, 5}}, systemRed, 3),
+        std::make_shared<HighlighterAnnotation>(QRectF(0, 0, 10, 10), systemRed),
+        std::make_shared<PixelateAnnotation>(QRectF(0, 0, 10, 10), AnnotationMosaicEffect::pixelate, 12),
     };
 }
 
@@ -45,26 +46,26 @@ TEST(AnnotationShapeTest, SelectionBoundsUseTheMarginAndTwoPointMinimum)
     {
         const char* name;
         AnnotationPtr shape;
-        Rect expected;
+        QRectF expected;
     };
     const Case cases[] = {
-        {"coincident line", std::make_shared<LineAnnotation>(Point(5, 5), Point(5, 5), systemRed, 1), {3.5, 3.5, 3, 3}},
-        {"line width 2", std::make_shared<LineAnnotation>(Point(0, 0), Point(10, 0), systemRed, 2), {-1.5, -1.5, 13, 3}},
-        {"line width 10", std::make_shared<LineAnnotation>(Point(0, 0), Point(10, 0), systemRed, 10), {-5, -5, 20, 10}},
-        {"negative rectangle", std::make_shared<RectangleAnnotation>(Rect(10, 10, -10, -5), systemRed, 4, false), {-2, 3, 14, 9}},
-        {"highlighter", std::make_shared<HighlighterAnnotation>(Rect(0, 0, 10, 0), systemRed), {-1, -1, 12, 2}},
-        {"pixelate without area", std::make_shared<PixelateAnnotation>(Rect(4, 4, 0, 0), AnnotationMosaicEffect::blackOut, 4),
+        {"coincident line", std::make_shared<LineAnnotation>(QPointF(5, 5), QPointF(5, 5), systemRed, 1), {3.5, 3.5, 3, 3}},
+        {"line width 2", std::make_shared<LineAnnotation>(QPointF(0, 0), QPointF(10, 0), systemRed, 2), {-1.5, -1.5, 13, 3}},
+        {"line width 10", std::make_shared<LineAnnotation>(QPointF(0, 0), QPointF(10, 0), systemRed, 10), {-5, -5, 20, 10}},
+        {"negative rectangle", std::make_shared<RectangleAnnotation>(QRectF(10, 10, -10, -5), systemRed, 4, false), {-2, 3, 14, 9}},
+        {"highlighter", std::make_shared<HighlighterAnnotation>(QRectF(0, 0, 10, 0), systemRed), {-1, -1, 12, 2}},
+        {"pixelate without area", std::make_shared<PixelateAnnotation>(QRectF(4, 4, 0, 0), AnnotationMosaicEffect::blackOut, 4),
          {3, 3, 2, 2}},
-        {"number", std::make_shared<NumberAnnotation>(3, Point(10, 10), systemRed, 20, false), {-1, -1, 22, 22}},
-        {"zero-size number", std::make_shared<NumberAnnotation>(3, Point(10, 10), systemRed, 0, false), {9, 9, 2, 2}},
-        {"negative-size number", std::make_shared<NumberAnnotation>(3, Point(10, 10), systemRed, -4, false), {7, 7, 6, 6}},
-        {"freehand", std::make_shared<FreehandAnnotation>(QList<Point>{{0, 0}, {4, 8}}, systemRed, 6), {-3, -3, 10, 14}},
-        {"fixed-width text", std::make_shared<TextAnnotation>("", Point(10, 20), 0, systemRed, 100), {5, 15, 110, 10}},
+        {"number", std::make_shared<NumberAnnotation>(3, QPointF(10, 10), systemRed, 20, false), {-1, -1, 22, 22}},
+        {"zero-size number", std::make_shared<NumberAnnotation>(3, QPointF(10, 10), systemRed, 0, false), {9, 9, 2, 2}},
+        {"negative-size number", std::make_shared<NumberAnnotation>(3, QPointF(10, 10), systemRed, -4, false), {7, 7, 6, 6}},
+        {"freehand", std::make_shared<FreehandAnnotation>(QList<QPointF>{{0, 0}, {4, 8}}, systemRed, 6), {-3, -3, 10, 14}},
+        {"fixed-width text", std::make_shared<TextAnnotation>("", QPointF(10, 20), 0, systemRed, 100), {5, 15, 110, 10}},
     };
     for (const Case& c : cases) {
-        const Rect bounds = c.shape->selectionBounds();
-        EXPECT_NEAR(bounds.minX(), c.expected.minX(), 1e-12) << c.name;
-        EXPECT_NEAR(bounds.minY(), c.expected.minY(), 1e-12) << c.name;
+        const QRectF bounds = c.shape->selectionBounds();
+        EXPECT_NEAR(bounds.left(), c.expected.left(), 1e-12) << c.name;
+        EXPECT_NEAR(bounds.top(), c.expected.top(), 1e-12) << c.name;
         EXPECT_NEAR(bounds.width(), c.expected.width(), 1e-12) << c.name;
         EXPECT_NEAR(bounds.height(), c.expected.height(), 1e-12) << c.name;
     }
@@ -75,9 +76,9 @@ TEST(AnnotationShapeTest, VisualBoundsGrowOnlyForTheArrowHead)
     const QList<AnnotationPtr> shapes = oneOfEach();
     for (const AnnotationPtr& shape : shapes) {
         if (shape->toolType() == AnnotationToolType::arrow) {
-            const Rect visual = shape->visualBounds();
-            const Rect selection = shape->selectionBounds();
-            EXPECT_DOUBLE_EQ(selection.minX() - visual.minX(), 9.999999999999998);
+            const QRectF visual = shape->visualBounds();
+            const QRectF selection = shape->selectionBounds();
+            EXPECT_DOUBLE_EQ(selection.left() - visual.left(), 9.999999999999998);
             EXPECT_DOUBLE_EQ(visual.width(), selection.width() + 2 * 9.999999999999998);
         } else {
             EXPECT_EQ(shape->visualBounds(), shape->selectionBounds()) << shape->toolType().rawValue().toStdString();
@@ -105,17 +106,17 @@ TEST(AnnotationShapeTest, BoxHitBands)
     {
         const char* name;
         AnnotationPtr shape;
-        Point point;
+        QPointF point;
         bool hit;
     };
-    const auto outline10 = std::make_shared<RectangleAnnotation>(Rect(0, 0, 10, 10), systemRed, 4, false);
-    const auto outline100 = std::make_shared<RectangleAnnotation>(Rect(100, 100, -100, -100), systemRed, 4, false);
-    const auto filled = std::make_shared<RectangleAnnotation>(Rect(0, 0, 100, 100), systemRed, 4, true);
-    const auto ellipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 100, 60), systemRed, 4, false);
-    const auto filledEllipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 100, 60), systemRed, 4, true);
-    const auto flatEllipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 0, 60), systemRed, 4, false);
-    const auto flatFilledEllipse = std::make_shared<CircleAnnotation>(Rect(0, 0, 0, 60), systemRed, 4, true);
-    const auto highlighter = std::make_shared<HighlighterAnnotation>(Rect(10, 10, -10, -10), systemRed);
+    const auto outline10 = std::make_shared<RectangleAnnotation>(QRectF(0, 0, 10, 10), systemRed, 4, false);
+    const auto outline100 = std::make_shared<RectangleAnnotation>(QRectF(100, 100, -100, -100), systemRed, 4, false);
+    const auto filled = std::make_shared<RectangleAnnotation>(QRectF(0, 0, 100, 100), systemRed, 4, true);
+    const auto ellipse = std::make_shared<CircleAnnotation>(QRectF(0, 0, 100, 60), systemRed, 4, false);
+    const auto filledEllipse = std::make_shared<CircleAnnotation>(QRectF(0, 0, 100, 60), systemRed, 4, true);
+    const auto flatEllipse = std::make_shared<CircleAnnotation>(QRectF(0, 0, 0, 60), systemRed, 4, false);
+    const auto flatFilledEllipse = std::make_shared<CircleAnnotation>(QRectF(0, 0, 0, 60), systemRed, 4, true);
+    const auto highlighter = std::make_shared<HighlighterAnnotation>(QRectF(10, 10, -10, -10), systemRed);
     const Case cases[] = {
         {"small outline centre (shrinking empties it)", outline10, {5, 5}, true},
         {"small outline 10 outside", outline10, {-10, 5}, true},
@@ -160,11 +161,11 @@ TEST(AnnotationShapeTest, FreehandBoundsFollowEveryChangeOfThePoints)
     EXPECT_TRUE(stroke.selectionBounds().isNull());
     stroke.appendPoint({0, 0});
     stroke.appendPoint({100, 0});
-    EXPECT_EQ(stroke.selectionBounds(), Rect(-1.5, -1.5, 103, 3));
+    EXPECT_EQ(stroke.selectionBounds(), QRectF(-1.5, -1.5, 103, 3));
     EXPECT_FALSE(stroke.contains({200, 50}));
     stroke.appendPoint({200, 50});  // the cached bounds grow with the stroke
     EXPECT_TRUE(stroke.contains({200, 50}));
-    EXPECT_EQ(stroke.selectionBounds(), Rect(-1.5, -1.5, 203, 53));
+    EXPECT_EQ(stroke.selectionBounds(), QRectF(-1.5, -1.5, 203, 53));
 
     stroke.applyGeometry(stroke.geometrySnapshot(), {-1000, 0});
     EXPECT_FALSE(stroke.contains({200, 50}));
@@ -188,8 +189,8 @@ TEST(AnnotationShapeTest, FilledContentRectOnlyForAreaShapes)
         const bool area = shape->toolType() == AnnotationToolType::highlighter || shape->toolType() == AnnotationToolType::pixelate;
         EXPECT_EQ(shape->filledContentRect().has_value(), area) << shape->toolType().rawValue().toStdString();
     }
-    const HighlighterAnnotation band(Rect(5, 5, -5, 10), systemRed);
-    EXPECT_EQ(band.filledContentRect()->size, Size(-5, 10));  // the stored rect, as stored
+    const HighlighterAnnotation band(QRectF(5, 5, -5, 10), systemRed);
+    EXPECT_EQ(band.filledContentRect()->size(), QSizeF(-5, 10));  // the stored rect, as stored
 }
 
 TEST(AnnotationShapeTest, ApplyGeometryOnlyFromTheShapesOwnCase)
@@ -216,21 +217,21 @@ TEST(AnnotationShapeTest, OwnSnapshotWithZeroDeltaRestoresExactly)
         const AnnotationGeometrySnapshot before = shape->geometrySnapshot();
         shape->applyGeometry(before, {7.25, -3.5});
         EXPECT_FALSE(shape->geometrySnapshot() == before);
-        shape->applyGeometry(before, Point::zero());
+        shape->applyGeometry(before, QPointF());
         EXPECT_EQ(shape->geometrySnapshot(), before) << shape->toolType().rawValue().toStdString();
     }
     // A rect stored with negative sizes keeps its stored direction.
-    RectangleAnnotation negative(Rect(10, 10, -4, -6), systemRed, 2, false);
+    RectangleAnnotation negative(QRectF(10, 10, -4, -6), systemRed, 2, false);
     negative.applyGeometry(negative.geometrySnapshot(), {1, 1});
-    EXPECT_EQ(negative.rect().origin, Point(11, 11));
-    EXPECT_EQ(negative.rect().size, Size(-4, -6));
+    EXPECT_EQ(negative.rect().topLeft(), QPointF(11, 11));
+    EXPECT_EQ(negative.rect().size(), QSizeF(-4, -6));
 }
 
 TEST(AnnotationShapeTest, ApplyGeometryMovesEveryKind)
 {
     TextAnnotation text("a", {0, 0}, 16, systemRed, std::nullopt);
     text.applyGeometry(AnnotationGeometrySnapshot::text({10, 10}, 80), {1, 2});
-    EXPECT_EQ(text.position(), Point(11, 12));
+    EXPECT_EQ(text.position(), QPointF(11, 12));
     EXPECT_EQ(text.width(), 80);  // the width is taken over unmoved
 
     FreehandAnnotation stroke({{0, 0}}, systemRed, 2);
@@ -240,22 +241,22 @@ TEST(AnnotationShapeTest, ApplyGeometryMovesEveryKind)
 
 TEST(AnnotationShapeTest, ApplyResizedRect)
 {
-    RectangleAnnotation rectangle(Rect(0, 0, 10, 10), systemRed, 2, false);
-    rectangle.applyResizedRect(Rect(20, 20, -5, -6));
-    EXPECT_EQ(rectangle.rect().origin, Point(20, 20));
-    EXPECT_EQ(rectangle.rect().size, Size(-5, -6));
+    RectangleAnnotation rectangle(QRectF(0, 0, 10, 10), systemRed, 2, false);
+    rectangle.applyResizedRect(QRectF(20, 20, -5, -6));
+    EXPECT_EQ(rectangle.rect().topLeft(), QPointF(20, 20));
+    EXPECT_EQ(rectangle.rect().size(), QSizeF(-5, -6));
 
     TextAnnotation text("a", {0, 0}, 16, systemRed, std::nullopt);
-    text.applyResizedRect(Rect(3, 4, 12, 30));
-    EXPECT_EQ(text.position(), Point(3, 4));
+    text.applyResizedRect(QRectF(3, 4, 12, 30));
+    EXPECT_EQ(text.position(), QPointF(3, 4));
     EXPECT_EQ(text.width(), 20);
-    text.applyResizedRect(Rect(3, 4, 5, 30));
+    text.applyResizedRect(QRectF(3, 4, 5, 30));
     EXPECT_EQ(text.width(), 20);
-    text.applyResizedRect(Rect(3, 4, 150, 30));
+    text.applyResizedRect(QRectF(3, 4, 150, 30));
     EXPECT_EQ(text.width(), 150);
 
     LineAnnotation line({0, 0}, {1, 1}, systemRed, 2);
-    line.applyResizedRect(Rect(5, 5, 5, 5));
+    line.applyResizedRect(QRectF(5, 5, 5, 5));
     EXPECT_EQ(line.geometrySnapshot(), AnnotationGeometrySnapshot::segment({0, 0}, {1, 1}));
 }
 
@@ -267,13 +268,13 @@ TEST(AnnotationShapeTest, StyleChannelsPerClass)
         AnnotationStyleChannels expected;
     };
     const Case cases[] = {
-        {std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), systemRed, 3), {systemRed, std::nullopt, 3}},
-        {std::make_shared<NumberAnnotation>(1, Point(), systemRed, 28, true), {systemRed, std::nullopt, 28}},
-        {std::make_shared<TextAnnotation>("a", Point(), 16, systemRed, std::nullopt), {systemRed, std::nullopt, 16}},
-        {std::make_shared<HighlighterAnnotation>(Rect(), systemRed), {systemRed, std::nullopt, std::nullopt}},
-        {std::make_shared<PixelateAnnotation>(Rect(), AnnotationMosaicEffect::smoothBlur, 12),
+        {std::make_shared<ArrowAnnotation>(QPointF(), QPointF(1, 1), systemRed, 3), {systemRed, std::nullopt, 3}},
+        {std::make_shared<NumberAnnotation>(1, QPointF(), systemRed, 28, true), {systemRed, std::nullopt, 28}},
+        {std::make_shared<TextAnnotation>("a", QPointF(), 16, systemRed, std::nullopt), {systemRed, std::nullopt, 16}},
+        {std::make_shared<HighlighterAnnotation>(QRectF(), systemRed), {systemRed, std::nullopt, std::nullopt}},
+        {std::make_shared<PixelateAnnotation>(QRectF(), AnnotationMosaicEffect::smoothBlur, 12),
          {std::nullopt, AnnotationMosaicEffect::smoothBlur, 12}},
-        {std::make_shared<PixelateAnnotation>(Rect(), AnnotationMosaicEffect::blackOut, 12),
+        {std::make_shared<PixelateAnnotation>(QRectF(), AnnotationMosaicEffect::blackOut, 12),
          {std::nullopt, AnnotationMosaicEffect::blackOut, std::nullopt}},
     };
     for (const Case& c : cases)
@@ -282,18 +283,18 @@ TEST(AnnotationShapeTest, StyleChannelsPerClass)
 
 TEST(AnnotationShapeTest, ApplyStyleChannelsIgnoresMissingChannels)
 {
-    HighlighterAnnotation highlighter(Rect(), systemRed);
+    HighlighterAnnotation highlighter(QRectF(), systemRed);
     highlighter.applyStyleChannels({std::nullopt, AnnotationMosaicEffect::blackOut, 6});
     EXPECT_EQ(highlighter.styleChannels(), (AnnotationStyleChannels{systemRed, std::nullopt, std::nullopt}));
 
-    PixelateAnnotation blackOut(Rect(), AnnotationMosaicEffect::blackOut, 12);
+    PixelateAnnotation blackOut(QRectF(), AnnotationMosaicEffect::blackOut, 12);
     blackOut.applyStyleChannels({AnnotationColor::white(), std::nullopt, 6});
     EXPECT_EQ(blackOut.radius(), 6);
     EXPECT_FALSE(blackOut.styleChannels().metricValue);
     blackOut.applyStyleChannels({std::nullopt, AnnotationMosaicEffect::pixelate, std::nullopt});
     EXPECT_EQ(blackOut.styleChannels().metricValue, 6);
 
-    RectangleAnnotation rectangle(Rect(), systemRed, 3, false);
+    RectangleAnnotation rectangle(QRectF(), systemRed, 3, false);
     rectangle.applyStyleChannels({std::nullopt, AnnotationMosaicEffect::pixelate, -4});  // stored as given
     EXPECT_EQ(rectangle.lineWidth(), -4);
     EXPECT_EQ(rectangle.color(), systemRed);
@@ -322,14 +323,14 @@ TEST(AnnotationShapeTest, DuplicateIsAFreshObjectWithTheSameData)
 TEST(AnnotationShapeTest, TextBoxIsMeasuredAndCached)
 {
     TextAnnotation fixed("Hi", {10, 20}, 16, systemRed, 200);
-    const Rect box = AnnotationGeometry::textBounds(fixed);
-    EXPECT_EQ(box.origin, Point(10, 20));
+    const QRectF box = AnnotationGeometry::textBounds(fixed);
+    EXPECT_EQ(box.topLeft(), QPointF(10, 20));
     EXPECT_EQ(box.width(), 200);
     EXPECT_GT(box.height(), 10);
     EXPECT_EQ(box.height(), std::ceil(box.height()));
 
     TextAnnotation free("Hi", {10, 20}, 16, systemRed, std::nullopt);
-    const Rect freeBox = AnnotationGeometry::textBounds(free);
+    const QRectF freeBox = AnnotationGeometry::textBounds(free);
     EXPECT_GT(freeBox.width(), 5);
     EXPECT_LT(freeBox.width(), 40);
     EXPECT_EQ(freeBox.width(), std::ceil(freeBox.width()));
@@ -338,7 +339,7 @@ TEST(AnnotationShapeTest, TextBoxIsMeasuredAndCached)
 
     // Two lines are taller than one; a narrow fixed width wraps words onto more lines.
     free.setText("Hi\nthere");
-    const Rect twoLines = AnnotationGeometry::textBounds(free);
+    const QRectF twoLines = AnnotationGeometry::textBounds(free);
     EXPECT_GT(twoLines.height(), freeBox.height() * 1.8);
     TextAnnotation wrapped("one two three four", {0, 0}, 16, systemRed, 40);
     EXPECT_GT(AnnotationGeometry::textBounds(wrapped).height(), freeBox.height() * 2.5);
@@ -356,10 +357,10 @@ TEST(AnnotationShapeTest, TextBoxIsMeasuredAndCached)
 TEST(AnnotationShapeTest, TextHitAndBoundsFollowTheBox)
 {
     TextAnnotation text("Hi", {10, 20}, 16, systemRed, 100);
-    const Rect box = AnnotationGeometry::textBounds(text);
-    EXPECT_EQ(text.selectionBounds(), box.insetBy(-5, -5));
-    EXPECT_TRUE(text.contains({box.maxX() + 7.9, box.midY()}));
-    EXPECT_FALSE(text.contains({box.maxX() + 8.1, box.midY()}));
+    const QRectF box = AnnotationGeometry::textBounds(text);
+    EXPECT_EQ(text.selectionBounds(), insetOrNull(box, -5, -5));
+    EXPECT_TRUE(text.contains({box.right() + 7.9, box.center().y()}));
+    EXPECT_FALSE(text.contains({box.right() + 8.1, box.center().y()}));
 }
 
 }  // namespace

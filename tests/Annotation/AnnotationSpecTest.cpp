@@ -104,12 +104,12 @@ TEST(AnnotationSpecTest, ReadsEveryShapeWithItsDefaults)
     const auto& shapes = spec.shapes();
     ASSERT_EQ(shapes.size(), 9u);
     const QColor red(255, 59, 48);
-    EXPECT_EQ(std::get<ShapeSpecs::Box>(shapes[0]), (ShapeSpecs::Box{Rect(100, 10, -20, 20), red, 3, false}));
-    EXPECT_EQ(std::get<ShapeSpecs::Circle>(shapes[1]), (ShapeSpecs::Circle{Rect(1, 2, 3, 4), Qt::red, 7, true}));
-    EXPECT_EQ(std::get<ShapeSpecs::Arrow>(shapes[2]), (ShapeSpecs::Arrow{Point(0, 0), Point(10, 5), red, 3}));
+    EXPECT_EQ(std::get<ShapeSpecs::Box>(shapes[0]), (ShapeSpecs::Box{QRectF(100, 10, -20, 20), red, 3, false}));
+    EXPECT_EQ(std::get<ShapeSpecs::Circle>(shapes[1]), (ShapeSpecs::Circle{QRectF(1, 2, 3, 4), Qt::red, 7, true}));
+    EXPECT_EQ(std::get<ShapeSpecs::Arrow>(shapes[2]), (ShapeSpecs::Arrow{QPointF(0, 0), QPointF(10, 5), red, 3}));
     EXPECT_EQ(std::get<ShapeSpecs::Text>(shapes[3]),
-              (ShapeSpecs::Text{Point(5, 6), QStringLiteral("Hi"), red, 28, 80.0}));
-    EXPECT_EQ(std::get<ShapeSpecs::Number>(shapes[4]), (ShapeSpecs::Number{Point(5, 6), 2, red, 36}));
+              (ShapeSpecs::Text{QPointF(5, 6), QStringLiteral("Hi"), red, 28, 80.0}));
+    EXPECT_EQ(std::get<ShapeSpecs::Number>(shapes[4]), (ShapeSpecs::Number{QPointF(5, 6), 2, red, 36}));
     EXPECT_EQ(std::get<ShapeSpecs::Highlight>(shapes[5]).color, QColor(0, 255, 0));
     EXPECT_EQ(std::get<ShapeSpecs::Blur>(shapes[6]).effect, AnnotationMosaicEffect::pixelate);
     EXPECT_EQ(std::get<ShapeSpecs::Blur>(shapes[7]).effect, AnnotationMosaicEffect::smoothBlur);

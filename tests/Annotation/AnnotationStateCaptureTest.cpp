@@ -38,7 +38,7 @@ TEST(AnnotationStateCaptureTest, CapturesEveryEditableField)
     EXPECT_FALSE(arrow.markerNumber);
 
     const AnnotationStateCapture redaction =
-        AnnotationStateCapture::capture(PixelateAnnotation(Rect(0, 0, 5, 5), AnnotationMosaicEffect::blackOut, 12));
+        AnnotationStateCapture::capture(PixelateAnnotation(QRectF(0, 0, 5, 5), AnnotationMosaicEffect::blackOut, 12));
     EXPECT_FALSE(redaction.color);
     EXPECT_EQ(redaction.mosaicEffect, AnnotationMosaicEffect::blackOut);
     EXPECT_FALSE(redaction.metricValue);
@@ -59,7 +59,7 @@ TEST(AnnotationStateCaptureTest, EqualityCoversEveryField)
 TEST(AnnotationStateCaptureTest, MoveSnapshots)
 {
     EXPECT_TRUE(AnnotationTransform::moveSnapshots({}).isEmpty());
-    const auto arrow = std::make_shared<ArrowAnnotation>(Point(0, 0), Point(1, 1), pureRed, 3);
+    const auto arrow = std::make_shared<ArrowAnnotation>(QPointF(0, 0), QPointF(1, 1), pureRed, 3);
     const QList<AnnotationMoveSnapshot> twice = AnnotationTransform::moveSnapshots({arrow, arrow});
     ASSERT_EQ(twice.size(), 2);
     EXPECT_EQ(twice[0], twice[1]);

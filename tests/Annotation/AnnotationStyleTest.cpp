@@ -96,8 +96,8 @@ TEST(AnnotationSelectionStateTest, EmptySelectionHasNoState)
 TEST(AnnotationSelectionStateTest, FilledBoxesOfferNoStrokeWidth)
 {
     const auto state = AnnotationSelectionState::make({
-        std::make_shared<RectangleAnnotation>(Rect(0, 0, 5, 5), presetRed, 7, true),
-        std::make_shared<RectangleAnnotation>(Rect(0, 0, 5, 5), presetRed, 3, false),
+        std::make_shared<RectangleAnnotation>(QRectF(0, 0, 5, 5), presetRed, 7, true),
+        std::make_shared<RectangleAnnotation>(QRectF(0, 0, 5, 5), presetRed, 3, false),
     });
     ASSERT_TRUE(state);
     EXPECT_EQ(state->selectedCount, 2);
@@ -111,7 +111,7 @@ TEST(AnnotationSelectionStateTest, FilledBoxesOfferNoStrokeWidth)
 TEST(AnnotationSelectionStateTest, RedactionAndHighlighterSummaries)
 {
     const auto pixelate = AnnotationSelectionState::make(
-        {std::make_shared<PixelateAnnotation>(Rect(), AnnotationMosaicEffect::secureBlur, 16)});
+        {std::make_shared<PixelateAnnotation>(QRectF(), AnnotationMosaicEffect::secureBlur, 16)});
     ASSERT_TRUE(pixelate);
     EXPECT_FALSE(pixelate->supportsColor);
     EXPECT_FALSE(pixelate->color);
@@ -121,16 +121,16 @@ TEST(AnnotationSelectionStateTest, RedactionAndHighlighterSummaries)
     EXPECT_TRUE(pixelate->isStylable);
 
     const auto blackOut = AnnotationSelectionState::make(
-        {std::make_shared<PixelateAnnotation>(Rect(), AnnotationMosaicEffect::blackOut, 16),
-         std::make_shared<PixelateAnnotation>(Rect(), AnnotationMosaicEffect::pixelate, 16)});
+        {std::make_shared<PixelateAnnotation>(QRectF(), AnnotationMosaicEffect::blackOut, 16),
+         std::make_shared<PixelateAnnotation>(QRectF(), AnnotationMosaicEffect::pixelate, 16)});
     EXPECT_TRUE(blackOut->showsMixedMosaicEffect);
     EXPECT_EQ(blackOut->mosaicEffect, AnnotationMosaicEffect::blackOut);
 
     const auto onlyBlackOut = AnnotationSelectionState::make(
-        {std::make_shared<PixelateAnnotation>(Rect(), AnnotationMosaicEffect::blackOut, 16)});
+        {std::make_shared<PixelateAnnotation>(QRectF(), AnnotationMosaicEffect::blackOut, 16)});
     EXPECT_TRUE(onlyBlackOut->metricStates.isEmpty());
 
-    const auto highlighter = AnnotationSelectionState::make({std::make_shared<HighlighterAnnotation>(Rect(), presetRed)});
+    const auto highlighter = AnnotationSelectionState::make({std::make_shared<HighlighterAnnotation>(QRectF(), presetRed)});
     EXPECT_EQ(highlighter->color, presetRed);
     EXPECT_TRUE(highlighter->metricStates.isEmpty());
     EXPECT_FALSE(highlighter->supportsMosaicEffect);
@@ -139,23 +139,23 @@ TEST(AnnotationSelectionStateTest, RedactionAndHighlighterSummaries)
 TEST(AnnotationSelectionStateTest, MetricMixingAndKindOrder)
 {
     const auto almostSame = AnnotationSelectionState::make({
-        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), presetRed, 3),
-        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), presetBlue, 3.0005),
+        std::make_shared<ArrowAnnotation>(QPointF(), QPointF(1, 1), presetRed, 3),
+        std::make_shared<ArrowAnnotation>(QPointF(), QPointF(1, 1), presetBlue, 3.0005),
     });
     EXPECT_FALSE(almostSame->metricStates[AnnotationMetricKind::strokeWidth].isMixed);
     EXPECT_TRUE(almostSame->showsMixedColor);
     EXPECT_EQ(almostSame->color, presetRed);
 
     const auto mixed = AnnotationSelectionState::make({
-        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), presetRed, 3),
-        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), presetRed, 3.002),
+        std::make_shared<ArrowAnnotation>(QPointF(), QPointF(1, 1), presetRed, 3),
+        std::make_shared<ArrowAnnotation>(QPointF(), QPointF(1, 1), presetRed, 3.002),
     });
     EXPECT_TRUE(mixed->metricStates[AnnotationMetricKind::strokeWidth].isMixed);
     EXPECT_EQ(mixed->metricStates[AnnotationMetricKind::strokeWidth].metricValue, 3);
 
     const auto kinds = AnnotationSelectionState::make({
-        std::make_shared<TextAnnotation>("a", Point(), 16, presetRed, std::nullopt),
-        std::make_shared<ArrowAnnotation>(Point(), Point(1, 1), presetRed, 3),
+        std::make_shared<TextAnnotation>("a", QPointF(), 16, presetRed, std::nullopt),
+        std::make_shared<ArrowAnnotation>(QPointF(), QPointF(1, 1), presetRed, 3),
     });
     EXPECT_EQ(kinds->metricKinds(), QList<AnnotationMetricKind>({AnnotationMetricKind::strokeWidth, AnnotationMetricKind::fontSize}));
 }

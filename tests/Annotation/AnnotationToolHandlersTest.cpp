@@ -14,6 +14,7 @@
 #include "Annotation/Tools/PixelateToolHandler.h"
 #include "Annotation/Tools/RectangleToolHandler.h"
 #include "Annotation/Tools/TextToolHandler.h"
+#include "Utilities/RectRules.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@
 
 namespace {
 
-AnnotationPtr drag(AnnotationToolHandler& handler, Point from, Point to, bool shift = false)
+AnnotationPtr drag(AnnotationToolHandler& handler, QPointF from, QPointF to, bool shift = false)
 {
     handler.mouseDown(from);
     if (auto* dragHandler = dynamic_cast<DragToolHandler*>(&handler))
@@ -39,7 +40,7 @@ TEST(AnnotationToolHandlersTest, DragThresholds)
     {
         const char* name;
         std::function<std::unique_ptr<AnnotationToolHandler>()> make;
-        Point to;
+        QPointF to;
         bool shift;
         bool creates;
     };
@@ -72,30 +73,30 @@ TEST(AnnotationToolHandlersTest, ShiftSquaresRectsAndSnapsSegmentsTo45Degrees)
     RectangleToolHandler rectangle;
     const auto square = std::dynamic_pointer_cast<RectangleAnnotation>(drag(rectangle, {0, 0}, {10, -3}, true));
     ASSERT_TRUE(square);
-    EXPECT_EQ(square->rect(), Rect(0, -10, 10, 10));
+    EXPECT_EQ(square->rect(), QRectF(0, -10, 10, 10));
 
     ArrowToolHandler arrow;
     const double angle = 30 * std::numbers::pi / 180;
     const auto snapped = std::dynamic_pointer_cast<ArrowAnnotation>(
         drag(arrow, {0, 0}, {100 * std::cos(angle), 100 * std::sin(angle)}, true));
     ASSERT_TRUE(snapped);
-    EXPECT_NEAR(snapped->endPoint().x, 100 / std::sqrt(2.0), 1e-9);
-    EXPECT_NEAR(snapped->endPoint().y, 100 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(snapped->endPoint().x(), 100 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(snapped->endPoint().y(), 100 / std::sqrt(2.0), 1e-9);
 }
 
 TEST(AnnotationToolHandlersTest, HighlighterSnapsToTheTextLine)
 {
     HighlighterToolHandler highlighter;
     EXPECT_EQ(highlighter.color(), AnnotationColorPreset(AnnotationColorPreset::yellow).color());
-    const Rect line(0, 100, 500, 18);
-    highlighter.setTextLineResolver([&](const Point& point) -> std::optional<Rect> {
-        return line.contains(point) ? std::optional<Rect>(line) : std::nullopt;
+    const QRectF line(0, 100, 500, 18);
+    highlighter.setTextLineResolver([&](const QPointF& point) -> std::optional<QRectF> {
+        return containsHalfOpen(line, point) ? std::optional<QRectF>(line) : std::nullopt;
     });
     highlighter.mouseDown({10, 105});
     highlighter.mouseDragged({60, 200});  // between lines: keeps the line
     const auto band = std::dynamic_pointer_cast<HighlighterAnnotation>(highlighter.mouseUp({60, 106}));
     ASSERT_TRUE(band);
-    EXPECT_EQ(band->rect(), Rect(10, 100, 50, 18));
+    EXPECT_EQ(band->rect(), QRectF(10, 100, 50, 18));
     EXPECT_FALSE(highlighter.activeTextLineRect());
 }
 
@@ -130,15 +131,15 @@ TEST(AnnotationToolHandlersTest, NumberMarkersRunFromOneToFiftyAndStartAgain)
 TEST(AnnotationToolHandlersTest, TextSubmission)
 {
     TextToolHandler text;
-    std::optional<Point> requested;
-    text.onRequestTextInput = [&](const Point& point) { requested = point; };
+    std::optional<QPointF> requested;
+    text.onRequestTextInput = [&](const QPointF& point) { requested = point; };
     EXPECT_FALSE(drag(text, {3, 4}, {7, 8}));
-    EXPECT_EQ(requested, Point(7, 8));
+    EXPECT_EQ(requested, QPointF(7, 8));
     EXPECT_FALSE(text.submitText(QStringLiteral(" \n\t "), std::nullopt, std::nullopt));
     const auto typed = text.submitText(QStringLiteral("  indented"), std::nullopt, std::nullopt);
     ASSERT_TRUE(typed);
     EXPECT_EQ(typed->text(), QStringLiteral("  indented"));
-    EXPECT_EQ(typed->position(), Point(7, 8));
+    EXPECT_EQ(typed->position(), QPointF(7, 8));
     EXPECT_DOUBLE_EQ(typed->fontSize(), 16);
 }
 

@@ -45,24 +45,24 @@ TEST(AnnotationBackgroundStyleTest, EqualityComparesPicturesByIdentity)
 TEST(AnnotationBackgroundRendererTest, ShadowBitmapSizesAndReach)
 {
     const QImage source = solidImage(200, 100, Qt::blue);
-    const auto small = AnnotationBackgroundRenderer::shadowImage(source, std::nullopt, Rect(0, 0, 100, 50),
+    const auto small = AnnotationBackgroundRenderer::shadowImage(source, std::nullopt, QRectF(0, 0, 100, 50),
                                                                  solidStyle(0, 0, 0.5));
     ASSERT_TRUE(small);
     EXPECT_EQ(small->reach, 66);
     EXPECT_EQ(small->image.size(), QSize(464, 364));
     const auto large = AnnotationBackgroundRenderer::shadowImage(solidImage(1000, 600, Qt::blue), std::nullopt,
-                                                                 Rect(0, 0, 1000, 600), solidStyle(0, 0, 1));
+                                                                 QRectF(0, 0, 1000, 600), solidStyle(0, 0, 1));
     ASSERT_TRUE(large);
     EXPECT_EQ(large->image.size(), QSize(1024, 700));
     for (double none : {0.0, -1.0})
-        EXPECT_FALSE(AnnotationBackgroundRenderer::shadowImage(source, std::nullopt, Rect(0, 0, 100, 50),
+        EXPECT_FALSE(AnnotationBackgroundRenderer::shadowImage(source, std::nullopt, QRectF(0, 0, 100, 50),
                                                                solidStyle(0, 0, none)));
 }
 
 TEST(AnnotationBackgroundRendererTest, ShadowFallsBelowThePicture)
 {
     const auto shadow = AnnotationBackgroundRenderer::shadowImage(solidImage(100, 100, Qt::blue), std::nullopt,
-                                                                  Rect(0, 0, 100, 100), solidStyle(0, 0, 0.5));
+                                                                  QRectF(0, 0, 100, 100), solidStyle(0, 0, 0.5));
     ASSERT_TRUE(shadow);
     const QImage& image = shadow->image;
     const int middle = image.width() / 2;
@@ -103,7 +103,7 @@ TEST(ImageCompositorFrameTest, FrameSizePaddingAndCorners)
 {
     const QImage source = solidImage(1000, 600, Qt::blue);
     const QImage framed = ImageCompositor::frame(source, solidStyle(48, 0, 0), source, std::nullopt,
-                                                 Rect(0, 0, 500, 300));
+                                                 QRectF(0, 0, 500, 300));
     EXPECT_EQ(framed.size(), QSize(1192, 792));
     EXPECT_EQ(framed.pixel(95, 95), qRgb(255, 255, 255));
     EXPECT_EQ(framed.pixel(96, 96), qRgb(0, 0, 255));
@@ -111,10 +111,10 @@ TEST(ImageCompositorFrameTest, FrameSizePaddingAndCorners)
     // A radius beyond half the side makes a capsule: the corner shows the fill.
     const QImage square = solidImage(100, 100, Qt::blue);
     const QImage round = ImageCompositor::frame(square, solidStyle(10, 500, 0), square, std::nullopt,
-                                                Rect(0, 0, 100, 100));
+                                                QRectF(0, 0, 100, 100));
     EXPECT_EQ(round.pixel(12, 12), qRgb(255, 255, 255));
     EXPECT_EQ(round.pixel(60, 60), qRgb(0, 0, 255));
-    EXPECT_TRUE(ImageCompositor::frame(square, solidStyle(10, 0, 0), square, std::nullopt, Rect(0, 0, 0, 100))
+    EXPECT_TRUE(ImageCompositor::frame(square, solidStyle(10, 0, 0), square, std::nullopt, QRectF(0, 0, 0, 100))
                     .isNull());
 }
 
@@ -122,7 +122,7 @@ TEST(ImageCompositorFrameTest, GradientRunsFromTopLeftToBottomRightAndShadowDark
 {
     const QImage square = solidImage(100, 100, Qt::white);
     const AnnotationBackgroundStyle style{AnnotationBackgroundFills::Gradient{{1, 0, 0, 1}, {0, 0, 1, 1}}, 100, 0, 1};
-    const QImage framed = ImageCompositor::frame(square, style, square, std::nullopt, Rect(0, 0, 100, 100));
+    const QImage framed = ImageCompositor::frame(square, style, square, std::nullopt, QRectF(0, 0, 100, 100));
     ASSERT_EQ(framed.size(), QSize(300, 300));
     EXPECT_GT(qRed(framed.pixel(1, 1)), 250);
     EXPECT_GT(qBlue(framed.pixel(298, 298)), 250);
@@ -130,7 +130,7 @@ TEST(ImageCompositorFrameTest, GradientRunsFromTopLeftToBottomRightAndShadowDark
     EXPECT_EQ(framed.pixel(10, 290), framed.pixel(290, 10));
     // The shadow falls downwards: 15 pixels below the picture is darker than 15 pixels above it.
     const QImage flat = ImageCompositor::frame(square, solidStyle(100, 0, 1), square, std::nullopt,
-                                               Rect(0, 0, 100, 100));
+                                               QRectF(0, 0, 100, 100));
     EXPECT_LT(qRed(flat.pixel(150, 215)), qRed(flat.pixel(150, 85)));
 }
 
@@ -138,7 +138,7 @@ TEST(ImageCompositorFrameTest, BlurFillUsesTheBlurredSource)
 {
     const QImage source = solidImage(100, 100, Qt::green);
     const AnnotationBackgroundStyle blur{AnnotationBackgroundFills::Blur{5}, 20, 0, 0};
-    const QImage framed = ImageCompositor::frame(source, blur, source, std::nullopt, Rect(0, 0, 100, 100));
+    const QImage framed = ImageCompositor::frame(source, blur, source, std::nullopt, QRectF(0, 0, 100, 100));
     EXPECT_EQ(framed.pixel(2, 2), qRgb(0, 255, 0));
 }
 
@@ -146,18 +146,18 @@ TEST(AnnotationBackdropTest, StripsAndEdgeBand)
 {
     EXPECT_EQ(AnnotationBackdrop::stripWidth(100), 112);
     EXPECT_EQ(AnnotationBackdrop::stripWidth(10), 16);
-    EXPECT_EQ(AnnotationBackdrop::stripTops(Rect(0, 20, 50, 20)), (std::vector<double>{16, 32}));
+    EXPECT_EQ(AnnotationBackdrop::stripTops(QRectF(0, 20, 50, 20)), (std::vector<double>{16, 32}));
     const QImage strip = AnnotationBackdrop::makeTextureStrip(112, 2, false);
     EXPECT_EQ(strip.size(), QSize(224, 32));
     EXPECT_EQ(strip.pixel(16, 16), AnnotationBackdrop::baseColor(false).rgb());
     EXPECT_NE(strip.pixel(32, 0), AnnotationBackdrop::baseColor(false).rgb());
     EXPECT_NE(AnnotationBackdrop::makeTextureStrip(112, 2, true).pixel(16, 16), strip.pixel(16, 16));
 
-    const Rect canvas(100, 100, 200, 100);
-    EXPECT_FALSE(AnnotationBackdrop::canvasEdgeNeedsRedraw(canvas, Rect(110, 110, 50, 50)));
-    EXPECT_TRUE(AnnotationBackdrop::canvasEdgeNeedsRedraw(canvas, Rect(83, 150, 5, 5)));
-    EXPECT_FALSE(AnnotationBackdrop::canvasEdgeNeedsRedraw(canvas, Rect(0, 0, 50, 50)));
-    EXPECT_FALSE(AnnotationBackdrop::canvasEdgeNeedsRedraw(Rect(0, 0, 0, 10), Rect(0, 0, 50, 50)));
+    const QRectF canvas(100, 100, 200, 100);
+    EXPECT_FALSE(AnnotationBackdrop::canvasEdgeNeedsRedraw(canvas, QRectF(110, 110, 50, 50)));
+    EXPECT_TRUE(AnnotationBackdrop::canvasEdgeNeedsRedraw(canvas, QRectF(83, 150, 5, 5)));
+    EXPECT_FALSE(AnnotationBackdrop::canvasEdgeNeedsRedraw(canvas, QRectF(0, 0, 50, 50)));
+    EXPECT_FALSE(AnnotationBackdrop::canvasEdgeNeedsRedraw(QRectF(0, 0, 0, 10), QRectF(0, 0, 50, 50)));
 }
 
 TEST(AnnotationBackgroundBitmapCacheTest, ReusesTheLastResultForTheSameImageObject)
@@ -165,20 +165,20 @@ TEST(AnnotationBackgroundBitmapCacheTest, ReusesTheLastResultForTheSameImageObje
     AnnotationBackgroundBitmapCache cache;
     const QImage source = solidImage(300, 200, Qt::green);
     const AnnotationBackgroundStyle blur{AnnotationBackgroundFills::Blur{0.3}, 20, 4, 0.5};
-    const QImage first = cache.blurredBackdrop(source, std::nullopt, Rect(0, 0, 300, 200), blur);
+    const QImage first = cache.blurredBackdrop(source, std::nullopt, QRectF(0, 0, 300, 200), blur);
     AnnotationBackgroundStyle rounder = blur;
     rounder.cornerRadius = 30;
-    EXPECT_EQ(cache.blurredBackdrop(source, std::nullopt, Rect(0, 0, 300, 200), rounder).cacheKey(), first.cacheKey());
+    EXPECT_EQ(cache.blurredBackdrop(source, std::nullopt, QRectF(0, 0, 300, 200), rounder).cacheKey(), first.cacheKey());
     const QImage twin = source.copy();
-    EXPECT_NE(cache.blurredBackdrop(twin, std::nullopt, Rect(0, 0, 300, 200), blur).cacheKey(), first.cacheKey());
+    EXPECT_NE(cache.blurredBackdrop(twin, std::nullopt, QRectF(0, 0, 300, 200), blur).cacheKey(), first.cacheKey());
 
-    const auto shadow = cache.cachedShadow(source, std::nullopt, Rect(0, 0, 300, 200), blur);
+    const auto shadow = cache.cachedShadow(source, std::nullopt, QRectF(0, 0, 300, 200), blur);
     ASSERT_TRUE(shadow);
-    EXPECT_EQ(cache.cachedShadow(source, std::nullopt, Rect(0, 0, 300, 200), blur)->image.cacheKey(),
+    EXPECT_EQ(cache.cachedShadow(source, std::nullopt, QRectF(0, 0, 300, 200), blur)->image.cacheKey(),
               shadow->image.cacheKey());
     AnnotationBackgroundStyle none = blur;
     none.shadow = 0;
-    EXPECT_FALSE(cache.cachedShadow(source, std::nullopt, Rect(0, 0, 300, 200), none));
-    EXPECT_EQ(cache.cachedShadow(source, std::nullopt, Rect(0, 0, 300, 200), blur)->image.cacheKey(),
+    EXPECT_FALSE(cache.cachedShadow(source, std::nullopt, QRectF(0, 0, 300, 200), none));
+    EXPECT_EQ(cache.cachedShadow(source, std::nullopt, QRectF(0, 0, 300, 200), blur)->image.cacheKey(),
               shadow->image.cacheKey());
 }

@@ -12,13 +12,13 @@ namespace {
 class FakeLineRecognizer final : public HighlighterTextLineRecognizing
 {
 public:
-    QFuture<QList<Rect>> recognizeLineRects(const QImage&) override
+    QFuture<QList<QRectF>> recognizeLineRects(const QImage&) override
     {
-        promises.append(std::make_shared<QPromise<QList<Rect>>>());
+        promises.append(std::make_shared<QPromise<QList<QRectF>>>());
         promises.last()->start();
         return promises.last()->future();
     }
-    void finish(qsizetype index, const QList<Rect>& lines)
+    void finish(qsizetype index, const QList<QRectF>& lines)
     {
         promises[index]->addResult(lines);
         promises[index]->finish();
@@ -29,7 +29,7 @@ public:
         promises[index]->finish();
     }
 
-    QList<std::shared_ptr<QPromise<QList<Rect>>>> promises;
+    QList<std::shared_ptr<QPromise<QList<QRectF>>>> promises;
 };
 
 void settle()
@@ -53,7 +53,7 @@ TEST_F(HighlighterTextRecognizerTest, RecognisesOncePerImage)
     recognizer.recognizeIfNeeded(first, [&] { ++firstCalls; });
     recognizer.recognizeIfNeeded(first, [&] { ++secondCalls; });
     ASSERT_EQ(lines->promises.size(), 1);
-    lines->finish(0, {Rect(0.1, 0.1, 0.5, 0.1), Rect(0.1, 0.5, 0, 0.1)});
+    lines->finish(0, {QRectF(0.1, 0.1, 0.5, 0.1), QRectF(0.1, 0.5, 0, 0.1)});
     settle();
     EXPECT_EQ(firstCalls, 1);
     EXPECT_EQ(secondCalls, 0);
@@ -69,7 +69,7 @@ TEST_F(HighlighterTextRecognizerTest, ANewImageDropsTheOldResult)
     recognizer.recognizeIfNeeded(first, [&] { ++oldCalls; });
     recognizer.recognizeIfNeeded(second, [&] { ++newCalls; });
     ASSERT_EQ(lines->promises.size(), 2);
-    lines->finish(0, {Rect(0, 0, 1, 0.1)});
+    lines->finish(0, {QRectF(0, 0, 1, 0.1)});
     settle();
     EXPECT_EQ(oldCalls, 0);
     EXPECT_FALSE(recognizer.index());
@@ -91,7 +91,7 @@ TEST_F(HighlighterTextRecognizerTest, AFailureIsRetriedOnTheNextRequest)
     EXPECT_FALSE(recognizer.isRecognizing());
     recognizer.recognizeIfNeeded(first, [&] { ++calls; });
     ASSERT_EQ(lines->promises.size(), 2);
-    lines->finish(1, {Rect(0, 0, 1, 0.1)});
+    lines->finish(1, {QRectF(0, 0, 1, 0.1)});
     settle();
     EXPECT_EQ(calls, 1);
 

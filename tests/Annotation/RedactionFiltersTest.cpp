@@ -144,43 +144,43 @@ TEST(AnnotationMosaicRendererTest, RendersExactlyTheRegionCountedFromTheBottom)
     const QImage source = gradientImage(80, 50);
     // Region y 10..30 from the bottom = image rows 20..40.
     const QImage region = AnnotationMosaicRenderer::renderedImage(source, AnnotationMosaicEffect::pixelate, 6,
-                                                                  Rect(5, 10, 30, 20));
+                                                                  QRectF(5, 10, 30, 20));
     EXPECT_EQ(region, PixelateFilter::pixelated(source, 6).copy(QRect(5, 20, 30, 20)));
     EXPECT_TRUE(AnnotationMosaicRenderer::renderedImage(source, AnnotationMosaicEffect::blackOut, 6, std::nullopt)
                     .isNull());
     EXPECT_TRUE(AnnotationMosaicRenderer::renderedImage(source, AnnotationMosaicEffect::smoothBlur, 6,
-                                                        Rect(100, 0, 10, 10))
+                                                        QRectF(100, 0, 10, 10))
                     .isNull());
     const QImage secure = AnnotationMosaicRenderer::renderedImage(source, AnnotationMosaicEffect::secureBlur, 12,
-                                                                  Rect(0, 0, 80, 50));
+                                                                  QRectF(0, 0, 80, 50));
     EXPECT_EQ(secure.size(), QSize(80, 50));
 }
 
 TEST(AnnotationRenderContextTest, RadiusInSourcePixelsFollowsTheScaleAndMinimums)
 {
-    AnnotationRenderContext retina(gradientImage(200, 100), Rect(0, 0, 100, 50));
+    AnnotationRenderContext retina(gradientImage(200, 100), QRectF(0, 0, 100, 50));
     EXPECT_EQ(retina.radiusInSourcePixels(AnnotationMosaicEffect::pixelate, 10), 20);
     EXPECT_EQ(retina.radiusInSourcePixels(AnnotationMosaicEffect::pixelate, 0), 2);
     EXPECT_EQ(retina.radiusInSourcePixels(AnnotationMosaicEffect::secureBlur, 0), 2);
     EXPECT_EQ(retina.radiusInSourcePixels(AnnotationMosaicEffect::smoothBlur, 0), 1);
-    AnnotationRenderContext shrunk(gradientImage(50, 25), Rect(0, 0, 100, 50));
+    AnnotationRenderContext shrunk(gradientImage(50, 25), QRectF(0, 0, 100, 50));
     EXPECT_EQ(shrunk.radiusInSourcePixels(AnnotationMosaicEffect::pixelate, 10), 10);
 }
 
 TEST(AnnotationRenderContextTest, RegionIsSnappedClippedToTheImageAndCached)
 {
-    AnnotationRenderContext context(gradientImage(200, 100), Rect(0, 0, 100, 50));
+    AnnotationRenderContext context(gradientImage(200, 100), QRectF(0, 0, 100, 50));
     // Overhangs the right edge: only the part over the image is rendered and drawn.
-    const auto overhang = context.mosaicRegionImage(AnnotationMosaicEffect::pixelate, 10, Rect(90.2, 10, 30, 10));
+    const auto overhang = context.mosaicRegionImage(AnnotationMosaicEffect::pixelate, 10, QRectF(90.2, 10, 30, 10));
     ASSERT_TRUE(overhang);
     EXPECT_EQ(overhang->image.size(), QSize(20, 20));
-    EXPECT_EQ(overhang->drawRect, Rect(90, 10, 10, 10));
-    EXPECT_FALSE(context.mosaicRegionImage(AnnotationMosaicEffect::blackOut, 10, Rect(10, 10, 10, 10)));
-    EXPECT_FALSE(context.mosaicRegionImage(AnnotationMosaicEffect::pixelate, 10, Rect(150, 10, 10, 10)));
+    EXPECT_EQ(overhang->drawRect, QRectF(90, 10, 10, 10));
+    EXPECT_FALSE(context.mosaicRegionImage(AnnotationMosaicEffect::blackOut, 10, QRectF(10, 10, 10, 10)));
+    EXPECT_FALSE(context.mosaicRegionImage(AnnotationMosaicEffect::pixelate, 10, QRectF(150, 10, 10, 10)));
 
     // A move that keeps the snapped region reuses the cached image.
-    const auto first = context.mosaicRegionImage(AnnotationMosaicEffect::smoothBlur, 4, Rect(10, 10, 20, 20));
-    const auto again = context.mosaicRegionImage(AnnotationMosaicEffect::smoothBlur, 4, Rect(10.1, 10.1, 19.8, 19.8));
+    const auto first = context.mosaicRegionImage(AnnotationMosaicEffect::smoothBlur, 4, QRectF(10, 10, 20, 20));
+    const auto again = context.mosaicRegionImage(AnnotationMosaicEffect::smoothBlur, 4, QRectF(10.1, 10.1, 19.8, 19.8));
     ASSERT_TRUE(first && again);
     EXPECT_EQ(first->image.cacheKey(), again->image.cacheKey());
     EXPECT_EQ(context.cachedRegionCount(), 2);
@@ -188,10 +188,10 @@ TEST(AnnotationRenderContextTest, RegionIsSnappedClippedToTheImageAndCached)
 
 TEST(AnnotationRenderContextTest, TheSixtyFifthRegionEmptiesTheCache)
 {
-    AnnotationRenderContext context(gradientImage(100, 100), Rect(0, 0, 100, 100));
+    AnnotationRenderContext context(gradientImage(100, 100), QRectF(0, 0, 100, 100));
     for (int i = 0; i < 64; ++i)
-        context.mosaicRegionImage(AnnotationMosaicEffect::pixelate, 2, Rect(i, 0, 10, 10));
+        context.mosaicRegionImage(AnnotationMosaicEffect::pixelate, 2, QRectF(i, 0, 10, 10));
     EXPECT_EQ(context.cachedRegionCount(), 64);
-    context.mosaicRegionImage(AnnotationMosaicEffect::pixelate, 2, Rect(0, 50, 10, 10));
+    context.mosaicRegionImage(AnnotationMosaicEffect::pixelate, 2, QRectF(0, 50, 10, 10));
     EXPECT_EQ(context.cachedRegionCount(), 1);
 }

@@ -39,7 +39,7 @@ QImage gradient(int width, int height)
 // Draws the shapes over the source with one canvas unit per pixel.
 QImage render(const QImage& source, const AnnotationList& shapes)
 {
-    return ImageCompositor::composite(source, shapes, Rect(0, 0, source.width(), source.height()));
+    return ImageCompositor::composite(source, shapes, QRectF(0, 0, source.width(), source.height()));
 }
 
 bool isInk(QRgb pixel)
@@ -75,7 +75,7 @@ TEST(ShapeDrawingTest, OutlinedBoxStrokeIsCentredOnTheEdges)
 {
     // y up: the rect (10, 10, 40, 20) covers image rows 30...49 of an image 60 high.
     const QImage out = render(filled(80, 60, Qt::white),
-                              {std::make_shared<RectangleAnnotation>(Rect(10, 10, 40, 20), kRed, 4, false)});
+                              {std::make_shared<RectangleAnnotation>(QRectF(10, 10, 40, 20), kRed, 4, false)});
     for (int x : {8, 9, 10, 11})
         EXPECT_EQ(out.pixel(x, 40), qRgb(255, 0, 0)) << x;
     EXPECT_EQ(out.pixel(7, 40), qRgb(255, 255, 255));
@@ -86,7 +86,7 @@ TEST(ShapeDrawingTest, OutlinedBoxStrokeIsCentredOnTheEdges)
     EXPECT_EQ(out.pixel(30, 27), qRgb(255, 255, 255));
 
     const QImage solid = render(filled(80, 60, Qt::white),
-                                {std::make_shared<RectangleAnnotation>(Rect(50, 10, -40, 20), kBlue, 4, true)});
+                                {std::make_shared<RectangleAnnotation>(QRectF(50, 10, -40, 20), kBlue, 4, true)});
     EXPECT_EQ(solid.pixel(30, 40), qRgb(0, 0, 255));
     EXPECT_EQ(solid.pixel(9, 40), qRgb(255, 255, 255));
 }
@@ -95,7 +95,7 @@ TEST(ShapeDrawingTest, HighlighterBlendsAtFixedAlpha)
 {
     for (double alpha : {1.0, 0.5}) {
         const QImage out = render(filled(20, 20, Qt::white),
-                                  {std::make_shared<HighlighterAnnotation>(Rect(0, 0, 20, 20),
+                                  {std::make_shared<HighlighterAnnotation>(QRectF(0, 0, 20, 20),
                                                                            AnnotationColor(1, 1, 0, alpha))});
         EXPECT_EQ(out.pixel(10, 10), qRgb(255, 255, 166)) << alpha;
     }
@@ -105,7 +105,7 @@ TEST(ShapeDrawingTest, ArrowHasAFilledHeadAtItsTipAndDegenerateArrowsDrawNothing
 {
     // Image 100 × 60; y up 29.5 is the middle of row 30.
     const QImage out = render(filled(100, 60, Qt::white),
-                              {std::make_shared<ArrowAnnotation>(Point(10, 29.5), Point(90, 29.5), kRed, 3)});
+                              {std::make_shared<ArrowAnnotation>(QPointF(10, 29.5), QPointF(90, 29.5), kRed, 3)});
     EXPECT_EQ(out.pixel(88, 30), qRgb(255, 0, 0));
     // At x 75 the head is about 17 wide; the 3-wide shaft is not.
     EXPECT_EQ(out.pixel(75, 23), qRgb(255, 0, 0));
@@ -115,17 +115,17 @@ TEST(ShapeDrawingTest, ArrowHasAFilledHeadAtItsTipAndDegenerateArrowsDrawNothing
     EXPECT_EQ(out.pixel(95, 30), qRgb(255, 255, 255));  // nothing beyond the tip
 
     const QImage none = render(filled(40, 40, Qt::white),
-                               {std::make_shared<ArrowAnnotation>(Point(20, 20), Point(20.0005, 20), kRed, 10),
-                                std::make_shared<LineAnnotation>(Point(20, 20), Point(20, 20.0005), kRed, 10)});
+                               {std::make_shared<ArrowAnnotation>(QPointF(20, 20), QPointF(20.0005, 20), kRed, 10),
+                                std::make_shared<LineAnnotation>(QPointF(20, 20), QPointF(20, 20.0005), kRed, 10)});
     EXPECT_EQ(inkRows(none).first, -1);
 }
 
 TEST(ShapeDrawingTest, LineCircleAndFreehandReachTheirPoints)
 {
     const QImage out = render(filled(100, 100, Qt::white),
-                              {std::make_shared<LineAnnotation>(Point(10, 90), Point(90, 90), kRed, 4),
-                               std::make_shared<CircleAnnotation>(Rect(10, 10, 40, 40), kBlue, 4, false),
-                               std::make_shared<FreehandAnnotation>(QList<Point>{{60, 20}, {80, 20}, {80, 40}},
+                              {std::make_shared<LineAnnotation>(QPointF(10, 90), QPointF(90, 90), kRed, 4),
+                               std::make_shared<CircleAnnotation>(QRectF(10, 10, 40, 40), kBlue, 4, false),
+                               std::make_shared<FreehandAnnotation>(QList<QPointF>{{60, 20}, {80, 20}, {80, 40}},
                                                                     kRed, 4)});
     EXPECT_EQ(out.pixel(50, 10), qRgb(255, 0, 0));
     EXPECT_EQ(out.pixel(9, 10), qRgb(255, 0, 0));  // the round cap reaches past the end point
@@ -137,15 +137,15 @@ TEST(ShapeDrawingTest, LineCircleAndFreehandReachTheirPoints)
 
 TEST(ShapeDrawingTest, TextIsUprightAndStartsAtTheTopOfItsBox)
 {
-    auto text = std::make_shared<TextAnnotation>(QStringLiteral("T"), Point(10, 0), 40, AnnotationColor(0, 0, 0),
+    auto text = std::make_shared<TextAnnotation>(QStringLiteral("T"), QPointF(10, 0), 40, AnnotationColor(0, 0, 0),
                                                  std::nullopt);
-    const Size box = text->boxSize();
-    text->setPosition(Point(10, 100 - 10 - box.height));  // the box's top is 10 rows down
+    const QSizeF box = text->boxSize();
+    text->setPosition(QPointF(10, 100 - 10 - box.height()));  // the box's top is 10 rows down
     const QImage out = render(filled(80, 100, Qt::white), {text});
     const auto [top, bottom] = inkRows(out);
     ASSERT_GE(top, 0);
     EXPECT_GE(top, 10);
-    EXPECT_LT(top, 10 + box.height / 2);
+    EXPECT_LT(top, 10 + box.height() / 2);
     // A "T" is widest at the top: upside down it would be widest at the bottom.
     EXPECT_GT(inkInRow(out, top + 1), 2 * inkInRow(out, bottom - 1));
 }
@@ -153,7 +153,7 @@ TEST(ShapeDrawingTest, TextIsUprightAndStartsAtTheTopOfItsBox)
 TEST(ShapeDrawingTest, NumberMarkerIsADiscWithAWhiteNumber)
 {
     const QImage out = render(filled(60, 60, Qt::white),
-                              {std::make_shared<NumberAnnotation>(7, Point(30, 30), kBlue, 36, true)});
+                              {std::make_shared<NumberAnnotation>(7, QPointF(30, 30), kBlue, 36, true)});
     EXPECT_EQ(out.pixel(15, 30), qRgb(0, 0, 255));  // inside the disc, left of the digit
     EXPECT_EQ(out.pixel(13, 13), qRgb(255, 255, 255));  // the square's corner lies outside the circle
     int white = 0;
@@ -163,7 +163,7 @@ TEST(ShapeDrawingTest, NumberMarkerIsADiscWithAWhiteNumber)
     EXPECT_GT(white, 10);  // the digit
 
     const QImage outline = render(filled(60, 60, Qt::white),
-                                  {std::make_shared<NumberAnnotation>(12, Point(30, 30), kBlue, 36, false)});
+                                  {std::make_shared<NumberAnnotation>(12, QPointF(30, 30), kBlue, 36, false)});
     EXPECT_EQ(outline.pixel(13, 30), qRgb(0, 0, 255));  // the ring
     EXPECT_EQ(outline.pixel(16, 30), qRgb(255, 255, 255));
 }
@@ -171,7 +171,7 @@ TEST(ShapeDrawingTest, NumberMarkerIsADiscWithAWhiteNumber)
 TEST(ShapeDrawingTest, PixelateBlocksFollowTheRadiusOnAGridAnchoredAtTheCentre)
 {
     const QImage source = gradient(120, 80);
-    const QImage out = render(source, {std::make_shared<PixelateAnnotation>(Rect(0, 0, 120, 80),
+    const QImage out = render(source, {std::make_shared<PixelateAnnotation>(QRectF(0, 0, 120, 80),
                                                                             AnnotationMosaicEffect::pixelate, 12)});
     std::vector<int> edges;
     for (int x = 1; x < 120; ++x)
@@ -183,13 +183,13 @@ TEST(ShapeDrawingTest, PixelateBlocksFollowTheRadiusOnAGridAnchoredAtTheCentre)
 TEST(ShapeDrawingTest, SmoothBlurKeepsUniformEdgesAndReplacesTranslucentPixels)
 {
     const QImage blue = filled(50, 40, Qt::blue);
-    const QImage out = render(blue, {std::make_shared<PixelateAnnotation>(Rect(-10, -10, 70, 60),
+    const QImage out = render(blue, {std::make_shared<PixelateAnnotation>(QRectF(-10, -10, 70, 60),
                                                                           AnnotationMosaicEffect::smoothBlur, 12)});
     EXPECT_EQ(out, blue);
 
     // A half-transparent source: the redacted pixels replace the originals rather than blending over them.
     const QImage clear = filled(20, 20, QColor(255, 0, 0, 128));
-    const QImage redacted = render(clear, {std::make_shared<PixelateAnnotation>(Rect(0, 0, 20, 20),
+    const QImage redacted = render(clear, {std::make_shared<PixelateAnnotation>(QRectF(0, 0, 20, 20),
                                                                                 AnnotationMosaicEffect::pixelate, 4)});
     EXPECT_EQ(qAlpha(redacted.pixel(10, 10)), qAlpha(clear.pixel(10, 10)));
 }
@@ -197,13 +197,13 @@ TEST(ShapeDrawingTest, SmoothBlurKeepsUniformEdgesAndReplacesTranslucentPixels)
 TEST(ShapeDrawingTest, RedactionOverhangingTheImageChangesOnlyThePartOverIt)
 {
     const QImage source = gradient(60, 40);
-    const QImage out = render(source, {std::make_shared<PixelateAnnotation>(Rect(-20, 0, 50, 40),
+    const QImage out = render(source, {std::make_shared<PixelateAnnotation>(QRectF(-20, 0, 50, 40),
                                                                             AnnotationMosaicEffect::blackOut, 12)});
     EXPECT_EQ(out.pixel(0, 20), qRgb(0, 0, 0));
     EXPECT_EQ(out.pixel(29, 20), qRgb(0, 0, 0));
     EXPECT_EQ(out.pixel(30, 20), source.pixel(30, 20));
 
-    const QImage blurred = render(source, {std::make_shared<PixelateAnnotation>(Rect(40, 10, 100, 100),
+    const QImage blurred = render(source, {std::make_shared<PixelateAnnotation>(QRectF(40, 10, 100, 100),
                                                                                 AnnotationMosaicEffect::secureBlur, 6)});
     EXPECT_EQ(blurred.size(), source.size());
     EXPECT_EQ(blurred.pixel(39, 20), source.pixel(39, 20));
@@ -215,12 +215,12 @@ TEST(ShapeDrawingTest, AFailedRedactionIsBlackInExportsAndTranslucentOnScreen)
 {
     // A context without pixels cannot render any region.
     for (bool forExport : {true, false}) {
-        AnnotationRenderContext context(QImage(), Rect(0, 0, 20, 20));
+        AnnotationRenderContext context(QImage(), QRectF(0, 0, 20, 20));
         context.setForExport(forExport);
         QImage target = filled(20, 20, Qt::white);
         QPainter painter(&target);
-        painter.setTransform(AnnotationPainting::canvasToPixels(Rect(0, 0, 20, 20), 20, 20));
-        PixelateAnnotation(Rect(0, 0, 10, 20), AnnotationMosaicEffect::smoothBlur, 12).draw(painter, &context);
+        painter.setTransform(AnnotationPainting::canvasToPixels(QRectF(0, 0, 20, 20), 20, 20));
+        PixelateAnnotation(QRectF(0, 0, 10, 20), AnnotationMosaicEffect::smoothBlur, 12).draw(painter, &context);
         painter.end();
         if (forExport)
             EXPECT_EQ(target.pixel(5, 5), qRgb(0, 0, 0));
@@ -235,25 +235,25 @@ TEST(ImageCompositorTest, DrawRectScalesHiddenShapesVanishAndEmptyRectsGiveNothi
     const QImage source = filled(100, 100, Qt::white);
     // Half-size draw rect: 1 unit = 2 pixels, so a 10-unit line is 20 pixels wide.
     const QImage doubled = ImageCompositor::composite(
-        source, {std::make_shared<LineAnnotation>(Point(0, 25), Point(50, 25), kRed, 10)}, Rect(0, 0, 50, 50));
+        source, {std::make_shared<LineAnnotation>(QPointF(0, 25), QPointF(50, 25), kRed, 10)}, QRectF(0, 0, 50, 50));
     EXPECT_EQ(doubled.pixel(50, 41), qRgb(255, 0, 0));
     EXPECT_EQ(doubled.pixel(50, 58), qRgb(255, 0, 0));
     EXPECT_EQ(doubled.pixel(50, 38), qRgb(255, 255, 255));
     EXPECT_EQ(doubled.pixel(50, 62), qRgb(255, 255, 255));
 
-    auto hidden = std::make_shared<RectangleAnnotation>(Rect(0, 0, 100, 100), kRed, 4, true);
+    auto hidden = std::make_shared<RectangleAnnotation>(QRectF(0, 0, 100, 100), kRed, 4, true);
     hidden->setHidden(true);
     EXPECT_EQ(render(source, {hidden}), source);
-    EXPECT_TRUE(ImageCompositor::composite(source, {}, Rect(0, 0, 0, 10)).isNull());
-    EXPECT_TRUE(ImageCompositor::composite(source, {}, Rect(0, 0, 10, 0)).isNull());
+    EXPECT_TRUE(ImageCompositor::composite(source, {}, QRectF(0, 0, 0, 10)).isNull());
+    EXPECT_TRUE(ImageCompositor::composite(source, {}, QRectF(0, 0, 10, 0)).isNull());
 }
 
 TEST(ImageCompositorTest, RedactionsTakeTheirPixelsFromTheSource)
 {
     // A box drawn first is hidden by a blur drawn over it, because the blur reads the source.
     const QImage source = filled(40, 40, Qt::white);
-    const QImage out = render(source, {std::make_shared<RectangleAnnotation>(Rect(0, 0, 40, 40), kRed, 4, true),
-                                       std::make_shared<PixelateAnnotation>(Rect(10, 10, 20, 20),
+    const QImage out = render(source, {std::make_shared<RectangleAnnotation>(QRectF(0, 0, 40, 40), kRed, 4, true),
+                                       std::make_shared<PixelateAnnotation>(QRectF(10, 10, 20, 20),
                                                                             AnnotationMosaicEffect::pixelate, 4)});
     EXPECT_EQ(out.pixel(20, 20), qRgb(255, 255, 255));
     EXPECT_EQ(out.pixel(5, 5), qRgb(255, 0, 0));
@@ -268,9 +268,9 @@ TEST(ImageCompositorTest, ACaptureInRgb32ComposesAsItsPremultipliedFormAndStaysU
             source.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
     const QImage before = source.copy();
     const AnnotationList shapes = {
-        std::make_shared<RectangleAnnotation>(Rect(4, 4, 30, 20), kRed, 3, true),
-        std::make_shared<PixelateAnnotation>(Rect(10, 10, 24, 24), AnnotationMosaicEffect::smoothBlur, 4),
-        std::make_shared<PixelateAnnotation>(Rect(36, 6, 20, 30), AnnotationMosaicEffect::pixelate, 5)};
+        std::make_shared<RectangleAnnotation>(QRectF(4, 4, 30, 20), kRed, 3, true),
+        std::make_shared<PixelateAnnotation>(QRectF(10, 10, 24, 24), AnnotationMosaicEffect::smoothBlur, 4),
+        std::make_shared<PixelateAnnotation>(QRectF(36, 6, 20, 30), AnnotationMosaicEffect::pixelate, 5)};
     const QImage fromCapture = render(source, shapes);
     EXPECT_EQ(fromCapture, render(source.convertToFormat(QImage::Format_ARGB32_Premultiplied), shapes));
     EXPECT_NE(fromCapture.convertToFormat(QImage::Format_RGB32), source);

@@ -69,7 +69,7 @@ public:
     }
     AnnotationCropSession* beginCropSession() override
     {
-        crop = std::make_unique<AnnotationCropSession>(Rect(0, 0, 400, 300), 1, std::nullopt);
+        crop = std::make_unique<AnnotationCropSession>(QRectF(0, 0, 400, 300), 1, std::nullopt);
         return crop.get();
     }
     void commitCropSession() override { crops.append(QStringLiteral("commit")), crop.reset(); }
@@ -102,7 +102,7 @@ public:
 
 std::shared_ptr<ArrowAnnotation> arrow(double width)
 {
-    return std::make_shared<ArrowAnnotation>(Point(0, 0), Point(50, 50), presetRed, width);
+    return std::make_shared<ArrowAnnotation>(QPointF(0, 0), QPointF(50, 50), presetRed, width);
 }
 
 class AnnotationEditorModelTest : public ::testing::Test
@@ -260,7 +260,7 @@ TEST_F(AnnotationEditorModelTest, MixedWidthsBecomeOneChosenWidth)
 TEST_F(AnnotationEditorModelTest, SelectionColourBecomesTheNextColourButExportingBlocksEdits)
 {
     attach();
-    auto box = std::make_shared<RectangleAnnotation>(Rect(0, 0, 40, 40), presetBlue, 2, false);
+    auto box = std::make_shared<RectangleAnnotation>(QRectF(0, 0, 40, 40), presetBlue, 2, false);
     canvas->add(box);
     canvas->select({box});
     EXPECT_EQ(model.globalColor(), presetBlue);
@@ -350,7 +350,7 @@ TEST_F(AnnotationEditorModelTest, BackgroundFrameRemembersItsLastValues)
 TEST(AnnotationLayerNamingTest, NamesAndSymbols)
 {
     const auto text = [](const QString& content) {
-        return std::make_shared<TextAnnotation>(content, Point(0, 0), 16, presetRed, std::nullopt);
+        return std::make_shared<TextAnnotation>(content, QPointF(0, 0), 16, presetRed, std::nullopt);
     };
     const struct
     {
@@ -364,11 +364,11 @@ TEST(AnnotationLayerNamingTest, NamesAndSymbols)
         {text(QString(24, QLatin1Char('x'))), QString(24, QLatin1Char('x')), QStringLiteral("character.cursor.ibeam")},
         {text(QString(25, QLatin1Char('y'))), QString(24, QLatin1Char('y')) + QChar(0x2026),
          QStringLiteral("character.cursor.ibeam")},
-        {std::make_shared<NumberAnnotation>(12, Point(0, 0), presetRed, 28, true), QStringLiteral("Number 12"),
+        {std::make_shared<NumberAnnotation>(12, QPointF(0, 0), presetRed, 28, true), QStringLiteral("Number 12"),
          QStringLiteral("12.circle.fill")},
-        {std::make_shared<NumberAnnotation>(12, Point(0, 0), presetRed, 28, false), QStringLiteral("Number 12"),
+        {std::make_shared<NumberAnnotation>(12, QPointF(0, 0), presetRed, 28, false), QStringLiteral("Number 12"),
          QStringLiteral("12.circle")},
-        {std::make_shared<RectangleAnnotation>(Rect(0, 0, 9, 9), presetRed, 2, true), QStringLiteral("Rectangle"),
+        {std::make_shared<RectangleAnnotation>(QRectF(0, 0, 9, 9), presetRed, 2, true), QStringLiteral("Rectangle"),
          QStringLiteral("square.fill")},
         {arrow(2), QStringLiteral("Arrow"), QStringLiteral("arrow.up.right")},
     };
@@ -406,9 +406,9 @@ TEST(AnnotationWindowLayoutTest, InitialSizes)
 {
     const struct
     {
-        Size available;
-        Size image;
-        Size expected;
+        QSizeF available;
+        QSizeF image;
+        QSizeF expected;
     } cases[] = {
         {{1512, 900}, {1512, 982}, {1512 * 855.0 / 982, 900}},
         {{1512, 900}, {100, 50}, {960, 640}},
@@ -418,12 +418,12 @@ TEST(AnnotationWindowLayoutTest, InitialSizes)
         {{1512, 900}, {0, 300}, {960, 640}},
     };
     for (const auto& example : cases) {
-        const Size size = AnnotationWindowLayout::windowSizing(example.image, example.available).initialContentSize;
-        EXPECT_NEAR(size.width, example.expected.width, 0.01);
-        EXPECT_NEAR(size.height, example.expected.height, 0.01);
+        const QSizeF size = AnnotationWindowLayout::windowSizing(example.image, example.available).initialContentSize;
+        EXPECT_NEAR(size.width(), example.expected.width(), 0.01);
+        EXPECT_NEAR(size.height(), example.expected.height(), 0.01);
     }
-    EXPECT_EQ(AnnotationWindowLayout::centeredFrame(Size(100, 50), Rect(0, 0, 301, 200)), Rect(100, 75, 100, 50));
-    EXPECT_EQ(AnnotationWindowLayout::centeredFrame(Size(500, 50), Rect(10, 0, 300, 200)).minX(), 10);
+    EXPECT_EQ(AnnotationWindowLayout::centeredFrame(QSizeF(100, 50), QRectF(0, 0, 301, 200)), QRectF(100, 75, 100, 50));
+    EXPECT_EQ(AnnotationWindowLayout::centeredFrame(QSizeF(500, 50), QRectF(10, 0, 300, 200)).left(), 10);
 }
 
 TEST(AnnotationCanvasFitTest, MagnificationAndCentring)
@@ -444,8 +444,8 @@ TEST(AnnotationCanvasFitTest, TheScrollingAxisBarTakesItsRoomFromTheFilledAxis)
     const struct
     {
         const char* name;
-        Size visible;
-        Size drawn;
+        QSizeF visible;
+        QSizeF drawn;
         double expected;
     } cases[] = {
         // Wide: the height is filled beside the horizontal bar (685 points left, 2 of overscan).

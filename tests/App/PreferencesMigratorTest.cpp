@@ -16,10 +16,10 @@ namespace {
 
 const QString key = QStringLiteral("lastCaptureSelection");
 
-std::optional<Rect> displayTwoAt1440(quint32 id)
+std::optional<QRectF> displayTwoAt1440(quint32 id)
 {
     if (id == 2)
-        return Rect(1440, 0, 1920, 1080);
+        return QRectF(1440, 0, 1920, 1080);
     return std::nullopt;
 }
 
@@ -57,7 +57,7 @@ TEST(PreferencesMigrator, LastCaptureSelectionCases)
         if (c.stored)
             initial.insert(key, *c.stored);
         auto defaults = UserDefaults::inMemory(initial);
-        auto lookup = c.displayConnected ? &displayTwoAt1440 : [](quint32) { return std::optional<Rect>(); };
+        auto lookup = c.displayConnected ? &displayTwoAt1440 : [](quint32) { return std::optional<QRectF>(); };
         PreferencesMigrator::run(*defaults, {PreferencesMigrator::lastCaptureSelectionDisplayLocalMigration(lookup)});
         EXPECT_EQ(defaults->object(PreferencesMigrator::maskKey), qint64(1)) << c.name;
         if (c.expected)
@@ -166,7 +166,7 @@ TEST(PreferencesMigrator, ASettingsFileOfThePreviousVersionKeepsItsAreaInPlace)
         const StoredCaptureSelection before = StoredCaptureSelection::decode(defaults->object(key).toByteArray());
         const std::optional<CaptureSelection> placedBefore = before.resolveAreaAgainstConnectedScreens(screens);
         ASSERT_TRUE(placedBefore);
-        EXPECT_EQ(placedBefore->frame, Rect(100, 730, 300, 150));
+        EXPECT_EQ(placedBefore->frame, QRectF(100, 730, 300, 150));
 
         PreferencesMigrator::run(*defaults, PreferencesMigrator::migrations(screens));
         EXPECT_EQ(defaults->object(PreferencesMigrator::maskKey), qint64(3));

@@ -157,7 +157,7 @@ TEST(PinsAcrossQuitX11Test, PinsKeptByThePreviousVersionOpenWhereTheyWereAndAreS
     ASSERT_FALSE(connected.empty());
     const Screen primary = connected.front();
     ASSERT_TRUE(primary.displayID);
-    const int bottom = int(primary.frame.maxY());
+    const int bottom = int(primary.frame.bottom());
     const QList<QRect> expected = sorted({QRect(100, 60, 320, 200), QRect(900, 500, 240, 180)});
     QByteArray index = "{\"pins\":[";
     QStringList ids;

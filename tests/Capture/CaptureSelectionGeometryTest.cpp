@@ -4,19 +4,19 @@
 
 #include <ostream>
 
-static std::ostream& operator<<(std::ostream& out, const Rect& r)
+static std::ostream& operator<<(std::ostream& out, const QRectF& r)
 {
-    return out << "(" << r.x() << ", " << r.y() << ", " << r.size.width << ", " << r.size.height << ")";
+    return out << "(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
 }
 
 namespace {
 
-void expectRect(const Rect& actual, const Rect& expected)
+void expectRect(const QRectF& actual, const QRectF& expected)
 {
-    EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-9) << actual;
-    EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-9) << actual;
-    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-9) << actual;
-    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-9) << actual;
+    EXPECT_NEAR(actual.x(), expected.x(), 1e-9) << actual;
+    EXPECT_NEAR(actual.y(), expected.y(), 1e-9) << actual;
+    EXPECT_NEAR(actual.width(), expected.width(), 1e-9) << actual;
+    EXPECT_NEAR(actual.height(), expected.height(), 1e-9) << actual;
 }
 
 }  // namespace
@@ -25,12 +25,12 @@ TEST(CaptureSelectionGeometry, SelectionRectExamples)
 {
     struct Case
     {
-        Point from, to;
-        Rect bounds;
+        QPointF from, to;
+        QRectF bounds;
         std::optional<double> ratio;
-        Rect expected;
+        QRectF expected;
     };
-    const Rect bounds(0, 0, 1000, 800);
+    const QRectF bounds(0, 0, 1000, 800);
     const std::vector<Case> cases = {
         {{100, 700}, {50, 760}, bounds, std::nullopt, {50, 700, 50, 60}},
         // A click grows upwards from the press.
@@ -55,7 +55,7 @@ TEST(CaptureSelectionGeometry, MoveKeepsInsideAndAtLeastOnePoint)
     expectRect(CaptureSelectionGeometry::move({10, 10, 0, 0}, 0, 0, {0, 0, 200, 200}), {10, 10, 1, 1});
     expectRect(CaptureSelectionGeometry::move({150, 150, 100, 100}, 0, 0, {0, 0, 200, 200}), {100, 100, 100, 100});
     expectRect(CaptureSelectionGeometry::move({-10, -10, 500, 50}, 0, 0, {0, 0, 200, 200}), {0, 0, 200, 50});
-    // A negative size is standardised first.
+    // A negative size is normalised first.
     expectRect(CaptureSelectionGeometry::move({60, 60, -50, -50}, 0, 0, {0, 0, 200, 200}), {10, 10, 50, 50});
 }
 

@@ -83,21 +83,21 @@ TEST_F(CaptureTargetTest, PixelsBecomeGlobalPoints)
     const auto* chosen = std::get_if<CaptureSelection>(&result);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->screen.displayID, 10u);
-    EXPECT_EQ(chosen->frame, Rect(0, 0, 200, 100));
+    EXPECT_EQ(chosen->frame, QRectF(0, 0, 200, 100));
 
     // Scale 1 on the second screen, past its right edge: pulled inside, size capped.
     const auto past = resolveSelection({1800, 1000, 400, 300}, DisplayID{20}, screens);
     ASSERT_TRUE(std::holds_alternative<CaptureSelection>(past));
-    EXPECT_EQ(std::get<CaptureSelection>(past).frame, Rect(1440 + 1520, 600, 400, 300));
+    EXPECT_EQ(std::get<CaptureSelection>(past).frame, QRectF(1440 + 1520, 600, 400, 300));
     // Left as given, the same region still reaches 280 points past the edge (the caller clips or refuses it).
     const auto second = explicitScreen(DisplayID{20}, screens);
     ASSERT_TRUE(second);
-    EXPECT_EQ(selection({1800, 1000, 400, 300}, *second, Placement::asGiven)->frame, Rect(1440 + 1800, 820, 400, 300));
+    EXPECT_EQ(selection({1800, 1000, 400, 300}, *second, Placement::asGiven)->frame, QRectF(1440 + 1800, 820, 400, 300));
     const auto huge = resolveSelection({0, 0, 99999, 99999}, DisplayID{20}, screens);
-    EXPECT_EQ(std::get<CaptureSelection>(huge).frame, Rect(1440, -180, 1920, 1080));
+    EXPECT_EQ(std::get<CaptureSelection>(huge).frame, QRectF(1440, -180, 1920, 1080));
     // Sub-point regions are at least 1 x 1.
     const auto tiny = resolveSelection({10, 10, 1, 1}, DisplayID{10}, screens);
-    EXPECT_EQ(std::get<CaptureSelection>(tiny).frame.size, Size(1, 1));
+    EXPECT_EQ(std::get<CaptureSelection>(tiny).frame.size(), QSizeF(1, 1));
 }
 
 TEST_F(CaptureTargetTest, ScaleBelowOneCountsAsOne)
@@ -105,12 +105,12 @@ TEST_F(CaptureTargetTest, ScaleBelowOneCountsAsOne)
     fake->clear();
     fake->addScreen(1, {0, 0, 1000, 1000}, std::nullopt, 0.5);
     const auto result = resolveSelection({100, 100, 200, 200}, CliIndex{0}, screens);
-    EXPECT_EQ(std::get<CaptureSelection>(result).frame, Rect(100, 100, 200, 200));
+    EXPECT_EQ(std::get<CaptureSelection>(result).frame, QRectF(100, 100, 200, 200));
 }
 
 TEST_F(CaptureTargetTest, UnderCursorUsesTheScreenAtTheMouse)
 {
-    fake->setMouseLocation(Point(1500, 400));
+    fake->setMouseLocation(QPointF(1500, 400));
     const auto result = resolveSelection({0, 0, 100, 100}, UnderCursor{}, screens);
     ASSERT_TRUE(std::holds_alternative<CaptureSelection>(result));
     EXPECT_EQ(std::get<CaptureSelection>(result).screen.displayID, 20u);
@@ -123,7 +123,7 @@ TEST_F(CaptureTargetTest, UnderCursorUsesTheScreenAtTheMouse)
     fake->clear();
     fake->setMouseLocation(std::nullopt);
     EXPECT_EQ(resolveSelection({0, 0, 100, 100}, UnderCursor{}, screens), SelectionResolution(DisplayNotFound{}));
-    fake->setMouseLocation(Point(1, 1));
+    fake->setMouseLocation(QPointF(1, 1));
     EXPECT_EQ(resolveSelection({0, 0, 100, 100}, UnderCursor{}, screens), SelectionResolution(DisplayNotFound{}));
 }
 

@@ -79,7 +79,7 @@ TEST_F(DisplayStreamX11Test, DeliversFramesOfTheRegionAtItsSize)
     auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, m_screens.front(), &m_output, m_queue,
         CaptureError::noDisplay(), [&](const ContentFilter& filter) {
             ++configurations;
-            return StreamConfiguration::scrollingRegion(filter, Rect(100, 50, 320, 200), 30);
+            return StreamConfiguration::scrollingRegion(filter, QRectF(100, 50, 320, 200), 30);
         }));
     EXPECT_EQ(configurations, 1);
     ASSERT_TRUE(m_output.waitForFrames(3));
@@ -98,7 +98,7 @@ TEST_F(DisplayStreamX11Test, HeldFramesFillTheQueueDepth)
 {
     auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, m_screens.front(), &m_output, m_queue,
         CaptureError::noDisplay(), [](const ContentFilter& filter) {
-            StreamConfiguration configuration = StreamConfiguration::recordingArea(Rect(0, 0, 64, 48), 1, 120, false);
+            StreamConfiguration configuration = StreamConfiguration::recordingArea(QRectF(0, 0, 64, 48), 1, 120, false);
             (void)filter;
             configuration.queueDepth = 2;
             return configuration;
@@ -122,10 +122,10 @@ TEST_F(DisplayStreamX11Test, RecordingsOfAnOddSizeRepeatTheAreasEdgeInsteadOfGra
     ASSERT_TRUE(cover.waitUntilShown());
     const QRect screen = m_screens.front().nativeGeometry;
     // Whatever lies beyond the area (an outline drawn around it) stays out, in the middle as at the screen's corner.
-    const std::vector<Rect> areas {Rect(40, 30, 101, 81), Rect(screen.width() - 101, screen.height() - 81, 101, 81),
-                                   Rect(40, 30, 100, 81)};
-    for (const Rect& area : areas) {
-        const QRect inRoot(int(area.minX()), int(area.minY()), int(area.width()), int(area.height()));
+    const std::vector<QRectF> areas {QRectF(40, 30, 101, 81), QRectF(screen.width() - 101, screen.height() - 81, 101, 81),
+                                   QRectF(40, 30, 100, 81)};
+    for (const QRectF& area : areas) {
+        const QRect inRoot(int(area.left()), int(area.top()), int(area.width()), int(area.height()));
         auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, m_screens.front(), &m_output,
             m_queue, CaptureError::noDisplay(), [area](const ContentFilter&) {
                 return StreamConfiguration::recordingArea(area, 1, 30, false);
@@ -153,7 +153,7 @@ TEST_F(DisplayStreamX11Test, FramesHeldByTheConsumerKeepTheirPixelsWhileTheStrea
     const QRect region(0, 0, 96, 64);
     auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, m_screens.front(), &m_output,
         m_queue, CaptureError::noDisplay(), [region](const ContentFilter&) {
-            return StreamConfiguration::recordingArea(Rect(region.x(), region.y(), region.width(), region.height()), 1, 60, false);
+            return StreamConfiguration::recordingArea(QRectF(region.x(), region.y(), region.width(), region.height()), 1, 60, false);
         }));
     // Images kept beyond their place in the queue, as an encoder's queue and a poster keep them.
     ASSERT_TRUE(m_output.waitForFrames(4));
@@ -184,7 +184,7 @@ TEST_F(DisplayStreamX11Test, ARecordingReadsItsFramesIntoAFewBuffersUsedAgain)
     ASSERT_TRUE(cover.waitUntilShown());
     auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, m_screens.front(), &m_output,
         m_queue, CaptureError::noDisplay(), [region](const ContentFilter&) {
-            return StreamConfiguration::recordingArea(Rect(region.x(), region.y(), region.width(), region.height()), 1, 120, false);
+            return StreamConfiguration::recordingArea(QRectF(region.x(), region.y(), region.width(), region.height()), 1, 120, false);
         }));
     // Frames released as they come, as an encoder does: each shows the screen, and no frame costs new memory.
     std::set<const uchar*> buffers;
@@ -207,7 +207,7 @@ TEST_F(DisplayStreamX11Test, CursorIsDrawnOnlyWhenAsked)
     ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "40", "30"}), 0);
     auto stream = waitForTask(StreamStartup::startedDisplayStream(testPlatform(), m_connected, m_screens.front(), &m_output, m_queue,
         CaptureError::noDisplay(), [](const ContentFilter&) {
-            return StreamConfiguration::recordingArea(Rect(0, 0, 100, 80), 1, 30, true);
+            return StreamConfiguration::recordingArea(QRectF(0, 0, 100, 80), 1, 30, true);
         }));
     ASSERT_TRUE(m_output.waitForFrames(1));
     const StreamFrame frame = m_output.take().front();

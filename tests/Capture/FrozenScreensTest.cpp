@@ -14,7 +14,7 @@ struct Frozen
     {
         screen.name = QStringLiteral("A");
         screen.displayID = 7;
-        screen.frame = Rect(0, 0, 1440, 900);
+        screen.frame = QRectF(0, 0, 1440, 900);
         screen.backingScaleFactor = 2;
         QImage image(2880, 1800, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y) {
@@ -34,14 +34,14 @@ TEST(FrozenScreensCrop, CutsTheRegionsPixelsOutOfItsScreensImage)
     struct Case
     {
         const char* name;
-        Rect region;
+        QRectF region;
         QRect expectedPixels;  // empty: no image
     };
     const Case cases[] = {
-        {"inside", Rect(10, 840, 100, 50), QRect(20, 1680, 200, 100)},
-        {"half points widen outward", Rect(10.5, 869.75, 20, 20), QRect(21, 1739, 40, 40)},
-        {"sticking out is clipped", Rect(1400, -30, 100, 50), QRect(2800, 0, 80, 40)},
-        {"wholly outside", Rect(1500, 750, 100, 50), QRect()},
+        {"inside", QRectF(10, 840, 100, 50), QRect(20, 1680, 200, 100)},
+        {"half points widen outward", QRectF(10.5, 869.75, 20, 20), QRect(21, 1739, 40, 40)},
+        {"sticking out is clipped", QRectF(1400, -30, 100, 50), QRect(2800, 0, 80, 40)},
+        {"wholly outside", QRectF(1500, 750, 100, 50), QRect()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +60,7 @@ TEST(FrozenScreensCrop, AScreenThatWasNotFrozenGivesNoImage)
     const Frozen f;
     Screen other = f.screen;
     other.displayID = 8;
-    EXPECT_TRUE(f.frozen.crop(other, Rect(10, 10, 100, 50)).isNull());
+    EXPECT_TRUE(f.frozen.crop(other, QRectF(10, 10, 100, 50)).isNull());
     other.displayID.reset();
-    EXPECT_TRUE(f.frozen.crop(other, Rect(10, 10, 100, 50)).isNull());
+    EXPECT_TRUE(f.frozen.crop(other, QRectF(10, 10, 100, 50)).isNull());
 }

@@ -55,7 +55,7 @@ TEST(PreviousCaptureReplay, Outcomes)
 {
     auto fake = std::make_shared<FakeScreenSource>();
     const Screens screens(fake);
-    fake->addScreen(1, {0, 0, 1920, 1080}, Rect(0, 25, 1920, 1055));
+    fake->addScreen(1, {0, 0, 1920, 1080}, QRectF(0, 25, 1920, 1055));
     fake->addScreen(2, {1920, -360, 2560, 1440});
     using namespace PreviousCaptureReplay;
 
@@ -66,13 +66,13 @@ TEST(PreviousCaptureReplay, Outcomes)
     auto result = outcomeAgainstConnectedScreens(onTwo, screens);
     ASSERT_TRUE(std::holds_alternative<CaptureSelection>(result));
     EXPECT_EQ(std::get<CaptureSelection>(result).screen.displayID, 2u);
-    EXPECT_EQ(std::get<CaptureSelection>(result).frame, Rect(2020, 550, 640, 480));
+    EXPECT_EQ(std::get<CaptureSelection>(result).frame, QRectF(2020, 550, 640, 480));
 
     const StoredCaptureSelection onGone(Area{100, -100, 640, 480, 5});
     result = outcomeAgainstConnectedScreens(onGone, screens);
     ASSERT_TRUE(std::holds_alternative<CaptureSelection>(result));
     EXPECT_EQ(std::get<CaptureSelection>(result).screen.displayID, 1u);
-    EXPECT_EQ(std::get<CaptureSelection>(result).frame, Rect(100, 25, 640, 480));
+    EXPECT_EQ(std::get<CaptureSelection>(result).frame, QRectF(100, 25, 640, 480));
 
     fake->clear();
     EXPECT_EQ(outcomeAgainstConnectedScreens(onGone, screens), Outcome(DisplayGone{}));

@@ -29,14 +29,14 @@ namespace {
 constexpr quint32 leftID = 101;
 constexpr quint32 rightID = 202;
 
-ContentWindow window(quint32 id, const QString& app, const QString& title, const Rect& frame, qint64 pid = 4242)
+ContentWindow window(quint32 id, const QString& app, const QString& title, const QRectF& frame, qint64 pid = 4242)
 {
     ContentWindow entry;
     entry.windowID = id;
     entry.app = app;
     entry.title = title;
     entry.frame = frame;
-    entry.nativeBounds = QRect(int(frame.minX()), int(frame.minY()), int(frame.width()), int(frame.height()));
+    entry.nativeBounds = QRect(int(frame.left()), int(frame.top()), int(frame.width()), int(frame.height()));
     entry.onScreen = true;
     entry.pid = pid;
     return entry;
@@ -50,8 +50,8 @@ protected:
     void SetUp() override
     {
         L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")});
-        m_screens->addScreen(leftID, Rect(0, 0, 1440, 900), std::nullopt, 2);
-        m_screens->addScreen(rightID, Rect(1440, 100, 1000, 800));
+        m_screens->addScreen(leftID, QRectF(0, 0, 1440, 900), std::nullopt, 2);
+        m_screens->addScreen(rightID, QRectF(1440, 100, 1000, 800));
         m_content.displays = {{leftID, QRect(0, 0, 2880, 1800), 1440, 900, 2}, {rightID, QRect(2880, 0, 1000, 800), 1000, 800, 1}};
     }
 
@@ -118,11 +118,11 @@ protected:
 TEST(PixelAlignedCropRectTest, TurnsPointsIntoWholePixelsOfTheImage)
 {
     struct Case {
-        Rect region;
-        Rect screen;
+        QRectF region;
+        QRectF screen;
         double scale;
-        Size image;
-        Rect expected;
+        QSizeF image;
+        QRectF expected;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -149,8 +149,8 @@ TEST(PixelAlignedCropRectTest, TurnsPointsIntoWholePixelsOfTheImage)
 
 TEST(PixelAlignedCropRectTest, WhollyOutsideLeavesNoPixels)
 {
-    const Rect crop = ScreenCaptureService::pixelAlignedCropRect({5000, 10, 100, 50}, {0, 0, 1440, 900}, 1, {1440, 900});
-    EXPECT_FALSE(std::isfinite(crop.minX()) && crop.minX() + crop.width() <= 1440);
+    const QRectF crop = ScreenCaptureService::pixelAlignedCropRect({5000, 10, 100, 50}, {0, 0, 1440, 900}, 1, {1440, 900});
+    EXPECT_FALSE(std::isfinite(crop.left()) && crop.left() + crop.width() <= 1440);
 }
 
 TEST(SanitizedPixelSizeTest, RoundsHalvesAwayAndClampsToOne)
@@ -168,7 +168,7 @@ TEST(StreamConfigurationTest, ScrollingAndRecordingShapes)
     const StreamConfiguration scrolling = StreamConfiguration::scrollingRegion(filter, {10, 20, 300.5, 200}, 30);
     EXPECT_EQ(scrolling.width, 601);
     EXPECT_EQ(scrolling.height, 400);
-    EXPECT_EQ(scrolling.sourceRect, Rect(10, 20, 300.5, 200));
+    EXPECT_EQ(scrolling.sourceRect, QRectF(10, 20, 300.5, 200));
     EXPECT_FALSE(scrolling.showsCursor);
     EXPECT_EQ(scrolling.queueDepth, 6);
     EXPECT_DOUBLE_EQ(*scrolling.minimumFrameInterval, 1.0 / 30);
@@ -180,7 +180,7 @@ TEST(StreamConfigurationTest, ScrollingAndRecordingShapes)
     EXPECT_EQ(recording.queueDepth, 8);
     EXPECT_EQ(recording.captureResolution, StreamConfiguration::CaptureResolution::best);
 
-    EXPECT_EQ(StreamConfiguration::displayLocalTopLeft({1450, 660, 50, 40}, {1440, 0, 1000, 800}), Rect(10, 660, 50, 40));
+    EXPECT_EQ(StreamConfiguration::displayLocalTopLeft({1450, 660, 50, 40}, {1440, 0, 1000, 800}), QRectF(10, 660, 50, 40));
 }
 
 TEST_F(ScreenCaptureServiceTest, DisplaysByIdentifierAndUnderThePointer)
@@ -191,10 +191,10 @@ TEST_F(ScreenCaptureServiceTest, DisplaysByIdentifierAndUnderThePointer)
     EXPECT_EQ(unknown, CaptureError::noDisplay());
     EXPECT_EQ(unknown.errorDescription(), "No display found");
 
-    m_screens->setMouseLocation(Point(1500, 800));
+    m_screens->setMouseLocation(QPointF(1500, 800));
     EXPECT_EQ(waitForTask(service().captureDisplayUnderCursor()).size(), QSize(1000, 800));
     // Beyond every screen: the nearest one.
-    m_screens->setMouseLocation(Point(5000, 800));
+    m_screens->setMouseLocation(QPointF(5000, 800));
     EXPECT_EQ(waitForTask(service().captureDisplayUnderCursor()).size(), QSize(1000, 800));
     // The pointer's screen is not capturable: the main display.
     m_content.displays.pop_back();
@@ -235,20 +235,20 @@ TEST_F(ScreenCaptureServiceTest, ARegionReadsOnlyItsOwnPixelsFromTheServer)
     {
         const char* name;
         quint32 display;
-        Rect region;           // global points
+        QRectF region;           // global points
         QRect expectedRequest;  // root pixels
     };
     const Case cases[] = {
-        {"scale 2", leftID, Rect(10, 840, 100, 50), QRect(20, 1680, 200, 100)},
-        {"half points widen outward", leftID, Rect(10.5, 869.75, 20, 20), QRect(21, 1739, 40, 40)},
-        {"sticking out is clipped", leftID, Rect(1400, -30, 100, 50), QRect(2800, 0, 80, 40)},
-        {"second display, offset in the root", rightID, Rect(1440 + 100, 60, 50, 40), QRect(2980, 60, 50, 40)},
-        {"zero size: the whole display", leftID, Rect(10, 10, 0, 50), QRect(0, 0, 2880, 1800)},
+        {"scale 2", leftID, QRectF(10, 840, 100, 50), QRect(20, 1680, 200, 100)},
+        {"half points widen outward", leftID, QRectF(10.5, 869.75, 20, 20), QRect(21, 1739, 40, 40)},
+        {"sticking out is clipped", leftID, QRectF(1400, -30, 100, 50), QRect(2800, 0, 80, 40)},
+        {"second display, offset in the root", rightID, QRectF(1440 + 100, 60, 50, 40), QRect(2980, 60, 50, 40)},
+        {"zero size: the whole display", leftID, QRectF(10, 10, 0, 50), QRect(0, 0, 2880, 1800)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         grabber.requests.clear();
-        const Rect frame = c.display == leftID ? Rect(0, 0, 1440, 900) : Rect(1440, 0, 1000, 800);
+        const QRectF frame = c.display == leftID ? QRectF(0, 0, 1440, 900) : QRectF(1440, 0, 1000, 800);
         const Screen screen = FakeScreenSource::makeScreen(c.display, frame, std::nullopt, c.display == leftID ? 2 : 1);
         const ScreenCaptureRegionContext context = waitForTask(grabbing.prepareRegionCapture(screen));
         const QImage image = waitForTask(grabbing.captureRegion(c.region, context));
@@ -258,13 +258,13 @@ TEST_F(ScreenCaptureServiceTest, ARegionReadsOnlyItsOwnPixelsFromTheServer)
     }
 
     grabber.requests.clear();
-    const Screen left = FakeScreenSource::makeScreen(leftID, Rect(0, 0, 1440, 900), std::nullopt, 2);
+    const Screen left = FakeScreenSource::makeScreen(leftID, QRectF(0, 0, 1440, 900), std::nullopt, 2);
     const ScreenCaptureRegionContext context = waitForTask(grabbing.prepareRegionCapture(left));
     const CaptureError outside = captureErrorOf(grabbing.captureRegion({5000, 10, 100, 50}, context));
     EXPECT_EQ(outside.errorDescription(), "Capture failed: Failed to crop screenshot image");
     EXPECT_TRUE(grabber.requests.empty()) << "nothing is read for a region off its display";
 
-    const Screen gone = FakeScreenSource::makeScreen(777, Rect(0, 0, 100, 100));
+    const Screen gone = FakeScreenSource::makeScreen(777, QRectF(0, 0, 100, 100));
     EXPECT_EQ(captureErrorOf(service().prepareRegionCapture(gone)), CaptureError::noDisplay());
 }
 
@@ -322,7 +322,7 @@ TEST_F(ScreenCaptureServiceTest, TargetListKeepsWindowsLargerThan400SquarePoints
 
 TEST_F(ScreenCaptureServiceTest, FreezingSkipsScreensWithoutDisplay)
 {
-    m_screens->addScreen(std::nullopt, Rect(2440, 800, 100, 100));
+    m_screens->addScreen(std::nullopt, QRectF(2440, 800, 100, 100));
     const FrozenScreens frozen = waitForTask(service().freezeScreens());
     ASSERT_EQ(frozen.frames.size(), 2u);
     EXPECT_EQ(frozen.frames[0].displayID, leftID);
@@ -417,7 +417,7 @@ TEST(ScreenCaptureServiceWaitTest, CapturesAwaitTheGrabberWhileTheEventLoopGoesO
         LateGrabberPlatform platform;
         platform.grabber.answer.setSingleShot(true);
         auto source = std::make_shared<FakeScreenSource>();
-        source->addScreen(1, Rect(0, 0, 64, 48));
+        source->addScreen(1, QRectF(0, 0, 64, 48));
         const Screens screens(source);
         const ScreenCaptureService service(platform, screens);
         bool captured = false;

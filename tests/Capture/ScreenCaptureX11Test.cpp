@@ -57,7 +57,7 @@ TEST_F(ScreenCaptureX11Test, DisplayAndRegionEqualThePatternOnScreen)
     EXPECT_EQ(waitForTask(m_service.captureDisplayUnderCursor()), cover.pattern());
 
     const ScreenCaptureRegionContext context = waitForTask(m_service.prepareRegionCapture(primary()));
-    const Rect region(primary().frame.minX() + 100, primary().frame.minY() + 200, 300, 150);
+    const QRectF region(primary().frame.left() + 100, primary().frame.top() + 200, 300, 150);
     const QImage cut = waitForTask(m_service.captureRegion(region, context));
     EXPECT_EQ(cut, cover.pattern().copy(100, 200, 300, 150));
 
@@ -106,7 +106,7 @@ TEST_F(ScreenCaptureX11Test, WindowsAreListedWithClassTitleAndSize)
     EXPECT_EQ(waitForTask(m_service.captureWindow("vxbig", QStringLiteral("big"))), big.pattern());
 
     // The window under its own centre belongs to this test process, which the resolver skips.
-    const Point centre(where.center().x(), where.center().y());
+    const QPointF centre(where.center().x(), where.center().y());
     const auto application = WindowTargetResolver::application(centre, testPlatform().windowList(), m_connected);
     EXPECT_TRUE(!application || application->pid != QCoreApplication::applicationPid());
 }

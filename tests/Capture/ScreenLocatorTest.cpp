@@ -16,7 +16,7 @@
 
 namespace {
 
-std::optional<quint32> idAt(const Point& point, const Screens& screens)
+std::optional<quint32> idAt(const QPointF& point, const Screens& screens)
 {
     const auto screen = ScreenLocator::screenContaining(point, screens);
     return screen ? screen->displayID : std::nullopt;
@@ -26,22 +26,22 @@ std::optional<quint32> idAt(const Point& point, const Screens& screens)
 
 TEST(ScreenLocator, ContainmentIsInclusiveAndFirstWins)
 {
-    const std::vector<Rect> frames = {{0, 0, 100, 100}, {100, 0, 100, 100}};
-    const std::vector<std::pair<Point, std::optional<size_t>>> cases = {
+    const std::vector<QRectF> frames = {{0, 0, 100, 100}, {100, 0, 100, 100}};
+    const std::vector<std::pair<QPointF, std::optional<size_t>>> cases = {
         {{50, 50}, 0},  {{100, 50}, 0}, {{100.5, 50}, 1}, {{200, 100}, 1},
         {{0, 0}, 0},    {{-0.1, 0}, std::nullopt}, {{150, 100.1}, std::nullopt},
     };
     for (const auto& [point, expected] : cases)
-        EXPECT_EQ(ScreenLocator::indexOfScreenContaining(point, frames), expected) << point.x << "," << point.y;
-    // Negative sizes are standardised.
+        EXPECT_EQ(ScreenLocator::indexOfScreenContaining(point, frames), expected) << point.x() << "," << point.y();
+    // Negative sizes are normalised.
     EXPECT_EQ(ScreenLocator::indexOfScreenContaining({50, 50}, {{100, 100, -100, -100}}), 0u);
 }
 
 TEST(ScreenLocator, NearestBySquaredDistanceFirstOnTies)
 {
     // An L-shaped arrangement with a gap at the top right.
-    const std::vector<Rect> frames = {{0, 0, 100, 100}, {100, -100, 100, 100}, {0, 100, 100, 100}};
-    const std::vector<std::pair<Point, std::optional<size_t>>> cases = {
+    const std::vector<QRectF> frames = {{0, 0, 100, 100}, {100, -100, 100, 100}, {0, 100, 100, 100}};
+    const std::vector<std::pair<QPointF, std::optional<size_t>>> cases = {
         {{150, 50}, 0},    // in the gap, equally near screens 0 and 1: the first
         {{150, 10}, 1},
         {{150, 150}, 2},
@@ -49,7 +49,7 @@ TEST(ScreenLocator, NearestBySquaredDistanceFirstOnTies)
         {{50, 500}, 2},
     };
     for (const auto& [point, expected] : cases)
-        EXPECT_EQ(ScreenLocator::indexOfNearestScreen(point, frames), expected) << point.x << "," << point.y;
+        EXPECT_EQ(ScreenLocator::indexOfNearestScreen(point, frames), expected) << point.x() << "," << point.y();
     EXPECT_EQ(ScreenLocator::indexOfNearestScreen({1, 1}, {}), std::nullopt);
 }
 
@@ -58,8 +58,8 @@ TEST(ScreenGeometry, FiniteWithPositiveSize)
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_TRUE(ScreenGeometry::isFiniteWithPositiveSize({-50, -50, 10, 10}));
-    for (const Rect& rect : {Rect(inf, 0, 10, 10), Rect(0, nan, 10, 10), Rect(0, 0, 0, 10), Rect(0, 0, 10, 0),
-                             Rect(0, 0, -10, 10), Rect(0, 0, inf, 10), Rect(0, 0, 10, nan)})
+    for (const QRectF& rect : {QRectF(inf, 0, 10, 10), QRectF(0, nan, 10, 10), QRectF(0, 0, 0, 10), QRectF(0, 0, 10, 0),
+                             QRectF(0, 0, -10, 10), QRectF(0, 0, inf, 10), QRectF(0, 0, 10, nan)})
         EXPECT_FALSE(ScreenGeometry::isFiniteWithPositiveSize(rect));
 }
 
@@ -67,18 +67,18 @@ TEST(ScreenLocator, ScreensOfTheSourceInGlobalPoints)
 {
     auto fake = std::make_shared<FakeScreenSource>();
     const Screens connected(fake);
-    fake->addScreen(1, {0, 0, 1920, 1080}, Rect(0, 30, 1920, 1050));
+    fake->addScreen(1, {0, 0, 1920, 1080}, QRectF(0, 30, 1920, 1050));
     fake->addScreen(2, {1920, -360, 2560, 1440}, std::nullopt, 2);
     fake->addScreen(3, {0, -1080, 1920, 1080});
 
     const std::vector<Screen> screens = connected.all();
     ASSERT_EQ(screens.size(), 3u);
     // The second screen reaches 360 points above the primary's top.
-    EXPECT_EQ(screens[1].frame, Rect(1920, -360, 2560, 1440));
+    EXPECT_EQ(screens[1].frame, QRectF(1920, -360, 2560, 1440));
     EXPECT_EQ(screens[1].backingScaleFactor, 2);
-    EXPECT_EQ(screens[0].visibleFrame, Rect(0, 30, 1920, 1050));
+    EXPECT_EQ(screens[0].visibleFrame, QRectF(0, 30, 1920, 1050));
 
-    const std::vector<std::pair<Point, std::optional<quint32>>> cases = {
+    const std::vector<std::pair<QPointF, std::optional<quint32>>> cases = {
         {{100, 980}, 1},
         {{1920, 580}, 2},    // on the shared edge the platform's half-open bounds decide
         {{1000, 0}, 1},      // likewise: the primary's top row is the primary's
@@ -87,11 +87,11 @@ TEST(ScreenLocator, ScreensOfTheSourceInGlobalPoints)
         {{-10, -920}, 3},
     };
     for (const auto& [point, expected] : cases)
-        EXPECT_EQ(idAt(point, connected), expected) << point.x << "," << point.y;
+        EXPECT_EQ(idAt(point, connected), expected) << point.x() << "," << point.y();
 
-    fake->setMouseLocation(Point(2000, -320));
+    fake->setMouseLocation(QPointF(2000, -320));
     ASSERT_TRUE(connected.mouseLocation());
-    EXPECT_EQ(*connected.mouseLocation(), Point(2000, -320));
+    EXPECT_EQ(*connected.mouseLocation(), QPointF(2000, -320));
     EXPECT_EQ(idAt(*connected.mouseLocation(), connected), 2u);
 
     fake->clear();

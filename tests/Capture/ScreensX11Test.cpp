@@ -72,8 +72,8 @@ TEST(ScreensX11, MonitorsPrimaryFirstWithStableIdentifiers)
     EXPECT_EQ(screens[0].displayID, PlatformScreen::displayIdentifier("L"));
     EXPECT_EQ(screens[1].displayID, PlatformScreen::displayIdentifier("R"));
     EXPECT_NE(screens[0].displayID, screens[1].displayID);
-    EXPECT_EQ(screens[0].frame, Rect(0, 0, 960, 1080));
-    EXPECT_EQ(screens[1].frame, Rect(960, 0, 960, 1080));
+    EXPECT_EQ(screens[0].frame, QRectF(0, 0, 960, 1080));
+    EXPECT_EQ(screens[1].frame, QRectF(960, 0, 960, 1080));
     EXPECT_EQ(screens[1].nativeGeometry, QRect(960, 0, 960, 1080));
     EXPECT_EQ(screens[0].backingScaleFactor, 1);
 }
@@ -108,7 +108,7 @@ TEST(ScreensX11, ScreenUnderThePointerFollowsThePointer)
     EXPECT_EQ(screenUnderPointer(screens), "R");
     const auto location = screens.mouseLocation();
     ASSERT_TRUE(location);
-    EXPECT_EQ(*location, Point(1500, 300));
+    EXPECT_EQ(*location, QPointF(1500, 300));
     ASSERT_TRUE(run("xdotool", {"mousemove", "200", "900"}));
     EXPECT_EQ(screenUnderPointer(screens), "L");
     ASSERT_TRUE(run("xdotool", {"mousemove", "960", "10"}));

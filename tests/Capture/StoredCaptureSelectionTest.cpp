@@ -111,26 +111,26 @@ TEST(StoredCaptureSelection, ResolveAgainstConnectedScreensUsesMainAsFallback)
 {
     auto fake = std::make_shared<FakeScreenSource>();
     const Screens screens(fake);
-    fake->addScreen(1, {0, 0, 1920, 1080}, Rect(0, 25, 1920, 1055));
+    fake->addScreen(1, {0, 0, 1920, 1080}, QRectF(0, 25, 1920, 1055));
     fake->addScreen(3, {-1280, 0, 1280, 1024});
     const StoredCaptureSelection onTwo(Area{100, 50, 640, 480, 2});
 
     auto resolved = onTwo.resolveAreaAgainstConnectedScreens(screens);
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->screen.displayID, 1u);
-    EXPECT_EQ(resolved->frame, Rect(100, 50, 640, 480));
+    EXPECT_EQ(resolved->frame, QRectF(100, 50, 640, 480));
 
     fake->setMainScreen(3);
     resolved = onTwo.resolveAreaAgainstConnectedScreens(screens);
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->screen.displayID, 3u);
-    EXPECT_EQ(resolved->frame, Rect(-1180, 50, 640, 480));
+    EXPECT_EQ(resolved->frame, QRectF(-1180, 50, 640, 480));
 
     fake->addScreen(2, {1920, 0, 2560, 1440});
     resolved = onTwo.resolveAreaAgainstConnectedScreens(screens);
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->screen.displayID, 2u);
-    EXPECT_EQ(resolved->frame, Rect(2020, 50, 640, 480));
+    EXPECT_EQ(resolved->frame, QRectF(2020, 50, 640, 480));
 
     fake->clear();
     EXPECT_FALSE(onTwo.resolveAreaAgainstConnectedScreens(screens));
@@ -142,5 +142,5 @@ TEST(StoredCaptureSelection, FallbackWithoutIdentifierStillGivesItsScreen)
     const auto resolved = StoredCaptureSelection(Area{10, 10, 50, 50, 9}).resolveArea({anonymous}, std::nullopt);
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->screen, anonymous);
-    EXPECT_EQ(resolved->frame, Rect(10, 10, 50, 50));
+    EXPECT_EQ(resolved->frame, QRectF(10, 10, 50, 50));
 }

@@ -42,8 +42,8 @@ protected:
     void SetUp() override
     {
         L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")});
-        left = FakeScreenSource::makeScreen(leftID, Rect(0, 0, 1920, 1080));
-        right = FakeScreenSource::makeScreen(rightID, Rect(1920, 0, 1920, 1080));
+        left = FakeScreenSource::makeScreen(leftID, QRectF(0, 0, 1920, 1080));
+        right = FakeScreenSource::makeScreen(rightID, QRectF(1920, 0, 1920, 1080));
     }
 
     // The screenshot's outputs write down what they were given into the test's lists.
@@ -543,7 +543,7 @@ TEST_F(CaptureFlowControllerTest, EachFlowRemembersWhatItCaptured)
     finishFlows(4);
     EXPECT_EQ(preferences.lastCaptureSelection(), StoredCaptureSelection(StoredCaptureSelection::Fullscreen {rightID}));
 
-    const CaptureSelection selection {left, Rect(100, 100, 400, 300)};
+    const CaptureSelection selection {left, QRectF(100, 100, 400, 300)};
     controller().captureSelection(selection);
     finishFlows(5);
     EXPECT_EQ(preferences.lastCaptureSelection(), StoredCaptureSelection::areaOf(selection));
@@ -556,7 +556,7 @@ TEST_F(CaptureFlowControllerTest, EachFlowRemembersWhatItCaptured)
 
 TEST_F(CaptureFlowControllerTest, AllInOneModeSwitchesReleaseTheGateBeforeTheNewRequest)
 {
-    const CaptureSelection selection {right, Rect(2000, 100, 300, 200)};
+    const CaptureSelection selection {right, QRectF(2000, 100, 300, 200)};
     preferences.setFreezeScreenDuringCapture(false);
     provider.overlayResult = CaptureSelectionCaptureResult {std::nullopt, selection, CaptureSelectionAction::fullScreen};
     controller().startAllInOneCapture();
@@ -572,7 +572,7 @@ TEST_F(CaptureFlowControllerTest, AllInOneModeSwitchesReleaseTheGateBeforeTheNew
 
 TEST_F(CaptureFlowControllerTest, AllInOneActionsRouteTheirImage)
 {
-    const CaptureSelection selection {left, Rect(100, 100, 400, 300)};
+    const CaptureSelection selection {left, QRectF(100, 100, 400, 300)};
     const QImage cut = solidImage(400, 300, Qt::yellow);
 
     provider.overlayResult = CaptureSelectionCaptureResult {cut, selection, CaptureSelectionAction::copy};
@@ -614,7 +614,7 @@ TEST_F(CaptureFlowControllerTest, AllInOneActionsRouteTheirImage)
 
 TEST_F(CaptureFlowControllerTest, SelfTimerCountsAtLeastOneSecondAndACancelDeliversNothing)
 {
-    const CaptureSelection selection {left, Rect(100, 100, 400, 300)};
+    const CaptureSelection selection {left, QRectF(100, 100, 400, 300)};
     controller().startSelfTimerCapture(selection, 0);
     finishFlows(1);
     controller().startSelfTimerCapture(selection, -4);
@@ -639,7 +639,7 @@ TEST_F(CaptureFlowControllerTest, ScrollingFlowUsesTheSettingsRouteAndTheAutoScr
     preferences.setAutoScrollDuringScrollingCapture(false);
     controller().startScrollingCapture();
     finishFlows(1);
-    controller().startScrollingCapture(CaptureSelection {left, Rect(0, 0, 500, 500)}, true);
+    controller().startScrollingCapture(CaptureSelection {left, QRectF(0, 0, 500, 500)}, true);
     finishFlows(2);
     EXPECT_EQ(provider.autoScrolls, (QList<bool> {false, true}));
     EXPECT_EQ(provider.scrollingSelections.first(), std::nullopt);
@@ -679,7 +679,7 @@ TEST_F(CaptureFlowControllerTest, PreviousAreaReplaysWhatAnotherProcessStoredOrW
     ASSERT_TRUE(spinUntil([&] { return flows == 2; }));
     ASSERT_EQ(provider.selections.size(), 1);
     EXPECT_EQ(provider.selections.first().screen.displayID, rightID);
-    EXPECT_EQ(provider.selections.first().frame, Rect(1920 + 1000, 50, 200, 100));
+    EXPECT_EQ(provider.selections.first().frame, QRectF(1920 + 1000, 50, 200, 100));
     EXPECT_EQ(storedSessions.last()->mode, CaptureMode::area);
     EXPECT_EQ(alerts.warnings.size(), 1);
 

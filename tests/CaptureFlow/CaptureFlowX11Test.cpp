@@ -94,7 +94,7 @@ protected:
     CaptureSelection selection(const QRect& rect)
     {
         const Screen screen = app->screens().all().front();
-        return {screen, Rect(screen.frame.minX() + rect.x(), screen.frame.minY() + rect.y(), rect.width(), rect.height())};
+        return {screen, QRectF(screen.frame.left() + rect.x(), screen.frame.top() + rect.y(), rect.width(), rect.height())};
     }
 
     QString desktop;

@@ -11,8 +11,8 @@ StoredPin pin(const QString& id)
 
 TEST(PinPlacementTest, ClampKeepsFittingFramesAndPushesOthersInside)
 {
-    const Rect visible {0, 0, 1440, 875};
-    struct Case { Rect frame; Rect expected; };
+    const QRectF visible {0, 0, 1440, 875};
+    struct Case { QRectF frame; QRectF expected; };
     const Case cases[] = {
         {{100, 100, 500, 400}, {100, 100, 500, 400}},    // fits: unchanged
         {{-100, 50, 500, 400}, {0, 50, 500, 400}},       // sticks out on the left
@@ -49,7 +49,7 @@ TEST(PinPlacementTest, AppendBoundedEvictsTheOldest)
 
 TEST(PinPlacementTest, InitialWindowSizeAndMinimum)
 {
-    struct Case { Size image; Size available; Size expected; };
+    struct Case { QSizeF image; QSizeF available; QSizeF expected; };
     const Case cases[] = {
         {{3000, 2000}, {1440, 875}, {813.75, 542.5}},
         {{100, 50}, {1440, 875}, {160, 90}},
@@ -58,25 +58,25 @@ TEST(PinPlacementTest, InitialWindowSizeAndMinimum)
         {{10000, 10}, {1440, 875}, {892.8, 90}},   // too wide: scaled, then the height minimum
     };
     for (const Case& c : cases) {
-        const Size size = PinPlacement::initialWindowSize(c.image, c.available);
-        EXPECT_DOUBLE_EQ(size.width, c.expected.width) << c.image.width << "x" << c.image.height;
-        EXPECT_DOUBLE_EQ(size.height, c.expected.height) << c.image.width << "x" << c.image.height;
+        const QSizeF size = PinPlacement::initialWindowSize(c.image, c.available);
+        EXPECT_DOUBLE_EQ(size.width(), c.expected.width()) << c.image.width() << "x" << c.image.height();
+        EXPECT_DOUBLE_EQ(size.height(), c.expected.height()) << c.image.width() << "x" << c.image.height();
     }
-    EXPECT_EQ(PinPlacement::minimumContentSize({100, 50}), Size(240, 120));
-    EXPECT_EQ(PinPlacement::minimumContentSize({3000, 2000}), Size(180, 120));
+    EXPECT_EQ(PinPlacement::minimumContentSize({100, 50}), QSizeF(240, 120));
+    EXPECT_EQ(PinPlacement::minimumContentSize({3000, 2000}), QSizeF(180, 120));
 }
 
 TEST(PinPlacementTest, StoredFramesGoToTheirScreenElseCentredOnTheFallback)
 {
     const std::vector<PinPlacement::Screen> screens {{1u, {0, 0, 1920, 1050}}, {2u, {1920, 0, 1920, 1080}}};
-    const Rect fallback {0, 0, 1920, 1050};
+    const QRectF fallback {0, 0, 1920, 1050};
     // On its screen: clamped into it.
-    EXPECT_EQ(PinPlacement::placeStoredFrame({3700, 100, 400, 300}, 2, screens, fallback), Rect(3440, 100, 400, 300));
+    EXPECT_EQ(PinPlacement::placeStoredFrame({3700, 100, 400, 300}, 2, screens, fallback), QRectF(3440, 100, 400, 300));
     // Its screen is gone: centred on the fallback at most at its stored size.
-    EXPECT_EQ(PinPlacement::placeStoredFrame({5000, 100, 400, 300}, 9, screens, fallback), Rect(760, 375, 400, 300));
-    EXPECT_EQ(PinPlacement::placeStoredFrame({0, 0, 3000, 2000}, 9, screens, fallback), Rect(0, 0, 1920, 1050));
+    EXPECT_EQ(PinPlacement::placeStoredFrame({5000, 100, 400, 300}, 9, screens, fallback), QRectF(760, 375, 400, 300));
+    EXPECT_EQ(PinPlacement::placeStoredFrame({0, 0, 3000, 2000}, 9, screens, fallback), QRectF(0, 0, 1920, 1050));
     // No screens at all.
-    EXPECT_EQ(PinPlacement::placeStoredFrame({10, 10, 400, 300}, 1, {}, PinPlacement::noScreenFrame), Rect(250, 200, 400, 300));
+    EXPECT_EQ(PinPlacement::placeStoredFrame({10, 10, 400, 300}, 1, {}, PinPlacement::noScreenFrame), QRectF(250, 200, 400, 300));
 }
 
 }  // namespace

@@ -87,12 +87,12 @@ TEST(PinStoreIndexTest, EarlierFramesMoveFromThePrimarysBottomLeftCornerToGlobal
     ASSERT_TRUE(earlier);
     EXPECT_EQ(earlier->version, 1);
     // A primary 1080 points high whose top-left corner is at (1280, 100) of the desktop.
-    const PinStoreIndex migrated = earlier->migratedToTopLeft(Rect(1280, 100, 1920, 1080));
+    const PinStoreIndex migrated = earlier->migratedToTopLeft(QRectF(1280, 100, 1920, 1080));
     EXPECT_EQ(migrated.version, PinStoreIndex::topLeftVersion);
     EXPECT_EQ(migrated.pins, (QList<StoredPin> {{"A", 1290, 960, 300, 200, 1}}));
     EXPECT_EQ(migrated.recentlyClosed, (QList<StoredPin> {{"B", 1230, 90, 160, 90, 0}}));
     // Today's form is never converted again.
-    EXPECT_EQ(migrated.migratedToTopLeft(Rect(0, 0, 800, 600)), migrated);
+    EXPECT_EQ(migrated.migratedToTopLeft(QRectF(0, 0, 800, 600)), migrated);
     EXPECT_EQ(PinStoreIndex::decode(migrated.encode()), migrated);
 }
 

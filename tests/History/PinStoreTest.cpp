@@ -40,7 +40,7 @@ protected:
     std::unique_ptr<PinStore> makeStore(int flushDelay = 400)
     {
         auto store = makeUnloadedStore(flushDelay);
-        store->load(Rect());
+        store->load(QRectF());
         return store;
     }
     // A store over the folder, as application mode has it before the coordinator starts.
@@ -53,7 +53,7 @@ protected:
         return std::make_unique<PinStore>(root, pools, options);
     }
 
-    StoredPin add(PinStore& store, const QString& id, Rect frame = {10, 20, 300, 200}, quint32 screen = 1)
+    StoredPin add(PinStore& store, const QString& id, QRectF frame = {10, 20, 300, 200}, quint32 screen = 1)
     {
         return waitForTask(store.addPin(id, solidImage(), frame, screen));
     }
@@ -293,7 +293,7 @@ TEST_F(PinStoreTest, NothingIsReadWrittenOrDeletedBeforeLoad)
     EXPECT_EQ(*indexOnDisk(), stored);
     EXPECT_TRUE(imageExists("stray"));
 
-    store->load(Rect());
+    store->load(QRectF());
     EXPECT_EQ(store->index(), stored);
     EXPECT_FALSE(imageExists("stray"));
     EXPECT_TRUE(imageExists("A"));
@@ -330,7 +330,7 @@ TEST_F(PinStoreTest, AnIndexOfTheEarlierBottomLeftFormIsRewrittenTopLeftOnce)
     const QList<StoredPin> recentlyClosed {{closed, 200, 490, 160, 90, 0}};
     {
         auto store = makeUnloadedStore();
-        store->load(Rect(0, 0, 1920, 1080));
+        store->load(QRectF(0, 0, 1920, 1080));
         EXPECT_EQ(store->index().pins, open);
         EXPECT_EQ(store->index().recentlyClosed, recentlyClosed);
         ASSERT_TRUE(indexOnDisk());
@@ -340,7 +340,7 @@ TEST_F(PinStoreTest, AnIndexOfTheEarlierBottomLeftFormIsRewrittenTopLeftOnce)
     }
     // A later start reads the frames as they are, whatever the screens are now.
     auto again = makeUnloadedStore();
-    again->load(Rect(-1280, -200, 1280, 1024));
+    again->load(QRectF(-1280, -200, 1280, 1024));
     EXPECT_EQ(again->index().pins, open);
     EXPECT_EQ(again->index().recentlyClosed, recentlyClosed);
     for (const QString& id : {first, second, closed})

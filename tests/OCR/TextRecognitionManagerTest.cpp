@@ -77,16 +77,16 @@ TEST(TextRecognitionManagerTest, blocksHaveLowerLeftNormalisedBoxesAndUnitConfid
     for (const auto& block : blocks) {
         EXPECT_GT(block.confidence, 0.5f);
         EXPECT_LE(block.confidence, 1.0f);
-        EXPECT_GE(block.boundingBox.minX(), 0.0);
-        EXPECT_GE(block.boundingBox.minY(), 0.0);
-        EXPECT_LE(block.boundingBox.maxX(), 1.0);
-        EXPECT_LE(block.boundingBox.maxY(), 1.0);
+        EXPECT_GE(block.boundingBox.left(), 0.0);
+        EXPECT_GE(block.boundingBox.top(), 0.0);
+        EXPECT_LE(block.boundingBox.right(), 1.0);
+        EXPECT_LE(block.boundingBox.bottom(), 1.0);
     }
     // The first line is the topmost, so its box is the highest above the bottom edge.
-    EXPECT_GT(blocks[0].boundingBox.minY(), blocks[1].boundingBox.maxY());
-    EXPECT_GT(blocks[1].boundingBox.minY(), blocks[2].boundingBox.maxY());
+    EXPECT_GT(blocks[0].boundingBox.top(), blocks[1].boundingBox.bottom());
+    EXPECT_GT(blocks[1].boundingBox.top(), blocks[2].boundingBox.bottom());
     // A line drawn from 28 px inside the left edge starts near it.
-    EXPECT_NEAR(blocks[0].boundingBox.minX(), 28.0 / image.width(), 0.02);
+    EXPECT_NEAR(blocks[0].boundingBox.left(), 28.0 / image.width(), 0.02);
 }
 
 TEST(TextRecognitionManagerTest, unknownLanguagesAreAFailure)

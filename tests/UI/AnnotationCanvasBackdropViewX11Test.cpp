@@ -58,11 +58,11 @@ TEST(AnnotationCanvasBackdropViewX11Test, DrawsTheDottedSurfaceAndTheCanvasShado
     EXPECT_EQ(shot.pixel(8, 8), base);
     EXPECT_NE(shot.pixel(16, 16), base);
     // The canvas shows, and its shadow falls below it more than above it.
-    const int midX = static_cast<int>(canvasRect->midX());
-    EXPECT_EQ(shot.pixel(midX, static_cast<int>(canvasRect->midY())), qRgb(255, 255, 255));
+    const int midX = static_cast<int>(canvasRect->center().x());
+    EXPECT_EQ(shot.pixel(midX, static_cast<int>(canvasRect->center().y())), qRgb(255, 255, 255));
     const int betweenDots = midX / 16 * 16 + 8;
-    const int below = static_cast<int>(canvasRect->maxY()) + 4;
-    const int above = static_cast<int>(canvasRect->minY()) - 5;
+    const int below = static_cast<int>(canvasRect->bottom()) + 4;
+    const int above = static_cast<int>(canvasRect->top()) - 5;
     EXPECT_LT(qGray(shot.pixel(betweenDots, below)), qGray(shot.pixel(betweenDots, above)));
     shot.save(QStringLiteral("/tmp/vellumix-backdrop-test.png"));
 }

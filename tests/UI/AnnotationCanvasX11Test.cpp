@@ -39,9 +39,9 @@ namespace {
 class FixedLineRecognizer final : public HighlighterTextLineRecognizing
 {
 public:
-    QFuture<QList<Rect>> recognizeLineRects(const QImage&) override
+    QFuture<QList<QRectF>> recognizeLineRects(const QImage&) override
     {
-        return QtFuture::makeReadyFuture(QList<Rect>{Rect(0.1, 0.5, 0.8, 0.1)});
+        return QtFuture::makeReadyFuture(QList<QRectF>{QRectF(0.1, 0.5, 0.8, 0.1)});
     }
 };
 
@@ -61,7 +61,7 @@ class AnnotationCanvasX11Test : public ::testing::Test
 protected:
     void SetUp() override
     {
-        canvas = new AnnotationCanvasView(Size(400, 300), std::make_shared<FixedLineRecognizer>());
+        canvas = new AnnotationCanvasView(QSizeF(400, 300), std::make_shared<FixedLineRecognizer>());
         canvas->setSourceImage(checkerImage(400, 300));
         scrollArea.setCanvas(canvas);
         scrollArea.resize(600, 500);
@@ -77,28 +77,28 @@ protected:
         canvas->orchestrator().setCurrentToolHandler(std::move(tool));
         canvas->orchestrator().handleToolChanged();
     }
-    QPoint at(Point point) const { return canvas->canvasToWidget(point).toPoint(); }
-    void press(Point point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    QPoint at(QPointF point) const { return canvas->canvasToWidget(point).toPoint(); }
+    void press(QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::mousePress(canvas, Qt::LeftButton, modifiers, at(point));
     }
-    void move(Point point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    void move(QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::mouseEvent(QTest::MouseMove, canvas, Qt::NoButton, modifiers, at(point));
     }
-    void release(Point point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    void release(QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::mouseRelease(canvas, Qt::LeftButton, modifiers, at(point));
     }
-    void dragGesture(Point from, Point to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    void dragGesture(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         press(from, modifiers);
-        const Point middle((from.x + to.x) / 2, (from.y + to.y) / 2);
+        const QPointF middle((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
         move(middle, modifiers);
         move(to, modifiers);
         release(to, modifiers);
     }
-    void doubleClick(Point point)
+    void doubleClick(QPointF point)
     {
         // What X11 sends: press, release, double-click, release.
         QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at(point));
@@ -124,7 +124,7 @@ protected:
             captures.append(AnnotationStateCapture::capture(*annotation));
         return captures;
     }
-    std::shared_ptr<RectangleAnnotation> addSelectedRectangle(const Rect& rect)
+    std::shared_ptr<RectangleAnnotation> addSelectedRectangle(const QRectF& rect)
     {
         auto shape = std::make_shared<RectangleAnnotation>(rect, AnnotationColor(1, 0, 0), 3, false);
         canvas->orchestrator().mutableDocument().add({shape});
@@ -148,13 +148,13 @@ TEST_F(AnnotationCanvasX11Test, EveryToolDrawsItsShape)
         {"arrow", std::make_shared<ArrowToolHandler>(),
          [](const Annotation& a) {
              const auto* arrow = dynamic_cast<const ArrowAnnotation*>(&a);
-             return arrow && arrow->startPoint() == Point(50, 200) && arrow->endPoint() == Point(150, 250);
+             return arrow && arrow->startPoint() == QPointF(50, 200) && arrow->endPoint() == QPointF(150, 250);
          }},
         {"line", std::make_shared<LineToolHandler>(), [](const Annotation& a) { return dynamic_cast<const LineAnnotation*>(&a); }},
         {"rectangle", std::make_shared<RectangleToolHandler>(),
          [](const Annotation& a) {
              const auto* shape = dynamic_cast<const RectangleAnnotation*>(&a);
-             return shape && shape->rect() == Rect(50, 200, 100, 50);
+             return shape && shape->rect() == QRectF(50, 200, 100, 50);
          }},
         {"circle", std::make_shared<CircleToolHandler>(), [](const Annotation& a) { return dynamic_cast<const CircleAnnotation*>(&a); }},
         {"freehand", std::make_shared<FreehandToolHandler>(),
@@ -178,15 +178,15 @@ TEST_F(AnnotationCanvasX11Test, EveryToolDrawsItsShape)
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({300, 100}));
     const auto* marker = dynamic_cast<const NumberAnnotation*>(document().annotations.last().get());
     ASSERT_TRUE(marker);
-    EXPECT_EQ(marker->center(), Point(300, 100));
+    EXPECT_EQ(marker->center(), QPointF(300, 100));
 }
 
 TEST_F(AnnotationCanvasX11Test, HighlighterSnapsToTheRecognisedLine)
 {
     useTool(std::make_shared<HighlighterToolHandler>());
     // The line lies at y 150...180 of the 400 × 300 image (unit rect 0.5...0.6, y up).
-    const std::optional<Rect> line =
-        HighlighterTextLineIndex({Rect(0.1, 0.5, 0.8, 0.1)}).textLineRect({100, 160}, Rect(0, 0, 400, 300));
+    const std::optional<QRectF> line =
+        HighlighterTextLineIndex({QRectF(0.1, 0.5, 0.8, 0.1)}).textLineRect({100, 160}, QRectF(0, 0, 400, 300));
     ASSERT_TRUE(line);
     // The fixed recognition result arrives through the event loop.
     ASSERT_TRUE(queuedWorkRan());
@@ -194,7 +194,7 @@ TEST_F(AnnotationCanvasX11Test, HighlighterSnapsToTheRecognisedLine)
     ASSERT_EQ(document().annotations.size(), 1);
     const auto* band = dynamic_cast<const HighlighterAnnotation*>(document().annotations.last().get());
     ASSERT_TRUE(band);
-    EXPECT_DOUBLE_EQ(band->rect().minY(), line->minY());
+    EXPECT_DOUBLE_EQ(band->rect().top(), line->top());
     EXPECT_DOUBLE_EQ(band->rect().height(), line->height());
 }
 
@@ -206,9 +206,9 @@ TEST_F(AnnotationCanvasX11Test, MovingAndResizingByEachHandleUndoExactly)
     const struct
     {
         const char* handle;
-        Point from;
-        Point to;
-        Rect expected;
+        QPointF from;
+        QPointF to;
+        QRectF expected;
     } cases[] = {
         {"top-left", {100, 180}, {90, 190}, {90, 100, 110, 90}},
         {"top-right", {200, 180}, {210, 190}, {100, 100, 110, 90}},
@@ -242,10 +242,10 @@ TEST_F(AnnotationCanvasX11Test, AltDragDuplicatesAndOneUndoRemovesTheCopy)
     const auto shape = addSelectedRectangle({100, 100, 100, 80});
     dragGesture({150, 140}, {200, 140}, Qt::AltModifier);
     ASSERT_EQ(document().annotations.size(), 2);
-    EXPECT_EQ(shape->rect(), Rect(100, 100, 100, 80));
+    EXPECT_EQ(shape->rect(), QRectF(100, 100, 100, 80));
     const auto copy = std::dynamic_pointer_cast<RectangleAnnotation>(document().annotations.last());
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->rect(), Rect(150, 100, 100, 80));
+    EXPECT_EQ(copy->rect(), QRectF(150, 100, 100, 80));
     EXPECT_EQ(document().selectedIDs, QSet<QUuid>{copy->id()});
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(document().annotations, AnnotationList{shape});
@@ -261,9 +261,9 @@ TEST_F(AnnotationCanvasX11Test, TextIsTypedInPlaceAndCommittedByClickOrEscape)
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->hasFocus());
     // One line high, centred on the click.
-    EXPECT_NEAR(field->frame().midY(), 200, 0.01);
+    EXPECT_NEAR(field->frame().center().y(), 200, 0.01);
     QTest::keyClicks(field, QStringLiteral("Hello"));
-    const Rect typedFrame = field->frame();
+    const QRectF typedFrame = field->frame();
     EXPECT_GT(typedFrame.width(), 20);
 
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({300, 50}));  // commits, draws nothing
@@ -271,7 +271,7 @@ TEST_F(AnnotationCanvasX11Test, TextIsTypedInPlaceAndCommittedByClickOrEscape)
     const auto text = std::dynamic_pointer_cast<TextAnnotation>(document().annotations.first());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), QStringLiteral("Hello"));
-    EXPECT_EQ(text->position(), typedFrame.origin);  // no jump on commit
+    EXPECT_EQ(text->position(), typedFrame.topLeft());  // no jump on commit
     EXPECT_FALSE(canvas->textEditor().textView());
 
     // Double-click edits it; Escape commits the change; one undo returns the old text.
@@ -343,7 +343,7 @@ TEST_F(AnnotationCanvasX11Test, TextBeingComposedByAnInputMethodIsKeptOnCommit)
 
 TEST_F(AnnotationCanvasX11Test, DigitsRenumberTheSelectedMarkerWithinTheRunWindow)
 {
-    auto marker = std::make_shared<NumberAnnotation>(3, Point(200, 150), AnnotationColor(1, 0, 0), 28, true);
+    auto marker = std::make_shared<NumberAnnotation>(3, QPointF(200, 150), AnnotationColor(1, 0, 0), 28, true);
     canvas->orchestrator().mutableDocument().add({marker});
     canvas->orchestrator().selectAnnotations({marker->id()});
     typeKey(canvas, Qt::Key_1, "1", 10000);
@@ -378,7 +378,7 @@ TEST_F(AnnotationCanvasX11Test, CursorShowsEachHandlesDirection)
     addSelectedRectangle({100, 100, 100, 80});
     const struct
     {
-        Point point;
+        QPointF point;
         Qt::CursorShape shape;
     } cases[] = {
         {{100, 180}, Qt::SizeFDiagCursor}, {{200, 100}, Qt::SizeFDiagCursor}, {{200, 180}, Qt::SizeBDiagCursor},
@@ -387,13 +387,13 @@ TEST_F(AnnotationCanvasX11Test, CursorShowsEachHandlesDirection)
         {{350, 250}, Qt::ArrowCursor},
     };
     // Hover moves reach the canvas through the window system's queue, later on a busy machine.
-    const auto shapeAfterMoving = [&](const Point& point, Qt::CursorShape expected) {
+    const auto shapeAfterMoving = [&](const QPointF& point, Qt::CursorShape expected) {
         move(point);
         (void)QTest::qWaitFor([&] { return canvas->cursor().shape() == expected; }, 2000);
         return canvas->cursor().shape();
     };
     for (const auto& test : cases)
-        EXPECT_EQ(shapeAfterMoving(test.point, test.shape), test.shape) << test.point.x << "," << test.point.y;
+        EXPECT_EQ(shapeAfterMoving(test.point, test.shape), test.shape) << test.point.x() << "," << test.point.y();
     canvas->orchestrator().deselect();
     EXPECT_EQ(shapeAfterMoving({350, 250}, Qt::CrossCursor), Qt::CrossCursor);
 }
@@ -410,7 +410,7 @@ TEST_F(AnnotationCanvasX11Test, ZoomKeysAndWheelKeepTheAnchor)
     EXPECT_EQ(canvas->size(), QSize(400, 300));
 
     // Zoom to 2 around a canvas point under the pointer: it stays under the pointer.
-    const Point anchor(300, 200);
+    const QPointF anchor(300, 200);
     const QPoint pointer = canvas->mapTo(&scrollArea, at(anchor));
     QTest::mouseMove(canvas, at(anchor));
     const QPoint globalBefore = canvas->mapToGlobal(at(anchor));
@@ -435,12 +435,12 @@ TEST_F(AnnotationCanvasX11Test, CropDragAppliesWithReturnAndUndoes)
         canvas->commitCropSession();
     };
     dragGesture({400, 300}, {300, 200});  // the top-right handle inwards
-    EXPECT_EQ(session->rect(), Rect(0, 0, 300, 200));
+    EXPECT_EQ(session->rect(), QRectF(0, 0, 300, 200));
     QTest::keyClick(canvas, Qt::Key_Return);
     EXPECT_TRUE(applied);
     EXPECT_FALSE(canvas->cropSession());
     ASSERT_TRUE(document().cropRect);
-    EXPECT_EQ(*document().cropRect, Rect(0, 0, 300, 200));
+    EXPECT_EQ(*document().cropRect, QRectF(0, 0, 300, 200));
     EXPECT_EQ(canvas->size(), QSize(300, 200));
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(document().cropRect);

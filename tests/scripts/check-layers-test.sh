@@ -20,7 +20,7 @@ while IFS='|' read -r file include expected; do
     failures=$((failures + 1))
   fi
 done <<'CASES'
-Capture/A.cpp|#include "Utilities/Rect.h"|ok
+Capture/A.cpp|#include "Utilities/RectRules.h"|ok
 Capture/A.cpp|#include "Platform/ScreenGrabber.h"|ok
 Capture/A.cpp|#include "Capture/Scrolling/B.h"|ok
 CLI/A.cpp|#include "App/AppPreferences.h"|ok
@@ -34,7 +34,7 @@ Platform/PlatformBackend.cpp|#include "Platform/X11/X11PlatformBackend.h"|ok
 Platform/Imaging/A.cpp|#include <png.h>|ok
 Capture/A.cpp|#include "App/AppPreferences.h"|refused
 Utilities/A.cpp|#include "Capture/Screen.h"|refused
-Platform/A.cpp|#include "Utilities/Rect.h"|refused
+Platform/A.cpp|#include "Utilities/RectRules.h"|refused
 UI/A.cpp|#include "CLI/CLIOutput.h"|refused
 History/A.cpp|#include "CaptureFlow/CaptureFlowController.h"|refused
 CaptureFlow/A.cpp|#include "UI/VellumixApp.h"|refused

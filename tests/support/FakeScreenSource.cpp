@@ -9,27 +9,27 @@ QString nameFor(std::optional<quint32> displayID, size_t position)
 
 }  // namespace
 
-void FakeScreenSource::addScreen(std::optional<quint32> displayID, const Rect& frame, std::optional<Rect> visibleFrame,
+void FakeScreenSource::addScreen(std::optional<quint32> displayID, const QRectF& frame, std::optional<QRectF> visibleFrame,
                                  double scale)
 {
     PlatformScreen screen;
     screen.name = nameFor(displayID, m_screens.size());
     screen.displayID = displayID;
     screen.primary = m_screens.empty();
-    screen.geometry = frame.toQRectF();
-    screen.availableGeometry = visibleFrame.value_or(frame).toQRectF();
+    screen.geometry = frame.normalized();
+    screen.availableGeometry = visibleFrame.value_or(frame).normalized();
     screen.devicePixelRatio = scale;
-    screen.nativeGeometry = QRect(int(frame.minX()), int(frame.minY()), int(frame.width() * scale), int(frame.height() * scale));
+    screen.nativeGeometry = QRect(int(frame.left()), int(frame.top()), int(frame.width() * scale), int(frame.height() * scale));
     m_screens.push_back(screen);
 }
 
-void FakeScreenSource::setMouseLocation(std::optional<Point> location)
+void FakeScreenSource::setMouseLocation(std::optional<QPointF> location)
 {
     if (!location) {
         m_pointer.reset();
         return;
     }
-    m_pointer = QPointF(location->x, location->y);
+    m_pointer = QPointF(location->x(), location->y());
 }
 
 void FakeScreenSource::setMainScreen(std::optional<quint32> displayID)
@@ -41,7 +41,7 @@ void FakeScreenSource::setMainScreen(std::optional<quint32> displayID)
     }
 }
 
-Screen FakeScreenSource::makeScreen(std::optional<quint32> displayID, const Rect& frame, std::optional<Rect> visibleFrame,
+Screen FakeScreenSource::makeScreen(std::optional<quint32> displayID, const QRectF& frame, std::optional<QRectF> visibleFrame,
                                     double scale)
 {
     Screen screen;

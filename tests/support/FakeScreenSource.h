@@ -2,7 +2,8 @@
 
 #include "Capture/Screen.h"
 #include "Platform/ScreenSource.h"
-#include "Utilities/Rect.h"
+
+#include <QRectF>
 
 #include <memory>
 #include <optional>
@@ -18,18 +19,18 @@ public:
     std::optional<QString> focusedScreenName() override { return m_focused; }
 
     // Adds a screen named "fake-<id>" (a screen without an id is named "fake-anonymous-<n>").
-    void addScreen(std::optional<quint32> displayID, const Rect& frame, std::optional<Rect> visibleFrame = std::nullopt,
+    void addScreen(std::optional<quint32> displayID, const QRectF& frame, std::optional<QRectF> visibleFrame = std::nullopt,
                    double scale = 1);
     void clear() { m_screens.clear(); }
     // The pointer in global points.
-    void setMouseLocation(std::optional<Point> location);
+    void setMouseLocation(std::optional<QPointF> location);
     // The screen of the focused window (the main screen), by display identifier.
     void setMainScreen(std::optional<quint32> displayID);
     void announceChange() { emit screensChanged(); }
 
     // A screen value for pure functions.
-    static Screen makeScreen(std::optional<quint32> displayID, const Rect& frame,
-                             std::optional<Rect> visibleFrame = std::nullopt, double scale = 1);
+    static Screen makeScreen(std::optional<quint32> displayID, const QRectF& frame,
+                             std::optional<QRectF> visibleFrame = std::nullopt, double scale = 1);
 
 private:
     std::vector<PlatformScreen> m_screens;

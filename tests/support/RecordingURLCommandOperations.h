@@ -60,8 +60,8 @@ struct RecordingURLCommandOperations
     {
         return QStringLiteral("%1:%2,%3,%4x%5")
             .arg(selection.screen.displayID.value_or(0))
-            .arg(selection.frame.minX())
-            .arg(selection.frame.minY())
+            .arg(selection.frame.left())
+            .arg(selection.frame.top())
             .arg(selection.frame.width())
             .arg(selection.frame.height());
     }
@@ -82,7 +82,7 @@ struct RecordingURLCommandOperations
 
     static std::vector<Screen> screens()
     {
-        return {FakeScreenSource::makeScreen(11, Rect(0, 0, 1920, 1080))};
+        return {FakeScreenSource::makeScreen(11, QRectF(0, 0, 1920, 1080))};
     }
 
     // Arguments by reference, copied before the first suspension (g++ 12 destroys by-value coroutine arguments
@@ -182,7 +182,7 @@ struct RecordingURLCommandOperations
                                                             const CaptureTarget::Display& display) const override
         {
             const std::vector<Screen> all = screens();
-            return CaptureTarget::resolveSelection(rect, display, all, all.front(), Point(100, 100));
+            return CaptureTarget::resolveSelection(rect, display, all, all.front(), QPointF(100, 100));
         }
         CaptureTarget::DisplayResolution resolveDisplayID(const CaptureTarget::Display& display) const override
         {

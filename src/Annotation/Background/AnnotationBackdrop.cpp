@@ -1,6 +1,7 @@
 #include "Annotation/Background/AnnotationBackdrop.h"
 
 #include "Annotation/Redaction/GaussianBlurFilter.h"
+#include "Utilities/RectRules.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -59,30 +60,30 @@ QImage makeTextureStrip(double width, double scale, bool dark)
     return strip;
 }
 
-std::vector<double> stripTops(const Rect& dirtyRect)
+std::vector<double> stripTops(const QRectF& dirtyRect)
 {
     std::vector<double> tops;
     if (!(dirtyRect.width() > 0) || !(dirtyRect.height() > 0))
         return tops;
-    for (double y = stripHeight * std::floor(dirtyRect.minY() / stripHeight); y < dirtyRect.maxY(); y += stripHeight)
+    for (double y = stripHeight * std::floor(dirtyRect.top() / stripHeight); y < dirtyRect.bottom(); y += stripHeight)
         tops.push_back(y);
     return tops;
 }
 
-bool canvasEdgeNeedsRedraw(const Rect& canvasRect, const Rect& dirtyRect)
+bool canvasEdgeNeedsRedraw(const QRectF& canvasRect, const QRectF& dirtyRect)
 {
     if (!(canvasRect.width() > 0) || !(canvasRect.height() > 0))
         return false;
-    const Rect band = canvasRect.insetBy(-edgeBand, -edgeBand);
-    const Rect inside = canvasRect.insetBy(1, 1);
+    const QRectF band = insetOrNull(canvasRect, -edgeBand, -edgeBand);
+    const QRectF inside = insetOrNull(canvasRect, 1, 1);
     return dirtyRect.intersects(band) && (inside.isNull() || !inside.contains(dirtyRect));
 }
 
-void drawCanvasEdge(const Rect& canvasRect, QPainter& painter, bool dark)
+void drawCanvasEdge(const QRectF& canvasRect, QPainter& painter, bool dark)
 {
     if (!(canvasRect.width() > 0) || !(canvasRect.height() > 0))
         return;
-    const Rect canvas = canvasRect.standardized();
+    const QRectF canvas = canvasRect.normalized();
     // The shadow: the canvas's silhouette blurred (a blur radius reads as about two deviations) and moved down.
     const double sigma = shadowBlur / 2;
     const int margin = static_cast<int>(std::ceil(3 * sigma));
@@ -96,14 +97,14 @@ void drawCanvasEdge(const Rect& canvasRect, QPainter& painter, bool dark)
             shape.fillRect(QRectF(margin, margin, canvas.width(), canvas.height()), canvasShadowColor(dark));
         }
         const QImage shadow = GaussianBlurFilter::blurred(silhouette, sigma, GaussianBlurFilter::EdgeMode::transparent);
-        painter.drawImage(QPointF(canvas.minX() - margin, canvas.minY() - margin + shadowOffset), shadow);
+        painter.drawImage(QPointF(canvas.left() - margin, canvas.top() - margin + shadowOffset), shadow);
     }
-    painter.fillRect(canvas.toQRectF(), baseColor(dark));
+    painter.fillRect(canvas.normalized(), baseColor(dark));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(canvasBorderColor(dark), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(canvas.insetBy(-0.5, -0.5).toQRectF());
+    painter.drawRect(insetOrNull(canvas, -0.5, -0.5).normalized());
     painter.restore();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 
 #include <vector>
 
@@ -33,11 +32,11 @@ double stripWidth(double viewWidth);
 QImage makeTextureStrip(double width, double scale, bool dark);
 
 // The tops of the strips that cover the dirty rect.
-std::vector<double> stripTops(const Rect& dirtyRect);
+std::vector<double> stripTops(const QRectF& dirtyRect);
 
 // Whether the dirty rect touches the band where the canvas's shadow and border show.
-bool canvasEdgeNeedsRedraw(const Rect& canvasRect, const Rect& dirtyRect);
+bool canvasEdgeNeedsRedraw(const QRectF& canvasRect, const QRectF& dirtyRect);
 
 // The canvas's shadow, its fill and its 1-point border.
-void drawCanvasEdge(const Rect& canvasRect, QPainter& painter, bool dark);
+void drawCanvasEdge(const QRectF& canvasRect, QPainter& painter, bool dark);
 }  // namespace AnnotationBackdrop

@@ -2,8 +2,8 @@
 
 #include "Annotation/Background/AnnotationBackgroundRenderer.h"
 
-QImage AnnotationBackgroundBitmapCache::blurredBackdrop(const QImage& source, const std::optional<Rect>& cropRect,
-                                                        const Rect& imageDrawRect,
+QImage AnnotationBackgroundBitmapCache::blurredBackdrop(const QImage& source, const std::optional<QRectF>& cropRect,
+                                                        const QRectF& imageDrawRect,
                                                         const AnnotationBackgroundStyle& style)
 {
     const auto* blur = std::get_if<AnnotationBackgroundFills::Blur>(&style.fill);
@@ -21,7 +21,7 @@ QImage AnnotationBackgroundBitmapCache::blurredBackdrop(const QImage& source, co
 }
 
 std::optional<AnnotationBackgroundShadow> AnnotationBackgroundBitmapCache::cachedShadow(
-    const QImage& source, const std::optional<Rect>& cropRect, const Rect& imageDrawRect,
+    const QImage& source, const std::optional<QRectF>& cropRect, const QRectF& imageDrawRect,
     const AnnotationBackgroundStyle& style)
 {
     const Key key{source.cacheKey(), cropRect, style.cornerRadius, style.shadow};

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Annotation/Background/AnnotationBackgroundStyle.h"
-#include "Utilities/Rect.h"
 
 #include <QImage>
+#include <QRectF>
 
 #include <optional>
 
@@ -12,17 +12,17 @@
 class AnnotationBackgroundBitmapCache
 {
 public:
-    QImage blurredBackdrop(const QImage& source, const std::optional<Rect>& cropRect, const Rect& imageDrawRect,
+    QImage blurredBackdrop(const QImage& source, const std::optional<QRectF>& cropRect, const QRectF& imageDrawRect,
                            const AnnotationBackgroundStyle& style);
-    std::optional<AnnotationBackgroundShadow> cachedShadow(const QImage& source, const std::optional<Rect>& cropRect,
-                                                           const Rect& imageDrawRect,
+    std::optional<AnnotationBackgroundShadow> cachedShadow(const QImage& source, const std::optional<QRectF>& cropRect,
+                                                           const QRectF& imageDrawRect,
                                                            const AnnotationBackgroundStyle& style);
 
 private:
     struct Key
     {
         qint64 source = 0;  // the image object's identity, not its pixels
-        std::optional<Rect> cropRect;
+        std::optional<QRectF> cropRect;
         double cornerRadius = 0;
         double amount = 0;
         bool operator==(const Key&) const = default;

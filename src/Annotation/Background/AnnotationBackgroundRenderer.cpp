@@ -2,6 +2,7 @@
 
 #include "Annotation/Rendering/AnnotationPainting.h"
 #include "Annotation/Redaction/GaussianBlurFilter.h"
+#include "Utilities/RectRules.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -32,30 +33,30 @@ void toShadowSilhouette(QImage& image, double strength)
 
 namespace AnnotationBackgroundRenderer {
 
-QRect cropPixelRect(const Rect& c, const Rect& i, double s)
+QRect cropPixelRect(const QRectF& c, const QRectF& i, double s)
 {
     const double width = roundHalfAway(s * i.width());
     const double height = roundHalfAway(s * i.height());
-    const double left = std::clamp(roundHalfAway(s * (c.minX() - i.minX())), 0.0, width);
-    const double right = std::clamp(roundHalfAway(s * (c.maxX() - i.minX())), 0.0, width);
-    const double top = std::clamp(roundHalfAway(s * (i.maxY() - c.maxY())), 0.0, height);
-    const double bottom = std::clamp(roundHalfAway(s * (i.maxY() - c.minY())), 0.0, height);
+    const double left = std::clamp(roundHalfAway(s * (c.left() - i.left())), 0.0, width);
+    const double right = std::clamp(roundHalfAway(s * (c.right() - i.left())), 0.0, width);
+    const double top = std::clamp(roundHalfAway(s * (i.bottom() - c.bottom())), 0.0, height);
+    const double bottom = std::clamp(roundHalfAway(s * (i.bottom() - c.top())), 0.0, height);
     return QRect(static_cast<int>(std::min(left, width - 1)), static_cast<int>(std::min(top, height - 1)),
                  static_cast<int>(std::max(1.0, right - left)), static_cast<int>(std::max(1.0, bottom - top)));
 }
 
-std::optional<AnnotationBackgroundShadow> shadowImage(const QImage& source, const std::optional<Rect>& cropRect,
-                                                      const Rect& imageDrawRect,
+std::optional<AnnotationBackgroundShadow> shadowImage(const QImage& source, const std::optional<QRectF>& cropRect,
+                                                      const QRectF& imageDrawRect,
                                                       const AnnotationBackgroundStyle& style)
 {
     const double strength = style.shadow;
     if (!(strength > 0) || !std::isfinite(strength))
         return std::nullopt;
-    const Rect picture = (cropRect ? *cropRect : imageDrawRect).standardized();
+    const QRectF picture = (cropRect ? *cropRect : imageDrawRect).normalized();
     const double blur = 40 * strength;
     const double offset = 12 * strength;
     const double reach = offset + 3 * blur;
-    const Rect covered = picture.insetBy(-reach, -reach);
+    const QRectF covered = insetOrNull(picture, -reach, -reach);
     if (covered.isNull() || covered.isEmpty())
         return std::nullopt;
     const double k = std::min(1024.0 / std::max(covered.width(), covered.height()), 2.0);
@@ -69,10 +70,10 @@ std::optional<AnnotationBackgroundShadow> shadowImage(const QImage& source, cons
         QPainter painter(&silhouette);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         // Canvas units (y up) onto the bitmap (rows down).
-        painter.setTransform(QTransform(k, 0, 0, -k, -covered.minX() * k, covered.maxY() * k));
+        painter.setTransform(QTransform(k, 0, 0, -k, -covered.left() * k, covered.bottom() * k));
         const double radius = std::max(0.0, std::min({style.cornerRadius, picture.width() / 2, picture.height() / 2}));
         QPainterPath clip;
-        clip.addRoundedRect(picture.toQRectF(), radius, radius);
+        clip.addRoundedRect(picture.normalized(), radius, radius);
         painter.setClipPath(clip);
         AnnotationPainting::drawImageUpright(painter, imageDrawRect, source);
     }
@@ -90,14 +91,14 @@ std::optional<AnnotationBackgroundShadow> shadowImage(const QImage& source, cons
     return AnnotationBackgroundShadow{shadow, reach};
 }
 
-QImage blurredBackdrop(const QImage& source, const std::optional<Rect>& cropRect, const Rect& imageDrawRect,
+QImage blurredBackdrop(const QImage& source, const std::optional<QRectF>& cropRect, const QRectF& imageDrawRect,
                        double amount)
 {
-    if (!(imageDrawRect.size.width > 0))
+    if (!(imageDrawRect.width() > 0))
         return {};
     QImage picture = source;
     if (cropRect) {
-        const double pixelsPerPoint = source.width() / imageDrawRect.size.width;
+        const double pixelsPerPoint = source.width() / imageDrawRect.width();
         picture = source.copy(cropPixelRect(*cropRect, imageDrawRect, pixelsPerPoint));
         if (picture.isNull())
             return {};

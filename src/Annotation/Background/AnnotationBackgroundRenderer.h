@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Annotation/Background/AnnotationBackgroundStyle.h"
-#include "Utilities/Rect.h"
 
 #include <QImage>
+#include <QRectF>
 
 #include <optional>
 
@@ -16,13 +16,13 @@ namespace AnnotationBackgroundRenderer {
 // The shadow under the picture (the crop rect, else the image draw rect, in canvas units): black at 0.45·s of the
 // picture's own alpha inside its rounded rect, blurred by 40·s, moved down by 12·s. Callers draw the image into the
 // picture's rect grown by `reach` on every side. Nothing when the style has no shadow.
-std::optional<AnnotationBackgroundShadow> shadowImage(const QImage& source, const std::optional<Rect>& cropRect,
-                                                      const Rect& imageDrawRect,
+std::optional<AnnotationBackgroundShadow> shadowImage(const QImage& source, const std::optional<QRectF>& cropRect,
+                                                      const QRectF& imageDrawRect,
                                                       const AnnotationBackgroundStyle& style);
 
 // The blurred backdrop of a blur fill: the (cropped) source shrunk to at most 512 pixels and blurred by
 // 4 + 40·min(amount, 1) with its edges extended. A null image when it cannot be made.
-QImage blurredBackdrop(const QImage& source, const std::optional<Rect>& cropRect, const Rect& imageDrawRect,
+QImage blurredBackdrop(const QImage& source, const std::optional<QRectF>& cropRect, const QRectF& imageDrawRect,
                        double amount);
 
 // Fills `rect` (device coordinates, y down) with white and draws the image over it scaled to cover it, centred;
@@ -36,5 +36,5 @@ QImage downscaled(const QImage& image, int maxSide);
 QImage blurPreview(const QImage& image, int maxSide);
 
 // The crop rect (canvas units) as whole source pixels measured from the top-left.
-QRect cropPixelRect(const Rect& cropRect, const Rect& imageRect, double pixelsPerPoint);
+QRect cropPixelRect(const QRectF& cropRect, const QRectF& imageRect, double pixelsPerPoint);
 }  // namespace AnnotationBackgroundRenderer

@@ -16,19 +16,19 @@ bool movesBottom(Handle h) { return h == Handle::bottom || h == Handle::bottomLe
 
 }  // namespace
 
-Rect resized(const Rect& rect, AnnotationResizeHandle handle, double dx, double dy, std::optional<double> ratio, const Rect& bounds)
+QRectF resized(const QRectF& rect, AnnotationResizeHandle handle, double dx, double dy, std::optional<double> ratio, const QRectF& bounds)
 {
-    const Rect& r = rect;
-    const Rect& b = bounds;
-    double minX = r.minX(), maxX = r.maxX(), minY = r.minY(), maxY = r.maxY();
+    const QRectF& r = rect;
+    const QRectF& b = bounds;
+    double minX = r.left(), maxX = r.right(), minY = r.top(), maxY = r.bottom();
     if (movesLeft(handle))
-        minX = std::min(std::max(r.minX() + dx, b.minX()), r.maxX() - minimumSide);
+        minX = std::min(std::max(r.left() + dx, b.left()), r.right() - minimumSide);
     if (movesRight(handle))
-        maxX = std::max(std::min(r.maxX() + dx, b.maxX()), minX + minimumSide);
+        maxX = std::max(std::min(r.right() + dx, b.right()), minX + minimumSide);
     if (movesBottom(handle))
-        minY = std::min(std::max(r.minY() + dy, b.minY()), r.maxY() - minimumSide);
+        minY = std::min(std::max(r.top() + dy, b.top()), r.bottom() - minimumSide);
     if (movesTop(handle))
-        maxY = std::max(std::min(r.maxY() + dy, b.maxY()), minY + minimumSide);
+        maxY = std::max(std::min(r.bottom() + dy, b.bottom()), minY + minimumSide);
     double width = maxX - minX;
     double height = maxY - minY;
     if (!ratio || !(*ratio > 0))
@@ -37,64 +37,64 @@ Rect resized(const Rect& rect, AnnotationResizeHandle handle, double dx, double 
 
     if (handle == Handle::left || handle == Handle::right) {
         height = width / q;
-        const double limit = 2 * std::min(r.midY() - b.minY(), b.maxY() - r.midY());
+        const double limit = 2 * std::min(r.center().y() - b.top(), b.bottom() - r.center().y());
         if (height > limit) {
             height = limit;
             width = height * q;
         }
         const double x = handle == Handle::left ? maxX - width : minX;
-        return {x, r.midY() - height / 2, width, height};
+        return {x, r.center().y() - height / 2, width, height};
     }
     if (handle == Handle::top || handle == Handle::bottom) {
         width = height * q;
-        const double limit = 2 * std::min(r.midX() - b.minX(), b.maxX() - r.midX());
+        const double limit = 2 * std::min(r.center().x() - b.left(), b.right() - r.center().x());
         if (width > limit) {
             width = limit;
             height = width / q;
         }
         const double y = handle == Handle::bottom ? maxY - height : minY;
-        return {r.midX() - width / 2, y, width, height};
+        return {r.center().x() - width / 2, y, width, height};
     }
 
     double candidateWidth = std::max(width, height * q);
     double candidateHeight = candidateWidth / q;
     const bool right = movesRight(handle);
     const bool top = movesTop(handle);
-    const double availableWidth = right ? b.maxX() - minX : r.maxX() - b.minX();
-    const double availableHeight = top ? b.maxY() - minY : maxY - b.minY();
+    const double availableWidth = right ? b.right() - minX : r.right() - b.left();
+    const double availableHeight = top ? b.bottom() - minY : maxY - b.top();
     const double scale = std::min({1.0, availableWidth / candidateWidth, availableHeight / candidateHeight});
     candidateWidth *= scale;
     candidateHeight *= scale;
     // The corner opposite the handle stays put.
-    const double x = right ? minX : r.maxX() - candidateWidth;
-    const double y = top ? minY : r.maxY() - candidateHeight;
+    const double x = right ? minX : r.right() - candidateWidth;
+    const double y = top ? minY : r.bottom() - candidateHeight;
     return {x, y, candidateWidth, candidateHeight};
 }
 
-Rect moved(const Rect& rect, const Point& offset, const Rect& bounds)
+QRectF moved(const QRectF& rect, const QPointF& offset, const QRectF& bounds)
 {
-    const double x = std::min(std::max(bounds.maxX() - rect.width(), bounds.minX()), std::max(rect.minX() + offset.x, bounds.minX()));
-    const double y = std::min(std::max(bounds.maxY() - rect.height(), bounds.minY()), std::max(rect.minY() + offset.y, bounds.minY()));
+    const double x = std::min(std::max(bounds.right() - rect.width(), bounds.left()), std::max(rect.left() + offset.x(), bounds.left()));
+    const double y = std::min(std::max(bounds.bottom() - rect.height(), bounds.top()), std::max(rect.top() + offset.y(), bounds.top()));
     return {x, y, rect.width(), rect.height()};
 }
 
-Rect placed(const Size& size, const Point& center, const Rect& bounds)
+QRectF placed(const QSizeF& size, const QPointF& center, const QRectF& bounds)
 {
-    const double x = std::min(std::max(bounds.maxX() - size.width, bounds.minX()), std::max(center.x - size.width / 2, bounds.minX()));
-    const double y = std::min(std::max(bounds.maxY() - size.height, bounds.minY()), std::max(center.y - size.height / 2, bounds.minY()));
-    return {x, y, size.width, size.height};
+    const double x = std::min(std::max(bounds.right() - size.width(), bounds.left()), std::max(center.x() - size.width() / 2, bounds.left()));
+    const double y = std::min(std::max(bounds.bottom() - size.height(), bounds.top()), std::max(center.y() - size.height() / 2, bounds.top()));
+    return {x, y, size.width(), size.height()};
 }
 
-Rect pixelRect(const Rect& cropRect, const Rect& imageRect, double pixelsPerPoint)
+QRectF pixelRect(const QRectF& cropRect, const QRectF& imageRect, double pixelsPerPoint)
 {
     const double s = pixelsPerPoint;
     const double imageWidth = std::round(s * imageRect.width());
     const double imageHeight = std::round(s * imageRect.height());
     const auto clampTo = [](double value, double limit) { return std::clamp(value, 0.0, std::max(limit, 0.0)); };
-    const double left = clampTo(std::round(s * (cropRect.minX() - imageRect.minX())), imageWidth);
-    const double right = clampTo(std::round(s * (cropRect.maxX() - imageRect.minX())), imageWidth);
-    const double top = clampTo(std::round(s * (imageRect.maxY() - cropRect.maxY())), imageHeight);
-    const double bottom = clampTo(std::round(s * (imageRect.maxY() - cropRect.minY())), imageHeight);
+    const double left = clampTo(std::round(s * (cropRect.left() - imageRect.left())), imageWidth);
+    const double right = clampTo(std::round(s * (cropRect.right() - imageRect.left())), imageWidth);
+    const double top = clampTo(std::round(s * (imageRect.bottom() - cropRect.bottom())), imageHeight);
+    const double bottom = clampTo(std::round(s * (imageRect.bottom() - cropRect.top())), imageHeight);
     // An image without pixels still gives a rect at 0 rather than at -1.
     const double x = std::max(0.0, std::min(left, imageWidth - 1));
     const double y = std::max(0.0, std::min(top, imageHeight - 1));

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Annotation/Editing/AnnotationHandles.h"
-#include "Utilities/Rect.h"
+
+#include <QRectF>
 
 #include <optional>
 
@@ -14,13 +15,13 @@ inline constexpr double minimumSide = 20;
 // `rect` reshaped by dragging `handle` by (dx, dy) since the drag began, kept inside `bounds` and at least 20
 // points wide and high; with a ratio (width over height) the shape keeps it, the side or corner opposite the
 // handle staying put.
-Rect resized(const Rect& rect, AnnotationResizeHandle handle, double dx, double dy, std::optional<double> ratio, const Rect& bounds);
+QRectF resized(const QRectF& rect, AnnotationResizeHandle handle, double dx, double dy, std::optional<double> ratio, const QRectF& bounds);
 // `rect` moved by `offset` and kept inside `bounds` (a rect larger than the bounds is pinned to their lower left).
-Rect moved(const Rect& rect, const Point& offset, const Rect& bounds);
+QRectF moved(const QRectF& rect, const QPointF& offset, const QRectF& bounds);
 // A rect of `size` centred on `center` and kept inside `bounds`.
-Rect placed(const Size& size, const Point& center, const Rect& bounds);
+QRectF placed(const QSizeF& size, const QPointF& center, const QRectF& bounds);
 // The whole-pixel rect of the source image under `cropRect`, measured from the image's top left, at least
 // 1 × 1 pixels; `imageRect` is the image on the canvas and `pixelsPerPoint` the scale.
-Rect pixelRect(const Rect& cropRect, const Rect& imageRect, double pixelsPerPoint);
+QRectF pixelRect(const QRectF& cropRect, const QRectF& imageRect, double pixelsPerPoint);
 
 }  // namespace AnnotationCropGeometry

@@ -23,14 +23,14 @@ QString AnnotationCropPreset::title() const
     return {};
 }
 
-std::optional<double> AnnotationCropPreset::aspectRatio(const Size& imageSize) const
+std::optional<double> AnnotationCropPreset::aspectRatio(const QSizeF& imageSize) const
 {
     switch (m_kind) {
     case Kind::free: return std::nullopt;
     case Kind::original:
-        if (!(imageSize.height > 0))
+        if (!(imageSize.height() > 0))
             return std::nullopt;
-        return imageSize.width / imageSize.height;
+        return imageSize.width() / imageSize.height();
     case Kind::ratio:
     case Kind::pixels:
         if (m_height < 1)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Utilities/Size.h"
-
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -32,7 +31,7 @@ public:
     // "Free" and "Original Ratio" localised; "16:9"; "1920 × 1080".
     QString title() const;
     // Width over height; none for free, for a height below 1, or for an image without height.
-    std::optional<double> aspectRatio(const Size& imageSize) const;
+    std::optional<double> aspectRatio(const QSizeF& imageSize) const;
 
     bool operator==(const AnnotationCropPreset&) const = default;
 

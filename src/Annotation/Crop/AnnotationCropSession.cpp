@@ -1,16 +1,17 @@
 #include "Annotation/Crop/AnnotationCropSession.h"
 
 #include "Annotation/Crop/AnnotationCropGeometry.h"
+#include "Utilities/RectRules.h"
 
 #include <algorithm>
 
-AnnotationCropSession::AnnotationCropSession(const Rect& imageRect, double pixelsPerPoint,
-                                             const std::optional<Rect>& initialRect, QObject* parent)
+AnnotationCropSession::AnnotationCropSession(const QRectF& imageRect, double pixelsPerPoint,
+                                             const std::optional<QRectF>& initialRect, QObject* parent)
     : QObject(parent), m_imageRect(imageRect), m_pixelsPerPoint(pixelsPerPoint), m_rect(initialRect.value_or(imageRect))
 {
 }
 
-void AnnotationCropSession::setRect(const Rect& rect)
+void AnnotationCropSession::setRect(const QRectF& rect)
 {
     if (rect == m_rect)
         return;
@@ -31,32 +32,32 @@ QList<AnnotationHandle> AnnotationCropSession::handles() const
     return AnnotationHandles::cornerHandles(m_rect, m_rect) + AnnotationHandles::edgeHandles(m_rect);
 }
 
-bool AnnotationCropSession::beginDrag(const Point& point)
+bool AnnotationCropSession::beginDrag(const QPointF& point)
 {
     for (const AnnotationHandle& handle : handles()) {
-        if (handle.rect.contains(point)) {
+        if (containsHalfOpen(handle.rect, point)) {
             m_drag = Drag{handle.kind.resizeHandle(), point, m_rect};
             return true;
         }
     }
-    if (m_rect.contains(point)) {
+    if (containsHalfOpen(m_rect, point)) {
         m_drag = Drag{std::nullopt, point, m_rect};
         return true;
     }
     return false;
 }
 
-void AnnotationCropSession::drag(const Point& point)
+void AnnotationCropSession::drag(const QPointF& point)
 {
     if (!m_drag)
         return;
-    const double dx = point.x - m_drag->initialPoint.x;
-    const double dy = point.y - m_drag->initialPoint.y;
-    Rect next;
+    const double dx = point.x() - m_drag->initialPoint.x();
+    const double dy = point.y() - m_drag->initialPoint.y();
+    QRectF next;
     if (!m_drag->handle) {
         next = AnnotationCropGeometry::moved(m_drag->initialRect, {dx, dy}, m_imageRect);
     } else {
-        const std::optional<double> ratio = m_preset.aspectRatio(m_imageRect.size);
+        const std::optional<double> ratio = m_preset.aspectRatio(m_imageRect.size());
         next = AnnotationCropGeometry::resized(m_drag->initialRect, *m_drag->handle, dx, dy, ratio, m_imageRect);
     }
     setRect(next);
@@ -71,15 +72,15 @@ void AnnotationCropSession::endDrag()
     changed();
 }
 
-AnnotationCursorKind AnnotationCropSession::cursorKind(const Point& point) const
+AnnotationCursorKind AnnotationCropSession::cursorKind(const QPointF& point) const
 {
     if (m_drag && m_drag->handle)
         return AnnotationCursorKind::resize(*m_drag->handle);
     for (const AnnotationHandle& handle : handles()) {
-        if (handle.rect.contains(point))
+        if (containsHalfOpen(handle.rect, point))
             return handle.cursorKind;
     }
-    if (m_rect.contains(point))
+    if (containsHalfOpen(m_rect, point))
         return m_drag ? AnnotationCursorKind::Type::closedHand : AnnotationCursorKind::Type::openHand;
     return AnnotationCursorKind::Type::arrow;
 }
@@ -99,14 +100,14 @@ bool AnnotationCropSession::canSelect(const AnnotationCropPreset& preset) const
 
 void AnnotationCropSession::select(const AnnotationCropPreset& preset)
 {
-    Rect next = m_imageRect;
+    QRectF next = m_imageRect;
     if (preset.kind() == AnnotationCropPreset::Kind::pixels) {
         if (!fitsImage(preset))
             return;
-        const Size size(std::min(preset.width() / m_pixelsPerPoint, m_imageRect.width()),
+        const QSizeF size(std::min(preset.width() / m_pixelsPerPoint, m_imageRect.width()),
                         std::min(preset.height() / m_pixelsPerPoint, m_imageRect.height()));
         next = AnnotationCropGeometry::placed(size, m_rect.center(), m_imageRect);
-    } else if (const std::optional<double> ratio = preset.aspectRatio(m_imageRect.size); ratio && *ratio > 0) {
+    } else if (const std::optional<double> ratio = preset.aspectRatio(m_imageRect.size()); ratio && *ratio > 0) {
         double width = m_imageRect.width();
         double height = width / *ratio;
         if (height > m_imageRect.height()) {
@@ -133,7 +134,7 @@ bool AnnotationCropSession::isHighlighted(const AnnotationCropPreset& preset) co
         return false;
     if (preset.kind() != AnnotationCropPreset::Kind::pixels)
         return true;
-    const Rect pixels = AnnotationCropGeometry::pixelRect(m_rect, m_imageRect, m_pixelsPerPoint);
+    const QRectF pixels = AnnotationCropGeometry::pixelRect(m_rect, m_imageRect, m_pixelsPerPoint);
     return pixels.width() == preset.width() && pixels.height() == preset.height();
 }
 

@@ -2,9 +2,9 @@
 
 #include "Annotation/Crop/AnnotationCropPreset.h"
 #include "Annotation/Editing/AnnotationHandles.h"
-#include "Utilities/Rect.h"
 
 #include <QObject>
+#include <QRectF>
 
 #include <functional>
 #include <optional>
@@ -18,14 +18,14 @@ class AnnotationCropSession : public QObject
 
 public:
     // The rect starts as `initialRect` (the document's crop) or the whole image; the preset as free.
-    AnnotationCropSession(const Rect& imageRect, double pixelsPerPoint, const std::optional<Rect>& initialRect,
+    AnnotationCropSession(const QRectF& imageRect, double pixelsPerPoint, const std::optional<QRectF>& initialRect,
                           QObject* parent = nullptr);
 
-    const Rect& imageRect() const { return m_imageRect; }
+    const QRectF& imageRect() const { return m_imageRect; }
     double pixelsPerPoint() const { return m_pixelsPerPoint; }
-    const Rect& rect() const { return m_rect; }
+    const QRectF& rect() const { return m_rect; }
     // A direct set (the Crop panel): notifies observers on a change, calls no callback.
-    void setRect(const Rect& rect);
+    void setRect(const QRectF& rect);
     const AnnotationCropPreset& preset() const { return m_preset; }
     void setPreset(const AnnotationCropPreset& preset);
 
@@ -36,11 +36,11 @@ public:
     std::function<void()> onCancelRequested;
 
     // Starts a drag of a handle or of the whole rect; false when the point hits neither.
-    bool beginDrag(const Point& point);
-    void drag(const Point& point);
+    bool beginDrag(const QPointF& point);
+    void drag(const QPointF& point);
     void endDrag();
     bool isDragging() const { return m_drag.has_value(); }
-    AnnotationCursorKind cursorKind(const Point& point) const;
+    AnnotationCursorKind cursorKind(const QPointF& point) const;
 
     // Whether a preset can be chosen: a fixed pixel size must fit the image (half a point of slack).
     bool canSelect(const AnnotationCropPreset& preset) const;
@@ -58,17 +58,17 @@ private:
     struct Drag
     {
         std::optional<AnnotationResizeHandle> handle;  // none: the whole rect moves
-        Point initialPoint;
-        Rect initialRect;
+        QPointF initialPoint;
+        QRectF initialRect;
     };
 
     QList<AnnotationHandle> handles() const;
     bool fitsImage(const AnnotationCropPreset& preset) const;
     void changed();
 
-    Rect m_imageRect;
+    QRectF m_imageRect;
     double m_pixelsPerPoint;
-    Rect m_rect;
+    QRectF m_rect;
     AnnotationCropPreset m_preset = AnnotationCropPreset::free();
     std::optional<Drag> m_drag;
 };

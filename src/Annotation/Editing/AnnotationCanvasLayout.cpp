@@ -1,24 +1,26 @@
 #include "Annotation/Editing/AnnotationCanvasLayout.h"
 
+#include "Utilities/RectRules.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace AnnotationCanvasLayout {
 
-Rect imageRect(const Size& imageDisplaySize, const std::optional<Rect>& cropRect)
+QRectF imageRect(const QSizeF& imageDisplaySize, const std::optional<QRectF>& cropRect)
 {
-    return cropRect ? *cropRect : Rect(0, 0, imageDisplaySize.width, imageDisplaySize.height);
+    return cropRect ? cropRect->normalized() : QRectF(0, 0, imageDisplaySize.width(), imageDisplaySize.height());
 }
 
-Rect displayRect(const Size& imageDisplaySize, const AnnotationDocument& document, bool cropSessionActive)
+QRectF displayRect(const QSizeF& imageDisplaySize, const AnnotationDocument& document, bool cropSessionActive)
 {
     if (cropSessionActive)
-        return Rect(0, 0, imageDisplaySize.width, imageDisplaySize.height);
-    const Rect base = imageRect(imageDisplaySize, document.cropRect);
+        return QRectF(0, 0, imageDisplaySize.width(), imageDisplaySize.height());
+    const QRectF base = imageRect(imageDisplaySize, document.cropRect);
     if (!document.background)
         return base;
     const double padding = document.background->padding;
-    return std::isfinite(padding) ? base.insetBy(-padding, -padding) : base;
+    return std::isfinite(padding) ? insetOrNull(base, -padding, -padding) : base;
 }
 
 bool hasUnsavedChanges(const AnnotationDocument& document, const QString* openText)
@@ -28,7 +30,7 @@ bool hasUnsavedChanges(const AnnotationDocument& document, const QString* openTe
     return openText && !openText->trimmed().isEmpty();
 }
 
-double clampedCornerRadius(double radius, const Rect& imageRect)
+double clampedCornerRadius(double radius, const QRectF& imageRect)
 {
     if (!std::isfinite(radius))
         return 0;

@@ -74,9 +74,11 @@ void AnnotationDocument::reorder(const QList<QUuid>& order)
         editLog.record(AnnotationEdit::Reorder{current, order});
 }
 
-void AnnotationDocument::setCropRect(const std::optional<Rect>& rect)
+void AnnotationDocument::setCropRect(const std::optional<QRectF>& rect)
 {
-    if (rect == cropRect)
+    // The same area stored the other way round is no change.
+    const auto normalized = [](const std::optional<QRectF>& r) { return r ? std::optional(r->normalized()) : r; };
+    if (normalized(rect) == normalized(cropRect))
         return;
     editLog.record(AnnotationEdit::Crop{cropRect, rect});
     cropRect = rect;

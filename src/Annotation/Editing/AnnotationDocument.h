@@ -21,7 +21,7 @@ struct AnnotationDocument
     AnnotationList annotations;
     // May hold ids of shapes that are gone until pruneSelection() runs; the owner writes it directly.
     QSet<QUuid> selectedIDs;
-    std::optional<Rect> cropRect;
+    std::optional<QRectF> cropRect;
     std::optional<AnnotationBackgroundStyle> background;
     AnnotationEditLog editLog;
     // The states, taken when a move, resize or scale began, of the shapes it changes; written by the owner.
@@ -42,7 +42,7 @@ struct AnnotationDocument
     void setHidden(bool hidden, const QSet<QUuid>& ids);
     // Applies a complete new z-order (every id exactly once) and records it.
     void reorder(const QList<QUuid>& order);
-    void setCropRect(const std::optional<Rect>& rect);
+    void setCropRect(const std::optional<QRectF>& rect);
     // `coalescing` for the later changes of one continuous adjustment, which then undoes in one step.
     void setBackground(const std::optional<AnnotationBackgroundStyle>& style, bool coalescing);
 

@@ -6,7 +6,7 @@
 
 namespace AnnotationDuplication {
 
-AnnotationList copies(const AnnotationList& sources, const AnnotationList& existing, const Point& offset)
+AnnotationList copies(const AnnotationList& sources, const AnnotationList& existing, const QPointF& offset)
 {
     std::optional<qint64> highest;
     for (const AnnotationPtr& annotation : existing) {
@@ -26,7 +26,7 @@ AnnotationList copies(const AnnotationList& sources, const AnnotationList& exist
             marker->setNumber(*next);
             next = *next < highestMarkerNumber ? std::optional<qint64>(*next + 1) : std::nullopt;
         }
-        if (offset != Point::zero())
+        if (offset != QPointF())
             copy->applyGeometry(copy->geometrySnapshot(), offset);
         result.append(std::move(copy));
     }

@@ -59,8 +59,8 @@ public:
     };
     struct Crop
     {
-        std::optional<Rect> from;
-        std::optional<Rect> to;
+        std::optional<QRectF> from;
+        std::optional<QRectF> to;
         bool operator==(const Crop&) const = default;
     };
     struct Background

@@ -20,7 +20,7 @@ QSet<const Annotation*> objectsOf(const QList<AnnotationModification>& changes)
 // Restores a captured state: geometry (zero delta), visibility, each style channel on its own, text, number.
 void apply(const AnnotationStateCapture& state, Annotation& annotation)
 {
-    annotation.applyGeometry(state.geometry, Point::zero());
+    annotation.applyGeometry(state.geometry, QPointF());
     annotation.setHidden(state.isHidden);
     if (state.color)
         annotation.applyStyleChannels({state.color, std::nullopt, std::nullopt});
@@ -88,7 +88,7 @@ void AnnotationEditLog::recordBackground(const std::optional<AnnotationBackgroun
     record(AnnotationEdit::Background{from, to});
 }
 
-bool AnnotationEditLog::undo(AnnotationList& annotations, std::optional<Rect>& cropRect,
+bool AnnotationEditLog::undo(AnnotationList& annotations, std::optional<QRectF>& cropRect,
                              std::optional<AnnotationBackgroundStyle>& background)
 {
     if (m_undoStack.isEmpty())
@@ -98,7 +98,7 @@ bool AnnotationEditLog::undo(AnnotationList& annotations, std::optional<Rect>& c
     return true;
 }
 
-bool AnnotationEditLog::redo(AnnotationList& annotations, std::optional<Rect>& cropRect,
+bool AnnotationEditLog::redo(AnnotationList& annotations, std::optional<QRectF>& cropRect,
                              std::optional<AnnotationBackgroundStyle>& background)
 {
     if (m_redoStack.isEmpty())
@@ -148,7 +148,7 @@ bool AnnotationEditLog::reorder(AnnotationList& annotations, const QList<QUuid>&
 }
 
 AnnotationEdit AnnotationEditLog::reverse(const AnnotationEdit& edit, AnnotationList& annotations,
-                                          std::optional<Rect>& cropRect, std::optional<AnnotationBackgroundStyle>& background)
+                                          std::optional<QRectF>& cropRect, std::optional<AnnotationBackgroundStyle>& background)
 {
     if (const auto* add = edit.as<AnnotationEdit::Add>()) {
         QSet<QUuid> ids;

@@ -29,8 +29,8 @@ public:
                           const std::optional<AnnotationBackgroundStyle>& to, bool coalescing);
 
     // Reverse the top edit on the document's values and move its inverse to the other stack.
-    bool undo(AnnotationList& annotations, std::optional<Rect>& cropRect, std::optional<AnnotationBackgroundStyle>& background);
-    bool redo(AnnotationList& annotations, std::optional<Rect>& cropRect, std::optional<AnnotationBackgroundStyle>& background);
+    bool undo(AnnotationList& annotations, std::optional<QRectF>& cropRect, std::optional<AnnotationBackgroundStyle>& background);
+    bool redo(AnnotationList& annotations, std::optional<QRectF>& cropRect, std::optional<AnnotationBackgroundStyle>& background);
 
     // Removes the shapes whose ids are in the set, keeping the others in order; returns them with the indices they
     // had before the removal, in list order.
@@ -40,7 +40,7 @@ public:
     static bool reorder(AnnotationList& annotations, const QList<QUuid>& order);
 
 private:
-    static AnnotationEdit reverse(const AnnotationEdit& edit, AnnotationList& annotations, std::optional<Rect>& cropRect,
+    static AnnotationEdit reverse(const AnnotationEdit& edit, AnnotationList& annotations, std::optional<QRectF>& cropRect,
                                   std::optional<AnnotationBackgroundStyle>& background);
 
     QList<AnnotationEdit> m_undoStack;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Utilities/Point.h"
-#include "Utilities/Rect.h"
-
 #include <QList>
+#include <QPointF>
+#include <QRectF>
 #include <QUuid>
 
 #include <optional>
@@ -15,36 +14,36 @@
 class AnnotationGeometrySnapshot
 {
 public:
-    // Arrow and line: both end points, compared exactly.
+    // Arrow and line: both end points.
     struct Segment
     {
-        Point start;
-        Point end;
+        QPointF start;
+        QPointF end;
         bool operator==(const Segment&) const = default;
     };
-    // Rect-backed shapes: the stored rect, compared as rectangles (standardised).
+    // Rect-backed shapes: the stored rect, compared as areas (normalised).
     struct RectShape
     {
-        Rect rect;
-        bool operator==(const RectShape&) const = default;
+        QRectF rect;
+        bool operator==(const RectShape& other) const { return rect.normalized() == other.rect.normalized(); }
     };
     // Numbered marker: its centre.
     struct Number
     {
-        Point center;
+        QPointF center;
         bool operator==(const Number&) const = default;
     };
     // Text box: its lower-left position and optional fixed width.
     struct Text
     {
-        Point position;
+        QPointF position;
         std::optional<double> width;
         bool operator==(const Text&) const = default;
     };
     // Freehand stroke: its points in drawing order.
     struct Freehand
     {
-        QList<Point> points;
+        QList<QPointF> points;
         bool operator==(const Freehand&) const = default;
     };
 
@@ -56,11 +55,11 @@ public:
     {
     }
 
-    static AnnotationGeometrySnapshot segment(Point start, Point end) { return Segment{start, end}; }
-    static AnnotationGeometrySnapshot rect(const Rect& rect) { return RectShape{rect}; }
-    static AnnotationGeometrySnapshot number(Point center) { return Number{center}; }
-    static AnnotationGeometrySnapshot text(Point position, std::optional<double> width) { return Text{position, width}; }
-    static AnnotationGeometrySnapshot freehand(QList<Point> points) { return Freehand{std::move(points)}; }
+    static AnnotationGeometrySnapshot segment(QPointF start, QPointF end) { return Segment{start, end}; }
+    static AnnotationGeometrySnapshot rect(const QRectF& rect) { return RectShape{rect}; }
+    static AnnotationGeometrySnapshot number(QPointF center) { return Number{center}; }
+    static AnnotationGeometrySnapshot text(QPointF position, std::optional<double> width) { return Text{position, width}; }
+    static AnnotationGeometrySnapshot freehand(QList<QPointF> points) { return Freehand{std::move(points)}; }
 
     const Value& value() const { return m_value; }
     // The payload when the snapshot is of that case, else null.

@@ -6,17 +6,17 @@
 #include <cmath>
 #include <numbers>
 
-Point pointOf(AnnotationResizeHandle handle, const Rect& rect)
+QPointF pointOf(AnnotationResizeHandle handle, const QRectF& rect)
 {
     switch (handle) {
-    case AnnotationResizeHandle::topLeft: return {rect.minX(), rect.maxY()};
-    case AnnotationResizeHandle::topRight: return {rect.maxX(), rect.maxY()};
-    case AnnotationResizeHandle::bottomLeft: return {rect.minX(), rect.minY()};
-    case AnnotationResizeHandle::bottomRight: return {rect.maxX(), rect.minY()};
-    case AnnotationResizeHandle::left: return {rect.minX(), rect.midY()};
-    case AnnotationResizeHandle::right: return {rect.maxX(), rect.midY()};
-    case AnnotationResizeHandle::top: return {rect.midX(), rect.maxY()};
-    case AnnotationResizeHandle::bottom: return {rect.midX(), rect.minY()};
+    case AnnotationResizeHandle::topLeft: return {rect.left(), rect.bottom()};
+    case AnnotationResizeHandle::topRight: return {rect.right(), rect.bottom()};
+    case AnnotationResizeHandle::bottomLeft: return {rect.left(), rect.top()};
+    case AnnotationResizeHandle::bottomRight: return {rect.right(), rect.top()};
+    case AnnotationResizeHandle::left: return {rect.left(), rect.center().y()};
+    case AnnotationResizeHandle::right: return {rect.right(), rect.center().y()};
+    case AnnotationResizeHandle::top: return {rect.center().x(), rect.bottom()};
+    case AnnotationResizeHandle::bottom: return {rect.center().x(), rect.top()};
     }
     return {};
 }
@@ -24,8 +24,8 @@ Point pointOf(AnnotationResizeHandle handle, const Rect& rect)
 bool AnnotationHandle::operator==(const AnnotationHandle& other) const
 {
     // Rects compare by their stored values, exactly.
-    const auto same = [](const Rect& a, const Rect& b) { return a.origin == b.origin && a.size == b.size; };
-    const auto sameOptional = [&](const std::optional<Rect>& a, const std::optional<Rect>& b) {
+    const auto same = [](const QRectF& a, const QRectF& b) { return a.topLeft() == b.topLeft() && a.size() == b.size(); };
+    const auto sameOptional = [&](const std::optional<QRectF>& a, const std::optional<QRectF>& b) {
         return a.has_value() == b.has_value() && (!a || same(*a, *b));
     };
     return kind == other.kind && same(rect, other.rect) && sameOptional(visualRect, other.visualRect)
@@ -36,26 +36,26 @@ namespace AnnotationHandles {
 
 namespace {
 
-Rect squareAround(const Point& center, double side)
+QRectF squareAround(const QPointF& center, double side)
 {
-    return {center.x - side / 2, center.y - side / 2, side, side};
+    return {center.x() - side / 2, center.y() - side / 2, side, side};
 }
 
 constexpr AnnotationResizeHandle corners[] = {AnnotationResizeHandle::topLeft, AnnotationResizeHandle::topRight,
                                               AnnotationResizeHandle::bottomLeft, AnnotationResizeHandle::bottomRight};
 
-AnnotationHandle cornerHandle(AnnotationResizeHandle corner, const Point& hit, const Point& drawn, const Rect& base)
+AnnotationHandle cornerHandle(AnnotationResizeHandle corner, const QPointF& hit, const QPointF& drawn, const QRectF& base)
 {
     return {AnnotationHandleKind::corner(corner), squareAround(hit, cornerHitSize), squareAround(drawn, visualSize),
             AnnotationCursorKind::resize(corner), base};
 }
 
-AnnotationHandle edgeHandle(AnnotationResizeHandle side, const Rect& rect, const Rect& base)
+AnnotationHandle edgeHandle(AnnotationResizeHandle side, const QRectF& rect, const QRectF& base)
 {
     return {AnnotationHandleKind::edge(side), rect, std::nullopt, AnnotationCursorKind::resize(side), base};
 }
 
-AnnotationHandle endpointHandle(AnnotationEndpoint endpoint, const Point& point, const Point& opposite)
+AnnotationHandle endpointHandle(AnnotationEndpoint endpoint, const QPointF& point, const QPointF& opposite)
 {
     return {AnnotationHandleKind::segmentEndpoint(endpoint), squareAround(point, endpointHitSize),
             squareAround(point, visualSize), AnnotationCursorKind::resize(resizeHandle(point, opposite)), std::nullopt};
@@ -63,9 +63,9 @@ AnnotationHandle endpointHandle(AnnotationEndpoint endpoint, const Point& point,
 
 }  // namespace
 
-QList<AnnotationHandle> handles(const Annotation& annotation, const std::optional<Rect>& outline)
+QList<AnnotationHandle> handles(const Annotation& annotation, const std::optional<QRectF>& outline)
 {
-    const Rect frame = outline.value_or(annotation.selectionBounds());
+    const QRectF frame = outline.value_or(annotation.selectionBounds());
     if (const auto* segment = dynamic_cast<const SegmentAnnotation*>(&annotation)) {
         return {endpointHandle(AnnotationEndpoint::start, segment->startPoint(), segment->endPoint()),
                 endpointHandle(AnnotationEndpoint::end, segment->endPoint(), segment->startPoint())};
@@ -77,9 +77,9 @@ QList<AnnotationHandle> handles(const Annotation& annotation, const std::optiona
     return {};
 }
 
-AnnotationResizeHandle resizeHandle(const Point& point, const Point& opposite)
+AnnotationResizeHandle resizeHandle(const QPointF& point, const QPointF& opposite)
 {
-    const double angle = std::atan2(point.y - opposite.y, point.x - opposite.x);
+    const double angle = std::atan2(point.y() - opposite.y(), point.x() - opposite.x());
     switch (int(std::round(angle / (std::numbers::pi / 4)))) {
     case 1: return AnnotationResizeHandle::topRight;
     case 2: return AnnotationResizeHandle::top;
@@ -87,27 +87,27 @@ AnnotationResizeHandle resizeHandle(const Point& point, const Point& opposite)
     case -1: return AnnotationResizeHandle::bottomRight;
     case -2: return AnnotationResizeHandle::bottom;
     case -3: return AnnotationResizeHandle::bottomLeft;
-    default: return point.x - opposite.x >= 0 ? AnnotationResizeHandle::right : AnnotationResizeHandle::left;
+    default: return point.x() - opposite.x() >= 0 ? AnnotationResizeHandle::right : AnnotationResizeHandle::left;
     }
 }
 
-QList<AnnotationHandle> textHandles(const Rect& base, const Rect& outline)
+QList<AnnotationHandle> textHandles(const QRectF& base, const QRectF& outline)
 {
     QList<AnnotationHandle> result;
     for (AnnotationResizeHandle corner : corners) {
-        const Point point = pointOf(corner, outline);
+        const QPointF point = pointOf(corner, outline);
         result.append(cornerHandle(corner, point, point, base));
     }
     const double height = outline.height() - 2 * edgeInset;
     if (height > 0) {
-        const double y = outline.minY() + edgeInset;
-        result.append(edgeHandle(AnnotationResizeHandle::left, {outline.minX() - edgeDepth / 2, y, edgeDepth, height}, base));
-        result.append(edgeHandle(AnnotationResizeHandle::right, {outline.maxX() - edgeDepth / 2, y, edgeDepth, height}, base));
+        const double y = outline.top() + edgeInset;
+        result.append(edgeHandle(AnnotationResizeHandle::left, {outline.left() - edgeDepth / 2, y, edgeDepth, height}, base));
+        result.append(edgeHandle(AnnotationResizeHandle::right, {outline.right() - edgeDepth / 2, y, edgeDepth, height}, base));
     }
     return result;
 }
 
-QList<AnnotationHandle> cornerHandles(const Rect& base, const Rect& outline)
+QList<AnnotationHandle> cornerHandles(const QRectF& base, const QRectF& outline)
 {
     QList<AnnotationHandle> result;
     for (AnnotationResizeHandle corner : corners)
@@ -115,20 +115,20 @@ QList<AnnotationHandle> cornerHandles(const Rect& base, const Rect& outline)
     return result;
 }
 
-QList<AnnotationHandle> edgeHandles(const Rect& base)
+QList<AnnotationHandle> edgeHandles(const QRectF& base)
 {
     QList<AnnotationHandle> result;
     const double height = base.height() - 2 * edgeInset;
     if (height > 0) {
-        const double y = base.minY() + edgeInset;
-        result.append(edgeHandle(AnnotationResizeHandle::left, {base.minX() - edgeDepth / 2, y, edgeDepth, height}, base));
-        result.append(edgeHandle(AnnotationResizeHandle::right, {base.maxX() - edgeDepth / 2, y, edgeDepth, height}, base));
+        const double y = base.top() + edgeInset;
+        result.append(edgeHandle(AnnotationResizeHandle::left, {base.left() - edgeDepth / 2, y, edgeDepth, height}, base));
+        result.append(edgeHandle(AnnotationResizeHandle::right, {base.right() - edgeDepth / 2, y, edgeDepth, height}, base));
     }
     const double width = base.width() - 2 * edgeInset;
     if (width > 0) {
-        const double x = base.minX() + edgeInset;
-        result.append(edgeHandle(AnnotationResizeHandle::top, {x, base.maxY() - edgeDepth / 2, width, edgeDepth}, base));
-        result.append(edgeHandle(AnnotationResizeHandle::bottom, {x, base.minY() - edgeDepth / 2, width, edgeDepth}, base));
+        const double x = base.left() + edgeInset;
+        result.append(edgeHandle(AnnotationResizeHandle::top, {x, base.bottom() - edgeDepth / 2, width, edgeDepth}, base));
+        result.append(edgeHandle(AnnotationResizeHandle::bottom, {x, base.top() - edgeDepth / 2, width, edgeDepth}, base));
     }
     return result;
 }

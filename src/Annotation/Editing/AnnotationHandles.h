@@ -6,10 +6,10 @@
 
 #include <optional>
 
-// The eight resize directions and the point of a rect each one names (y up: top is maxY).
+// The eight resize directions and the point of a rect each one names (y up: the top is bottom(), the larger y).
 enum class AnnotationResizeHandle { topLeft, topRight, bottomLeft, bottomRight, left, right, top, bottom };
 
-Point pointOf(AnnotationResizeHandle handle, const Rect& rect);
+QPointF pointOf(AnnotationResizeHandle handle, const QRectF& rect);
 
 // Which handle: a corner or side of a box, or an end of a segment.
 class AnnotationHandleKind
@@ -77,12 +77,12 @@ private:
 struct AnnotationHandle
 {
     AnnotationHandleKind kind;
-    Rect rect;
+    QRectF rect;
     // Absent for side handles, which are invisible.
-    std::optional<Rect> visualRect;
+    std::optional<QRectF> visualRect;
     AnnotationCursorKind cursorKind;
     // Absent for segment end points.
-    std::optional<Rect> baseRect;
+    std::optional<QRectF> baseRect;
 
     bool operator==(const AnnotationHandle& other) const;
 };
@@ -100,13 +100,13 @@ inline constexpr double edgeInset = 7;
 // The handles of a shape; `outline` is the rect the selection frame is drawn on (default: selectionBounds).
 // Segments: both end points. Text: corners and left/right sides on the outline. Rect-backed shapes: corners
 // (reacting on the shape's corners, drawn on the outline) then sides. Markers and freehand strokes: none.
-QList<AnnotationHandle> handles(const Annotation& annotation, const std::optional<Rect>& outline = std::nullopt);
+QList<AnnotationHandle> handles(const Annotation& annotation, const std::optional<QRectF>& outline = std::nullopt);
 // The resize direction of a segment end point `point` seen from the opposite end.
-AnnotationResizeHandle resizeHandle(const Point& point, const Point& opposite);
-QList<AnnotationHandle> textHandles(const Rect& base, const Rect& outline);
+AnnotationResizeHandle resizeHandle(const QPointF& point, const QPointF& opposite);
+QList<AnnotationHandle> textHandles(const QRectF& base, const QRectF& outline);
 // topLeft, topRight, bottomLeft, bottomRight: reacting on `base`'s corners, drawn on `outline`'s.
-QList<AnnotationHandle> cornerHandles(const Rect& base, const Rect& outline);
+QList<AnnotationHandle> cornerHandles(const QRectF& base, const QRectF& outline);
 // left and right when the base is taller than 14; top and bottom when it is wider than 14.
-QList<AnnotationHandle> edgeHandles(const Rect& base);
+QList<AnnotationHandle> edgeHandles(const QRectF& base);
 
 }  // namespace AnnotationHandles

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Annotation/Styles/AnnotationColor.h"
-#include "Utilities/Point.h"
 
+#include <QPointF>
 #include <QString>
 #include <QUuid>
 
@@ -15,7 +15,7 @@ class TextAnnotation;
 struct AnnotationTextCommit
 {
     QString text;  // exactly as typed
-    Point position;  // the text box's lower-left corner, canvas points
+    QPointF position;  // the text box's lower-left corner, canvas points
     std::optional<QUuid> editingAnnotationID;  // none for a new text
 };
 
@@ -45,7 +45,7 @@ struct AnnotationTextInputStyle
 // caret point (none selects the whole text).
 struct AnnotationTextEditRequest
 {
-    Point point;
+    QPointF point;
     std::shared_ptr<TextAnnotation> existing;
-    std::optional<Point> caretPoint;
+    std::optional<QPointF> caretPoint;
 };

@@ -10,26 +10,26 @@
 namespace {
 
 // A region with a bottom-left origin as image rows; null when it leaves less than a pixel of the image.
-std::optional<QRect> imageRowsRect(const QImage& image, const std::optional<Rect>& region)
+std::optional<QRect> imageRowsRect(const QImage& image, const std::optional<QRectF>& region)
 {
-    const Rect extent(0, 0, image.width(), image.height());
-    const Rect clip = region ? region->intersection(extent) : extent;
+    const QRectF extent(0, 0, image.width(), image.height());
+    const QRectF clip = region ? region->intersected(extent) : extent;
     if (clip.isNull() || clip.width() < 1 || clip.height() < 1)
         return std::nullopt;
-    const int x = static_cast<int>(std::floor(clip.minX()));
-    const int y = static_cast<int>(std::floor(clip.minY()));
+    const int x = static_cast<int>(std::floor(clip.left()));
+    const int y = static_cast<int>(std::floor(clip.top()));
     const int width = static_cast<int>(std::floor(clip.width()));
     const int height = static_cast<int>(std::floor(clip.height()));
     return QRect(x, image.height() - (y + height), width, height);
 }
 
-QImage pixelateFallback(const QImage& image, int radius, const std::optional<Rect>& region)
+QImage pixelateFallback(const QImage& image, int radius, const std::optional<QRectF>& region)
 {
     const QImage pixelated = AnnotationPixelator::pixelatedImage(image, radius);
     if (!region || pixelated.isNull())
         return pixelated;
-    const Rect r = region->standardized();
-    return pixelated.copy(QRect(static_cast<int>(r.minX()), image.height() - static_cast<int>(r.maxY()),
+    const QRectF r = region->normalized();
+    return pixelated.copy(QRect(static_cast<int>(r.left()), image.height() - static_cast<int>(r.bottom()),
                                 static_cast<int>(r.width()), static_cast<int>(r.height())));
 }
 
@@ -37,7 +37,7 @@ QImage pixelateFallback(const QImage& image, int radius, const std::optional<Rec
 
 namespace AnnotationMosaicRenderer {
 
-QImage renderedImage(const QImage& image, AnnotationMosaicEffect effect, int radius, const std::optional<Rect>& region)
+QImage renderedImage(const QImage& image, AnnotationMosaicEffect effect, int radius, const std::optional<QRectF>& region)
 {
     if (image.width() < 1 || image.height() < 1)
         return {};

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Annotation/Redaction/AnnotationMosaicEffect.h"
-#include "Utilities/Rect.h"
 
 #include <QImage>
+#include <QRectF>
 
 #include <optional>
 
@@ -12,5 +12,5 @@ namespace AnnotationMosaicRenderer {
 // The transformed pixels of exactly `region` (source pixels, origin at the bottom-left) or of the whole image when
 // absent, as an image with top-down rows. A null image when nothing can be made; always null for black-out.
 QImage renderedImage(const QImage& image, AnnotationMosaicEffect effect, int radiusInSourcePixels,
-                     const std::optional<Rect>& region);
+                     const std::optional<QRectF>& region);
 }  // namespace AnnotationMosaicRenderer

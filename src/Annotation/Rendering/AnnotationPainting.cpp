@@ -5,18 +5,18 @@
 
 namespace AnnotationPainting {
 
-QTransform canvasToPixels(const Rect& drawRect, int width, int height)
+QTransform canvasToPixels(const QRectF& drawRect, int width, int height)
 {
     const double sx = width / drawRect.width();
     const double sy = height / drawRect.height();
-    return QTransform(sx, 0, 0, -sy, -drawRect.minX() * sx, height + drawRect.minY() * sy);
+    return QTransform(sx, 0, 0, -sy, -drawRect.left() * sx, height + drawRect.top() * sy);
 }
 
-void drawImageUpright(QPainter& painter, const Rect& rect, const QImage& image)
+void drawImageUpright(QPainter& painter, const QRectF& rect, const QImage& image)
 {
-    const Rect r = rect.standardized();
+    const QRectF r = rect.normalized();
     painter.save();
-    painter.translate(r.minX(), r.maxY());
+    painter.translate(r.left(), r.bottom());
     painter.scale(1, -1);
     painter.drawImage(QRectF(0, 0, r.width(), r.height()), image);
     painter.restore();

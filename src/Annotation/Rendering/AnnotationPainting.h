@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-
+#include <QRectF>
 #include <QTransform>
 
 class QImage;
@@ -12,10 +11,10 @@ class QPainter;
 // through drawImageUpright so they do not come out mirrored.
 namespace AnnotationPainting {
 // Maps `imageDrawRect` (canvas units) onto a width × height pixel image.
-QTransform canvasToPixels(const Rect& imageDrawRect, int width, int height);
+QTransform canvasToPixels(const QRectF& imageDrawRect, int width, int height);
 
 // Draws the image upright into `rect` (canvas units) while the painter maps y up.
-void drawImageUpright(QPainter& painter, const Rect& rect, const QImage& image);
+void drawImageUpright(QPainter& painter, const QRectF& rect, const QImage& image);
 
 // Antialiasing as the shapes expect it; smooth image scaling unless told otherwise.
 void applyDefaultHints(QPainter& painter);

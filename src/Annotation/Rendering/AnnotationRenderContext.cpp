@@ -1,6 +1,7 @@
 #include "Annotation/Rendering/AnnotationRenderContext.h"
 
 #include "Annotation/Redaction/AnnotationMosaicRenderer.h"
+#include "Utilities/RectRules.h"
 
 #include <QHashFunctions>
 
@@ -13,7 +14,7 @@ size_t qHash(const AnnotationRenderContext::MosaicRegionCacheKey& key, size_t se
                       key.regionWidth, key.regionHeight);
 }
 
-AnnotationRenderContext::AnnotationRenderContext(QImage sourceImage, const Rect& imageDrawRect)
+AnnotationRenderContext::AnnotationRenderContext(QImage sourceImage, const QRectF& imageDrawRect)
     : m_sourceImage(std::move(sourceImage))
     , m_imageDrawRect(imageDrawRect)
 {
@@ -30,7 +31,7 @@ int AnnotationRenderContext::radiusInSourcePixels(AnnotationMosaicEffect effect,
 }
 
 std::optional<AnnotationRenderContext::RegionImage> AnnotationRenderContext::mosaicRegionImage(
-    AnnotationMosaicEffect effect, double radius, const Rect& canvasRect) const
+    AnnotationMosaicEffect effect, double radius, const QRectF& canvasRect) const
 {
     if (effect == AnnotationMosaicEffect::blackOut)
         return std::nullopt;
@@ -40,19 +41,19 @@ std::optional<AnnotationRenderContext::RegionImage> AnnotationRenderContext::mos
     const double sy = ph / std::max(m_imageDrawRect.height(), 1.0);
     const int rp = radiusInSourcePixels(effect, radius);
 
-    const Rect mapped((canvasRect.minX() - m_imageDrawRect.minX()) * sx,
-                      (canvasRect.minY() - m_imageDrawRect.minY()) * sy, canvasRect.width() * sx,
+    const QRectF mapped((canvasRect.left() - m_imageDrawRect.left()) * sx,
+                      (canvasRect.top() - m_imageDrawRect.top()) * sy, canvasRect.width() * sx,
                       canvasRect.height() * sy);
-    const Rect region = mapped.integral().intersection(Rect(0, 0, pw, ph));
+    const QRectF region = outwardIntegral(mapped).intersected(QRectF(0, 0, pw, ph));
     if (region.isNull() || region.width() < 1 || region.height() < 1)
         return std::nullopt;
-    const Rect drawRect(m_imageDrawRect.minX() + region.minX() / sx, m_imageDrawRect.minY() + region.minY() / sy,
+    const QRectF drawRect(m_imageDrawRect.left() + region.left() / sx, m_imageDrawRect.top() + region.top() / sy,
                         region.width() / sx, region.height() / sy);
 
     const MosaicRegionCacheKey key{effect,
                                    rp,
-                                   static_cast<int>(region.minX()),
-                                   static_cast<int>(region.minY()),
+                                   static_cast<int>(region.left()),
+                                   static_cast<int>(region.top()),
                                    static_cast<int>(region.width()),
                                    static_cast<int>(region.height())};
     const auto cached = m_mosaicRegionImages.constFind(key);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Annotation/Redaction/AnnotationMosaicEffect.h"
-#include "Utilities/Rect.h"
 
 #include <QHash>
 #include <QImage>
+#include <QRectF>
 
 #include <optional>
 
@@ -27,15 +27,15 @@ public:
     struct RegionImage
     {
         QImage image;  // top-down rows, exactly the region's pixels
-        Rect drawRect;  // canvas units
+        QRectF drawRect;  // canvas units
     };
 
     static constexpr int maximumCachedRegions = 64;
 
-    AnnotationRenderContext(QImage sourceImage, const Rect& imageDrawRect);
+    AnnotationRenderContext(QImage sourceImage, const QRectF& imageDrawRect);
 
     const QImage& sourceImage() const { return m_sourceImage; }
-    const Rect& imageDrawRect() const { return m_imageDrawRect; }
+    const QRectF& imageDrawRect() const { return m_imageDrawRect; }
 
     // An exported image must never show what a redaction hides: a redaction replaces the pixels under it, and one
     // that cannot be rendered is filled opaque black instead of the on-screen translucent placeholder.
@@ -46,7 +46,7 @@ public:
     // regions that miss the image or are smaller than a source pixel.
     // The cache is not part of the context's meaning, so a const context (what shapes receive) still fills it.
     std::optional<RegionImage> mosaicRegionImage(AnnotationMosaicEffect effect, double radiusInCanvasPoints,
-                                                 const Rect& canvasRect) const;
+                                                 const QRectF& canvasRect) const;
 
     // The radius in source pixels that a radius in canvas points gives for this effect.
     int radiusInSourcePixels(AnnotationMosaicEffect effect, double radiusInCanvasPoints) const;
@@ -55,7 +55,7 @@ public:
 
 private:
     QImage m_sourceImage;
-    Rect m_imageDrawRect;
+    QRectF m_imageDrawRect;
     bool m_forExport = false;
     mutable QHash<MosaicRegionCacheKey, QImage> m_mosaicRegionImages;
 };

@@ -28,7 +28,7 @@ QString withLineSeparators(QString text)
 }
 
 // Lays the text out from y 0 downwards; returns the bounding size.
-Size layOut(QTextLayout& layout, std::optional<double> width)
+QSizeF layOut(QTextLayout& layout, std::optional<double> width)
 {
     QTextOption option;
     option.setWrapMode(width ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -62,15 +62,15 @@ QFont font(double size, QFont::Weight weight, const QPaintDevice* device)
     return font;
 }
 
-Size measuredSize(const QString& text, double fontSize, std::optional<double> width, QFont::Weight weight)
+QSizeF measuredSize(const QString& text, double fontSize, std::optional<double> width, QFont::Weight weight)
 {
     if (!(fontSize > 0) || !std::isfinite(fontSize))
-        return {};
+        return QSizeF(0, 0);
     QTextLayout layout(withLineSeparators(text), font(fontSize, weight), &measuringDevice());
     return layOut(layout, width);
 }
 
-void drawUpright(QPainter& painter, const QString& text, const Rect& box, double fontSize, const QColor& color,
+void drawUpright(QPainter& painter, const QString& text, const QRectF& box, double fontSize, const QColor& color,
                  std::optional<double> width, QFont::Weight weight)
 {
     if (!(fontSize > 0) || !std::isfinite(fontSize) || text.isEmpty())
@@ -79,7 +79,7 @@ void drawUpright(QPainter& painter, const QString& text, const Rect& box, double
     QTextLayout layout(withLineSeparators(text), font(fontSize, weight, device), device);
     layOut(layout, width);
     painter.save();
-    painter.translate(box.minX(), box.maxY());
+    painter.translate(box.left(), box.bottom());
     painter.scale(1, -1);
     painter.setPen(color);
     layout.draw(&painter, QPointF(0, 0));

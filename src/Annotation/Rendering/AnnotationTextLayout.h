@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-#include "Utilities/Size.h"
-
 #include <QColor>
 #include <QFont>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -20,11 +19,11 @@ namespace AnnotationTextLayout {
 QFont font(double size, QFont::Weight weight, const QPaintDevice* device = nullptr);
 
 // The bounding size of the laid-out text, not rounded; zero for a size at or below zero.
-Size measuredSize(const QString& text, double fontSize, std::optional<double> width,
+QSizeF measuredSize(const QString& text, double fontSize, std::optional<double> width,
                   QFont::Weight weight = QFont::Medium);
 
 // Draws the text with its first line at the top of `box` (canvas units, y up) while the painter maps y up; the
 // glyphs come out upright.
-void drawUpright(QPainter& painter, const QString& text, const Rect& box, double fontSize, const QColor& color,
+void drawUpright(QPainter& painter, const QString& text, const QRectF& box, double fontSize, const QColor& color,
                  std::optional<double> width, QFont::Weight weight = QFont::Medium);
 }  // namespace AnnotationTextLayout

@@ -13,12 +13,12 @@ void ArrowAnnotation::draw(QPainter& painter, const AnnotationRenderContext*) co
         return;
     const QColor shade = color().toQColor();
     painter.setPen(QPen(shade, lineWidth(), Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(startPoint().x, startPoint().y), QPointF(head->shaftEnd.x, head->shaftEnd.y));
+    painter.drawLine(QPointF(startPoint().x(), startPoint().y()), QPointF(head->shaftEnd.x(), head->shaftEnd.y()));
     QPainterPath triangle;
     triangle.setFillRule(Qt::WindingFill);
-    triangle.moveTo(endPoint().x, endPoint().y);
-    triangle.lineTo(head->leftWing.x, head->leftWing.y);
-    triangle.lineTo(head->rightWing.x, head->rightWing.y);
+    triangle.moveTo(endPoint().x(), endPoint().y());
+    triangle.lineTo(head->leftWing.x(), head->leftWing.y());
+    triangle.lineTo(head->rightWing.x(), head->rightWing.y());
     triangle.closeSubpath();
     painter.fillPath(triangle, shade);
 }

@@ -6,7 +6,7 @@
 void CircleAnnotation::draw(QPainter& painter, const AnnotationRenderContext*) const
 {
     QPainterPath ellipse;
-    ellipse.addEllipse(rect().standardized().toQRectF());
+    ellipse.addEllipse(rect().normalized());
     if (filled())
         painter.fillPath(ellipse, color().toQColor());
     else

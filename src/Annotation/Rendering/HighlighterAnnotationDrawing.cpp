@@ -6,5 +6,5 @@
 void HighlighterAnnotation::draw(QPainter& painter, const AnnotationRenderContext*) const
 {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.fillRect(rect().standardized().toQRectF(), color().withAlpha(0.35).toQColor());
+    painter.fillRect(rect().normalized(), color().withAlpha(0.35).toQColor());
 }

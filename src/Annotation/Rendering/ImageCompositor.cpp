@@ -24,9 +24,9 @@ QColor toQColor(const AnnotationBackgroundColor& color)
 namespace ImageCompositor {
 
 QImage composite(const QImage& source, const QList<std::shared_ptr<Annotation>>& annotations,
-                 const Rect& imageDrawRect)
+                 const QRectF& imageDrawRect)
 {
-    if (!(imageDrawRect.size.width > 0) || !(imageDrawRect.size.height > 0))
+    if (!(imageDrawRect.width() > 0) || !(imageDrawRect.height() > 0))
         return {};
     const int width = source.width();
     const int height = source.height();
@@ -58,16 +58,16 @@ QImage composite(const QImage& source, const QList<std::shared_ptr<Annotation>>&
 }
 
 QImage frame(const QImage& image, const AnnotationBackgroundStyle& background, const QImage& source,
-             const std::optional<Rect>& cropRect, const Rect& imageDrawRect)
+             const std::optional<QRectF>& cropRect, const QRectF& imageDrawRect)
 {
-    if (!(imageDrawRect.size.width > 0))
+    if (!(imageDrawRect.width() > 0))
         return {};
     const auto* blurFill = std::get_if<AnnotationBackgroundFills::Blur>(&background.fill);
     const QImage backdrop = blurFill
         ? AnnotationBackgroundRenderer::blurredBackdrop(source, cropRect, imageDrawRect, blurFill->amount)
         : QImage();
     const auto shadow = AnnotationBackgroundRenderer::shadowImage(source, cropRect, imageDrawRect, background);
-    const double pixelsPerPoint = source.width() / imageDrawRect.size.width;
+    const double pixelsPerPoint = source.width() / imageDrawRect.width();
     if (!(pixelsPerPoint > 0))
         return {};
     const double pad = std::round(pixelsPerPoint * background.padding);

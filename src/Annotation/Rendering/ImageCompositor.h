@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Annotation/Background/AnnotationBackgroundStyle.h"
-#include "Utilities/Rect.h"
 
 #include <QImage>
 #include <QList>
+#include <QRectF>
 
 #include <memory>
 #include <optional>
@@ -17,10 +17,10 @@ namespace ImageCompositor {
 // annotations' canvas units. Redactions replace the pixels under them, and one that cannot be rendered is filled
 // black. A null image when the draw rect is empty or the bitmap cannot be made.
 QImage composite(const QImage& source, const QList<std::shared_ptr<Annotation>>& annotations,
-                 const Rect& imageDrawRect);
+                 const QRectF& imageDrawRect);
 
 // Puts an already composited (and possibly cropped) image on its background: fill, padding, shadow and rounded
 // corners. A null image when the geometry gives no picture.
 QImage frame(const QImage& image, const AnnotationBackgroundStyle& background, const QImage& source,
-             const std::optional<Rect>& cropRect, const Rect& imageDrawRect);
+             const std::optional<QRectF>& cropRect, const QRectF& imageDrawRect);
 }  // namespace ImageCompositor

@@ -4,8 +4,8 @@
 
 void LineAnnotation::draw(QPainter& painter, const AnnotationRenderContext*) const
 {
-    if (startPoint().distanceTo(endPoint()) <= 0.001)
+    if (QLineF(startPoint(), endPoint()).length() <= 0.001)
         return;
     painter.setPen(QPen(color().toQColor(), lineWidth(), Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(startPoint().x, startPoint().y), QPointF(endPoint().x, endPoint().y));
+    painter.drawLine(QPointF(startPoint().x(), startPoint().y()), QPointF(endPoint().x(), endPoint().y()));
 }

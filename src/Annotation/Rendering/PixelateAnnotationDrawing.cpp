@@ -7,10 +7,10 @@
 
 namespace {
 
-void fill(QPainter& painter, const Rect& area, const QColor& color)
+void fill(QPainter& painter, const QRectF& area, const QColor& color)
 {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.fillRect(area.toQRectF(), color);
+    painter.fillRect(area.normalized(), color);
 }
 
 }  // namespace
@@ -20,13 +20,13 @@ void fill(QPainter& painter, const Rect& area, const QColor& color)
 // and the redacted pixels replace the originals instead of blending with them.
 void PixelateAnnotation::draw(QPainter& painter, const AnnotationRenderContext* renderContext) const
 {
-    const Rect r = rect().standardized();
+    const QRectF r = rect().normalized();
     const QColor placeholder = effect() == AnnotationMosaicEffect::blackOut ? QColor(0, 0, 0) : QColor(0, 0, 0, 46);
     if (!renderContext) {
         fill(painter, r, placeholder);
         return;
     }
-    const Rect c = r.intersection(renderContext->imageDrawRect());
+    const QRectF c = r.intersected(renderContext->imageDrawRect());
     if (c.isNull() || !(c.width() > 0) || !(c.height() > 0)) {
         fill(painter, r, placeholder);
         return;
@@ -44,7 +44,7 @@ void PixelateAnnotation::draw(QPainter& painter, const AnnotationRenderContext* 
         return;
     }
     painter.save();
-    painter.setClipRect(c.toQRectF(), Qt::IntersectClip);
+    painter.setClipRect(c.normalized(), Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (renderContext->isForExport())
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -2,22 +2,21 @@
 
 #include "Annotation/Shapes/AnnotationGeometry.h"
 
+#include <QLineF>
+
 #include <algorithm>
 #include <cmath>
 
-Rect Annotation::boundsWithMargin(const Rect& base, double margin)
+QRectF Annotation::boundsWithMargin(const QRectF& base, double margin)
 {
-    Rect rect = base.standardized();
-    if (rect.isNull())
-        return rect;
-    rect = {rect.origin.x - margin, rect.origin.y - margin, rect.size.width + 2 * margin, rect.size.height + 2 * margin};
-    if (rect.size.width < 2) {
-        rect.origin.x -= (2 - rect.size.width) / 2;
-        rect.size.width = 2;
+    QRectF rect = base.normalized().adjusted(-margin, -margin, margin, margin);
+    if (rect.width() < 2) {
+        rect.moveLeft(rect.x() - (2 - rect.width()) / 2);
+        rect.setWidth(2);
     }
-    if (rect.size.height < 2) {
-        rect.origin.y -= (2 - rect.size.height) / 2;
-        rect.size.height = 2;
+    if (rect.height() < 2) {
+        rect.moveTop(rect.y() - (2 - rect.height()) / 2);
+        rect.setHeight(2);
     }
     return rect;
 }
@@ -29,14 +28,14 @@ double Annotation::strokeMargin(double lineWidth)
 
 // MARK: SegmentAnnotation
 
-Rect SegmentAnnotation::selectionBounds() const
+QRectF SegmentAnnotation::selectionBounds() const
 {
     return boundsWithMargin(AnnotationGeometry::polylineBounds({m_startPoint, m_endPoint}), strokeMargin(m_lineWidth));
 }
 
-bool SegmentAnnotation::contains(const Point& point, double tolerance) const
+bool SegmentAnnotation::contains(const QPointF& point, double tolerance) const
 {
-    if (point.distanceTo(m_startPoint) <= tolerance || point.distanceTo(m_endPoint) <= tolerance)
+    if (QLineF(point, m_startPoint).length() <= tolerance || QLineF(point, m_endPoint).length() <= tolerance)
         return true;
     return AnnotationGeometry::distanceFromPointToSegment(point, m_startPoint, m_endPoint) <= tolerance;
 }
@@ -46,7 +45,7 @@ AnnotationGeometrySnapshot SegmentAnnotation::geometrySnapshot() const
     return AnnotationGeometrySnapshot::segment(m_startPoint, m_endPoint);
 }
 
-void SegmentAnnotation::applyGeometry(const AnnotationGeometrySnapshot& snapshot, const Point& delta)
+void SegmentAnnotation::applyGeometry(const AnnotationGeometrySnapshot& snapshot, const QPointF& delta)
 {
     if (const auto* segment = snapshot.as<AnnotationGeometrySnapshot::Segment>()) {
         m_startPoint = segment->start + delta;
@@ -74,16 +73,16 @@ AnnotationGeometrySnapshot RectBackedAnnotation::geometrySnapshot() const
     return AnnotationGeometrySnapshot::rect(m_rect);
 }
 
-void RectBackedAnnotation::applyGeometry(const AnnotationGeometrySnapshot& snapshot, const Point& delta)
+void RectBackedAnnotation::applyGeometry(const AnnotationGeometrySnapshot& snapshot, const QPointF& delta)
 {
     // Moves the origin only, keeping the stored direction of the rect, so a zero delta restores it exactly.
     if (const auto* rect = snapshot.as<AnnotationGeometrySnapshot::RectShape>())
-        m_rect = Rect(rect->rect.origin + delta, rect->rect.size);
+        m_rect = QRectF(rect->rect.topLeft() + delta, rect->rect.size());
 }
 
 // MARK: FillableShapeAnnotation
 
-Rect FillableShapeAnnotation::selectionBounds() const
+QRectF FillableShapeAnnotation::selectionBounds() const
 {
     return boundsWithMargin(rect(), strokeMargin(m_lineWidth));
 }

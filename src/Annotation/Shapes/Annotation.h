@@ -3,9 +3,9 @@
 #include "Annotation/Editing/AnnotationGeometrySnapshot.h"
 #include "Annotation/Styles/AnnotationStyleChannels.h"
 #include "Annotation/Tools/AnnotationToolType.h"
-#include "Utilities/Point.h"
-#include "Utilities/Rect.h"
 
+#include <QPointF>
+#include <QRectF>
 #include <QUuid>
 
 #include <memory>
@@ -22,7 +22,7 @@ class AnnotationRenderContext;
 // (or by id), never by value.
 //
 // Geometry is in canvas points: origin at the bottom-left corner of the image's draw rect, y upwards. Stored rects
-// may have negative sizes; bounds and hit tests standardise them.
+// may have negative sizes; bounds and hit tests normalise them.
 //
 // Shapes are used on the GUI thread only.
 class Annotation
@@ -50,21 +50,21 @@ public:
     void draw(QPainter& painter) const { draw(painter, nullptr); }
 
     // The rect the selection outline and the handles are laid out on.
-    virtual Rect selectionBounds() const = 0;
+    virtual QRectF selectionBounds() const = 0;
     // The rect the painted pixels can reach, for invalidation.
-    virtual Rect visualBounds() const { return selectionBounds(); }
+    virtual QRectF visualBounds() const { return selectionBounds(); }
     // For area shapes, the rect whose whole interior picks an already selected shape.
-    virtual std::optional<Rect> filledContentRect() const { return std::nullopt; }
+    virtual std::optional<QRectF> filledContentRect() const { return std::nullopt; }
 
     // Hit test with a tolerance in points.
-    virtual bool contains(const Point& point, double tolerance) const = 0;
-    bool contains(const Point& point) const { return contains(point, defaultHitTolerance); }
+    virtual bool contains(const QPointF& point, double tolerance) const = 0;
+    bool contains(const QPointF& point) const { return contains(point, defaultHitTolerance); }
 
     virtual AnnotationGeometrySnapshot geometrySnapshot() const = 0;
     // Sets the geometry from a snapshot of this shape's own case moved by `delta`; other cases change nothing.
-    virtual void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const Point& delta) = 0;
+    virtual void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const QPointF& delta) = 0;
     // Sets the geometry from a rect produced by a resize handle; shapes without a rect ignore it.
-    virtual void applyResizedRect(const Rect& rect) = 0;
+    virtual void applyResizedRect(const QRectF& rect) = 0;
 
     virtual AnnotationToolType toolType() const = 0;
 
@@ -78,9 +78,9 @@ public:
 protected:
     Annotation() : m_id(QUuid::createUuid()) {}
 
-    // The shared bounds rule: standardise `base`, grow it by `margin` on every side, then widen each side to at
+    // The shared bounds rule: normalise `base`, grow it by `margin` on every side, then widen each side to at
     // least 2 points around its centre.
-    static Rect boundsWithMargin(const Rect& base, double margin);
+    static QRectF boundsWithMargin(const QRectF& base, double margin);
     // max(lineWidth / 2, 1.5): the margin of stroked shapes.
     static double strokeMargin(double lineWidth);
 
@@ -96,34 +96,34 @@ using AnnotationList = QList<AnnotationPtr>;
 class SegmentAnnotation : public Annotation
 {
 public:
-    Point startPoint() const { return m_startPoint; }
-    void setStartPoint(const Point& point) { m_startPoint = point; }
-    Point endPoint() const { return m_endPoint; }
-    void setEndPoint(const Point& point) { m_endPoint = point; }
+    QPointF startPoint() const { return m_startPoint; }
+    void setStartPoint(const QPointF& point) { m_startPoint = point; }
+    QPointF endPoint() const { return m_endPoint; }
+    void setEndPoint(const QPointF& point) { m_endPoint = point; }
     AnnotationColor color() const { return m_color; }
     void setColor(const AnnotationColor& color) { m_color = color; }
     double lineWidth() const { return m_lineWidth; }
     void setLineWidth(double lineWidth) { m_lineWidth = lineWidth; }
 
-    Rect selectionBounds() const override;
+    QRectF selectionBounds() const override;
     // Within the tolerance of either end point or of the segment; the line width plays no part.
-    bool contains(const Point& point, double tolerance) const override;
+    bool contains(const QPointF& point, double tolerance) const override;
     using Annotation::contains;
     AnnotationGeometrySnapshot geometrySnapshot() const override;
-    void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const Point& delta) override;
-    void applyResizedRect(const Rect&) override {}
+    void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const QPointF& delta) override;
+    void applyResizedRect(const QRectF&) override {}
     AnnotationStyleChannels styleChannels() const override;
     void applyStyleChannels(const AnnotationStyleChannels& channels) override;
 
 protected:
-    SegmentAnnotation(Point startPoint, Point endPoint, AnnotationColor color, double lineWidth)
+    SegmentAnnotation(QPointF startPoint, QPointF endPoint, AnnotationColor color, double lineWidth)
         : m_startPoint(startPoint), m_endPoint(endPoint), m_color(color), m_lineWidth(lineWidth)
     {
     }
 
 private:
-    Point m_startPoint;
-    Point m_endPoint;
+    QPointF m_startPoint;
+    QPointF m_endPoint;
     AnnotationColor m_color;
     double m_lineWidth;
 };
@@ -133,19 +133,19 @@ private:
 class RectBackedAnnotation : public Annotation
 {
 public:
-    Rect rect() const { return m_rect; }
-    void setRect(const Rect& rect) { m_rect = rect; }
+    QRectF rect() const { return m_rect; }
+    void setRect(const QRectF& rect) { m_rect = rect; }
 
     AnnotationGeometrySnapshot geometrySnapshot() const override;
-    void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const Point& delta) override;
-    // Stores the rect as given, not standardised.
-    void applyResizedRect(const Rect& rect) override { m_rect = rect; }
+    void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const QPointF& delta) override;
+    // Stores the rect as given, not normalised.
+    void applyResizedRect(const QRectF& rect) override { m_rect = rect; }
 
 protected:
-    explicit RectBackedAnnotation(const Rect& rect) : m_rect(rect) {}
+    explicit RectBackedAnnotation(const QRectF& rect) : m_rect(rect) {}
 
 private:
-    Rect m_rect;
+    QRectF m_rect;
 };
 
 // Rect-backed shapes that are stroked or filled (rectangle, ellipse).
@@ -159,12 +159,12 @@ public:
     bool filled() const { return m_filled; }
     void setFilled(bool filled) { m_filled = filled; }
 
-    Rect selectionBounds() const override;
+    QRectF selectionBounds() const override;
     AnnotationStyleChannels styleChannels() const override;
     void applyStyleChannels(const AnnotationStyleChannels& channels) override;
 
 protected:
-    FillableShapeAnnotation(const Rect& rect, AnnotationColor color, double lineWidth, bool filled)
+    FillableShapeAnnotation(const QRectF& rect, AnnotationColor color, double lineWidth, bool filled)
         : RectBackedAnnotation(rect), m_color(color), m_lineWidth(lineWidth), m_filled(filled)
     {
     }

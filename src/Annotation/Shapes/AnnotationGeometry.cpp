@@ -2,6 +2,9 @@
 
 #include "Annotation/Shapes/FreehandAnnotation.h"
 #include "Annotation/Shapes/TextAnnotation.h"
+#include "Utilities/RectRules.h"
+
+#include <QLineF>
 
 #include <algorithm>
 #include <cmath>
@@ -9,77 +12,77 @@
 
 namespace AnnotationGeometry {
 
-Rect polylineBounds(const QList<Point>& points)
+QRectF polylineBounds(const QList<QPointF>& points)
 {
     if (points.isEmpty())
-        return Rect::null();
-    double minX = points.first().x, maxX = minX;
-    double minY = points.first().y, maxY = minY;
-    for (const Point& point : points) {
-        minX = std::min(minX, point.x);
-        maxX = std::max(maxX, point.x);
-        minY = std::min(minY, point.y);
-        maxY = std::max(maxY, point.y);
+        return QRectF();
+    double minX = points.first().x(), maxX = minX;
+    double minY = points.first().y(), maxY = minY;
+    for (const QPointF& point : points) {
+        minX = std::min(minX, point.x());
+        maxX = std::max(maxX, point.x());
+        minY = std::min(minY, point.y());
+        maxY = std::max(maxY, point.y());
     }
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-Rect textBounds(const TextAnnotation& text)
+QRectF textBounds(const TextAnnotation& text)
 {
-    return Rect(text.position(), text.boxSize());
+    return QRectF(text.position(), text.boxSize());
 }
 
-std::optional<ArrowHeadGeometry> arrowGeometry(const Point& start, const Point& end)
+std::optional<ArrowHeadGeometry> arrowGeometry(const QPointF& start, const QPointF& end)
 {
-    const double dx = end.x - start.x;
-    const double dy = end.y - start.y;
+    const double dx = end.x() - start.x();
+    const double dy = end.y() - start.y();
     const double length = std::hypot(dx, dy);
     if (!(length > 0.001))
         return std::nullopt;
     const double head = std::min(length, 20.0);
     const double theta = std::atan2(dy, dx);
     constexpr double wingAngle = std::numbers::pi / 6;
-    const auto back = [&](double angle) { return end - Point(std::cos(angle), std::sin(angle)) * head; };
+    const auto back = [&](double angle) { return end - QPointF(std::cos(angle), std::sin(angle)) * head; };
     return ArrowHeadGeometry{back(theta), back(theta - wingAngle), back(theta + wingAngle)};
 }
 
-double distanceFromPointToSegment(const Point& p, const Point& a, const Point& b)
+double distanceFromPointToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
 {
-    const Point v = b - a;
-    const double lengthSquared = v.x * v.x + v.y * v.y;
+    const QPointF v = b - a;
+    const double lengthSquared = v.x() * v.x() + v.y() * v.y();
     if (lengthSquared <= 0.0001)
-        return p.distanceTo(a);
-    const Point w = p - a;
-    const double t = std::clamp((w.x * v.x + w.y * v.y) / lengthSquared, 0.0, 1.0);
-    return p.distanceTo(a + v * t);
+        return QLineF(p, a).length();
+    const QPointF w = p - a;
+    const double t = std::clamp((w.x() * v.x() + w.y() * v.y()) / lengthSquared, 0.0, 1.0);
+    return QLineF(p, a + v * t).length();
 }
 
-std::optional<Rect> newestFreehandSegmentRect(const FreehandAnnotation& freehand)
+std::optional<QRectF> newestFreehandSegmentRect(const FreehandAnnotation& freehand)
 {
-    const QList<Point>& points = freehand.points();
+    const QList<QPointF>& points = freehand.points();
     if (points.size() < 2)
         return std::nullopt;
-    const Point a = points[points.size() - 2];
-    const Point b = points.last();
-    const Rect rect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(std::fabs(b.x - a.x), 0.5),
-                    std::max(std::fabs(b.y - a.y), 0.5));
+    const QPointF a = points[points.size() - 2];
+    const QPointF b = points.last();
+    const QRectF rect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(std::fabs(b.x() - a.x()), 0.5),
+                    std::max(std::fabs(b.y() - a.y()), 0.5));
     const double grow = freehand.lineWidth() >= 2 ? freehand.lineWidth() + 1 : 3;
-    return rect.insetBy(-grow, -grow);
+    return insetOrNull(rect, -grow, -grow);
 }
 
 }  // namespace AnnotationGeometry
 
 namespace AnnotationHitTesting {
 
-bool filledEllipseContains(const Rect& rect, const Point& point, double tolerance)
+bool filledEllipseContains(const QRectF& rect, const QPointF& point, double tolerance)
 {
-    const Rect r = rect.standardized();
+    const QRectF r = rect.normalized();
     if (r.isNull() || !(r.width() > 0) || !(r.height() > 0))
         return false;
     const double a = tolerance + r.width() / 2;
     const double b = tolerance + r.height() / 2;
-    const double nx = (point.x - r.midX()) / a;
-    const double ny = (point.y - r.midY()) / b;
+    const double nx = (point.x() - r.center().x()) / a;
+    const double ny = (point.y() - r.center().y()) / b;
     return nx * nx + ny * ny <= 1;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Utilities/Point.h"
-#include "Utilities/Rect.h"
-
 #include <QList>
+#include <QPointF>
+#include <QRectF>
 
 #include <optional>
 
@@ -16,26 +15,26 @@ namespace AnnotationGeometry {
 // The head of an arrow: where the shaft stops and the head's two back corners.
 struct ArrowHeadGeometry
 {
-    Point shaftEnd;
-    Point leftWing;
-    Point rightWing;
+    QPointF shaftEnd;
+    QPointF leftWing;
+    QPointF rightWing;
 };
 
 // The bounding rect of the points; the null rect for an empty list, a zero-size rect for one point.
-Rect polylineBounds(const QList<Point>& points);
+QRectF polylineBounds(const QList<QPointF>& points);
 
 // The text box: `position` with the fixed width (or the measured width rounded up) and the measured height
 // rounded up. The measurement is cached on the shape.
-Rect textBounds(const TextAnnotation& text);
+QRectF textBounds(const TextAnnotation& text);
 
 // Head length h = min(length, 20), wings at ±30° behind the tip; none when the arrow is 0.001 points or shorter.
-std::optional<ArrowHeadGeometry> arrowGeometry(const Point& start, const Point& end);
+std::optional<ArrowHeadGeometry> arrowGeometry(const QPointF& start, const QPointF& end);
 
 // Distance from p to the segment ab; a segment shorter than 0.01 points counts as the point a.
-double distanceFromPointToSegment(const Point& p, const Point& a, const Point& b);
+double distanceFromPointToSegment(const QPointF& p, const QPointF& a, const QPointF& b);
 
 // The rect to redraw after a point was appended to a freehand stroke; none with fewer than 2 points.
-std::optional<Rect> newestFreehandSegmentRect(const FreehandAnnotation& freehand);
+std::optional<QRectF> newestFreehandSegmentRect(const FreehandAnnotation& freehand);
 
 }  // namespace AnnotationGeometry
 
@@ -43,6 +42,6 @@ namespace AnnotationHitTesting {
 
 // Whether the ellipse inscribed in `rect`, grown by `tolerance`, contains the point. A rect without area is
 // never hit.
-bool filledEllipseContains(const Rect& rect, const Point& point, double tolerance);
+bool filledEllipseContains(const QRectF& rect, const QPointF& point, double tolerance);
 
 }  // namespace AnnotationHitTesting

@@ -1,12 +1,14 @@
 #include "Annotation/Shapes/ArrowAnnotation.h"
 
+#include "Utilities/RectRules.h"
+
 #include <cmath>
 #include <numbers>
 
-Rect ArrowAnnotation::visualBounds() const
+QRectF ArrowAnnotation::visualBounds() const
 {
     static const double headReach = 20 * std::sin(std::numbers::pi / 6);
-    return selectionBounds().insetBy(-headReach, -headReach);
+    return insetOrNull(selectionBounds(), -headReach, -headReach);
 }
 
 AnnotationPtr ArrowAnnotation::duplicate() const

@@ -6,7 +6,7 @@
 class ArrowAnnotation final : public SegmentAnnotation
 {
 public:
-    ArrowAnnotation(Point startPoint, Point endPoint, AnnotationColor color, double lineWidth)
+    ArrowAnnotation(QPointF startPoint, QPointF endPoint, AnnotationColor color, double lineWidth)
         : SegmentAnnotation(startPoint, endPoint, color, lineWidth)
     {
     }
@@ -14,7 +14,7 @@ public:
     using Annotation::draw;
     void draw(QPainter& painter, const AnnotationRenderContext* renderContext) const override;
     // The selection bounds grown by the reach of the widest head (20 × sin 30°) in any direction.
-    Rect visualBounds() const override;
+    QRectF visualBounds() const override;
     AnnotationToolType toolType() const override { return AnnotationToolType::arrow; }
     AnnotationPtr duplicate() const override;
 };

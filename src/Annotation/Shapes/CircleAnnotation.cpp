@@ -4,18 +4,18 @@
 
 #include <algorithm>
 
-bool CircleAnnotation::contains(const Point& point, double tolerance) const
+bool CircleAnnotation::contains(const QPointF& point, double tolerance) const
 {
     if (filled())
         return AnnotationHitTesting::filledEllipseContains(rect(), point, tolerance);
-    const Rect r = rect().standardized();
+    const QRectF r = rect().normalized();
     const double w = r.width();
     const double h = r.height();
     if (!(w > 0) || !(h > 0))
         return false;
     const double half = lineWidth() / 2;
-    const double dx = point.x - r.midX();
-    const double dy = point.y - r.midY();
+    const double dx = point.x() - r.center().x();
+    const double dy = point.y() - r.center().y();
 
     const double outerX = tolerance + half + w / 2;
     const double outerY = tolerance + half + h / 2;

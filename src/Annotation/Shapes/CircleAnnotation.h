@@ -6,7 +6,7 @@
 class CircleAnnotation final : public FillableShapeAnnotation
 {
 public:
-    CircleAnnotation(const Rect& rect, AnnotationColor color, double lineWidth, bool filled)
+    CircleAnnotation(const QRectF& rect, AnnotationColor color, double lineWidth, bool filled)
         : FillableShapeAnnotation(rect, color, lineWidth, filled)
     {
     }
@@ -14,7 +14,7 @@ public:
     using Annotation::draw;
     void draw(QPainter& painter, const AnnotationRenderContext* renderContext) const override;
     // Filled: the ellipse grown by the tolerance. Outline: the elliptic band around the stroke; an ellipse without area is never hit.
-    bool contains(const Point& point, double tolerance) const override;
+    bool contains(const QPointF& point, double tolerance) const override;
     using Annotation::contains;
     AnnotationToolType toolType() const override { return AnnotationToolType::circle; }
     AnnotationPtr duplicate() const override;

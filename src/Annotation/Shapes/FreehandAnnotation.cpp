@@ -1,43 +1,47 @@
 #include "Annotation/Shapes/FreehandAnnotation.h"
 
 #include "Annotation/Shapes/AnnotationGeometry.h"
+#include "Utilities/RectRules.h"
 
 #include <algorithm>
 
-void FreehandAnnotation::setPoints(QList<Point> points)
+void FreehandAnnotation::setPoints(QList<QPointF> points)
 {
     m_points = std::move(points);
     m_pointBounds.reset();
 }
 
-void FreehandAnnotation::appendPoint(const Point& point)
+void FreehandAnnotation::appendPoint(const QPointF& point)
 {
     m_points.append(point);
     if (m_pointBounds)
         m_pointBounds = m_points.size() == 1 ? AnnotationGeometry::polylineBounds(m_points)
-                                             : m_pointBounds->united(Rect(point, Size()));
+                                             : unitedExtents(*m_pointBounds, QRectF(point, QSizeF(0, 0)));
 }
 
-Rect FreehandAnnotation::pointBounds() const
+QRectF FreehandAnnotation::pointBounds() const
 {
     if (!m_pointBounds)
         m_pointBounds = AnnotationGeometry::polylineBounds(m_points);
     return *m_pointBounds;
 }
 
-Rect FreehandAnnotation::selectionBounds() const
+QRectF FreehandAnnotation::selectionBounds() const
 {
+    // A stroke without points has no bounds; a single point still has its margin.
+    if (m_points.isEmpty())
+        return {};
     return boundsWithMargin(pointBounds(), strokeMargin(m_lineWidth));
 }
 
-bool FreehandAnnotation::contains(const Point& point, double tolerance) const
+bool FreehandAnnotation::contains(const QPointF& point, double tolerance) const
 {
     if (m_points.size() < 2)
         return false;
     const double reach = std::max(tolerance, m_lineWidth);
-    const Rect bounds = pointBounds();
-    if (point.x < bounds.minX() - reach || point.x > bounds.maxX() + reach || point.y < bounds.minY() - reach
-        || point.y > bounds.maxY() + reach)
+    const QRectF bounds = pointBounds();
+    if (point.x() < bounds.left() - reach || point.x() > bounds.right() + reach || point.y() < bounds.top() - reach
+        || point.y() > bounds.bottom() + reach)
         return false;
     for (qsizetype index = 1; index < m_points.size(); ++index) {
         if (AnnotationGeometry::distanceFromPointToSegment(point, m_points[index - 1], m_points[index]) <= reach)
@@ -46,19 +50,19 @@ bool FreehandAnnotation::contains(const Point& point, double tolerance) const
     return false;
 }
 
-void FreehandAnnotation::applyGeometry(const AnnotationGeometrySnapshot& snapshot, const Point& delta)
+void FreehandAnnotation::applyGeometry(const AnnotationGeometrySnapshot& snapshot, const QPointF& delta)
 {
     const auto* freehand = snapshot.as<AnnotationGeometrySnapshot::Freehand>();
     if (!freehand)
         return;
     m_pointBounds.reset();
-    if (delta == Point::zero()) {
+    if (delta == QPointF()) {
         m_points = freehand->points;  // shares the snapshot's list
         return;
     }
-    QList<Point> moved;
+    QList<QPointF> moved;
     moved.reserve(freehand->points.size());
-    for (const Point& point : freehand->points)
+    for (const QPointF& point : freehand->points)
         moved.append(point + delta);
     m_points = std::move(moved);
 }

@@ -7,15 +7,15 @@
 class FreehandAnnotation final : public Annotation
 {
 public:
-    FreehandAnnotation(QList<Point> points, AnnotationColor color, double lineWidth)
+    FreehandAnnotation(QList<QPointF> points, AnnotationColor color, double lineWidth)
         : m_points(std::move(points)), m_color(color), m_lineWidth(lineWidth)
     {
     }
 
-    const QList<Point>& points() const { return m_points; }
-    void setPoints(QList<Point> points);
+    const QList<QPointF>& points() const { return m_points; }
+    void setPoints(QList<QPointF> points);
     // The freehand tool appends on every pointer movement.
-    void appendPoint(const Point& point);
+    void appendPoint(const QPointF& point);
     AnnotationColor color() const { return m_color; }
     void setColor(const AnnotationColor& color) { m_color = color; }
     double lineWidth() const { return m_lineWidth; }
@@ -23,13 +23,13 @@ public:
 
     using Annotation::draw;
     void draw(QPainter& painter, const AnnotationRenderContext* renderContext) const override;
-    Rect selectionBounds() const override;
+    QRectF selectionBounds() const override;
     // Within max(tolerance, lineWidth) of any segment; fewer than 2 points are never hit.
-    bool contains(const Point& point, double tolerance) const override;
+    bool contains(const QPointF& point, double tolerance) const override;
     using Annotation::contains;
     AnnotationGeometrySnapshot geometrySnapshot() const override { return AnnotationGeometrySnapshot::freehand(m_points); }
-    void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const Point& delta) override;
-    void applyResizedRect(const Rect&) override {}
+    void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const QPointF& delta) override;
+    void applyResizedRect(const QRectF&) override {}
     AnnotationToolType toolType() const override { return AnnotationToolType::freehand; }
     AnnotationStyleChannels styleChannels() const override { return {m_color, std::nullopt, m_lineWidth}; }
     void applyStyleChannels(const AnnotationStyleChannels& channels) override
@@ -44,10 +44,10 @@ public:
 private:
     // The bounding rect of the points, kept up to date by every change of them, so a pointer far from the stroke
     // is rejected without measuring every segment.
-    Rect pointBounds() const;
+    QRectF pointBounds() const;
 
-    QList<Point> m_points;
-    mutable std::optional<Rect> m_pointBounds;
+    QList<QPointF> m_points;
+    mutable std::optional<QRectF> m_pointBounds;
     AnnotationColor m_color;
     double m_lineWidth;
 };

@@ -1,14 +1,16 @@
 #include "Annotation/Shapes/HighlighterTextLineIndex.h"
 
+#include "Utilities/RectRules.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-Rect canvasLineRect(const Rect& line, const Rect& imageRect)
+QRectF canvasLineRect(const QRectF& line, const QRectF& imageRect)
 {
     const double lineHeight = line.height() * imageRect.height();
-    double y = imageRect.minY() + line.minY() * imageRect.height();
+    double y = imageRect.top() + line.top() * imageRect.height();
     const double pad = std::clamp(0.22 * lineHeight, 2.0, 6.0);
     double height = lineHeight + 2 * pad;
     y -= pad;
@@ -21,20 +23,20 @@ Rect canvasLineRect(const Rect& line, const Rect& imageRect)
         y += (height - cap) / 2;
         height = cap;
     }
-    if (y < imageRect.minY())
-        y = imageRect.minY();
-    if (y + height > imageRect.maxY())
-        y = imageRect.maxY() - height;
-    return {imageRect.minX(), y, imageRect.width(), height};
+    if (y < imageRect.top())
+        y = imageRect.top();
+    if (y + height > imageRect.bottom())
+        y = imageRect.bottom() - height;
+    return {imageRect.left(), y, imageRect.width(), height};
 }
 
 }  // namespace
 
-HighlighterTextLineIndex::HighlighterTextLineIndex(const QList<Rect>& normalizedLineRects)
+HighlighterTextLineIndex::HighlighterTextLineIndex(const QList<QRectF>& normalizedLineRects)
 {
-    const Rect unitSquare(0, 0, 1, 1);
-    for (const Rect& rect : normalizedLineRects) {
-        const Rect standardized = rect.standardized();
+    const QRectF unitSquare(0, 0, 1, 1);
+    for (const QRectF& rect : normalizedLineRects) {
+        const QRectF standardized = rect.normalized();
         if (standardized.isNull() || !(standardized.width() > 0.001) || !(standardized.height() > 0.001))
             continue;
         if (standardized.intersects(unitSquare))
@@ -42,24 +44,24 @@ HighlighterTextLineIndex::HighlighterTextLineIndex(const QList<Rect>& normalized
     }
 }
 
-std::optional<Rect> HighlighterTextLineIndex::textLineRect(const Point& point, const Rect& imageRect) const
+std::optional<QRectF> HighlighterTextLineIndex::textLineRect(const QPointF& point, const QRectF& imageRect) const
 {
-    if (imageRect.isNull() || imageRect.width() <= 1 || imageRect.height() <= 1 || !imageRect.contains(point))
+    if (imageRect.isNull() || imageRect.width() <= 1 || imageRect.height() <= 1 || !containsHalfOpen(imageRect, point))
         return std::nullopt;
-    const Point unit((point.x - imageRect.minX()) / imageRect.width(), (point.y - imageRect.minY()) / imageRect.height());
+    const QPointF unit((point.x() - imageRect.left()) / imageRect.width(), (point.y() - imageRect.top()) / imageRect.height());
     const double marginX = std::min(24 / imageRect.width(), 0.05);
     const double marginY = std::min(8 / imageRect.height(), 0.04);
 
-    const Rect* best = nullptr;
-    for (const Rect& line : m_normalizedLineRects) {
-        if (!line.insetBy(-marginX, -marginY).contains(unit))
+    const QRectF* best = nullptr;
+    for (const QRectF& line : m_normalizedLineRects) {
+        if (!containsHalfOpen(insetOrNull(line, -marginX, -marginY), unit))
             continue;
         if (!best) {
             best = &line;
             continue;
         }
-        const double candidateDistance = std::fabs(line.midY() - unit.y);
-        const double bestDistance = std::fabs(best->midY() - unit.y);
+        const double candidateDistance = std::fabs(line.center().y() - unit.y());
+        const double bestDistance = std::fabs(best->center().y() - unit.y());
         if (std::fabs(candidateDistance - bestDistance) > 0.0001) {
             if (candidateDistance < bestDistance)
                 best = &line;
@@ -74,7 +76,7 @@ std::optional<Rect> HighlighterTextLineIndex::textLineRect(const Point& point, c
 
 namespace HighlighterCursorMetrics {
 
-Size cursorSize(std::optional<double> textLineHeight, double magnification)
+QSizeF cursorSize(std::optional<double> textLineHeight, double magnification)
 {
     const double m = std::clamp(magnification, 0.25, 5.0);
     double raw = 0;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-
 #include <QList>
+#include <QRectF>
 
 #include <optional>
 
@@ -12,22 +11,22 @@ class HighlighterTextLineIndex
 {
 public:
     HighlighterTextLineIndex() = default;
-    // Keeps, in order, the standardised rects larger than 0.001 in both directions that meet the unit square.
-    explicit HighlighterTextLineIndex(const QList<Rect>& normalizedLineRects);
+    // Keeps, in order, the normalised rects larger than 0.001 in both directions that meet the unit square.
+    explicit HighlighterTextLineIndex(const QList<QRectF>& normalizedLineRects);
 
-    const QList<Rect>& normalizedLineRects() const { return m_normalizedLineRects; }
+    const QList<QRectF>& normalizedLineRects() const { return m_normalizedLineRects; }
 
     // The band of the line under `point`, spanning the whole width of `imageRect` (the image's rect on the
     // canvas); none when no line is near.
-    std::optional<Rect> textLineRect(const Point& point, const Rect& imageRect) const;
+    std::optional<QRectF> textLineRect(const QPointF& point, const QRectF& imageRect) const;
 
 private:
-    QList<Rect> m_normalizedLineRects;
+    QList<QRectF> m_normalizedLineRects;
 };
 
 namespace HighlighterCursorMetrics {
 
 // The size of the highlighter pointer in screen points for a text line height (absent: no line under it).
-Size cursorSize(std::optional<double> textLineHeight, double magnification);
+QSizeF cursorSize(std::optional<double> textLineHeight, double magnification);
 
 }  // namespace HighlighterCursorMetrics

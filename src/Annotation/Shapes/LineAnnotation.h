@@ -6,7 +6,7 @@
 class LineAnnotation final : public SegmentAnnotation
 {
 public:
-    LineAnnotation(Point startPoint, Point endPoint, AnnotationColor color, double lineWidth)
+    LineAnnotation(QPointF startPoint, QPointF endPoint, AnnotationColor color, double lineWidth)
         : SegmentAnnotation(startPoint, endPoint, color, lineWidth)
     {
     }

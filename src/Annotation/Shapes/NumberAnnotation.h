@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Annotation/Shapes/Annotation.h"
+#include "Utilities/RectRules.h"
 
 #include <QtGlobal>
 
@@ -9,15 +10,15 @@
 class NumberAnnotation final : public Annotation
 {
 public:
-    NumberAnnotation(qint64 number, Point center, AnnotationColor color, double size, bool filled)
+    NumberAnnotation(qint64 number, QPointF center, AnnotationColor color, double size, bool filled)
         : m_number(number), m_center(center), m_color(color), m_size(size), m_filled(filled)
     {
     }
 
     qint64 number() const { return m_number; }
     void setNumber(qint64 number) { m_number = number; }
-    Point center() const { return m_center; }
-    void setCenter(const Point& center) { m_center = center; }
+    QPointF center() const { return m_center; }
+    void setCenter(const QPointF& center) { m_center = center; }
     AnnotationColor color() const { return m_color; }
     void setColor(const AnnotationColor& color) { m_color = color; }
     // The marker's diameter in points.
@@ -26,24 +27,24 @@ public:
     bool filled() const { return m_filled; }
     void setFilled(bool filled) { m_filled = filled; }
 
-    // The square of side `size` centred on `center` (standardised when the size is negative).
-    Rect markerSquare() const { return Rect(m_center.x - m_size / 2, m_center.y - m_size / 2, m_size, m_size).standardized(); }
+    // The square of side `size` centred on `center` (normalised when the size is negative).
+    QRectF markerSquare() const { return QRectF(m_center.x() - m_size / 2, m_center.y() - m_size / 2, m_size, m_size).normalized(); }
 
     using Annotation::draw;
     void draw(QPainter& painter, const AnnotationRenderContext* renderContext) const override;
-    Rect selectionBounds() const override { return boundsWithMargin(markerSquare(), 1); }
-    bool contains(const Point& point, double tolerance) const override
+    QRectF selectionBounds() const override { return boundsWithMargin(markerSquare(), 1); }
+    bool contains(const QPointF& point, double tolerance) const override
     {
-        return markerSquare().insetBy(-tolerance, -tolerance).contains(point);
+        return containsHalfOpen(insetOrNull(markerSquare(), -tolerance, -tolerance), point);
     }
     using Annotation::contains;
     AnnotationGeometrySnapshot geometrySnapshot() const override { return AnnotationGeometrySnapshot::number(m_center); }
-    void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const Point& delta) override
+    void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const QPointF& delta) override
     {
         if (const auto* number = snapshot.as<AnnotationGeometrySnapshot::Number>())
             m_center = number->center + delta;
     }
-    void applyResizedRect(const Rect&) override {}
+    void applyResizedRect(const QRectF&) override {}
     AnnotationToolType toolType() const override { return AnnotationToolType::number; }
     AnnotationStyleChannels styleChannels() const override { return {m_color, std::nullopt, m_size}; }
     void applyStyleChannels(const AnnotationStyleChannels& channels) override
@@ -60,7 +61,7 @@ public:
 
 private:
     qint64 m_number;
-    Point m_center;
+    QPointF m_center;
     AnnotationColor m_color;
     double m_size;
     bool m_filled;

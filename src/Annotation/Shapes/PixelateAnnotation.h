@@ -1,13 +1,14 @@
 #pragma once
 
 #include "Annotation/Shapes/Annotation.h"
+#include "Utilities/RectRules.h"
 
 // A redaction box: hides what lies under it with a transformed copy of the source image (pixelated, blurred or
 // black). It draws only over the part of the box that lies over the image.
 class PixelateAnnotation final : public RectBackedAnnotation
 {
 public:
-    PixelateAnnotation(const Rect& rect, AnnotationMosaicEffect effect, double radius)
+    PixelateAnnotation(const QRectF& rect, AnnotationMosaicEffect effect, double radius)
         : RectBackedAnnotation(rect), m_effect(effect), m_radius(radius)
     {
     }
@@ -21,11 +22,11 @@ public:
     using Annotation::draw;
     // The only shape that reads the render context (the source image).
     void draw(QPainter& painter, const AnnotationRenderContext* renderContext) const override;
-    Rect selectionBounds() const override { return boundsWithMargin(rect(), 1); }
-    std::optional<Rect> filledContentRect() const override { return rect(); }
-    bool contains(const Point& point, double tolerance) const override
+    QRectF selectionBounds() const override { return boundsWithMargin(rect(), 1); }
+    std::optional<QRectF> filledContentRect() const override { return rect(); }
+    bool contains(const QPointF& point, double tolerance) const override
     {
-        return rect().insetBy(-tolerance, -tolerance).contains(point);
+        return containsHalfOpen(insetOrNull(rect(), -tolerance, -tolerance), point);
     }
     using Annotation::contains;
     AnnotationToolType toolType() const override { return AnnotationToolType::pixelate; }

@@ -1,14 +1,16 @@
 #include "Annotation/Shapes/RectangleAnnotation.h"
 
-bool RectangleAnnotation::contains(const Point& point, double tolerance) const
+#include "Utilities/RectRules.h"
+
+bool RectangleAnnotation::contains(const QPointF& point, double tolerance) const
 {
     if (filled())
-        return rect().insetBy(-tolerance, -tolerance).contains(point);
+        return containsHalfOpen(insetOrNull(rect(), -tolerance, -tolerance), point);
     const double reach = tolerance + lineWidth() / 2;
-    if (!rect().insetBy(-reach, -reach).contains(point))
+    if (!containsHalfOpen(insetOrNull(rect(), -reach, -reach), point))
         return false;
     // When shrinking empties the rect, the whole grown rect is the band (null and empty rects contain nothing).
-    return !rect().insetBy(reach, reach).contains(point);
+    return !containsHalfOpen(insetOrNull(rect(), reach, reach), point);
 }
 
 AnnotationPtr RectangleAnnotation::duplicate() const

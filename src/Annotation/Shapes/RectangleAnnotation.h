@@ -6,7 +6,7 @@
 class RectangleAnnotation final : public FillableShapeAnnotation
 {
 public:
-    RectangleAnnotation(const Rect& rect, AnnotationColor color, double lineWidth, bool filled)
+    RectangleAnnotation(const QRectF& rect, AnnotationColor color, double lineWidth, bool filled)
         : FillableShapeAnnotation(rect, color, lineWidth, filled)
     {
     }
@@ -14,7 +14,7 @@ public:
     using Annotation::draw;
     void draw(QPainter& painter, const AnnotationRenderContext* renderContext) const override;
     // Filled: the rect grown by the tolerance. Outline: a band of tolerance + lineWidth / 2 on each side of the edges.
-    bool contains(const Point& point, double tolerance) const override;
+    bool contains(const QPointF& point, double tolerance) const override;
     using Annotation::contains;
     AnnotationToolType toolType() const override { return AnnotationToolType::rectangle; }
     AnnotationPtr duplicate() const override;

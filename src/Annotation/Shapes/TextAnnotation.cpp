@@ -2,32 +2,33 @@
 
 #include "Annotation/Shapes/AnnotationGeometry.h"
 #include "Annotation/Rendering/AnnotationTextLayout.h"
+#include "Utilities/RectRules.h"
 
 #include <algorithm>
 #include <cmath>
 
-Size TextAnnotation::boxSize() const
+QSizeF TextAnnotation::boxSize() const
 {
     if (m_measuredSize && m_measuredSize->text == m_text && m_measuredSize->fontSize == m_fontSize
         && m_measuredSize->width == m_width)
         return m_measuredSize->size;
-    const Size bounding = AnnotationTextLayout::measuredSize(m_text, m_fontSize, m_width);
-    const Size size(m_width ? *m_width : std::ceil(bounding.width), std::ceil(bounding.height));
+    const QSizeF bounding = AnnotationTextLayout::measuredSize(m_text, m_fontSize, m_width);
+    const QSizeF size(m_width ? *m_width : std::ceil(bounding.width()), std::ceil(bounding.height()));
     m_measuredSize = MeasuredSize{m_text, m_fontSize, m_width, size};
     return size;
 }
 
-Rect TextAnnotation::selectionBounds() const
+QRectF TextAnnotation::selectionBounds() const
 {
     return boundsWithMargin(AnnotationGeometry::textBounds(*this), 5);
 }
 
-bool TextAnnotation::contains(const Point& point, double tolerance) const
+bool TextAnnotation::contains(const QPointF& point, double tolerance) const
 {
-    return AnnotationGeometry::textBounds(*this).insetBy(-tolerance, -tolerance).contains(point);
+    return containsHalfOpen(insetOrNull(AnnotationGeometry::textBounds(*this), -tolerance, -tolerance), point);
 }
 
-void TextAnnotation::applyGeometry(const AnnotationGeometrySnapshot& snapshot, const Point& delta)
+void TextAnnotation::applyGeometry(const AnnotationGeometrySnapshot& snapshot, const QPointF& delta)
 {
     if (const auto* text = snapshot.as<AnnotationGeometrySnapshot::Text>()) {
         m_position = text->position + delta;
@@ -35,8 +36,8 @@ void TextAnnotation::applyGeometry(const AnnotationGeometrySnapshot& snapshot, c
     }
 }
 
-void TextAnnotation::applyResizedRect(const Rect& rect)
+void TextAnnotation::applyResizedRect(const QRectF& rect)
 {
-    m_position = rect.origin;
+    m_position = rect.topLeft();
     m_width = std::max(rect.width(), minimumResizedWidth);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Annotation/Shapes/Annotation.h"
-#include "Utilities/Size.h"
 
+#include <QSizeF>
 #include <QString>
 
 // A box of text. `position` is the box's lower-left corner; the box is `width` wide when a width is fixed (the
@@ -20,18 +20,18 @@ public:
         QString text;
         double fontSize = 0;
         std::optional<double> width;
-        Size size;
+        QSizeF size{0, 0};
     };
 
-    TextAnnotation(QString text, Point position, double fontSize, AnnotationColor color, std::optional<double> width)
+    TextAnnotation(QString text, QPointF position, double fontSize, AnnotationColor color, std::optional<double> width)
         : m_text(std::move(text)), m_position(position), m_fontSize(fontSize), m_color(color), m_width(width)
     {
     }
 
     const QString& text() const { return m_text; }
     void setText(const QString& text) { m_text = text; }
-    Point position() const { return m_position; }
-    void setPosition(const Point& position) { m_position = position; }
+    QPointF position() const { return m_position; }
+    void setPosition(const QPointF& position) { m_position = position; }
     double fontSize() const { return m_fontSize; }
     void setFontSize(double fontSize) { m_fontSize = fontSize; }
     AnnotationColor color() const { return m_color; }
@@ -41,20 +41,20 @@ public:
     const std::optional<MeasuredSize>& measuredSize() const { return m_measuredSize; }
 
     // The size of the text box, from the cache when text, font size and width are unchanged.
-    Size boxSize() const;
+    QSizeF boxSize() const;
 
     using Annotation::draw;
     void draw(QPainter& painter, const AnnotationRenderContext* renderContext) const override;
-    Rect selectionBounds() const override;
-    bool contains(const Point& point, double tolerance) const override;
+    QRectF selectionBounds() const override;
+    bool contains(const QPointF& point, double tolerance) const override;
     using Annotation::contains;
     AnnotationGeometrySnapshot geometrySnapshot() const override
     {
         return AnnotationGeometrySnapshot::text(m_position, m_width);
     }
-    void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const Point& delta) override;
+    void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const QPointF& delta) override;
     // Position = the rect's origin, width = max(rect width, 20).
-    void applyResizedRect(const Rect& rect) override;
+    void applyResizedRect(const QRectF& rect) override;
     AnnotationToolType toolType() const override { return AnnotationToolType::text; }
     AnnotationStyleChannels styleChannels() const override { return {m_color, std::nullopt, m_fontSize}; }
     void applyStyleChannels(const AnnotationStyleChannels& channels) override
@@ -71,7 +71,7 @@ public:
 
 private:
     QString m_text;
-    Point m_position;
+    QPointF m_position;
     double m_fontSize;
     AnnotationColor m_color;
     std::optional<double> m_width;

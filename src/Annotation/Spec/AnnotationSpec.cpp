@@ -14,6 +14,7 @@
 #include "Annotation/Shapes/PixelateAnnotation.h"
 #include "Annotation/Shapes/RectangleAnnotation.h"
 #include "Annotation/Shapes/TextAnnotation.h"
+#include "Utilities/RectRules.h"
 
 
 #include <QColorSpace>
@@ -50,8 +51,8 @@ struct RawShape
     std::optional<QString> style;
 
     ShapeSpec validated() const;
-    Rect rect() const;
-    std::pair<Point, Point> endpoints() const;
+    QRectF rect() const;
+    std::pair<QPointF, QPointF> endpoints() const;
 };
 
 // Reads one shape object; a value of the wrong kind rejects the whole document.
@@ -204,7 +205,7 @@ std::vector<RawShape> readDocument(const QByteArray& data)
     return result;
 }
 
-Rect RawShape::rect() const
+QRectF RawShape::rect() const
 {
     if (!x)
         throw AnnotationSpecError::missingField(type, QStringLiteral("x"));
@@ -217,13 +218,13 @@ Rect RawShape::rect() const
     return {*x, *y, *w, *h};
 }
 
-std::pair<Point, Point> RawShape::endpoints() const
+std::pair<QPointF, QPointF> RawShape::endpoints() const
 {
     if (!from || from->size() != 2)
         throw AnnotationSpecError::missingField(type, QStringLiteral("from"));
     if (!to || to->size() != 2)
         throw AnnotationSpecError::missingField(type, QStringLiteral("to"));
-    return {Point(from->at(0), from->at(1)), Point(to->at(0), to->at(1))};
+    return {QPointF(from->at(0), from->at(1)), QPointF(to->at(0), to->at(1))};
 }
 
 ShapeSpec RawShape::validated() const
@@ -257,7 +258,7 @@ ShapeSpec RawShape::validated() const
             throw AnnotationSpecError::missingField(type, QStringLiteral("x"));
         if (!y)
             throw AnnotationSpecError::missingField(type, QStringLiteral("y"));
-        return ShapeSpecs::Text{Point(*x, *y), *text, shapeColor, fontSize.value_or(28), width};
+        return ShapeSpecs::Text{QPointF(*x, *y), *text, shapeColor, fontSize.value_or(28), width};
     }
     if (is({"number", "badge"})) {
         if (!n)
@@ -266,12 +267,12 @@ ShapeSpec RawShape::validated() const
             throw AnnotationSpecError::missingField(type, QStringLiteral("x"));
         if (!y)
             throw AnnotationSpecError::missingField(type, QStringLiteral("y"));
-        return ShapeSpecs::Number{Point(*x, *y), *n, shapeColor, size.value_or(36)};
+        return ShapeSpecs::Number{QPointF(*x, *y), *n, shapeColor, size.value_or(36)};
     }
     if (is({"highlight", "highlighter"}))
         return ShapeSpecs::Highlight{rect(), shapeColor};
     if (is({"blur", "pixelate", "redact"})) {
-        const Rect area = rect();
+        const QRectF area = rect();
         return ShapeSpecs::Blur{area, AnnotationSpec::mosaicEffect(style)};
     }
     throw AnnotationSpecError::unknownShapeType(type);
@@ -301,28 +302,27 @@ AnnotationMosaicEffect AnnotationSpec::mosaicEffect(const std::optional<QString>
     throw AnnotationSpecError::invalidBlurStyle(*specStyle);
 }
 
-QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const Size& imageSize) const
+QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const QSizeF& imageSize) const
 {
-    const double height = imageSize.height;
+    const double height = imageSize.height();
     // Rectangles are first clamped to the image grown by its own size on every side: far enough that an edge
     // (and its stroke) outside the image stays outside, near enough that huge numbers keep their precision.
-    const double margin = std::max(imageSize.width, imageSize.height);
+    const double margin = std::max(imageSize.width(), imageSize.height());
     const auto clamped = [&](double value, double extent) { return std::clamp(value, -margin, extent + margin); };
     // Top-left pixels (y down) to the image's own space (y up).
-    const auto flipped = [&](const Rect& rect) {
-        const Rect r = rect.standardized();
-        const double left = clamped(r.minX(), imageSize.width);
-        const double right = clamped(r.minX() + r.width(), imageSize.width);
-        const double top = clamped(r.minY(), height);
-        const double bottom = clamped(r.minY() + r.height(), height);
-        return Rect(left, height - bottom, right - left, bottom - top);
+    const auto flipped = [&](const QRectF& rect) {
+        const QRectF r = rect.normalized();
+        const double left = clamped(r.left(), imageSize.width());
+        const double right = clamped(r.left() + r.width(), imageSize.width());
+        const double top = clamped(r.top(), height);
+        const double bottom = clamped(r.top() + r.height(), height);
+        return QRectF(left, height - bottom, right - left, bottom - top);
     };
     // Areas that only change the pixels they cover end at the image's edge.
-    const auto flippedInside = [&](const Rect& rect) {
-        const Rect inside = flipped(rect).intersection(Rect(0, 0, imageSize.width, height));
-        return inside.isNull() ? Rect(0, 0, 0, 0) : inside;
+    const auto flippedInside = [&](const QRectF& rect) {
+        return commonPart(flipped(rect), QRectF(0, 0, imageSize.width(), height)).value_or(QRectF(0, 0, 0, 0));
     };
-    const auto point = [height](const Point& p) { return Point(p.x, height - p.y); };
+    const auto point = [height](const QPointF& p) { return QPointF(p.x(), height - p.y()); };
     const auto color = [](const QColor& c) { return AnnotationColor::fromQColor(c); };
 
     QList<std::shared_ptr<Annotation>> result;
@@ -343,19 +343,19 @@ QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const Size& image
                                                           line->lineWidth);
         } else if (const auto* text = std::get_if<ShapeSpecs::Text>(&shape)) {
             // The first line's box ends fontSize below y; the extra lines of a wrapped text hang below it.
-            const Size measured = AnnotationTextLayout::measuredSize(text->text, text->fontSize, text->width);
+            const QSizeF measured = AnnotationTextLayout::measuredSize(text->text, text->fontSize, text->width);
             // A long text at a large size would be laid out and drawn glyph by glyph far beyond any image.
-            if (measured.width * measured.height > SpecDocumentLimits::maximumTextArea)
+            if (measured.width() * measured.height() > SpecDocumentLimits::maximumTextArea)
                 throw AnnotationSpecError::invalidJSON(
                     QStringLiteral("shapes[%1].text is too large to draw (more than %2 square pixels)")
                         .arg(index)
                         .arg(SpecDocumentLimits::maximumTextArea, 0, 'f', 0));
-            const double textHeight = std::ceil(measured.height);
+            const double textHeight = std::ceil(measured.height());
             const double lineHeight =
-                std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), text->fontSize, std::nullopt).height);
+                std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), text->fontSize, std::nullopt).height());
             const double extra = std::max(0.0, textHeight - lineHeight);
             annotation = std::make_shared<TextAnnotation>(
-                text->text, Point(text->origin.x, height - text->origin.y - text->fontSize - extra), text->fontSize,
+                text->text, QPointF(text->origin.x(), height - text->origin.y() - text->fontSize - extra), text->fontSize,
                 color(text->color), text->width);
         } else if (const auto* number = std::get_if<ShapeSpecs::Number>(&shape)) {
             annotation = std::make_shared<NumberAnnotation>(number->n, point(number->center), color(number->color),
@@ -378,8 +378,8 @@ QImage AnnotationSpec::render(QImage image) const
         image.convertToColorSpace(QColorSpace::SRgb);
     // In place where the layouts allow it (opaque RGB32 already is): a 4K image is 33 MB per copy.
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const QImage result = ImageCompositor::composite(image, annotations(Size(image.width(), image.height())),
-                                                     Rect(0, 0, image.width(), image.height()));
+    const QImage result = ImageCompositor::composite(image, annotations(QSizeF(image.width(), image.height())),
+                                                     QRectF(0, 0, image.width(), image.height()));
     if (result.isNull())
         throw AnnotationSpecError::renderFailed();
     return result;

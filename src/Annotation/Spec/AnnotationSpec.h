@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Annotation/Spec/ShapeSpec.h"
-#include "Utilities/Size.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -31,12 +31,11 @@ public:
 
     // One annotation per shape in document order, in the image's own y-up space with one unit per pixel; only
     // the height of the size is used.
-    QList<std::shared_ptr<Annotation>> annotations(const Size& imageSize) const;
+    QList<std::shared_ptr<Annotation>> annotations(const QSizeF& imageSize) const;
 
     // Composites the shapes onto `image` at its pixel size (converted to sRGB first when it carries another
     // colour space). Throws AnnotationSpecError::renderFailed.
     QImage render(QImage image) const;
-
 
 private:
     explicit AnnotationSpec(std::vector<ShapeSpec> shapes) : m_shapes(std::move(shapes)) {}

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Annotation/Redaction/AnnotationMosaicEffect.h"
-#include "Utilities/Point.h"
-#include "Utilities/Rect.h"
 
 #include <QColor>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -14,7 +14,7 @@
 namespace ShapeSpecs {
 struct Box
 {
-    Rect rect;
+    QRectF rect;
     QColor color;
     double lineWidth = 3;
     bool filled = false;
@@ -22,7 +22,7 @@ struct Box
 };
 struct Circle
 {
-    Rect rect;
+    QRectF rect;
     QColor color;
     double lineWidth = 3;
     bool filled = false;
@@ -30,23 +30,23 @@ struct Circle
 };
 struct Arrow
 {
-    Point from;
-    Point to;
+    QPointF from;
+    QPointF to;
     QColor color;
     double lineWidth = 3;
     bool operator==(const Arrow&) const = default;
 };
 struct Line
 {
-    Point from;
-    Point to;
+    QPointF from;
+    QPointF to;
     QColor color;
     double lineWidth = 3;
     bool operator==(const Line&) const = default;
 };
 struct Text
 {
-    Point origin;
+    QPointF origin;
     QString text;
     QColor color;
     double fontSize = 28;
@@ -55,7 +55,7 @@ struct Text
 };
 struct Number
 {
-    Point center;
+    QPointF center;
     qint64 n = 0;
     QColor color;
     double size = 36;
@@ -63,13 +63,13 @@ struct Number
 };
 struct Highlight
 {
-    Rect rect;
+    QRectF rect;
     QColor color;
     bool operator==(const Highlight&) const = default;
 };
 struct Blur
 {
-    Rect rect;
+    QRectF rect;
     AnnotationMosaicEffect effect = AnnotationMosaicEffect::pixelate;
     bool operator==(const Blur&) const = default;
 };

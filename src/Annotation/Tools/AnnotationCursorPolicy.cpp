@@ -1,6 +1,7 @@
 #include "Annotation/Tools/AnnotationCursorPolicy.h"
 
 #include "Annotation/Tools/AnnotationInteractionResolver.h"
+#include "Utilities/RectRules.h"
 
 namespace AnnotationCursorPolicy {
 
@@ -23,10 +24,10 @@ std::optional<AnnotationCursorKind> resizeCursor(const AnnotationInteraction& in
     return std::nullopt;
 }
 
-Rect bodyRect(const Annotation& annotation)
+QRectF bodyRect(const Annotation& annotation)
 {
     if (const auto* rectBacked = dynamic_cast<const RectBackedAnnotation*>(&annotation))
-        return rectBacked->rect().standardized().insetBy(4, 4);
+        return insetOrNull(rectBacked->rect(), 4, 4);
     return annotation.selectionBounds();
 }
 
@@ -68,7 +69,7 @@ AnnotationCursorKind cursor(const AnnotationInteraction& interaction, const Canv
     return applyingOption(baseIdleCursor(state), state.optionDown);
 }
 
-AnnotationCursorKind baseHoverCursor(const Point& point, const CanvasState& state)
+AnnotationCursorKind baseHoverCursor(const QPointF& point, const CanvasState& state)
 {
     using namespace AnnotationInteractionResolver;
     if (!state.interaction.isNone()) {
@@ -90,18 +91,18 @@ AnnotationCursorKind baseHoverCursor(const Point& point, const CanvasState& stat
     return applyingOption(baseIdleCursor(state), state.optionDown);
 }
 
-QList<CursorRect> strokeMoveCursorRects(const Rect& rect, double lineWidth)
+QList<CursorRect> strokeMoveCursorRects(const QRectF& rect, double lineWidth)
 {
     const double band = lineWidth / 2 + 8;
-    const Rect outer = rect.standardized().insetBy(-band, -band);
-    const Rect inner = rect.standardized().insetBy(band, band);
+    const QRectF outer = insetOrNull(rect, -band, -band);
+    const QRectF inner = insetOrNull(rect, band, band);
     if (inner.isNull() || inner.width() <= 0 || inner.height() <= 0)
         return {{outer, Kind::openHand}};
     const double thickness = 2 * band;
-    return {{Rect(outer.minX(), outer.minY(), outer.width(), thickness), Kind::openHand},
-            {Rect(outer.minX(), outer.maxY() - thickness, outer.width(), thickness), Kind::openHand},
-            {Rect(outer.minX(), outer.minY(), thickness, outer.height()), Kind::openHand},
-            {Rect(outer.maxX() - thickness, outer.minY(), thickness, outer.height()), Kind::openHand}};
+    return {{QRectF(outer.left(), outer.top(), outer.width(), thickness), Kind::openHand},
+            {QRectF(outer.left(), outer.bottom() - thickness, outer.width(), thickness), Kind::openHand},
+            {QRectF(outer.left(), outer.top(), thickness, outer.height()), Kind::openHand},
+            {QRectF(outer.right() - thickness, outer.top(), thickness, outer.height()), Kind::openHand}};
 }
 
 QList<CursorRect> handleCursorRects(const Annotation& annotation)
@@ -113,7 +114,7 @@ QList<CursorRect> handleCursorRects(const Annotation& annotation)
     return rects;
 }
 
-QList<CursorRect> cursorRects(const CanvasState& state, const Rect& bounds)
+QList<CursorRect> cursorRects(const CanvasState& state, const QRectF& bounds)
 {
     QList<CursorRect> rects{{bounds, applyingOption(baseIdleCursor(state), state.optionDown)}};
     if (!state.interaction.isNone())
@@ -123,7 +124,7 @@ QList<CursorRect> cursorRects(const CanvasState& state, const Rect& bounds)
             continue;
         if (const auto* fillable = dynamic_cast<const FillableShapeAnnotation*>(annotation.get())) {
             if (fillable->filled())
-                rects.append({fillable->rect().standardized(), Kind::openHand});
+                rects.append({fillable->rect().normalized(), Kind::openHand});
             else
                 rects.append(strokeMoveCursorRects(fillable->rect(), fillable->lineWidth()));
         } else {

@@ -20,11 +20,11 @@ struct CanvasState
 
 struct CursorRect
 {
-    Rect rect;
+    QRectF rect;
     AnnotationCursorKind cursor;
     bool operator==(const CursorRect& other) const
     {
-        return rect.origin == other.rect.origin && rect.size == other.rect.size && cursor == other.cursor;
+        return rect.topLeft() == other.rect.topLeft() && rect.size() == other.rect.size() && cursor == other.cursor;
     }
 };
 
@@ -33,14 +33,14 @@ AnnotationCursorKind cursor(const AnnotationInteraction& interaction, const Canv
 // The pointer over nothing in particular.
 AnnotationCursorKind baseIdleCursor(const CanvasState& state);
 // The pointer at a point: the interaction's, a handle's, a shape's open hand, the highlighter, or the idle one.
-AnnotationCursorKind baseHoverCursor(const Point& point, const CanvasState& state);
+AnnotationCursorKind baseHoverCursor(const QPointF& point, const CanvasState& state);
 // With Option held, grabbing hands become the copy pointer.
 AnnotationCursorKind applyingOption(AnnotationCursorKind kind, bool optionDown);
 
-QList<CursorRect> cursorRects(const CanvasState& state, const Rect& bounds);
+QList<CursorRect> cursorRects(const CanvasState& state, const QRectF& bounds);
 // The shape's body, then its handles from the last to the first.
 QList<CursorRect> handleCursorRects(const Annotation& annotation);
 // Four bands along the outline of an unfilled shape, or the whole grown rect when the inside is too small.
-QList<CursorRect> strokeMoveCursorRects(const Rect& rect, double lineWidth);
+QList<CursorRect> strokeMoveCursorRects(const QRectF& rect, double lineWidth);
 
 }  // namespace AnnotationCursorPolicy

@@ -18,7 +18,7 @@ public:
     // Dragging one or more shapes, each from the geometry it had when the move began.
     struct Moving
     {
-        Point initialPoint;
+        QPointF initialPoint;
         QList<AnnotationMoveSnapshot> snapshots;
         bool operator==(const Moving&) const = default;
     };
@@ -27,8 +27,8 @@ public:
     {
         QUuid id;
         AnnotationResizeHandle handle;
-        Point initialPoint;
-        Rect initialRect;
+        QPointF initialPoint;
+        QRectF initialRect;
         bool operator==(const ResizingRect&) const = default;
     };
     // A corner of a text box: scales its font.
@@ -36,8 +36,8 @@ public:
     {
         QUuid id;
         AnnotationResizeHandle handle;
-        Point initialPoint;
-        Rect initialBounds;
+        QPointF initialPoint;
+        QRectF initialBounds;
         double initialFontSize = 0;
         std::optional<double> initialWidth;
         bool operator==(const ScalingText&) const = default;
@@ -47,16 +47,16 @@ public:
     {
         QUuid id;
         AnnotationEndpoint endpoint;
-        Point initialPoint;
-        Point start;
-        Point end;
+        QPointF initialPoint;
+        QPointF start;
+        QPointF end;
         bool operator==(const ResizingArrow&) const = default;
     };
     // Rubber-band selection; `additive` keeps `originalSelection`.
     struct Marquee
     {
-        Point startPoint;
-        Point currentPoint;
+        QPointF startPoint;
+        QPointF currentPoint;
         bool additive = false;
         QSet<QUuid> originalSelection;
         bool operator==(const Marquee&) const = default;

@@ -17,17 +17,17 @@ public:
     // Recomputes the pointer after a change of selection, interaction or tool.
     virtual void refreshCursor() = 0;
     virtual void redrawAll() = 0;
-    virtual void redrawRect(const Rect& rect) = 0;
-    virtual void updatePointerCursor(const Point& point) = 0;
+    virtual void redrawRect(const QRectF& rect) = 0;
+    virtual void updatePointerCursor(const QPointF& point) = 0;
 
-    virtual void showTextField(const Point& point) = 0;
+    virtual void showTextField(const QPointF& point) = 0;
     virtual void beginTextEditing(const AnnotationTextEditRequest& request) = 0;
     // Closes the open text field and hands over what it holds; none when no field is open.
     virtual std::optional<AnnotationTextCommit> takePendingTextCommit() = 0;
     virtual bool isTextEditorOpen() const = 0;
 
     virtual void startHighlighterTextRecognitionIfNeeded() = 0;
-    virtual std::optional<Rect> textLineRect(const Point& point) const = 0;
+    virtual std::optional<QRectF> textLineRect(const QPointF& point) const = 0;
 
     // After the crop changed: recompute the display rect and report it when it differs.
     virtual void displayRectMayHaveChanged() = 0;
@@ -39,5 +39,5 @@ public:
     virtual void nextNumberChanged(qint64 number) = 0;
 
     // The pointer in canvas points when it lies over the canvas.
-    virtual std::optional<Point> pointerLocation() const = 0;
+    virtual std::optional<QPointF> pointerLocation() const = 0;
 };

@@ -12,6 +12,9 @@
 #include "Annotation/Tools/HighlighterToolHandler.h"
 #include "Annotation/Tools/NumberToolHandler.h"
 #include "Annotation/Tools/TextToolHandler.h"
+#include "Utilities/RectRules.h"
+
+#include <QLineF>
 
 #include <algorithm>
 #include <utility>
@@ -33,10 +36,10 @@ QSet<QUuid> idsOf(const AnnotationList& annotations)
 }
 
 // The point of `area` nearest to `point`.
-Point nearestPointIn(const Point& point, const Rect& area)
+QPointF nearestPointIn(const QPointF& point, const QRectF& area)
 {
-    const Rect r = area.standardized();
-    return {std::clamp(point.x, r.minX(), r.maxX()), std::clamp(point.y, r.minY(), r.maxY())};
+    const QRectF r = area.normalized();
+    return {std::clamp(point.x(), r.left(), r.right()), std::clamp(point.y(), r.top(), r.bottom())};
 }
 
 }  // namespace
@@ -110,7 +113,7 @@ AnnotationCursorPolicy::CanvasState AnnotationInteractionOrchestrator::cursorSta
     return state;
 }
 
-AnnotationCursorKind AnnotationInteractionOrchestrator::pointerCursorKind(const Point& point) const
+AnnotationCursorKind AnnotationInteractionOrchestrator::pointerCursorKind(const QPointF& point) const
 {
     const auto* drag = dynamic_cast<const DragToolHandler*>(m_toolHandler.get());
     if (drag && drag->toolType() == AnnotationToolType::highlighter && drag->isDragging())
@@ -121,8 +124,8 @@ AnnotationCursorKind AnnotationInteractionOrchestrator::pointerCursorKind(const 
 
 // MARK: - Pointer
 
-void AnnotationInteractionOrchestrator::mouseDown(const Point& point, int clickCount, bool shiftDown, bool optionDown,
-                                                  bool allowsTool, const std::optional<Rect>& imageArea)
+void AnnotationInteractionOrchestrator::mouseDown(const QPointF& point, int clickCount, bool shiftDown, bool optionDown,
+                                                  bool allowsTool, const std::optional<QRectF>& imageArea)
 {
     m_toolGestureArea.reset();
     m_numberEditBuffer.reset();
@@ -185,12 +188,12 @@ void AnnotationInteractionOrchestrator::mouseDown(const Point& point, int clickC
     invalidateToolPreview(std::nullopt);
 }
 
-Point AnnotationInteractionOrchestrator::toolPoint(const Point& point) const
+QPointF AnnotationInteractionOrchestrator::toolPoint(const QPointF& point) const
 {
     return m_toolGestureArea ? nearestPointIn(point, *m_toolGestureArea) : point;
 }
 
-void AnnotationInteractionOrchestrator::mouseDragged(const Point& point, bool shiftDown, bool optionDown)
+void AnnotationInteractionOrchestrator::mouseDragged(const QPointF& point, bool shiftDown, bool optionDown)
 {
     m_optionDown = optionDown;
     m_lastPointerPoint = point;
@@ -201,9 +204,9 @@ void AnnotationInteractionOrchestrator::mouseDragged(const Point& point, bool sh
             return;
         if (auto* drag = dynamic_cast<DragToolHandler*>(m_toolHandler.get()))
             drag->setShiftDown(shiftDown);
-        std::optional<Rect> previous;
+        std::optional<QRectF> previous;
         if (const AnnotationPtr preview = m_toolHandler->currentPreview())
-            previous = preview->visualBounds().insetBy(-kPreviewDirtyPadding, -kPreviewDirtyPadding);
+            previous = insetOrNull(preview->visualBounds(), -kPreviewDirtyPadding, -kPreviewDirtyPadding);
         m_toolHandler->mouseDragged(toolPoint(point));
         if (m_effects)
             m_effects->updatePointerCursor(point);
@@ -211,7 +214,7 @@ void AnnotationInteractionOrchestrator::mouseDragged(const Point& point, bool sh
         return;
     }
     syncDuplicateDrag(point);
-    const std::optional<Rect> before =
+    const std::optional<QRectF> before =
         Resolver::dirtyBounds(m_interaction, m_document.annotations, kInteractionDirtyPadding);
     const auto channels = [&] {
         QList<AnnotationStyleChannels> list;
@@ -228,7 +231,7 @@ void AnnotationInteractionOrchestrator::mouseDragged(const Point& point, bool sh
     if (!m_effects)
         return;
     m_effects->updatePointerCursor(point);
-    const std::optional<Rect> after =
+    const std::optional<QRectF> after =
         Resolver::dirtyBounds(m_interaction, m_document.annotations, kInteractionDirtyPadding);
     if (before && after)
         m_effects->redrawRect(before->united(*after));
@@ -236,7 +239,7 @@ void AnnotationInteractionOrchestrator::mouseDragged(const Point& point, bool sh
         m_effects->redrawAll();
 }
 
-void AnnotationInteractionOrchestrator::mouseUp(const Point& point, bool shiftDown, bool optionDown)
+void AnnotationInteractionOrchestrator::mouseUp(const QPointF& point, bool shiftDown, bool optionDown)
 {
     m_optionDown = optionDown;
     m_lastPointerPoint.reset();
@@ -250,7 +253,7 @@ void AnnotationInteractionOrchestrator::mouseUp(const Point& point, bool shiftDo
         if (m_toolHandler) {
             if (auto* drag = dynamic_cast<DragToolHandler*>(m_toolHandler.get()))
                 drag->setShiftDown(shiftDown);
-            const Point end = toolPoint(point);
+            const QPointF end = toolPoint(point);
             m_toolGestureArea.reset();
             if (const AnnotationPtr created = m_toolHandler->mouseUp(end)) {
                 appendAnnotationRecordingUndo(created);
@@ -279,7 +282,7 @@ void AnnotationInteractionOrchestrator::optionKeyChanged(bool isDown)
     refreshCursor();
 }
 
-void AnnotationInteractionOrchestrator::handleMoveToolMouseDown(const Point& point, bool shiftDown)
+void AnnotationInteractionOrchestrator::handleMoveToolMouseDown(const QPointF& point, bool shiftDown)
 {
     const Resolver::MouseDownOutcome outcome =
         Resolver::moveToolMouseDown(point, shiftDown, m_document.annotations, m_document.selectedIDs);
@@ -329,15 +332,15 @@ void AnnotationInteractionOrchestrator::endMoveInteraction()
 
 // MARK: - Option-drag copies
 
-void AnnotationInteractionOrchestrator::syncDuplicateDrag(const Point& point)
+void AnnotationInteractionOrchestrator::syncDuplicateDrag(const QPointF& point)
 {
     const auto* moving = m_interaction.as<AnnotationInteraction::Moving>();
     if (!moving)
         return;
-    if (!m_hasDraggedFarEnoughToDuplicate && moving->initialPoint.distanceTo(point) > duplicateDragDistance)
+    if (!m_hasDraggedFarEnoughToDuplicate && QLineF(moving->initialPoint, point).length() > duplicateDragDistance)
         m_hasDraggedFarEnoughToDuplicate = true;
     const bool wanted = m_hasDraggedFarEnoughToDuplicate && m_optionDown;
-    const Point start = moving->initialPoint;
+    const QPointF start = moving->initialPoint;
     if (m_duplicateDrag) {
         if (!wanted)
             revertDuplicateDrag(start, point);
@@ -347,9 +350,9 @@ void AnnotationInteractionOrchestrator::syncDuplicateDrag(const Point& point)
     }
 }
 
-void AnnotationInteractionOrchestrator::beginDuplicateDrag(const Point& initialPoint,
+void AnnotationInteractionOrchestrator::beginDuplicateDrag(const QPointF& initialPoint,
                                                            const QList<AnnotationMoveSnapshot>& originals,
-                                                           const Point& point)
+                                                           const QPointF& point)
 {
     Resolver::apply(m_interaction, initialPoint, m_document.annotations);
     QSet<QUuid> originalIDs;
@@ -360,7 +363,7 @@ void AnnotationInteractionOrchestrator::beginDuplicateDrag(const Point& initialP
         if (originalIDs.contains(annotation->id()))
             sources.append(annotation);
     }
-    const AnnotationList copies = AnnotationDuplication::copies(sources, m_document.annotations, Point::zero());
+    const AnnotationList copies = AnnotationDuplication::copies(sources, m_document.annotations, QPointF());
     if (copies.isEmpty())
         return;
     if (m_document.pendingDuplicates.isEmpty()) {
@@ -376,7 +379,7 @@ void AnnotationInteractionOrchestrator::beginDuplicateDrag(const Point& initialP
     refreshCursor();
 }
 
-void AnnotationInteractionOrchestrator::revertDuplicateDrag(const Point& initialPoint, const Point& point)
+void AnnotationInteractionOrchestrator::revertDuplicateDrag(const QPointF& initialPoint, const QPointF& point)
 {
     if (!m_duplicateDrag)
         return;
@@ -394,7 +397,7 @@ void AnnotationInteractionOrchestrator::revertDuplicateDrag(const Point& initial
     refreshCursor();
 }
 
-void AnnotationInteractionOrchestrator::invalidateToolPreview(const std::optional<Rect>& previousBounds)
+void AnnotationInteractionOrchestrator::invalidateToolPreview(const std::optional<QRectF>& previousBounds)
 {
     if (!m_effects)
         return;
@@ -404,12 +407,12 @@ void AnnotationInteractionOrchestrator::invalidateToolPreview(const std::optiona
         return;
     }
     if (const auto* freehand = dynamic_cast<const FreehandAnnotation*>(preview.get())) {
-        if (const std::optional<Rect> segment = AnnotationGeometry::newestFreehandSegmentRect(*freehand)) {
+        if (const std::optional<QRectF> segment = AnnotationGeometry::newestFreehandSegmentRect(*freehand)) {
             m_effects->redrawRect(*segment);
             return;
         }
     }
-    const Rect bounds = preview->visualBounds().insetBy(-kPreviewDirtyPadding, -kPreviewDirtyPadding);
+    const QRectF bounds = insetOrNull(preview->visualBounds(), -kPreviewDirtyPadding, -kPreviewDirtyPadding);
     m_effects->redrawRect(previousBounds ? previousBounds->united(bounds) : bounds);
 }
 
@@ -442,7 +445,7 @@ void AnnotationInteractionOrchestrator::resetInteraction()
 {
     if (m_duplicateDrag) {
         if (const auto* moving = m_interaction.as<AnnotationInteraction::Moving>()) {
-            const Point start = moving->initialPoint;
+            const QPointF start = moving->initialPoint;
             revertDuplicateDrag(start, start);
         }
     }
@@ -466,7 +469,7 @@ bool AnnotationInteractionOrchestrator::stepHistory(bool (AnnotationDocument::*s
     if (isPointerGestureActive())
         return false;
     commitPendingText();
-    const std::optional<Rect> cropBefore = m_document.cropRect;
+    const std::optional<QRectF> cropBefore = m_document.cropRect;
     const std::optional<AnnotationBackgroundStyle> backgroundBefore = m_document.background;
     if (!(m_document.*step)())
         return false;
@@ -485,7 +488,7 @@ bool AnnotationInteractionOrchestrator::duplicateSelection()
     commitPendingText();
     const AnnotationList copies =
         AnnotationDuplication::copies(m_document.selectedAnnotations(), m_document.annotations,
-                                      Point(duplicateOffset, -duplicateOffset));
+                                      QPointF(duplicateOffset, -duplicateOffset));
     if (copies.isEmpty())
         return false;
     m_document.add(copies);
@@ -635,7 +638,7 @@ template <typename Edit>
 void AnnotationInteractionOrchestrator::applyFrameEdit(Edit edit)
 {
     commitPendingText();
-    const std::optional<Rect> cropBefore = m_document.cropRect;
+    const std::optional<QRectF> cropBefore = m_document.cropRect;
     const std::optional<AnnotationBackgroundStyle> backgroundBefore = m_document.background;
     edit();
     if (m_document.cropRect == cropBefore && m_document.background == backgroundBefore)
@@ -646,7 +649,7 @@ void AnnotationInteractionOrchestrator::applyFrameEdit(Edit edit)
     refreshCursor();
 }
 
-void AnnotationInteractionOrchestrator::setCropRect(const std::optional<Rect>& rect)
+void AnnotationInteractionOrchestrator::setCropRect(const std::optional<QRectF>& rect)
 {
     applyFrameEdit([&] { m_document.setCropRect(rect); });
 }
@@ -658,7 +661,7 @@ void AnnotationInteractionOrchestrator::setBackground(const std::optional<Annota
 }
 
 void AnnotationInteractionOrchestrator::notifyFrameChangesIfNeeded(
-    const std::optional<Rect>& cropBefore, const std::optional<AnnotationBackgroundStyle>& backgroundBefore)
+    const std::optional<QRectF>& cropBefore, const std::optional<AnnotationBackgroundStyle>& backgroundBefore)
 {
     if (!m_effects)
         return;
@@ -678,7 +681,7 @@ void AnnotationInteractionOrchestrator::handleToolChanged()
     m_toolJustChosen = true;
     const std::weak_ptr<AnnotationInteractionOrchestrator*> weakSelf = m_self;
     if (auto* highlighter = dynamic_cast<HighlighterToolHandler*>(m_toolHandler.get())) {
-        highlighter->setTextLineResolver([weakSelf](const Point& point) -> std::optional<Rect> {
+        highlighter->setTextLineResolver([weakSelf](const QPointF& point) -> std::optional<QRectF> {
             const auto self = weakSelf.lock();
             if (!self || !(*self)->m_effects)
                 return std::nullopt;
@@ -686,7 +689,7 @@ void AnnotationInteractionOrchestrator::handleToolChanged()
         });
     }
     if (auto* text = dynamic_cast<TextToolHandler*>(m_toolHandler.get())) {
-        text->onRequestTextInput = [weakSelf](const Point& point) {
+        text->onRequestTextInput = [weakSelf](const QPointF& point) {
             if (const auto self = weakSelf.lock())
                 (*self)->requestNewTextEditing(point);
         };
@@ -695,7 +698,7 @@ void AnnotationInteractionOrchestrator::handleToolChanged()
         return;
     m_effects->startHighlighterTextRecognitionIfNeeded();
     m_effects->refreshCursor();
-    if (const std::optional<Point> pointer = m_effects->pointerLocation())
+    if (const std::optional<QPointF> pointer = m_effects->pointerLocation())
         m_effects->updatePointerCursor(*pointer);
     m_effects->redrawAll();
 }
@@ -711,14 +714,14 @@ AnnotationTextInputStyle AnnotationInteractionOrchestrator::textInputStyle() con
     return {AnnotationColorPreset(AnnotationColorPreset::red).color(), 16};
 }
 
-std::shared_ptr<TextAnnotation> AnnotationInteractionOrchestrator::textAnnotation(const Point& point) const
+std::shared_ptr<TextAnnotation> AnnotationInteractionOrchestrator::textAnnotation(const QPointF& point) const
 {
     const AnnotationList& annotations = m_document.annotations;
     for (auto it = annotations.crbegin(); it != annotations.crend(); ++it) {
         if ((*it)->isHidden())
             continue;
         if (auto text = std::dynamic_pointer_cast<TextAnnotation>(*it)) {
-            if (AnnotationGeometry::textBounds(*text).insetBy(-kTextHitMargin, -kTextHitMargin).contains(point))
+            if (containsHalfOpen(insetOrNull(AnnotationGeometry::textBounds(*text), -kTextHitMargin, -kTextHitMargin), point))
                 return text;
             continue;
         }
@@ -729,12 +732,12 @@ std::shared_ptr<TextAnnotation> AnnotationInteractionOrchestrator::textAnnotatio
 }
 
 void AnnotationInteractionOrchestrator::beginEditingText(const std::shared_ptr<TextAnnotation>& text,
-                                                         std::optional<Point> caretPoint)
+                                                         std::optional<QPointF> caretPoint)
 {
     setSelection({text->id()});
     notifySelectionChanged();
     if (m_effects)
-        m_effects->beginTextEditing({Point(), text, caretPoint});
+        m_effects->beginTextEditing({QPointF(), text, caretPoint});
     notifyHistoryChanged();
     redrawAll();
 }
@@ -752,7 +755,7 @@ bool AnnotationInteractionOrchestrator::beginEditingSelectedText()
     return true;
 }
 
-void AnnotationInteractionOrchestrator::requestNewTextEditing(const Point& point)
+void AnnotationInteractionOrchestrator::requestNewTextEditing(const QPointF& point)
 {
     m_pendingTextTool = dynamic_cast<TextToolHandler*>(m_toolHandler.get()) ? m_toolHandler : nullptr;
     if (m_effects)
@@ -773,7 +776,7 @@ AnnotationTextCommitOutcome AnnotationInteractionOrchestrator::commitPendingText
     return outcome;
 }
 
-AnnotationTextCommitOutcome AnnotationInteractionOrchestrator::finalizeText(const QString& text, const Point& position,
+AnnotationTextCommitOutcome AnnotationInteractionOrchestrator::finalizeText(const QString& text, const QPointF& position,
                                                                            const std::optional<QUuid>& editingID)
 {
     const bool blank = text.trimmed().isEmpty();

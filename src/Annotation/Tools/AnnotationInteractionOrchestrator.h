@@ -59,16 +59,16 @@ public:
     // outside it that starts a shape drawn by dragging starts it at the nearest point of the area, and that
     // gesture's points are kept to the area (a click there makes nothing); a press outside it starts no number
     // marker or text box.
-    void mouseDown(const Point& point, int clickCount, bool shiftDown, bool optionDown, bool allowsTool,
-                   const std::optional<Rect>& imageArea = std::nullopt);
-    void mouseDragged(const Point& point, bool shiftDown, bool optionDown);
-    void mouseUp(const Point& point, bool shiftDown, bool optionDown);
+    void mouseDown(const QPointF& point, int clickCount, bool shiftDown, bool optionDown, bool allowsTool,
+                   const std::optional<QRectF>& imageArea = std::nullopt);
+    void mouseDragged(const QPointF& point, bool shiftDown, bool optionDown);
+    void mouseUp(const QPointF& point, bool shiftDown, bool optionDown);
     void optionKeyChanged(bool isDown);
     bool isPointerGestureActive() const { return m_lastPointerPoint.has_value(); }
 
     const AnnotationInteraction& interaction() const { return m_interaction; }
     AnnotationCursorPolicy::CanvasState cursorState() const;
-    AnnotationCursorKind pointerCursorKind(const Point& point) const;
+    AnnotationCursorKind pointerCursorKind(const QPointF& point) const;
 
     // Edit commands. The Bool results say whether there was something to act on (a key is consumed only then).
     bool undo();
@@ -84,7 +84,7 @@ public:
     bool updateSelectedAnnotationMosaicEffect(AnnotationMosaicEffect effect);
     // Runs of changes on the same shapes coalesce into one undo step.
     bool updateSelectedAnnotationParameter(double value, AnnotationMetricKind kind);
-    void setCropRect(const std::optional<Rect>& rect);
+    void setCropRect(const std::optional<QRectF>& rect);
     void setBackground(const std::optional<AnnotationBackgroundStyle>& style, bool coalescing);
     void handleToolChanged();
 
@@ -100,7 +100,7 @@ public:
 
 private:
     // A point of the tool's gesture, kept to the image when the gesture started outside it.
-    Point toolPoint(const Point& point) const;
+    QPointF toolPoint(const QPointF& point) const;
     // Undo or redo one step, unless a pointer gesture is under way.
     bool stepHistory(bool (AnnotationDocument::*step)());
     struct DuplicateDrag
@@ -110,14 +110,14 @@ private:
     };
     using Baseline = QList<std::pair<AnnotationPtr, AnnotationStateCapture>>;
 
-    void handleMoveToolMouseDown(const Point& point, bool shiftDown);
+    void handleMoveToolMouseDown(const QPointF& point, bool shiftDown);
     void endMoveInteraction();
     void toggleSelection(const QUuid& id);
     void setSelection(const QSet<QUuid>& ids);
-    void syncDuplicateDrag(const Point& point);
-    void beginDuplicateDrag(const Point& initialPoint, const QList<AnnotationMoveSnapshot>& originals, const Point& point);
-    void revertDuplicateDrag(const Point& initialPoint, const Point& point);
-    void invalidateToolPreview(const std::optional<Rect>& previousBounds);
+    void syncDuplicateDrag(const QPointF& point);
+    void beginDuplicateDrag(const QPointF& initialPoint, const QList<AnnotationMoveSnapshot>& originals, const QPointF& point);
+    void revertDuplicateDrag(const QPointF& initialPoint, const QPointF& point);
+    void invalidateToolPreview(const std::optional<QRectF>& previousBounds);
     void resetInteraction();
     void setInteraction(const AnnotationInteraction& interaction);
     void updateModifyBaseline();
@@ -127,17 +127,17 @@ private:
     bool restyleSelection(const AnnotationList& targets, const AnnotationStyleChannels& channels, bool coalescing);
     template <typename Edit>
     void applyFrameEdit(Edit edit);
-    void notifyFrameChangesIfNeeded(const std::optional<Rect>& cropBefore,
+    void notifyFrameChangesIfNeeded(const std::optional<QRectF>& cropBefore,
                                     const std::optional<AnnotationBackgroundStyle>& backgroundBefore);
     void refreshSelectionState();
     void notifySelectionChanged();
     void notifyHistoryChanged();
     void pruneSelectionNotifying();
 
-    void beginEditingText(const std::shared_ptr<TextAnnotation>& text, std::optional<Point> caretPoint);
-    std::shared_ptr<TextAnnotation> textAnnotation(const Point& point) const;
-    void requestNewTextEditing(const Point& point);
-    AnnotationTextCommitOutcome finalizeText(const QString& text, const Point& position,
+    void beginEditingText(const std::shared_ptr<TextAnnotation>& text, std::optional<QPointF> caretPoint);
+    std::shared_ptr<TextAnnotation> textAnnotation(const QPointF& point) const;
+    void requestNewTextEditing(const QPointF& point);
+    AnnotationTextCommitOutcome finalizeText(const QString& text, const QPointF& position,
                                              const std::optional<QUuid>& editingID);
 
     bool handleSelectedNumberDigit(const QString& digit, double timestamp);
@@ -156,12 +156,12 @@ private:
     // or a text edit, since choosing the tool said what that press is for (a redaction must not be lost).
     bool m_toolJustChosen = false;
     // The area the tool's current gesture is kept to, when it started outside it.
-    std::optional<Rect> m_toolGestureArea;
+    std::optional<QRectF> m_toolGestureArea;
     std::shared_ptr<AnnotationToolHandler> m_pendingTextTool;
     AnnotationInteraction m_interaction;
     std::optional<DuplicateDrag> m_duplicateDrag;
     bool m_hasDraggedFarEnoughToDuplicate = false;
-    std::optional<Point> m_lastPointerPoint;
+    std::optional<QPointF> m_lastPointerPoint;
     bool m_optionDown = false;
     // Closures handed to tool handlers hold this weakly; it dies with the orchestrator.
     std::shared_ptr<AnnotationInteractionOrchestrator*> m_self;

@@ -3,6 +3,7 @@
 #include "Annotation/Editing/AnnotationStateCapture.h"
 #include "Annotation/Shapes/AnnotationGeometry.h"
 #include "Annotation/Shapes/TextAnnotation.h"
+#include "Utilities/RectRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,9 +41,9 @@ bool movesMaxY(AnnotationResizeHandle handle)
 
 // The initial rect with the handle's edges moved by (dx, dy), never smaller than 20 on either axis: the edge
 // opposite the dragged one stays put.
-Rect resizedRect(const Rect& initial, AnnotationResizeHandle handle, double dx, double dy)
+QRectF resizedRect(const QRectF& initial, AnnotationResizeHandle handle, double dx, double dy)
 {
-    double minX = initial.minX(), maxX = initial.maxX(), minY = initial.minY(), maxY = initial.maxY();
+    double minX = initial.left(), maxX = initial.right(), minY = initial.top(), maxY = initial.bottom();
     if (movesMinX(handle))
         minX += dx;
     if (movesMaxX(handle))
@@ -63,13 +64,13 @@ Rect resizedRect(const Rect& initial, AnnotationResizeHandle handle, double dx, 
         else
             maxY = minY + kMinimumResizedSide;
     }
-    return Rect(minX, minY, maxX - minX, maxY - minY).standardized();
+    return QRectF(minX, minY, maxX - minX, maxY - minY).normalized();
 }
 
 void scaleText(TextAnnotation& text, const AnnotationInteraction::ScalingText& scaling, double dx, double dy)
 {
-    const Rect& initial = scaling.initialBounds;
-    const Rect dragged = resizedRect(initial, scaling.handle, dx, dy);
+    const QRectF& initial = scaling.initialBounds;
+    const QRectF dragged = resizedRect(initial, scaling.handle, dx, dy);
     if (initial.width() <= kMinimumScalableSide || initial.height() <= kMinimumScalableSide
         || scaling.initialFontSize <= 0)
         return;
@@ -84,31 +85,31 @@ void scaleText(TextAnnotation& text, const AnnotationInteraction::ScalingText& s
         text.setWidth(std::max(*scaling.initialWidth * fontSize / scaling.initialFontSize, kMinimumResizedSide));
     else
         text.setWidth(std::nullopt);
-    const Size box = AnnotationGeometry::textBounds(text).size;
+    const QSizeF box = AnnotationGeometry::textBounds(text).size();
     switch (scaling.handle) {
     case AnnotationResizeHandle::topLeft:
-        text.setPosition({initial.maxX() - box.width, initial.minY()});
+        text.setPosition({initial.right() - box.width(), initial.top()});
         break;
     case AnnotationResizeHandle::bottomLeft:
-        text.setPosition({initial.maxX() - box.width, initial.maxY() - box.height});
+        text.setPosition({initial.right() - box.width(), initial.bottom() - box.height()});
         break;
     case AnnotationResizeHandle::bottomRight:
-        text.setPosition({initial.minX(), initial.maxY() - box.height});
+        text.setPosition({initial.left(), initial.bottom() - box.height()});
         break;
     default:
-        text.setPosition({initial.minX(), initial.minY()});
+        text.setPosition({initial.left(), initial.top()});
         break;
     }
 }
 
 }  // namespace
 
-bool grabRegionContains(const Annotation& annotation, const Point& point)
+bool grabRegionContains(const Annotation& annotation, const QPointF& point)
 {
     if (const auto* fillable = dynamic_cast<const FillableShapeAnnotation*>(&annotation))
-        return fillable->rect().standardized().insetBy(-kGrabMargin, -kGrabMargin).contains(point);
-    if (const std::optional<Rect> content = annotation.filledContentRect())
-        return content->standardized().insetBy(-kGrabMargin, -kGrabMargin).contains(point);
+        return containsHalfOpen(insetOrNull(fillable->rect(), -kGrabMargin, -kGrabMargin), point);
+    if (const std::optional<QRectF> content = annotation.filledContentRect())
+        return containsHalfOpen(insetOrNull(*content, -kGrabMargin, -kGrabMargin), point);
     return annotation.contains(point);
 }
 
@@ -121,7 +122,7 @@ AnnotationPtr annotationWithID(const QUuid& id, const AnnotationList& annotation
     return nullptr;
 }
 
-AnnotationPtr hitAnnotation(const AnnotationList& annotations, const Point& point)
+AnnotationPtr hitAnnotation(const AnnotationList& annotations, const QPointF& point)
 {
     for (auto it = annotations.crbegin(); it != annotations.crend(); ++it) {
         if (!(*it)->isHidden() && (*it)->contains(point))
@@ -130,7 +131,7 @@ AnnotationPtr hitAnnotation(const AnnotationList& annotations, const Point& poin
     return nullptr;
 }
 
-AnnotationPtr selectedAnnotation(const AnnotationList& annotations, const QSet<QUuid>& selectedIDs, const Point& point)
+AnnotationPtr selectedAnnotation(const AnnotationList& annotations, const QSet<QUuid>& selectedIDs, const QPointF& point)
 {
     for (auto it = annotations.crbegin(); it != annotations.crend(); ++it) {
         if (!(*it)->isHidden() && selectedIDs.contains((*it)->id()) && grabRegionContains(**it, point))
@@ -147,22 +148,22 @@ AnnotationPtr singleSelectedAnnotation(const AnnotationList& annotations, const 
     return annotation && !annotation->isHidden() ? annotation : nullptr;
 }
 
-std::optional<AnnotationInteraction> interaction(const Annotation& annotation, const Point& point)
+std::optional<AnnotationInteraction> interaction(const Annotation& annotation, const QPointF& point)
 {
     for (const AnnotationHandle& handle : AnnotationHandles::handles(annotation)) {
-        if (!handle.rect.contains(point))
+        if (!containsHalfOpen(handle.rect, point))
             continue;
         switch (handle.kind.type()) {
         case AnnotationHandleKind::Type::corner:
             if (const auto* text = dynamic_cast<const TextAnnotation*>(&annotation)) {
                 return AnnotationInteraction::ScalingText{annotation.id(), handle.kind.resizeHandle(), point,
-                                                          handle.baseRect.value_or(Rect()), text->fontSize(),
+                                                          handle.baseRect.value_or(QRectF()), text->fontSize(),
                                                           text->width()};
             }
             [[fallthrough]];
         case AnnotationHandleKind::Type::edge:
             return AnnotationInteraction::ResizingRect{annotation.id(), handle.kind.resizeHandle(), point,
-                                                       handle.baseRect.value_or(Rect())};
+                                                       handle.baseRect.value_or(QRectF())};
         case AnnotationHandleKind::Type::segmentEndpoint:
             if (const auto* segment = dynamic_cast<const SegmentAnnotation*>(&annotation)) {
                 return AnnotationInteraction::ResizingArrow{annotation.id(), handle.kind.endpoint(), point,
@@ -176,7 +177,7 @@ std::optional<AnnotationInteraction> interaction(const Annotation& annotation, c
     return std::nullopt;
 }
 
-MouseDownOutcome moveToolMouseDown(const Point& point, bool shiftDown, const AnnotationList& annotations,
+MouseDownOutcome moveToolMouseDown(const QPointF& point, bool shiftDown, const AnnotationList& annotations,
                                    const QSet<QUuid>& selectedIDs)
 {
     const AnnotationPtr hit = hitAnnotation(annotations, point);
@@ -203,30 +204,30 @@ MouseDownOutcome moveToolMouseDown(const Point& point, bool shiftDown, const Ann
             AnnotationInteraction::Marquee{point, point, shiftDown, selectedIDs}};
 }
 
-AnnotationInteraction apply(const AnnotationInteraction& interaction, const Point& point,
+AnnotationInteraction apply(const AnnotationInteraction& interaction, const QPointF& point,
                             const AnnotationList& annotations)
 {
     if (const auto* moving = interaction.as<AnnotationInteraction::Moving>()) {
-        const Point delta = point - moving->initialPoint;
+        const QPointF delta = point - moving->initialPoint;
         for (const AnnotationMoveSnapshot& snapshot : moving->snapshots) {
             if (const AnnotationPtr annotation = annotationWithID(snapshot.id, annotations))
                 annotation->applyGeometry(snapshot.snapshot, delta);
         }
     } else if (const auto* resizing = interaction.as<AnnotationInteraction::ResizingRect>()) {
         if (const AnnotationPtr annotation = annotationWithID(resizing->id, annotations)) {
-            const Point delta = point - resizing->initialPoint;
-            annotation->applyResizedRect(resizedRect(resizing->initialRect, resizing->handle, delta.x, delta.y));
+            const QPointF delta = point - resizing->initialPoint;
+            annotation->applyResizedRect(resizedRect(resizing->initialRect, resizing->handle, delta.x(), delta.y()));
         }
     } else if (const auto* scaling = interaction.as<AnnotationInteraction::ScalingText>()) {
         const AnnotationPtr annotation = annotationWithID(scaling->id, annotations);
         if (auto* text = dynamic_cast<TextAnnotation*>(annotation.get())) {
-            const Point delta = point - scaling->initialPoint;
-            scaleText(*text, *scaling, delta.x, delta.y);
+            const QPointF delta = point - scaling->initialPoint;
+            scaleText(*text, *scaling, delta.x(), delta.y());
         }
     } else if (const auto* arrow = interaction.as<AnnotationInteraction::ResizingArrow>()) {
         const AnnotationPtr annotation = annotationWithID(arrow->id, annotations);
         if (auto* segment = dynamic_cast<SegmentAnnotation*>(annotation.get())) {
-            const Point delta = point - arrow->initialPoint;
+            const QPointF delta = point - arrow->initialPoint;
             const bool movesStart = arrow->endpoint == AnnotationEndpoint::start;
             segment->setStartPoint(movesStart ? arrow->start + delta : arrow->start);
             segment->setEndPoint(movesStart ? arrow->end : arrow->end + delta);
@@ -245,7 +246,7 @@ std::optional<QSet<QUuid>> selectionAfterEnding(const AnnotationInteraction& int
     const auto* marquee = interaction.as<AnnotationInteraction::Marquee>();
     if (!marquee)
         return std::nullopt;
-    const Rect area = AnnotationGeometry::polylineBounds({marquee->startPoint, marquee->currentPoint});
+    const QRectF area = AnnotationGeometry::polylineBounds({marquee->startPoint, marquee->currentPoint});
     if (area.width() <= 1 && area.height() <= 1)
         return marquee->additive ? marquee->originalSelection : QSet<QUuid>();
     QSet<QUuid> selection = marquee->additive ? marquee->originalSelection : QSet<QUuid>();
@@ -256,13 +257,13 @@ std::optional<QSet<QUuid>> selectionAfterEnding(const AnnotationInteraction& int
     return selection;
 }
 
-std::optional<Rect> dirtyBounds(const AnnotationInteraction& interaction, const AnnotationList& annotations,
+std::optional<QRectF> dirtyBounds(const AnnotationInteraction& interaction, const AnnotationList& annotations,
                                 double padding)
 {
-    std::optional<Rect> bounds;
+    std::optional<QRectF> bounds;
     for (const QUuid& id : interaction.mutatedIDs()) {
         if (const AnnotationPtr annotation = annotationWithID(id, annotations)) {
-            const Rect grown = annotation->visualBounds().insetBy(-padding, -padding);
+            const QRectF grown = insetOrNull(annotation->visualBounds(), -padding, -padding);
             bounds = bounds ? bounds->united(grown) : grown;
         }
     }

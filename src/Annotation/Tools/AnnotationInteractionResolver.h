@@ -30,28 +30,28 @@ struct MouseDownOutcome
 
 // Rect and ellipse: their rect + 8 even when unfilled; other shapes with a filled content rect: it + 8; else the
 // shape's own hit test.
-bool grabRegionContains(const Annotation& annotation, const Point& point);
+bool grabRegionContains(const Annotation& annotation, const QPointF& point);
 
 // A press with the move tool: shift-click toggles; the single selection's handles and body win over shapes above
 // it; a multiple selection moves together; else the top shape is selected; empty canvas starts a marquee.
-MouseDownOutcome moveToolMouseDown(const Point& point, bool shiftDown, const AnnotationList& annotations,
+MouseDownOutcome moveToolMouseDown(const QPointF& point, bool shiftDown, const AnnotationList& annotations,
                                    const QSet<QUuid>& selectedIDs);
 // What a press on this one shape starts: a handle's resize, a move from its grab region, or nothing.
-std::optional<AnnotationInteraction> interaction(const Annotation& annotation, const Point& point);
+std::optional<AnnotationInteraction> interaction(const Annotation& annotation, const QPointF& point);
 // Reshapes the shapes for the pointer at `point` and returns the interaction to keep.
-AnnotationInteraction apply(const AnnotationInteraction& interaction, const Point& point,
+AnnotationInteraction apply(const AnnotationInteraction& interaction, const QPointF& point,
                             const AnnotationList& annotations);
 // The selection a finished marquee makes; none for any other interaction.
 std::optional<QSet<QUuid>> selectionAfterEnding(const AnnotationInteraction& interaction,
                                                 const AnnotationList& annotations);
 // The union of the changed shapes' visual bounds grown by `padding`; none when nothing is changed.
-std::optional<Rect> dirtyBounds(const AnnotationInteraction& interaction, const AnnotationList& annotations,
+std::optional<QRectF> dirtyBounds(const AnnotationInteraction& interaction, const AnnotationList& annotations,
                                 double padding);
 
 // The top visible shape whose own hit test takes the point.
-AnnotationPtr hitAnnotation(const AnnotationList& annotations, const Point& point);
+AnnotationPtr hitAnnotation(const AnnotationList& annotations, const QPointF& point);
 // The top visible selected shape whose grab region takes the point.
-AnnotationPtr selectedAnnotation(const AnnotationList& annotations, const QSet<QUuid>& selectedIDs, const Point& point);
+AnnotationPtr selectedAnnotation(const AnnotationList& annotations, const QSet<QUuid>& selectedIDs, const QPointF& point);
 // The selected shape when exactly one is selected and it is visible.
 AnnotationPtr singleSelectedAnnotation(const AnnotationList& annotations, const QSet<QUuid>& selectedIDs);
 AnnotationPtr annotationWithID(const QUuid& id, const AnnotationList& annotations);

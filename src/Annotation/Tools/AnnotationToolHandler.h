@@ -18,10 +18,10 @@ public:
     virtual void setLineWidth(double lineWidth) = 0;
 
     // Points are canvas coordinates.
-    virtual void mouseDown(const Point& point) = 0;
-    virtual void mouseDragged(const Point& point) = 0;
+    virtual void mouseDown(const QPointF& point) = 0;
+    virtual void mouseDragged(const QPointF& point) = 0;
     // The finished shape, or null when the gesture made nothing.
-    virtual AnnotationPtr mouseUp(const Point& point) = 0;
+    virtual AnnotationPtr mouseUp(const QPointF& point) = 0;
     // The shape being drawn, for live display, or null.
     virtual AnnotationPtr currentPreview() const = 0;
 };
@@ -48,9 +48,9 @@ public:
     double lineWidth() const override { return m_lineWidth; }
     void setLineWidth(double lineWidth) override { m_lineWidth = lineWidth; }
 
-    void mouseDown(const Point&) override {}
-    void mouseDragged(const Point&) override {}
-    AnnotationPtr mouseUp(const Point&) override { return nullptr; }
+    void mouseDown(const QPointF&) override {}
+    void mouseDragged(const QPointF&) override {}
+    AnnotationPtr mouseUp(const QPointF&) override { return nullptr; }
     AnnotationPtr currentPreview() const override { return nullptr; }
 
 private:

@@ -36,12 +36,12 @@ double wheelTarget(double magnification, double dy, bool preciseDelta)
     return std::clamp(target, minimumMagnification, maximumMagnification);
 }
 
-Point anchoredOrigin(const Point& anchor, const Point& origin, double magnification, double target)
+QPointF anchoredOrigin(const QPointF& anchor, const QPointF& origin, double magnification, double target)
 {
     if (target == 0 || !std::isfinite(target) || !std::isfinite(magnification))
         return origin;
     const double ratio = magnification / target;
-    return {anchor.x - ratio * (anchor.x - origin.x), anchor.y - ratio * (anchor.y - origin.y)};
+    return {anchor.x() - ratio * (anchor.x() - origin.x()), anchor.y() - ratio * (anchor.y() - origin.y())};
 }
 
 }  // namespace AnnotationZoom

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utilities/Point.h"
+#include <QPointF>
 
 #include <array>
 #include <optional>
@@ -23,6 +23,6 @@ double wheelTarget(double magnification, double dy, bool preciseDelta);
 // The new visible origin that keeps the document point `anchor` where it is on screen when the magnification
 // goes from `magnification` to `target` (all in document units); the origin stays for a zero or non-finite
 // target.
-Point anchoredOrigin(const Point& anchor, const Point& origin, double magnification, double target);
+QPointF anchoredOrigin(const QPointF& anchor, const QPointF& origin, double magnification, double target);
 
 }  // namespace AnnotationZoom

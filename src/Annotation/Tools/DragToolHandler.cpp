@@ -2,6 +2,8 @@
 
 #include "Annotation/Styles/AnnotationColorPreset.h"
 
+#include <QLineF>
+
 #include <cmath>
 #include <numbers>
 
@@ -10,19 +12,19 @@ DragToolHandler::DragToolHandler(AnnotationToolType toolType)
 {
 }
 
-void DragToolHandler::mouseDown(const Point& point)
+void DragToolHandler::mouseDown(const QPointF& point)
 {
     m_startPoint = point;
     m_currentPoint = point;
     m_dragging = true;
 }
 
-void DragToolHandler::mouseDragged(const Point& point)
+void DragToolHandler::mouseDragged(const QPointF& point)
 {
     m_currentPoint = point;
 }
 
-AnnotationPtr DragToolHandler::mouseUp(const Point& point)
+AnnotationPtr DragToolHandler::mouseUp(const QPointF& point)
 {
     m_currentPoint = point;
     m_dragging = false;
@@ -34,32 +36,32 @@ AnnotationPtr DragToolHandler::currentPreview() const
     return m_dragging ? createAnnotation() : nullptr;
 }
 
-Rect DragToolHandler::currentRect() const
+QRectF DragToolHandler::currentRect() const
 {
-    double width = std::abs(m_currentPoint.x - m_startPoint.x);
-    double height = std::abs(m_currentPoint.y - m_startPoint.y);
+    double width = std::abs(m_currentPoint.x() - m_startPoint.x());
+    double height = std::abs(m_currentPoint.y() - m_startPoint.y());
     if (m_shiftDown)
         width = height = std::max(width, height);
-    const double x = m_currentPoint.x >= m_startPoint.x ? m_startPoint.x : m_startPoint.x - width;
-    const double y = m_currentPoint.y >= m_startPoint.y ? m_startPoint.y : m_startPoint.y - height;
+    const double x = m_currentPoint.x() >= m_startPoint.x() ? m_startPoint.x() : m_startPoint.x() - width;
+    const double y = m_currentPoint.y() >= m_startPoint.y() ? m_startPoint.y() : m_startPoint.y() - height;
     return {x, y, width, height};
 }
 
-Point DragToolHandler::snappedEndPoint() const
+QPointF DragToolHandler::snappedEndPoint() const
 {
     if (!m_shiftDown)
         return m_currentPoint;
-    const double dx = m_currentPoint.x - m_startPoint.x;
-    const double dy = m_currentPoint.y - m_startPoint.y;
+    const double dx = m_currentPoint.x() - m_startPoint.x();
+    const double dy = m_currentPoint.y() - m_startPoint.y();
     const double distance = std::hypot(dx, dy);
     if (distance == 0)
         return m_currentPoint;
     constexpr double step = std::numbers::pi / 4;
     const double angle = std::round(std::atan2(dy, dx) / step) * step;
-    return {m_startPoint.x + distance * std::cos(angle), m_startPoint.y + distance * std::sin(angle)};
+    return {m_startPoint.x() + distance * std::cos(angle), m_startPoint.y() + distance * std::sin(angle)};
 }
 
 bool DragToolHandler::meetsMinimumSize() const
 {
-    return m_startPoint.distanceTo(m_currentPoint) > minimumDragDistance();
+    return QLineF(m_startPoint, m_currentPoint).length() > minimumDragDistance();
 }

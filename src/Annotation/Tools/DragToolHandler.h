@@ -15,38 +15,38 @@ public:
     double lineWidth() const override { return m_lineWidth; }
     void setLineWidth(double lineWidth) override { m_lineWidth = lineWidth; }
 
-    void mouseDown(const Point& point) override;
-    void mouseDragged(const Point& point) override;
-    AnnotationPtr mouseUp(const Point& point) override;
+    void mouseDown(const QPointF& point) override;
+    void mouseDragged(const QPointF& point) override;
+    AnnotationPtr mouseUp(const QPointF& point) override;
     // Made fresh on every call; the minimum size does not apply to it.
     AnnotationPtr currentPreview() const override;
 
-    Point startPoint() const { return m_startPoint; }
-    Point currentPoint() const { return m_currentPoint; }
+    QPointF startPoint() const { return m_startPoint; }
+    QPointF currentPoint() const { return m_currentPoint; }
     bool isDragging() const { return m_dragging; }
     // Set by the caller before each drag step and the release.
     bool shiftDown() const { return m_shiftDown; }
     void setShiftDown(bool shiftDown) { m_shiftDown = shiftDown; }
 
     // From the start towards the current point; a square of the larger side with Shift.
-    virtual Rect currentRect() const;
+    virtual QRectF currentRect() const;
     // The current point, or with Shift the same distance along the nearest multiple of 45°.
-    Point snappedEndPoint() const;
+    QPointF snappedEndPoint() const;
     virtual double minimumDragDistance() const { return 5; }
 
 protected:
     virtual AnnotationPtr createAnnotation() const = 0;
     // Segments: farther than the minimum distance from the start.
     virtual bool meetsMinimumSize() const;
-    void setCurrentPoint(const Point& point) { m_currentPoint = point; }
+    void setCurrentPoint(const QPointF& point) { m_currentPoint = point; }
     void setDragging(bool dragging) { m_dragging = dragging; }
 
 private:
     AnnotationToolType m_toolType;
     AnnotationColor m_color;
     double m_lineWidth = 3;
-    Point m_startPoint;
-    Point m_currentPoint;
+    QPointF m_startPoint;
+    QPointF m_currentPoint;
     bool m_dragging = false;
     bool m_shiftDown = false;
 };

@@ -4,21 +4,21 @@
 
 FreehandToolHandler::FreehandToolHandler() : m_color(AnnotationColorPreset(AnnotationColorPreset::red).color()) {}
 
-void FreehandToolHandler::mouseDown(const Point& point)
+void FreehandToolHandler::mouseDown(const QPointF& point)
 {
     m_points = {point};
     m_dragging = true;
     m_preview = std::make_shared<FreehandAnnotation>(m_points, m_color, m_lineWidth);
 }
 
-void FreehandToolHandler::mouseDragged(const Point& point)
+void FreehandToolHandler::mouseDragged(const QPointF& point)
 {
     m_points.append(point);
     if (m_preview)
         m_preview->appendPoint(point);
 }
 
-AnnotationPtr FreehandToolHandler::mouseUp(const Point& point)
+AnnotationPtr FreehandToolHandler::mouseUp(const QPointF& point)
 {
     m_points.append(point);
     m_dragging = false;

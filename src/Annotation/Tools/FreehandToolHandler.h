@@ -16,19 +16,19 @@ public:
     double lineWidth() const override { return m_lineWidth; }
     void setLineWidth(double lineWidth) override { m_lineWidth = lineWidth; }
 
-    void mouseDown(const Point& point) override;
-    void mouseDragged(const Point& point) override;
-    AnnotationPtr mouseUp(const Point& point) override;
+    void mouseDown(const QPointF& point) override;
+    void mouseDragged(const QPointF& point) override;
+    AnnotationPtr mouseUp(const QPointF& point) override;
     // With at least 2 points, in the current colour and width.
     AnnotationPtr currentPreview() const override;
 
-    const QList<Point>& points() const { return m_points; }
+    const QList<QPointF>& points() const { return m_points; }
     bool isDragging() const { return m_dragging; }
 
 private:
     AnnotationColor m_color;
     double m_lineWidth = 3;
-    QList<Point> m_points;
+    QList<QPointF> m_points;
     bool m_dragging = false;
     std::shared_ptr<FreehandAnnotation> m_preview;
 };

@@ -18,9 +18,9 @@ int rounded(double value, int lowest, int highest)
 
 }  // namespace
 
-const QCursor& HighlighterCursorFactory::cursor(const Size& size, const AnnotationColor& color)
+const QCursor& HighlighterCursorFactory::cursor(const QSizeF& size, const AnnotationColor& color)
 {
-    const Key key{rounded(size.width, 1, 256),       rounded(size.height, 1, 256),
+    const Key key{rounded(size.width(), 1, 256),       rounded(size.height(), 1, 256),
                   rounded(color.red * 255, 0, 255),  rounded(color.green * 255, 0, 255),
                   rounded(color.blue * 255, 0, 255), rounded(color.alpha * 255, 0, 255)};
     if (m_cacheKey == key)

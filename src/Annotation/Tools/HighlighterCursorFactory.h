@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Annotation/Styles/AnnotationColor.h"
-#include "Utilities/Size.h"
 
 #include <QCursor>
+#include <QSizeF>
 
 #include <optional>
 
@@ -24,7 +24,7 @@ public:
     };
 
     // Non-finite or out-of-range sizes are clamped to 1...256 before drawing.
-    const QCursor& cursor(const Size& size, const AnnotationColor& color);
+    const QCursor& cursor(const QSizeF& size, const AnnotationColor& color);
     const std::optional<Key>& cacheKey() const { return m_cacheKey; }
 
 private:

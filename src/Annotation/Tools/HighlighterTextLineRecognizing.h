@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-
 #include <QFuture>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 
 // Finds the text lines of an image for the highlighter, off the GUI thread. The result holds the line rects in
 // unit image coordinates (origin at the bottom left); a failed recognition finishes with an exception or as
@@ -13,5 +12,5 @@ class HighlighterTextLineRecognizing
 {
 public:
     virtual ~HighlighterTextLineRecognizing() = default;
-    virtual QFuture<QList<Rect>> recognizeLineRects(const QImage& image) = 0;
+    virtual QFuture<QList<QRectF>> recognizeLineRects(const QImage& image) = 0;
 };

@@ -16,7 +16,7 @@ void HighlighterTextRecognizer::reset()
 {
     if (m_watcher) {
         // Dropping the watcher disconnects its result; the work itself may still finish and is then ignored.
-        QFutureWatcher<QList<Rect>>* watcher = m_watcher.release();
+        QFutureWatcher<QList<QRectF>>* watcher = m_watcher.release();
         watcher->disconnect();
         watcher->future().cancel();
         watcher->deleteLater();
@@ -32,12 +32,12 @@ void HighlighterTextRecognizer::recognizeIfNeeded(const QImage& image, std::func
     if (m_index || m_watcher || !m_recognizer)
         return;
     m_indexedImage = image.cacheKey();
-    m_watcher = std::make_unique<QFutureWatcher<QList<Rect>>>();
-    QFutureWatcher<QList<Rect>>* watcher = m_watcher.get();
+    m_watcher = std::make_unique<QFutureWatcher<QList<QRectF>>>();
+    QFutureWatcher<QList<QRectF>>* watcher = m_watcher.get();
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, watcher, onIndexed = std::move(onIndexed)] {
         if (m_watcher.get() != watcher)
             return;
-        std::optional<QList<Rect>> lines;
+        std::optional<QList<QRectF>> lines;
         if (!watcher->isCanceled()) {
             try {
                 watcher->future().waitForFinished();  // rethrows a failure

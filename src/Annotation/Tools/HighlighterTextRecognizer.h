@@ -34,5 +34,5 @@ private:
     std::shared_ptr<HighlighterTextLineRecognizing> m_recognizer;
     std::optional<HighlighterTextLineIndex> m_index;
     std::optional<qint64> m_indexedImage;
-    std::unique_ptr<QFutureWatcher<QList<Rect>>> m_watcher;
+    std::unique_ptr<QFutureWatcher<QList<QRectF>>> m_watcher;
 };

@@ -8,25 +8,25 @@ HighlighterToolHandler::HighlighterToolHandler() : RectDragToolHandler(Annotatio
     setColor(AnnotationColorPreset(AnnotationColorPreset::yellow).color());
 }
 
-std::optional<Rect> HighlighterToolHandler::textLine(const Point& point) const
+std::optional<QRectF> HighlighterToolHandler::textLine(const QPointF& point) const
 {
     return m_textLineResolver ? m_textLineResolver(point) : std::nullopt;
 }
 
-void HighlighterToolHandler::mouseDown(const Point& point)
+void HighlighterToolHandler::mouseDown(const QPointF& point)
 {
     m_activeTextLineRect = textLine(point);
     RectDragToolHandler::mouseDown(point);
 }
 
-void HighlighterToolHandler::mouseDragged(const Point& point)
+void HighlighterToolHandler::mouseDragged(const QPointF& point)
 {
     setCurrentPoint(point);
-    if (std::optional<Rect> line = textLine(point))
+    if (std::optional<QRectF> line = textLine(point))
         m_activeTextLineRect = line;
 }
 
-AnnotationPtr HighlighterToolHandler::mouseUp(const Point& point)
+AnnotationPtr HighlighterToolHandler::mouseUp(const QPointF& point)
 {
     setCurrentPoint(point);
     setDragging(false);
@@ -35,12 +35,12 @@ AnnotationPtr HighlighterToolHandler::mouseUp(const Point& point)
     return band;
 }
 
-Rect HighlighterToolHandler::currentRect() const
+QRectF HighlighterToolHandler::currentRect() const
 {
-    Rect rect = RectDragToolHandler::currentRect();
+    QRectF rect = RectDragToolHandler::currentRect();
     if (m_activeTextLineRect) {
-        const Rect line = m_activeTextLineRect->standardized();
-        rect = Rect(rect.x(), line.minY(), rect.width(), line.height());
+        const QRectF line = m_activeTextLineRect->normalized();
+        rect = QRectF(rect.x(), line.top(), rect.width(), line.height());
     }
     return rect;
 }

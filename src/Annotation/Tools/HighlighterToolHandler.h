@@ -11,26 +11,26 @@ class HighlighterToolHandler final : public RectDragToolHandler
 {
 public:
     // The recognised text line under a point, or none.
-    using TextLineResolver = std::function<std::optional<Rect>(const Point&)>;
+    using TextLineResolver = std::function<std::optional<QRectF>(const QPointF&)>;
 
     HighlighterToolHandler();
 
     void setTextLineResolver(TextLineResolver resolver) { m_textLineResolver = std::move(resolver); }
-    const std::optional<Rect>& activeTextLineRect() const { return m_activeTextLineRect; }
+    const std::optional<QRectF>& activeTextLineRect() const { return m_activeTextLineRect; }
 
-    void mouseDown(const Point& point) override;
-    void mouseDragged(const Point& point) override;
-    AnnotationPtr mouseUp(const Point& point) override;
+    void mouseDown(const QPointF& point) override;
+    void mouseDragged(const QPointF& point) override;
+    AnnotationPtr mouseUp(const QPointF& point) override;
 
-    Rect currentRect() const override;
+    QRectF currentRect() const override;
 
 protected:
     AnnotationPtr createAnnotation() const override;
     bool meetsMinimumSize() const override;
 
 private:
-    std::optional<Rect> textLine(const Point& point) const;
+    std::optional<QRectF> textLine(const QPointF& point) const;
 
     TextLineResolver m_textLineResolver;
-    std::optional<Rect> m_activeTextLineRect;
+    std::optional<QRectF> m_activeTextLineRect;
 };

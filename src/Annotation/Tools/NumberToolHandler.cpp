@@ -5,7 +5,7 @@
 
 NumberToolHandler::NumberToolHandler() : m_color(AnnotationColorPreset(AnnotationColorPreset::red).color()) {}
 
-AnnotationPtr NumberToolHandler::mouseUp(const Point& point)
+AnnotationPtr NumberToolHandler::mouseUp(const QPointF& point)
 {
     m_clickPoint = point;
     auto marker = std::make_shared<NumberAnnotation>(m_nextNumber, point, m_color, m_lineWidth, m_filled);

@@ -21,15 +21,15 @@ public:
     qint64 nextNumber() const { return m_nextNumber; }
     void setNextNumber(qint64 number) { m_nextNumber = number; }
 
-    void mouseDown(const Point& point) override { m_clickPoint = point; }
-    void mouseDragged(const Point&) override {}
-    AnnotationPtr mouseUp(const Point& point) override;
+    void mouseDown(const QPointF& point) override { m_clickPoint = point; }
+    void mouseDragged(const QPointF&) override {}
+    AnnotationPtr mouseUp(const QPointF& point) override;
     AnnotationPtr currentPreview() const override { return nullptr; }
 
 private:
     AnnotationColor m_color;
     double m_lineWidth = 28;
     bool m_filled = true;
-    Point m_clickPoint;
+    QPointF m_clickPoint;
     qint64 m_nextNumber = 1;
 };

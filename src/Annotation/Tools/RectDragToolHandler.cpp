@@ -2,6 +2,6 @@
 
 bool RectDragToolHandler::meetsMinimumSize() const
 {
-    const Rect rect = currentRect();
+    const QRectF rect = currentRect();
     return rect.width() > minimumDragDistance() && rect.height() > minimumDragDistance();
 }

@@ -19,14 +19,14 @@ public:
 
 }  // namespace
 
-QFuture<QList<Rect>> TesseractTextLineRecognizer::recognizeLineRects(const QImage& image)
+QFuture<QList<QRectF>> TesseractTextLineRecognizer::recognizeLineRects(const QImage& image)
 {
     const TextRecognitionManager* recognition = &m_recognition;
     return QtConcurrent::run(&recognition->userInitiatedPool(), namedAfter(recognition->userInitiatedPool(), [image, recognition] {
         QThread* thread = QThread::currentThread();
         const QThread::Priority priority = thread->priority();
         thread->setPriority(QThread::LowPriority);
-        QList<Rect> rects;
+        QList<QRectF> rects;
         bool failed = false;
         try {
             const auto blocks = recognition->recognizeBlocking(

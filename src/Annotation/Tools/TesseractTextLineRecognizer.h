@@ -12,7 +12,7 @@ public:
     // `recognition` must outlive the recogniser and the work it started.
     explicit TesseractTextLineRecognizer(const TextRecognitionManager& recognition) : m_recognition(recognition) {}
 
-    QFuture<QList<Rect>> recognizeLineRects(const QImage& image) override;
+    QFuture<QList<QRectF>> recognizeLineRects(const QImage& image) override;
 
 private:
     const TextRecognitionManager& m_recognition;

@@ -4,7 +4,7 @@
 
 TextToolHandler::TextToolHandler() : m_color(AnnotationColorPreset(AnnotationColorPreset::red).color()) {}
 
-AnnotationPtr TextToolHandler::mouseUp(const Point& point)
+AnnotationPtr TextToolHandler::mouseUp(const QPointF& point)
 {
     m_clickPoint = point;
     if (onRequestTextInput)
@@ -12,7 +12,7 @@ AnnotationPtr TextToolHandler::mouseUp(const Point& point)
     return nullptr;
 }
 
-std::shared_ptr<TextAnnotation> TextToolHandler::submitText(const QString& text, std::optional<Point> position,
+std::shared_ptr<TextAnnotation> TextToolHandler::submitText(const QString& text, std::optional<QPointF> position,
                                                             std::optional<double> width) const
 {
     if (text.trimmed().isEmpty())

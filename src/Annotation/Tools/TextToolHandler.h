@@ -22,21 +22,21 @@ public:
     void setFontSize(double fontSize) { m_fontSize = fontSize; }
 
     // Called with the release point; installed by the canvas's orchestrator.
-    std::function<void(const Point&)> onRequestTextInput;
+    std::function<void(const QPointF&)> onRequestTextInput;
 
-    void mouseDown(const Point& point) override { m_clickPoint = point; }
-    void mouseDragged(const Point&) override {}
-    AnnotationPtr mouseUp(const Point& point) override;
+    void mouseDown(const QPointF& point) override { m_clickPoint = point; }
+    void mouseDragged(const QPointF&) override {}
+    AnnotationPtr mouseUp(const QPointF& point) override;
     AnnotationPtr currentPreview() const override { return nullptr; }
 
     // A text box for the typed text, kept exactly as typed; none when it is blank. Without a position it lands
     // at the last click.
-    std::shared_ptr<TextAnnotation> submitText(const QString& text, std::optional<Point> position,
+    std::shared_ptr<TextAnnotation> submitText(const QString& text, std::optional<QPointF> position,
                                                std::optional<double> width) const;
 
 private:
     AnnotationColor m_color;
     double m_lineWidth = 3;
     double m_fontSize = 16;
-    Point m_clickPoint;
+    QPointF m_clickPoint;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utilities/Size.h"
+#include <QSizeF>
 
 // The magnification an editor canvas opens at, and the centring of a canvas in its visible area.
 namespace AnnotationCanvasFit {
@@ -11,7 +11,7 @@ inline constexpr double centringTolerance = 4.5;
 // and scrolls on the other. The scroll bar of the scrolling axis, `scrollBarExtent` thick, takes its room from
 // the filled one, so that every row (or column) shows or can be scrolled to. Never above 1; clamped to
 // 0.25...5; 1 when a size is not positive.
-double magnification(const Size& visible, const Size& drawn, bool fitsWholeCanvas, double scrollBarExtent = 0);
+double magnification(const QSizeF& visible, const QSizeF& drawn, bool fitsWholeCanvas, double scrollBarExtent = 0);
 // The scroll origin on one axis (document units): an axis on which the document is narrower than the visible
 // length, or wider by at most 4.5 screen points, is centred (negative origin when narrower) instead of
 // scrolling; otherwise `proposed` stays.

@@ -9,7 +9,7 @@
 namespace AnnotationEditorExport {
 
 AnnotationCompositeInputs snapshot(const QImage& source, const AnnotationDocument& document,
-                                   const Size& imageDisplaySize)
+                                   const QSizeF& imageDisplaySize)
 {
     AnnotationCompositeInputs inputs;
     inputs.source = source;
@@ -17,7 +17,7 @@ AnnotationCompositeInputs snapshot(const QImage& source, const AnnotationDocumen
         if (annotation && !annotation->isHidden())
             inputs.annotations.append(annotation->duplicate());
     }
-    inputs.imageDrawRect = Rect(0, 0, imageDisplaySize.width, imageDisplaySize.height);
+    inputs.imageDrawRect = QRectF(0, 0, imageDisplaySize.width(), imageDisplaySize.height());
     inputs.cropRect = document.cropRect;
     inputs.background = document.background;
     return inputs;
@@ -30,11 +30,11 @@ QImage render(const AnnotationCompositeInputs& inputs)
         return {};
     QImage base = composited;
     if (inputs.cropRect) {
-        if (!(inputs.imageDrawRect.size.width > 0))
+        if (!(inputs.imageDrawRect.width() > 0))
             return {};
-        const double pixelsPerPoint = composited.width() / inputs.imageDrawRect.size.width;
-        const Rect pixels = AnnotationCropGeometry::pixelRect(*inputs.cropRect, inputs.imageDrawRect, pixelsPerPoint);
-        const QRect cut = QRect(int(std::lround(pixels.minX())), int(std::lround(pixels.minY())),
+        const double pixelsPerPoint = composited.width() / inputs.imageDrawRect.width();
+        const QRectF pixels = AnnotationCropGeometry::pixelRect(*inputs.cropRect, inputs.imageDrawRect, pixelsPerPoint);
+        const QRect cut = QRect(int(std::lround(pixels.left())), int(std::lround(pixels.top())),
                                 int(std::lround(pixels.width())), int(std::lround(pixels.height())))
                               .intersected(composited.rect());
         if (cut.isEmpty())

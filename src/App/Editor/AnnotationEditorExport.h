@@ -2,10 +2,10 @@
 
 #include "Annotation/Background/AnnotationBackgroundStyle.h"
 #include "Annotation/Shapes/Annotation.h"
-#include "Utilities/Rect.h"
-#include "Utilities/Size.h"
 
 #include <QImage>
+#include <QRectF>
+#include <QSizeF>
 
 #include <memory>
 #include <optional>
@@ -19,8 +19,8 @@ struct AnnotationCompositeInputs
 {
     QImage source;
     AnnotationList annotations;
-    Rect imageDrawRect;
-    std::optional<Rect> cropRect;
+    QRectF imageDrawRect;
+    std::optional<QRectF> cropRect;
     std::optional<AnnotationBackgroundStyle> background;
 };
 
@@ -29,7 +29,7 @@ struct AnnotationCompositeInputs
 namespace AnnotationEditorExport {
 // GUI thread: copies of the document's visible shapes, in z-order, with its crop and frame.
 AnnotationCompositeInputs snapshot(const QImage& source, const AnnotationDocument& document,
-                                   const Size& imageDisplaySize);
+                                   const QSizeF& imageDisplaySize);
 // Any thread. A null image when compositing, cutting or framing fails. A blurred frame is blurred from the
 // composited (redacted) image, so nothing a redaction hides can show through the padding.
 QImage render(const AnnotationCompositeInputs& inputs);

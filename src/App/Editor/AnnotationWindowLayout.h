@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-#include "Utilities/Size.h"
+#include <QRectF>
+#include <QSizeF>
 
 // The content sizes of the editor window for one image.
 struct AnnotationWindowSizing
 {
-    Size minContentSize;
-    Size maxContentSize;
-    Size initialContentSize;
+    QSizeF minContentSize{0, 0};
+    QSizeF maxContentSize{0, 0};
+    QSizeF initialContentSize{0, 0};
 };
 
 // How large the editor window is and where it opens: at most 1600 × 1100 and at least 960 × 640 of content
@@ -23,8 +23,8 @@ inline constexpr double smallestContentHeight = 640;
 inline constexpr double verticalAllowance = 45;
 
 // `availableContent`: the visible area of the screen less the frame margins.
-AnnotationWindowSizing windowSizing(const Size& imageSize, const Size& availableContent);
-Size initialContentSize(const Size& imageSize, const Size& minContentSize, const Size& maxContentSize);
+AnnotationWindowSizing windowSizing(const QSizeF& imageSize, const QSizeF& availableContent);
+QSizeF initialContentSize(const QSizeF& imageSize, const QSizeF& minContentSize, const QSizeF& maxContentSize);
 // The frame of `frameSize`, y down, centred in `visibleFrame` and kept inside it from the top-left.
-Rect centeredFrame(const Size& frameSize, const Rect& visibleFrame);
+QRectF centeredFrame(const QSizeF& frameSize, const QRectF& visibleFrame);
 }  // namespace AnnotationWindowLayout

@@ -72,10 +72,10 @@ QString VideoEditorModel::dimensionsSummaryText() const
 
 QString VideoEditorModel::widthText() const
 {
-    return QString::number(qint64(m_editState.resolvedOutputSize(m_source.sourceSize).width));
+    return QString::number(qint64(m_editState.resolvedOutputSize(m_source.sourceSize).width()));
 }
 
 QString VideoEditorModel::heightText() const
 {
-    return QString::number(qint64(m_editState.resolvedOutputSize(m_source.sourceSize).height));
+    return QString::number(qint64(m_editState.resolvedOutputSize(m_source.sourceSize).height()));
 }

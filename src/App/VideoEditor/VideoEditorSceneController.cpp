@@ -159,7 +159,7 @@ void VideoEditorSceneController::configureWindow()
 {
     if (!m_window)
         return;
-    const Size* size = m_model ? &m_model->source().sourceSize : nullptr;
+    const QSizeF* size = m_model ? &m_model->source().sourceSize : nullptr;
     m_window->configure({VideoEditorLayout::contentWidth, VideoEditorLayout::contentHeight(size)},
                         VideoEditorLayout::minimumSize, L10n::tr("Video Editor"));
 }
@@ -245,7 +245,7 @@ void VideoEditorSceneController::applyDimensionPreset(VideoDimensionPreset prese
 {
     if (!m_model)
         return;
-    const Size sourceSize = m_model->source().sourceSize;
+    const QSizeF sourceSize = m_model->source().sourceSize;
     changeState([&](VideoEditState& state) {
         state.dimensionPreset = preset;
         // The custom size follows the presets, so choosing Custom keeps the size shown.
@@ -288,7 +288,7 @@ void VideoEditorSceneController::updateWidth(const QString& text)
     const auto value = wholeNumber(text);
     if (!value || !m_model)
         return;
-    const Size sourceSize = m_model->source().sourceSize;
+    const QSizeF sourceSize = m_model->source().sourceSize;
     changeState([&](VideoEditState& state) { state.updateCustomWidth(*value, sourceSize); });
 }
 
@@ -297,7 +297,7 @@ void VideoEditorSceneController::updateHeight(const QString& text)
     const auto value = wholeNumber(text);
     if (!value || !m_model)
         return;
-    const Size sourceSize = m_model->source().sourceSize;
+    const QSizeF sourceSize = m_model->source().sourceSize;
     changeState([&](VideoEditState& state) { state.updateCustomHeight(*value, sourceSize); });
 }
 

@@ -108,7 +108,7 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
             throw CLIError::captureFailed(QStringLiteral("scrolling capture produced no image"));
         // Only what the display shows can scroll into view: a region sticking out is clipped, one wholly off
         // its display is refused as a still capture refuses it.
-        const std::optional<Rect> visible = HeadlessScrollingSession::visiblePart(region.frame, region.screen);
+        const std::optional<QRectF> visible = HeadlessScrollingSession::visiblePart(region.frame, region.screen);
         if (!visible)
             throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
         HeadlessScrollingSession session(platform(), screens(), *visible, region.screen, autoScroll, maxSeconds,

@@ -1,5 +1,7 @@
 #include "Capture/Overlay/CaptureOverlayStyle.h"
 
+#include "Utilities/RectRules.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,9 +23,9 @@ const QColor kHandleOuterShadow = black(0.2);
 const QColor kHandleInnerShadow = black(0.6);
 constexpr double kCornerArm = 16;
 
-QPointF toPainter(const Point& point)
+QPointF toPainter(const QPointF& point)
 {
-    return {point.x, point.y};
+    return {point.x(), point.y()};
 }
 
 // A cheap stand-in for a Gaussian shadow with zero offset: the shape stroked in widening, faint rings whose
@@ -40,14 +42,14 @@ void strokeGlow(QPainter& painter, const QPainterPath& path, double baseWidth, d
     }
 }
 
-QPainterPath cornerPath(const Rect& r)
+QPainterPath cornerPath(const QRectF& r)
 {
     const double a = kCornerArm;
-    const Point polylines[4][3] = {
-        {{r.minX(), r.minY() + a}, {r.minX(), r.minY()}, {r.minX() + a, r.minY()}},
-        {{r.maxX() - a, r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.minY() + a}},
-        {{r.minX(), r.maxY() - a}, {r.minX(), r.maxY()}, {r.minX() + a, r.maxY()}},
-        {{r.maxX() - a, r.maxY()}, {r.maxX(), r.maxY()}, {r.maxX(), r.maxY() - a}},
+    const QPointF polylines[4][3] = {
+        {{r.left(), r.top() + a}, {r.left(), r.top()}, {r.left() + a, r.top()}},
+        {{r.right() - a, r.top()}, {r.right(), r.top()}, {r.right(), r.top() + a}},
+        {{r.left(), r.bottom() - a}, {r.left(), r.bottom()}, {r.left() + a, r.bottom()}},
+        {{r.right() - a, r.bottom()}, {r.right(), r.bottom()}, {r.right(), r.bottom() - a}},
     };
     QPainterPath path;
     for (const auto& line : polylines) {
@@ -77,11 +79,11 @@ QColor outerMaskColor()
     return black(0.52);
 }
 
-void drawMask(QPainter& painter, const Rect& outer, const Rect& selection)
+void drawMask(QPainter& painter, const QRectF& outer, const QRectF& selection)
 {
     // Even-odd of two whole-point rectangles is their exclusive or; filled as rectangles it stays cheap when the
     // painter is clipped to a small repaint area.
-    const auto whole = [](const Rect& rect) { return rect.toQRect(); };
+    const auto whole = [](const QRectF& rect) { return rect.toAlignedRect(); };
     const QRegion dimmed = QRegion(whole(outer)).xored(QRegion(whole(selection)));
     const QColor mask = outerMaskColor();
     for (const QRect& part : dimmed) {
@@ -90,21 +92,21 @@ void drawMask(QPainter& painter, const Rect& outer, const Rect& selection)
     }
 }
 
-double marksReach(const Rect& rect)
+double marksReach(const QRectF& rect)
 {
-    const Rect r = rect.standardized();
+    const QRectF r = rect.normalized();
     return 16 + std::max(0.0, kCornerArm - std::min(r.width(), r.height()));
 }
 
-Rect borderStrokeRect(const Rect& rect, double strokeWidth)
+QRectF borderStrokeRect(const QRectF& rect, double strokeWidth)
 {
-    return rect.insetBy(strokeWidth / 2, strokeWidth / 2).integral();
+    return outwardIntegral(insetOrNull(rect, strokeWidth / 2, strokeWidth / 2));
 }
 
-void drawSelectionBorder(QPainter& painter, const Rect& rect, double strokeWidth)
+void drawSelectionBorder(QPainter& painter, const QRectF& rect, double strokeWidth)
 {
     QPainterPath path;
-    path.addRect(borderStrokeRect(rect, strokeWidth).toQRectF());
+    path.addRect(borderStrokeRect(rect, strokeWidth).normalized());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     strokeGlow(painter, path, strokeWidth, 20, kBorderShadow, Qt::SquareCap);
@@ -112,9 +114,9 @@ void drawSelectionBorder(QPainter& painter, const Rect& rect, double strokeWidth
     painter.restore();
 }
 
-void drawCornerHandles(QPainter& painter, const Rect& rect)
+void drawCornerHandles(QPainter& painter, const QRectF& rect)
 {
-    const QPainterPath path = cornerPath(rect.standardized());
+    const QPainterPath path = cornerPath(rect.normalized());
     const QPen pen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -125,22 +127,22 @@ void drawCornerHandles(QPainter& painter, const Rect& rect)
     painter.restore();
 }
 
-std::vector<Rect> edgeHandlePillRects(const Rect& rect)
+std::vector<QRectF> edgeHandlePillRects(const QRectF& rect)
 {
-    const Rect r = rect.standardized();
+    const QRectF r = rect.normalized();
     return {
-        {r.midX() - 10, r.minY() - 2, 20, 4},
-        {r.midX() - 10, r.maxY() - 2, 20, 4},
-        {r.minX() - 2, r.midY() - 10, 4, 20},
-        {r.maxX() - 2, r.midY() - 10, 4, 20},
+        {r.center().x() - 10, r.top() - 2, 20, 4},
+        {r.center().x() - 10, r.bottom() - 2, 20, 4},
+        {r.left() - 2, r.center().y() - 10, 4, 20},
+        {r.right() - 2, r.center().y() - 10, 4, 20},
     };
 }
 
-void drawEdgeHandles(QPainter& painter, const Rect& rect)
+void drawEdgeHandles(QPainter& painter, const QRectF& rect)
 {
     QPainterPath path;
-    for (const Rect& pill : edgeHandlePillRects(rect))
-        path.addRoundedRect(pill.toQRectF(), 2, 2);
+    for (const QRectF& pill : edgeHandlePillRects(rect))
+        path.addRoundedRect(pill.normalized(), 2, 2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     strokeGlow(painter, path, 0, 4, kHandleOuterShadow);
@@ -150,7 +152,7 @@ void drawEdgeHandles(QPainter& painter, const Rect& rect)
     painter.restore();
 }
 
-QString selectionSizeLabel(const Rect& rect)
+QString selectionSizeLabel(const QRectF& rect)
 {
     return QString::number(roundedHalfAway(rect.width())) + QStringLiteral(" \u00D7 ")
         + QString::number(roundedHalfAway(rect.height()));
@@ -164,24 +166,24 @@ QFont badgeFont()
     return font;
 }
 
-Rect selectionBadgeRect(const Rect& rect, double textWidth, double textHeight, double viewHeight)
+QRectF selectionBadgeRect(const QRectF& rect, double textWidth, double textHeight, double viewHeight)
 {
-    const Rect r = rect.standardized();
+    const QRectF r = rect.normalized();
     const double width = textWidth + 18;
     const double height = textHeight + 10;
-    const double y = std::min(r.maxY() + 8, viewHeight - 12 - height);
-    return Rect(r.midX() - width / 2, y, width, height).integral();
+    const double y = std::min(r.bottom() + 8, viewHeight - 12 - height);
+    return outwardIntegral(QRectF(r.center().x() - width / 2, y, width, height));
 }
 
-void drawSelectionBadge(QPainter& painter, const Rect& rect, double viewHeight)
+void drawSelectionBadge(QPainter& painter, const QRectF& rect, double viewHeight)
 {
     const QString text = selectionSizeLabel(rect);
     const QFont font = badgeFont();
     const QFontMetricsF metrics(font);
     const double textWidth = std::ceil(metrics.horizontalAdvance(text));
     const double textHeight = std::ceil(metrics.height());
-    const Rect badge = selectionBadgeRect(rect, textWidth, textHeight, viewHeight);
-    const QRectF onPainter = badge.toQRectF();
+    const QRectF badge = selectionBadgeRect(rect, textWidth, textHeight, viewHeight);
+    const QRectF onPainter = badge.normalized();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPainterPath path;
@@ -189,41 +191,41 @@ void drawSelectionBadge(QPainter& painter, const Rect& rect, double viewHeight)
     painter.fillPath(path, black(0.74));
     painter.setFont(font);
     painter.setPen(Qt::white);
-    const Rect textRect(badge.minX() + 9, badge.minY() + 5, textWidth, textHeight);
-    painter.drawText(textRect.toQRectF(), Qt::AlignLeft | Qt::AlignVCenter, text);
+    const QRectF textRect(badge.left() + 9, badge.top() + 5, textWidth, textHeight);
+    painter.drawText(textRect.normalized(), Qt::AlignLeft | Qt::AlignVCenter, text);
     painter.restore();
 }
 
-std::vector<std::pair<Handle, Rect>> cornerHitRects(const Rect& rect)
+std::vector<std::pair<Handle, QRectF>> cornerHitRects(const QRectF& rect)
 {
-    const Rect r = rect.standardized();
+    const QRectF r = rect.normalized();
     return {
-        {Handle::topLeft, {r.minX() - 6, r.minY() - 6, 28, 28}},
-        {Handle::topRight, {r.maxX() - 22, r.minY() - 6, 28, 28}},
-        {Handle::bottomLeft, {r.minX() - 6, r.maxY() - 22, 28, 28}},
-        {Handle::bottomRight, {r.maxX() - 22, r.maxY() - 22, 28, 28}},
+        {Handle::topLeft, {r.left() - 6, r.top() - 6, 28, 28}},
+        {Handle::topRight, {r.right() - 22, r.top() - 6, 28, 28}},
+        {Handle::bottomLeft, {r.left() - 6, r.bottom() - 22, 28, 28}},
+        {Handle::bottomRight, {r.right() - 22, r.bottom() - 22, 28, 28}},
     };
 }
 
-std::vector<std::pair<Handle, Rect>> edgeHandleRects(const Rect& rect)
+std::vector<std::pair<Handle, QRectF>> edgeHandleRects(const QRectF& rect)
 {
-    const Rect r = rect.standardized();
+    const QRectF r = rect.normalized();
     return {
-        {Handle::top, {r.midX() - 18, r.minY() - 10, 36, 20}},
-        {Handle::bottom, {r.midX() - 18, r.maxY() - 10, 36, 20}},
-        {Handle::left, {r.minX() - 10, r.midY() - 18, 20, 36}},
-        {Handle::right, {r.maxX() - 10, r.midY() - 18, 20, 36}},
+        {Handle::top, {r.center().x() - 18, r.top() - 10, 36, 20}},
+        {Handle::bottom, {r.center().x() - 18, r.bottom() - 10, 36, 20}},
+        {Handle::left, {r.left() - 10, r.center().y() - 18, 20, 36}},
+        {Handle::right, {r.right() - 10, r.center().y() - 18, 20, 36}},
     };
 }
 
-std::optional<Handle> handle(const Point& point, const Rect& rect)
+std::optional<Handle> handle(const QPointF& point, const QRectF& rect)
 {
     for (const auto& [handle, area] : cornerHitRects(rect)) {
-        if (area.contains(point))
+        if (containsHalfOpen(area, point))
             return handle;
     }
     for (const auto& [handle, area] : edgeHandleRects(rect)) {
-        if (area.contains(point))
+        if (containsHalfOpen(area, point))
             return handle;
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "Capture/Overlay/CaptureSelectionModel.h"
 
 #include "Capture/CaptureSelectionGeometry.h"
+#include "Utilities/RectRules.h"
 
 #include <algorithm>
 
@@ -19,9 +20,9 @@ std::optional<double> CaptureSelectionModel::presetRatio() const
     return m_activePreset.impliedAspectRatio();
 }
 
-void CaptureSelectionModel::setSelection(std::optional<Rect> selection)
+void CaptureSelectionModel::setSelection(std::optional<QRectF> selection)
 {
-    const std::optional<Rect> old = m_selection;
+    const std::optional<QRectF> old = m_selection;
     m_selection = std::move(selection);
     if (m_pointer)
         updateCursor(*m_pointer);
@@ -29,7 +30,7 @@ void CaptureSelectionModel::setSelection(std::optional<Rect> selection)
         onSelectionChanged(old);
 }
 
-void CaptureSelectionModel::updateCursor(const Point& point)
+void CaptureSelectionModel::updateCursor(const QPointF& point)
 {
     if (isOverToolbar && isOverToolbar(point)) {
         m_cursor = OverlayCursor::arrow;
@@ -56,7 +57,7 @@ void CaptureSelectionModel::updateCursor(const Point& point)
                 return;
             }
         }
-        if (m_selection->contains(point)) {
+        if (containsHalfOpen(*m_selection, point)) {
             m_cursor = OverlayCursor::openHand;
             return;
         }
@@ -64,15 +65,15 @@ void CaptureSelectionModel::updateCursor(const Point& point)
     m_cursor = OverlayCursor::crosshair;
 }
 
-Rect CaptureSelectionModel::fixedSizeRect(const Point& centre) const
+QRectF CaptureSelectionModel::fixedSizeRect(const QPointF& centre) const
 {
     const double w = std::min(std::max(double(m_activePreset.width()), 1.0), m_bounds.width());
     const double h = std::min(std::max(double(m_activePreset.height()), 1.0), m_bounds.height());
-    const Rect centred(centre.x - w / 2, centre.y - h / 2, w, h);
-    return CaptureSelectionGeometry::move(centred, 0, 0, m_bounds).integral();
+    const QRectF centred(centre.x() - w / 2, centre.y() - h / 2, w, h);
+    return outwardIntegral(CaptureSelectionGeometry::move(centred, 0, 0, m_bounds));
 }
 
-void CaptureSelectionModel::press(const Point& point)
+void CaptureSelectionModel::press(const QPointF& point)
 {
     m_pointer = point;
     if (isOverToolbar && isOverToolbar(point)) {
@@ -88,7 +89,7 @@ void CaptureSelectionModel::press(const Point& point)
             updateCursor(point);
             return;
         }
-        if (m_selection->contains(point)) {
+        if (containsHalfOpen(*m_selection, point)) {
             m_interaction = InteractionKind::moving;
             m_initialSelection = *m_selection;
             m_origin = point;
@@ -97,7 +98,7 @@ void CaptureSelectionModel::press(const Point& point)
         }
     }
     if (m_activePreset.kind() == CapturePreset::Kind::fixedSize) {
-        const Rect placed = fixedSizeRect(point);
+        const QRectF placed = fixedSizeRect(point);
         setSelection(placed);
         m_interaction = InteractionKind::moving;
         m_initialSelection = placed;
@@ -107,21 +108,20 @@ void CaptureSelectionModel::press(const Point& point)
     }
     m_interaction = InteractionKind::creating;
     m_origin = point;
-    setSelection(Rect(point.x, point.y, 0, 0));
+    setSelection(QRectF(point.x(), point.y(), 0, 0));
 }
 
-Rect CaptureSelectionModel::creatingRect(const Point& point) const
+QRectF CaptureSelectionModel::creatingRect(const QPointF& point) const
 {
-    return CaptureSelectionGeometry::selectionRect(m_origin, point, m_bounds, presetRatio(),
-                                                   m_request.minimumSelectionDimension)
-        .integral();
+    return outwardIntegral(CaptureSelectionGeometry::selectionRect(m_origin, point, m_bounds, presetRatio(),
+                                                                   m_request.minimumSelectionDimension));
 }
 
-Rect CaptureSelectionModel::fittedToRatio(const Rect& rect, double ratio, double minimum, const Rect& bounds)
+QRectF CaptureSelectionModel::fittedToRatio(const QRectF& rect, double ratio, double minimum, const QRectF& bounds)
 {
     if (ratio <= 0)
-        return CaptureSelectionGeometry::move(rect, 0, 0, bounds).integral();
-    const Rect t = rect.standardized();
+        return outwardIntegral(CaptureSelectionGeometry::move(rect, 0, 0, bounds));
+    const QRectF t = rect.normalized();
     double w = std::max(t.width(), minimum);
     double h = std::max(t.height(), minimum);
     if (w / h > ratio)
@@ -138,20 +138,20 @@ Rect CaptureSelectionModel::fittedToRatio(const Rect& rect, double ratio, double
     }
     w = std::min(std::max(w, 1.0), bounds.width());
     h = std::min(std::max(h, 1.0), bounds.height());
-    const Rect centred(t.midX() - w / 2, t.midY() - h / 2, w, h);
-    return CaptureSelectionGeometry::move(centred, 0, 0, bounds).integral();
+    const QRectF centred(t.center().x() - w / 2, t.center().y() - h / 2, w, h);
+    return outwardIntegral(CaptureSelectionGeometry::move(centred, 0, 0, bounds));
 }
 
-Rect CaptureSelectionModel::resizedRect(const Point& p) const
+QRectF CaptureSelectionModel::resizedRect(const QPointF& p) const
 {
-    const Rect s = m_initialSelection.standardized();
-    const Rect& b = m_bounds;
+    const QRectF s = m_initialSelection.normalized();
+    const QRectF& b = m_bounds;
     const double m = m_request.minimumSelectionDimension;
-    double minX = s.minX(), maxX = s.maxX(), minY = s.minY(), maxY = s.maxY();
-    const auto leftEdge = [&] { minX = std::max(b.minX(), std::min(p.x, s.maxX() - m)); };
-    const auto rightEdge = [&] { maxX = std::max(s.minX() + m, std::min(p.x, b.maxX())); };
-    const auto topEdge = [&] { minY = std::max(b.minY(), std::min(p.y, s.maxY() - m)); };
-    const auto bottomEdge = [&] { maxY = std::max(s.minY() + m, std::min(p.y, b.maxY())); };
+    double minX = s.left(), maxX = s.right(), minY = s.top(), maxY = s.bottom();
+    const auto leftEdge = [&] { minX = std::max(b.left(), std::min(p.x(), s.right() - m)); };
+    const auto rightEdge = [&] { maxX = std::max(s.left() + m, std::min(p.x(), b.right())); };
+    const auto topEdge = [&] { minY = std::max(b.top(), std::min(p.y(), s.bottom() - m)); };
+    const auto bottomEdge = [&] { maxY = std::max(s.top() + m, std::min(p.y(), b.bottom())); };
     switch (m_handle) {
     case Handle::topLeft: leftEdge(); topEdge(); break;
     case Handle::top: topEdge(); break;
@@ -162,13 +162,13 @@ Rect CaptureSelectionModel::resizedRect(const Point& p) const
     case Handle::bottomLeft: leftEdge(); bottomEdge(); break;
     case Handle::left: leftEdge(); break;
     }
-    const Rect edges = Rect(minX, minY, maxX - minX, maxY - minY).integral();
+    const QRectF edges = outwardIntegral(QRectF(minX, minY, maxX - minX, maxY - minY));
     if (const std::optional<double> ratio = presetRatio())
         return fittedToRatio(edges, *ratio, m, b);
     return edges;
 }
 
-void CaptureSelectionModel::drag(const Point& point)
+void CaptureSelectionModel::drag(const QPointF& point)
 {
     if (m_ignoring)
         return;
@@ -180,13 +180,13 @@ void CaptureSelectionModel::drag(const Point& point)
         setSelection(creatingRect(point));
         return;
     case InteractionKind::moving: {
-        const Rect& s = m_initialSelection;
-        double x = s.minX() + point.x - m_origin.x;
-        double y = s.minY() + point.y - m_origin.y;
+        const QRectF& s = m_initialSelection;
+        double x = s.left() + point.x() - m_origin.x();
+        double y = s.top() + point.y() - m_origin.y();
         // The lower limit wins when the selection is wider or taller than the bounds.
-        x = std::max(m_bounds.minX(), std::min(x, m_bounds.maxX() - s.width()));
-        y = std::max(m_bounds.minY(), std::min(y, m_bounds.maxY() - s.height()));
-        setSelection(Rect(x, y, s.width(), s.height()).integral());
+        x = std::max(m_bounds.left(), std::min(x, m_bounds.right() - s.width()));
+        y = std::max(m_bounds.top(), std::min(y, m_bounds.bottom() - s.height()));
+        setSelection(outwardIntegral(QRectF(x, y, s.width(), s.height())));
         return;
     }
     case InteractionKind::resizing:
@@ -195,7 +195,7 @@ void CaptureSelectionModel::drag(const Point& point)
     }
 }
 
-void CaptureSelectionModel::release(const Point& point)
+void CaptureSelectionModel::release(const QPointF& point)
 {
     if (m_ignoring) {
         m_ignoring = false;
@@ -209,10 +209,10 @@ void CaptureSelectionModel::release(const Point& point)
     case InteractionKind::moving:
     case InteractionKind::resizing:
         if (m_selection)
-            setSelection(m_selection->standardized().integral());
+            setSelection(outwardIntegral(m_selection->normalized()));
         break;
     case InteractionKind::creating: {
-        const Rect created = creatingRect(point);
+        const QRectF created = creatingRect(point);
         const double minimum = m_request.minimumSelectionDimension;
         if (created.width() < minimum || created.height() < minimum)
             setSelection(std::nullopt);
@@ -225,7 +225,7 @@ void CaptureSelectionModel::release(const Point& point)
     updateCursor(point);
 }
 
-void CaptureSelectionModel::move(const Point& point)
+void CaptureSelectionModel::move(const QPointF& point)
 {
     m_pointer = point;
     updateCursor(point);
@@ -272,28 +272,28 @@ void CaptureSelectionModel::applyTypedWidth(double value)
 {
     if (!m_selection)
         return;
-    const Rect s = m_selection->standardized();
+    const QRectF s = m_selection->normalized();
     const double w = std::min(m_bounds.width(), std::max(value, m_request.minimumSelectionDimension));
-    double x = s.minX();
-    if (x + w > m_bounds.maxX())
-        x = m_bounds.maxX() - w;
-    setSelection(Rect(x, s.minY(), w, s.height()).standardized().integral());
+    double x = s.left();
+    if (x + w > m_bounds.right())
+        x = m_bounds.right() - w;
+    setSelection(outwardIntegral(QRectF(x, s.top(), w, s.height()).normalized()));
 }
 
 void CaptureSelectionModel::applyTypedHeight(double value)
 {
     if (!m_selection)
         return;
-    const Rect s = m_selection->standardized();
+    const QRectF s = m_selection->normalized();
     const double h = std::min(m_bounds.height(), std::max(value, m_request.minimumSelectionDimension));
     // The bottom edge stays; the selection grows upwards, and down only as far as the top edge forces it.
-    double y = s.maxY() - h;
-    if (y < m_bounds.minY())
-        y = m_bounds.minY();
-    setSelection(Rect(s.minX(), y, s.width(), h).standardized().integral());
+    double y = s.bottom() - h;
+    if (y < m_bounds.top())
+        y = m_bounds.top();
+    setSelection(outwardIntegral(QRectF(s.left(), y, s.width(), h).normalized()));
 }
 
-std::optional<std::pair<Rect, CaptureSelectionAction>>
+std::optional<std::pair<QRectF, CaptureSelectionAction>>
 CaptureSelectionModel::confirmation(std::optional<CaptureSelectionAction> action) const
 {
     if (!m_selection)
@@ -305,62 +305,62 @@ CaptureSelectionModel::confirmation(std::optional<CaptureSelectionAction> action
     return std::pair(*m_selection, CaptureSelectionAction(CaptureSelectionAction::capture));
 }
 
-std::optional<Rect> CaptureSelectionModel::fixedSizePreview() const
+std::optional<QRectF> CaptureSelectionModel::fixedSizePreview() const
 {
     if (m_selection || !m_pointer || m_activePreset.kind() != CapturePreset::Kind::fixedSize)
         return std::nullopt;
     return fixedSizeRect(*m_pointer);
 }
 
-std::optional<Rect> CaptureSelectionModel::redrawRect(const std::optional<Rect>& old, const std::optional<Rect>& current)
+std::optional<QRectF> CaptureSelectionModel::redrawRect(const std::optional<QRectF>& old, const std::optional<QRectF>& current)
 {
     if (!old || !current)
         return std::nullopt;
     const double before = CaptureOverlayStyle::marksReach(*old);
     const double after = CaptureOverlayStyle::marksReach(*current);
-    return old->standardized().insetBy(-before, -before).united(current->standardized().insetBy(-after, -after));
+    return unitedExtents(insetOrNull(*old, -before, -before), insetOrNull(*current, -after, -after));
 }
 
 namespace {
 
 // The band along each edge of `rect`, as far to either side of it as its marks reach.
-void appendEdgeBands(const Rect& rect, std::vector<Rect>& areas)
+void appendEdgeBands(const QRectF& rect, std::vector<QRectF>& areas)
 {
     const double m = CaptureOverlayStyle::marksReach(rect);
-    areas.emplace_back(rect.minX() - m, rect.minY() - m, rect.width() + 2 * m, 2 * m);
-    areas.emplace_back(rect.minX() - m, rect.maxY() - m, rect.width() + 2 * m, 2 * m);
-    areas.emplace_back(rect.minX() - m, rect.minY() - m, 2 * m, rect.height() + 2 * m);
-    areas.emplace_back(rect.maxX() - m, rect.minY() - m, 2 * m, rect.height() + 2 * m);
+    areas.emplace_back(rect.left() - m, rect.top() - m, rect.width() + 2 * m, 2 * m);
+    areas.emplace_back(rect.left() - m, rect.bottom() - m, rect.width() + 2 * m, 2 * m);
+    areas.emplace_back(rect.left() - m, rect.top() - m, 2 * m, rect.height() + 2 * m);
+    areas.emplace_back(rect.right() - m, rect.top() - m, 2 * m, rect.height() + 2 * m);
 }
 
 // `rect` without `cut`: up to four pieces.
-void appendDifference(const Rect& rect, const Rect& cut, std::vector<Rect>& areas)
+void appendDifference(const QRectF& rect, const QRectF& cut, std::vector<QRectF>& areas)
 {
-    const Rect common = rect.intersection(cut);
+    const QRectF common = rect.intersected(cut);
     if (common.isNull() || common.isEmpty()) {
         areas.push_back(rect);
         return;
     }
-    if (common.minX() > rect.minX())
-        areas.emplace_back(rect.minX(), rect.minY(), common.minX() - rect.minX(), rect.height());
-    if (rect.maxX() > common.maxX())
-        areas.emplace_back(common.maxX(), rect.minY(), rect.maxX() - common.maxX(), rect.height());
-    if (common.minY() > rect.minY())
-        areas.emplace_back(common.minX(), rect.minY(), common.width(), common.minY() - rect.minY());
-    if (rect.maxY() > common.maxY())
-        areas.emplace_back(common.minX(), common.maxY(), common.width(), rect.maxY() - common.maxY());
+    if (common.left() > rect.left())
+        areas.emplace_back(rect.left(), rect.top(), common.left() - rect.left(), rect.height());
+    if (rect.right() > common.right())
+        areas.emplace_back(common.right(), rect.top(), rect.right() - common.right(), rect.height());
+    if (common.top() > rect.top())
+        areas.emplace_back(common.left(), rect.top(), common.width(), common.top() - rect.top());
+    if (rect.bottom() > common.bottom())
+        areas.emplace_back(common.left(), common.bottom(), common.width(), rect.bottom() - common.bottom());
 }
 
 }  // namespace
 
-std::optional<std::vector<Rect>> CaptureSelectionModel::redrawAreas(const std::optional<Rect>& old,
-                                                                   const std::optional<Rect>& current)
+std::optional<std::vector<QRectF>> CaptureSelectionModel::redrawAreas(const std::optional<QRectF>& old,
+                                                                   const std::optional<QRectF>& current)
 {
     if (!old || !current)
         return std::nullopt;
-    const Rect before = old->standardized();
-    const Rect after = current->standardized();
-    std::vector<Rect> areas;
+    const QRectF before = old->normalized();
+    const QRectF after = current->normalized();
+    std::vector<QRectF> areas;
     appendEdgeBands(before, areas);
     appendEdgeBands(after, areas);
     appendDifference(before, after, areas);

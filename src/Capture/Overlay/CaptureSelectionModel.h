@@ -5,8 +5,9 @@
 #include "Capture/CaptureSelectionRequest.h"
 #include "Capture/Overlay/CaptureOverlayStyle.h"
 #include "Capture/Overlay/OverlayCursor.h"
-#include "Utilities/Point.h"
-#include "Utilities/Rect.h"
+
+#include <QPointF>
+#include <QRectF>
 
 #include <functional>
 #include <optional>
@@ -29,23 +30,23 @@ public:
 
     // Called after every change of the selection with the old value; the model has already re-evaluated the
     // cursor at the pointer.
-    std::function<void(const std::optional<Rect>& old)> onSelectionChanged;
+    std::function<void(const std::optional<QRectF>& old)> onSelectionChanged;
     // Whether a point lies on a visible panel of the toolbar (presses there belong to the toolbar).
-    std::function<bool(const Point&)> isOverToolbar;
+    std::function<bool(const QPointF&)> isOverToolbar;
 
     const CaptureSelectionRequest& request() const { return m_request; }
-    Rect bounds() const { return m_bounds; }
-    const std::optional<Rect>& selection() const { return m_selection; }
+    QRectF bounds() const { return m_bounds; }
+    const std::optional<QRectF>& selection() const { return m_selection; }
     const CapturePreset& activePreset() const { return m_activePreset; }
     InteractionKind interaction() const { return m_interaction; }
     OverlayCursor cursor() const { return m_cursor; }
-    std::optional<Point> pointer() const { return m_pointer; }
+    std::optional<QPointF> pointer() const { return m_pointer; }
     bool isIgnoringPointerSequence() const { return m_ignoring; }
 
-    void press(const Point& point);
-    void drag(const Point& point);
-    void release(const Point& point);
-    void move(const Point& point);
+    void press(const QPointF& point);
+    void drag(const QPointF& point);
+    void release(const QPointF& point);
+    void move(const QPointF& point);
 
     // R and Shift-R: the next or previous preset; nothing when presets are off or none is offered.
     void cyclePreset(bool forward);
@@ -57,41 +58,41 @@ public:
 
     // The rectangle and action a confirmation yields: the given action, else the single button's action, else
     // capture. Nothing without a selection.
-    std::optional<std::pair<Rect, CaptureSelectionAction>> confirmation(std::optional<CaptureSelectionAction> action) const;
+    std::optional<std::pair<QRectF, CaptureSelectionAction>> confirmation(std::optional<CaptureSelectionAction> action) const;
 
     // Without a selection and with a fixed-size preset: the rectangle a click at the pointer would place.
-    std::optional<Rect> fixedSizePreview() const;
+    std::optional<QRectF> fixedSizePreview() const;
     // The part of the view to repaint after a selection change: the union of both, each grown by as far as its
     // marks reach (16 points, more for a tiny one), or nothing for the whole view.
-    static std::optional<Rect> redrawRect(const std::optional<Rect>& old, const std::optional<Rect>& current);
+    static std::optional<QRectF> redrawRect(const std::optional<QRectF>& old, const std::optional<QRectF>& current);
     // The parts of that union that can look different, so that a drag repaints only them: a band 32 points
     // wide along every edge of both rectangles (the border, corner marks, edge pills and their glow; wider
     // for a rectangle smaller than a corner mark, whose arms reach past its opposite sides) and the
     // area inside one rectangle but not the other (where the dimming came or went). The inside common to both
     // stays as it was. Overlapping pieces; nothing for the whole view.
-    static std::optional<std::vector<Rect>> redrawAreas(const std::optional<Rect>& old, const std::optional<Rect>& current);
+    static std::optional<std::vector<QRectF>> redrawAreas(const std::optional<QRectF>& old, const std::optional<QRectF>& current);
     // The selection with a ratio applied around its centre, at least `minimum` each way, inside the bounds.
-    static Rect fittedToRatio(const Rect& rect, double ratio, double minimum, const Rect& bounds);
+    static QRectF fittedToRatio(const QRectF& rect, double ratio, double minimum, const QRectF& bounds);
 
 private:
-    void setSelection(std::optional<Rect> selection);
-    void updateCursor(const Point& point);
+    void setSelection(std::optional<QRectF> selection);
+    void updateCursor(const QPointF& point);
     void applyActivePresetToSelection();
     std::optional<double> presetRatio() const;
-    Rect creatingRect(const Point& point) const;
-    Rect resizedRect(const Point& point) const;
-    Rect fixedSizeRect(const Point& centre) const;
+    QRectF creatingRect(const QPointF& point) const;
+    QRectF resizedRect(const QPointF& point) const;
+    QRectF fixedSizeRect(const QPointF& centre) const;
 
     CaptureSelectionRequest m_request;
-    Rect m_bounds;
+    QRectF m_bounds;
     CapturePreset m_activePreset = CapturePreset::freeform();
-    std::optional<Rect> m_selection;
-    std::optional<Point> m_pointer;
+    std::optional<QRectF> m_selection;
+    std::optional<QPointF> m_pointer;
     OverlayCursor m_cursor = OverlayCursor::crosshair;
     bool m_ignoring = false;
 
     InteractionKind m_interaction = InteractionKind::none;
-    Point m_origin;            // creating: the press; moving: the drag origin
-    Rect m_initialSelection;   // moving and resizing
+    QPointF m_origin;            // creating: the press; moving: the drag origin
+    QRectF m_initialSelection;   // moving and resizing
     CaptureOverlayStyle::Handle m_handle = CaptureOverlayStyle::Handle::topLeft;
 };

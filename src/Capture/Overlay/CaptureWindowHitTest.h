@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Capture/ShareableContent.h"
-#include "Utilities/Point.h"
+
+#include <QPointF>
 
 #include <optional>
 #include <vector>
@@ -11,6 +12,6 @@
 namespace CaptureWindowHitTest {
 
 // `windows` front to back; `point` in top-left global points.
-std::optional<ContentWindow> windowAt(const Point& point, const std::vector<ContentWindow>& windows, qint64 ownProcessID);
+std::optional<ContentWindow> windowAt(const QPointF& point, const std::vector<ContentWindow>& windows, qint64 ownProcessID);
 
 }  // namespace CaptureWindowHitTest

@@ -1,5 +1,7 @@
 #include "Capture/Overlay/OverlayToolbarMetrics.h"
 
+#include "Utilities/RectRules.h"
+
 #include <numeric>
 
 namespace OverlayToolbarMetrics {
@@ -11,7 +13,7 @@ double groupWidth(const std::vector<double>& widths)
     return std::accumulate(widths.begin(), widths.end(), 0.0) + 16 + double(widths.size() - 1) * 4;
 }
 
-Size barSize(const std::vector<std::vector<double>>& groups)
+QSizeF barSize(const std::vector<std::vector<double>>& groups)
 {
     double width = 0;
     int count = 0;
@@ -26,10 +28,10 @@ Size barSize(const std::vector<std::vector<double>>& groups)
     return {width + (count - 1) * 7, barHeight};
 }
 
-std::vector<GroupPlacement> layout(const std::vector<std::vector<double>>& groups, const Point& origin)
+std::vector<GroupPlacement> layout(const std::vector<std::vector<double>>& groups, const QPointF& origin)
 {
     std::vector<GroupPlacement> placements;
-    double x = origin.x;
+    double x = origin.x();
     for (const std::vector<double>& group : groups) {
         GroupPlacement placement;
         if (group.empty()) {
@@ -37,10 +39,10 @@ std::vector<GroupPlacement> layout(const std::vector<std::vector<double>>& group
             continue;
         }
         const double width = groupWidth(group);
-        placement.panel = Rect(x, origin.y, width, barHeight).integral();
+        placement.panel = outwardIntegral(QRectF(x, origin.y(), width, barHeight));
         double itemX = 8;
         for (double itemWidth : group) {
-            placement.items.push_back(Rect(itemX, 8, itemWidth, itemHeight).integral());
+            placement.items.push_back(outwardIntegral(QRectF(itemX, 8, itemWidth, itemHeight)));
             itemX += itemWidth + 4;
         }
         placements.push_back(placement);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-#include "Utilities/Size.h"
+#include <QRectF>
+#include <QSizeF>
 
 #include <vector>
 
@@ -13,16 +13,16 @@ namespace OverlayToolbarMetrics {
 constexpr double barHeight = 68;
 constexpr double itemHeight = 52;
 
-Size barSize(const std::vector<std::vector<double>>& groups);
+QSizeF barSize(const std::vector<std::vector<double>>& groups);
 double groupWidth(const std::vector<double>& widths);
 
 struct GroupPlacement
 {
-    Rect panel;               // in the bar's coordinates (zero for an empty group)
-    std::vector<Rect> items;  // in the panel's coordinates
+    QRectF panel;               // in the bar's coordinates (zero for an empty group)
+    std::vector<QRectF> items;  // in the panel's coordinates
 };
 // Panel i and its items, panels side by side from `origin`; the y axis direction does not matter because
 // every item is centred vertically in its panel.
-std::vector<GroupPlacement> layout(const std::vector<std::vector<double>>& groups, const Point& origin);
+std::vector<GroupPlacement> layout(const std::vector<std::vector<double>>& groups, const QPointF& origin);
 
 }  // namespace OverlayToolbarMetrics

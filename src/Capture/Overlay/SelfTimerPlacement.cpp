@@ -1,18 +1,20 @@
 #include "Capture/Overlay/SelfTimerPlacement.h"
 
+#include "Utilities/RectRules.h"
+
 #include <algorithm>
 
 namespace SelfTimerPlacement {
 
-Rect panelFrame(const Rect& selection, const Rect& visibleFrame)
+QRectF panelFrame(const QRectF& selection, const QRectF& visibleFrame)
 {
-    const Rect s = selection.standardized();
-    const Rect v = visibleFrame.standardized();
-    const double x = std::max(v.minX() + 16, std::min(s.midX() - panelWidth / 2, v.maxX() - panelWidth - 16));
-    double y = s.minY() - 18 - panelHeight;
-    if (y < v.minY() + 16)
-        y = std::min(v.maxY() - 16 - panelHeight, s.maxY() + 18);
-    return Rect(x, y, panelWidth, panelHeight).integral();
+    const QRectF s = selection.normalized();
+    const QRectF v = visibleFrame.normalized();
+    const double x = std::max(v.left() + 16, std::min(s.center().x() - panelWidth / 2, v.right() - panelWidth - 16));
+    double y = s.top() - 18 - panelHeight;
+    if (y < v.top() + 16)
+        y = std::min(v.bottom() - 16 - panelHeight, s.bottom() + 18);
+    return outwardIntegral(QRectF(x, y, panelWidth, panelHeight));
 }
 
 int clampedSeconds(int seconds)

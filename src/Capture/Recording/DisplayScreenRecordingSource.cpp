@@ -11,7 +11,7 @@
 #include <algorithm>
 
 DisplayScreenRecordingSource::DisplayScreenRecordingSource(PlatformBackend& platform, const Screens& screens, Screen screen,
-                                                           Rect selectionFrame, int frameRate, bool showsCursor)
+                                                           QRectF selectionFrame, int frameRate, bool showsCursor)
     : m_platform(platform)
     , m_screens(screens)
     , m_screen(std::move(screen))
@@ -28,10 +28,10 @@ DisplayScreenRecordingSource::~DisplayScreenRecordingSource()
         m_stream->stopCapture();
 }
 
-StreamConfiguration DisplayScreenRecordingSource::configuration(const Rect& screenFrame, double backingScaleFactor,
-                                                                const Rect& selectionFrame, int frameRate, bool showsCursor)
+StreamConfiguration DisplayScreenRecordingSource::configuration(const QRectF& screenFrame, double backingScaleFactor,
+                                                                const QRectF& selectionFrame, int frameRate, bool showsCursor)
 {
-    return StreamConfiguration::recordingArea(StreamConfiguration::displayLocalTopLeft(selectionFrame, screenFrame.standardized()),
+    return StreamConfiguration::recordingArea(StreamConfiguration::displayLocalTopLeft(selectionFrame, screenFrame.normalized()),
                                               backingScaleFactor, frameRate, showsCursor);
 }
 

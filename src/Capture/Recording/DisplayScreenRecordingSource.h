@@ -3,7 +3,8 @@
 #include "Capture/Recording/ScreenRecordingSource.h"
 #include "Capture/Screen.h"
 #include "Capture/StreamOutput.h"
-#include "Utilities/Rect.h"
+
+#include <QRectF>
 
 #include <memory>
 #include <mutex>
@@ -23,12 +24,12 @@ class DisplayScreenRecordingSource : public ScreenRecordingSource, private Strea
 public:
     // `selectionFrame` in global points on `screen`. The stream grabs through `platform` and finds
     // the screen's display among `screens`; both outlive the source.
-    DisplayScreenRecordingSource(PlatformBackend& platform, const Screens& screens, Screen screen, Rect selectionFrame,
+    DisplayScreenRecordingSource(PlatformBackend& platform, const Screens& screens, Screen screen, QRectF selectionFrame,
                                  int frameRate, bool showsCursor);
     ~DisplayScreenRecordingSource() override;
 
     // The stream of `selectionFrame` on a screen of `screenFrame` and `backingScaleFactor`.
-    static StreamConfiguration configuration(const Rect& screenFrame, double backingScaleFactor, const Rect& selectionFrame,
+    static StreamConfiguration configuration(const QRectF& screenFrame, double backingScaleFactor, const QRectF& selectionFrame,
                                              int frameRate, bool showsCursor);
 
     void setOnVideoSampleBuffer(VideoHandler handler) override;
@@ -45,7 +46,7 @@ private:
     PlatformBackend& m_platform;
     const Screens& m_screens;
     Screen m_screen;
-    Rect m_selectionFrame;
+    QRectF m_selectionFrame;
     int m_frameRate;
     bool m_showsCursor;
     std::shared_ptr<SerialQueue> m_outputQueue;

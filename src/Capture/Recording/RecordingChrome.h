@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Capture/CaptureSelection.h"
-#include "Utilities/Rect.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -25,7 +25,7 @@ public:
     // Shows the click-through outline around `selection`.
     virtual void showOutline(const CaptureSelection& selection, double strokeWidth) = 0;
     // Shows the panel at `frame` (global points) with `durationText`.
-    virtual void showControlPanel(const CaptureSelection& selection, const Rect& frame, const QString& durationText,
+    virtual void showControlPanel(const CaptureSelection& selection, const QRectF& frame, const QString& durationText,
                                   bool microphoneEnabled, Actions actions) = 0;
     virtual void setDurationText(const QString& text) = 0;
     // Hides both at once; the actions are never called afterwards.

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Utilities/Size.h"
-
 #include <QDateTime>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -17,7 +16,7 @@ struct RecordingConfiguration {
     bool defaultMicrophoneEnabled = false;
     double chromePadding = 14;               // points
     double selectionStrokeWidth = 2;         // points
-    Size recordingPanelSize;                 // points; RecordingControlPanelMetrics::panelSize()
+    QSizeF recordingPanelSize{0, 0};         // points; RecordingControlPanelMetrics::panelSize()
     double panelAnchorHeight = 68;           // points
     // The folder of new recordings; throws RecordingError on failure. By default the user's Desktop.
     std::function<QString()> recordingDirectoryProvider;

@@ -10,9 +10,9 @@ const std::vector<std::vector<double>>& groupItemWidths()
     return widths;
 }
 
-Size panelSize()
+QSizeF panelSize()
 {
-    static const Size size = OverlayToolbarMetrics::barSize(groupItemWidths());
+    static const QSizeF size = OverlayToolbarMetrics::barSize(groupItemWidths());
     return size;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utilities/Size.h"
+#include <QSizeF>
 
 #include <vector>
 
@@ -11,6 +11,6 @@ namespace RecordingControlPanelMetrics {
 
 const std::vector<std::vector<double>>& groupItemWidths();
 // 333 x 68 points.
-Size panelSize();
+QSizeF panelSize();
 
 }  // namespace RecordingControlPanelMetrics

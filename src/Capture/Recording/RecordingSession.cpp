@@ -6,6 +6,7 @@
 #include "Capture/Recording/RecordingVideoGeometry.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
+#include "Utilities/RectRules.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -199,10 +200,10 @@ void RecordingSession::tick()
 
 void RecordingSession::showRecordingControlPanel()
 {
-    const Size size = m_configuration.recordingPanelSize;
+    const QSizeF size = m_configuration.recordingPanelSize;
     const double stroke = m_configuration.dimsOutsideSelection ? m_configuration.selectionStrokeWidth : 0;
-    const Rect keepClear = m_selection.frame.insetBy(-stroke, -stroke).integral();
-    const Rect frame = RecordingPanelPlacement::panelFrameAvoiding(m_selection.frame, keepClear,
+    const QRectF keepClear = outwardIntegral(insetOrNull(m_selection.frame, -stroke, -stroke));
+    const QRectF frame = RecordingPanelPlacement::panelFrameAvoiding(m_selection.frame, keepClear,
                                                                    m_selection.screen.visibleFrame, size,
                                                                    m_configuration.chromePadding,
                                                                    m_configuration.panelAnchorHeight);

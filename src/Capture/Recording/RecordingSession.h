@@ -38,7 +38,7 @@ class RecordingSession : public std::enable_shared_from_this<RecordingSession>
 {
 public:
     using ScreenSourceFactory = std::function<std::shared_ptr<ScreenRecordingSource>(
-        const Screen& screen, const Rect& selectionFrame, const RecordingConfiguration& configuration)>;
+        const Screen& screen, const QRectF& selectionFrame, const RecordingConfiguration& configuration)>;
     using MicrophoneSourceFactory = std::function<std::shared_ptr<MicrophoneSource>()>;
     // May throw (an existing file, a missing encoder).
     using FileWriterFactory = std::function<std::shared_ptr<RecordingFileWriting>(
@@ -88,7 +88,7 @@ public:
     // The elapsed-time text the panel shows now.
     QString durationText() const { return m_durationText; }
     // The panel's frame, once shown (global points).
-    std::optional<Rect> controlPanelFrame() const { return m_panelFrame; }
+    std::optional<QRectF> controlPanelFrame() const { return m_panelFrame; }
     // The timer's step: the elapsed time since the pipeline had started, while recording with the panel up.
     void tick();
 
@@ -130,5 +130,5 @@ private:
     RecordingLifecycleState m_lifecycleState = RecordingLifecycleState::idle;
     QString m_outputPath;
     QString m_durationText;
-    std::optional<Rect> m_panelFrame;
+    std::optional<QRectF> m_panelFrame;
 };

@@ -2,13 +2,14 @@
 
 #include "Capture/Scrolling/ScrollingRegionStream.h"
 #include "Capture/Scrolling/ScrollingAutoScroller.h"
+#include "Platform/DevicePixelMapping.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformPermissions.h"
 #include "Platform/SyntheticPointer.h"
 
 #include <QCoroTimer>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr qint64 regionStreamFrameRate = 30;
 
 }  // namespace
 
-HeadlessScrollingSession::HeadlessScrollingSession(PlatformBackend& platform, const Screens& screens, Rect region, Screen screen, bool autoScroll,
+HeadlessScrollingSession::HeadlessScrollingSession(PlatformBackend& platform, const Screens& screens, QRectF region, Screen screen, bool autoScroll,
                                                    double maxDurationSeconds, double idleTimeoutSeconds,
                                                    ScrollingCaptureConfiguration configuration, Sleep sleep,
                                                    MakeFrameSource makeFrameSource)
@@ -30,7 +31,7 @@ HeadlessScrollingSession::HeadlessScrollingSession(PlatformBackend& platform, co
 {
     runOptions.sleep = std::move(sleep);
     if (!m_makeFrameSource) {
-        m_makeFrameSource = [&platform, &screens](const Rect& area, const Screen& on) -> std::shared_ptr<ScrollingFrameSourcing> {
+        m_makeFrameSource = [&platform, &screens](const QRectF& area, const Screen& on) -> std::shared_ptr<ScrollingFrameSourcing> {
             return std::make_shared<ScrollingRegionStream>(platform, screens, on, area, regionStreamFrameRate);
         };
     }
@@ -42,20 +43,16 @@ HeadlessScrollingSession::HeadlessScrollingSession(PlatformBackend& platform, co
     runOptions.postScroll = ScrollingAutoScroller::wheelClicks(synthetic);
 }
 
-QRect HeadlessScrollingSession::regionInRootPixels(const Rect& region, const Screen& screen)
+QRect HeadlessScrollingSession::regionInRootPixels(const QRectF& region, const Screen& screen)
 {
-    const Rect area = region.standardized();
-    const Rect frame = screen.frame.standardized();
     const double scale = std::max(screen.backingScaleFactor, 1.0);
-    const auto pixels = [scale](double points) { return int(std::lround(points * scale)); };
-    return QRect(screen.nativeGeometry.x() + pixels(area.minX() - frame.minX()),
-                 screen.nativeGeometry.y() + pixels(area.minY() - frame.minY()), std::max(1, pixels(area.width())),
-                 std::max(1, pixels(area.height())));
+    return DevicePixelMapping(screen.frame.normalized().topLeft(), screen.nativeGeometry.topLeft(), scale)
+        .toPixels(region.normalized());
 }
 
-std::optional<Rect> HeadlessScrollingSession::visiblePart(const Rect& region, const Screen& screen)
+std::optional<QRectF> HeadlessScrollingSession::visiblePart(const QRectF& region, const Screen& screen)
 {
-    const Rect visible = region.standardized().intersection(screen.frame.standardized());
+    const QRectF visible = region.normalized().intersected(screen.frame.normalized());
     if (visible.isNull() || !(visible.width() > 0) || !(visible.height() > 0))
         return std::nullopt;
     return visible;

@@ -5,12 +5,12 @@
 #include "Capture/Scrolling/ScrollingCaptureEndReason.h"
 #include "Capture/Scrolling/ScrollingCaptureRun.h"
 #include "Capture/Scrolling/ScrollingFrameSourcing.h"
-#include "Utilities/Rect.h"
 
 #include <QCoroTask>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 
 #include <functional>
 #include <memory>
@@ -29,7 +29,7 @@ class HeadlessScrollingSession
 {
 public:
     using Sleep = ScrollingCaptureRun::Sleep;
-    using MakeFrameSource = std::function<std::shared_ptr<ScrollingFrameSourcing>(const Rect& region,
+    using MakeFrameSource = std::function<std::shared_ptr<ScrollingFrameSourcing>(const QRectF& region,
                                                                                    const Screen& screen)>;
 
     // The pointer in X root pixels.
@@ -43,7 +43,7 @@ public:
 
     // Frames, the pointer and wheel events come from `platform` unless the seams below replace them; `screens`
     // tells which display shows the region. Both outlive the session.
-    HeadlessScrollingSession(PlatformBackend& platform, const Screens& screens, Rect region, Screen screen, bool autoScroll, double maxDurationSeconds,
+    HeadlessScrollingSession(PlatformBackend& platform, const Screens& screens, QRectF region, Screen screen, bool autoScroll, double maxDurationSeconds,
                              double idleTimeoutSeconds, ScrollingCaptureConfiguration configuration,
                              Sleep sleep = {}, MakeFrameSource makeFrameSource = {});
 
@@ -65,16 +65,16 @@ public:
     ScrollingCaptureRun::Options runOptions;
 
     // The region (global points on `screen`) in X root pixels.
-    static QRect regionInRootPixels(const Rect& region, const Screen& screen);
+    static QRect regionInRootPixels(const QRectF& region, const Screen& screen);
     // The part of `region` on its screen; nothing when none of it is.
-    static std::optional<Rect> visiblePart(const Rect& region, const Screen& screen);
+    static std::optional<QRectF> visiblePart(const QRectF& region, const Screen& screen);
     // Why a run ended, from the run's ending (none: the deadline), whether the image ends where the view does, and
     // whether the pointer was outside the region while auto-scrolling.
     static ScrollingCaptureEndReason endReason(std::optional<ScrollingCaptureRun::Ending> ending, bool settled,
                                                bool autoScrolling, bool pointerOutside, bool cancelled);
 
 private:
-    Rect m_region;
+    QRectF m_region;
     Screen m_screen;
     bool m_autoScroll;
     double m_maxDurationSeconds;

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Capture/Scrolling/ScrollingCaptureConfiguration.h"
-#include "Utilities/Rect.h"
-#include "Utilities/Size.h"
+
+#include <QRectF>
+#include <QSizeF>
 
 #include <optional>
 
@@ -22,29 +23,29 @@ constexpr double badgeGap = 10;
 
 // The panel centred under the selection, p below it; above it when there is no room below; otherwise clamped
 // into the visible frame. Integral.
-Rect controlPanelFrame(const Rect& selection, const Rect& visibleFrame, double padding);
+QRectF controlPanelFrame(const QRectF& selection, const QRectF& visibleFrame, double padding);
 
 // The preview of an image of `imagePixels` at the configuration's preview width: right of the selection, else
 // left of it, else clamped; its bottom level with the selection's, kept inside the visible frame. Integral.
-Rect previewFrame(const Rect& selection, const Rect& visibleFrame, Size imagePixels,
+QRectF previewFrame(const QRectF& selection, const QRectF& visibleFrame, QSizeF imagePixels,
                   const ScrollingCaptureConfiguration& configuration);
 
 // The toolbar of `barSize` at the bottom of `panelFrame`, centred.
-Rect controlBarFrame(const Rect& panelFrame, Size barSize);
+QRectF controlBarFrame(const QRectF& panelFrame, QSizeF barSize);
 
 // The toolbar of the panel the plain rule places; when that toolbar would cover `keepClear`, beside the selection
 // instead (right, else left; bottoms level, inside the visible frame, off `occupied`). When nothing fits (a region
 // that fills its screen) the plain toolbar is kept.
-Rect controlBarAvoiding(const Rect& selection, const Rect& keepClear, const Rect& visibleFrame, double padding,
-                        Size barSize, const std::optional<Rect>& occupied);
+QRectF controlBarAvoiding(const QRectF& selection, const QRectF& keepClear, const QRectF& visibleFrame, double padding,
+                        QSizeF barSize, const std::optional<QRectF>& occupied);
 
 // The hint badge centred above the toolbar; below it when above would cover `keepClear` or leave the visible frame
 // (and below does neither); otherwise above. Beside a toolbar that sits beside the region it leans away from the
 // region, and it is kept inside the visible frame.
-Rect hintBadgeFrame(const Rect& barFrame, Size badgeSize, const Rect& keepClear, const Rect& visibleFrame);
+QRectF hintBadgeFrame(const QRectF& barFrame, QSizeF badgeSize, const QRectF& keepClear, const QRectF& visibleFrame);
 
 // The preview frame, or nothing when it would cover `keepClear` (neither side of the selection has room).
-std::optional<Rect> previewFrameAvoiding(const Rect& selection, const Rect& keepClear, const Rect& visibleFrame,
-                                         Size imagePixels, const ScrollingCaptureConfiguration& configuration);
+std::optional<QRectF> previewFrameAvoiding(const QRectF& selection, const QRectF& keepClear, const QRectF& visibleFrame,
+                                         QSizeF imagePixels, const ScrollingCaptureConfiguration& configuration);
 
 }  // namespace ScrollingCaptureOverlayLayout

@@ -28,7 +28,7 @@ bool samePixels(const QImage& a, const QImage& b)
 }  // namespace
 
 ScrollingRegionStream::ScrollingRegionStream(PlatformBackend& platform, const Screens& screens, Screen screen,
-                                             Rect regionFrame, qint64 frameRate)
+                                             QRectF regionFrame, qint64 frameRate)
     : m_platform(platform)
     , m_screens(screens)
     , m_screen(std::move(screen))
@@ -46,8 +46,8 @@ ScrollingRegionStream::~ScrollingRegionStream()
 
 QCoro::Task<> ScrollingRegionStream::start()
 {
-    const Rect screenFrame = m_screen.frame;
-    const Rect region = m_regionFrame;
+    const QRectF screenFrame = m_screen.frame;
+    const QRectF region = m_regionFrame;
     const double frameRate = double(m_frameRate);
     StreamStartup::MakeConfiguration configuration = [screenFrame, region, frameRate](const ContentFilter& filter) {
         return StreamConfiguration::scrollingRegion(

@@ -3,9 +3,9 @@
 #include "Capture/Screen.h"
 #include "Capture/Scrolling/ScrollingFrameSourcing.h"
 #include "Capture/StreamOutput.h"
-#include "Utilities/Rect.h"
 
 #include <QImage>
+#include <QRectF>
 
 #include <memory>
 #include <mutex>
@@ -22,7 +22,7 @@ class ScrollingRegionStream : public ScrollingFrameSourcing, private StreamOutpu
 public:
     // `regionFrame` in global points on `screen`; a frame rate below 1 counts as 1. The stream grabs
     // through `platform` and finds the screen's display among `screens`; both outlive it.
-    ScrollingRegionStream(PlatformBackend& platform, const Screens& screens, Screen screen, Rect regionFrame,
+    ScrollingRegionStream(PlatformBackend& platform, const Screens& screens, Screen screen, QRectF regionFrame,
                           qint64 frameRate);
     ~ScrollingRegionStream() override;
 
@@ -46,7 +46,7 @@ private:
     PlatformBackend& m_platform;
     const Screens& m_screens;
     Screen m_screen;
-    Rect m_regionFrame;
+    QRectF m_regionFrame;
     qint64 m_frameRate;
     std::shared_ptr<SerialQueue> m_outputQueue;
     std::unique_ptr<DisplayStream> m_stream;

@@ -14,9 +14,9 @@ double length(double value)
     return even <= 2 ? 2.0 : double(even);
 }
 
-Size of(const Size& size)
+QSizeF of(const QSizeF& size)
 {
-    return {length(size.width), length(size.height)};
+    return {length(size.width()), length(size.height())};
 }
 
 }  // namespace EvenPixelSize

@@ -116,15 +116,15 @@ VideoEditResult MovieVideoExporter::exportSynchronously(MediaServices& media, co
         if (kept.duration.seconds() <= 0)
             throw exportFailure(VideoExportError::trimRangeEmpty);
 
-        const Size output = state.resolvedOutputSize(source.sourceSize);
+        const QSizeF output = state.resolvedOutputSize(source.sourceSize);
         MovieConversionRequest request;
         request.sourcePath = source.originalPath;
         hiddenPath = hiddenPathBeside(VideoExportFileManager::makeEditedPath(source.originalPath));
         request.outputPath = hiddenPath;
         request.startSeconds = kept.start.seconds();
         request.endSeconds = kept.end().seconds();
-        request.width = int(output.width);
-        request.height = int(output.height);
+        request.width = int(output.width());
+        request.height = int(output.height());
         request.frameRate = std::max(1, int(std::lround(source.nominalFrameRate)));
         request.quality = conversionQuality(state.qualityTier());
         request.includesAudio = source.hasAudio && state.audioMode != VideoAudioMode::mute;

@@ -60,16 +60,16 @@ QString title(VideoDimensionPreset preset)
     }
 }
 
-Size resolvedSize(VideoDimensionPreset preset, const Size& size)
+QSizeF resolvedSize(VideoDimensionPreset preset, const QSizeF& size)
 {
     const double bound = longerSideBound(preset);
-    if (bound <= 0 || size.width <= 0 || size.height <= 0)
+    if (bound <= 0 || size.width() <= 0 || size.height() <= 0)
         return EvenPixelSize::of(size);
     // A square counts its height as the longer side; the result is the same either way.
-    const double longer = size.width > size.height ? size.width : size.height;
+    const double longer = size.width() > size.height() ? size.width() : size.height();
     if (bound < longer) {
         const double factor = bound / longer;
-        return EvenPixelSize::of({size.width * factor, size.height * factor});
+        return EvenPixelSize::of({size.width() * factor, size.height() * factor});
     }
     return EvenPixelSize::of(size);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Utilities/Size.h"
-
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -20,6 +19,6 @@ std::optional<VideoDimensionPreset> fromRawValue(const QString& raw);
 QString title(VideoDimensionPreset preset);
 // The output size for a source of `size`: the even size itself for original and custom; for a numbered preset
 // the longer side bounded by its number (never enlarged), then made even.
-Size resolvedSize(VideoDimensionPreset preset, const Size& size);
+QSizeF resolvedSize(VideoDimensionPreset preset, const QSizeF& size);
 
 }  // namespace VideoDimensionPresets

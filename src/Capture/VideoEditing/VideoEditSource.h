@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Utilities/Size.h"
-
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 struct RecordingResult;
@@ -17,7 +16,7 @@ struct VideoEditSource
     QImage posterFrame;
     double duration = 0;        // seconds, never negative
     bool hasAudio = false;      // the microphone was recorded
-    Size sourceSize;            // pixels, even in both directions
+    QSizeF sourceSize{0, 0};    // pixels, even in both directions
     double nominalFrameRate = recordingFrameRate;
 
     // The source of a finished recording: its file, poster and microphone flag, its duration when positive,

@@ -13,9 +13,9 @@ namespace {
 constexpr double minimumVideoBitRate = 320000.0;
 constexpr double audioBitRate = 96000.0;
 
-double sourceAspect(const Size& sourceSize)
+double sourceAspect(const QSizeF& sourceSize)
 {
-    const double aspect = sourceSize.width / std::max(sourceSize.height, 1.0);
+    const double aspect = sourceSize.width() / std::max(sourceSize.height(), 1.0);
     return aspect <= 0.01 ? 0.01 : aspect;
 }
 
@@ -40,21 +40,21 @@ QString VideoEditState::qualityLabel() const
     return {};
 }
 
-Size VideoEditState::resolvedOutputSize(const Size& sourceSize) const
+QSizeF VideoEditState::resolvedOutputSize(const QSizeF& sourceSize) const
 {
     if (dimensionPreset == VideoDimensionPreset::custom)
         return EvenPixelSize::of(customSize);
     return VideoDimensionPresets::resolvedSize(dimensionPreset, sourceSize);
 }
 
-void VideoEditState::updateCustomWidth(qint64 width, const Size& sourceSize)
+void VideoEditState::updateCustomWidth(qint64 width, const QSizeF& sourceSize)
 {
     const double side = double(std::max<qint64>(width, 2));
     dimensionPreset = VideoDimensionPreset::custom;
     customSize = EvenPixelSize::of({side, side / sourceAspect(sourceSize)});
 }
 
-void VideoEditState::updateCustomHeight(qint64 height, const Size& sourceSize)
+void VideoEditState::updateCustomHeight(qint64 height, const QSizeF& sourceSize)
 {
     const double side = double(std::max<qint64>(height, 2));
     dimensionPreset = VideoDimensionPreset::custom;
@@ -63,9 +63,9 @@ void VideoEditState::updateCustomHeight(qint64 height, const Size& sourceSize)
 
 qint64 VideoEditState::estimatedFileSizeBytes(const VideoEditSource& source) const
 {
-    const Size output = resolvedOutputSize(source.sourceSize);
+    const QSizeF output = resolvedOutputSize(source.sourceSize);
     const double videoBitRate = std::max(
-        output.width * output.height * source.nominalFrameRate * 0.065 * (quality * 1.15 + 0.35), minimumVideoBitRate);
+        output.width() * output.height() * source.nominalFrameRate * 0.065 * (quality * 1.15 + 0.35), minimumVideoBitRate);
     double soundBitRate = 0;
     if (source.hasAudio) {
         switch (audioMode) {

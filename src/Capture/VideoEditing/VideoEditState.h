@@ -3,8 +3,8 @@
 #include "Capture/VideoEditing/MediaTime.h"
 #include "Capture/VideoEditing/VideoAudioMode.h"
 #include "Capture/VideoEditing/VideoDimensionPreset.h"
-#include "Utilities/Size.h"
 
+#include <QSizeF>
 #include <QString>
 
 struct VideoEditSource;
@@ -21,7 +21,7 @@ struct VideoEditState
     MediaTimeRange selectedTimeRange;
     double quality = initialQuality;
     VideoDimensionPreset dimensionPreset = VideoDimensionPreset::original;
-    Size customSize {2, 2};
+    QSizeF customSize {2, 2};
     VideoAudioMode audioMode = VideoAudioMode::preserve;
     double volumeMultiplier = 1.0;
 
@@ -30,10 +30,10 @@ struct VideoEditState
     // "Low", "Medium" or "High", localised.
     QString qualityLabel() const;
     // The preset's size, or for custom the custom size made even.
-    Size resolvedOutputSize(const Size& sourceSize) const;
+    QSizeF resolvedOutputSize(const QSizeF& sourceSize) const;
     // Sets the custom preset and a size of the source's aspect from one typed side (at least 2), both made even.
-    void updateCustomWidth(qint64 width, const Size& sourceSize);
-    void updateCustomHeight(qint64 height, const Size& sourceSize);
+    void updateCustomWidth(qint64 width, const QSizeF& sourceSize);
+    void updateCustomHeight(qint64 height, const QSizeF& sourceSize);
     // A rough size of the edited movie in bytes, from the output size, the quality, the sound and the selection.
     qint64 estimatedFileSizeBytes(const VideoEditSource& source) const;
 

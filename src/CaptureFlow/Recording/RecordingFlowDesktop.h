@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utilities/Point.h"
+#include <QPointF>
 
 #include <QCoroTask>
 #include <QRect>
@@ -21,7 +21,7 @@ public:
     virtual std::optional<quint64> activeWindow() const = 0;
     virtual void activateWindow(quint64 window) = 0;
     // The window of another application under a point (global points), if any.
-    virtual std::optional<quint64> windowAt(const Point& point) const = 0;
+    virtual std::optional<quint64> windowAt(const QPointF& point) const = 0;
     // Withdraws the application's own windows that lie over the recorded region (root pixels); the answer brings
     // them back.
     virtual QCoro::Task<std::function<void()>> withdrawOwnWindows(QRect regionInRoot) = 0;

@@ -88,12 +88,12 @@ void AnnotationCanvasScrollArea::zoom(double magnification, const QPointF& ancho
     const double current = m_canvas->magnification();
     // In document units of the visible area: its origin and the anchor, measured from the canvas's corner.
     const QPointF canvasOrigin = m_canvas->pos();
-    const Point origin(-canvasOrigin.x() / current, -canvasOrigin.y() / current);
-    const Point anchorPoint((anchor.x() - canvasOrigin.x()) / current, (anchor.y() - canvasOrigin.y()) / current);
-    const Point newOrigin = AnnotationZoom::anchoredOrigin(anchorPoint, origin, current, target);
+    const QPointF origin(-canvasOrigin.x() / current, -canvasOrigin.y() / current);
+    const QPointF anchorPoint((anchor.x() - canvasOrigin.x()) / current, (anchor.y() - canvasOrigin.y()) / current);
+    const QPointF newOrigin = AnnotationZoom::anchoredOrigin(anchorPoint, origin, current, target);
     m_canvas->setMagnification(target);
-    horizontalScrollBar()->setValue(int(std::lround(newOrigin.x * target)));
-    verticalScrollBar()->setValue(int(std::lround(newOrigin.y * target)));
+    horizontalScrollBar()->setValue(int(std::lround(newOrigin.x() * target)));
+    verticalScrollBar()->setValue(int(std::lround(newOrigin.y() * target)));
 }
 
 bool AnnotationCanvasScrollArea::viewportEvent(QEvent* event)

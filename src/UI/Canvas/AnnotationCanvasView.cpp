@@ -16,6 +16,7 @@
 #include "UI/Canvas/AnnotationCanvasScrollArea.h"
 #include "UI/Canvas/AnnotationCropOverlay.h"
 #include "UI/Canvas/AnnotationTextInputView.h"
+#include "Utilities/RectRules.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -40,10 +41,10 @@ bool copiesOnDrag(Qt::KeyboardModifiers modifiers)
 }
 
 // Sizes become pixel counts: a non-finite or negative one counts as empty.
-Size sanitized(const Size& size)
+QSizeF sanitized(const QSizeF& size)
 {
     const auto side = [](double value) { return std::isfinite(value) && value > 0 ? value : 0.0; };
-    return {side(size.width), side(size.height)};
+    return {side(size.width()), side(size.height())};
 }
 
 QColor backgroundColor(const AnnotationBackgroundColor& color)
@@ -59,13 +60,13 @@ bool isTextInput(QObject* object)
 
 }  // namespace
 
-AnnotationCanvasView::AnnotationCanvasView(const Size& imageDisplaySize,
+AnnotationCanvasView::AnnotationCanvasView(const QSizeF& imageDisplaySize,
                                            std::shared_ptr<HighlighterTextLineRecognizing> recognizer, QWidget* parent)
     : QWidget(parent),
       m_imageDisplaySize(sanitized(imageDisplaySize)),
       m_orchestrator(this),
       m_recognizer(std::move(recognizer)),
-      m_notifiedDisplayRect(0, 0, m_imageDisplaySize.width, m_imageDisplaySize.height)
+      m_notifiedDisplayRect(0, 0, m_imageDisplaySize.width(), m_imageDisplaySize.height())
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -94,9 +95,9 @@ void AnnotationCanvasView::setSourceImage(const QImage& image)
     update();
 }
 
-void AnnotationCanvasView::setImageDisplaySize(const Size& newSize)
+void AnnotationCanvasView::setImageDisplaySize(const QSizeF& newSize)
 {
-    const Size size = sanitized(newSize);
+    const QSizeF size = sanitized(newSize);
     if (size == m_imageDisplaySize)
         return;
     m_imageDisplaySize = size;
@@ -105,12 +106,12 @@ void AnnotationCanvasView::setImageDisplaySize(const Size& newSize)
     update();
 }
 
-Rect AnnotationCanvasView::imageRect() const
+QRectF AnnotationCanvasView::imageRect() const
 {
     return AnnotationCanvasLayout::imageRect(m_imageDisplaySize, m_orchestrator.document().cropRect);
 }
 
-Rect AnnotationCanvasView::displayRect() const
+QRectF AnnotationCanvasView::displayRect() const
 {
     return AnnotationCanvasLayout::displayRect(m_imageDisplaySize, m_orchestrator.document(), m_cropSession != nullptr);
 }
@@ -131,32 +132,32 @@ bool AnnotationCanvasView::hasUnsavedChanges() const
 
 QTransform AnnotationCanvasView::canvasTransform() const
 {
-    const Rect d = displayRect();
+    const QRectF d = displayRect();
     const double m = m_magnification;
-    return QTransform(m, 0, 0, -m, -d.minX() * m, d.maxY() * m);
+    return QTransform(m, 0, 0, -m, -d.left() * m, d.bottom() * m);
 }
 
-QPointF AnnotationCanvasView::canvasToWidget(const Point& point) const
+QPointF AnnotationCanvasView::canvasToWidget(const QPointF& point) const
 {
-    const Rect d = displayRect();
-    return {(point.x - d.minX()) * m_magnification, (d.maxY() - point.y) * m_magnification};
+    const QRectF d = displayRect();
+    return {(point.x() - d.left()) * m_magnification, (d.bottom() - point.y()) * m_magnification};
 }
 
-QRectF AnnotationCanvasView::canvasToWidget(const Rect& rect) const
+QRectF AnnotationCanvasView::canvasToWidget(const QRectF& rect) const
 {
-    const Rect r = rect.standardized();
-    return QRectF(canvasToWidget(Point(r.minX(), r.maxY())), canvasToWidget(Point(r.maxX(), r.minY())));
+    const QRectF r = rect.normalized();
+    return QRectF(canvasToWidget(QPointF(r.left(), r.bottom())), canvasToWidget(QPointF(r.right(), r.top())));
 }
 
-Point AnnotationCanvasView::widgetToCanvas(const QPointF& point) const
+QPointF AnnotationCanvasView::widgetToCanvas(const QPointF& point) const
 {
-    const Rect d = displayRect();
-    return {d.minX() + point.x() / m_magnification, d.maxY() - point.y() / m_magnification};
+    const QRectF d = displayRect();
+    return {d.left() + point.x() / m_magnification, d.bottom() - point.y() / m_magnification};
 }
 
 void AnnotationCanvasView::updateWidgetSize()
 {
-    const Rect d = displayRect();
+    const QRectF d = displayRect();
     const QSize size(std::max(1, int(std::ceil(d.width() * m_magnification - 1e-6))),
                      std::max(1, int(std::ceil(d.height() * m_magnification - 1e-6))));
     if (this->size() != size)
@@ -217,10 +218,10 @@ AnnotationCropSession* AnnotationCanvasView::beginCropSession()
     m_orchestrator.commitPendingText();
     m_orchestrator.deselect();
     double pixelsPerPoint = 1;
-    if (!m_sourceImage.isNull() && m_imageDisplaySize.width > 0)
-        pixelsPerPoint = m_sourceImage.width() / m_imageDisplaySize.width;
+    if (!m_sourceImage.isNull() && m_imageDisplaySize.width() > 0)
+        pixelsPerPoint = m_sourceImage.width() / m_imageDisplaySize.width();
     setCropSession(std::make_unique<AnnotationCropSession>(
-        Rect(0, 0, m_imageDisplaySize.width, m_imageDisplaySize.height), pixelsPerPoint,
+        QRectF(0, 0, m_imageDisplaySize.width(), m_imageDisplaySize.height()), pixelsPerPoint,
         m_orchestrator.document().cropRect));
     return m_cropSession.get();
 }
@@ -230,9 +231,9 @@ void AnnotationCanvasView::commitCropSession()
     if (!m_cropSession)
         return;
     const AnnotationCropSession& session = *m_cropSession;
-    const Rect cropped = AnnotationCropGeometry::pixelRect(session.rect(), session.imageRect(), session.pixelsPerPoint());
-    const Rect whole = AnnotationCropGeometry::pixelRect(session.imageRect(), session.imageRect(), session.pixelsPerPoint());
-    const std::optional<Rect> crop = cropped == whole ? std::nullopt : std::optional<Rect>(session.rect());
+    const QRectF cropped = AnnotationCropGeometry::pixelRect(session.rect(), session.imageRect(), session.pixelsPerPoint());
+    const QRectF whole = AnnotationCropGeometry::pixelRect(session.imageRect(), session.imageRect(), session.pixelsPerPoint());
+    const std::optional<QRectF> crop = cropped == whole ? std::nullopt : std::optional<QRectF>(session.rect());
     m_orchestrator.setCropRect(crop);
     setCropSession(nullptr);
 }
@@ -267,8 +268,8 @@ void AnnotationCanvasView::setCropSession(std::unique_ptr<AnnotationCropSession>
 
 void AnnotationCanvasView::installTextView(AnnotationTextInputView* view)
 {
-    view->canvasToHost = [this](const Rect& rect) { return canvasToWidget(rect); };
-    connect(view, &AnnotationTextInputView::repaintRequested, this, [this](const Rect& rect) { redrawRect(rect); });
+    view->canvasToHost = [this](const QRectF& rect) { return canvasToWidget(rect); };
+    connect(view, &AnnotationTextInputView::repaintRequested, this, [this](const QRectF& rect) { redrawRect(rect); });
     view->setMagnification(m_magnification);
     m_textEditor.install(view, this, [this] {
         m_orchestrator.commitPendingText();
@@ -277,15 +278,15 @@ void AnnotationCanvasView::installTextView(AnnotationTextInputView* view)
     view->viewport()->installEventFilter(this);
 }
 
-void AnnotationCanvasView::showTextField(const Point& point)
+void AnnotationCanvasView::showTextField(const QPointF& point)
 {
     const AnnotationTextInputStyle style = m_orchestrator.textInputStyle();
     m_textEditor.dismiss();
     auto* view = new AnnotationTextInputView(style.fontSize, style.color, std::nullopt);
     const double lineHeight =
-        std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), view->fontSize(), std::nullopt).height);
+        std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), view->fontSize(), std::nullopt).height());
     // The first line is centred on the click, where the text cursor's bar was.
-    view->setAnchorTopLeft({point.x, point.y + lineHeight / 2});
+    view->setAnchorTopLeft({point.x(), point.y() + lineHeight / 2});
     installTextView(view);
 }
 
@@ -299,8 +300,8 @@ void AnnotationCanvasView::beginTextEditing(const AnnotationTextEditRequest& req
     m_textEditor.dismiss();
     auto* view = new AnnotationTextInputView(text.fontSize(), text.color(), text.width());
     view->setPlainText(text.text());
-    const Rect bounds = AnnotationGeometry::textBounds(text);
-    view->setAnchorTopLeft({bounds.minX(), bounds.maxY()});
+    const QRectF bounds = AnnotationGeometry::textBounds(text);
+    view->setAnchorTopLeft({bounds.left(), bounds.bottom()});
     m_textEditor.editingAnnotationID = text.id();
     installTextView(view);
     view->placeCaret(request.caretPoint);
@@ -312,7 +313,7 @@ std::optional<AnnotationTextCommit> AnnotationCanvasView::takePendingTextCommit(
     AnnotationTextInputView* view = m_textEditor.textView();
     if (!view)
         return std::nullopt;
-    AnnotationTextCommit commit{view->committedText(), view->frame().origin, m_textEditor.editingAnnotationID};
+    AnnotationTextCommit commit{view->committedText(), view->frame().topLeft(), m_textEditor.editingAnnotationID};
     m_textEditor.dismiss();
     return commit;
 }
@@ -345,7 +346,7 @@ void AnnotationCanvasView::refreshTextEditingStyle()
 
 void AnnotationCanvasView::refreshCursor()
 {
-    if (const std::optional<Point> pointer = pointerLocation())
+    if (const std::optional<QPointF> pointer = pointerLocation())
         updatePointerCursor(*pointer);
 }
 
@@ -354,7 +355,7 @@ void AnnotationCanvasView::redrawAll()
     update();
 }
 
-void AnnotationCanvasView::redrawRect(const Rect& rect)
+void AnnotationCanvasView::redrawRect(const QRectF& rect)
 {
     // One pixel more on each side covers antialiased edges that rounding would cut.
     update(canvasToWidget(rect).toAlignedRect().adjusted(-1, -1, 1, 1));
@@ -368,16 +369,16 @@ void AnnotationCanvasView::startHighlighterTextRecognitionIfNeeded()
     m_recognizer.recognizeIfNeeded(m_sourceImage, [this] { refreshCursor(); });
 }
 
-std::optional<Rect> AnnotationCanvasView::textLineRect(const Point& point) const
+std::optional<QRectF> AnnotationCanvasView::textLineRect(const QPointF& point) const
 {
     if (!m_recognizer.index())
         return std::nullopt;
-    return m_recognizer.index()->textLineRect(point, Rect(0, 0, m_imageDisplaySize.width, m_imageDisplaySize.height));
+    return m_recognizer.index()->textLineRect(point, QRectF(0, 0, m_imageDisplaySize.width(), m_imageDisplaySize.height()));
 }
 
 void AnnotationCanvasView::displayRectMayHaveChanged()
 {
-    const Rect current = displayRect();
+    const QRectF current = displayRect();
     updateWidgetSize();
     if (current == m_notifiedDisplayRect)
         return;
@@ -412,7 +413,7 @@ void AnnotationCanvasView::nextNumberChanged(qint64 number)
     emit nextNumberEdited(number);
 }
 
-std::optional<Point> AnnotationCanvasView::pointerLocation() const
+std::optional<QPointF> AnnotationCanvasView::pointerLocation() const
 {
     const QPoint local = mapFromGlobal(QCursor::pos());
     if (!rect().contains(local))
@@ -422,14 +423,14 @@ std::optional<Point> AnnotationCanvasView::pointerLocation() const
 
 // MARK: - Cursors
 
-bool AnnotationCanvasView::isInBackgroundMargin(const Point& point) const
+bool AnnotationCanvasView::isInBackgroundMargin(const QPointF& point) const
 {
-    return showsBackground() && !imageRect().contains(point);
+    return showsBackground() && !containsHalfOpen(imageRect(), point);
 }
 
-void AnnotationCanvasView::updatePointerCursor(const Point& point)
+void AnnotationCanvasView::updatePointerCursor(const QPointF& point)
 {
-    if (!displayRect().contains(point))
+    if (!containsHalfOpen(displayRect(), point))
         return;
     if (m_cropSession) {
         setCursor(cursorFor(m_cropSession->cursorKind(point), std::nullopt));
@@ -448,21 +449,21 @@ void AnnotationCanvasView::updatePointerCursor(const Point& point)
     setCursor(cursorFor(kind, point));
 }
 
-QCursor AnnotationCanvasView::cursorFor(const AnnotationCursorKind& kind, std::optional<Point> point)
+QCursor AnnotationCanvasView::cursorFor(const AnnotationCursorKind& kind, std::optional<QPointF> point)
 {
     if (kind.type() == AnnotationCursorKind::Type::highlighter)
         return highlighterCursor(point);
     return QCursor(AnnotationCursors::shape(kind));
 }
 
-QCursor AnnotationCanvasView::highlighterCursor(std::optional<Point> point)
+QCursor AnnotationCanvasView::highlighterCursor(std::optional<QPointF> point)
 {
     const auto* highlighter = dynamic_cast<const HighlighterToolHandler*>(m_orchestrator.currentToolHandler().get());
     if (!highlighter)
         return QCursor(Qt::CrossCursor);
     std::optional<double> lineHeight;
     if (point) {
-        if (const std::optional<Rect> line = textLineRect(*point))
+        if (const std::optional<QRectF> line = textLineRect(*point))
             lineHeight = line->height();
     }
     return m_highlighterCursorFactory.cursor(HighlighterCursorMetrics::cursorSize(lineHeight, m_magnification),
@@ -477,7 +478,7 @@ void AnnotationCanvasView::handlePress(QMouseEvent* event, int clickCount)
         return;
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    const Point point = widgetToCanvas(event->position());
+    const QPointF point = widgetToCanvas(event->position());
     if (m_cropSession) {
         m_cropSession->beginDrag(point);
         updatePointerCursor(point);
@@ -503,7 +504,7 @@ void AnnotationCanvasView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void AnnotationCanvasView::mouseMoveEvent(QMouseEvent* event)
 {
-    const Point point = widgetToCanvas(event->position());
+    const QPointF point = widgetToCanvas(event->position());
     if (!(event->buttons() & Qt::LeftButton)) {
         updatePointerCursor(point);
         return;
@@ -523,7 +524,7 @@ void AnnotationCanvasView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_interactionSuspended || event->button() != Qt::LeftButton)
         return;
-    const Point point = widgetToCanvas(event->position());
+    const QPointF point = widgetToCanvas(event->position());
     if (m_cropSession) {
         if (m_cropSession->isDragging()) {
             m_cropSession->endDrag();
@@ -692,12 +693,12 @@ bool AnnotationCanvasView::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             const QPointF local = QPointF(textView->viewport()->mapTo(this, QPoint(0, 0))) + mouse->position();
-            const Point point = widgetToCanvas(local);
-            const Rect frame = textView->frame();
-            const Rect outline = frame.insetBy(-5, -5);
+            const QPointF point = widgetToCanvas(local);
+            const QRectF frame = textView->frame();
+            const QRectF outline = insetOrNull(frame, -5, -5);
             bool onHandle = false;
             for (const AnnotationHandle& handle : AnnotationHandles::textHandles(frame, outline))
-                onHandle = onHandle || handle.rect.contains(point);
+                onHandle = onHandle || containsHalfOpen(handle.rect, point);
             if (onHandle && !textView->committedText().isEmpty()) {
                 QMouseEvent forwarded(QEvent::MouseButtonPress, local, mouse->globalPosition(), mouse->button(),
                                       mouse->buttons(), mouse->modifiers());
@@ -721,7 +722,7 @@ bool AnnotationCanvasView::eventFilter(QObject* watched, QEvent* event)
 
 const AnnotationRenderContext& AnnotationCanvasView::renderContext()
 {
-    const Rect drawRect(0, 0, m_imageDisplaySize.width, m_imageDisplaySize.height);
+    const QRectF drawRect(0, 0, m_imageDisplaySize.width(), m_imageDisplaySize.height());
     if (!m_renderContext || m_renderContext->sourceImage().cacheKey() != m_sourceImage.cacheKey()
         || !(m_renderContext->imageDrawRect() == drawRect))
         m_renderContext.emplace(m_sourceImage, drawRect);
@@ -732,8 +733,8 @@ const QPixmap& AnnotationCanvasView::scaledSource()
 {
     const double scale = m_magnification * devicePixelRatioF();
     if (m_scaledSourceKey != m_sourceImage.cacheKey() || m_scaledSourceScale != scale || m_scaledSource.isNull()) {
-        const QSize size(std::max(1, int(std::lround(m_imageDisplaySize.width * scale))),
-                         std::max(1, int(std::lround(m_imageDisplaySize.height * scale))));
+        const QSize size(std::max(1, int(std::lround(m_imageDisplaySize.width() * scale))),
+                         std::max(1, int(std::lround(m_imageDisplaySize.height() * scale))));
         m_scaledSource = QPixmap::fromImage(m_sourceImage.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         m_scaledSource.setDevicePixelRatio(devicePixelRatioF());
         m_scaledSourceKey = m_sourceImage.cacheKey();
@@ -766,7 +767,7 @@ void AnnotationCanvasView::drawBackdrop(QPainter& painter, const QRect& dirty, c
         const QImage blurred = m_sourceImage.isNull()
             ? QImage()
             : m_backgroundBitmaps.blurredBackdrop(m_sourceImage, m_orchestrator.document().cropRect,
-                                                  Rect(0, 0, m_imageDisplaySize.width, m_imageDisplaySize.height), *style);
+                                                  QRectF(0, 0, m_imageDisplaySize.width(), m_imageDisplaySize.height()), *style);
         if (blurred.isNull())
             painter.fillRect(dirty, QColor::fromRgbF(0.45f, 0.45f, 0.45f));
         else
@@ -776,7 +777,7 @@ void AnnotationCanvasView::drawBackdrop(QPainter& painter, const QRect& dirty, c
 
 void AnnotationCanvasView::drawImage(QPainter& painter, const QRect& dirty)
 {
-    const QRectF target = canvasToWidget(Rect(0, 0, m_imageDisplaySize.width, m_imageDisplaySize.height));
+    const QRectF target = canvasToWidget(QRectF(0, 0, m_imageDisplaySize.width(), m_imageDisplaySize.height()));
     if (m_magnification * devicePixelRatioF() <= 1.0 + 1e-9) {
         // Shrunk: a pre-scaled copy is sharper than scaling on the fly and is only blitted.
         painter.drawPixmap(target.topLeft(), scaledSource());
@@ -798,7 +799,7 @@ void AnnotationCanvasView::drawImage(QPainter& painter, const QRect& dirty)
     painter.drawImage(destination, m_sourceImage, source);
 }
 
-QRectF AnnotationCanvasView::pixelAlignedOutline(const Rect& rect) const
+QRectF AnnotationCanvasView::pixelAlignedOutline(const QRectF& rect) const
 {
     const QRectF r = canvasToWidget(rect);
     const double left = std::round(r.left()) + 0.5;
@@ -837,7 +838,7 @@ void AnnotationCanvasView::drawSelectionOverlay(QPainter& painter)
         painter.drawRect(pixelAlignedOutline(annotation->selectionBounds()));
     if (selected.size() == 1) {
         const Annotation& annotation = *selected.first();
-        const Rect outline = annotation.selectionBounds();
+        const QRectF outline = annotation.selectionBounds();
         painter.setPen(QPen(accent, 1));
         painter.setBrush(Qt::white);
         drawHandles(painter, AnnotationHandles::handles(annotation, outline));
@@ -850,12 +851,12 @@ void AnnotationCanvasView::drawTextEditingOverlay(QPainter& painter)
     AnnotationTextInputView* view = m_textEditor.textView();
     if (!view)
         return;
-    const Rect frame = view->frame().standardized();
-    Rect outline = frame.insetBy(-5, -5);
+    const QRectF frame = view->frame().normalized();
+    QRectF outline = insetOrNull(frame, -5, -5);
     if (outline.width() < 2)
-        outline = Rect(outline.midX() - 1, outline.minY(), 2, outline.height());
+        outline = QRectF(outline.center().x() - 1, outline.top(), 2, outline.height());
     if (outline.height() < 2)
-        outline = Rect(outline.minX(), outline.midY() - 1, outline.width(), 2);
+        outline = QRectF(outline.left(), outline.center().y() - 1, outline.width(), 2);
     painter.save();
     const QColor accent = palette().color(QPalette::Highlight);
     painter.setPen(QPen(accent, 1));
@@ -873,7 +874,7 @@ void AnnotationCanvasView::drawMarqueeOverlay(QPainter& painter)
     const auto* marquee = m_orchestrator.interaction().as<AnnotationInteraction::Marquee>();
     if (!marquee)
         return;
-    const Rect area = AnnotationGeometry::polylineBounds({marquee->startPoint, marquee->currentPoint});
+    const QRectF area = AnnotationGeometry::polylineBounds({marquee->startPoint, marquee->currentPoint});
     if (area.width() <= 1 && area.height() <= 1)
         return;
     painter.save();
@@ -903,21 +904,21 @@ void AnnotationCanvasView::paintEvent(QPaintEvent* event)
     if (m_sourceImage.isNull())
         return;
 
-    const Rect picture = imageRect();
-    const Rect drawRect(0, 0, m_imageDisplaySize.width, m_imageDisplaySize.height);
+    const QRectF picture = imageRect();
+    const QRectF drawRect(0, 0, m_imageDisplaySize.width(), m_imageDisplaySize.height());
     QPainterPath clip;
     if (style) {
         const double radius = AnnotationCanvasLayout::clampedCornerRadius(style->cornerRadius, picture);
         if (radius > 0)
-            clip.addRoundedRect(picture.toQRectF(), radius, radius);
+            clip.addRoundedRect(picture.normalized(), radius, radius);
         else
-            clip.addRect(picture.toQRectF());
+            clip.addRect(picture.normalized());
         if (style->shadow > 0) {
             if (const std::optional<AnnotationBackgroundShadow> shadow =
                     m_backgroundBitmaps.cachedShadow(m_sourceImage, document.cropRect, drawRect, *style)) {
                 painter.save();
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(canvasToWidget(picture.insetBy(-shadow->reach, -shadow->reach)), shadow->image);
+                painter.drawImage(canvasToWidget(insetOrNull(picture, -shadow->reach, -shadow->reach)), shadow->image);
                 painter.restore();
             }
         }
@@ -935,7 +936,7 @@ void AnnotationCanvasView::paintEvent(QPaintEvent* event)
     painter.setTransform(transform);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const Rect dirtyCanvas = Rect::fromQRectF(transform.inverted().mapRect(QRectF(dirty))).standardized();
+    const QRectF dirtyCanvas = QRectF(transform.inverted().mapRect(QRectF(dirty))).normalized();
     const AnnotationRenderContext& context = renderContext();
     for (const AnnotationPtr& annotation : document.annotations) {
         if (annotation->isHidden() || annotation->id() == m_textEditor.editingAnnotationID)

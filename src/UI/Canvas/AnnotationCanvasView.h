@@ -8,10 +8,10 @@
 #include "Annotation/Tools/HighlighterCursorFactory.h"
 #include "Annotation/Tools/HighlighterTextRecognizer.h"
 #include "UI/Canvas/AnnotationTextEditor.h"
-#include "Utilities/Size.h"
 
 #include <QImage>
 #include <QPixmap>
+#include <QSizeF>
 #include <QWidget>
 
 #include <functional>
@@ -37,7 +37,7 @@ class AnnotationCanvasView final : public QWidget, private AnnotationInteraction
 public:
     // With the text-line recognition used by the highlighter (the host passes a TesseractTextLineRecognizer over
     // its text recognition; tests pass a fake).
-    AnnotationCanvasView(const Size& imageDisplaySize, std::shared_ptr<HighlighterTextLineRecognizing> recognizer,
+    AnnotationCanvasView(const QSizeF& imageDisplaySize, std::shared_ptr<HighlighterTextLineRecognizing> recognizer,
                          QWidget* parent = nullptr);
     ~AnnotationCanvasView() override;
 
@@ -45,19 +45,19 @@ public:
     // A different image object restarts the highlighter's text recognition.
     void setSourceImage(const QImage& image);
     // The image's size in canvas points (its pixel size over the screen scale).
-    Size imageDisplaySize() const { return m_imageDisplaySize; }
-    void setImageDisplaySize(const Size& size);
+    QSizeF imageDisplaySize() const { return m_imageDisplaySize; }
+    void setImageDisplaySize(const QSizeF& size);
     // While true (an export runs) pointer and key input is ignored.
     void setInteractionSuspended(bool suspended) { m_interactionSuspended = suspended; }
 
     AnnotationInteractionOrchestrator& orchestrator() { return m_orchestrator; }
     const AnnotationInteractionOrchestrator& orchestrator() const { return m_orchestrator; }
 
-    Rect displayRect() const;
+    QRectF displayRect() const;
     bool showsBackground() const;
     bool hasUnsavedChanges() const;
     // The image's rect on the canvas: the crop rect when set, else the whole image.
-    Rect imageRect() const;
+    QRectF imageRect() const;
 
     // The scroll area's magnification (1 outside one).
     double magnification() const { return m_magnification; }
@@ -82,9 +82,9 @@ public:
     AnnotationTextEditor& textEditor() { return m_textEditor; }
 
     // Canvas point ↔ widget pixel.
-    QPointF canvasToWidget(const Point& point) const;
-    QRectF canvasToWidget(const Rect& rect) const;
-    Point widgetToCanvas(const QPointF& point) const;
+    QPointF canvasToWidget(const QPointF& point) const;
+    QRectF canvasToWidget(const QRectF& rect) const;
+    QPointF widgetToCanvas(const QPointF& point) const;
     // The painter transform that maps canvas points onto this widget.
     QTransform canvasTransform() const;
 
@@ -117,30 +117,30 @@ private:
     // AnnotationInteractionEffects
     void refreshCursor() override;
     void redrawAll() override;
-    void redrawRect(const Rect& rect) override;
-    void updatePointerCursor(const Point& point) override;
-    void showTextField(const Point& point) override;
+    void redrawRect(const QRectF& rect) override;
+    void updatePointerCursor(const QPointF& point) override;
+    void showTextField(const QPointF& point) override;
     void beginTextEditing(const AnnotationTextEditRequest& request) override;
     std::optional<AnnotationTextCommit> takePendingTextCommit() override;
     bool isTextEditorOpen() const override;
     void startHighlighterTextRecognitionIfNeeded() override;
-    std::optional<Rect> textLineRect(const Point& point) const override;
+    std::optional<QRectF> textLineRect(const QPointF& point) const override;
     void displayRectMayHaveChanged() override;
     void backgroundDidChange(const std::optional<AnnotationBackgroundStyle>& style) override;
     void selectionChanged(const AnnotationList& selected) override;
     void historyChanged(bool canUndo, bool canRedo, const AnnotationList& annotations) override;
     void numberAnnotationChanged(qint64 number) override;
     void nextNumberChanged(qint64 number) override;
-    std::optional<Point> pointerLocation() const override;
+    std::optional<QPointF> pointerLocation() const override;
 
     void handlePress(QMouseEvent* event, int clickCount);
     bool performKeyEquivalent(QKeyEvent* event);
     bool handleZoomKey(QKeyEvent* event);
     void handleCropKey(QKeyEvent* event);
     void setCropSession(std::unique_ptr<AnnotationCropSession> session);
-    bool isInBackgroundMargin(const Point& point) const;
-    QCursor cursorFor(const AnnotationCursorKind& kind, std::optional<Point> point);
-    QCursor highlighterCursor(std::optional<Point> point);
+    bool isInBackgroundMargin(const QPointF& point) const;
+    QCursor cursorFor(const AnnotationCursorKind& kind, std::optional<QPointF> point);
+    QCursor highlighterCursor(std::optional<QPointF> point);
     AnnotationCanvasScrollArea* scrollArea() const;
     void updateWidgetSize();
     void installTextView(class AnnotationTextInputView* view);
@@ -152,18 +152,18 @@ private:
     void drawTextEditingOverlay(QPainter& painter);
     void drawMarqueeOverlay(QPainter& painter);
     void drawHandles(QPainter& painter, const QList<AnnotationHandle>& handles);
-    QRectF pixelAlignedOutline(const Rect& rect) const;
+    QRectF pixelAlignedOutline(const QRectF& rect) const;
     const AnnotationRenderContext& renderContext();
 
     QImage m_sourceImage;
-    Size m_imageDisplaySize;
+    QSizeF m_imageDisplaySize{0, 0};
     bool m_interactionSuspended = false;
     double m_magnification = 1;
     AnnotationInteractionOrchestrator m_orchestrator;
     AnnotationTextEditor m_textEditor;
     HighlighterTextRecognizer m_recognizer;
     HighlighterCursorFactory m_highlighterCursorFactory;
-    Rect m_notifiedDisplayRect;
+    QRectF m_notifiedDisplayRect;
     std::unique_ptr<AnnotationCropSession> m_cropSession;
     AnnotationBackgroundBitmapCache m_backgroundBitmaps;
     std::optional<AnnotationRenderContext> m_renderContext;

@@ -3,6 +3,7 @@
 #include "Annotation/Crop/AnnotationCropGeometry.h"
 #include "Annotation/Crop/AnnotationCropSession.h"
 #include "Annotation/Editing/AnnotationHandles.h"
+#include "Utilities/RectRules.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -45,38 +46,38 @@ double screenPoint(double magnification)
     return 1 / std::max(magnification, 0.001);
 }
 
-QString sizeText(const Size& pixelSize)
+QString sizeText(const QSizeF& pixelSize)
 {
-    return QStringLiteral("%1 \u00D7 %2").arg(truncated(pixelSize.width)).arg(truncated(pixelSize.height));
+    return QStringLiteral("%1 \u00D7 %2").arg(truncated(pixelSize.width())).arg(truncated(pixelSize.height()));
 }
 
-std::optional<Rect> sizeLabelRect(const Size& textSize, const Rect& cropRect, double magnification)
+std::optional<QRectF> sizeLabelRect(const QSizeF& textSize, const QRectF& cropRect, double magnification)
 {
     const double s = screenPoint(magnification);
-    const Rect crop = cropRect.standardized();
-    const Rect box(crop.maxX() - textSize.width - 16 * s, crop.minY() + 8 * s, textSize.width + 8 * s,
-                   textSize.height + 4 * s);
+    const QRectF crop = cropRect.normalized();
+    const QRectF box(crop.right() - textSize.width() - 16 * s, crop.top() + 8 * s, textSize.width() + 8 * s,
+                   textSize.height() + 4 * s);
     if (!(crop.width() > box.width() + 16 * s && crop.height() > box.height() + 16 * s))
         return std::nullopt;
     return box;
 }
 
-void drawSizeLabel(QPainter& painter, const Size& pixelSize, const Rect& cropRect, double magnification)
+void drawSizeLabel(QPainter& painter, const QSizeF& pixelSize, const QRectF& cropRect, double magnification)
 {
     const double s = screenPoint(magnification);
     const QString text = sizeText(pixelSize);
     const QFont font = labelFont(11 * s);
     const QFontMetricsF metrics(font);
-    const Size textSize(metrics.horizontalAdvance(text) / kFontScale, metrics.height() / kFontScale);
-    const std::optional<Rect> box = sizeLabelRect(textSize, cropRect, magnification);
+    const QSizeF textSize(metrics.horizontalAdvance(text) / kFontScale, metrics.height() / kFontScale);
+    const std::optional<QRectF> box = sizeLabelRect(textSize, cropRect, magnification);
     if (!box)
         return;
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.6f));
-    painter.drawRoundedRect(box->toQRectF(), 3 * s, 3 * s);
+    painter.drawRoundedRect(box->normalized(), 3 * s, 3 * s);
     // Text upright: flip around the box's top edge, then scale the 16× font down.
-    painter.translate(box->minX() + 4 * s, box->maxY() - 2 * s);
+    painter.translate(box->left() + 4 * s, box->bottom() - 2 * s);
     painter.scale(1 / kFontScale, -1 / kFontScale);
     painter.setFont(font);
     painter.setPen(Qt::white);
@@ -84,33 +85,33 @@ void drawSizeLabel(QPainter& painter, const Size& pixelSize, const Rect& cropRec
     painter.restore();
 }
 
-void draw(QPainter& painter, const AnnotationCropSession& session, const Rect& bounds, double magnification)
+void draw(QPainter& painter, const AnnotationCropSession& session, const QRectF& bounds, double magnification)
 {
     const double s = screenPoint(magnification);
-    const Rect r = session.rect().standardized();
+    const QRectF r = session.rect().normalized();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
     QPainterPath dim;
     dim.setFillRule(Qt::OddEvenFill);
-    dim.addRect(bounds.insetBy(-s, -s).toQRectF());
-    dim.addRect(r.toQRectF());
+    dim.addRect(insetOrNull(bounds, -s, -s).normalized());
+    dim.addRect(r.normalized());
     painter.fillPath(dim, QColor::fromRgbF(0, 0, 0, 0.45f));
 
     QPainterPath grid;
     for (int third = 1; third <= 2; ++third) {
-        const double x = r.minX() + third * r.width() / 3;
-        const double y = r.minY() + third * r.height() / 3;
-        grid.moveTo(x, r.minY());
-        grid.lineTo(x, r.maxY());
-        grid.moveTo(r.minX(), y);
-        grid.lineTo(r.maxX(), y);
+        const double x = r.left() + third * r.width() / 3;
+        const double y = r.top() + third * r.height() / 3;
+        grid.moveTo(x, r.top());
+        grid.lineTo(x, r.bottom());
+        grid.moveTo(r.left(), y);
+        grid.lineTo(r.right(), y);
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.4f), s));
     painter.drawPath(grid);
     painter.setPen(QPen(Qt::white, s));
-    painter.drawRect(r.toQRectF());
+    painter.drawRect(r.normalized());
 
     const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
     painter.setPen(QPen(accent, 1));
@@ -118,12 +119,12 @@ void draw(QPainter& painter, const AnnotationCropSession& session, const Rect& b
     for (const AnnotationHandle& handle : AnnotationHandles::cornerHandles(r, r) + AnnotationHandles::edgeHandles(r)) {
         if (handle.kind.type() == AnnotationHandleKind::Type::segmentEndpoint)
             continue;
-        const Point center = pointOf(handle.kind.resizeHandle(), r);
-        painter.drawRect(QRectF(center.x - 4, center.y - 4, 8, 8));
+        const QPointF center = pointOf(handle.kind.resizeHandle(), r);
+        painter.drawRect(QRectF(center.x() - 4, center.y() - 4, 8, 8));
     }
 
-    const Rect pixels = AnnotationCropGeometry::pixelRect(r, session.imageRect(), session.pixelsPerPoint());
-    drawSizeLabel(painter, Size(pixels.width(), pixels.height()), r, magnification);
+    const QRectF pixels = AnnotationCropGeometry::pixelRect(r, session.imageRect(), session.pixelsPerPoint());
+    drawSizeLabel(painter, QSizeF(pixels.width(), pixels.height()), r, magnification);
     painter.restore();
 }
 

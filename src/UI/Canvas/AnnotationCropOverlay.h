@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-#include "Utilities/Size.h"
-
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -18,11 +17,11 @@ namespace AnnotationCropOverlay {
 // s: one screen point in canvas units.
 double screenPoint(double magnification);
 // "W × H" of a pixel size, each truncated toward zero; non-finite values read 0.
-QString sizeText(const Size& pixelSize);
+QString sizeText(const QSizeF& pixelSize);
 
-void draw(QPainter& painter, const AnnotationCropSession& session, const Rect& bounds, double magnification);
+void draw(QPainter& painter, const AnnotationCropSession& session, const QRectF& bounds, double magnification);
 // The label box in the crop's lower-right corner; none when the crop is too small to hold it.
-std::optional<Rect> sizeLabelRect(const Size& textSize, const Rect& cropRect, double magnification);
-void drawSizeLabel(QPainter& painter, const Size& pixelSize, const Rect& cropRect, double magnification);
+std::optional<QRectF> sizeLabelRect(const QSizeF& textSize, const QRectF& cropRect, double magnification);
+void drawSizeLabel(QPainter& painter, const QSizeF& pixelSize, const QRectF& cropRect, double magnification);
 
 }  // namespace AnnotationCropOverlay

@@ -1,6 +1,7 @@
 #include "UI/Canvas/AnnotationTextEditor.h"
 
 #include "UI/Canvas/AnnotationTextInputView.h"
+#include "Utilities/RectRules.h"
 
 AnnotationTextEditor::~AnnotationTextEditor()
 {
@@ -30,7 +31,7 @@ void AnnotationTextEditor::dismiss()
         return;
     AnnotationTextInputView* view = m_textView;
     QWidget* host = view->parentWidget();
-    const Rect repaint = view->frame().insetBy(-10, -10);
+    const QRectF repaint = insetOrNull(view->frame(), -10, -10);
     QObject::disconnect(view, &AnnotationTextInputView::commitRequested, nullptr, nullptr);
     view->hide();
     view->deleteLater();

@@ -2,6 +2,7 @@
 
 #include "Annotation/Rendering/AnnotationTextLayout.h"
 #include "Utilities/L10n.h"
+#include "Utilities/RectRules.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
@@ -72,20 +73,20 @@ QString AnnotationTextInputView::committedText() const
 void AnnotationTextInputView::fitToContent()
 {
     const QString text = committedText();
-    const Size measured = AnnotationTextLayout::measuredSize(text, m_fontSize, m_wrappingWidth);
+    const QSizeF measured = AnnotationTextLayout::measuredSize(text, m_fontSize, m_wrappingWidth);
     double width = 0;
     if (m_wrappingWidth) {
         width = *m_wrappingWidth;
     } else {
         const double minimum = text.isEmpty()
-            ? std::ceil(AnnotationTextLayout::measuredSize(placeholderText(), m_fontSize, std::nullopt).width)
+            ? std::ceil(AnnotationTextLayout::measuredSize(placeholderText(), m_fontSize, std::nullopt).width())
             : 2;
-        width = std::max(std::ceil(measured.width), minimum);
+        width = std::max(std::ceil(measured.width()), minimum);
     }
-    const double oneLine = std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), m_fontSize, std::nullopt).height);
-    const double height = std::max(std::ceil(measured.height), oneLine);
-    const Rect frame(m_anchorTopLeft.x, m_anchorTopLeft.y - height, width, height);
-    const Rect previous = m_lastPaintedFrame.value_or(frame);
+    const double oneLine = std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), m_fontSize, std::nullopt).height());
+    const double height = std::max(std::ceil(measured.height()), oneLine);
+    const QRectF frame(m_anchorTopLeft.x(), m_anchorTopLeft.y() - height, width, height);
+    const QRectF previous = m_lastPaintedFrame.value_or(frame);
     if (frame == previous && frame == m_frame && m_lastPaintedFrame) {
         placeWidget();
         return;
@@ -93,7 +94,7 @@ void AnnotationTextInputView::fitToContent()
     m_frame = frame;
     m_lastPaintedFrame = frame;
     placeWidget();
-    emit repaintRequested(previous.united(frame).insetBy(-10, -10));
+    emit repaintRequested(insetOrNull(previous.united(frame), -10, -10));
 }
 
 void AnnotationTextInputView::placeWidget()
@@ -125,13 +126,13 @@ void AnnotationTextInputView::setMagnification(double magnification)
     placeWidget();
 }
 
-void AnnotationTextInputView::placeCaret(std::optional<Point> canvasPoint)
+void AnnotationTextInputView::placeCaret(std::optional<QPointF> canvasPoint)
 {
     if (!canvasPoint || !canvasToHost) {
         selectAll();
         return;
     }
-    const QPointF host = canvasToHost(Rect(canvasPoint->x, canvasPoint->y, 0, 0)).topLeft();
+    const QPointF host = canvasToHost(QRectF(canvasPoint->x(), canvasPoint->y(), 0, 0)).topLeft();
     const QPoint local = viewport()->mapFrom(parentWidget(), host.toPoint());
     setTextCursor(cursorForPosition(local));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Annotation/Styles/AnnotationColor.h"
-#include "Utilities/Rect.h"
 
+#include <QRectF>
 #include <QTextEdit>
 
 #include <functional>
@@ -25,15 +25,15 @@ public:
                             QWidget* parent = nullptr);
 
     // Maps a canvas rect to the host widget's pixels; set by the host before the first fit.
-    std::function<QRectF(const Rect&)> canvasToHost;
+    std::function<QRectF(const QRectF&)> canvasToHost;
 
-    Point anchorTopLeft() const { return m_anchorTopLeft; }
-    void setAnchorTopLeft(const Point& point) { m_anchorTopLeft = point; }
+    QPointF anchorTopLeft() const { return m_anchorTopLeft; }
+    void setAnchorTopLeft(const QPointF& point) { m_anchorTopLeft = point; }
     std::optional<double> wrappingWidth() const { return m_wrappingWidth; }
     double fontSize() const { return m_fontSize; }
     AnnotationColor color() const { return m_color; }
     // The box in canvas points.
-    Rect frame() const { return m_frame; }
+    QRectF frame() const { return m_frame; }
     // What a commit takes: the text with any composing text in place.
     QString committedText() const;
     QString placeholder() const { return placeholderText(); }
@@ -44,11 +44,11 @@ public:
     // Re-places and re-scales the widget after a zoom.
     void setMagnification(double magnification);
     // The caret at the character nearest to a canvas point, or the whole text selected without one.
-    void placeCaret(std::optional<Point> canvasPoint);
+    void placeCaret(std::optional<QPointF> canvasPoint);
 
 signals:
     // The canvas rect to repaint when the box moved or changed size.
-    void repaintRequested(const Rect& canvasRect);
+    void repaintRequested(const QRectF& canvasRect);
     void commitRequested();
 
 protected:
@@ -63,8 +63,8 @@ private:
     AnnotationColor m_color;
     std::optional<double> m_wrappingWidth;
     double m_magnification = 1;
-    Point m_anchorTopLeft;
-    Rect m_frame;
-    std::optional<Rect> m_lastPaintedFrame;
+    QPointF m_anchorTopLeft;
+    QRectF m_frame;
+    std::optional<QRectF> m_lastPaintedFrame;
     QString m_preedit;
 };

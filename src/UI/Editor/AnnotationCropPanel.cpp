@@ -149,12 +149,12 @@ void AnnotationCropPanel::refresh()
     m_body->setVisible(session != nullptr);
     if (!session)
         return;
-    const Rect pixels = AnnotationCropGeometry::pixelRect(session->rect(), session->imageRect(), session->pixelsPerPoint());
-    const Rect imagePixels =
+    const QRectF pixels = AnnotationCropGeometry::pixelRect(session->rect(), session->imageRect(), session->pixelsPerPoint());
+    const QRectF imagePixels =
         AnnotationCropGeometry::pixelRect(session->imageRect(), session->imageRect(), session->pixelsPerPoint());
     m_sizeLabel->setText(L10n::tr("%1 × %2 px", {qint64(std::lround(pixels.width())), qint64(std::lround(pixels.height()))}));
     m_reset->setEnabled(!(pixels == imagePixels && session->preset() == AnnotationCropPreset::free()));
-    const Size imageSize = session->imageRect().size;
+    const QSizeF imageSize = session->imageRect().size();
     for (AnnotationCropPresetButton* button : m_presets) {
         const AnnotationCropPreset& preset = button->preset();
         const bool selectable = session->canSelect(preset);

@@ -24,7 +24,7 @@ AnnotationCropPresetButton::AnnotationCropPresetButton(const AnnotationCropPrese
     setCursor(Qt::PointingHandCursor);
 }
 
-void AnnotationCropPresetButton::setImageSize(const Size& imageSize)
+void AnnotationCropPresetButton::setImageSize(const QSizeF& imageSize)
 {
     if (m_imageSize == imageSize)
         return;

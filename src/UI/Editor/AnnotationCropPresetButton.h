@@ -15,7 +15,7 @@ public:
 
     const AnnotationCropPreset& preset() const { return m_preset; }
     // The image's size in points, for the Original Ratio glyph.
-    void setImageSize(const Size& imageSize);
+    void setImageSize(const QSizeF& imageSize);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -27,5 +27,5 @@ protected:
 
 private:
     AnnotationCropPreset m_preset;
-    Size m_imageSize;
+    QSizeF m_imageSize{0, 0};
 };

@@ -19,11 +19,11 @@
 
 namespace {
 
-Size imageSizeInPoints(const QImage& image, const QWidget* host)
+QSizeF imageSizeInPoints(const QImage& image, const QWidget* host)
 {
     const QScreen* screen = host->screen() ? host->screen() : QGuiApplication::primaryScreen();
     const double scale = screen ? screen->devicePixelRatio() : 2.0;
-    return Size(image.width() / scale, image.height() / scale);
+    return QSizeF(image.width() / scale, image.height() / scale);
 }
 
 }  // namespace
@@ -77,9 +77,9 @@ void AnnotationEditorView::displayRectChanged()
 void AnnotationEditorView::fit()
 {
     const QSize visible = m_scrollArea->maximumViewportSize();
-    const Rect drawn = m_canvas->displayRect();
-    const double target = AnnotationCanvasFit::magnification(Size(visible.width(), visible.height()),
-                                                             Size(drawn.width(), drawn.height()), m_fitsWholeCanvas,
+    const QRectF drawn = m_canvas->displayRect();
+    const double target = AnnotationCanvasFit::magnification(QSizeF(visible.width(), visible.height()),
+                                                             QSizeF(drawn.width(), drawn.height()), m_fitsWholeCanvas,
                                                              m_scrollArea->horizontalScrollBar()->sizeHint().height());
     const bool changed = std::abs(m_canvas->magnification() - target) > 0.0005;
     if (changed)

@@ -7,23 +7,23 @@
 
 #include <cmath>
 
-CaptureFrameWindow::CaptureFrameWindow(const Rect& screenFrame, const Rect& selectionFrame, double strokeWidth,
+CaptureFrameWindow::CaptureFrameWindow(const QRectF& screenFrame, const QRectF& selectionFrame, double strokeWidth,
                                        bool compositing)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint
                            | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
-    , m_selectionFrame(selectionFrame.offsetBy(-screenFrame.minX(), -screenFrame.minY()))
+    , m_selectionFrame(selectionFrame.normalized().translated(-screenFrame.left(), -screenFrame.top()))
     , m_strokeWidth(strokeWidth)
     , m_compositing(compositing)
 {
     setObjectName(QStringLiteral("captureFrameWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground, compositing);
-    const QRect screen(int(screenFrame.minX()), int(screenFrame.minY()), int(screenFrame.width()),
+    const QRect screen(int(screenFrame.left()), int(screenFrame.top()), int(screenFrame.width()),
                        int(screenFrame.height()));
     if (!compositing) {
-        const Rect stroke = CaptureOverlayStyle::borderStrokeRect(m_selectionFrame, strokeWidth);
+        const QRectF stroke = CaptureOverlayStyle::borderStrokeRect(m_selectionFrame, strokeWidth);
         const int half = int(std::ceil(strokeWidth / 2));
-        const QRect outer = QRect(int(stroke.minX()), int(stroke.minY()), int(stroke.width()), int(stroke.height()))
+        const QRect outer = QRect(int(stroke.left()), int(stroke.top()), int(stroke.width()), int(stroke.height()))
                                 .adjusted(-half, -half, half, half);
         const QRect inner = outer.adjusted(2 * half, 2 * half, -2 * half, -2 * half);
         m_originOnScreen = outer.topLeft();
@@ -42,7 +42,7 @@ void CaptureFrameWindow::paintEvent(QPaintEvent*)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(rect(), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        CaptureOverlayStyle::drawMask(painter, Rect(0, 0, width(), height()), m_selectionFrame);
+        CaptureOverlayStyle::drawMask(painter, QRectF(0, 0, width(), height()), m_selectionFrame);
     }
     CaptureOverlayStyle::drawSelectionBorder(painter, m_selectionFrame, m_strokeWidth);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-
+#include <QRectF>
 #include <QWidget>
 
 // The click-through outline that a recording or a scrolling capture keeps around its region: a window over
@@ -15,16 +14,16 @@ class CaptureFrameWindow : public QWidget
 
 public:
     // `screenFrame` and `selectionFrame` in global points.
-    CaptureFrameWindow(const Rect& screenFrame, const Rect& selectionFrame, double strokeWidth, bool compositing);
+    CaptureFrameWindow(const QRectF& screenFrame, const QRectF& selectionFrame, double strokeWidth, bool compositing);
 
     // The region in the monitor's own points.
-    Rect selectionFrame() const { return m_selectionFrame; }
+    QRectF selectionFrame() const { return m_selectionFrame; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Rect m_selectionFrame;
+    QRectF m_selectionFrame;
     double m_strokeWidth;
     bool m_compositing;
     QPoint m_originOnScreen;  // the window's top-left on its monitor

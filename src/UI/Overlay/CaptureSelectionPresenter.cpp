@@ -6,6 +6,7 @@
 #include "UI/Overlay/CaptureSelectionWindow.h"
 #include "UI/Overlay/CaptureSelectionWindowPool.h"
 #include "UI/ExposureWait.h"
+#include "Utilities/RectRules.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -71,10 +72,10 @@ void CaptureSelectionPresenter::showWindows(const Screen& start, const std::vect
         window->setContent(screen, m_request, backdropFor(screen, m_request, m_display), m_options);
         CaptureSelectionView* view = window->selectionView();
         connect(view, &CaptureSelectionView::confirmed, this,
-                [this, screen](const Rect& rect, bool microphone, CaptureSelectionAction action) {
+                [this, screen](const QRectF& rect, bool microphone, CaptureSelectionAction action) {
                     // View points to global points: the view covers the monitor.
-                    const Rect global = rect.offsetBy(screen.frame.minX(), screen.frame.minY()).standardized().integral();
-                    const Rect clipped = global.intersection(screen.frame).standardized().integral();
+                    const QRectF global = outwardIntegral(rect.translated(screen.frame.topLeft()));
+                    const QRectF clipped = outwardIntegral(global.intersected(screen.frame));
                     finish(AreaSelectionOutcome{CaptureSelection{screen, clipped}, action, microphone});
                 });
         connect(view, &CaptureSelectionView::cancelled, this, [this] { finish(std::nullopt); });

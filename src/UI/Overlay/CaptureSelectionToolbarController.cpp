@@ -10,6 +10,7 @@
 #include "UI/Overlay/OverlayToolbarSpec.h"
 #include "UI/Overlay/ToolbarSettingsCluster.h"
 #include "Utilities/L10n.h"
+#include "Utilities/RectRules.h"
 
 #include <QFontMetricsF>
 
@@ -187,7 +188,7 @@ void CaptureSelectionToolbarController::updateVisibility(bool hasSelection)
     markHostNeedsLayout();
 }
 
-void CaptureSelectionToolbarController::updateMetrics(const std::optional<Rect>& selection)
+void CaptureSelectionToolbarController::updateMetrics(const std::optional<QRectF>& selection)
 {
     if (m_settings)
         m_settings->updateMetrics(selection);
@@ -199,33 +200,33 @@ void CaptureSelectionToolbarController::markHostNeedsLayout()
         QMetaObject::invokeMethod(m_host, "relayoutChrome", Qt::QueuedConnection);
 }
 
-Rect CaptureSelectionToolbarController::panelFrame(QWidget* panel)
+QRectF CaptureSelectionToolbarController::panelFrame(QWidget* panel)
 {
-    return Rect::fromQRectF(QRectF(panel->geometry()));
+    return QRectF(QRectF(panel->geometry()));
 }
 
-bool CaptureSelectionToolbarController::hitTestFloatingToolbar(const Point& point) const
+bool CaptureSelectionToolbarController::hitTestFloatingToolbar(const QPointF& point) const
 {
     for (QWidget* panel : {static_cast<QWidget*>(m_actionsGroup), m_settings ? static_cast<QWidget*>(m_settings->group()) : nullptr}) {
-        if (panel && !panel->isHidden() && panelFrame(panel).contains(point))
+        if (panel && !panel->isHidden() && containsHalfOpen(panelFrame(panel), point))
             return true;
     }
     return false;
 }
 
-void CaptureSelectionToolbarController::layoutChrome(const Rect& bounds, const std::optional<Rect>& selection)
+void CaptureSelectionToolbarController::layoutChrome(const QRectF& bounds, const std::optional<QRectF>& selection)
 {
     if (!m_host)
         return;
     const double h = bounds.height();
-    const auto place = [](QWidget* widget, const Rect& frame) { widget->setGeometry(frame.toQRect()); };
+    const auto place = [](QWidget* widget, const QRectF& frame) { widget->setGeometry(frame.toAlignedRect()); };
     const QSizeF hint = m_helperBadge->fittingSize(std::min(bounds.width() - 32, 420.0));
-    place(m_helperBadge, Rect((bounds.width() - hint.width()) / 2, (h - hint.height()) / 2, hint.width(), hint.height()));
+    place(m_helperBadge, QRectF((bounds.width() - hint.width()) / 2, (h - hint.height()) / 2, hint.width(), hint.height()));
 
     if (m_request.presetsEnabled) {
         const double fit = std::ceil(QFontMetricsF(m_presetBadge->font()).horizontalAdvance(m_presetBadge->text()));
         const double width = std::max(fit + 28, 96.0);
-        place(m_presetBadge, Rect((bounds.width() - width) / 2, 18, width, 26));
+        place(m_presetBadge, QRectF((bounds.width() - width) / 2, 18, width, 26));
     }
 
     if (!selection || !m_actionsGroup || !m_settings)
@@ -235,10 +236,9 @@ void CaptureSelectionToolbarController::layoutChrome(const Rect& bounds, const s
         {{m_settings->widthColumn(), 64}, {m_settings->closeButton(), 9}, {m_settings->heightColumn(), 64}},
     };
     const QSize size = OverlayToolbarLayout::barSize(groups);
-    const Rect strip = CaptureSelectionToolbarPlacement::controlStripFrame(*selection, Size(size.width(), size.height()),
-                                                                           bounds)
-                           .integral();
+    const QRectF strip = outwardIntegral(
+        CaptureSelectionToolbarPlacement::controlStripFrame(*selection, QSizeF(size.width(), size.height()), bounds));
     m_stripFrame = strip;
     OverlayToolbarLayout::layout(groups, {m_actionsGroup, m_settings->group()},
-                                 strip.toQRect());
+                                 strip.toAlignedRect());
 }

@@ -4,12 +4,12 @@
 #include "Capture/CaptureSelectionAction.h"
 #include "Capture/CaptureSelectionRequest.h"
 #include "UI/Overlay/OverlayToolbarLayout.h"
-#include "Utilities/Point.h"
-#include "Utilities/Rect.h"
 
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
+#include <QPointF>
+#include <QRectF>
 
 #include <memory>
 #include <optional>
@@ -36,11 +36,11 @@ public:
     void install(QWidget* host);
     void updatePresetBadge(const CapturePreset& activePreset);
     void updateVisibility(bool hasSelection);
-    void updateMetrics(const std::optional<Rect>& selection);
+    void updateMetrics(const std::optional<QRectF>& selection);
     // Whether a point (host coordinates) lies on a visible panel of the strip.
-    bool hitTestFloatingToolbar(const Point& point) const;
+    bool hitTestFloatingToolbar(const QPointF& point) const;
     // Places the badges and, with a selection, the strip (bounds and selection in host coordinates).
-    void layoutChrome(const Rect& bounds, const std::optional<Rect>& selection);
+    void layoutChrome(const QRectF& bounds, const std::optional<QRectF>& selection);
 
     OverlayHintBadge* helperBadge() const { return m_helperBadge; }
     QLabel* presetBadge() const { return m_presetBadge; }
@@ -49,7 +49,7 @@ public:
     ToolbarSettingsCluster* settings() const { return m_settings.get(); }
     OverlayToolbarButton* microphoneButton() const { return m_microphoneButton; }
     // The strip's frame from the last layout (host coordinates); nothing while hidden.
-    std::optional<Rect> controlStripFrame() const { return m_stripFrame; }
+    std::optional<QRectF> controlStripFrame() const { return m_stripFrame; }
 
 signals:
     // No action: the request's own start button (Start, Record).
@@ -67,7 +67,7 @@ private:
     void installSettingsCluster();
     void updateMicrophoneButton();
     void markHostNeedsLayout();
-    static Rect panelFrame(QWidget* panel);
+    static QRectF panelFrame(QWidget* panel);
 
     CaptureSelectionRequest m_request;
     bool m_microphoneEnabled;
@@ -78,5 +78,5 @@ private:
     std::vector<OverlayToolbarLayout::Item> m_actionItems;
     std::unique_ptr<ToolbarSettingsCluster> m_settings;
     OverlayToolbarButton* m_microphoneButton = nullptr;
-    std::optional<Rect> m_stripFrame;
+    std::optional<QRectF> m_stripFrame;
 };

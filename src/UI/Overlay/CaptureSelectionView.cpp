@@ -69,10 +69,10 @@ CaptureSelectionView::CaptureSelectionView(QSize size, CaptureSelectionRequest r
     if (!m_options.showsToolbar)
         m_toolbar->presetBadge()->hide();
 
-    m_model.isOverToolbar = [self](const Point& point) {
+    m_model.isOverToolbar = [self](const QPointF& point) {
         return self && self->m_options.showsToolbar && self->m_toolbar->hitTestFloatingToolbar(point);
     };
-    m_model.onSelectionChanged = [this](const std::optional<Rect>& old) { selectionChanged(old); };
+    m_model.onSelectionChanged = [this](const std::optional<QRectF>& old) { selectionChanged(old); };
     relayoutChrome();
 }
 
@@ -92,7 +92,7 @@ void CaptureSelectionView::resizeEvent(QResizeEvent*)
     relayoutChrome();
 }
 
-Point CaptureSelectionView::viewPoint(const QPointF& widgetPosition) const
+QPointF CaptureSelectionView::viewPoint(const QPointF& widgetPosition) const
 {
     return {widgetPosition.x(), widgetPosition.y()};
 }
@@ -108,19 +108,19 @@ QRegion CaptureSelectionView::takeRequestedRepaints()
     return std::exchange(m_requestedRepaints, QRegion());
 }
 
-void CaptureSelectionView::selectionChanged(const std::optional<Rect>& old)
+void CaptureSelectionView::selectionChanged(const std::optional<QRectF>& old)
 {
-    const std::optional<Rect>& current = m_model.selection();
+    const std::optional<QRectF>& current = m_model.selection();
     if (m_options.showsToolbar) {
         m_toolbar->updateVisibility(current.has_value());
         m_toolbar->updateMetrics(current);
     } else {
         m_toolbar->helperBadge()->setVisible(!current);
     }
-    if (const std::optional<std::vector<Rect>> dirty = CaptureSelectionModel::redrawAreas(old, current)) {
+    if (const std::optional<std::vector<QRectF>> dirty = CaptureSelectionModel::redrawAreas(old, current)) {
         QRegion region;
-        for (const Rect& area : *dirty)
-            region += area.toQRect();
+        for (const QRectF& area : *dirty)
+            region += area.toAlignedRect();
         repaintWidget(region.intersected(rect()));
     } else {
         repaintWidget(rect());
@@ -168,7 +168,7 @@ void CaptureSelectionView::mousePressEvent(QMouseEvent* event)
 
 void CaptureSelectionView::mouseMoveEvent(QMouseEvent* event)
 {
-    const Point point = viewPoint(event->position());
+    const QPointF point = viewPoint(event->position());
     if (event->buttons() & Qt::LeftButton) {
         m_model.drag(point);
     } else {
@@ -249,13 +249,13 @@ void CaptureSelectionView::paintEvent(QPaintEvent* event)
     } else {
         painter.fillRect(exposed, QColor(40, 40, 40));
     }
-    if (const std::optional<Rect>& selection = m_model.selection()) {
+    if (const std::optional<QRectF>& selection = m_model.selection()) {
         CaptureOverlayStyle::drawMask(painter, m_model.bounds(), *selection);
         CaptureOverlayStyle::drawCornerHandles(painter, *selection);
         CaptureOverlayStyle::drawEdgeHandles(painter, *selection);
     } else {
         painter.fillRect(exposed, CaptureOverlayStyle::outerMaskColor());
-        if (const std::optional<Rect> preview = m_model.fixedSizePreview()) {
+        if (const std::optional<QRectF> preview = m_model.fixedSizePreview()) {
             CaptureOverlayStyle::drawCornerHandles(painter, *preview);
             CaptureOverlayStyle::drawSelectionBadge(painter, *preview, height());
         }

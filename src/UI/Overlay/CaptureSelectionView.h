@@ -43,7 +43,7 @@ public:
 signals:
     void firstFramePainted();
     // The selection in the view's points, the microphone switch and the action.
-    void confirmed(const Rect& selection, bool microphoneEnabled, CaptureSelectionAction action);
+    void confirmed(const QRectF& selection, bool microphoneEnabled, CaptureSelectionAction action);
     void cancelled();
 
 protected:
@@ -55,8 +55,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    Point viewPoint(const QPointF& widgetPosition) const;
-    void selectionChanged(const std::optional<Rect>& old);
+    QPointF viewPoint(const QPointF& widgetPosition) const;
+    void selectionChanged(const std::optional<QRectF>& old);
     void applyCursor();
     void showPresetMenu(const QPoint& position);
     void repaintWidget(const QRegion& region);

@@ -18,7 +18,7 @@ QImage backdropImage(const std::optional<FrozenScreenFrame>& backdrop)
 
 QRect rootGeometry(const Screen& screen)
 {
-    return QRect(int(screen.frame.minX()), int(screen.frame.minY()), int(screen.frame.width()),
+    return QRect(int(screen.frame.left()), int(screen.frame.top()), int(screen.frame.width()),
                  int(screen.frame.height()));
 }
 

@@ -36,12 +36,6 @@ CaptureWindowPicker::CaptureWindowPicker(PlatformBackend& platform, std::vector<
         window->windowAtRoot = [self](const QPointF& root) {
             return self ? self->windowAtRoot(root) : std::nullopt;
         };
-        window->rootRectOf = [self](const ContentWindow& content) {
-            if (!self)
-                return QRect();
-            const Rect& f = content.frame;
-            return QRect(int(f.minX()), int(f.minY()), int(f.width()), int(f.height()));
-        };
         connect(window.get(), &WindowPickerWindow::picked, this, [this](const ContentWindow& content) { finish(content); });
         connect(window.get(), &WindowPickerWindow::cancelled, this, [this] { finish(std::nullopt); });
         m_windows.push_back(std::move(window));
@@ -55,7 +49,7 @@ CaptureWindowPicker::~CaptureWindowPicker()
 
 std::optional<ContentWindow> CaptureWindowPicker::windowAtRoot(const QPointF& rootPosition) const
 {
-    return CaptureWindowHitTest::windowAt(Point(rootPosition.x(), rootPosition.y()), m_contentWindows, m_ownProcessID);
+    return CaptureWindowHitTest::windowAt(QPointF(rootPosition.x(), rootPosition.y()), m_contentWindows, m_ownProcessID);
 }
 
 QCoro::Task<std::optional<ContentWindow>> CaptureWindowPicker::pick()

@@ -18,22 +18,22 @@ std::vector<std::vector<double>> widths(const Groups& groups)
     return result;
 }
 
-QRect truncatedQRect(const Rect& rect)
+QRect truncatedQRect(const QRectF& rect)
 {
-    return QRect(int(rect.minX()), int(rect.minY()), int(rect.width()), int(rect.height()));
+    return QRect(int(rect.left()), int(rect.top()), int(rect.width()), int(rect.height()));
 }
 
 }  // namespace
 
 QSize barSize(const Groups& groups)
 {
-    const Size size = OverlayToolbarMetrics::barSize(widths(groups));
-    return QSize(int(size.width), int(size.height));
+    const QSizeF size = OverlayToolbarMetrics::barSize(widths(groups));
+    return QSize(int(size.width()), int(size.height()));
 }
 
 void layout(const Groups& groups, const std::vector<QWidget*>& panels, const QRect& barFrame)
 {
-    const auto placements = OverlayToolbarMetrics::layout(widths(groups), Point(barFrame.x(), barFrame.y()));
+    const auto placements = OverlayToolbarMetrics::layout(widths(groups), QPointF(barFrame.x(), barFrame.y()));
     for (size_t i = 0; i < groups.size() && i < panels.size(); ++i) {
         panels[i]->setGeometry(truncatedQRect(placements[i].panel));
         for (size_t k = 0; k < groups[i].size(); ++k)

@@ -19,16 +19,15 @@ namespace {
 // The panel placed against the selection's monitor.
 QRect panelGeometry(const CaptureSelection& selection)
 {
-    const Rect frame = SelfTimerPlacement::panelFrame(selection.frame, selection.screen.visibleFrame);
-    return QRect(int(frame.minX()), int(frame.minY()), int(frame.width()), int(frame.height()));
+    const QRectF frame = SelfTimerPlacement::panelFrame(selection.frame, selection.screen.visibleFrame);
+    return QRect(int(frame.left()), int(frame.top()), int(frame.width()), int(frame.height()));
 }
 
 }  // namespace
 
-SelfTimerHUD::SelfTimerHUD(PlatformBackend& platform, const Screens& screens, QObject* parent)
+SelfTimerHUD::SelfTimerHUD(PlatformBackend& platform, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
-    , m_screens(screens)
 {
     m_countdown.setInterval(1000);
     m_countdown.setTimerType(Qt::PreciseTimer);

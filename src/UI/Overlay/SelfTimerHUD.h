@@ -14,7 +14,6 @@ class SelfTimerView;
 class GlobalEscapeMonitor;
 class PlatformBackend;
 class QWidget;
-class Screens;
 
 // The self-timer countdown: a small panel next to the selection counts N...1, one second each, and answers
 // true when it ran out, false when the user cancelled: Escape anywhere (in another program too), Escape in
@@ -25,8 +24,8 @@ class SelfTimerHUD : public QObject
     Q_OBJECT
 
 public:
-    // `screens` and `platform` place the panel, `platform` watches Escape; both must outlive the HUD.
-    SelfTimerHUD(PlatformBackend& platform, const Screens& screens, QObject* parent = nullptr);
+    // `platform` places the panel and watches Escape; it must outlive the HUD.
+    explicit SelfTimerHUD(PlatformBackend& platform, QObject* parent = nullptr);
     ~SelfTimerHUD() override;
 
     QCoro::Task<bool> run(int seconds, CaptureSelection selection);
@@ -46,7 +45,6 @@ private:
     void cleanup();
 
     PlatformBackend& m_platform;
-    const Screens& m_screens;
     OneShotResult<bool> m_result;
     QPointer<QWidget> m_window;
     SelfTimerView* m_view = nullptr;

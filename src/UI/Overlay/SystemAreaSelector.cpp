@@ -14,8 +14,8 @@ namespace {
 
 std::optional<Screen> screenUnderPointer(const Screens& screens)
 {
-    const std::optional<Point> pointer = screens.mouseLocation();
-    return ScreenLocator::screenContaining(pointer.value_or(Point()), screens);
+    const std::optional<QPointF> pointer = screens.mouseLocation();
+    return ScreenLocator::screenContaining(pointer.value_or(QPointF()), screens);
 }
 
 // A free coroutine, so that its frame holds the service itself rather than a lambda's captures.

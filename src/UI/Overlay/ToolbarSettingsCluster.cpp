@@ -36,7 +36,7 @@ ToolbarSettingsCluster::ToolbarSettingsCluster(QWidget* host)
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
 }
 
-void ToolbarSettingsCluster::updateMetrics(const std::optional<Rect>& selection)
+void ToolbarSettingsCluster::updateMetrics(const std::optional<QRectF>& selection)
 {
     if (!selection) {
         m_widthColumn->setValue(QString());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utilities/Rect.h"
+#include <QRectF>
 
 #include <optional>
 
@@ -22,7 +22,7 @@ public:
     OverlayToolbarButton* closeButton() const { return m_closeButton; }
 
     // Shows the selection's rounded size, or empties both fields.
-    void updateMetrics(const std::optional<Rect>& selection);
+    void updateMetrics(const std::optional<QRectF>& selection);
 
 private:
     OverlayGlassPanel* m_group;

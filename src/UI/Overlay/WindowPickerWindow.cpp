@@ -18,7 +18,7 @@ WindowPickerWindow::WindowPickerWindow(const WindowPlacement& placement, const S
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    placement.coverMonitor(this, QRect(int(screen.frame.minX()), int(screen.frame.minY()),
+    placement.coverMonitor(this, QRect(int(screen.frame.left()), int(screen.frame.top()),
                                        int(screen.frame.width()), int(screen.frame.height())));
     if (backdrop && !backdrop->image.isNull()) {
         m_backdrop = QPixmap::fromImage(backdrop->image.convertToFormat(QImage::Format_RGB32));
@@ -28,7 +28,8 @@ WindowPickerWindow::WindowPickerWindow(const WindowPlacement& placement, const S
 
 QRect WindowPickerWindow::localRect(const ContentWindow& window) const
 {
-    return rootRectOf ? rootRectOf(window).translated(-geometry().topLeft()) : QRect();
+    const QRectF& f = window.frame;
+    return QRect(int(f.left()), int(f.top()), int(f.width()), int(f.height())).translated(-geometry().topLeft());
 }
 
 void WindowPickerWindow::highlightAt(const QPointF& rootPosition)
@@ -67,7 +68,7 @@ void WindowPickerWindow::paintEvent(QPaintEvent* event)
         painter.fillRect(part, CaptureOverlayStyle::outerMaskColor());
     if (m_highlighted) {
         const QRect window = localRect(*m_highlighted);
-        const Rect outline(window.x(), window.y(), window.width(), window.height());
+        const QRectF outline(window.x(), window.y(), window.width(), window.height());
         CaptureOverlayStyle::drawSelectionBorder(painter, outline, 3);
     }
 }

@@ -25,8 +25,6 @@ public:
 
     // The window under a root-coordinate position, or nothing.
     std::function<std::optional<ContentWindow>(const QPointF&)> windowAtRoot;
-    // Root-space rectangle of a window's frame (set by the picker).
-    std::function<QRect(const ContentWindow&)> rootRectOf;
 
     std::optional<ContentWindow> highlighted() const { return m_highlighted; }
     void highlightAt(const QPointF& rootPosition);

@@ -94,7 +94,7 @@ QCoro::Task<> PinnedScreenshotPresenter::persist(QPointer<PinnedScreenshotWindow
         m_persistenceTasks.remove(id);
         co_return;
     }
-    const Rect frame = window->frame();
+    const QRectF frame = window->frame();
     const quint32 screenID = window->displayID();
     std::exception_ptr failure;
     bool cancelled = false;
@@ -137,9 +137,9 @@ QCoro::Task<> PinnedScreenshotPresenter::persist(QPointer<PinnedScreenshotWindow
 void PinnedScreenshotPresenter::present(PinnedScreenshotWindow* window)
 {
     connect(window, &PinnedScreenshotWindow::frameChanged, this,
-            [this](const QString& id, const Rect& frame, quint32 displayID) { m_store.updatePinFrame(id, frame, displayID); });
+            [this](const QString& id, const QRectF& frame, quint32 displayID) { m_store.updatePinFrame(id, frame, displayID); });
     connect(window, &PinnedScreenshotWindow::closed, this,
-            [this](PinnedScreenshotWindow* closed, const QString& id, quint32 displayID, const Rect& frame) {
+            [this](PinnedScreenshotWindow* closed, const QString& id, quint32 displayID, const QRectF& frame) {
                 m_windows.removeOne(closed);
                 closed->deleteLater();
                 if (m_quit->underway()) {
@@ -198,20 +198,20 @@ std::vector<PinPlacement::Screen> PinnedScreenshotPresenter::liveScreens() const
     return screens;
 }
 
-Rect PinnedScreenshotPresenter::fallbackFrame() const
+QRectF PinnedScreenshotPresenter::fallbackFrame() const
 {
     const std::optional<Screen> main = m_screens.main();
     return main ? main->visibleFrame : PinPlacement::noScreenFrame;
 }
 
-Rect PinnedScreenshotPresenter::placeStored(const StoredPin& stored, const QImage& image) const
+QRectF PinnedScreenshotPresenter::placeStored(const StoredPin& stored, const QImage& image) const
 {
     // A frame without a usable size (a damaged record) opens at the size a new pin of the image would get.
     if (!(std::isfinite(stored.width) && std::isfinite(stored.height) && std::isfinite(stored.x) && std::isfinite(stored.y))
         || stored.width <= 0 || stored.height <= 0) {
-        const Rect fallback = fallbackFrame();
-        const Size size = PinPlacement::initialWindowSize(Size(image.width(), image.height()), fallback.size);
-        return {fallback.midX() - size.width / 2, fallback.midY() - size.height / 2, size.width, size.height};
+        const QRectF fallback = fallbackFrame();
+        const QSizeF size = PinPlacement::initialWindowSize(QSizeF(image.width(), image.height()), fallback.size());
+        return {fallback.center().x() - size.width() / 2, fallback.center().y() - size.height() / 2, size.width(), size.height()};
     }
     return PinPlacement::placeStoredFrame(stored.frame(), stored.screenID, liveScreens(), fallbackFrame());
 }
@@ -265,10 +265,10 @@ void PinnedScreenshotPresenter::closeOverlays(const QSet<QString>& removedHistor
 void PinnedScreenshotPresenter::restackOverlays()
 {
     const std::vector<PinPlacement::Screen> screens = liveScreens();
-    const Rect fallback = fallbackFrame();
+    const QRectF fallback = fallbackFrame();
     for (PinnedScreenshotWindow* open : std::as_const(m_windows)) {
-        const Rect current = open->frame();
-        const Rect target = PinPlacement::placeStoredFrame(current, open->displayID(), screens, fallback);
+        const QRectF current = open->frame();
+        const QRectF target = PinPlacement::placeStoredFrame(current, open->displayID(), screens, fallback);
         if (!(target == current))
             open->setFrame(target);
     }

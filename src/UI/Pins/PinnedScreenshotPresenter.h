@@ -84,8 +84,8 @@ private:
     QCoro::Task<> persist(QPointer<PinnedScreenshotWindow> window, QString id, QImage image, bool linked,
                           CancellationToken token);
     std::vector<PinPlacement::Screen> liveScreens() const;
-    Rect fallbackFrame() const;
-    Rect placeStored(const StoredPin& stored, const QImage& image) const;
+    QRectF fallbackFrame() const;
+    QRectF placeStored(const StoredPin& stored, const QImage& image) const;
     bool historyHasItem(const QString& id) const;
     void setHistoryPinned(const QString& id, bool pinned);
 

@@ -26,24 +26,24 @@ namespace {
 constexpr int kEdgeGrip = 8;
 constexpr double kCornerRadius = 10;
 
-Rect defaultFrame(const Screens& screens, const QImage& image)
+QRectF defaultFrame(const Screens& screens, const QImage& image)
 {
     const std::optional<Screen> screen = OverlayScreens::underPointer(screens);
-    const Rect visible = screen ? screen->visibleFrame : PinPlacement::noScreenFrame;
-    const Size size = PinPlacement::initialWindowSize(Size(image.width(), image.height()), visible.size);
-    return {visible.midX() - size.width / 2, visible.midY() - size.height / 2, size.width, size.height};
+    const QRectF visible = screen ? screen->visibleFrame : PinPlacement::noScreenFrame;
+    const QSizeF size = PinPlacement::initialWindowSize(QSizeF(image.width(), image.height()), visible.size());
+    return {visible.center().x() - size.width() / 2, visible.center().y() - size.height() / 2, size.width(), size.height()};
 }
 
 }  // namespace
 
 PinnedScreenshotWindow::PinnedScreenshotWindow(const Screens& screens, WindowPlacement placement, const QString& id,
-                                               const QImage& image, const std::optional<Rect>& initialFrame)
+                                               const QImage& image, const std::optional<QRectF>& initialFrame)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_screens(screens)
     , m_placement(placement)
     , m_pinID(id)
     , m_image(image)
-    , m_minimumContentSize(PinPlacement::minimumContentSize(Size(image.width(), image.height())))
+    , m_minimumContentSize(PinPlacement::minimumContentSize(QSizeF(image.width(), image.height())))
 {
     setObjectName(QStringLiteral("pinnedScreenshotWindow"));
     setAttribute(Qt::WA_Hover);
@@ -69,7 +69,7 @@ PinnedScreenshotWindow::PinnedScreenshotWindow(const Screens& screens, WindowPla
     connect(button(QStringLiteral("xmark")), &QToolButton::clicked, this, &QWidget::close);
     m_hoverGroup->adjustSize();
     m_hoverGroup->hide();
-    m_placement.placeFloating(this, initialFrame.value_or(defaultFrame(screens, image)).toQRectF().toRect());
+    m_placement.placeFloating(this, initialFrame.value_or(defaultFrame(screens, image)).normalized().toRect());
     new FloatingWindowOutline(this);
     m_reportMoves = true;
 }
@@ -104,14 +104,14 @@ bool PinnedScreenshotWindow::isHoverGroupShown() const
     return m_hoverGroup->isVisible();
 }
 
-Rect PinnedScreenshotWindow::frame() const
+QRectF PinnedScreenshotWindow::frame() const
 {
-    return Rect::fromQRectF(QRectF(geometry()));
+    return QRectF(QRectF(geometry()));
 }
 
-void PinnedScreenshotWindow::setFrame(const Rect& frame)
+void PinnedScreenshotWindow::setFrame(const QRectF& frame)
 {
-    m_placement.placeFloating(this, frame.toQRectF().toRect());
+    m_placement.placeFloating(this, frame.normalized().toRect());
     update();
 }
 
@@ -266,9 +266,9 @@ void PinnedScreenshotWindow::resizeFromEdges(const QPoint& globalPosition)
         height = width / aspect;
     else
         width = height * aspect;
-    if (width < m_minimumContentSize.width || height < m_minimumContentSize.height) {
-        width = m_minimumContentSize.width;
-        height = m_minimumContentSize.height;
+    if (width < m_minimumContentSize.width() || height < m_minimumContentSize.height()) {
+        width = m_minimumContentSize.width();
+        height = m_minimumContentSize.height();
     }
     QRect target(m_pressGeometry.topLeft(), QSize(int(std::lround(width)), int(std::lround(height))));
     if (m_dragEdges & left)

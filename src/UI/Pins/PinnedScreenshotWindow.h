@@ -1,10 +1,10 @@
 #pragma once
 
 #include "UI/WindowPlacement.h"
-#include "Utilities/Rect.h"
-#include "Utilities/Size.h"
 
 #include <QImage>
+#include <QRectF>
+#include <QSizeF>
 #include <QWidget>
 
 #include <optional>
@@ -32,21 +32,21 @@ public:
     // Without a frame the window is sized by initialWindowSize and centred on the screen under the pointer.
     // `screens` must outlive the window; `placement` places it.
     PinnedScreenshotWindow(const Screens& screens, WindowPlacement placement, const QString& id, const QImage& image,
-                           const std::optional<Rect>& initialFrame);
+                           const std::optional<QRectF>& initialFrame);
     ~PinnedScreenshotWindow() override;
 
     const QString& pinID() const { return m_pinID; }
     const QImage& image() const { return m_image; }
-    Rect frame() const;
-    void setFrame(const Rect& frame);
+    QRectF frame() const;
+    void setFrame(const QRectF& frame);
     quint32 displayID() const;
-    Size minimumContentSize() const { return m_minimumContentSize; }
+    QSizeF minimumContentSize() const { return m_minimumContentSize; }
     bool isHoverGroupShown() const;
     QToolButton* button(const QString& symbolName) const;
 
 signals:
-    void frameChanged(const QString& pinID, const Rect& frame, quint32 displayID);
-    void closed(PinnedScreenshotWindow* window, const QString& pinID, quint32 displayID, const Rect& frame);
+    void frameChanged(const QString& pinID, const QRectF& frame, quint32 displayID);
+    void closed(PinnedScreenshotWindow* window, const QString& pinID, quint32 displayID, const QRectF& frame);
     void copyRequested();
     void saveRequested();
 
@@ -76,7 +76,7 @@ private:
     QString m_pinID;
     QImage m_image;
     QImage m_scaled;
-    Size m_minimumContentSize;
+    QSizeF m_minimumContentSize{0, 0};
     QWidget* m_hoverGroup = nullptr;
     QList<QPair<QString, QToolButton*>> m_buttons;
     int m_dragEdges = none;

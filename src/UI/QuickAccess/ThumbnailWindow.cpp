@@ -29,18 +29,18 @@ ThumbnailWindow::ThumbnailWindow(const Screens& screens, int stackIndex, QuickAc
     new FloatingWindowOutline(this);
 }
 
-Rect ThumbnailWindow::slotFrame(const std::optional<Rect>& visibleFrame, QuickAccessPosition position, int stackIndex)
+QRectF ThumbnailWindow::slotFrame(const std::optional<QRectF>& visibleFrame, QuickAccessPosition position, int stackIndex)
 {
-    const Rect visible = visibleFrame.value_or(Rect(0, 0, width, height));
-    const double x = position == QuickAccessPosition::bottomLeft ? visible.minX() + inset : visible.maxX() - width - inset;
-    const double y = std::max(visible.maxY() - inset - double(slotHeight) * stackIndex - height, visible.minY() + inset);
+    const QRectF visible = visibleFrame.value_or(QRectF(0, 0, width, height));
+    const double x = position == QuickAccessPosition::bottomLeft ? visible.left() + inset : visible.right() - width - inset;
+    const double y = std::max(visible.bottom() - inset - double(slotHeight) * stackIndex - height, visible.top() + inset);
     return {x, y, double(width), double(height)};
 }
 
 void ThumbnailWindow::placeInSlot(int stackIndex, QuickAccessPosition position, const std::optional<Screen>& screen)
 {
-    const Rect frame = slotFrame(screen ? std::optional(screen->visibleFrame) : std::nullopt, position, stackIndex);
-    move(frame.toQRectF().toRect().topLeft());
+    const QRectF frame = slotFrame(screen ? std::optional(screen->visibleFrame) : std::nullopt, position, stackIndex);
+    move(frame.normalized().toRect().topLeft());
 }
 
 void ThumbnailWindow::setContentView(QWidget* content)

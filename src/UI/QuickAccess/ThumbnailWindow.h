@@ -2,8 +2,8 @@
 
 #include "App/QuickAccessPosition.h"
 #include "Capture/Screen.h"
-#include "Utilities/Rect.h"
 
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
@@ -32,7 +32,7 @@ public:
 
     // The panel's frame in global points for a slot in the visible frame V (no screen: a frame of the panel's
     // own size at the origin stands in for V).
-    static Rect slotFrame(const std::optional<Rect>& visibleFrame, QuickAccessPosition position, int stackIndex);
+    static QRectF slotFrame(const std::optional<QRectF>& visibleFrame, QuickAccessPosition position, int stackIndex);
 
     // Installs the content, filling the panel.
     void setContentView(QWidget* content);

@@ -3,26 +3,13 @@
 #include "Capture/Screens.h"
 #include "UI/Overlay/OverlayToolbarReadoutColumn.h"
 #include "UI/Recording/RecordingControlPanelView.h"
+#include "Utilities/RectRules.h"
 
 #include <QRegion>
-
-#include <cmath>
-
-RecordingChromeWindows::RecordingChromeWindows(const Screens& screens)
-    : m_screens(screens)
-{
-}
 
 RecordingChromeWindows::~RecordingChromeWindows()
 {
     close();
-}
-
-QRect RecordingChromeWindows::toRoot(const Rect& frame)
-{
-    const Rect root = frame.integral();
-    return QRect(int(std::lround(root.minX())), int(std::lround(root.minY())), int(std::lround(root.width())),
-                 int(std::lround(root.height())));
 }
 
 void RecordingChromeWindows::showOutline(const CaptureSelection& selection, double strokeWidth)
@@ -31,9 +18,9 @@ void RecordingChromeWindows::showOutline(const CaptureSelection& selection, doub
         return;
     // Given the area grown by the stroke, the border lies just outside the area; the area itself is cut out of
     // the window's shape in any case.
-    const Rect outline = selection.frame.insetBy(-strokeWidth, -strokeWidth).integral();
+    const QRectF outline = outwardIntegral(insetOrNull(selection.frame, -strokeWidth, -strokeWidth));
     auto* frame = new CaptureFrameWindow(selection.screen.frame, outline, strokeWidth, false);
-    const QRect areaInFrame = toRoot(selection.frame).translated(-frame->geometry().topLeft());
+    const QRect areaInFrame = selection.frame.toAlignedRect().translated(-frame->geometry().topLeft());
     const QRegion shape = frame->mask().isEmpty() ? QRegion(frame->rect()) : frame->mask();
     frame->setMask(shape.subtracted(QRegion(areaInFrame)));
     m_frameWindow = frame;
@@ -41,12 +28,12 @@ void RecordingChromeWindows::showOutline(const CaptureSelection& selection, doub
     frame->raise();
 }
 
-void RecordingChromeWindows::showControlPanel(const CaptureSelection&, const Rect& frame, const QString& durationText,
+void RecordingChromeWindows::showControlPanel(const CaptureSelection&, const QRectF& frame, const QString& durationText,
                                               bool microphoneEnabled, Actions actions)
 {
     if (m_controlPanel)
         return;
-    auto* panel = new RecordingControlPanel(toRoot(frame), durationText, microphoneEnabled);
+    auto* panel = new RecordingControlPanel(frame.toAlignedRect(), durationText, microphoneEnabled);
     QObject::connect(panel->panelView(), &RecordingControlPanelView::stopRequested, panel, [stop = std::move(actions.stop)] {
         if (stop)
             stop();

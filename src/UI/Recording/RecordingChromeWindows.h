@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QRect>
 
-class Screens;
 
 // The recording's chrome as two floating windows: the outline around the area and the control panel. The area
 // is grabbed from the screen as it is shown, so the outline is drawn just outside it (the area itself is cut
@@ -15,12 +14,11 @@ class Screens;
 class RecordingChromeWindows : public RecordingChrome
 {
 public:
-    // `screens` (the primary screen is the reference of global points) must outlive the chrome.
-    explicit RecordingChromeWindows(const Screens& screens);
+    RecordingChromeWindows() = default;
     ~RecordingChromeWindows() override;
 
     void showOutline(const CaptureSelection& selection, double strokeWidth) override;
-    void showControlPanel(const CaptureSelection& selection, const Rect& frame, const QString& durationText,
+    void showControlPanel(const CaptureSelection& selection, const QRectF& frame, const QString& durationText,
                           bool microphoneEnabled, Actions actions) override;
     void setDurationText(const QString& text) override;
     void close() override;
@@ -29,9 +27,6 @@ public:
     RecordingControlPanel* controlPanel() const { return m_controlPanel; }
 
 private:
-    static QRect toRoot(const Rect& frame);
-
-    const Screens& m_screens;
     QPointer<CaptureFrameWindow> m_frameWindow;
     QPointer<RecordingControlPanel> m_controlPanel;
 };

@@ -77,7 +77,7 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     const Screens* screens = &parts.screens;
     MediaModule* media = parts.media.get();
     RecordingSession::Dependencies& session = flow.session;
-    session.screenSourceFactory = [platform, screens](const Screen& screen, const Rect& frame,
+    session.screenSourceFactory = [platform, screens](const Screen& screen, const QRectF& frame,
                                                       const RecordingConfiguration& configuration) {
         return std::make_shared<DisplayScreenRecordingSource>(*platform, *screens, screen, frame, configuration.frameRate,
                                                               configuration.showsCursor);
@@ -92,7 +92,7 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     session.microphonePermission = [media, askingPool] {
         return SoundServerMicrophoneSource::isAvailable(*media, *askingPool);
     };
-    session.makeChrome = [screens] { return std::make_unique<RecordingChromeWindows>(*screens); };
+    session.makeChrome = [] { return std::make_unique<RecordingChromeWindows>(); };
     session.pool = &parts.pools.userInitiated();
     session.posterFrameReader = [media](const QString& path) { return media->firstVideoFrame(path); };
 
@@ -121,7 +121,7 @@ void RecordingServices::activateWindow(quint64 window)
     m_parts.platform.requestWindowActivation(window);
 }
 
-std::optional<quint64> RecordingServices::windowAt(const Point& point) const
+std::optional<quint64> RecordingServices::windowAt(const QPointF& point) const
 {
     const std::optional<WindowTargetResolver::RunningApplication> target =
         WindowTargetResolver::application(point, m_parts.platform.windowList(), m_parts.screens);

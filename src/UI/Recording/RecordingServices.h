@@ -66,7 +66,7 @@ public:
     bool screenRecordingGranted() const override;
     std::optional<quint64> activeWindow() const override;
     void activateWindow(quint64 window) override;
-    std::optional<quint64> windowAt(const Point& point) const override;
+    std::optional<quint64> windowAt(const QPointF& point) const override;
     QCoro::Task<std::function<void()>> withdrawOwnWindows(QRect regionInRoot) override;
 
     // RecordingMediaPreparing: FFmpeg and the sound server's library load on a worker, never at start-up (the tray

@@ -8,16 +8,15 @@
 #include "UI/Scrolling/ScrollingCaptureControlPanel.h"
 #include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
 #include "UI/Scrolling/ScrollingCapturePreviewWindow.h"
+#include "Utilities/RectRules.h"
 
 #include <QApplication>
 #include <QRegion>
 
 #include <cmath>
 
-ScrollingCaptureChromeWindows::ScrollingCaptureChromeWindows(const Screens& screens,
-                                                             ScrollingCaptureConfiguration configuration)
-    : m_screens(screens)
-    , m_configuration(configuration)
+ScrollingCaptureChromeWindows::ScrollingCaptureChromeWindows(ScrollingCaptureConfiguration configuration)
+    : m_configuration(configuration)
 {
 }
 
@@ -26,40 +25,33 @@ ScrollingCaptureChromeWindows::~ScrollingCaptureChromeWindows()
     close();
 }
 
-QRect ScrollingCaptureChromeWindows::toRoot(const Rect& frame)
-{
-    const Rect root = frame.integral();
-    return QRect(int(std::lround(root.minX())), int(std::lround(root.minY())), int(std::lround(root.width())),
-                 int(std::lround(root.height())));
-}
-
 void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool autoScrollAvailable,
                                          const QImage& initialImage, Actions actions)
 {
     close();
     m_selection = selection;
     const double stroke = m_configuration.selectionStrokeWidth;
-    m_keepClear = selection.frame.insetBy(-stroke, -stroke).integral();
-    const Rect& visible = selection.screen.visibleFrame;
+    m_keepClear = outwardIntegral(insetOrNull(selection.frame, -stroke, -stroke));
+    const QRectF& visible = selection.screen.visibleFrame;
 
     // The outline's border lies inside the frame it is given: given the region grown by the stroke, it lies just
     // outside the region. The region itself is cut out of the window's shape in any case.
     auto* frame = new CaptureFrameWindow(selection.screen.frame, m_keepClear, stroke, false);
-    const QRect regionInFrame = toRoot(selection.frame).translated(-frame->geometry().topLeft());
+    const QRect regionInFrame = selection.frame.toAlignedRect().translated(-frame->geometry().topLeft());
     const QRegion frameShape = frame->mask().isEmpty() ? QRegion(frame->rect()) : frame->mask();
     frame->setMask(frameShape.subtracted(QRegion(regionInFrame)));
     m_frameWindow = frame;
 
-    auto* panel = new ScrollingCaptureControlPanel(autoScrollAvailable, [this](const Rect& rect) { return toRoot(rect); });
+    auto* panel = new ScrollingCaptureControlPanel(autoScrollAvailable, [](const QRectF& rect) { return rect.toAlignedRect(); });
     const ScrollingCaptureControlPanelView* view = panel->panelView();
     QObject::connect(view, &ScrollingCaptureControlPanelView::doneRequested, panel, std::move(actions.done));
     QObject::connect(view, &ScrollingCaptureControlPanelView::cancelRequested, panel, std::move(actions.cancel));
     QObject::connect(view, &ScrollingCaptureControlPanelView::autoScrollToggleRequested, panel,
                      std::move(actions.toggleAutoScroll));
     const QSize bar = OverlayToolbarLayout::barSize(panel->panelView()->toolbarItems());
-    const std::optional<Rect> preview = previewFrameFor(initialImage.size());
-    const Rect barFrame = ScrollingCaptureOverlayLayout::controlBarAvoiding(
-        selection.frame, m_keepClear, visible, m_configuration.chromePadding, Size(bar.width(), bar.height()), preview);
+    const std::optional<QRectF> preview = previewFrameFor(initialImage.size());
+    const QRectF barFrame = ScrollingCaptureOverlayLayout::controlBarAvoiding(
+        selection.frame, m_keepClear, visible, m_configuration.chromePadding, QSizeF(bar.width(), bar.height()), preview);
     panel->place({barFrame, m_keepClear, visible});
     m_controlPanel = panel;
 
@@ -72,11 +64,11 @@ void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool
     showPreview(initialImage);
 }
 
-std::optional<Rect> ScrollingCaptureChromeWindows::previewFrameFor(QSize imagePixels) const
+std::optional<QRectF> ScrollingCaptureChromeWindows::previewFrameFor(QSize imagePixels) const
 {
-    const Size pixels(imagePixels.width(), imagePixels.height());
-    const Rect& visible = m_selection.screen.visibleFrame;
-    const std::optional<Rect> frame = ScrollingCaptureOverlayLayout::previewFrameAvoiding(
+    const QSizeF pixels(imagePixels.width(), imagePixels.height());
+    const QRectF& visible = m_selection.screen.visibleFrame;
+    const std::optional<QRectF> frame = ScrollingCaptureOverlayLayout::previewFrameAvoiding(
         m_selection.frame, m_keepClear, visible, pixels, m_configuration);
     if (!frame)
         return frame;
@@ -85,16 +77,16 @@ std::optional<Rect> ScrollingCaptureChromeWindows::previewFrameFor(QSize imagePi
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!qobject_cast<ThumbnailWindow*>(window) || !window->isVisible())
             continue;
-        const Rect thumbnail = Rect::fromQRectF(QRectF(window->frameGeometry()));
+        const QRectF thumbnail = QRectF(QRectF(window->frameGeometry()));
         if (!thumbnail.intersects(*frame))
             continue;
-        Rect beside = visible;
-        if (thumbnail.midX() > visible.midX())
-            beside.size.width = std::max(0.0, thumbnail.minX() - visible.minX());
+        QRectF beside = visible;
+        if (thumbnail.center().x() > visible.center().x())
+            beside.setWidth(std::max(0.0, thumbnail.left() - visible.left()));
         else
-            beside = Rect(thumbnail.maxX(), visible.minY(), std::max(0.0, visible.maxX() - thumbnail.maxX()),
+            beside = QRectF(thumbnail.right(), visible.top(), std::max(0.0, visible.right() - thumbnail.right()),
                           visible.height());
-        const std::optional<Rect> moved = ScrollingCaptureOverlayLayout::previewFrameAvoiding(
+        const std::optional<QRectF> moved = ScrollingCaptureOverlayLayout::previewFrameAvoiding(
             m_selection.frame, m_keepClear, beside, pixels, m_configuration);
         if (moved && beside.contains(*moved))
             return moved;
@@ -106,12 +98,12 @@ void ScrollingCaptureChromeWindows::showPreview(const QImage& image)
 {
     if (!m_previewWindow)
         return;
-    const std::optional<Rect> frame = previewFrameFor(image.size());
+    const std::optional<QRectF> frame = previewFrameFor(image.size());
     if (!frame || image.isNull()) {
         m_previewWindow->hide();
         return;
     }
-    m_previewWindow->setGeometry(toRoot(*frame));
+    m_previewWindow->setGeometry(frame->toAlignedRect());
     m_previewWindow->setImage(image);
     if (!m_previewWindow->isVisible()) {
         m_previewWindow->show();

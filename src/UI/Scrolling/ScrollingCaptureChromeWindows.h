@@ -11,7 +11,6 @@
 
 #include <optional>
 
-class Screens;
 
 // The scrolling capture's chrome as three floating windows: the region's outline, the control panel and the
 // live preview, stacked in that order. The region is grabbed from the screen while they are up, so each keeps
@@ -21,8 +20,7 @@ class Screens;
 class ScrollingCaptureChromeWindows : public ScrollingCaptureChrome
 {
 public:
-    // `screens` (the primary screen is the reference of global points) must outlive the chrome.
-    ScrollingCaptureChromeWindows(const Screens& screens, ScrollingCaptureConfiguration configuration);
+    explicit ScrollingCaptureChromeWindows(ScrollingCaptureConfiguration configuration);
     ~ScrollingCaptureChromeWindows() override;
 
     void show(const CaptureSelection& selection, bool autoScrollAvailable, const QImage& initialImage,
@@ -37,13 +35,11 @@ public:
     ScrollingCapturePreviewWindow* previewWindow() const { return m_previewWindow; }
 
 private:
-    static QRect toRoot(const Rect& frame);
-    std::optional<Rect> previewFrameFor(QSize imagePixels) const;
+    std::optional<QRectF> previewFrameFor(QSize imagePixels) const;
 
-    const Screens& m_screens;
     ScrollingCaptureConfiguration m_configuration;
     CaptureSelection m_selection;
-    Rect m_keepClear;
+    QRectF m_keepClear;
     QPointer<CaptureFrameWindow> m_frameWindow;
     QPointer<ScrollingCaptureControlPanel> m_controlPanel;
     QPointer<ScrollingCapturePreviewWindow> m_previewWindow;

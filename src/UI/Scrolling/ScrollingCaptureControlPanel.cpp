@@ -4,6 +4,7 @@
 #include "UI/Overlay/OverlayHintBadge.h"
 #include "UI/Overlay/OverlayToolbarLayout.h"
 #include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
+#include "Utilities/RectRules.h"
 
 #include <QPainterPath>
 #include <QRegion>
@@ -38,10 +39,10 @@ void ScrollingCaptureControlPanel::place(const Placement& placement)
     // are in the window's shape.
     const QSize strip = ScrollingCaptureControlPanelView::stripSize(
         OverlayToolbarLayout::barSize(m_view->toolbarItems()), int(2 * ScrollingCaptureOverlayLayout::panelWidth));
-    const Rect& bar = placement.barFrame;
+    const QRectF& bar = placement.barFrame;
     const double slot = ScrollingCaptureControlPanelView::badgeSlotHeight;
-    const double top = bar.maxY() + slot - strip.height();
-    m_windowFrame = Rect(bar.midX() - strip.width() / 2.0, top, strip.width(), strip.height()).integral();
+    const double top = bar.bottom() + slot - strip.height();
+    m_windowFrame = outwardIntegral(QRectF(bar.center().x() - strip.width() / 2.0, top, strip.width(), strip.height()));
     const QRect root = m_toRoot(m_windowFrame);
     setGeometry(root);
     m_view->setGeometry(rect());
@@ -59,10 +60,10 @@ void ScrollingCaptureControlPanel::setAutoScrollHint(const std::optional<QString
     m_view->setHintText(hint);
     if (hint) {
         const QSizeF size = m_view->hintBadge()->fittingSize(ScrollingCaptureOverlayLayout::panelWidth);
-        const Rect badge = ScrollingCaptureOverlayLayout::hintBadgeFrame(
-            m_placement.barFrame, Size(std::ceil(size.width()), std::ceil(size.height())), m_placement.keepClear,
+        const QRectF badge = ScrollingCaptureOverlayLayout::hintBadgeFrame(
+            m_placement.barFrame, QSizeF(std::ceil(size.width()), std::ceil(size.height())), m_placement.keepClear,
             m_placement.visibleFrame);
-        m_view->setBadgePlacement(badge.minY() >= m_placement.barFrame.maxY(), int(badge.minX() - m_windowFrame.minX()));
+        m_view->setBadgePlacement(badge.top() >= m_placement.barFrame.bottom(), int(badge.left() - m_windowFrame.left()));
     }
     updateShape();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Utilities/Rect.h"
-
 #include <QRect>
+#include <QRectF>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
@@ -26,12 +25,12 @@ public:
     // region and its outline) and the visible frame the badge must stay in.
     struct Placement
     {
-        Rect barFrame;
-        Rect keepClear;
-        Rect visibleFrame;
+        QRectF barFrame;
+        QRectF keepClear;
+        QRectF visibleFrame;
     };
     // Turns a rectangle in global points into a window geometry.
-    using ToRoot = std::function<QRect(const Rect&)>;
+    using ToRoot = std::function<QRect(const QRectF&)>;
 
     // The view's signals carry its buttons' presses.
     ScrollingCaptureControlPanel(bool autoScrollAvailable, ToRoot toRoot);
@@ -53,6 +52,6 @@ private:
     ScrollingCaptureControlPanelView* m_view = nullptr;
     ToRoot m_toRoot;
     Placement m_placement;
-    Rect m_windowFrame;
+    QRectF m_windowFrame;
     QRect m_keepClearInWindow;
 };

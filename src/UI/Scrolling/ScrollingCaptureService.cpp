@@ -16,10 +16,9 @@ ScrollingCaptureService::ScrollingCaptureService(PlatformBackend& platform, cons
 
 QCoro::Task<std::optional<QImage>> ScrollingCaptureService::capture(CaptureSelection selection, bool autoScroll)
 {
-    const Screens& screens = m_screens;
     const ScrollingCaptureConfiguration configuration = m_configuration;
-    auto makeChrome = [&screens, configuration]() -> std::unique_ptr<ScrollingCaptureChrome> {
-        return std::make_unique<ScrollingCaptureChromeWindows>(screens, configuration);
+    auto makeChrome = [configuration]() -> std::unique_ptr<ScrollingCaptureChrome> {
+        return std::make_unique<ScrollingCaptureChromeWindows>(configuration);
     };
     // The application under the region's centre is the one the person scrolls.
     const std::optional<WindowTargetResolver::RunningApplication> target =

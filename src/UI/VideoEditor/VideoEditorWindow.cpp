@@ -80,10 +80,10 @@ void VideoEditorWindow::showModel()
         m_pages->setCurrentWidget(m_placeholder);
 }
 
-void VideoEditorWindow::configure(const Size& contentSize, const Size& minimumSize, const QString& title)
+void VideoEditorWindow::configure(const QSizeF& contentSize, const QSizeF& minimumSize, const QString& title)
 {
-    QSize minimum(int(minimumSize.width), int(minimumSize.height));
-    QSize size(int(std::lround(contentSize.width)), int(std::lround(contentSize.height)));
+    QSize minimum(int(minimumSize.width()), int(minimumSize.height()));
+    QSize size(int(std::lround(contentSize.width())), int(std::lround(contentSize.height())));
     if (QScreen* place = screen()) {
         // The whole window, its title bar and borders included, fits in the screen's work area and is centred
         // there. Before the window manager has framed it, a title bar's worth is kept free.

@@ -29,7 +29,7 @@ public:
                       TimelinePictures pictures = {}, QWidget* parent = nullptr);
     ~VideoEditorWindow() override;
 
-    void configure(const Size& contentSize, const Size& minimumSize, const QString& title) override;
+    void configure(const QSizeF& contentSize, const QSizeF& minimumSize, const QString& title) override;
     void performClose() override;
     // Shows the store's current session now (the window is being opened for it).
     void syncWithStore();

@@ -72,11 +72,11 @@ struct FakeTrimming : VideoEditorTrimming
 struct FakeWindow : VideoEditorWindowing
 {
     int configured = 0;
-    Size contentSize;
+    QSizeF contentSize{0, 0};
     QString title;
     int closes = 0;
     VideoEditorSceneController* controller = nullptr;
-    void configure(const Size& content, const Size&, const QString& t) override
+    void configure(const QSizeF& content, const QSizeF&, const QString& t) override
     {
         ++configured;
         contentSize = content;
@@ -127,7 +127,7 @@ struct FakeExporter : VideoExporting
     }
 };
 
-VideoEditSource testSource(const QString& path, Size size = {1920, 1080}, bool audio = true)
+VideoEditSource testSource(const QString& path, QSizeF size = {1920, 1080}, bool audio = true)
 {
     VideoEditSource source;
     source.originalPath = path;
@@ -219,7 +219,7 @@ TEST(VideoEditorModel, TextsShowTheClampedRangeAndTheOutputSize)
     VideoEditorModel model(source);
     EXPECT_EQ(model.selectionRangeText(), "00:00.0 - 01:05.4");
     EXPECT_EQ(model.editState().quality, 0.62);
-    EXPECT_EQ(model.editState().customSize, (Size {1920, 1080}));
+    EXPECT_EQ(model.editState().customSize, (QSizeF {1920, 1080}));
     EXPECT_EQ(model.dimensionsSummaryText(), "1920 x 1080 (Original)");
     VideoEditState state = model.editState();
     state.selectedTimeRange = MediaTimeRange::fromSeconds(-1, 70);
@@ -246,14 +246,14 @@ TEST(VideoEditorModel, TextsShowTheClampedRangeAndTheOutputSize)
 
 TEST(VideoEditorLayout, PreviewAndWindowFollowTheRecordingsShape)
 {
-    struct Case { Size size; double preview; double content; };
+    struct Case { QSizeF size; double preview; double content; };
     const Case cases[] = {
         {{1920, 1080}, 629.5, 929.5}, {{1600, 400}, 620, 920}, {{1080, 1920}, 760, 1060},
         {{1024, 768}, 760, 1060},     {{100, 1000}, 760, 1060}, {{640, 1}, 620, 920},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(VideoEditorLayout::previewHeight(c.size), c.preview, 0.01) << c.size.width << "x" << c.size.height;
-        EXPECT_NEAR(VideoEditorLayout::contentHeight(&c.size), c.content, 0.01) << c.size.width << "x" << c.size.height;
+        EXPECT_NEAR(VideoEditorLayout::previewHeight(c.size), c.preview, 0.01) << c.size.width() << "x" << c.size.height();
+        EXPECT_NEAR(VideoEditorLayout::contentHeight(&c.size), c.content, 0.01) << c.size.width() << "x" << c.size.height();
     }
     EXPECT_EQ(VideoEditorLayout::contentHeight(nullptr), 920);
 }
@@ -265,7 +265,7 @@ TEST_F(VideoEditorSceneControllerTest, ShowingASessionLoadsItAndOpensTheTrimming
     ASSERT_NE(controller.model(), nullptr);
     EXPECT_EQ(player->loads, (QStringList {"/movies/a.mov"}));
     EXPECT_EQ(window.title, "Video Editor");
-    EXPECT_NEAR(window.contentSize.height, 929.5, 0.01);
+    EXPECT_NEAR(window.contentSize.height(), 929.5, 0.01);
     // The handles come once there is something to show them on, in whichever order.
     EXPECT_EQ(trimming.opened, 0);
     controller.attachTrimmingView(&trimming);
@@ -328,7 +328,7 @@ TEST_F(VideoEditorSceneControllerTest, EditsReachTheStateAndTypedSizesMustBeNumb
     controller.sync(presented("/movies/a.mov"));
     VideoEditorModel& model = *controller.model();
     controller.applyDimensionPreset(VideoDimensionPreset::p1080);
-    EXPECT_EQ(model.editState().customSize, (Size {1080, 608}));
+    EXPECT_EQ(model.editState().customSize, (QSizeF {1080, 608}));
     controller.applyDimensionPreset(VideoDimensionPreset::custom);
     EXPECT_EQ(model.widthText(), "1080");
     for (const char* ignored : {"12a", "", " 1280", "1 280", "+", "99999999999999999999"}) {

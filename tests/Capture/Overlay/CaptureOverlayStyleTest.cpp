@@ -9,29 +9,29 @@ using CaptureOverlayStyle::Handle;
 
 TEST(CaptureOverlayStyle, BorderLiesInsideTheRectangleOnWholePoints)
 {
-    EXPECT_EQ(CaptureOverlayStyle::borderStrokeRect(Rect(10, 10, 100, 50), 3), Rect(11, 11, 98, 48));
-    EXPECT_EQ(CaptureOverlayStyle::borderStrokeRect(Rect(0, 0, 40, 40), 2), Rect(1, 1, 38, 38));
+    EXPECT_EQ(CaptureOverlayStyle::borderStrokeRect(QRectF(10, 10, 100, 50), 3), QRectF(11, 11, 98, 48));
+    EXPECT_EQ(CaptureOverlayStyle::borderStrokeRect(QRectF(0, 0, 40, 40), 2), QRectF(1, 1, 38, 38));
 }
 
 TEST(CaptureOverlayStyle, SizeLabelRoundsHalvesAwayFromZero)
 {
-    EXPECT_EQ(CaptureOverlayStyle::selectionSizeLabel(Rect(0, 0, 100.5, 99.4)), QStringLiteral("101 \u00D7 99"));
-    EXPECT_EQ(CaptureOverlayStyle::selectionSizeLabel(Rect(0, 0, 1920, 1080)), QStringLiteral("1920 \u00D7 1080"));
+    EXPECT_EQ(CaptureOverlayStyle::selectionSizeLabel(QRectF(0, 0, 100.5, 99.4)), QStringLiteral("101 \u00D7 99"));
+    EXPECT_EQ(CaptureOverlayStyle::selectionSizeLabel(QRectF(0, 0, 1920, 1080)), QStringLiteral("1920 \u00D7 1080"));
 }
 
 TEST(CaptureOverlayStyle, BadgeSitsUnderTheRectangleButNeverBelowTwelvePoints)
 {
     // In a view 600 points high: 8 points under the rectangle, centred on it.
-    EXPECT_EQ(CaptureOverlayStyle::selectionBadgeRect(Rect(100, 200, 200, 100), 60, 14, 600), Rect(161, 308, 78, 24));
+    EXPECT_EQ(CaptureOverlayStyle::selectionBadgeRect(QRectF(100, 200, 200, 100), 60, 14, 600), QRectF(161, 308, 78, 24));
     // A rectangle touching the bottom pushes the badge up to 12 points over the bottom, over the rectangle.
-    EXPECT_EQ(CaptureOverlayStyle::selectionBadgeRect(Rect(100, 500, 200, 100), 60, 14, 600).maxY(), 588);
+    EXPECT_EQ(CaptureOverlayStyle::selectionBadgeRect(QRectF(100, 500, 200, 100), 60, 14, 600).bottom(), 588);
 }
 
 TEST(CaptureOverlayStyle, HandleHitAreas)
 {
-    const Rect big(100, 100, 400, 300);  // top edge at 100
+    const QRectF big(100, 100, 400, 300);  // top edge at 100
     struct Case {
-        Point point;
+        QPointF point;
         std::optional<Handle> expected;
     };
     const Case cases[] = {
@@ -49,22 +49,22 @@ TEST(CaptureOverlayStyle, HandleHitAreas)
         {{93, 93}, std::nullopt},           // 7 outside
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CaptureOverlayStyle::handle(c.point, big), c.expected) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(CaptureOverlayStyle::handle(c.point, big), c.expected) << c.point.x() << "," << c.point.y();
 
     // On a 20-wide selection the corner squares cover the middle of the top side: corners win.
-    const std::optional<Handle> narrowTop = CaptureOverlayStyle::handle({110, 100}, Rect(100, 100, 20, 300));
+    const std::optional<Handle> narrowTop = CaptureOverlayStyle::handle({110, 100}, QRectF(100, 100, 20, 300));
     ASSERT_TRUE(narrowTop);
     EXPECT_TRUE(*narrowTop == Handle::topLeft || *narrowTop == Handle::topRight);
 }
 
 TEST(CaptureOverlayStyle, EdgePillsAreCentredOnTheSides)
 {
-    const std::vector<Rect> pills = CaptureOverlayStyle::edgeHandlePillRects(Rect(0, 0, 100, 60));
+    const std::vector<QRectF> pills = CaptureOverlayStyle::edgeHandlePillRects(QRectF(0, 0, 100, 60));
     ASSERT_EQ(pills.size(), 4u);
-    EXPECT_EQ(pills[0], Rect(40, -2, 20, 4));
-    EXPECT_EQ(pills[1], Rect(40, 58, 20, 4));
-    EXPECT_EQ(pills[2], Rect(-2, 20, 4, 20));
-    EXPECT_EQ(pills[3], Rect(98, 20, 4, 20));
+    EXPECT_EQ(pills[0], QRectF(40, -2, 20, 4));
+    EXPECT_EQ(pills[1], QRectF(40, 58, 20, 4));
+    EXPECT_EQ(pills[2], QRectF(-2, 20, 4, 20));
+    EXPECT_EQ(pills[3], QRectF(98, 20, 4, 20));
 }
 
 TEST(CaptureOverlayStyle, MaskDimsOutsideAndLeavesTheHoleClear)
@@ -73,7 +73,7 @@ TEST(CaptureOverlayStyle, MaskDimsOutsideAndLeavesTheHoleClear)
     image.fill(Qt::white);
     QPainter painter(&image);
     // The hole spans rows 40..69 of the image.
-    CaptureOverlayStyle::drawMask(painter, Rect(0, 0, 100, 80), Rect(20.5, 40, 30, 30));
+    CaptureOverlayStyle::drawMask(painter, QRectF(0, 0, 100, 80), QRectF(20.5, 40, 30, 30));
     painter.end();
     EXPECT_EQ(image.pixel(35, 55), qRgb(255, 255, 255));  // inside the hole
     EXPECT_EQ(image.pixel(20, 55), qRgb(255, 255, 255));  // the hole is rounded outward to x = 20

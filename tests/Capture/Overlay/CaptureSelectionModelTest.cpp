@@ -1,6 +1,7 @@
 #include "Capture/Overlay/CaptureSelectionModel.h"
 
 #include "Capture/Overlay/CaptureOverlayStyle.h"
+#include "Utilities/RectRules.h"
 
 #include <QImage>
 #include <QPainter>
@@ -28,10 +29,10 @@ CaptureSelectionRequest presetRequest(const CapturePreset& initial, bool presets
     return request;
 }
 
-void dragFromTo(CaptureSelectionModel& model, Point from, Point to)
+void dragFromTo(CaptureSelectionModel& model, QPointF from, QPointF to)
 {
     model.press(from);
-    model.drag(Point((from.x + to.x) / 2, (from.y + to.y) / 2));
+    model.drag(QPointF((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
     model.drag(to);
     model.release(to);
 }
@@ -42,8 +43,8 @@ TEST(CaptureSelectionModel, DraggingCreatesRectanglesThatStopAtTheEdges)
 {
     struct Case {
         const char* name;
-        Point from, to;
-        Rect expected;
+        QPointF from, to;
+        QRectF expected;
     };
     const Case cases[] = {
         {"right and up", {100, 980}, {300, 830}, {100, 830, 200, 150}},
@@ -65,22 +66,22 @@ TEST(CaptureSelectionModel, AClickLeavesTheMinimumSizeAndTooSmallDragsAreDropped
     CaptureSelectionModel model(1440, 900, freeformRequest(24));
     model.press({200, 600});
     model.release({200, 600});
-    EXPECT_EQ(model.selection(), Rect(200, 576, 24, 24));  // upwards from the click
+    EXPECT_EQ(model.selection(), QRectF(200, 576, 24, 24));  // upwards from the click
 
     CaptureSelectionModel nearCorner(1440, 900, freeformRequest(24));
     nearCorner.press({1430, 10});
     nearCorner.release({1430, 10});
-    EXPECT_EQ(nearCorner.selection(), Rect(1416, 0, 24, 24));  // pushed back inside
+    EXPECT_EQ(nearCorner.selection(), QRectF(1416, 0, 24, 24));  // pushed back inside
 
     CaptureSelectionModel noMinimum(1440, 900, freeformRequest(0));
     noMinimum.press({200, 600});
     noMinimum.release({200, 600});
-    EXPECT_EQ(noMinimum.selection(), Rect(200, 600, 1, 1));  // the point under the click
+    EXPECT_EQ(noMinimum.selection(), QRectF(200, 600, 1, 1));  // the point under the click
 
     // A press shows an empty selection at once; the release confirms nothing and keeps a large enough one.
     CaptureSelectionModel pressOnly(1440, 900, freeformRequest(24));
     pressOnly.press({10, 890});
-    EXPECT_EQ(pressOnly.selection(), Rect(10, 890, 0, 0));
+    EXPECT_EQ(pressOnly.selection(), QRectF(10, 890, 0, 0));
     EXPECT_EQ(pressOnly.interaction(), CaptureSelectionModel::InteractionKind::creating);
 }
 
@@ -88,13 +89,13 @@ TEST(CaptureSelectionModel, ResizingStopsShortOfTheOppositeEdge)
 {
     CaptureSelectionModel model(1920, 1080, freeformRequest(24));
     dragFromTo(model, {100, 980}, {500, 680});
-    ASSERT_EQ(model.selection(), Rect(100, 680, 400, 300));
+    ASSERT_EQ(model.selection(), QRectF(100, 680, 400, 300));
     // The left handle (middle of the left side) dragged far past the right edge.
     dragFromTo(model, {100, 830}, {900, 830});
-    EXPECT_EQ(model.selection(), Rect(476, 680, 24, 300));
+    EXPECT_EQ(model.selection(), QRectF(476, 680, 24, 300));
     // The top-right corner dragged outward past the screen.
     dragFromTo(model, {500, 680}, {5000, -3920});
-    EXPECT_EQ(model.selection(), Rect(476, 0, 1444, 980));
+    EXPECT_EQ(model.selection(), QRectF(476, 0, 1444, 980));
 }
 
 TEST(CaptureSelectionModel, MovingKeepsTheSizeInsideTheBounds)
@@ -102,7 +103,7 @@ TEST(CaptureSelectionModel, MovingKeepsTheSizeInsideTheBounds)
     CaptureSelectionModel model(1920, 1080, freeformRequest(24));
     dragFromTo(model, {100, 980}, {500, 680});
     dragFromTo(model, {300, 830}, {3000, 1980});
-    EXPECT_EQ(model.selection(), Rect(1520, 780, 400, 300));
+    EXPECT_EQ(model.selection(), QRectF(1520, 780, 400, 300));
 }
 
 TEST(CaptureSelectionModel, RatioPresetKeepsTheRatioAndTheCentreWhileResizing)
@@ -110,13 +111,13 @@ TEST(CaptureSelectionModel, RatioPresetKeepsTheRatioAndTheCentreWhileResizing)
     CaptureSelectionModel model(1920, 1080, presetRequest(CapturePreset::aspectRatio(16, 9)));
     dragFromTo(model, {100, 980}, {420, 780});
     ASSERT_TRUE(model.selection());
-    EXPECT_EQ(*model.selection(), Rect(100, 780, 356, 200));
-    const Point centreBefore = model.selection()->center();
+    EXPECT_EQ(*model.selection(), QRectF(100, 780, 356, 200));
+    const QPointF centreBefore = model.selection()->center();
 
     // Drag the top-right corner out: the dragged rectangle's centre is kept, not the opposite corner.
     dragFromTo(model, {456, 780}, {700, 680});
     // Edges (100, 680)-(700, 980) fitted to 16:9 around their centre (400, 830): the bottom edge moves too.
-    EXPECT_EQ(model.selection(), Rect(100, 661, 600, 338));
+    EXPECT_EQ(model.selection(), QRectF(100, 661, 600, 338));
     EXPECT_NE(model.selection()->center(), centreBefore);
 }
 
@@ -124,9 +125,9 @@ TEST(CaptureSelectionModel, FixedSizeIsPlacedByAClickAndClampedSideBySide)
 {
     CaptureSelectionModel model(1440, 900, presetRequest(CapturePreset::fixedSize(1920, 1080, QStringLiteral("1080p"))));
     model.move({700, 500});
-    EXPECT_EQ(model.fixedSizePreview(), Rect(0, 0, 1440, 900));
+    EXPECT_EQ(model.fixedSizePreview(), QRectF(0, 0, 1440, 900));
     model.press({700, 500});
-    EXPECT_EQ(model.selection(), Rect(0, 0, 1440, 900));  // each side clamped alone: the ratio is not kept
+    EXPECT_EQ(model.selection(), QRectF(0, 0, 1440, 900));  // each side clamped alone: the ratio is not kept
     EXPECT_EQ(model.cursor(), OverlayCursor::closedHand);
     model.release({700, 500});
 
@@ -134,7 +135,7 @@ TEST(CaptureSelectionModel, FixedSizeIsPlacedByAClickAndClampedSideBySide)
     small.press({1000, 500});
     small.drag({1100, 500});  // the same press moves it
     small.release({1100, 500});
-    EXPECT_EQ(small.selection(), Rect(844, 244, 512, 512));
+    EXPECT_EQ(small.selection(), QRectF(844, 244, 512, 512));
 }
 
 TEST(CaptureSelectionModel, PresetKeysCycleThroughTheOfferedPresets)
@@ -167,7 +168,7 @@ TEST(CaptureSelectionModel, ChoosingARatioReshapesTheSelectionAroundItsCentre)
     CaptureSelectionModel model(1920, 1080, presetRequest(CapturePreset::freeform()));
     dragFromTo(model, {100, 980}, {500, 880});
     model.choosePreset(QStringLiteral("ratio-1-1"));
-    EXPECT_EQ(model.selection(), Rect(100, 680, 400, 400));  // (100, 730) pushed inside
+    EXPECT_EQ(model.selection(), QRectF(100, 680, 400, 400));  // (100, 730) pushed inside
     model.choosePreset(QStringLiteral("nonsense"));
     EXPECT_EQ(model.activePreset(), CapturePreset::aspectRatio(1, 1, QStringLiteral("Square")));
 }
@@ -178,7 +179,7 @@ TEST(CaptureSelectionModel, TypedSizesAreClampedAndShiftedToFit)
         const char* name;
         bool width;
         double value;
-        Rect expected;
+        QRectF expected;
     };
     const Case cases[] = {
         {"wider than the screen", true, 5000, {0, 680, 1920, 300}},
@@ -214,14 +215,14 @@ TEST(CaptureSelectionModel, ConfirmationPicksTheActionAndNeedsASelection)
     CaptureSelectionModel button(1920, 1080, scrolling);
     dragFromTo(button, {10, 1070}, {110, 970});
     EXPECT_EQ(button.confirmation(std::nullopt)->second, CaptureSelectionAction::scrolling);
-    EXPECT_EQ(button.confirmation(std::nullopt)->first, Rect(10, 970, 100, 100));
+    EXPECT_EQ(button.confirmation(std::nullopt)->first, QRectF(10, 970, 100, 100));
 }
 
 TEST(CaptureSelectionModel, PressesOnTheToolbarBelongToIt)
 {
     CaptureSelectionModel model(1920, 1080, freeformRequest(24));
-    const Rect toolbar(100, 912, 300, 68);
-    model.isOverToolbar = [toolbar](const Point& point) { return toolbar.contains(point); };
+    const QRectF toolbar(100, 912, 300, 68);
+    model.isOverToolbar = [toolbar](const QPointF& point) { return containsHalfOpen(toolbar, point); };
     model.press({150, 960});
     EXPECT_TRUE(model.isIgnoringPointerSequence());
     model.drag({600, 480});
@@ -236,7 +237,7 @@ TEST(CaptureSelectionModel, CursorFollowsHandlesAndTheSelection)
 {
     CaptureSelectionModel model(1920, 1080, freeformRequest(24));
     dragFromTo(model, {100, 980}, {500, 680});
-    const std::pair<Point, OverlayCursor> cases[] = {
+    const std::pair<QPointF, OverlayCursor> cases[] = {
         {{100, 680}, OverlayCursor::resizeNorthWestSouthEast},
         {{500, 980}, OverlayCursor::resizeNorthWestSouthEast},
         {{500, 680}, OverlayCursor::resizeNorthEastSouthWest},
@@ -247,66 +248,66 @@ TEST(CaptureSelectionModel, CursorFollowsHandlesAndTheSelection)
     };
     for (const auto& [point, cursor] : cases) {
         model.move(point);
-        EXPECT_EQ(model.cursor(), cursor) << point.x << "," << point.y;
+        EXPECT_EQ(model.cursor(), cursor) << point.x() << "," << point.y();
     }
 }
 
 TEST(CaptureSelectionModel, RedrawCoversBothRectanglesGrownBySixteen)
 {
-    EXPECT_EQ(CaptureSelectionModel::redrawRect(Rect(100, 100, 50, 50), Rect(120, 110, 60, 60)),
-              Rect(84, 84, 112, 102));
-    EXPECT_FALSE(CaptureSelectionModel::redrawRect(std::nullopt, Rect(0, 0, 10, 10)));
-    EXPECT_FALSE(CaptureSelectionModel::redrawRect(Rect(0, 0, 10, 10), std::nullopt));
+    EXPECT_EQ(CaptureSelectionModel::redrawRect(QRectF(100, 100, 50, 50), QRectF(120, 110, 60, 60)),
+              QRectF(84, 84, 112, 102));
+    EXPECT_FALSE(CaptureSelectionModel::redrawRect(std::nullopt, QRectF(0, 0, 10, 10)));
+    EXPECT_FALSE(CaptureSelectionModel::redrawRect(QRectF(0, 0, 10, 10), std::nullopt));
 }
 
 TEST(CaptureSelectionModel, ADragRedrawsTheEdgesAndWhatChangedSidesButNotTheCommonInside)
 {
-    const auto covered = [](const std::vector<Rect>& areas, Point point) {
-        return std::any_of(areas.begin(), areas.end(), [point](const Rect& area) { return area.contains(point); });
+    const auto covered = [](const std::vector<QRectF>& areas, QPointF point) {
+        return std::any_of(areas.begin(), areas.end(), [point](const QRectF& area) { return containsHalfOpen(area, point); });
     };
     struct Case
     {
         const char* name;
-        Rect old;
-        Rect current;
-        std::vector<Point> redrawn;
-        std::vector<Point> kept;
+        QRectF old;
+        QRectF current;
+        std::vector<QPointF> redrawn;
+        std::vector<QPointF> kept;
     };
     const Case cases[] = {
         {"a corner dragged out",
-         Rect(100, 100, 400, 300), Rect(100, 80, 430, 320),
+         QRectF(100, 100, 400, 300), QRectF(100, 80, 430, 320),
          {{90, 410}, {515, 250}, {300, 90}, {529, 81}, {300, 99}, {499, 101}, {300, 390}},
          {{300, 250}, {480, 120}, {200, 370}, {560, 250}}},
-        {"dragged back in", Rect(100, 80, 430, 320), Rect(100, 100, 400, 300),
+        {"dragged back in", QRectF(100, 80, 430, 320), QRectF(100, 100, 400, 300),
          {{515, 250}, {300, 90}}, {{300, 250}}},
-        {"moved far away: both wholly", Rect(0, 400, 100, 100), Rect(500, -100, 100, 100),
+        {"moved far away: both wholly", QRectF(0, 400, 100, 100), QRectF(500, -100, 100, 100),
          {{50, 450}, {550, -50}}, {{300, 200}}},
-        {"drawn upside down", Rect(500, 400, -400, -300), Rect(100, 80, 430, 320),
+        {"drawn upside down", QRectF(500, 400, -400, -300), QRectF(100, 80, 430, 320),
          {{515, 250}}, {{300, 250}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<std::vector<Rect>> areas = CaptureSelectionModel::redrawAreas(c.old, c.current);
+        const std::optional<std::vector<QRectF>> areas = CaptureSelectionModel::redrawAreas(c.old, c.current);
         ASSERT_TRUE(areas);
-        const Rect bound = *CaptureSelectionModel::redrawRect(c.old.standardized(), c.current.standardized());
-        for (const Rect& area : *areas)
-            EXPECT_TRUE(bound.contains(area)) << area.minX() << "," << area.minY();
-        for (const Point& point : c.redrawn)
-            EXPECT_TRUE(covered(*areas, point)) << point.x << "," << point.y;
-        for (const Point& point : c.kept)
-            EXPECT_FALSE(covered(*areas, point)) << point.x << "," << point.y;
+        const QRectF bound = *CaptureSelectionModel::redrawRect(c.old.normalized(), c.current.normalized());
+        for (const QRectF& area : *areas)
+            EXPECT_TRUE(bound.contains(area)) << area.left() << "," << area.top();
+        for (const QPointF& point : c.redrawn)
+            EXPECT_TRUE(covered(*areas, point)) << point.x() << "," << point.y();
+        for (const QPointF& point : c.kept)
+            EXPECT_FALSE(covered(*areas, point)) << point.x() << "," << point.y();
     }
-    EXPECT_FALSE(CaptureSelectionModel::redrawAreas(std::nullopt, Rect(0, 0, 10, 10)));
-    EXPECT_FALSE(CaptureSelectionModel::redrawAreas(Rect(0, 0, 10, 10), std::nullopt));
+    EXPECT_FALSE(CaptureSelectionModel::redrawAreas(std::nullopt, QRectF(0, 0, 10, 10)));
+    EXPECT_FALSE(CaptureSelectionModel::redrawAreas(QRectF(0, 0, 10, 10), std::nullopt));
 }
 
 // What the overlay paints for a selection, into `image` within `clip`.
-void paintSelection(QImage& image, const Rect& selection, const QRegion& clip)
+void paintSelection(QImage& image, const QRectF& selection, const QRegion& clip)
 {
     QPainter painter(&image);
     painter.setClipRegion(clip);
     painter.fillRect(image.rect(), Qt::white);
-    CaptureOverlayStyle::drawMask(painter, Rect(0, 0, image.width(), image.height()), selection);
+    CaptureOverlayStyle::drawMask(painter, QRectF(0, 0, image.width(), image.height()), selection);
     CaptureOverlayStyle::drawCornerHandles(painter, selection);
     CaptureOverlayStyle::drawEdgeHandles(painter, selection);
 }
@@ -317,24 +318,24 @@ TEST(CaptureSelectionModel, RepaintingOnlyTheRedrawAreasLeavesNoMarkOfTheOldSele
     const struct
     {
         const char* name;
-        Rect old;
-        Rect current;
+        QRectF old;
+        QRectF current;
     } cases[] = {
-        {"the first step of a drag", Rect(200, 170, 0, 0), Rect(200, 170, 180, 120)},
-        {"a drag towards the top left", Rect(200, 170, 0, 0), Rect(200, 170, -90, -60)},
-        {"a thin selection widened", Rect(120, 130, 4, 90), Rect(120, 130, 150, 90)},
-        {"a large selection shrunk to a sliver", Rect(60, 80, 260, 200), Rect(60, 80, 6, 200)},
-        {"a large selection moved", Rect(60, 130, 200, 150), Rect(90, 100, 200, 150)},
+        {"the first step of a drag", QRectF(200, 170, 0, 0), QRectF(200, 170, 180, 120)},
+        {"a drag towards the top left", QRectF(200, 170, 0, 0), QRectF(200, 170, -90, -60)},
+        {"a thin selection widened", QRectF(120, 130, 4, 90), QRectF(120, 130, 150, 90)},
+        {"a large selection shrunk to a sliver", QRectF(60, 80, 260, 200), QRectF(60, 80, 6, 200)},
+        {"a large selection moved", QRectF(60, 130, 200, 150), QRectF(90, 100, 200, 150)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QImage incremental(400, 320, QImage::Format_ARGB32_Premultiplied);
         paintSelection(incremental, c.old, QRegion(incremental.rect()));
-        const std::optional<std::vector<Rect>> areas = CaptureSelectionModel::redrawAreas(c.old, c.current);
+        const std::optional<std::vector<QRectF>> areas = CaptureSelectionModel::redrawAreas(c.old, c.current);
         ASSERT_TRUE(areas);
         QRegion redrawn;
-        for (const Rect& area : *areas)
-            redrawn += area.toQRect();
+        for (const QRectF& area : *areas)
+            redrawn += area.toAlignedRect();
         paintSelection(incremental, c.current, redrawn);
         QImage whole(incremental.size(), incremental.format());
         paintSelection(whole, c.current, QRegion(whole.rect()));
@@ -353,14 +354,14 @@ TEST(CaptureSelectionModel, RepaintingOnlyTheRedrawAreasLeavesNoMarkOfTheOldSele
 TEST(CaptureSelectionModel, ReportsEverySelectionChangeWithTheOldValue)
 {
     CaptureSelectionModel model(1920, 1080, freeformRequest(24));
-    std::vector<std::optional<Rect>> olds;
-    model.onSelectionChanged = [&olds](const std::optional<Rect>& old) { olds.push_back(old); };
+    std::vector<std::optional<QRectF>> olds;
+    model.onSelectionChanged = [&olds](const std::optional<QRectF>& old) { olds.push_back(old); };
     model.press({10, 1070});
     model.drag({15, 1065});
     model.release({15, 1065});  // a short drag still gives the minimum
     ASSERT_EQ(olds.size(), 3u);
     EXPECT_FALSE(olds[0]);
-    EXPECT_EQ(olds[1], Rect(10, 1070, 0, 0));
-    EXPECT_EQ(olds[2], Rect(10, 1046, 24, 24));
-    EXPECT_EQ(model.selection(), Rect(10, 1046, 24, 24));
+    EXPECT_EQ(olds[1], QRectF(10, 1070, 0, 0));
+    EXPECT_EQ(olds[2], QRectF(10, 1046, 24, 24));
+    EXPECT_EQ(model.selection(), QRectF(10, 1046, 24, 24));
 }

@@ -7,35 +7,35 @@
 
 TEST(OverlayToolbarMetrics, BarSizes)
 {
-    EXPECT_EQ(OverlayToolbarMetrics::barSize({}), Size(0, 0));
-    EXPECT_EQ(OverlayToolbarMetrics::barSize({{}, {}}), Size(0, 0));
-    EXPECT_EQ(OverlayToolbarMetrics::barSize({{64}}), Size(80, 68));
-    EXPECT_EQ(OverlayToolbarMetrics::barSize({{64, 64}, {64}}), Size(235, 68));
+    EXPECT_EQ(OverlayToolbarMetrics::barSize({}), QSizeF(0, 0));
+    EXPECT_EQ(OverlayToolbarMetrics::barSize({{}, {}}), QSizeF(0, 0));
+    EXPECT_EQ(OverlayToolbarMetrics::barSize({{64}}), QSizeF(80, 68));
+    EXPECT_EQ(OverlayToolbarMetrics::barSize({{64, 64}, {64}}), QSizeF(235, 68));
     // The bars of the selection toolbar: all-in-one, recording and a single start button, each with the size
     // cluster (width 64, cross 9, height 64).
     const std::vector<double> cluster = {64, 9, 64};
-    EXPECT_EQ(OverlayToolbarMetrics::barSize({{64, 64, 64, 64, 64, 8, 64, 8, 64}, cluster}).width, 680);
-    EXPECT_EQ(OverlayToolbarMetrics::barSize({{64, 64}, cluster}).width, 316);
-    EXPECT_EQ(OverlayToolbarMetrics::barSize({{64}, cluster}).width, 248);
+    EXPECT_EQ(OverlayToolbarMetrics::barSize({{64, 64, 64, 64, 64, 8, 64, 8, 64}, cluster}).width(), 680);
+    EXPECT_EQ(OverlayToolbarMetrics::barSize({{64, 64}, cluster}).width(), 316);
+    EXPECT_EQ(OverlayToolbarMetrics::barSize({{64}, cluster}).width(), 248);
 }
 
 TEST(OverlayToolbarMetrics, EmptyGroupTakesNoRoom)
 {
-    const auto placements = OverlayToolbarMetrics::layout({{64}, {}, {64, 8}}, Point(10, 20));
+    const auto placements = OverlayToolbarMetrics::layout({{64}, {}, {64, 8}}, QPointF(10, 20));
     ASSERT_EQ(placements.size(), 3u);
-    EXPECT_EQ(placements[0].panel, Rect(10, 20, 80, 68));
-    EXPECT_EQ(placements[1].panel, Rect());
-    EXPECT_EQ(placements[2].panel, Rect(97, 20, 92, 68));
-    EXPECT_EQ(placements[2].items[1], Rect(76, 8, 8, 52));
+    EXPECT_EQ(placements[0].panel, QRectF(10, 20, 80, 68));
+    EXPECT_EQ(placements[1].panel, QRectF());
+    EXPECT_EQ(placements[2].panel, QRectF(97, 20, 92, 68));
+    EXPECT_EQ(placements[2].items[1], QRectF(76, 8, 8, 52));
 }
 
 TEST(CaptureSelectionToolbarPlacement, UnderOverOrInsideTheSelection)
 {
-    const Rect bounds(0, 0, 1920, 1080);
-    const Size strip(680, 68);
+    const QRectF bounds(0, 0, 1920, 1080);
+    const QSizeF strip(680, 68);
     struct Case {
-        Rect selection;
-        Rect expected;
+        QRectF selection;
+        QRectF expected;
     };
     const Case cases[] = {
         {{100, 680, 400, 300}, {16, 994, 680, 68}},   // under it, pushed 16 from the left edge
@@ -49,13 +49,13 @@ TEST(CaptureSelectionToolbarPlacement, UnderOverOrInsideTheSelection)
 
 TEST(SelfTimerPlacement, OverTheSelectionElseUnderIt)
 {
-    const Rect visible(0, 0, 1920, 1080);
-    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(100, 680, 400, 300), visible), Rect(225, 580, 150, 82));
-    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(100, 0, 400, 180), visible), Rect(225, 198, 150, 82));
-    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(0, 940, 40, 40), visible).minX(), 16);
-    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(1900, 940, 20, 40), visible).minX(), 1920 - 166);
+    const QRectF visible(0, 0, 1920, 1080);
+    EXPECT_EQ(SelfTimerPlacement::panelFrame(QRectF(100, 680, 400, 300), visible), QRectF(225, 580, 150, 82));
+    EXPECT_EQ(SelfTimerPlacement::panelFrame(QRectF(100, 0, 400, 180), visible), QRectF(225, 198, 150, 82));
+    EXPECT_EQ(SelfTimerPlacement::panelFrame(QRectF(0, 940, 40, 40), visible).left(), 16);
+    EXPECT_EQ(SelfTimerPlacement::panelFrame(QRectF(1900, 940, 20, 40), visible).left(), 1920 - 166);
     // A selection filling the screen: the panel cannot go under it either and stays 16 over the bottom.
-    EXPECT_EQ(SelfTimerPlacement::panelFrame(Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1040)).maxY(), 1024);
+    EXPECT_EQ(SelfTimerPlacement::panelFrame(QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1040)).bottom(), 1024);
 }
 
 TEST(SelfTimerPlacement, SecondsAreClampedToOneThroughSixty)

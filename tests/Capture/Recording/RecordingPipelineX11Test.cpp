@@ -92,7 +92,7 @@ TEST(RecordingPipelineX11Test, RecordsAWindowThatChangesColourWithTheSineSource)
     const QRect area(100, 100, 321, 240);
     ColourWindow window(area, 0xff0000);
     QProcess::execute("xdotool", {"mousemove", "1000", "800"});
-    const Rect selection(area.x(), area.y(), area.width(), area.height());
+    const QRectF selection(area.x(), area.y(), area.width(), area.height());
     const StreamConfiguration stream = DisplayScreenRecordingSource::configuration(screen.frame, screen.backingScaleFactor, selection, 30, true);
     ASSERT_EQ(stream.width, 322);
     ASSERT_EQ(stream.height, 240);

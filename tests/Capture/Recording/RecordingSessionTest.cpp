@@ -26,7 +26,7 @@ struct FakeRecordingChrome : RecordingChrome
     struct Log
     {
         bool outlineShown = false;
-        std::optional<Rect> panelFrame;
+        std::optional<QRectF> panelFrame;
         bool microphoneShown = false;
         QStringList durationTexts;
         bool closed = false;
@@ -35,7 +35,7 @@ struct FakeRecordingChrome : RecordingChrome
     explicit FakeRecordingChrome(std::shared_ptr<Log> shared) : log(std::move(shared)) {}
 
     void showOutline(const CaptureSelection&, double) override { log->outlineShown = true; }
-    void showControlPanel(const CaptureSelection&, const Rect& frame, const QString& durationText, bool microphoneEnabled,
+    void showControlPanel(const CaptureSelection&, const QRectF& frame, const QString& durationText, bool microphoneEnabled,
                           Actions actions) override
     {
         log->panelFrame = frame;
@@ -71,10 +71,10 @@ QImage sessionTestFrame()
 CaptureSelection sessionSelection()
 {
     Screen screen;
-    screen.frame = Rect(0, 0, 1440, 900);
-    screen.visibleFrame = Rect(0, 25, 1440, 875);
+    screen.frame = QRectF(0, 0, 1440, 900);
+    screen.visibleFrame = QRectF(0, 25, 1440, 875);
     screen.backingScaleFactor = 2;
-    return {screen, Rect(400.5, 239, 641, 361)};
+    return {screen, QRectF(400.5, 239, 641, 361)};
 }
 
 class RecordingSessionTest : public ::testing::Test
@@ -86,7 +86,7 @@ protected:
         configuration.recordingDirectoryProvider = [this] { return folder.path(); };
         configuration.fileNameProvider = [](const QDateTime&) { return QStringLiteral("Recording.mov"); };
         RecordingSession::Dependencies dependencies;
-        dependencies.screenSourceFactory = [this](const Screen&, const Rect&, const RecordingConfiguration&) { return screen; };
+        dependencies.screenSourceFactory = [this](const Screen&, const QRectF&, const RecordingConfiguration&) { return screen; };
         dependencies.microphoneSourceFactory = [this] { return this->microphone; };
         dependencies.fileWriterFactory = [this](const QString& path, QSize size, const RecordingConfiguration&, bool withSound) {
             writtenPath = path;
@@ -172,7 +172,7 @@ TEST_F(RecordingSessionTest, StopKeepsTheMovieAndTheElapsedTimeCountsFromThePipe
     EXPECT_EQ(activations, 1) << "the recorded application comes forward";
     // Below the selection, 14 pt between them.
     ASSERT_TRUE(chrome->panelFrame);
-    EXPECT_EQ(chrome->panelFrame->minY(), 239 + 361 + 14);
+    EXPECT_EQ(chrome->panelFrame->top(), 239 + 361 + 14);
 
     for (const double seconds : {0.9, 1.0, 59.99, 3665.0}) {
         now = RecordingSession::Clock::time_point {} + std::chrono::seconds(5)

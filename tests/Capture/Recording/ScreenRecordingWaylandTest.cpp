@@ -235,13 +235,13 @@ private:
 
 // Records `area` of a screen of `screenSize` from `platform` for two seconds, red for the first and blue for the
 // second (`paint` shows a colour), and checks the movie shows them in turn.
-void recordRedThenBlue(PlatformBackend& platform, QSize screenSize, const Rect& area, const std::function<bool(QColor)>& paint)
+void recordRedThenBlue(PlatformBackend& platform, QSize screenSize, const QRectF& area, const std::function<bool(QColor)>& paint)
 {
     auto source = std::make_unique<FakeScreenSource>();
-    source->addScreen(1, Rect(0, 0, screenSize.width(), screenSize.height()));
+    source->addScreen(1, QRectF(0, 0, screenSize.width(), screenSize.height()));
     const Screens screens {std::move(source)};
     const Screen screen = screens.all().front();
-    const Rect& selection = area;
+    const QRectF& selection = area;
     const StreamConfiguration stream
         = DisplayScreenRecordingSource::configuration(screen.frame, screen.backingScaleFactor, selection, 30, true);
     QTemporaryDir folder;
@@ -325,7 +325,7 @@ TEST_F(ScreenRecordingWaylandTest, TwoSecondsOfTheSharedScreenDecodeToTheColours
         GTEST_SKIP() << "this desktop does not share its screen here: " << refused->toStdString();
     ColourWindow window(Qt::red);
     ASSERT_TRUE(window.waitUntilShown());
-    recordRedThenBlue(testPlatform(), outputSize(), Rect(400, 300, 640, 360),
+    recordRedThenBlue(testPlatform(), outputSize(), QRectF(400, 300, 640, 360),
                       [&](QColor colour) { return window.setColour(colour) && screenShows(colour); });
     // Consent is kept for the next capture: the grant the portal restored, under the same token.
     const QString kept = UserDefaults::atFile(UserDefaults::standardFilePath())->stringForKey(WaylandStreamGrabber::restoreTokenKey);
@@ -345,7 +345,7 @@ TEST_F(ScreenRecordingWaylandTest, TwoSecondsOfAScreenStreamDecodeToItsColours)
     ASSERT_NE(id, 0u);
     NodeStreamPlatform platform(testPlatform(), id, QRect(0, 0, 960, 540));
     QColor shown = Qt::red;
-    recordRedThenBlue(platform, QSize(960, 540), Rect(100, 100, 640, 360), [&](QColor colour) {
+    recordRedThenBlue(platform, QSize(960, 540), QRectF(100, 100, 640, 360), [&](QColor colour) {
         // The node sends frames only while a stream reads it: the colour it was made with needs no wait.
         if (colour == std::exchange(shown, colour))
             return true;
@@ -494,13 +494,13 @@ TEST_F(ScreenRecordingWaylandTest, AStreamHandsOnEachPictureAsItArrivesAndKeepsI
     ASSERT_NE(id, 0u);
     NodeStreamPlatform platform(testPlatform(), id, QRect(0, 0, 320, 240));
     auto source = std::make_unique<FakeScreenSource>();
-    source->addScreen(1, Rect(0, 0, 320, 240));
+    source->addScreen(1, QRectF(0, 0, 320, 240));
     const Screens screens {std::move(source)};
     KeptFrames output;
     const std::unique_ptr<DisplayStream> stream = waitForTask(StreamStartup::startedDisplayStream(
         platform, screens, screens.all().front(), &output, std::make_shared<SerialQueue>("frames"),
         CaptureError::noDisplay(), [](const ContentFilter&) {
-            return StreamConfiguration::recordingArea(Rect(0, 0, 320, 240), 1, 60, false);
+            return StreamConfiguration::recordingArea(QRectF(0, 0, 320, 240), 1, 60, false);
         }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return output.count() > 0; }, 10000));
     EXPECT_TRUE(near(output.latest(), Qt::red));

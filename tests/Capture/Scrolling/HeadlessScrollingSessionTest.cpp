@@ -79,7 +79,7 @@ protected:
     const Screens noScreens{nullptr};
     Screen screen = makeScreen();
     // 320 x 240 at (100, 100) on a 1920 x 1080 screen.
-    Rect region{100, 100, 320, 240};
+    QRectF region{100, 100, 320, 240};
     QImage page = textPage(320, 240 + 15 * 120, 61);
     std::shared_ptr<FakeScrollingFrameSource> source = std::make_shared<FakeScrollingFrameSource>(page, 240);
     std::optional<QPoint> pointerAt;
@@ -99,7 +99,7 @@ protected:
         Screen s;
         s.name = QStringLiteral("screen");
         s.displayID = 1;
-        s.frame = Rect{0, 0, 1920, 1080};
+        s.frame = QRectF{0, 0, 1920, 1080};
         s.visibleFrame = s.frame;
         s.nativeGeometry = QRect(0, 0, 1920, 1080);
         return s;
@@ -109,7 +109,7 @@ protected:
     {
         HeadlessScrollingSession session(*platform, noScreens, region, screen, autoScroll, maxDuration,
                                          idleTimeout, ScrollingCaptureConfiguration::standard(), pollDrivenSleep(),
-                                         [this](const Rect&, const Screen&) { return source; });
+                                         [this](const QRectF&, const Screen&) { return source; });
         session.pointer.warp = [this](QPoint at) { pointerAt = at; };
         session.pointer.position = [this] { return pointerAt; };
         session.runOptions.now = time.clock();
@@ -186,7 +186,7 @@ TEST_F(HeadlessScrollingSessionTest, NoWheelEventLeavesTheRegion)
     const QPoint elsewhere(1500, 900);
     auto movedAway = [&] {
         HeadlessScrollingSession session(testPlatform(), noScreens, region, screen, true, 30, 3,
-                                         ScrollingCaptureConfiguration::standard(), pollDrivenSleep(), [this](const Rect&, const Screen&) { return source; });
+                                         ScrollingCaptureConfiguration::standard(), pollDrivenSleep(), [this](const QRectF&, const Screen&) { return source; });
         session.pointer.warp = [](QPoint) {};
         session.pointer.position = [elsewhere] { return std::optional<QPoint>(elsewhere); };
         session.runOptions.now = time.clock();
@@ -298,9 +298,9 @@ TEST(HeadlessScrollingSessionEndReasonTest, EndingsMapToReasons)
 TEST(HeadlessScrollingSessionEndReasonTest, OnlyTheDisplayedPartOfARegionIsCaptured)
 {
     Screen screen;
-    screen.frame = Rect{0, 0, 1920, 1080};
-    EXPECT_EQ(HeadlessScrollingSession::visiblePart(Rect{100, 100, 300, 200}, screen), (Rect{100, 100, 300, 200}));
-    EXPECT_EQ(HeadlessScrollingSession::visiblePart(Rect{1800, -50, 300, 200}, screen), (Rect{1800, 0, 120, 150}));
-    EXPECT_FALSE(HeadlessScrollingSession::visiblePart(Rect{2000, 100, 300, 200}, screen));
-    EXPECT_FALSE(HeadlessScrollingSession::visiblePart(Rect{-400, -300, 300, 200}, screen));
+    screen.frame = QRectF{0, 0, 1920, 1080};
+    EXPECT_EQ(HeadlessScrollingSession::visiblePart(QRectF{100, 100, 300, 200}, screen), (QRectF{100, 100, 300, 200}));
+    EXPECT_EQ(HeadlessScrollingSession::visiblePart(QRectF{1800, -50, 300, 200}, screen), (QRectF{1800, 0, 120, 150}));
+    EXPECT_FALSE(HeadlessScrollingSession::visiblePart(QRectF{2000, 100, 300, 200}, screen));
+    EXPECT_FALSE(HeadlessScrollingSession::visiblePart(QRectF{-400, -300, 300, 200}, screen));
 }

@@ -1,4 +1,5 @@
 #include "Capture/Scrolling/ScrollingCaptureOverlayLayout.h"
+#include "Utilities/RectRules.h"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +7,17 @@ namespace {
 
 namespace Layout = ScrollingCaptureOverlayLayout;
 
-const Rect visible(0, 0, 1920, 1050);
+const QRectF visible(0, 0, 1920, 1050);
 const ScrollingCaptureConfiguration configuration = ScrollingCaptureConfiguration::standard();
 
-Rect outline(const Rect& selection)
+QRectF outline(const QRectF& selection)
 {
-    return selection.insetBy(-2, -2);
+    return insetOrNull(selection, -2, -2);
 }
 
-std::string describe(const Rect& r)
+std::string describe(const QRectF& r)
 {
-    return "(" + std::to_string(r.minX()) + ", " + std::to_string(r.minY()) + ", " + std::to_string(r.width()) + ", "
+    return "(" + std::to_string(r.left()) + ", " + std::to_string(r.top()) + ", " + std::to_string(r.width()) + ", "
         + std::to_string(r.height()) + ")";
 }
 
@@ -27,8 +28,8 @@ TEST(ScrollingCaptureOverlayLayoutTest, ControlPanelGoesBelowThenAboveThenClampe
     struct Case
     {
         const char* name;
-        Rect selection;
-        Rect expected;
+        QRectF selection;
+        QRectF expected;
     };
     const Case cases[] = {
         {"below, centred", {700, 350, 400, 300}, {656, 614, 488, 118}},
@@ -40,7 +41,7 @@ TEST(ScrollingCaptureOverlayLayoutTest, ControlPanelGoesBelowThenAboveThenClampe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Rect frame = Layout::controlPanelFrame(c.selection, visible, 14);
+        const QRectF frame = Layout::controlPanelFrame(c.selection, visible, 14);
         EXPECT_EQ(frame, c.expected) << describe(frame);
     }
 }
@@ -50,9 +51,9 @@ TEST(ScrollingCaptureOverlayLayoutTest, PreviewGoesRightThenLeftThenClamped)
     struct Case
     {
         const char* name;
-        Rect selection;
-        Size image;
-        Rect expected;
+        QRectF selection;
+        QSizeF image;
+        QRectF expected;
     };
     const Case cases[] = {
         {"right of the selection, bottoms level", {700, 350, 400, 300}, {400, 300}, {1108, 507, 190, 143}},
@@ -64,50 +65,50 @@ TEST(ScrollingCaptureOverlayLayoutTest, PreviewGoesRightThenLeftThenClamped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Rect frame = Layout::previewFrame(c.selection, visible, c.image, configuration);
+        const QRectF frame = Layout::previewFrame(c.selection, visible, c.image, configuration);
         EXPECT_EQ(frame, c.expected) << describe(frame);
     }
 }
 
 TEST(ScrollingCaptureOverlayLayoutTest, ChromeStaysOffTheRegion)
 {
-    const Size bar(228, 68);
+    const QSizeF bar(228, 68);
     struct Case
     {
         const char* name;
-        Rect selection;
-        std::optional<Rect> occupied;
-        Rect expectedBar;
+        QRectF selection;
+        std::optional<QRectF> occupied;
+        QRectF expectedBar;
     };
     const Case cases[] = {
         {"room below: the usual toolbar", {700, 350, 400, 300}, {}, {786, 664, 228, 68}},
         {"full height: beside, right", {700, 0, 400, 1050}, {}, {1116, 968, 228, 68}},
-        {"full height, preview on the right: left", {700, 0, 400, 1050}, Rect(1108, 893, 190, 143), {456, 968, 228, 68}},
+        {"full height, preview on the right: left", {700, 0, 400, 1050}, QRectF(1108, 893, 190, 143), {456, 968, 228, 68}},
         {"whole screen: nowhere else to go", {0, 0, 1920, 1050}, {}, {846, 968, 228, 68}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Rect frame = Layout::controlBarAvoiding(c.selection, outline(c.selection), visible, 14, bar, c.occupied);
+        const QRectF frame = Layout::controlBarAvoiding(c.selection, outline(c.selection), visible, 14, bar, c.occupied);
         EXPECT_EQ(frame, c.expectedBar) << describe(frame);
     }
 
-    const Size badge(300, 32);
+    const QSizeF badge(300, 32);
     // Toolbar below the region: the badge goes under the toolbar, not up into the region.
     EXPECT_EQ(Layout::hintBadgeFrame({786, 664, 228, 68}, badge, outline({700, 350, 400, 300}), visible),
-              Rect(750, 742, 300, 32));
+              QRectF(750, 742, 300, 32));
     // Toolbar above the region: the badge above it, as usual.
     EXPECT_EQ(Layout::hintBadgeFrame({786, 648, 228, 68}, badge, outline({700, 730, 400, 300}), visible),
-              Rect(750, 606, 300, 32));
+              QRectF(750, 606, 300, 32));
     // Toolbar beside a full-height region: the badge leans away from the region.
     EXPECT_EQ(Layout::hintBadgeFrame({456, 968, 228, 68}, {340, 32}, outline({700, 0, 400, 1050}), visible),
-              Rect(348, 926, 340, 32));
+              QRectF(348, 926, 340, 32));
     // Neither side works: above, as usual.
     EXPECT_EQ(Layout::hintBadgeFrame({786, 968, 228, 68}, badge, outline({700, 658, 400, 300}), visible),
-              Rect(750, 926, 300, 32));
+              QRectF(750, 926, 300, 32));
 
     EXPECT_FALSE(Layout::previewFrameAvoiding({100, 350, 1720, 300}, outline({100, 350, 1720, 300}), visible,
                                               {400, 300}, configuration));
     EXPECT_EQ(Layout::previewFrameAvoiding({700, 350, 400, 300}, outline({700, 350, 400, 300}), visible, {400, 300},
                                            configuration),
-              Rect(1108, 507, 190, 143));
+              QRectF(1108, 507, 190, 143));
 }

@@ -75,7 +75,7 @@ class ScrollingCaptureSessionTest : public ::testing::Test
 protected:
     VirtualTime time;
     const Screens noScreens{nullptr};
-    CaptureSelection selection{makeScreen(), Rect{100, 100, 320, sessionFrameHeight}};
+    CaptureSelection selection{makeScreen(), QRectF{100, 100, 320, sessionFrameHeight}};
     QImage page = textPage(320, sessionFrameHeight + 15 * 120, 61);
     std::shared_ptr<FakeScrollingFrameSource> source = std::make_shared<FakeScrollingFrameSource>(page, sessionFrameHeight);
     ChromeLog chrome;
@@ -91,8 +91,8 @@ protected:
         Screen s;
         s.name = QStringLiteral("screen");
         s.displayID = 1;
-        s.frame = Rect{0, 0, 1920, 1080};
-        s.visibleFrame = Rect{0, 30, 1920, 1050};
+        s.frame = QRectF{0, 0, 1920, 1080};
+        s.visibleFrame = QRectF{0, 30, 1920, 1050};
         s.nativeGeometry = QRect(0, 0, 1920, 1080);
         return s;
     }

@@ -15,7 +15,7 @@ Screen anyScreen()
 {
     Screen screen;
     screen.name = QStringLiteral("screen");
-    screen.frame = Rect{0, 0, 800, 600};
+    screen.frame = QRectF{0, 0, 800, 600};
     screen.nativeGeometry = QRect(0, 0, 800, 600);
     return screen;
 }
@@ -25,7 +25,7 @@ Screen anyScreen()
 TEST(ScrollingRegionStreamTest, FrameIdsGrowOnlyWhenThePixelsChange)
 {
     const Screens noScreens(nullptr);  // never started: no display is looked up
-    ScrollingRegionStream stream(testPlatform(), noScreens, anyScreen(), Rect{10, 10, 100, 80}, 0);
+    ScrollingRegionStream stream(testPlatform(), noScreens, anyScreen(), QRectF{10, 10, 100, 80}, 0);
     EXPECT_EQ(stream.frameRate(), 1);
     EXPECT_FALSE(stream.latestFrame());
 
@@ -46,7 +46,7 @@ TEST(ScrollingRegionStreamTest, FrameIdsGrowOnlyWhenThePixelsChange)
 TEST(ScrollingRegionStreamTest, AStopErrorLeavesTheLastFrameReadable)
 {
     const Screens noScreens(nullptr);  // never started: no display is looked up
-    ScrollingRegionStream stream(testPlatform(), noScreens, anyScreen(), Rect{10, 10, 100, 80}, 30);
+    ScrollingRegionStream stream(testPlatform(), noScreens, anyScreen(), QRectF{10, 10, 100, 80}, 30);
     EXPECT_FALSE(stream.stopError());
     stream.receive(noisePage(100, 80, 82));
     stream.receiveStop(QStringLiteral("the X server went away"));

@@ -14,7 +14,7 @@
 
 namespace {
 
-VideoEditSource editSource(Size size, double duration, bool hasAudio)
+VideoEditSource editSource(QSizeF size, double duration, bool hasAudio)
 {
     VideoEditSource source;
     source.originalPath = QStringLiteral("/tmp/x.mov");
@@ -52,7 +52,7 @@ TEST(VideoEditModels, EvenPixelLengthsRoundHalfAwayThenDropToEven)
 TEST(VideoEditModels, PresetsBoundTheLongerSideAndNeverEnlarge)
 {
     using P = VideoDimensionPreset;
-    struct Case { P preset; Size source; Size expected; };
+    struct Case { P preset; QSizeF source; QSizeF expected; };
     const Case cases[] = {
         {P::original, {1920, 1080}, {1920, 1080}},
         {P::p1440, {1920, 1080}, {1440, 810}},
@@ -71,7 +71,7 @@ TEST(VideoEditModels, PresetsBoundTheLongerSideAndNeverEnlarge)
     };
     for (const Case& c : cases)
         EXPECT_EQ(VideoDimensionPresets::resolvedSize(c.preset, c.source), c.expected)
-            << VideoDimensionPresets::rawValue(c.preset).toStdString() << " " << c.source.width << "x" << c.source.height;
+            << VideoDimensionPresets::rawValue(c.preset).toStdString() << " " << c.source.width() << "x" << c.source.height();
 }
 
 TEST(VideoEditModels, RawValuesRoundTripAndRejectOtherTexts)
@@ -96,7 +96,7 @@ TEST(VideoEditModels, RawValuesRoundTripAndRejectOtherTexts)
 
 TEST(VideoEditModels, CustomSizeFromOneTypedSideKeepsTheAspect)
 {
-    struct Case { bool width; qint64 typed; Size source; Size expected; };
+    struct Case { bool width; qint64 typed; QSizeF source; QSizeF expected; };
     const Case cases[] = {
         {true, 1281, {1920, 1080}, {1280, 720}},
         {true, 1280, {1920, 1080}, {1280, 720}},
@@ -123,12 +123,12 @@ TEST(VideoEditModels, OnlyTheCustomPresetReadsTheCustomSize)
     VideoEditState state;
     state.customSize = {640, 360};
     state.dimensionPreset = VideoDimensionPreset::p720;
-    EXPECT_EQ(state.resolvedOutputSize({1920, 1080}), (Size {720, 404}));
+    EXPECT_EQ(state.resolvedOutputSize({1920, 1080}), (QSizeF {720, 404}));
     state.dimensionPreset = VideoDimensionPreset::original;
-    EXPECT_EQ(state.resolvedOutputSize({1920, 1080}), (Size {1920, 1080}));
+    EXPECT_EQ(state.resolvedOutputSize({1920, 1080}), (QSizeF {1920, 1080}));
     state.dimensionPreset = VideoDimensionPreset::custom;
     state.customSize = {641, 361};
-    EXPECT_EQ(state.resolvedOutputSize({1920, 1080}), (Size {640, 360}));
+    EXPECT_EQ(state.resolvedOutputSize({1920, 1080}), (QSizeF {640, 360}));
 }
 
 TEST(VideoEditModels, QualityWordsAndTiersShareTheirThresholds)
@@ -227,7 +227,7 @@ TEST(VideoEditModels, SourceOfARecordingTakesItsPosterSizeAndClampsTheDuration)
     result.hadMicrophoneTrack = true;
     const VideoEditSource source = VideoEditSource::fromRecording(result);
     EXPECT_EQ(source.originalPath, result.filePath);
-    EXPECT_EQ(source.sourceSize, (Size {640, 360}));
+    EXPECT_EQ(source.sourceSize, (QSizeF {640, 360}));
     EXPECT_EQ(source.duration, 0);
     EXPECT_TRUE(source.hasAudio);
     EXPECT_EQ(source.nominalFrameRate, 30.0);

@@ -64,7 +64,7 @@ struct SilentRecordingChrome : RecordingChrome
 {
     explicit SilentRecordingChrome(std::shared_ptr<Actions> shared) : pressed(std::move(shared)) {}
     void showOutline(const CaptureSelection&, double) override {}
-    void showControlPanel(const CaptureSelection&, const Rect&, const QString&, bool, Actions actions) override
+    void showControlPanel(const CaptureSelection&, const QRectF&, const QString&, bool, Actions actions) override
     {
         *pressed = std::move(actions);
     }
@@ -80,9 +80,9 @@ protected:
     {
         L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")});
         Screen screen;
-        screen.frame = Rect(0, 0, 1920, 1080);
+        screen.frame = QRectF(0, 0, 1920, 1080);
         screen.visibleFrame = screen.frame;
-        selector.outcome = {{screen, Rect(100, 100, 640, 360)}, CaptureSelectionAction::record, true};
+        selector.outcome = {{screen, QRectF(100, 100, 640, 360)}, CaptureSelectionAction::record, true};
     }
 
     // The owner and the desktop answer from the test's fields and write down what they were told.
@@ -99,7 +99,7 @@ protected:
         bool screenRecordingGranted() const override { return t.permission; }
         std::optional<quint64> activeWindow() const override { return 7; }
         void activateWindow(quint64 window) override { t.activations.append(window); }
-        std::optional<quint64> windowAt(const Point&) const override { return 42; }
+        std::optional<quint64> windowAt(const QPointF&) const override { return 42; }
         QCoro::Task<std::function<void()>> withdrawOwnWindows(QRect) override { co_return std::function<void()>(); }
         RecordingFlowControllerTest& t;
     };
@@ -118,7 +118,7 @@ protected:
         parts.desktop = &desktop;
         parts.completionSoundPlayer = sound;
         RecordingSession::Dependencies& session = parts.session;
-        session.screenSourceFactory = [this](const Screen&, const Rect&, const RecordingConfiguration&) {
+        session.screenSourceFactory = [this](const Screen&, const QRectF&, const RecordingConfiguration&) {
             lastScreen = std::make_shared<FakeScreenRecordingSource>(log);
             return lastScreen;
         };

@@ -59,7 +59,7 @@ namespace {
 class NoLines final : public HighlighterTextLineRecognizing
 {
 public:
-    QFuture<QList<Rect>> recognizeLineRects(const QImage&) override { return QtFuture::makeReadyFuture(QList<Rect>()); }
+    QFuture<QList<QRectF>> recognizeLineRects(const QImage&) override { return QtFuture::makeReadyFuture(QList<QRectF>()); }
 };
 
 class FakeAlerts final : public AlertPresenting
@@ -127,13 +127,13 @@ protected:
     }
     AnnotationEditorModel& model() { return *window->controller().model(); }
     AnnotationCanvasView* canvas() { return window->controller().canvasView(); }
-    QPoint at(double x, double y) { return canvas()->canvasToWidget(Point(x, y)).toPoint(); }
-    void drag(Point from, Point to)
+    QPoint at(double x, double y) { return canvas()->canvasToWidget(QPointF(x, y)).toPoint(); }
+    void drag(QPointF from, QPointF to)
     {
-        QTest::mousePress(canvas(), Qt::LeftButton, Qt::NoModifier, at(from.x, from.y));
-        QTest::mouseMove(canvas(), at((from.x + to.x) / 2, (from.y + to.y) / 2));
-        QTest::mouseMove(canvas(), at(to.x, to.y));
-        QTest::mouseRelease(canvas(), Qt::LeftButton, Qt::NoModifier, at(to.x, to.y));
+        QTest::mousePress(canvas(), Qt::LeftButton, Qt::NoModifier, at(from.x(), from.y()));
+        QTest::mouseMove(canvas(), at((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
+        QTest::mouseMove(canvas(), at(to.x(), to.y()));
+        QTest::mouseRelease(canvas(), Qt::LeftButton, Qt::NoModifier, at(to.x(), to.y()));
     }
     QImage expectedExport()
     {
@@ -162,12 +162,12 @@ TEST_F(AnnotationEditorWindowX11Test, ToolsStylesLayersAndFrameThenDoneHandsBack
     QTest::mouseClick(window->toolPicker()->button(AnnotationToolType::rectangle), Qt::LeftButton);
     EXPECT_EQ(model().selectedTool(), AnnotationToolType::rectangle);
     EXPECT_EQ(preferences.lastAnnotationTool(), AnnotationToolType::rectangle);
-    drag(Point(40, 40), Point(160, 120));
+    drag(QPointF(40, 40), QPointF(160, 120));
     canvas()->setFocus();
     QTest::keyClick(canvas(), Qt::Key_A);
     EXPECT_EQ(model().selectedTool(), AnnotationToolType::arrow);
     EXPECT_TRUE(window->toolPicker()->button(AnnotationToolType::arrow)->isChecked());
-    drag(Point(200, 200), Point(300, 250));
+    drag(QPointF(200, 200), QPointF(300, 250));
     ASSERT_EQ(model().layers().size(), 2);
 
     // Colour and width of the selected arrow through the style controls.
@@ -244,7 +244,7 @@ TEST_F(AnnotationEditorWindowX11Test, ToolsStylesLayersAndFrameThenDoneHandsBack
 TEST_F(AnnotationEditorWindowX11Test, CopyPutsTheCompositeOnTheClipboard)
 {
     model().setSelectedTool(AnnotationToolType::rectangle);
-    drag(Point(20, 20), Point(120, 90));
+    drag(QPointF(20, 20), QPointF(120, 90));
     const QImage expected = expectedExport();
     QApplication::clipboard()->clear();
     window->copyAction()->trigger();
@@ -258,7 +258,7 @@ TEST_F(AnnotationEditorWindowX11Test, CopyPutsTheCompositeOnTheClipboard)
 TEST_F(AnnotationEditorWindowX11Test, SaveAsWritesTheChosenFile)
 {
     model().setSelectedTool(AnnotationToolType::circle);
-    drag(Point(20, 20), Point(120, 90));
+    drag(QPointF(20, 20), QPointF(120, 90));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("marked.png"));
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
@@ -284,7 +284,7 @@ TEST_F(AnnotationEditorWindowX11Test, ClosingWithUnsavedChangesAsksFirst)
 {
     EXPECT_TRUE(window->isVisible());
     model().setSelectedTool(AnnotationToolType::freehand);
-    drag(Point(20, 20), Point(120, 90));
+    drag(QPointF(20, 20), QPointF(120, 90));
     alerts.answer = AlertPresenting::thirdButtonReturn;
     window->close();
     EXPECT_EQ(alerts.questions, 1);
@@ -323,7 +323,7 @@ TEST_F(AnnotationEditorWindowX11Test, QuitAsksOrKeepsTheAnnotatedImage)
         return outcome;
     };
     model().setSelectedTool(AnnotationToolType::rectangle);
-    drag(Point(20, 20), Point(120, 90));
+    drag(QPointF(20, 20), QPointF(120, 90));
     const QImage annotated = expectedExport();
 
     struct Case
@@ -355,9 +355,9 @@ TEST_F(AnnotationEditorWindowX11Test, QuitAsksOrKeepsTheAnnotatedImage)
     // A new picture with a new drawing, then the session ends: kept without a question.
     alerts.answer = AlertPresenting::secondButtonReturn;
     present(checkerImage(300, 200, QColor(120, 160, 200)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas() && canvas()->imageDisplaySize().width == 300; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas() && canvas()->imageDisplaySize().width() == 300; }));
     model().setSelectedTool(AnnotationToolType::rectangle);
-    drag(Point(30, 30), Point(150, 120));
+    drag(QPointF(30, 30), QPointF(150, 120));
     const QImage second = expectedExport();
     const Outcome unattended = quit(false, AlertPresenting::thirdButtonReturn);
     EXPECT_EQ(unattended.questions, 0);
@@ -378,7 +378,7 @@ TEST_F(AnnotationEditorWindowX11Test, AnUnchangedEditorClosesWithoutAQuestion)
 TEST_F(AnnotationEditorWindowX11Test, ASecondImageWhileEditingAsksBeforeReplacing)
 {
     model().setSelectedTool(AnnotationToolType::rectangle);
-    drag(Point(20, 20), Point(120, 90));
+    drag(QPointF(20, 20), QPointF(120, 90));
     const QUuid first = *window->controller().activeSessionID();
     const QImage expected = expectedExport();
 
@@ -409,7 +409,7 @@ TEST_F(AnnotationEditorWindowX11Test, RedactedEdgeStaysHiddenInABlurredFrame)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return canvas() && window->controller().sourceImage().pixelColor(20, 150) == QColor(255, 0, 0);
     }, 10000));
-    auto redaction = std::make_shared<PixelateAnnotation>(Rect(0, 0, 60, 300), AnnotationMosaicEffect::blackOut, 12);
+    auto redaction = std::make_shared<PixelateAnnotation>(QRectF(0, 0, 60, 300), AnnotationMosaicEffect::blackOut, 12);
     canvas()->orchestrator().mutableDocument().add({redaction});
     model().updateBackgroundFill(AnnotationBackgroundFills::Blur{1.0});
     ASSERT_TRUE(model().background());
@@ -561,7 +561,7 @@ TEST_F(AnnotationEditorWindowX11Test, SwatchesShowHoverSelectionAndTheBlurPrevie
 TEST_F(AnnotationEditorWindowX11Test, ACanvasAFewPointsWiderThanTheViewStaysCentred)
 {
     AnnotationCanvasScrollArea area;
-    auto* view = new AnnotationCanvasView(Size(400, 300), std::make_shared<NoLines>());
+    auto* view = new AnnotationCanvasView(QSizeF(400, 300), std::make_shared<NoLines>());
     view->setSourceImage(checkerImage(400, 300));
     area.setCanvas(view);
     area.resize(397, 500);

@@ -204,7 +204,7 @@ TEST_F(CaptureOverlayX11, DragOnTheSecondMonitorAndReturnGiveTheExactGlobalRecta
     ASSERT_TRUE(running->value && *running->value);
     const AreaSelectionOutcome outcome = **running->value;
     EXPECT_EQ(outcome.selection.screen.name, QStringLiteral("R"));
-    EXPECT_EQ(outcome.selection.frame, Rect(2100, 300, 200, 200));
+    EXPECT_EQ(outcome.selection.frame, QRectF(2100, 300, 200, 200));
     EXPECT_EQ(outcome.action, CaptureSelectionAction::capture);
     EXPECT_FALSE(outcome.microphoneEnabled);
     EXPECT_TRUE(waitUntil([] { return overlayWindows().empty() && keyboardIsFree(); }));
@@ -246,7 +246,7 @@ TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels
     ASSERT_TRUE(waitUntil([&] { return running->finished; }));
     ASSERT_TRUE(running->value && *running->value);
     EXPECT_EQ((*running->value)->action, CaptureSelectionAction::timer);
-    EXPECT_EQ((*running->value)->selection.frame, Rect(300, 200, 600, 400));
+    EXPECT_EQ((*running->value)->selection.frame, QRectF(300, 200, 600, 400));
     EXPECT_EQ((*running->value)->selection.screen.name, QStringLiteral("L"));
 
     auto again = start(selector.selectArea(CaptureSelectionRequest::recording(40, false)));
@@ -277,7 +277,7 @@ TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(waitUntil([&] { return ratio->finished; }));
     ASSERT_TRUE(ratio->value && *ratio->value);
-    EXPECT_EQ((*ratio->value)->selection.frame, Rect(100, 100, 356, 200));
+    EXPECT_EQ((*ratio->value)->selection.frame, QRectF(100, 100, 356, 200));
 
     // A fixed size is placed centred on a click, here on the secondary monitor.
     auto fixed = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::fixedSize(512, 512))));
@@ -291,7 +291,7 @@ TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
     ASSERT_TRUE(xdotool({"key", "KP_Enter"}));
     ASSERT_TRUE(waitUntil([&] { return fixed->finished; }));
     ASSERT_TRUE(fixed->value && *fixed->value);
-    EXPECT_EQ((*fixed->value)->selection.frame, Rect(2920 - 256, 500 - 256, 512, 512));
+    EXPECT_EQ((*fixed->value)->selection.frame, QRectF(2920 - 256, 500 - 256, 512, 512));
 }
 
 TEST_F(CaptureOverlayX11, PresetBadgeNamesThePresetInForce)
@@ -347,7 +347,7 @@ TEST_F(CaptureOverlayX11, ALaterOverlayReusesItsWindowsAndShowsTheScreenOfItsOwn
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(waitUntil([&] { return second->finished; }));
     ASSERT_TRUE(second->value && *second->value);
-    EXPECT_EQ((*second->value)->selection.frame, Rect(2050, 150, 200, 200));
+    EXPECT_EQ((*second->value)->selection.frame, QRectF(2050, 150, 200, 200));
     EXPECT_TRUE(waitUntil([] { return overlayWindows().empty() && keyboardIsFree(); }));
 }
 
@@ -424,8 +424,8 @@ TEST_F(CaptureOverlayX11, WindowPickerHighlightsAndPicksTheWindowUnderThePointer
 TEST_F(CaptureOverlayX11, CountdownCountsDownAndAnswersTrue)
 {
     const Screen right = m_screens->all().at(1);
-    SelfTimerHUD hud(testPlatform(), *m_screens);
-    auto running = start(hud.run(2, CaptureSelection{right, Rect(2200, 480, 400, 300)}));
+    SelfTimerHUD hud(testPlatform());
+    auto running = start(hud.run(2, CaptureSelection{right, QRectF(2200, 480, 400, 300)}));
     ASSERT_TRUE(hud.window());
     // 18 points over the selection, centred on it.
     EXPECT_EQ(hud.window()->geometry(), QRect(2325, 380, 150, 82));
@@ -446,8 +446,8 @@ TEST_F(CaptureOverlayX11, EscapeInAnotherProgramCancelsTheCountdown)
     ASSERT_TRUE(other.waitUntilShown());
     ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(other.id())}));
 
-    SelfTimerHUD hud(testPlatform(), *m_screens);
-    auto running = start(hud.run(30, CaptureSelection{m_screens->all().at(0), Rect(100, 100, 400, 300)}));
+    SelfTimerHUD hud(testPlatform());
+    auto running = start(hud.run(30, CaptureSelection{m_screens->all().at(0), QRectF(100, 100, 400, 300)}));
     ASSERT_TRUE(hud.isWatchingGlobalEscape());
     ASSERT_TRUE(xdotool({"key", "a"}));  // other keys do nothing
     waitUntil([] { return false; }, 200);
@@ -459,15 +459,15 @@ TEST_F(CaptureOverlayX11, EscapeInAnotherProgramCancelsTheCountdown)
 
 TEST_F(CaptureOverlayX11, ClickOnTheCountdownOrDestroyingItAnswersFalse)
 {
-    auto hud = std::make_unique<SelfTimerHUD>(testPlatform(), *m_screens);
-    auto clicked = start(hud->run(30, CaptureSelection{m_screens->all().at(0), Rect(100, 100, 400, 300)}));
+    auto hud = std::make_unique<SelfTimerHUD>(testPlatform());
+    auto clicked = start(hud->run(30, CaptureSelection{m_screens->all().at(0), QRectF(100, 100, 400, 300)}));
     ASSERT_TRUE(waitUntil([&] { return hud->window() && hud->window()->windowHandle()->isExposed(); }));
     ASSERT_TRUE(clickAt(rootCentreOf(hud->window())));
     ASSERT_TRUE(waitUntil([&] { return clicked->finished; }, 3000));
     EXPECT_EQ(clicked->value, false);
 
-    auto destroyed = std::make_unique<SelfTimerHUD>(testPlatform(), *m_screens);
-    auto waiting = start(destroyed->run(30, CaptureSelection{m_screens->all().at(0), Rect(100, 100, 400, 300)}));
+    auto destroyed = std::make_unique<SelfTimerHUD>(testPlatform());
+    auto waiting = start(destroyed->run(30, CaptureSelection{m_screens->all().at(0), QRectF(100, 100, 400, 300)}));
     destroyed.reset();
     ASSERT_TRUE(waitUntil([&] { return waiting->finished; }, 3000));
     EXPECT_EQ(waiting->value, false);
@@ -476,8 +476,8 @@ TEST_F(CaptureOverlayX11, ClickOnTheCountdownOrDestroyingItAnswersFalse)
 TEST_F(CaptureOverlayX11, FrameWindowOutlinesTheRegionAndLetsClicksThrough)
 {
     const Screen right = m_screens->all().at(1);
-    CaptureFrameWindow frame(right.frame, Rect(2200, 480, 400, 300), 3, false);
-    EXPECT_EQ(frame.selectionFrame(), Rect(280, 480, 400, 300));
+    CaptureFrameWindow frame(right.frame, QRectF(2200, 480, 400, 300), 3, false);
+    EXPECT_EQ(frame.selectionFrame(), QRectF(280, 480, 400, 300));
     frame.show();
     ASSERT_TRUE(waitUntil([&] { return frame.windowHandle() && frame.windowHandle()->isExposed(); }));
     EXPECT_TRUE(frame.windowHandle()->flags() & Qt::WindowTransparentForInput);

@@ -57,14 +57,14 @@ TEST(OverlayToolbarKit, ToolbarAppearsWithASelectionAndSitsUnderIt)
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 700));
     QTest::mouseMove(&view, QPoint(500, 400));
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(500, 400));
-    ASSERT_EQ(view.model().selection(), Rect(100, 400, 400, 300));
+    ASSERT_EQ(view.model().selection(), QRectF(100, 400, 400, 300));
     EXPECT_FALSE(toolbar->helperBadge()->isVisible());
     EXPECT_TRUE(toolbar->actionsGroup()->isVisible());
     // Under the selection, kept 16 points inside the left edge; seven actions at least 64 wide each (wider
     // where a caption needs it) and the size cluster.
-    const std::optional<Rect> strip = toolbar->controlStripFrame();
+    const std::optional<QRectF> strip = toolbar->controlStripFrame();
     ASSERT_TRUE(strip);
-    EXPECT_EQ(Point(strip->minX(), strip->minY()), Point(16, 714));
+    EXPECT_EQ(QPointF(strip->left(), strip->top()), QPointF(16, 714));
     EXPECT_EQ(strip->height(), 68);
     EXPECT_GE(strip->width(), 680);
     EXPECT_EQ(toolbar->settings()->widthColumn()->text(), QStringLiteral("400"));
@@ -73,7 +73,7 @@ TEST(OverlayToolbarKit, ToolbarAppearsWithASelectionAndSitsUnderIt)
     // A press on the panel's background starts no new selection.
     const QPoint onPanel = toolbar->actionsGroup()->geometry().topLeft() + QPoint(3, 30);
     QTest::mouseClick(&view, Qt::LeftButton, {}, onPanel);
-    EXPECT_EQ(view.model().selection(), Rect(100, 400, 400, 300));
+    EXPECT_EQ(view.model().selection(), QRectF(100, 400, 400, 300));
 }
 
 TEST(OverlayToolbarKit, TypedWidthResizesTheSelectionAndKeysConfirmOrCancel)
@@ -82,10 +82,10 @@ TEST(OverlayToolbarKit, TypedWidthResizesTheSelectionAndKeysConfirmOrCancel)
     view.show();
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-    std::optional<std::pair<Rect, CaptureSelectionAction>> confirmed;
+    std::optional<std::pair<QRectF, CaptureSelectionAction>> confirmed;
     int cancels = 0;
     QObject::connect(&view, &CaptureSelectionView::confirmed,
-                     [&](const Rect& rect, bool, CaptureSelectionAction action) { confirmed = std::pair(rect, action); });
+                     [&](const QRectF& rect, bool, CaptureSelectionAction action) { confirmed = std::pair(rect, action); });
     QObject::connect(&view, &CaptureSelectionView::cancelled, [&] { ++cancels; });
 
     QTest::keyClick(&view, Qt::Key_Return);
@@ -99,14 +99,14 @@ TEST(OverlayToolbarKit, TypedWidthResizesTheSelectionAndKeysConfirmOrCancel)
     width->numberField()->selectAll();
     QTest::keyClicks(width->numberField(), QStringLiteral("6a0b0"));
     EXPECT_EQ(width->text(), QStringLiteral("600"));
-    view.toolbar()->updateMetrics(Rect(0, 0, 1, 1));  // the owner's value does not overwrite typing
+    view.toolbar()->updateMetrics(QRectF(0, 0, 1, 1));  // the owner's value does not overwrite typing
     EXPECT_EQ(width->text(), QStringLiteral("600"));
     QTest::keyClick(width->numberField(), Qt::Key_Return);
-    EXPECT_EQ(view.model().selection(), Rect(1320, 500, 600, 200));  // shifted left to fit
+    EXPECT_EQ(view.model().selection(), QRectF(1320, 500, 600, 200));  // shifted left to fit
 
     QTest::keyClick(&view, Qt::Key_Enter);
     ASSERT_TRUE(confirmed);
-    EXPECT_EQ(confirmed->first, Rect(1320, 500, 600, 200));
+    EXPECT_EQ(confirmed->first, QRectF(1320, 500, 600, 200));
     EXPECT_EQ(confirmed->second, CaptureSelectionAction::capture);
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_EQ(cancels, 1);
@@ -131,7 +131,7 @@ TEST(OverlayToolbarKit, MicrophoneSwitchTogglesAndTravelsWithTheOutcome)
     view.show();
     bool microphone = false;
     QObject::connect(&view, &CaptureSelectionView::confirmed,
-                     [&](const Rect&, bool enabled, CaptureSelectionAction) { microphone = enabled; });
+                     [&](const QRectF&, bool enabled, CaptureSelectionAction) { microphone = enabled; });
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 100));
     QTest::mouseMove(&view, QPoint(600, 400));
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(600, 400));

@@ -120,7 +120,7 @@ protected:
         L10n::overridePreferredLanguagesForTesting({"en-US"});
         xdotool({"mousemove", "960", "540"});
         pinStore = std::make_unique<PinStore>(pinsFolder, testPools());
-        pinStore->load(Rect());
+        pinStore->load(QRectF());
         presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, ImageOutput::on(testPools()), screens,
                                                                 &testPlatform());
     }
@@ -132,7 +132,7 @@ protected:
         presenter.reset();
         pinStore.reset();
         pinStore = std::make_unique<PinStore>(pinsFolder, testPools());
-        pinStore->load(Rect());
+        pinStore->load(QRectF());
         presenter = std::make_unique<PinnedScreenshotPresenter>(*pinStore, &history, alerts, ImageOutput::on(testPools()), screens,
                                                                 &testPlatform());
     }
@@ -160,8 +160,8 @@ TEST_F(PinnedScreenshotX11Test, APinOpensCentredAtItsSizeMovesResizesFadesCloses
     const QImage image = pattern(3000, 2000);
     PinnedScreenshotWindow* window = pinAndWait(image, "PIN-A", false);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const Size expected = PinPlacement::initialWindowSize({3000, 2000}, {double(area.width()), double(area.height())});
-    EXPECT_EQ(window->size(), QSize(int(std::lround(expected.width)), int(std::lround(expected.height))));
+    const QSizeF expected = PinPlacement::initialWindowSize({3000, 2000}, {double(area.width()), double(area.height())});
+    EXPECT_EQ(window->size(), QSize(int(std::lround(expected.width())), int(std::lround(expected.height()))));
     EXPECT_NEAR(window->geometry().center().x(), area.center().x(), 1);
     EXPECT_NEAR(window->geometry().center().y(), area.center().y(), 1);
     ASSERT_EQ(pinStore->index().pins.size(), 1);
@@ -203,7 +203,7 @@ TEST_F(PinnedScreenshotX11Test, APinOpensCentredAtItsSizeMovesResizesFadesCloses
     EXPECT_NEAR(window->windowOpacity(), 0.9, 0.01);
 
     // Close goes to the recently closed queue with the last frame; restoring brings it back there.
-    const Rect lastFrame = window->frame();
+    const QRectF lastFrame = window->frame();
     ASSERT_TRUE(xdotool(QStringList {"mousemove"} + at(close->mapToGlobal(close->rect().center()))));
     pause(200);
     ASSERT_TRUE(xdotool({"click", "1"}));
@@ -229,8 +229,8 @@ TEST_F(PinnedScreenshotX11Test, PinsSurviveARestartWithTheirGeometryAndHistoryFl
     linked->setFrame({100, 120, 450, 300});
     loose->setFrame({900, 500, 200, 200});
     pause(50);
-    const Rect linkedFrame = linked->frame();
-    const Rect looseFrame = loose->frame();
+    const QRectF linkedFrame = linked->frame();
+    const QRectF looseFrame = loose->frame();
     PinnedScreenshotWindow* broken = pinAndWait(pattern(200, 100), "BROKEN", false);
     (void)broken;
 
@@ -273,7 +273,7 @@ TEST_F(PinnedScreenshotX11Test, PinningAnOpenIdOnlyRaisesItAndAFailedWriteIsRepo
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     PinStore brokenStore(blocked.path() + "/Pins/Inner", testPools());
-    brokenStore.load(Rect());
+    brokenStore.load(QRectF());
     PinnedScreenshotPresenter brokenPresenter(brokenStore, &history, alerts, ImageOutput::on(testPools()), screens, nullptr, nullptr);
     brokenPresenter.pin(pattern(100, 50), "FAILS", false);
     ASSERT_TRUE(waitUntil([&] { return !brokenPresenter.isPersisting("FAILS"); }));
@@ -292,7 +292,7 @@ TEST_F(PinnedScreenshotX11Test, APinStaysWhereItShowsWhenQtHearsOfAnInterimCorne
         }
         return std::nullopt;
     });
-    QList<Rect> storedFrames;
+    QList<QRectF> storedFrames;
     QObject::connect(pinStore.get(), &PinStore::indexChanged, [&] {
         for (const StoredPin& pin : pinStore->index().pins)
             storedFrames << pin.frame();
@@ -319,7 +319,7 @@ TEST_F(PinnedScreenshotX11Test, APinStaysWhereItShowsWhenQtHearsOfAnInterimCorne
         EXPECT_EQ(pinStore->index().pins[0].frame(), window->frame());
     }
     EXPECT_EQ(notices.sent(), 2) << "the window manager framed the pin at each map";
-    for (const Rect& stored : storedFrames)
+    for (const QRectF& stored : storedFrames)
         EXPECT_EQ(stored, window->frame()) << "the store never held the corner";
 
     // A drag moves the pin from where it stands, not from the corner.

@@ -118,7 +118,7 @@ protected:
         L10n::overridePreferredLanguagesForTesting({"en-US"});
         xdotool({"mousemove", "960", "540"});
         history.load();
-        pinStore.load(Rect());
+        pinStore.load(QRectF());
     }
 
     // Each button notes its name and the image it was given.

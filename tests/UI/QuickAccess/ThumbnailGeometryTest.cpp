@@ -46,8 +46,8 @@ TEST(ThumbnailGeometryTest, DisplayImageCoversTwiceThePanelWithoutEnlarging)
 
 TEST(ThumbnailGeometryTest, SlotsStackUpFromTheCornerAndStopBelowTheTop)
 {
-    const Rect visible {0, 0, 1440, 875};
-    struct Case { QuickAccessPosition position; int slot; Point origin; };
+    const QRectF visible {0, 0, 1440, 875};
+    struct Case { QuickAccessPosition position; int slot; QPointF origin; };
     const Case cases[] = {
         {QuickAccessPosition::bottomRight, 0, {1204, 694}},
         {QuickAccessPosition::bottomRight, 1, {1204, 513}},
@@ -56,12 +56,12 @@ TEST(ThumbnailGeometryTest, SlotsStackUpFromTheCornerAndStopBelowTheTop)
         {QuickAccessPosition::bottomLeft, 2, {16, 332}},
     };
     for (const Case& c : cases) {
-        const Rect frame = ThumbnailWindow::slotFrame(visible, c.position, c.slot);
-        EXPECT_EQ(frame.origin, c.origin) << c.slot;
-        EXPECT_EQ(frame.size, Size(220, 165));
+        const QRectF frame = ThumbnailWindow::slotFrame(visible, c.position, c.slot);
+        EXPECT_EQ(frame.topLeft(), c.origin) << c.slot;
+        EXPECT_EQ(frame.size(), QSizeF(220, 165));
     }
-    EXPECT_EQ(ThumbnailWindow::slotFrame(std::nullopt, QuickAccessPosition::bottomRight, 3).origin, Point(-16, 16));
-    EXPECT_EQ(ThumbnailWindow::slotFrame(std::nullopt, QuickAccessPosition::bottomLeft, 0).origin, Point(16, 16));
+    EXPECT_EQ(ThumbnailWindow::slotFrame(std::nullopt, QuickAccessPosition::bottomRight, 3).topLeft(), QPointF(-16, 16));
+    EXPECT_EQ(ThumbnailWindow::slotFrame(std::nullopt, QuickAccessPosition::bottomLeft, 0).topLeft(), QPointF(16, 16));
 }
 
 TEST(ThumbnailGeometryTest, DragFileIsWrittenOnceAndAgainWhenItVanished)

@@ -37,8 +37,8 @@ RecordingResult recordingForThumbnail(const QString& path)
 std::shared_ptr<FakeScreenSource> oneScreen()
 {
     auto source = std::make_shared<FakeScreenSource>();
-    source->addScreen(1, Rect(0, 0, 1440, 900), Rect(0, 25, 1440, 875));
-    source->setMouseLocation(Point(100, 800));
+    source->addScreen(1, QRectF(0, 0, 1440, 900), QRectF(0, 25, 1440, 875));
+    source->setMouseLocation(QPointF(100, 800));
     return source;
 }
 
@@ -50,7 +50,7 @@ TEST(RecordingWindowsTest, ThePanelsGroupsFillTheBarCentredOnWholePoints)
     view.show();
     // The recording places a window of the configuration's size: the view fills exactly that.
     EXPECT_EQ(view.size(), QSize(333, 68));
-    EXPECT_EQ(Size(view.width(), view.height()), RecordingConfiguration().recordingPanelSize);
+    EXPECT_EQ(QSizeF(view.width(), view.height()), RecordingConfiguration().recordingPanelSize);
     EXPECT_EQ(view.barFrame(), QRect(0, 0, 333, 68));
     EXPECT_EQ(view.statusGroup()->geometry(), QRect(0, 0, 178, 68));
     EXPECT_EQ(view.actionsGroup()->geometry(), QRect(185, 0, 148, 68));

@@ -108,7 +108,7 @@ protected:
     CaptureSelection selectionOf(const QRect& root) const
     {
         const Screen screen = primary();
-        return {screen, Rect(root.x(), root.y(), root.width(), root.height())};
+        return {screen, QRectF(root.x(), root.y(), root.width(), root.height())};
     }
 
     std::shared_ptr<ScrollingCaptureSession> startCapture(bool autoScroll)
@@ -275,7 +275,7 @@ TEST_F(ScrollingCaptureX11Test, ChromeSitsOutsideTheRegionAlsoAtTheScreenEdges)
     const QImage firstFrame = textPage(500, 400, 74);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScrollingCaptureChromeWindows chrome(screens, ScrollingCaptureConfiguration::standard());
+        ScrollingCaptureChromeWindows chrome(ScrollingCaptureConfiguration::standard());
         chrome.show(selectionOf(c.region), true, firstFrame, {});
         chrome.setHint(QStringLiteral("Lost track — scroll back a little to reconnect."));
         pause(200);
