@@ -182,8 +182,8 @@ Showing firstFrame(SystemAreaSelector& selector)
         }
         return elapsed >= 0;
     });
-    if (!views.empty() && views.front() && views.front()->onCancel)
-        views.front()->onCancel();
+    if (!views.empty() && views.front())
+        emit views.front()->cancelled();
     spinUntil([&] { return finished; });
     return {elapsed, spent};
 }

@@ -12,7 +12,6 @@
 #include "App/UpdaterController.h"
 #include "History/CaptureHistoryStore.h"
 #include "Platform/GlobalKeyGrabber.h"
-#include "Platform/NotificationBus.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/GlobalShortcuts.h"
@@ -51,7 +50,7 @@ struct Application
         , shortcuts(shortcutStore, platform->createGlobalKeyGrabber())
         , history(folder.path(), pools)
         , updater(*defaults, QStringLiteral("1.0"), {})
-        , controller(preferences, notifications, shortcuts, history,
+        , controller(preferences, shortcuts, history,
                      {[this] { return &updater; }, [] {}, [] { return true; }, QString()})
     {
         history.load();
@@ -80,7 +79,6 @@ struct Application
 
     QTemporaryDir folder;
     WorkerPools pools;
-    NotificationBus notifications;
     std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
     std::unique_ptr<UserDefaults> defaults;
     AppPreferences preferences;
