@@ -37,18 +37,27 @@ public:
         const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
                                  .arg(sender, options.value("handle_token").toString());
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
-        QDBusMessage response = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
-        {
-            QMutexLocker locker(&lock);
-            response << code << QVariantMap{{"uri", uri}};
-        }
-        connection.send(response);
+        QMutexLocker locker(&lock);
+        if (holding)
+            held.append(path);
+        else
+            respond(connection, path);
         return true;
     }
 
-    QMutex lock;
+    // The answer at `path`; `lock` held.
+    void respond(QDBusConnection connection, const QString& path)
+    {
+        QDBusMessage response = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
+        response << code << QVariantMap{{"uri", uri}};
+        connection.send(response);
+    }
+
+    mutable QMutex lock;
     uint code = 0;
     QString uri;
+    bool holding = false;
+    QStringList held;
     std::atomic<int> requests{0};
 };
 
@@ -86,6 +95,28 @@ void FakeScreenshotPortal::answer(uint code, const QString& uri)
     QMutexLocker locker(&m_object->lock);
     m_object->code = code;
     m_object->uri = uri;
+}
+
+void FakeScreenshotPortal::hold()
+{
+    QMutexLocker locker(&m_object->lock);
+    m_object->holding = true;
+}
+
+void FakeScreenshotPortal::release()
+{
+    QMutexLocker locker(&m_object->lock);
+    m_object->holding = false;
+    const QDBusConnection connection(connectionName);
+    for (const QString& path : std::as_const(m_object->held))
+        m_object->respond(connection, path);
+    m_object->held.clear();
+}
+
+int FakeScreenshotPortal::heldRequests() const
+{
+    QMutexLocker locker(&m_object->lock);
+    return int(m_object->held.size());
 }
 
 int FakeScreenshotPortal::requests() const

@@ -25,8 +25,14 @@ public:
 
     // The answer to every request from now on: the Response's code and "uri".
     void answer(uint code, const QString& uri);
-    // Requests received so far.
+    // Requests from now on wait for release() instead of being answered at once, as a desktop's consent dialog
+    // keeps them waiting.
+    void hold();
+    // Answers the requests held so far, and later ones at once.
+    void release();
+    // Requests received so far, and of those the ones held unanswered.
     int requests() const;
+    int heldRequests() const;
 
 private:
     class Object;
