@@ -76,6 +76,9 @@ public:
         std::function<bool()> isExternallyBusy;
         // Without one, permission counts as granted.
         std::function<bool()> screenRecordingPermission;
+        // What a scrolling capture of a given area needs instead: the screen streamed, not still pictures (a
+        // desktop may offer one and not the other); without one, screenRecordingPermission.
+        std::function<bool()> screenStreamPermission;
         std::function<void(bool capturing)> onCaptureStateChanged;
         StoreCapture onCaptureStored;
         OpenAnnotationEditor openAnnotationEditor;
@@ -142,7 +145,7 @@ private:
         std::optional<quint64> window;
     };
 
-    QCoro::Task<> runGated(std::function<QCoro::Task<>()> body);
+    QCoro::Task<> runGated(std::function<QCoro::Task<>()> body, std::function<bool()> hasPermission = {});
     QCoro::Task<> runCapture(CaptureMode mode, std::optional<CaptureOutputAction> outputAction);
     QCoro::Task<std::optional<ExecutionResult>> capture(CaptureMode mode);
     QCoro::Task<> runFullScreenCapture(std::optional<quint32> displayID, std::optional<CaptureOutputAction> outputAction);

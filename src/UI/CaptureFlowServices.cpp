@@ -76,6 +76,7 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     services.alerts = &parts.alerts;
     PlatformBackend* platform = &parts.platform;
     services.screenRecordingPermission = [platform] { return platform->screenCaptureGranted(); };
+    services.screenStreamPermission = [platform] { return platform->screenRecordingGranted(); };
     AnnotationEditorPresenter* editor = m_editor.get();
     services.openAnnotationEditor = [editor](const QImage& image, std::function<void(const QImage&)> completion) {
         editor->present(image, std::move(completion));

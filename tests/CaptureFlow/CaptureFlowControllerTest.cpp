@@ -589,6 +589,43 @@ TEST_F(CaptureFlowControllerTest, ScrollingFlowUsesTheSettingsRouteAndTheAutoScr
     EXPECT_FALSE(preferences.lastCaptureSelection().has_value());
 }
 
+// A desktop may stream its screen and yet offer no still pictures (no Screenshot portal): a scrolling capture of an
+// area given beforehand only streams, so the stream's permission admits it; choosing the area, and every other
+// capture, still needs the still picture's.
+TEST_F(CaptureFlowControllerTest, AScrollingCaptureOfAGivenAreaNeedsOnlyTheScreenStream)
+{
+    const struct
+    {
+        const char* what;
+        bool stills;
+        bool stream;
+        bool givenArea;
+        bool admitted;
+    } cases[] = {
+        {"streams but no stills, area given", false, true, true, true},
+        {"streams but no stills, area to choose", false, true, false, false},
+        {"stills but no stream, area given", true, false, true, false},
+        {"both, area to choose", true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        FakeCaptureProvider scrolling;
+        scrolling.cancel = true;
+        RecordingAlerts quiet;
+        CaptureFlowController::Services services;
+        services.captureProvider = &scrolling;
+        services.preferences = &preferences;
+        services.alerts = &quiet;
+        services.screenRecordingPermission = [&c] { return c.stills; };
+        services.screenStreamPermission = [&c] { return c.stream; };
+        CaptureFlowController flow(services);
+        flow.startScrollingCapture(c.givenArea ? std::optional(CaptureSelection {left, Rect(0, 0, 500, 500)})
+                                               : std::nullopt,
+                                   false);
+        EXPECT_EQ(scrolling.scrollingSelections.size(), c.admitted ? 1 : 0) << c.what;
+        ASSERT_TRUE(spinUntil([&] { return !flow.isCapturing(); })) << c.what;
+    }
+}
+
 TEST_F(CaptureFlowControllerTest, PreviousAreaReplaysWhatAnotherProcessStoredOrWarns)
 {
     QTemporaryDir folder;
