@@ -1827,5 +1827,9 @@
         <source>Drag the handles below the picture to choose the part to keep, or move the chosen handle with Left and Right.</source>
         <translation>拖动画面下方的手柄选择要保留的部分，或用左右方向键移动选中的手柄。</translation>
     </message>
+    <message>
+        <source>Waiting for the desktop to allow the screenshot…</source>
+        <translation>正在等待桌面允许截图…</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "Capture/ScreenCaptureService.h"
 
 #include "Capture/CaptureError.h"
+#include "Capture/DesktopAnswerWait.h"
 #include "Capture/OwnWindowsExclusion.h"
 #include "Capture/DisplayFilterFactory.h"
 #include "Capture/ScreenContentError.h"
@@ -246,12 +247,18 @@ QImage ScreenCaptureService::captureWithGrabber(ScreenGrabber& grabber, const Co
     return image;
 }
 
+QCoro::Task<> ScreenCaptureService::imageSourceReady() const
+{
+    const DesktopAnswerWait::Scope waiting(m_answerWait);
+    co_await m_imageSourceReady();
+}
+
 QCoro::Task<QImage> ScreenCaptureService::captureImage(ContentFilter filter, StreamConfiguration configuration) const
 {
     OwnWindowsExclusion::Restore restore = [] {};
     if (filter.excludesOwnApplication && !filter.window)
         restore = co_await OwnWindowsExclusion::withdraw(m_withdrawOwnWindows);
-    co_await m_imageSourceReady();
+    co_await imageSourceReady();
     std::exception_ptr failure;
     QImage image;
     try {
@@ -436,7 +443,7 @@ QCoro::Task<FrozenScreens> ScreenCaptureService::freezeScreens() const
     if (excludesOwnWindows)
         restore = co_await OwnWindowsExclusion::withdraw(m_withdrawOwnWindows);
     // Every display is read from what one wait fetched, in the same turn of the event loop.
-    co_await m_imageSourceReady();
+    co_await imageSourceReady();
     FrozenScreens frozen;
     std::exception_ptr failure;
     try {

@@ -19,6 +19,7 @@
 #include <optional>
 
 class CaptureError;
+class DesktopAnswerWait;
 class PlatformBackend;
 class ScreenGrabber;
 class Screens;
@@ -48,6 +49,9 @@ public:
     // How the application withdraws its own windows for display captures; none by default (the command line
     // has no windows).
     void setOwnWindowsExclusion(OwnWindowsExclusion::Withdraw withdraw) { m_withdrawOwnWindows = std::move(withdraw); }
+    // Where the application learns that a capture waits on the desktop's answer (its notice); none by default.
+    // Must outlive the service or be cleared.
+    void setDesktopAnswerWait(DesktopAnswerWait* wait) { m_answerWait = wait; }
 
     QCoro::Task<QImage> captureDisplayUnderCursor() const;
     QCoro::Task<QImage> captureDisplay(quint32 displayID) const;
@@ -74,6 +78,8 @@ public:
 private:
     QCoro::Task<ShareableContent> shareableContent() const;
     QCoro::Task<QImage> captureImage(ContentFilter filter, StreamConfiguration configuration) const;
+    // The image source's readiness, told to the answer wait while it lasts.
+    QCoro::Task<> imageSourceReady() const;
 
     const Screens& m_screens;
     ContentSource m_contentSource;
@@ -82,4 +88,5 @@ private:
     AccessCheck m_accessCheck;
     ReachabilityCheck m_reachabilityCheck = [] { return std::optional<QString>(); };
     OwnWindowsExclusion::Withdraw m_withdrawOwnWindows;
+    DesktopAnswerWait* m_answerWait = nullptr;
 };

@@ -106,9 +106,9 @@ void CaptureFlowController::startScrollingCapture(std::optional<CaptureSelection
 
 // Each flow names its body before handing it over: g++ 12 destroys a closure made inside a co_await expression
 // twice, which drops a reference its captures still hold.
-QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> body)
+QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> body, std::function<bool()> hasPermission)
 {
-    if (!m_gate.admit())
+    if (!m_gate.admit(hasPermission))
         co_return;
     QPointer<CaptureFlowController> self(this);
     const CaptureFlowGateRelease release(this, m_gate, [this] { emit flowFinished(); });
@@ -371,5 +371,11 @@ QCoro::Task<> CaptureFlowController::runScrollingCapture(std::optional<CaptureSe
         if (image && self)
             routeSuccessfulCapture(*image, session);
     };
-    co_await runGated(std::move(body));
+    // An area given beforehand is only streamed; choosing one shows the screen as other captures do.
+    std::function<bool()> permission;
+    if (selection && m_parts.desktop) {
+        CaptureFlowDesktop* desktop = m_parts.desktop;
+        permission = [desktop] { return desktop->screenStreamGranted(); };
+    }
+    co_await runGated(std::move(body), std::move(permission));
 }

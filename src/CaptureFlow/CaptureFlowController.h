@@ -123,7 +123,7 @@ private:
         std::optional<quint64> window;
     };
 
-    QCoro::Task<> runGated(std::function<QCoro::Task<>()> body);
+    QCoro::Task<> runGated(std::function<QCoro::Task<>()> body, std::function<bool()> hasPermission = {});
     QCoro::Task<> runCapture(CaptureMode mode, std::optional<CaptureOutputAction> outputAction);
     QCoro::Task<std::optional<ExecutionResult>> capture(CaptureMode mode);
     QCoro::Task<> runFullScreenCapture(std::optional<quint32> displayID, std::optional<CaptureOutputAction> outputAction);

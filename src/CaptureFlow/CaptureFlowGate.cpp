@@ -5,13 +5,14 @@ CaptureFlowGate::CaptureFlowGate(Hooks hooks)
 {
 }
 
-bool CaptureFlowGate::admit()
+bool CaptureFlowGate::admit(const std::function<bool()>& hasPermission)
 {
     if (m_isActive)
         return false;
     if (m_hooks.isExternallyBusy && m_hooks.isExternallyBusy())
         return false;
-    if (m_hooks.hasPermission && !m_hooks.hasPermission()) {
+    const std::function<bool()>& permission = hasPermission ? hasPermission : m_hooks.hasPermission;
+    if (permission && !permission()) {
         if (m_hooks.onPermissionDenied)
             m_hooks.onPermissionDenied();
         return false;

@@ -20,8 +20,9 @@ public:
     explicit CaptureFlowGate(Hooks hooks);
 
     bool isActive() const { return m_isActive; }
-    // True when the caller may run its flow; the gate is then active until release().
-    bool admit();
+    // True when the caller may run its flow; the gate is then active until release(). `hasPermission`, when given,
+    // is the flow's own permission check in place of the gate's (a flow that needs other access than the rest).
+    bool admit(const std::function<bool()>& hasPermission = {});
     // Does nothing when the gate is not active (a flow that already handed over releases early).
     void release();
 

@@ -97,6 +97,11 @@ bool CaptureFlowServices::screenCaptureGranted() const
     return m_platform.screenCaptureGranted();
 }
 
+bool CaptureFlowServices::screenStreamGranted() const
+{
+    return m_platform.screenRecordingGranted();
+}
+
 std::optional<quint64> CaptureFlowServices::activeWindow() const
 {
     return m_platform.activeWindow();

@@ -6,6 +6,7 @@
 #include "CaptureFlow/URLCommands/URLCommandHandler.h"
 #include "CaptureFlow/URLCommands/URLCommandImageLoader.h"
 #include "Capture/ScreenCaptureService.h"
+#include "Capture/DesktopAnswerWait.h"
 #include "Capture/Screens.h"
 #include "OCR/TextRecognitionManager.h"
 #include "Platform/BundleInfo.h"
@@ -32,6 +33,7 @@
 #include "UI/Recording/RecordingServices.h"
 #include "UI/Recording/VideoThumbnailPresenter.h"
 #include "UI/QtDialogTranslations.h"
+#include "UI/DesktopAnswerNotice.h"
 #include "UI/SettingsFileNotice.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 #include "UI/URLCommands/URLCommandImageSource.h"
@@ -59,6 +61,10 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     m_captureService = std::make_unique<ScreenCaptureService>(*m_platform, *m_screens);
     m_captureService->setOwnWindowsExclusion(
         [platform = m_platform.get()] { return OwnWindowsWithdrawal::withdraw(*platform); });
+    // A desktop that asks the person before its first screenshot answers late: the notice says what we wait for.
+    m_answerWait = std::make_unique<DesktopAnswerWait>();
+    m_answerNotice = std::make_unique<DesktopAnswerNotice>(*m_answerWait);
+    m_captureService->setDesktopAnswerWait(m_answerWait.get());
     m_imageWriter.emplace(m_pools.fileWriting(), std::move(parts.writeImage));
     m_clipboardEncoder.emplace(m_pools.userInitiated());
     const ImageOutput output {*m_imageWriter, *m_clipboardEncoder};

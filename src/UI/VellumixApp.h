@@ -21,6 +21,8 @@ class ApplicationFlows;
 class ApplicationSession;
 class ApplicationShell;
 class CaptureFlowServices;
+class DesktopAnswerNotice;
+class DesktopAnswerWait;
 class FloatingOverlayServices;
 class MediaModule;
 class OCRResultPresenter;
@@ -107,6 +109,9 @@ private:
     std::unique_ptr<SettingsFileNotice> m_settingsFileNotice;
     std::unique_ptr<Screens> m_screens;
     std::unique_ptr<AppPreferences> m_preferences;
+    // Before the capture service, which tells it of its waits: it goes after the service.
+    std::unique_ptr<DesktopAnswerWait> m_answerWait;
+    std::unique_ptr<DesktopAnswerNotice> m_answerNotice;
     std::unique_ptr<ScreenCaptureService> m_captureService;
     std::optional<BackgroundImageWriter> m_imageWriter;
     std::optional<BackgroundImageEncoder> m_clipboardEncoder;

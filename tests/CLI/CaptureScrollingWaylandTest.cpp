@@ -102,14 +102,12 @@ TEST(CaptureScrollingWaylandTest, APageScrolledByHandStitchesIntoOneTallSliceOfI
 {
     if (const std::optional<QString> refusal = ScreenSharingGrant::refusal())
         GTEST_SKIP() << "this desktop does not share its screen here: " << refusal->toStdString();
-    // Known fault: on mutter's stream the stitcher loses track of a page scrolled by hand after its first frame
-    // (the capture ends "lost track of the content" with the region alone). Runs when VX_KNOWN_FAULTS is set.
-    if (qEnvironmentVariableIsEmpty("VX_KNOWN_FAULTS"))
-        GTEST_SKIP() << "known fault: stitching a hand-scrolled page from mutter's stream loses track";
     ScreenSharingGrant::storeForTheApplication();
     const QImage page = ScrollingPageFixtures::noisePage(1920, 4000, 11);
     HandScrolledPage window(page);
     window.showFullScreen();
+    // Exposed, the window may still be fading in on a busy machine: the capture's first frame may show it half
+    // blended with the desktop, and the image starts from the first frames that join each other.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
 
     // The person starts scrolling once the screen is being shared (the portal answered the start).

@@ -2,63 +2,19 @@
 // reaches only through a portal of our own on a private session bus: a picture, a cancelled dialog, a refusal, and
 // a file that is not what it claims to be.
 
+#include "support/FakeScreenshotPortal.h"
 #include "support/ProcessRunner.h"
 
-#include <QDBusConnection>
-#include <QDBusArgument>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
-#include <QDBusVirtualObject>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <memory>
-
 namespace {
-
-// org.freedesktop.portal.Screenshot version 2 that gives every request the same answer.
-class FakeScreenshotPortal : public QDBusVirtualObject
-{
-public:
-    std::atomic<uint> code{0};
-    QString uri;  // set before the first request
-    std::atomic<int> requests{0};
-
-    QString introspect(const QString&) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") && message.member() == "Get") {
-            const bool screenshot = message.arguments().value(0).toString() == "org.freedesktop.portal.Screenshot";
-            connection.send(screenshot ? message.createReply(QVariant::fromValue(QDBusVariant(uint(2))))
-                                       : message.createErrorReply(QDBusError::UnknownInterface, "not offered"));
-            return true;
-        }
-        if (message.interface() != QLatin1String("org.freedesktop.portal.Screenshot") || message.member() != "Screenshot")
-            return false;
-        ++requests;
-        const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().value(1));
-        QString sender = message.service().mid(1);
-        sender.replace('.', '_');
-        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
-                                 .arg(sender, options.value("handle_token").toString());
-        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
-        QDBusMessage response = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
-        response << uint(code) << QVariantMap{{"uri", uri}};
-        connection.send(response);
-        return true;
-    }
-};
 
 class ScreenshotPortalAnswersTest : public ::testing::Test
 {
@@ -66,40 +22,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(work.isValid());
-        bus.setProgram("dbus-daemon");
-        bus.setArguments({"--session", "--nofork", "--print-address"});
-        bus.start();
-        ASSERT_TRUE(bus.waitForStarted());
-        ASSERT_TRUE(bus.waitForReadyRead(10000));
-        address = QString::fromUtf8(bus.readLine()).trimmed();
-        ASSERT_FALSE(address.isEmpty());
-
-        // The portal answers on a thread of its own while this one waits for vellumix.
-        portalThread.start();
-        portal = std::make_unique<FakeScreenshotPortal>();
-        portal->moveToThread(&portalThread);
-        QDBusConnection connection = QDBusConnection::connectToBus(address, "fake-portal");
-        ASSERT_TRUE(connection.isConnected());
-        ASSERT_TRUE(connection.registerVirtualObject("/org/freedesktop/portal/desktop", portal.get()));
-        ASSERT_TRUE(connection.registerService("org.freedesktop.portal.Desktop"));
-
+        ASSERT_TRUE(portal.isRunning());
         environment = QProcessEnvironment::systemEnvironment();
         environment.remove("DISPLAY");
         environment.remove("VELLUMIX_SANDBOX_ROOT");
         // A Wayland session whose compositor cannot be reached: the portal's picture is all there is.
         environment.insert("WAYLAND_DISPLAY", work.path() + "/no-compositor");
         environment.insert("XDG_SESSION_TYPE", "wayland");
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", portal.address());
         environment.insert("XDG_CONFIG_HOME", work.path() + "/config");
-    }
-
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus("fake-portal");
-        portalThread.quit();
-        portalThread.wait();
-        bus.kill();
-        bus.waitForFinished();
     }
 
     QString picture(const QSize& size, const QColor& colour) const
@@ -122,16 +53,13 @@ protected:
     }
 
     QTemporaryDir work;
-    QProcess bus;
-    QString address;
-    QThread portalThread;
-    std::unique_ptr<FakeScreenshotPortal> portal;
+    FakeScreenshotPortal portal;
     QProcessEnvironment environment;
 };
 
 TEST_F(ScreenshotPortalAnswersTest, ThePicturesSizeIsTheScreenWhenTheCompositorCannotSay)
 {
-    portal->uri = QUrl::fromLocalFile(picture(QSize(64, 48), QColor(10, 120, 200))).toString();
+    portal.answer(0, QUrl::fromLocalFile(picture(QSize(64, 48), QColor(10, 120, 200))).toString());
     const QString out = work.path() + "/full.png";
     const ProcessResult result = vellumix({"capture-full", "--out", out});
     ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
@@ -170,13 +98,13 @@ TEST_F(ScreenshotPortalAnswersTest, AnUnchangedPictureInPngIsThePortalsOwnFile)
         QFile file(shot);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray portalFile = file.readAll();
-        portal->uri = QUrl::fromLocalFile(shot).toString();
+        portal.answer(0, QUrl::fromLocalFile(shot).toString());
         const QString out = work.path() + "/" + c.out;
         QFile::remove(out);
-        const int before = portal->requests;
+        const int before = portal.requests();
         const ProcessResult result = vellumix({"capture-full", "--out", out});
         ASSERT_EQ(result.exitCode, 0) << c.name << ": " << result.err().toStdString();
-        EXPECT_EQ(portal->requests - before, 1) << c.name;
+        EXPECT_EQ(portal.requests() - before, 1) << c.name;
         QFile written(out);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.name;
         EXPECT_EQ(written.readAll() == portalFile, c.asItCame) << c.name;
@@ -211,16 +139,15 @@ TEST_F(ScreenshotPortalAnswersTest, EachRefusalFailsWithItsOwnReasonAndWritesNot
         {0, "https://example.org/shot.png", "capture failed: the screenshot portal answered with no local file"},
     };
     for (const auto& c : cases) {
-        portal->code = c.code;
-        portal->uri = c.uri;
-        const int before = portal->requests;
+        portal.answer(c.code, c.uri);
+        const int before = portal.requests();
         const QString out = work.path() + "/refused.png";
         const ProcessResult result = vellumix({"capture-full", "--out", out});
         EXPECT_EQ(result.exitCode, 1) << c.error;
         EXPECT_TRUE(errorOf(result).startsWith(QLatin1String(c.error))) << result.err().toStdString();
         EXPECT_FALSE(QFile::exists(out)) << c.error;
         // The desktop, and maybe the person, is asked once per command, not again to explain the failure.
-        EXPECT_EQ(portal->requests - before, 1) << c.error;
+        EXPECT_EQ(portal.requests() - before, 1) << c.error;
     }
 }
 

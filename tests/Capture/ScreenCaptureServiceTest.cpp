@@ -1,4 +1,5 @@
 #include "Capture/CaptureError.h"
+#include "Capture/DesktopAnswerWait.h"
 #include "Capture/OwnWindowsExclusion.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/ScreenContentError.h"
@@ -17,6 +18,7 @@
 #include "Utilities/WaitForTask.h"
 
 #include <QCoroSignal>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -438,6 +440,38 @@ TEST(ScreenCaptureServiceWaitTest, CapturesAwaitTheGrabberWhileTheEventLoopGoesO
         EXPECT_EQ(image.size(), QSize(64, 48)) << c.name;
         EXPECT_EQ(image.pixel(0, 0), qRgb(0, 255, 0)) << c.name;
     }
+}
+
+// While the desktop takes long to answer (its consent dialog up), the application's notice says so; it goes with
+// the answer, whether the capture then succeeds or not.
+TEST(ScreenCaptureServiceWaitTest, TheNoticeShowsWhileTheDesktopKeepsTheCaptureWaiting)
+{
+    LateGrabberPlatform platform;
+    platform.grabber.answer.setSingleShot(true);
+    auto source = std::make_shared<FakeScreenSource>();
+    source->addScreen(1, QRectF(0, 0, 64, 48));
+    const Screens screens(source);
+    ScreenCaptureService service(platform, screens);
+    DesktopAnswerWait wait(std::chrono::milliseconds(0));
+    service.setDesktopAnswerWait(&wait);
+    bool shownWhileWaiting = false;
+    QObject::connect(&wait, &DesktopAnswerWait::noticeShownChanged, [&](bool shown) {
+        if (!shown)
+            return;
+        shownWhileWaiting = !platform.grabber.answered;
+        platform.grabber.answer.start(0);
+    });
+    const QImage image = waitForTask(service.captureDisplay(1));
+    EXPECT_TRUE(shownWhileWaiting);
+    EXPECT_EQ(image.size(), QSize(64, 48));
+    EXPECT_FALSE(wait.noticeShown());
+    EXPECT_FALSE(wait.isWaiting());
+
+    // A desktop that answers at once brings up nothing.
+    QSignalSpy changes(&wait, &DesktopAnswerWait::noticeShownChanged);
+    waitForTask(service.captureDisplay(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.count(), 0);
 }
 
 TEST(ScreenCaptureWithoutXTest, NoDisplayIsAClearCaptureError)

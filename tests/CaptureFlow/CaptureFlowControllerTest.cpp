@@ -88,6 +88,7 @@ protected:
     {
         explicit FakeDesktop(CaptureFlowControllerTest& test) : t(test) {}
         bool screenCaptureGranted() const override { return t.permission; }
+        bool screenStreamGranted() const override { return t.streamPermission; }
         std::optional<quint64> activeWindow() const override { return t.activeWindow; }
         void activateWindow(quint64 window) override
         {
@@ -192,6 +193,7 @@ protected:
 
     bool externallyBusy = false;
     bool permission = true;
+    bool streamPermission = true;
     std::optional<quint64> activeWindow;
     bool windowManagerObeys = true;
     std::optional<quint32> pointerDisplay = rightID;
@@ -646,6 +648,44 @@ TEST_F(CaptureFlowControllerTest, ScrollingFlowUsesTheSettingsRouteAndTheAutoScr
     EXPECT_EQ(thumbnails.shown.size(), 2);
     EXPECT_EQ(storedSessions.first()->mode, CaptureMode::scrolling);
     EXPECT_FALSE(preferences.lastCaptureSelection().has_value());
+}
+
+// A desktop may stream its screen and yet offer no still pictures (no Screenshot portal): a scrolling capture of an
+// area given beforehand only streams, so the stream's permission admits it; choosing the area, and every other
+// capture, still needs the still picture's.
+TEST_F(CaptureFlowControllerTest, AScrollingCaptureOfAGivenAreaNeedsOnlyTheScreenStream)
+{
+    const struct
+    {
+        const char* what;
+        bool stills;
+        bool stream;
+        bool givenArea;
+        bool admitted;
+    } cases[] = {
+        {"streams but no stills, area given", false, true, true, true},
+        {"streams but no stills, area to choose", false, true, false, false},
+        {"stills but no stream, area given", true, false, true, false},
+        {"both, area to choose", true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        FakeCaptureProvider scrolling;
+        scrolling.cancel = true;
+        RecordingAlerts quiet;
+        permission = c.stills;
+        streamPermission = c.stream;
+        CaptureFlowController::Parts parts;
+        parts.captureProvider = &scrolling;
+        parts.preferences = &preferences;
+        parts.desktop = &desktop;
+        parts.alerts = &quiet;
+        CaptureFlowController flow(parts);
+        flow.startScrollingCapture(c.givenArea ? std::optional(CaptureSelection {left, QRectF(0, 0, 500, 500)})
+                                               : std::nullopt,
+                                   false);
+        EXPECT_EQ(scrolling.scrollingSelections.size(), c.admitted ? 1 : 0) << c.what;
+        ASSERT_TRUE(spinUntil([&] { return !flow.isCapturing(); })) << c.what;
+    }
 }
 
 TEST_F(CaptureFlowControllerTest, PreviousAreaReplaysWhatAnotherProcessStoredOrWarns)

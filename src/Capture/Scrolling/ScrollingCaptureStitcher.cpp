@@ -36,7 +36,27 @@ ScrollingCaptureStitcher::processRaster(const ScrollingFrameRaster& raster, qint
     const Clock::time_point analysisStart = Clock::now();
     result.disposition = m_composer.appendDisposition(raster, minimumAcceptedRows);
     result.analysisDurationMilliseconds = ScrollingCaptureTiming::milliseconds(analysisStart, Clock::now());
-
+    using Kind = ScrollingCaptureFrameDisposition::Kind;
+    if (result.disposition.kind() == Kind::appended) {
+        m_joinedAny = true;
+        m_restart.reset();
+    } else if (result.disposition.kind() == Kind::ignored && !m_joinedAny) {
+        // Nothing follows from the first frame yet. That one may have shown no settled view of the content (a
+        // window still fading in as the capture started, a page still drawing): once two later frames join each
+        // other, the image starts over from them. A single frame that follows from nothing is never a start: it
+        // may be a view caught half redrawn.
+        const ScrollingCaptureFrameDisposition restarted = m_restart
+            ? m_restart->appendDisposition(raster, minimumAcceptedRows)
+            : ScrollingCaptureFrameDisposition::ignored();
+        if (restarted.kind() == Kind::appended) {
+            m_composer = std::move(*m_restart);
+            m_restart.reset();
+            m_joinedAny = true;
+            result.disposition = restarted;
+        } else {
+            m_restart.emplace(raster, m_composer.minimumAppendedRows());
+        }
+    }
     if (result.disposition.kind() == ScrollingCaptureFrameDisposition::Kind::appended && preview) {
         const Clock::time_point renderStart = Clock::now();
         ScrollingCapturePreviewSnapshot snapshot;

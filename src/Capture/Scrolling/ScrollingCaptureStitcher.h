@@ -51,6 +51,9 @@ private:
 
     ScrollingCaptureComposer m_composer;
     ScrollingFrameRaster m_lastObservedFrame;
+    bool m_joinedAny = false;  // a frame has been joined to the image
+    // Until then: the image as it would start over from the latest frame that followed from nothing.
+    std::optional<ScrollingCaptureComposer> m_restart;
     QThreadPool m_executor;
 };
 

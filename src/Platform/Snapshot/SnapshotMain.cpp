@@ -1,4 +1,7 @@
+#include "Platform/LauncherScreenshot.h"
 #include "Platform/Snapshot/BandedPngCapture.h"
+#include "Platform/Snapshot/CaptureAnswer.h"
+#include "Platform/Snapshot/PortalPlainCapture.h"
 #include "Platform/Snapshot/ReplacingFile.h"
 #include "Platform/Snapshot/ServerAnswerWatch.h"
 #include "Platform/Snapshot/SnapshotDisplay.h"
@@ -11,10 +14,12 @@
 #include <cstdlib>
 #include <memory>
 
-// The plain full-screen capture on X11 (`capture-full --out shot.png`), the command scripts run most, without Qt:
-// loading Qt and the program's libraries would cost it more than the capture itself. Anything it does not take on
-// (see SnapshotRequest), and anything that goes wrong before the file is in place, is left to the full command
-// line, which then runs as if this module did not exist: its answers and its errors are the program's.
+// The plain full-screen capture (`capture-full --out shot.png`), the command scripts run most, without Qt: loading
+// Qt and the program's libraries would cost it more than the capture itself. On X11 it reads the screen itself; on
+// Wayland it asks the Screenshot portal. Anything it does not take on (see SnapshotRequest), and anything that goes
+// wrong before the file is in place, is left to the full command line, which then runs as if this module did not
+// exist: its answers and its errors are the program's. A Wayland desktop asked already is not asked again: the full
+// command line takes its answer from here (LauncherScreenshot).
 namespace {
 
 // How long the X server may stay silent, as for the full command line's captures.
@@ -25,32 +30,11 @@ struct Disconnect
     void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
 };
 
-// A JSON string as the command line writes it: '/' escaped too.
-std::string jsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        default: out += c;
-        }
-    }
-    return out + '"';
-}
+// The desktop's answer handed on to the full command line, until it takes it.
+std::optional<PortalScreenshotCall::Outcome> handedOn;
 
-}  // namespace
-
-// True when the capture was taken and reported (`*status` is then the process's status); false when the full
-// command line must run instead, nothing having been written or printed.
-extern "C" __attribute__((visibility("default"))) bool vellumixPlainCapture(int argc, char** argv, int* status)
+bool x11Capture(const std::string& out)
 {
-    const std::optional<std::string> out = SnapshotRequest::plainOutput(argc, argv, [](const char* name) {
-        return static_cast<const char*>(std::getenv(name));
-    });
-    if (!out)
-        return false;
     std::optional<std::string> png;
     int width = 0;
     int height = 0;
@@ -76,10 +60,47 @@ extern "C" __attribute__((visibility("default"))) bool vellumixPlainCapture(int 
         width = rect->width;
         height = rect->height;
     }
-    if (!png || !ReplacingFile::write(*out, *png))
+    if (!png || !ReplacingFile::write(out, *png))
         return false;
-    std::printf("{\"bbox\":[0,0,%d,%d],\"height\":%d,\"path\":%s,\"width\":%d}\n", width, height, height,
-                jsonString(*out).c_str(), width);
+    CaptureAnswer::print(out, width, height);
+    return true;
+}
+
+bool waylandCapture(const std::string& out)
+{
+    PortalPlainCapture::Result result = PortalPlainCapture::capture(out);
+    handedOn = std::move(result.handOn);
+    return result.written;
+}
+
+}  // namespace
+
+// True when the capture was taken and reported (`*status` is then the process's status); false when the full
+// command line must run instead, nothing having been written or printed.
+extern "C" __attribute__((visibility("default"))) bool vellumixPlainCapture(int argc, char** argv, int* status)
+{
+    const std::optional<SnapshotRequest::PlainCapture> request =
+        SnapshotRequest::plainCapture(argc, argv, [](const char* name) { return static_cast<const char*>(std::getenv(name)); });
+    if (!request)
+        return false;
+    const bool written = request->display == SnapshotRequest::PlainCapture::Display::wayland ? waylandCapture(request->out)
+                                                                                               : x11Capture(request->out);
+    if (!written)
+        return false;
     *status = 0;
+    return true;
+}
+
+// The desktop's answer to the screenshot asked for above, once (LauncherScreenshot).
+extern "C" __attribute__((visibility("default"))) bool vellumixLauncherScreenshot(LauncherScreenshot::Answer* answer)
+{
+    static std::string uri;
+    if (!handedOn)
+        return false;
+    uri = std::move(handedOn->uri);
+    answer->answered = handedOn->kind == PortalScreenshotCall::Outcome::Kind::answered;
+    answer->code = handedOn->code;
+    answer->uri = uri.c_str();
+    handedOn.reset();
     return true;
 }

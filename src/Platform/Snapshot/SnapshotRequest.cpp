@@ -1,8 +1,11 @@
 #include "Platform/Snapshot/SnapshotRequest.h"
 
+#include "Platform/Snapshot/PlainText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace SnapshotRequest {
 namespace {
@@ -21,45 +24,29 @@ bool endsWithFolded(const std::string& text, const char* suffix)
                       [](char a, char b) { return a == std::tolower(uint8_t(b)); });
 }
 
-// Text the command line reads as it is: well-formed UTF-8 without control characters.
-bool isPlainText(const std::string& text)
+// Set to something: blank values count as unset, as the program's session check takes them. A value with bytes
+// outside ASCII, which that check may read otherwise, decides nothing here.
+std::optional<bool> isSet(const char* value)
 {
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = uint8_t(text[i]);
-        int continuation = 0;
-        if (lead < 0x20 || lead == 0x7f)
-            return false;
-        if (lead < 0x80)
-            continuation = 0;
-        else if (lead >= 0xc2 && lead <= 0xdf)
-            continuation = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
-            continuation = 2;
-        else if (lead >= 0xf0 && lead <= 0xf4)
-            continuation = 3;
-        else
-            return false;
-        if (i + size_t(continuation) >= text.size())
-            return false;
-        uint32_t code = continuation == 0 ? lead : lead & (0x3f >> continuation);
-        for (int k = 1; k <= continuation; ++k) {
-            const auto byte = uint8_t(text[i + size_t(k)]);
-            if ((byte & 0xc0) != 0x80)
-                return false;
-            code = (code << 6) | (byte & 0x3f);
-        }
-        // Overlong forms, surrogates and code points past Unicode are not plain text.
-        static constexpr uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < smallest[continuation] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
-            return false;
-        i += size_t(continuation) + 1;
-    }
-    return true;
+    if (value && std::any_of(value, value + std::strlen(value), [](char c) { return uint8_t(c) >= 0x80; }))
+        return std::nullopt;
+    return !isBlank(value);
+}
+
+// "x11" in any case, with blanks around it or none.
+bool saysX11(const char* value)
+{
+    std::string_view text = value ? value : "";
+    while (!text.empty() && std::isspace(uint8_t(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(uint8_t(text.back())))
+        text.remove_suffix(1);
+    return text.size() == 3 && std::tolower(uint8_t(text[0])) == 'x' && text.substr(1) == "11";
 }
 
 }  // namespace
 
-std::optional<std::string> plainOutput(int argc, const char* const* argv, const char* (*environment)(const char*))
+std::optional<PlainCapture> plainCapture(int argc, const char* const* argv, const char* (*environment)(const char*))
 {
     if (argc < 3 || std::strcmp(argv[1], "capture-full") != 0)
         return std::nullopt;
@@ -75,9 +62,17 @@ std::optional<std::string> plainOutput(int argc, const char* const* argv, const 
     const char* sandbox = environment("VELLUMIX_SANDBOX_ROOT");
     if (sandbox && *sandbox)
         return std::nullopt;
-    if (!isBlank(environment("WAYLAND_DISPLAY")) || isBlank(environment("DISPLAY")))
+    const std::optional<bool> wayland = isSet(environment("WAYLAND_DISPLAY"));
+    const std::optional<bool> x11 = isSet(environment("DISPLAY"));
+    if (!wayland || !x11)
         return std::nullopt;
-    return out;
+    if (!*wayland)
+        return *x11 ? std::optional<PlainCapture>({out, PlainCapture::Display::x11}) : std::nullopt;
+    // An X11 session that runs a nested Wayland compositor is the full command line's to tell apart.
+    const char* sessionType = environment("XDG_SESSION_TYPE");
+    if (*x11 && (!isSet(sessionType).has_value() || saysX11(sessionType)))
+        return std::nullopt;
+    return PlainCapture{out, PlainCapture::Display::wayland};
 }
 
 }  // namespace SnapshotRequest

@@ -2,8 +2,11 @@
 
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/Wayland/AwaitedPortalCall.h"
+#include "Platform/Wayland/LauncherScreenshotAnswer.h"
 #include "Platform/Wayland/PortalImageFile.h"
 #include "Platform/Wayland/SynchronousPortalCall.h"
+
+#include <optional>
 
 namespace {
 
@@ -34,6 +37,20 @@ QByteArray fileOf(const PortalResponse& response)
     return file;
 }
 
+// The answer the launcher's capture module already got for this command, as the portal gave it; throws as an
+// unanswered call does when none came in time.
+std::optional<PortalResponse> launcherAnswer()
+{
+    const std::optional<LauncherScreenshot::Answer> answer = LauncherScreenshotAnswer::take();
+    if (!answer)
+        return std::nullopt;
+    if (!answer->answered)
+        throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable,
+                                   SynchronousPortalCall::unansweredReason(screenshotInterface,
+                                                                           LauncherScreenshot::answerBound));
+    return PortalResponse{answer->code, {{QStringLiteral("uri"), QString::fromUtf8(answer->uri)}}};
+}
+
 }  // namespace
 
 namespace ScreenshotPortal {
@@ -45,12 +62,16 @@ QImage take(std::chrono::milliseconds bound)
 
 QByteArray takeFile(std::chrono::milliseconds bound)
 {
+    if (const std::optional<PortalResponse> answered = launcherAnswer())
+        return fileOf(*answered);
     return fileOf(SynchronousPortalCall::call(screenshotInterface, screenshotMethod, {QString()},
                                               screenshotOptions(), bound));
 }
 
 QCoro::Task<QByteArray> takeFileLater(std::chrono::milliseconds bound)
 {
+    if (const std::optional<PortalResponse> answered = launcherAnswer())
+        co_return fileOf(*answered);
     // Named first: g++ 12 cannot keep a braced list's array in a coroutine's frame.
     const QVariantList arguments{QString()};
     const PortalResponse response = co_await AwaitedPortalCall::call(screenshotInterface, screenshotMethod, arguments,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/LauncherScreenshot.h"
+
 #include <QCoroTask>
 #include <QByteArray>
 #include <QImage>
@@ -7,12 +9,12 @@
 #include <chrono>
 
 // Still images of the whole desktop from org.freedesktop.portal.Screenshot, asked for without a dialog where the
-// desktop allows it (a person grants the permission once; the desktop remembers it).
+// desktop allows it (a person grants the permission once; the desktop remembers it). The first screenshot of a
+// command the launcher's capture module asked for already takes that answer instead (LauncherScreenshot).
 namespace ScreenshotPortal {
 
-// How long a screenshot may take: long enough for a person to answer the desktop's consent dialog the first
-// time, bounded so that a portal that never answers does not hold the caller for ever.
-constexpr std::chrono::milliseconds answerBound{30000};
+// How long a screenshot may take (as the launcher's capture module waits).
+constexpr std::chrono::milliseconds answerBound = LauncherScreenshot::answerBound;
 
 // One screenshot of every monitor as the portal composes them. Throws PlatformCaptureError: displayUnavailable
 // without the portal, when no answer comes in time or the person cancels the desktop's dialog (the capture then

@@ -91,9 +91,7 @@ void runRequest(Outcome& outcome, const QString& interface, const QString& metho
                 } else {
                     // A portal that never answers is as good as none: not a permission the person could give.
                     outcome.failureKind = PlatformCaptureError::Kind::displayUnavailable;
-                    outcome.failure = QStringLiteral("the %1 portal did not answer within %2 seconds")
-                                          .arg(interface)
-                                          .arg(double(bound.count()) / 1000.0);
+                    outcome.failure = SynchronousPortalCall::unansweredReason(interface, bound);
                     // Ends the request, so that no dialog stays behind for a capture that has given up.
                     QDBusMessage close = QDBusMessage::createMethodCall(
                         portalService, actual.isEmpty() ? predicted : actual, requestInterface, QStringLiteral("Close"));
@@ -112,6 +110,11 @@ namespace SynchronousPortalCall {
 QString requestPath(const QString& uniqueName, const QString& token)
 {
     return DesktopPortalAddress::requestPath(uniqueName, token);
+}
+
+QString unansweredReason(const QString& interface, std::chrono::milliseconds bound)
+{
+    return QStringLiteral("the %1 portal did not answer within %2 seconds").arg(interface).arg(double(bound.count()) / 1000.0);
 }
 
 PortalResponse call(const QString& interface, const QString& method, const QVariantList& arguments,

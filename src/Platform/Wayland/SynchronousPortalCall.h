@@ -21,6 +21,9 @@ namespace SynchronousPortalCall {
 PortalResponse call(const QString& interface, const QString& method, const QVariantList& arguments,
                     QVariantMap options, std::chrono::milliseconds bound);
 
+// Why a call of `interface` failed when no answer came within `bound`.
+QString unansweredReason(const QString& interface, std::chrono::milliseconds bound);
+
 // The path where the portal puts the Request object of `token` for the connection named `uniqueName`
 // (":1.42" -> /org/freedesktop/portal/desktop/request/1_42/<token>).
 QString requestPath(const QString& uniqueName, const QString& token);

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QEventLoop>
+#include <QPainter>
 
 #include "Utilities/LocalizedError.h"
 
@@ -103,6 +104,37 @@ TEST_F(ScrollingCapturePumpTest, PreviewOnlyWhenRequestedAndFitsTheBox)
     EXPECT_LE(image.height(), 90);
     EXPECT_EQ(image.height(), 90);  // 280 rows scaled by 90 / 280
     EXPECT_GE(previewed->previewSnapshot->queueDelayMilliseconds, 0);
+}
+
+// The first frame of a stream may show the region before it settled (a window still fading in as the capture
+// started): later frames never follow from it. Once two of them join each other, the image starts over from them,
+// and it is then one slice of the page, without the faded view.
+TEST_F(ScrollingCapturePumpTest, AFirstFrameCaughtMidFadeGivesWayToTheFirstTwoFramesThatJoin)
+{
+    QImage faded = frame(0);
+    QPainter(&faded).fillRect(faded.rect(), QColor(42, 92, 160, 128));
+    ScrollingCapturePump pump(ScrollingFrameRaster(faded), 1, 12);
+    const auto second = await(pump.advance({frame(40), 2}, std::nullopt));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->disposition, Disposition::ignored());
+    quint64 id = 3;
+    for (const int offset : {80, 120}) {
+        const auto joined = await(pump.advance({frame(offset), id++}, std::nullopt));
+        ASSERT_TRUE(joined);
+        EXPECT_EQ(joined->disposition, Disposition::appended(40)) << offset;
+    }
+    const QImage image = await(pump.stitcher()->renderFinalImage());
+    ASSERT_EQ(image.size(), QSize(300, 280));
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), page.copy(0, 40, 300, 280).convertToFormat(QImage::Format_RGB32));
+
+    // Once anything is joined, a frame that follows from nothing changes nothing: the image stays as it is.
+    const auto stray = await(pump.advance({frame(1500), id++}, std::nullopt));
+    ASSERT_TRUE(stray);
+    EXPECT_EQ(stray->disposition, Disposition::ignored());
+    const auto next = await(pump.advance({frame(1540), id++}, std::nullopt));
+    ASSERT_TRUE(next);
+    EXPECT_NE(next->disposition, Disposition::appended(40));
+    EXPECT_EQ(await(pump.stitcher()->renderFinalImage()).height(), 280);
 }
 
 TEST_F(ScrollingCapturePumpTest, ProcessingErrorsReachTheCallerAndTheFrameIsNotRetried)

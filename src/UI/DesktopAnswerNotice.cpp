@@ -1,0 +1,65 @@
+#include "UI/DesktopAnswerNotice.h"
+
+#include "Capture/DesktopAnswerWait.h"
+#include "UI/Overlay/OverlayHintBadge.h"
+
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+
+#include <cmath>
+
+namespace {
+
+// Below the top edge, clear of a panel there.
+constexpr int topMargin = 24;
+constexpr double widest = 560;
+
+}  // namespace
+
+DesktopAnswerNotice::DesktopAnswerNotice(DesktopAnswerWait& wait)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint
+                           | Qt::WindowDoesNotAcceptFocus)
+{
+    setObjectName(QStringLiteral("desktopAnswerNotice"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    m_badge = new OverlayHintBadge(OverlayHintBadge::Size::compact, this);
+    connect(&wait, &DesktopAnswerWait::noticeShownChanged, this, &DesktopAnswerNotice::follow);
+    follow(wait.noticeShown());
+}
+
+QString DesktopAnswerNotice::text() const
+{
+    return m_badge->text();
+}
+
+void DesktopAnswerNotice::follow(bool shown)
+{
+    if (!shown) {
+        hide();
+        return;
+    }
+    // Read when shown: the language may have changed since the last time.
+    const QString message = DesktopAnswerWait::message();
+    m_badge->setText(message);
+    setWindowTitle(message);
+    place();
+    show();
+    raise();
+}
+
+void DesktopAnswerNotice::place()
+{
+    const QSize size = m_badge->fittingSize(widest).toSize();
+    m_badge->setGeometry(QRect(QPoint(0, 0), size));
+    resize(size);
+    // Without a compositor a window cannot be translucent: the pill's shape instead.
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(rect()), size.height() / 2.0, size.height() / 2.0);
+    setMask(QRegion(pill.toFillPolygon().toPolygon()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center().x() - size.width() / 2, area.top() + topMargin);
+    }
+}

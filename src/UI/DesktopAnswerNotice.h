@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class DesktopAnswerWait;
+class OverlayHintBadge;
+
+// The small on-screen notice shown while a capture has waited a moment on the desktop's answer (a consent dialog
+// the desktop may show first): "Waiting for the desktop to allow the screenshot…", at the top of the primary
+// screen, above other windows, never taking the focus. A view over DesktopAnswerWait: it shows and hides as the
+// model says. The window's title is its text, so that the desktop's window list names it.
+class DesktopAnswerNotice : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `wait` must outlive the notice.
+    explicit DesktopAnswerNotice(DesktopAnswerWait& wait);
+
+    QString text() const;
+
+private:
+    void follow(bool shown);
+    void place();
+
+    OverlayHintBadge* m_badge = nullptr;
+};

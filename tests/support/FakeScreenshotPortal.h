@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDBusVirtualObject>
+#include <QProcess>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+// org.freedesktop.portal.Screenshot version 2 on a private session bus of its own, giving every request the same
+// answer from a thread of its own (the test's thread waits for vellumix meanwhile). Point DBUS_SESSION_BUS_ADDRESS
+// at address() for the program under test.
+class FakeScreenshotPortal
+{
+public:
+    FakeScreenshotPortal();
+    ~FakeScreenshotPortal();
+    FakeScreenshotPortal(const FakeScreenshotPortal&) = delete;
+    FakeScreenshotPortal& operator=(const FakeScreenshotPortal&) = delete;
+
+    // False when the bus or the portal could not be set up.
+    bool isRunning() const { return m_running; }
+    QString address() const { return m_address; }
+
+    // The answer to every request from now on: the Response's code and "uri".
+    void answer(uint code, const QString& uri);
+    // Requests from now on wait for release() instead of being answered at once, as a desktop's consent dialog
+    // keeps them waiting.
+    void hold();
+    // Answers the requests held so far, and later ones at once.
+    void release();
+    // Requests received so far, and of those the ones held unanswered.
+    int requests() const;
+    int heldRequests() const;
+
+private:
+    class Object;
+
+    QProcess m_bus;
+    QString m_address;
+    QThread m_thread;
+    std::unique_ptr<Object> m_object;
+    bool m_running = false;
+};
