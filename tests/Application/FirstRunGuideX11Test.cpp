@@ -146,8 +146,9 @@ TEST(FirstRunGuideX11Test, YesSetsTheDefaultShortcutsAndLoginAndFinishingClosesT
 
     // Settings > General > Show Setup Guide Again (the pane's last control) opens it on its first page.
     ASSERT_TRUE(app.chooseTrayRow(Action::openSettings));
-    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Settings")));
-    Desktop::pause(400);
+    const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(Desktop::waitUntilFocused(settings->id)) << "the settings take the keyboard";
     Desktop::key(QStringLiteral("shift+Tab"));
     Desktop::key(QStringLiteral("space"));
     ASSERT_TRUE(guideWindow(app));
@@ -158,7 +159,7 @@ TEST(FirstRunGuideX11Test, YesSetsTheDefaultShortcutsAndLoginAndFinishingClosesT
     AppProcess next(app.home());
     next.allowFirstRunGuide();
     ASSERT_TRUE(next.start());
-    Desktop::pause(1500);
+    Desktop::pause(1500);  // a while in which the guide, were it to open, would show
     EXPECT_FALSE(guideIsOpen(next));
 }
 
@@ -195,7 +196,7 @@ TEST(FirstRunGuideX11Test, NotNowClearsTheTwoShortcutsAndAClosedGuideResumesWher
     Desktop::key(QStringLiteral("Return"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !guideIsOpen(next); }));
     Desktop::key(QStringLiteral("Print"));
-    Desktop::pause(1500);
+    Desktop::pause(1500);  // a while in which a capture, were one started, would be kept
     EXPECT_EQ(historyCount(next), 0) << "Print was cleared and starts nothing";
 }
 

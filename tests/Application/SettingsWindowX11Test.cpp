@@ -153,7 +153,7 @@ TEST(SettingsWindowX11Test, TrayRowAndLinksOpenItAndTheKeyboardMovesThroughItsTa
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=history")));
     EXPECT_TRUE(windowText(app, QStringLiteral("Maximum items")).contains(QStringLiteral("Maximum items")));
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=Storage")));
-    Desktop::pause(500);
+    Desktop::pause(500);  // a while in which the link, were it taken, would switch the pane
     EXPECT_TRUE(windowText(app, QStringLiteral("Maximum items")).contains(QStringLiteral("Maximum items")));
     EXPECT_EQ(app.windows([](const X11Window& w) { return w.title == settingsTitle; }).size(), 1);
 
@@ -198,7 +198,7 @@ TEST(SettingsWindowX11Test, CtrlCommaInTheHistoryWindowOpensTheSettings)
     const std::optional<X11Window> history = app.waitForWindowTitled(QStringLiteral("Capture History"));
     ASSERT_TRUE(history) << app.log().toStdString();
     Desktop::click(history->geometry.center());
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilFocused(history->id)) << "the history window takes the keyboard";
     Desktop::key(QStringLiteral("ctrl+comma"));
     EXPECT_TRUE(app.waitForWindowTitled(settingsTitle)) << "Ctrl+, opens the settings";
 }
@@ -253,7 +253,7 @@ TEST(SettingsWindowX11Test, ARecordedShortcutIsGrabbedAtOnceAndATakenOneIsRefuse
     // Area field, its clear button, then the Full Screen field.
     tabs(3);
     Desktop::key(QStringLiteral("space"));
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the field records: it holds the keyboard";
     Desktop::key(QStringLiteral("ctrl+alt+f"));
     ASSERT_TRUE(Desktop::waitUntil([&] {
         return settings(app).value(QStringLiteral("captureFullScreen")).toString() == QStringLiteral("Ctrl+Alt+F");
@@ -264,7 +264,7 @@ TEST(SettingsWindowX11Test, ARecordedShortcutIsGrabbedAtOnceAndATakenOneIsRefuse
     EXPECT_TRUE(Desktop::waitUntil([&] { return historyItems(app).size() == 1; }))
         << "the new combination starts a full-screen capture";
     Desktop::key(QStringLiteral("Print"));
-    Desktop::pause(1500);
+    Desktop::pause(1500);  // a while in which a capture, were one started, would be kept
     EXPECT_EQ(historyItems(app).size(), 1) << "the old one no longer does";
 
     // Another program holds Ctrl+Alt+T: recording it for Capture Window keeps nothing and says why.
@@ -274,7 +274,7 @@ TEST(SettingsWindowX11Test, ARecordedShortcutIsGrabbedAtOnceAndATakenOneIsRefuse
     // Area field and clear, Full Screen field and clear, All-in-One, Previous Area, then Window.
     tabs(7);
     Desktop::key(QStringLiteral("space"));
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the field records: it holds the keyboard";
     Desktop::key(QStringLiteral("ctrl+alt+t"));
     EXPECT_TRUE(windowText(app, QStringLiteral("taken by another program")).contains(QStringLiteral("taken by another")));
     OverlayX11Session::saveScreenshot(QStringLiteral("settings-shortcuts-taken"));
@@ -292,7 +292,7 @@ TEST(SettingsWindowX11Test, LoweringAHistoryLimitPrunesAndClearHistoryAsksFirst)
         Desktop::pause(1200);  // captures come one at a time
     }
     openOn(app, QStringLiteral("history"), QStringLiteral("Maximum items: 3"));
-    Desktop::pause(500);
+    Desktop::pause(500);  // a while in which a pruning, were one made, would be written
     EXPECT_EQ(historyItems(app).size(), 3) << "showing the pane prunes nothing";
 
     // Save, Pause, then the minus of Maximum items.
@@ -318,7 +318,7 @@ TEST(SettingsWindowX11Test, LoweringAHistoryLimitPrunesAndClearHistoryAsksFirst)
     ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Clear Capture History?")));
     OverlayX11Session::saveScreenshot(QStringLiteral("settings-history-confirm"));
     Desktop::key(QStringLiteral("Escape"));
-    Desktop::pause(800);
+    Desktop::pause(800);  // a while in which a clearing, were one made, would be written
     EXPECT_EQ(historyItems(app).size(), 1) << "cancelled";
     Desktop::key(QStringLiteral("space"));
     ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Clear Capture History?")));
