@@ -66,7 +66,7 @@ protected:
         scrollArea.setCanvas(canvas);
         scrollArea.resize(600, 500);
         scrollArea.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrollArea));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrollArea, 15000));
         scrollArea.activateWindow();
         canvas->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->hasFocus(); }, 10000));

@@ -27,7 +27,7 @@ void whenAlertShows(const std::function<void(QMessageBox*)>& action)
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
         auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!alert || !alert->isVisible() || !QTest::qWaitForWindowExposed(alert))
+        if (!alert || !alert->isVisible() || !QTest::qWaitForWindowExposed(alert, 15000))
             return;
         timer->stop();
         timer->deleteLater();

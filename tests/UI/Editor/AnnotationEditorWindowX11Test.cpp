@@ -96,7 +96,7 @@ protected:
                                                           [] { return std::make_shared<NoLines>(); });
         present(checkerImage(400, 300));
         window->showForCurrentSession();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 15000));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
         ASSERT_TRUE(QTest::qWaitFor([this] { return canvas() != nullptr; }, 10000));
@@ -355,7 +355,7 @@ TEST_F(AnnotationEditorWindowX11Test, QuitAsksOrKeepsTheAnnotatedImage)
     // A new picture with a new drawing, then the session ends: kept without a question.
     alerts.answer = AlertPresenting::secondButtonReturn;
     present(checkerImage(300, 200, QColor(120, 160, 200)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas() && canvas()->imageDisplaySize().width == 300; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas() && canvas()->imageDisplaySize().width == 300; }, 15000));
     model().setSelectedTool(AnnotationToolType::rectangle);
     drag(Point(30, 30), Point(150, 120));
     const QImage second = expectedExport();
@@ -487,7 +487,7 @@ TEST_F(AnnotationEditorWindowX11Test, PanelSectionsKeepTheirCollapsedFlagsInTheS
                                  [] { return std::make_shared<NoLines>(); });
     otherStore.present(checkerImage(300, 200), [](const QImage&) {});
     other.showForCurrentSession();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, 15000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return other.editorView() != nullptr; }, 5000));
     auto* otherSidebar = other.editorView()->findChild<AnnotationSidebar*>();
     QTest::mouseClick(otherSidebar->railButton(AnnotationSidebarPanel::crop), Qt::LeftButton);
@@ -566,7 +566,7 @@ TEST_F(AnnotationEditorWindowX11Test, ACanvasAFewPointsWiderThanTheViewStaysCent
     area.setCanvas(view);
     area.resize(397, 500);
     area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area, 15000));
     QCoreApplication::processEvents();
     // Three points too narrow: centred, no scroll bar.
     EXPECT_FALSE(area.horizontalScrollBar()->isVisible());

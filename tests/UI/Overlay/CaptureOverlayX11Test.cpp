@@ -360,7 +360,7 @@ TEST_F(CaptureOverlayX11, PreparingShowsNothingAndTheFirstOverlayAppearsInThePre
     SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
 
     selector.prepare();
-    pause(200);
+    pause(200);  // a while in which a prepared window, were it shown, would map
     EXPECT_TRUE(overlayWindows().empty());
     EXPECT_TRUE(keyboardIsFree());
     EXPECT_TRUE(screenShows(area, content.pattern()));  // untouched by the preparation

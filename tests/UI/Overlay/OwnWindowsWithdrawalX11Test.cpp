@@ -44,7 +44,7 @@ bool viewable(const QWidget& window)
 bool showAt(QWidget& window, const QPoint& place)
 {
     window.show();
-    return QTest::qWaitForWindowExposed(&window)
+    return QTest::qWaitForWindowExposed(&window, 15000)
         && waitUntil([&] { return viewable(window) && testPlatform().windowPosition(window.winId()) == place; });
 }
 

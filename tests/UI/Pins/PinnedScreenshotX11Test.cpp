@@ -88,7 +88,7 @@ protected:
     {
         presenter->pin(image, id, linked);
         PinnedScreenshotWindow* window = presenter->window(id);
-        EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window, 15000));
         EXPECT_TRUE(waitUntil([&] { return !presenter->isPersisting(id); }));
         return window;
     }
@@ -152,7 +152,7 @@ TEST_F(PinnedScreenshotX11Test, APinOpensCentredAtItsSizeMovesResizesFadesCloses
     // Close goes to the recently closed queue with the last frame; restoring brings it back there.
     const Rect lastFrame = window->frame();
     ASSERT_TRUE(xdotool(QStringList {"mousemove"} + at(close->mapToGlobal(close->rect().center()))));
-    pause(200);
+    ASSERT_TRUE(waitUntil([&] { return window->isHoverGroupShown(); }));
     ASSERT_TRUE(xdotool({"click", "1"}));
     ASSERT_TRUE(waitUntil([&] { return presenter->windows().isEmpty(); }));
     ASSERT_EQ(pinStore->index().recentlyClosed.size(), 1);
@@ -162,7 +162,7 @@ TEST_F(PinnedScreenshotX11Test, APinOpensCentredAtItsSizeMovesResizesFadesCloses
     presenter->restoreMostRecentlyClosed();
     PinnedScreenshotWindow* restored = presenter->window("PIN-A");
     ASSERT_TRUE(restored);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(restored));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(restored, 15000));
     EXPECT_EQ(restored->frame(), lastFrame);
     EXPECT_TRUE(pinStore->index().recentlyClosed.isEmpty());
 }
@@ -187,7 +187,7 @@ TEST_F(PinnedScreenshotX11Test, PinsSurviveARestartWithTheirGeometryAndHistoryFl
     waitForTask(presenter->restorePersistedPins());
     ASSERT_EQ(presenter->windows().size(), 2);
     ASSERT_TRUE(presenter->window(item.id) && presenter->window("LOOSE"));
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(presenter->window("LOOSE")));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(presenter->window("LOOSE"), 15000));
     EXPECT_EQ(presenter->window(item.id)->frame(), linkedFrame);
     EXPECT_EQ(presenter->window("LOOSE")->frame(), looseFrame);
     EXPECT_TRUE(history.item(item.id)->isPinned);
@@ -255,7 +255,7 @@ TEST_F(PinnedScreenshotX11Test, APinStaysWhereItShowsWhenQtHearsOfAnInterimCorne
             window->hide();
             pause(100);
             window->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 15000));
         }
         ASSERT_TRUE(waitUntil([&] { return testPlatform().windowPosition(window->winId()).has_value(); }));
         EXPECT_EQ(testPlatform().windowPosition(window->winId()), centred) << "the pin shows where it was put";

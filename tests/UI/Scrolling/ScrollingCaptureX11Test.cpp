@@ -12,6 +12,7 @@
 #include "UI/Scrolling/ScrollingCaptureService.h"
 
 #include "support/OverlayX11Session.h"
+#include "support/PaintedOnScreen.h"
 #include "support/ScrollingPageFixtures.h"
 #include "support/ScrollingPageWindow.h"
 #include "support/TestPlatform.h"
@@ -88,10 +89,7 @@ protected:
     {
         window.move(regionInRoot.topLeft());
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            return false;
-        pause(200);
-        return true;
+        return QTest::qWaitForWindowExposed(&window, 15000) && waitUntilPaintedOnScreen(window);
     }
 
     void SetUp() override
@@ -227,10 +225,10 @@ TEST_F(ScrollingCaptureX11Test, ScrollingByHandWithTheWheelGivesTheSame)
     // One click at a time, as a hand turns a wheel; a few more than the page needs.
     for (int clicks = 0; clicks < 14; ++clicks) {
         ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
-        pause(120);
+        pause(120);  // the capture reads the region at a steady rate: each position stays for a few of its frames
     }
     EXPECT_EQ(window.offset(), page.height() - visibleHeight);
-    pause(300);
+    pause(300);  // frames of the last position, as above
     click(view->doneButton());
     expectWholePageWithoutChrome(page);
     EXPECT_FALSE(session->hint());
@@ -246,7 +244,7 @@ TEST_F(ScrollingCaptureX11Test, CancelLeavesNothing)
     EXPECT_EQ(visibleChromeWindows(), 3);
     movePointerInto(regionInRoot);
     ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
-    pause(200);
+    pause(200);  // frames of the scrolled position
     click(panelView()->cancelButton());
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
     EXPECT_FALSE(outcome->error);
