@@ -9,6 +9,7 @@
 #include "Utilities/L10n.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QUuid>
 
 QCoro::Task<> CaptureFlowController::routeCapturedImage(QImage image, CaptureSession session,
@@ -126,7 +127,9 @@ void CaptureFlowController::autoCopyToClipboardIfNeeded(const QImage& image, con
 {
     if (!decision.autoCopyToClipboard || !m_services.imageOutputs)
         return;
-    CaptureCompletionRouter::startLater([outputs = m_services.imageOutputs, image] { outputs->copyToClipboard(image); });
+    // After the flow's end, and only while this controller lasts: the outputs use the application's own parts (its
+    // worker pools), which go with it.
+    QTimer::singleShot(0, this, [outputs = m_services.imageOutputs, image] { outputs->copyToClipboard(image); });
 }
 
 CapturedImageActions::AnnotationRoute CaptureFlowController::annotationRoute(const std::optional<CaptureSession>& session,
