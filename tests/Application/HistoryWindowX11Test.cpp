@@ -103,10 +103,12 @@ int actionRowY(const QRect& preview)
 }
 
 // Right-clicks `at` and takes the context menu's entry `row` (1 for the first) with the keyboard.
-void chooseContextMenuEntry(const QPoint& at, int row)
+void chooseContextMenuEntry(const AppProcess& app, const QPoint& at, int row)
 {
     Desktop::click(at, 3);
-    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the context menu opens and takes the keyboard";
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return !app.windows([](const X11Window& w) { return w.overrideRedirect && w.parentIsRoot; }).isEmpty();
+    })) << "the context menu opens";
     for (int i = 0; i < row; ++i)
         Desktop::key(QStringLiteral("Down"));
     Desktop::key(QStringLiteral("Return"));
@@ -163,7 +165,7 @@ TEST(HistoryWindowX11Test, CardsPinUnpinAndOpenTheEditorWhoseBackgroundChoosesAn
     })) << "the pin moves off the card";
 
     // Unpin, from the card's menu: the pin closes and is forgotten, not kept as recently closed.
-    chooseContextMenuEntry(preview.center(), 5);
+    chooseContextMenuEntry(app, preview.center(), 5);
     EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(isPin).isEmpty(); })) << "the pin window closes";
     EXPECT_TRUE(Desktop::waitUntil([&] {
         return !historyItems(app).first().toObject().value(QStringLiteral("isPinned")).toBool()
@@ -175,7 +177,7 @@ TEST(HistoryWindowX11Test, CardsPinUnpinAndOpenTheEditorWhoseBackgroundChoosesAn
     Desktop::click(button(0));
     EXPECT_TRUE(app.waitForWindowTitled(editorTitle)) << "Open opens the editor";
     closeEditor(app);
-    chooseContextMenuEntry(preview.center(), 2);
+    chooseContextMenuEntry(app, preview.center(), 2);
     EXPECT_TRUE(app.waitForWindowTitled(editorTitle)) << "Annotate opens the editor";
     closeEditor(app);
     Desktop::doubleClick(preview.center());

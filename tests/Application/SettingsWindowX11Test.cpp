@@ -253,7 +253,9 @@ TEST(SettingsWindowX11Test, ARecordedShortcutIsGrabbedAtOnceAndATakenOneIsRefuse
     // Area field, its clear button, then the Full Screen field.
     tabs(3);
     Desktop::key(QStringLiteral("space"));
-    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the field records: it holds the keyboard";
+    // The field takes the keyboard to record. Its grab is made once, so it is not probed with a grab of our own
+    // (that could make it fail): a moment for the space to be handled.
+    Desktop::pause(300);
     Desktop::key(QStringLiteral("ctrl+alt+f"));
     ASSERT_TRUE(Desktop::waitUntil([&] {
         return settings(app).value(QStringLiteral("captureFullScreen")).toString() == QStringLiteral("Ctrl+Alt+F");
@@ -274,7 +276,9 @@ TEST(SettingsWindowX11Test, ARecordedShortcutIsGrabbedAtOnceAndATakenOneIsRefuse
     // Area field and clear, Full Screen field and clear, All-in-One, Previous Area, then Window.
     tabs(7);
     Desktop::key(QStringLiteral("space"));
-    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the field records: it holds the keyboard";
+    // The field takes the keyboard to record. Its grab is made once, so it is not probed with a grab of our own
+    // (that could make it fail): a moment for the space to be handled.
+    Desktop::pause(300);
     Desktop::key(QStringLiteral("ctrl+alt+t"));
     EXPECT_TRUE(windowText(app, QStringLiteral("taken by another program")).contains(QStringLiteral("taken by another")));
     OverlayX11Session::saveScreenshot(QStringLiteral("settings-shortcuts-taken"));

@@ -119,7 +119,8 @@ bool waitUntilChanged(const QRect& area, const QImage& before, int timeoutMs = 1
 bool hover(const QRect& area, int timeoutMs = 10000);
 // Waits until the keyboard's focus is in `window` (or a window inside it), so that keys go there.
 bool waitUntilFocused(uint32_t window, int timeoutMs = 10000);
-// Waits until a program holds the keyboard, as the capture overlay does once it takes the input.
+// Waits until a program holds the keyboard, as the capture overlay does once it takes the input. It asks by trying
+// to take the keyboard for an instant: only for grabs that are tried again when taken (the overlay's).
 bool waitUntilInputTaken(int timeoutMs = 10000);
 // Lets time pass: only for what a test measures in time itself (a hold, an interval, a recording's length).
 void pause(int milliseconds);
