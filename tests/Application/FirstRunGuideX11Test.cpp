@@ -122,10 +122,11 @@ TEST(FirstRunGuideX11Test, YesSetsTheDefaultShortcutsAndLoginAndFinishingClosesT
     Desktop::pause(350);
     OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-en"));
     Desktop::key(QStringLiteral("Return"));
-    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Shortcuts not disabled"))) << app.log().toStdString();
+    const std::optional<X11Window> alert = app.waitForWindowTitled(QStringLiteral("Shortcuts not disabled"));
+    ASSERT_TRUE(alert) << app.log().toStdString();
     OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-alert-en"));
     Desktop::key(QStringLiteral("Return"));
-    Desktop::pause(500);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(alert->id).viewable; })) << "Return closes the alert";
     EXPECT_EQ(storedStep(app), 3);
     clickSecondary(app);  // "I'll do it later"
     ASSERT_TRUE(Desktop::waitUntil([&] { return storedStep(app) == 4; }));
