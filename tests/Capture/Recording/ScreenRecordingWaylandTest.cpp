@@ -256,7 +256,7 @@ void recordRedThenBlue(PlatformBackend& platform, QSize screenSize, const Rect& 
     const double beforeStart = steadySeconds();
     waitForTask(coordinator->start());
     const double started = steadySeconds();
-    QTest::qWait(1000);
+    QTest::qWait(1000);  // a second of red in the recording
     ASSERT_TRUE(paint(Qt::blue));
     const double blue = steadySeconds();
     // A second of blue at least, however late the screen showed it.

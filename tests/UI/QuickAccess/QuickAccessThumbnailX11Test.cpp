@@ -359,7 +359,7 @@ TEST_F(QuickAccessThumbnailX11Test, AThumbnailHoldsItsCaptureOnlyUntilTheHistory
         EXPECT_EQ(viewOf(shown.window)->displayImage().size(), QSize(587, 330));
 
         *release = true;
-        pause(200);
+        ASSERT_TRUE(waitUntil([&] { return !thumbnails.thumbnails().last().awaitingHistoryItem; })) << "the ticket's answer is heard";
         EXPECT_EQ(thumbnails.thumbnails().last().historyItemID.has_value(), testCase.recorded);
         EXPECT_EQ(shown.source->holdsImage(), !testCase.recorded) << "once on disk, only the display image is kept";
 
@@ -372,7 +372,9 @@ TEST_F(QuickAccessThumbnailX11Test, AThumbnailHoldsItsCaptureOnlyUntilTheHistory
         waitUntil([&] { return !(png = readCommand("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"})).isEmpty(); });
         EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), image);
         QGuiApplication::clipboard()->clear();
-        pause(200);
+        ASSERT_TRUE(waitUntil([&] {
+            return readCommand("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"}).isEmpty();
+        })) << "the clipboard is empty for the next case";
     }
 }
 
