@@ -13,6 +13,7 @@
 
 #include "support/OverlayX11Session.h"
 #include "support/PaintedOnScreen.h"
+#include "support/QueuedWork.h"
 #include "support/ScrollingPageFixtures.h"
 #include "support/ScrollingPageWindow.h"
 #include "support/TestPlatform.h"
@@ -116,7 +117,7 @@ protected:
         const auto session = service.lastSession();
         EXPECT_TRUE(session);
         EXPECT_TRUE(waitUntil([&] { return session && session->lifecycleState() == State::capturing; }));
-        pause(200);
+        EXPECT_TRUE(chromeExposed());
         return session;
     }
 
@@ -141,6 +142,18 @@ protected:
     {
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(root.center().x()),
                              QString::number(root.center().y())}));
+    }
+
+    // Whether every shown window of the chrome is on screen (clicks and the screen reach it).
+    static bool chromeExposed()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            const bool chrome = qobject_cast<ScrollingCaptureControlPanel*>(widget)
+                || qobject_cast<CaptureFrameWindow*>(widget) || qobject_cast<ScrollingCapturePreviewWindow*>(widget);
+            if (chrome && widget->isVisible() && !QTest::qWaitForWindowExposed(widget, 15000))
+                return false;
+        }
+        return true;
     }
 
     static int visibleChromeWindows()
@@ -276,7 +289,7 @@ TEST_F(ScrollingCaptureX11Test, ChromeSitsOutsideTheRegionAlsoAtTheScreenEdges)
         ScrollingCaptureChromeWindows chrome(screens, ScrollingCaptureConfiguration::standard());
         chrome.show(selectionOf(c.region), true, firstFrame, {});
         chrome.setHint(QStringLiteral("Lost track — scroll back a little to reconnect."));
-        pause(200);
+        ASSERT_TRUE(chromeExposed());
         saveScreenshot(QStringLiteral("scrolling-chrome-%1").arg(QString::fromLatin1(c.name).replace(' ', '-')));
 
         // The region and the outline stay clear of every window's shape.
@@ -318,6 +331,6 @@ TEST_F(ScrollingCaptureX11Test, ChromeSitsOutsideTheRegionAlsoAtTheScreenEdges)
             EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(chrome.previewWindow()->geometry()));
         }
         chrome.close();
-        pause(50);
+        ASSERT_TRUE(queuedWorkRan()) << "its windows are released before the next case";
     }
 }
