@@ -76,8 +76,11 @@ void writeSettings(const AppProcess& app, const QJsonObject& values)
 void openOn(const AppProcess& app, const QString& tab, const QString& expected)
 {
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=") + tab));
-    ASSERT_TRUE(app.waitForWindowTitled(settingsTitle)) << app.log().toStdString();
+    const std::optional<X11Window> window = app.waitForWindowTitled(settingsTitle);
+    ASSERT_TRUE(window) << app.log().toStdString();
     ASSERT_TRUE(windowText(app, expected).contains(expected)) << tab.toStdString();
+    // Keys typed next go to the settings window.
+    ASSERT_TRUE(Desktop::waitUntilFocused(window->id)) << tab.toStdString();
 }
 
 void closeSettings(const AppProcess& app)
