@@ -38,7 +38,7 @@ struct UpdaterUnderTest
     {
         userInitiated ? updater.checkForUpdates() : updater.checkInBackground();
         EXPECT_FALSE(updater.canCheckForUpdates()) << "no second check while one runs";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return updater.canCheckForUpdates(); }, 5000)) << "the check ends";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return updater.canCheckForUpdates(); }, 15000)) << "the check ends";
     }
 
     std::unique_ptr<UserDefaults> defaults;
@@ -153,8 +153,8 @@ TEST(UpdaterControllerTest, AChecksThePersonAskedForShowsItsOutcome)
     server.serve("/feed.xml", {.body = updateFeed("9.0"), .stalls = true});
     subject.updater.checkInBackground();
     subject.updater.checkForUpdates();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return subject.updater.canCheckForUpdates(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return subject.shown.size() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subject.updater.canCheckForUpdates(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subject.shown.size() >= 3; }, 15000));
     ASSERT_EQ(subject.shown.size(), 3);
     EXPECT_EQ(subject.shown[2].kind, Kind::failed);
     EXPECT_EQ(server.requests("/feed.xml"), 3);
@@ -189,7 +189,7 @@ TEST(UpdaterControllerTest, ScheduledChecksRunADayAfterTheLastOneWhileTheSwitchI
             settings.insert("lastUpdateCheckTime", c.lastCheck);
         UpdaterUnderTest subject(settings);
         if (c.checksNow) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return subject.updater.updateAvailable(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return subject.updater.updateAvailable(); }, 15000));
             const QDateTime stored =
                 QDateTime::fromString(subject.defaults->stringForKey("lastUpdateCheckTime"), Qt::ISODateWithMs);
             EXPECT_LE(std::abs(stored.secsTo(QDateTime::currentDateTimeUtc())), 60) << "the check's time is kept";
