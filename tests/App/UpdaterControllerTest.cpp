@@ -16,7 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 using Kind = UpdateCheckOutcome::Kind;
 
-constexpr auto readTimeout = 400ms;
+// Short enough for the stalled feed's cases, long enough for this process's own server to answer on a busy machine.
+constexpr auto readTimeout = 3s;
 
 // An updater of version 0.1.0 over `defaults`, reading through the real network reader (with a short time limit),
 // counting the readers it makes and keeping the outcomes it shows.

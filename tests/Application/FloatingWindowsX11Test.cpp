@@ -63,11 +63,14 @@ bool near(QRgb pixel, QRgb colour, int tolerance = 24)
 
 // Across the middle of a window's left and top edges: the desktop just outside, a grey line on the edge, the
 // picture (of the same desktop) just inside.
-// Once the pointer has left a window, its hover layer fades out: the picture inside shows the desktop again.
-bool hoverLayerGone(const QRect& frame)
+// Once the pointer has left a window and the window is marked as a floating overlay (a moment after it shows): its
+// hover layer has faded out and the outline is drawn, on the left edge and just inside it.
+bool settledWithOutline(const QRect& frame)
 {
     return Desktop::waitUntil([&] {
-        return near(Desktop::screenshot().pixel(frame.left() + 3, frame.center().y()), desktopColour);
+        const QImage screen = Desktop::screenshot();
+        const int y = frame.center().y();
+        return near(screen.pixel(frame.left(), y), qRgb(128, 128, 128)) && near(screen.pixel(frame.left() + 3, y), desktopColour);
     });
 }
 
@@ -94,7 +97,7 @@ TEST(FloatingWindowsX11Test, WithoutACompositorThumbnailsAndPinsHaveAnOutlineAnd
     const QRect thumbnail = captureToThumbnail(app);
     ASSERT_TRUE(thumbnail.isValid());
     Desktop::xdotool({"mousemove", "10", "500"});
-    EXPECT_TRUE(hoverLayerGone(thumbnail));
+    EXPECT_TRUE(settledWithOutline(thumbnail));
     expectOutlined(thumbnail, "the thumbnail");
 
     // The icon-only buttons say what they do, although the thumbnail never takes the focus.
@@ -114,7 +117,7 @@ TEST(FloatingWindowsX11Test, WithoutACompositorThumbnailsAndPinsHaveAnOutlineAnd
     QList<X11Window> pins;
     ASSERT_TRUE(Desktop::waitUntil([&] { return !(pins = app.windows(isPin)).isEmpty(); })) << "a pin opens";
     Desktop::xdotool({"mousemove", "10", "500"});
-    EXPECT_TRUE(hoverLayerGone(pins.first().geometry));
+    EXPECT_TRUE(settledWithOutline(pins.first().geometry));
     expectOutlined(pins.first().geometry, "the pin");
 }
 
