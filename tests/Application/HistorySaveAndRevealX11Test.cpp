@@ -206,8 +206,9 @@ TEST(HistorySaveAndRevealX11Test, RevealShowsTheFileOrItsFolderOrSaysWhyNot)
     chooseContextMenuEntry(card->preview.center(), revealRow);
     const std::optional<X11Window> warning = app.waitForWindowTitled(QStringLiteral("Reveal failed"), 40000);
     ASSERT_TRUE(warning) << "a warning says the file could not be shown";
-    EXPECT_TRUE(Desktop::readText(Desktop::screenshot().copy(warning->geometry)).contains(QStringLiteral("file manager")))
-        << "its text is on screen";
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        return Desktop::readText(Desktop::screenshot().copy(warning->geometry)).contains(QStringLiteral("file manager"));
+    })) << "its text is on screen";
     Desktop::key(QStringLiteral("Return"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !hasWindowTitled(app, QStringLiteral("Reveal failed")); }));
 }
