@@ -13,6 +13,7 @@
 #include "Utilities/L10n.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QUuid>
 
 QCoro::Task<> CaptureFlowController::routeCapturedImage(QImage image, CaptureSession session,
@@ -141,7 +142,9 @@ void CaptureFlowController::autoCopyToClipboardIfNeeded(const QImage& image, con
 {
     if (!decision.autoCopyToClipboard || !m_parts.imageOutputs)
         return;
-    CaptureCompletionRouter::startLater([outputs = m_parts.imageOutputs, image] { outputs->copyToClipboard(image); });
+    // After the flow's end, and only while this controller lasts: the outputs use the application's own parts (its
+    // worker pools), which go with it.
+    QTimer::singleShot(0, this, [outputs = m_parts.imageOutputs, image] { outputs->copyToClipboard(image); });
 }
 
 CapturedImageActions::AnnotationRoute CaptureFlowController::annotationRoute(const std::optional<CaptureSession>& session,

@@ -16,7 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 using Kind = UpdateCheckOutcome::Kind;
 
-constexpr auto readTimeout = 400ms;
+// Short enough for the stalled feed's cases, long enough for this process's own server to answer on a busy machine.
+constexpr auto readTimeout = 3s;
 
 // An updater of version 0.1.0 over `defaults`, reading through the real network reader (with a short time limit),
 // counting the readers it makes and keeping the outcomes it shows.
@@ -38,7 +39,7 @@ struct UpdaterUnderTest
     {
         userInitiated ? updater.checkForUpdates() : updater.checkInBackground();
         EXPECT_FALSE(updater.canCheckForUpdates()) << "no second check while one runs";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return updater.canCheckForUpdates(); }, 5000)) << "the check ends";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return updater.canCheckForUpdates(); }, 15000)) << "the check ends";
     }
 
     std::unique_ptr<UserDefaults> defaults;
@@ -153,8 +154,8 @@ TEST(UpdaterControllerTest, AChecksThePersonAskedForShowsItsOutcome)
     server.serve("/feed.xml", {.body = updateFeed("9.0"), .stalls = true});
     subject.updater.checkInBackground();
     subject.updater.checkForUpdates();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return subject.updater.canCheckForUpdates(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return subject.shown.size() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subject.updater.canCheckForUpdates(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subject.shown.size() >= 3; }, 15000));
     ASSERT_EQ(subject.shown.size(), 3);
     EXPECT_EQ(subject.shown[2].kind, Kind::failed);
     EXPECT_EQ(server.requests("/feed.xml"), 3);
@@ -189,7 +190,7 @@ TEST(UpdaterControllerTest, ScheduledChecksRunADayAfterTheLastOneWhileTheSwitchI
             settings.insert("lastUpdateCheckTime", c.lastCheck);
         UpdaterUnderTest subject(settings);
         if (c.checksNow) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return subject.updater.updateAvailable(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return subject.updater.updateAvailable(); }, 15000));
             const QDateTime stored =
                 QDateTime::fromString(subject.defaults->stringForKey("lastUpdateCheckTime"), Qt::ISODateWithMs);
             EXPECT_LE(std::abs(stored.secsTo(QDateTime::currentDateTimeUtc())), 60) << "the check's time is kept";

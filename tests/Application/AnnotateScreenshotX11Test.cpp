@@ -128,7 +128,7 @@ void dragWith(const QString& modifier, const QPoint& from, const QPoint& to)
     Desktop::drag(from, to);
     if (!modifier.isEmpty())
         Desktop::xdotool({"keyup", modifier});
-    Desktop::pause(200);
+    // What comes next (a key, a click, Ctrl+C) follows the release in the editor's own queue of input.
 }
 
 TEST(AnnotateScreenshotX11Test, AWidePictureOpensWithEveryRowInView)
@@ -264,11 +264,14 @@ TEST(AnnotateScreenshotX11Test, OnASmallPictureShapesStartAtItsEdgeAndTextAtTheC
     // A text box where the text tool clicks.
     Desktop::key(QStringLiteral("t"));
     const QPoint clicked(40, 110);
+    const QRect textBox(o + clicked - QPoint(10, 20), QSize(80, 40));
+    const QImage withoutBox = Desktop::screenshot().copy(textBox);
     Desktop::click(o + clicked);
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilChanged(textBox, withoutBox)) << "a text box opens";
     Desktop::type(QStringLiteral("HI"));
+    const QImage typing = Desktop::screenshot().copy(textBox);
     Desktop::click(o + QPoint(190, 20));  // commits the text
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilChanged(textBox, typing)) << "the text is committed";
 
     const QImage copied = copiedImage();
     ASSERT_EQ(copied.size(), QSize(200, 150));
@@ -396,8 +399,9 @@ void cropWithTheKeyboardInThePanel(const Language& language)
     Desktop::click(QPoint(editor.geometry.left() + 110, top + 91));
     Desktop::key(QStringLiteral("Tab"));
     Desktop::key(QStringLiteral("Tab"));
+    const QImage free = Desktop::screenshot().copy(editor.geometry);
     Desktop::key(QStringLiteral("space"));
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilChanged(editor.geometry, free)) << "the 1:1 crop shows";
     Desktop::key(QStringLiteral("Return"));
 
     // The crop is taken: the canvas shows the square alone, without the crop frame's grid or size label.
@@ -444,10 +448,12 @@ void annotateNewCapture(AppProcess& app)
         }
         return added.has_value();
     })) << "a thumbnail shows";
-    Desktop::pause(600);  // placed
+    // In the first slot of the bottom-right corner, 16 points from the screen's edges.
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return X11Windows::refreshed(added->id).geometry.bottomRight() == QPoint(1920 - 16 - 1, 1080 - 16 - 1);
+    })) << "the thumbnail stands in its slot";
     const QRect frame = X11Windows::refreshed(added->id).geometry;
-    Desktop::xdotool({"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
-    Desktop::pause(400);  // the buttons fade in under the pointer
+    ASSERT_TRUE(Desktop::hover(frame)) << "the buttons fade in under the pointer";
     Desktop::click(QPoint(frame.left() + 22, frame.bottom() - 22));
 }
 
@@ -464,7 +470,7 @@ void askedBeforeANewCaptureReplacesWork(const Language& language)
     });
     const auto editor = std::find_if(shown.begin(), shown.end(), isEditor);
     ASSERT_NE(editor, shown.end()) << "Annotate opens the editor";
-    Desktop::pause(800);
+    ASSERT_TRUE(Desktop::waitUntilFocused(editor->id)) << "the editor takes the keyboard";
     const QRect area = editor->geometry;
     Desktop::click(area.center());
     Desktop::key(QStringLiteral("r"));
@@ -475,7 +481,7 @@ void askedBeforeANewCaptureReplacesWork(const Language& language)
         return;
     const std::optional<X11Window> question = app.waitForWindowTitled(language.question);
     ASSERT_TRUE(question) << "the question names what happens";
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilFocused(question->id)) << "the question takes the keyboard";
     Desktop::key(QStringLiteral("Escape"));  // Cancel: the work stays on screen
     EXPECT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(question->id).viewable; }));
     EXPECT_TRUE(X11Windows::refreshed(editor->id).viewable);

@@ -124,7 +124,10 @@ TEST_F(ApplicationModeWaylandTest, TheAreaOverlayShowsThePortalsImageAndAreasKee
     ASSERT_TRUE(WaylandSession::waitForWindow([&](const Window& window) {
         return window.pid == app.pid() && window.fullscreen && window.rect.size() == QSize(1920, 1080);
     }, 15000)) << app.log().toStdString();
-    Desktop::pause(300);  // painted
+    // Painted: the corner away from the hint is dimmed.
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return WaylandSession::screenshot().copy(0, 0, 600, 300) != shown.copy(0, 0, 600, 300);
+    })) << "the overlay is painted";
     const QImage overlay = WaylandSession::screenshot();
     save(overlay, QStringLiteral("wayland-area-overlay"));
     // Away from the hint, the screen as it was under the overlay's dimming (blending may round either way).
@@ -136,7 +139,7 @@ TEST_F(ApplicationModeWaylandTest, TheAreaOverlayShowsThePortalsImageAndAreasKee
         const QList<Window> windows = appWindows();
         return std::none_of(windows.begin(), windows.end(), [](const Window& window) { return window.fullscreen; });
     })) << "the overlay is gone";
-    Desktop::pause(500);
+    Desktop::pause(500);  // a while in which a capture, were one kept, would be written
     EXPECT_TRUE(app.historyImages().isEmpty()) << "nothing kept";
 
     // No display named: the session does not say where the pointer is, so the main display.
@@ -186,10 +189,14 @@ TEST_F(ApplicationModeWaylandTest, CapturingAWindowSaysOnScreenWhyItCannotAndKee
         return window.pid == app.pid() && window.title == QLatin1String("Vellumix");
     });
     ASSERT_TRUE(alert.has_value()) << app.log().toStdString();
-    Desktop::pause(500);  // painted
-    const QImage screen = WaylandSession::screenshot();
+    QImage screen;
+    QString text;  // read once the alert is painted
+    Desktop::waitUntil([&] {
+        screen = WaylandSession::screenshot();
+        text = Desktop::readText(screen.copy(alert->rect)).simplified();
+        return text.contains(QStringLiteral("cannot be captured on its own"));
+    });
     save(screen, QStringLiteral("wayland-window-capture"));
-    const QString text = Desktop::readText(screen.copy(alert->rect)).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("cannot be captured on its own"))) << text.toStdString();
     EXPECT_TRUE(app.historyImages().isEmpty()) << "nothing is kept";
 }

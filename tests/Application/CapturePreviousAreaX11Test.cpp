@@ -68,7 +68,7 @@ TEST(CapturePreviousAreaX11Test, TakesAgainTheAreaAsItWasAdjustedAndConfirmed)
     ASSERT_TRUE(app.chooseTrayRow(Action::captureArea));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }, 15000))
         << "the area overlay shows";
-    Desktop::pause(300);  // painted and taking the pointer
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the input";
     // Drag an area, widen it by its bottom-right handle, then move it: the pointer's last press is far from it.
     ASSERT_TRUE(Desktop::drag({200, 250}, {500, 450}));
     ASSERT_TRUE(Desktop::drag({500, 450}, {600, 520}));

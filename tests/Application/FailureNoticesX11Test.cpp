@@ -93,7 +93,7 @@ TEST(FailureNoticesX11Test, ACaptureTheHistoryCannotKeepIsToldOncePerRunOfFailur
     const auto failuresLogged = [&] { return app.log().count(QStringLiteral("history item not added")); };
     ASSERT_TRUE(captureFullScreenThroughTray(app));
     ASSERT_TRUE(Desktop::waitUntil([&] { return failuresLogged() == 2; })) << app.log().toStdString();
-    Desktop::pause(1500);
+    Desktop::pause(1500);  // a while in which a second warning, were one raised, would show
     EXPECT_FALSE(hasWindowTitled(app, historyAlertTitle)) << "one warning for a run of failures";
 
     // The folder can be written again: the capture is kept, and that ends the run.
@@ -185,7 +185,7 @@ TEST(FailureNoticesX11Test, AreaCaptureNeedsNoTemporaryFolder)
     ASSERT_TRUE(Desktop::key(QStringLiteral("shift+Print")));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }))
         << "the area overlay shows\n" << app.log().toStdString();
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the input";
     ASSERT_TRUE(Desktop::drag({300, 300}, {700, 600}));
     ASSERT_TRUE(Desktop::key(QStringLiteral("Return")));
     EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); }));

@@ -122,10 +122,11 @@ TEST(FirstRunGuideX11Test, YesSetsTheDefaultShortcutsAndLoginAndFinishingClosesT
     Desktop::pause(350);
     OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-en"));
     Desktop::key(QStringLiteral("Return"));
-    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Shortcuts not disabled"))) << app.log().toStdString();
+    const std::optional<X11Window> alert = app.waitForWindowTitled(QStringLiteral("Shortcuts not disabled"));
+    ASSERT_TRUE(alert) << app.log().toStdString();
     OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-alert-en"));
     Desktop::key(QStringLiteral("Return"));
-    Desktop::pause(500);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(alert->id).viewable; })) << "Return closes the alert";
     EXPECT_EQ(storedStep(app), 3);
     clickSecondary(app);  // "I'll do it later"
     ASSERT_TRUE(Desktop::waitUntil([&] { return storedStep(app) == 4; }));
@@ -146,8 +147,9 @@ TEST(FirstRunGuideX11Test, YesSetsTheDefaultShortcutsAndLoginAndFinishingClosesT
 
     // Settings > General > Show Setup Guide Again (the pane's last control) opens it on its first page.
     ASSERT_TRUE(app.chooseTrayRow(Action::openSettings));
-    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Settings")));
-    Desktop::pause(400);
+    const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(Desktop::waitUntilFocused(settings->id)) << "the settings take the keyboard";
     Desktop::key(QStringLiteral("shift+Tab"));
     Desktop::key(QStringLiteral("space"));
     ASSERT_TRUE(guideWindow(app));
@@ -158,7 +160,7 @@ TEST(FirstRunGuideX11Test, YesSetsTheDefaultShortcutsAndLoginAndFinishingClosesT
     AppProcess next(app.home());
     next.allowFirstRunGuide();
     ASSERT_TRUE(next.start());
-    Desktop::pause(1500);
+    Desktop::pause(1500);  // a while in which the guide, were it to open, would show
     EXPECT_FALSE(guideIsOpen(next));
 }
 
@@ -195,7 +197,7 @@ TEST(FirstRunGuideX11Test, NotNowClearsTheTwoShortcutsAndAClosedGuideResumesWher
     Desktop::key(QStringLiteral("Return"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !guideIsOpen(next); }));
     Desktop::key(QStringLiteral("Print"));
-    Desktop::pause(1500);
+    Desktop::pause(1500);  // a while in which a capture, were one started, would be kept
     EXPECT_EQ(historyCount(next), 0) << "Print was cleared and starts nothing";
 }
 

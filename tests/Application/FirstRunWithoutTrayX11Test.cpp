@@ -40,7 +40,7 @@ TEST(FirstRunWithoutTrayX11Test, WithoutATrayANoticeSaysHowToReachTheApplication
 
     // The notice's Quit button ends the application: Tab moves from OK to it.
     Desktop::click(notice->geometry.topLeft() + QPoint(20, 20));
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilFocused(notice->id)) << "the notice takes the keyboard";
     Desktop::key(QStringLiteral("Tab"));
     Desktop::key(QStringLiteral("space"));
     ASSERT_TRUE(app.waitForExit()) << "Quit Vellumix ends the application";

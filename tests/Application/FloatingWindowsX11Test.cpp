@@ -46,8 +46,7 @@ QRect captureToThumbnail(AppProcess& app)
 // Moves the pointer over the thumbnail so its buttons fade in, then clicks `at`.
 void clickThumbnailButton(const QRect& thumbnail, const QPoint& at)
 {
-    Desktop::xdotool({"mousemove", QString::number(thumbnail.center().x()), QString::number(thumbnail.center().y())});
-    Desktop::pause(400);
+    ASSERT_TRUE(Desktop::hover(thumbnail)) << "the buttons fade in under the pointer";
     Desktop::click(at);
 }
 
@@ -64,6 +63,17 @@ bool near(QRgb pixel, QRgb colour, int tolerance = 24)
 
 // Across the middle of a window's left and top edges: the desktop just outside, a grey line on the edge, the
 // picture (of the same desktop) just inside.
+// Once the pointer has left a window and the window is marked as a floating overlay (a moment after it shows): its
+// hover layer has faded out and the outline is drawn, on the left edge and just inside it.
+bool settledWithOutline(const QRect& frame)
+{
+    return Desktop::waitUntil([&] {
+        const QImage screen = Desktop::screenshot();
+        const int y = frame.center().y();
+        return near(screen.pixel(frame.left(), y), qRgb(128, 128, 128)) && near(screen.pixel(frame.left() + 3, y), desktopColour);
+    });
+}
+
 void expectOutlined(const QRect& frame, const char* what)
 {
     const QImage screen = Desktop::screenshot();
@@ -87,13 +97,12 @@ TEST(FloatingWindowsX11Test, WithoutACompositorThumbnailsAndPinsHaveAnOutlineAnd
     const QRect thumbnail = captureToThumbnail(app);
     ASSERT_TRUE(thumbnail.isValid());
     Desktop::xdotool({"mousemove", "10", "500"});
-    Desktop::pause(600);
+    EXPECT_TRUE(settledWithOutline(thumbnail));
     expectOutlined(thumbnail, "the thumbnail");
 
     // The icon-only buttons say what they do, although the thumbnail never takes the focus.
     const QPoint pinButton(thumbnail.right() - 22, thumbnail.top() + 22);
-    Desktop::xdotool({"mousemove", QString::number(thumbnail.center().x()), QString::number(thumbnail.center().y())});
-    Desktop::pause(400);
+    ASSERT_TRUE(Desktop::hover(thumbnail)) << "the buttons fade in under the pointer";
     Desktop::xdotool({"mousemove", QString::number(pinButton.x()), QString::number(pinButton.y())});
     QList<X11Window> tips;
     EXPECT_TRUE(Desktop::waitUntil([&] {
@@ -108,7 +117,7 @@ TEST(FloatingWindowsX11Test, WithoutACompositorThumbnailsAndPinsHaveAnOutlineAnd
     QList<X11Window> pins;
     ASSERT_TRUE(Desktop::waitUntil([&] { return !(pins = app.windows(isPin)).isEmpty(); })) << "a pin opens";
     Desktop::xdotool({"mousemove", "10", "500"});
-    Desktop::pause(600);
+    EXPECT_TRUE(settledWithOutline(pins.first().geometry));
     expectOutlined(pins.first().geometry, "the pin");
 }
 
@@ -130,7 +139,7 @@ TEST(FloatingWindowsX11Test, WhereACompositorRunsItsShadowsAreLeftToIt)
     const QRect thumbnail = captureToThumbnail(app);
     ASSERT_TRUE(thumbnail.isValid());
     Desktop::xdotool({"mousemove", "10", "500"});
-    Desktop::pause(800);
+    Desktop::pause(800);  // the hover layer's fade-out, an animation of fixed length
     const QImage screen = Desktop::screenshot();
     EXPECT_TRUE(near(screen.pixel(thumbnail.left(), thumbnail.center().y()), desktopColour))
         << "no outline of our own: " << QColor(screen.pixel(thumbnail.left(), thumbnail.center().y())).name().toStdString();
@@ -162,12 +171,12 @@ TEST(FloatingWindowsX11Test, PinFailedAndTheRecognisedTextComeAboveAPin)
     const std::optional<X11Window> alert = app.waitForWindowTitled(QStringLiteral("Pin failed"));
     ASSERT_TRUE(alert) << "the failed pin is reported";
     ASSERT_TRUE(pin.intersects(alert->geometry)) << "the alert opens where the pin is";
-    Desktop::pause(500);
-    EXPECT_TRUE(textShownIn(alert->geometry).contains(QStringLiteral("Pin failed"))) << "the alert shows above the pin";
+    EXPECT_TRUE(Desktop::waitUntil([&] { return textShownIn(alert->geometry).contains(QStringLiteral("Pin failed")); }))
+        << "the alert shows above the pin";
 
     // A click on the pin (the window manager raises it) leaves the alert in front, still waiting for an answer.
     Desktop::click(pin.topLeft() + QPoint(40, 40));
-    Desktop::pause(800);
+    Desktop::pause(800);  // long enough for the window manager to have raised the pin, were it to stay so
     EXPECT_TRUE(textShownIn(alert->geometry).contains(QStringLiteral("Pin failed"))) << "the alert stays above the pin";
     Desktop::key(QStringLiteral("Return"));
     EXPECT_TRUE(Desktop::waitUntil([&] {
@@ -181,8 +190,8 @@ TEST(FloatingWindowsX11Test, PinFailedAndTheRecognisedTextComeAboveAPin)
     const std::optional<X11Window> result = app.waitForWindowTitled(QStringLiteral("OCR Result"), 30000);
     ASSERT_TRUE(result) << "the recognised text's window opens";
     ASSERT_TRUE(pin.intersects(result->geometry));
-    Desktop::pause(500);
-    EXPECT_TRUE(textShownIn(result->geometry).contains(QStringLiteral("Recognized Text"))) << "it shows above the pin";
+    EXPECT_TRUE(Desktop::waitUntil([&] { return textShownIn(result->geometry).contains(QStringLiteral("Recognized Text")); }))
+        << "it shows above the pin";
 }
 
 // The editor opens above a pin, which stays above other windows: the pin hides nothing of the picture.

@@ -66,8 +66,9 @@ TEST(HistorySaveAndRevealX11Test, SaveOpensInPicturesNamesTheFileByItsCaptureAnd
     Desktop::pause(2500);
 
     chooseContextMenuEntry(card->preview.center(), saveRow);
-    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Save As"))) << "the save panel opens";
-    Desktop::pause(300);
+    const std::optional<X11Window> panel = app.waitForWindowTitled(QStringLiteral("Save As"));
+    ASSERT_TRUE(panel) << "the save panel opens";
+    ASSERT_TRUE(Desktop::waitUntilFocused(panel->id)) << "the save panel takes the keyboard";
     Desktop::key(QStringLiteral("Return"));  // the proposed name, in the proposed folder
     const QString expected = QDir(app.picturesDir()).filePath(screenshotName(createdAt));
     EXPECT_TRUE(Desktop::waitUntil([&] { return QFileInfo(expected).size() > 0; }))
@@ -79,8 +80,9 @@ TEST(HistorySaveAndRevealX11Test, SaveOpensInPicturesNamesTheFileByItsCaptureAnd
     // A home without a Pictures folder: the panel opens in the home folder, still not where the application started.
     ASSERT_TRUE(QDir(app.homePath()).rename(QStringLiteral("Pictures"), QStringLiteral("Pictures-aside")));
     chooseContextMenuEntry(card->preview.center(), saveRow);
-    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Save As")));
-    Desktop::pause(300);
+    const std::optional<X11Window> again = app.waitForWindowTitled(QStringLiteral("Save As"));
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(Desktop::waitUntilFocused(again->id)) << "the save panel takes the keyboard";
     Desktop::key(QStringLiteral("Return"));
     const QString inHome = QDir(app.homePath()).filePath(screenshotName(createdAt));
     EXPECT_TRUE(Desktop::waitUntil([&] { return QFileInfo(inHome).size() > 0; })) << "saved in the home folder";
@@ -103,11 +105,13 @@ TEST(HistorySaveAndRevealX11Test, TypingSpecialFoldersIntoTheSavePanelLeavesTheA
     const std::optional<HistoryCards::Card> card = HistoryCards::captureAndOpenHistory(app, desktopColour);
     ASSERT_TRUE(card);
     chooseContextMenuEntry(card->preview.center(), saveRow);
-    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Save As")));
-    Desktop::pause(300);
+    const std::optional<X11Window> panel = app.waitForWindowTitled(QStringLiteral("Save As"));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(Desktop::waitUntilFocused(panel->id)) << "the save panel takes the keyboard";
 
     // The name field lists what the typed folder holds: files that never finish reading (/proc/kmsg) among them.
     Desktop::key(QStringLiteral("ctrl+a"));
+    // The pauses give the completion time to hang, were it to read such a file on the main thread.
     Desktop::type(QStringLiteral("/proc/"));
     Desktop::pause(1500);
     Desktop::type(QStringLiteral("k"));

@@ -103,10 +103,12 @@ int actionRowY(const QRect& preview)
 }
 
 // Right-clicks `at` and takes the context menu's entry `row` (1 for the first) with the keyboard.
-void chooseContextMenuEntry(const QPoint& at, int row)
+void chooseContextMenuEntry(const AppProcess& app, const QPoint& at, int row)
 {
     Desktop::click(at, 3);
-    Desktop::pause(400);
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return !app.windows([](const X11Window& w) { return w.overrideRedirect && w.parentIsRoot; }).isEmpty();
+    })) << "the context menu opens";
     for (int i = 0; i < row; ++i)
         Desktop::key(QStringLiteral("Down"));
     Desktop::key(QStringLiteral("Return"));
@@ -163,7 +165,7 @@ TEST(HistoryWindowX11Test, CardsPinUnpinAndOpenTheEditorWhoseBackgroundChoosesAn
     })) << "the pin moves off the card";
 
     // Unpin, from the card's menu: the pin closes and is forgotten, not kept as recently closed.
-    chooseContextMenuEntry(preview.center(), 5);
+    chooseContextMenuEntry(app, preview.center(), 5);
     EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(isPin).isEmpty(); })) << "the pin window closes";
     EXPECT_TRUE(Desktop::waitUntil([&] {
         return !historyItems(app).first().toObject().value(QStringLiteral("isPinned")).toBool()
@@ -175,17 +177,19 @@ TEST(HistoryWindowX11Test, CardsPinUnpinAndOpenTheEditorWhoseBackgroundChoosesAn
     Desktop::click(button(0));
     EXPECT_TRUE(app.waitForWindowTitled(editorTitle)) << "Open opens the editor";
     closeEditor(app);
-    chooseContextMenuEntry(preview.center(), 2);
+    chooseContextMenuEntry(app, preview.center(), 2);
     EXPECT_TRUE(app.waitForWindowTitled(editorTitle)) << "Annotate opens the editor";
     closeEditor(app);
     Desktop::doubleClick(preview.center());
     const std::optional<X11Window> editor = app.waitForWindowTitled(editorTitle);
     ASSERT_TRUE(editor) << "a double click on the preview opens the editor";
-    Desktop::pause(500);
+    ASSERT_TRUE(Desktop::waitUntilFocused(editor->id)) << "the editor takes the keyboard";
     // Background, the second button of the sidebar's rail, then its "Choose Image…" card (where the session's style
     // and fonts put them).
+    const QRect sidebar(editor->geometry.topLeft(), QSize(320, 500));
+    const QImage firstPane = Desktop::screenshot().copy(sidebar);
     Desktop::click(editor->geometry.topLeft() + QPoint(22, 97));
-    Desktop::pause(500);
+    ASSERT_TRUE(Desktop::waitUntilChanged(sidebar, firstPane)) << "the Background pane shows";
     Desktop::click(editor->geometry.topLeft() + QPoint(76, 381));
     ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Open"))) << "Choose Image… asks for a file";
     Desktop::type(backdrop);
@@ -199,7 +203,7 @@ TEST(HistoryWindowX11Test, CardsPinUnpinAndOpenTheEditorWhoseBackgroundChoosesAn
     // Done: the annotated image is the application's, the history item stays as it was.
     Desktop::key(QStringLiteral("ctrl+Return"));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !showsEditor(app); })) << "Done closes the editor";
-    Desktop::pause(1500);  // time for a history write, were one made
+    Desktop::pause(1500);  // a while in which a history write, were one made, would land
     ASSERT_EQ(historyItems(app).size(), 1);
     EXPECT_FALSE(historyItems(app).first().toObject().value(QStringLiteral("isAnnotated")).toBool());
 }
@@ -230,8 +234,7 @@ TEST(HistoryWindowX11Test, AnnotatingAThumbnailReopenedAtLaunchLeavesTheHistoryA
     const QJsonObject before = historyItems(app).first().toObject();
 
     // Annotate, the thumbnail's bottom left button: draw a line and press Done.
-    Desktop::xdotool({"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
-    Desktop::pause(400);  // the buttons fade in under the pointer
+    ASSERT_TRUE(Desktop::hover(frame)) << "the buttons fade in under the pointer";
     Desktop::click(QPoint(frame.left() + 22, frame.bottom() - 22));
     const std::optional<X11Window> editor = app.waitForWindowTitled(editorTitle);
     ASSERT_TRUE(editor) << "the editor opens on the capture";
@@ -240,7 +243,7 @@ TEST(HistoryWindowX11Test, AnnotatingAThumbnailReopenedAtLaunchLeavesTheHistoryA
     Desktop::key(QStringLiteral("ctrl+Return"));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !showsEditor(app); })) << "Done closes the editor";
 
-    Desktop::pause(1500);  // time for a history write, were one made
+    Desktop::pause(1500);  // a while in which a history write, were one made, would land
     const QJsonArray after = historyItems(app);
     ASSERT_EQ(after.size(), 1) << "no new history item";
     EXPECT_EQ(after.first().toObject().value(QStringLiteral("id")), before.value(QStringLiteral("id")));

@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(coversAMonitor).size() == 2; }, 15000))
             << "the overlay shows on both monitors\n" << app.log().toStdString();
         EXPECT_TRUE(app.allChildren().isEmpty()) << "no second program";
-        Desktop::pause(300);  // painted and taking the pointer
+        ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the input";
     }
     bool overlayGone() const
     {
@@ -89,8 +89,9 @@ TEST_F(InteractiveCaptureX11Test, AClickedWindowIsKeptWithItsOwnPixels)
 
     ASSERT_TRUE(app.chooseTrayRow(Action::captureWindow));
     waitForOverlay();
+    const QImage unmarked = Desktop::screenshot().copy(where);
     ASSERT_TRUE(Desktop::xdotool({"mousemove", QString::number(where.center().x()), QString::number(where.center().y())}));
-    Desktop::pause(200);
+    ASSERT_TRUE(Desktop::waitUntilChanged(where, unmarked)) << "the window under the pointer is marked";
     OverlayX11Session::saveScreenshot(QStringLiteral("app-window-highlighted"));
     ASSERT_TRUE(Desktop::click(where.center()));
     ASSERT_TRUE(overlayGone());
@@ -113,7 +114,7 @@ TEST_F(InteractiveCaptureX11Test, EscapeLeavesNothingBehind)
         ASSERT_TRUE(overlayGone());
         EXPECT_TRUE(OverlayX11Session::keyboardIsFree());
     }
-    Desktop::pause(1000);
+    Desktop::pause(1000);  // a while in which a capture, were one kept, would be written
     EXPECT_TRUE(app.historyImages().isEmpty()) << "no capture kept";
     EXPECT_TRUE(app.windows([](const X11Window& w) { return w.geometry.width() > 48 && w.geometry.height() > 48; }).isEmpty())
         << "no thumbnail, editor or message";

@@ -107,8 +107,10 @@ TEST_F(LinksX11Test, CaptureAreaWithSavePutsExactlyThoseScreenPixelsOnTheDesktop
 {
     const QImage expected = desk().pattern().copy(0, 0, 100, 50);
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-area?x=0&y=0&width=100&height=50&action=save")));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return desktopPNGs(app).size() == 1; })) << app.log().toStdString();
-    Desktop::pause(300);  // written once, completely
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const QStringList written = desktopPNGs(app);
+        return written.size() == 1 && QImage(QDir(app.desktopDir()).filePath(written.first())).size() == expected.size();
+    })) << "written completely\n" << app.log().toStdString();
     const QStringList saved = desktopPNGs(app);
     ASSERT_EQ(saved.size(), 1);
     EXPECT_TRUE(saved.first().startsWith(QStringLiteral("Screenshot "))) << saved.first().toStdString();
@@ -265,7 +267,7 @@ TEST_F(LinksWithConfirmationX11Test, AllInOneAsksFirstAndCancelDoesNothing)
     EXPECT_TRUE(app.windows(isFullScreen).isEmpty()) << "nothing runs before the answer";
     Desktop::key(QStringLiteral("Escape"));  // Cancel
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows([](const X11Window& w) { return w.title == question; }).size(); }));
-    Desktop::pause(1500);
+    Desktop::pause(1500);  // a while in which an overlay, were one started, would show
     EXPECT_TRUE(app.windows(isFullScreen).isEmpty()) << "no capture overlay after Cancel";
 
     // Allow runs it: the all-in-one overlay covers the screen until Escape.

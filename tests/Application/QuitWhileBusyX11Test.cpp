@@ -23,7 +23,7 @@ TEST(QuitWhileBusyX11Test, QuittingDuringWorkFinishesItAndJoinsEveryThread)
     // Full-screen captures one after the other: their history images are encoded and written on worker threads.
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(Desktop::key(QStringLiteral("Print")));
-        Desktop::pause(150);
+        Desktop::pause(150);  // presses a moment apart, as a person's are
     }
     // And the clipboard's encoding of another, on the pool for work the person waits for.
     ProcessRunner::runVellumix({QStringLiteral("vellumix://capture-fullscreen?action=copy")});

@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +60,19 @@ std::optional<X11Window> recordingThumbnail(const AppProcess& app)
 {
     return firstWindow(app, [](const X11Window& w) {
         return w.geometry.size() == QSize(220, 165) && w.geometry.right() > 1600;
+    });
+}
+
+// Once every recording thumbnail has slid in from the right to its slot, 16 points from the screen's right edge.
+bool recordingThumbnailsInPlace(const AppProcess& app)
+{
+    return Desktop::waitUntil([&] {
+        const QList<X11Window> shown = app.windows([](const X11Window& w) {
+            return w.geometry.size() == QSize(220, 165) && w.geometry.right() > 1600;
+        });
+        return !shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [](const X11Window& w) {
+            return w.geometry.right() == 1920 - 16 - 1;
+        });
     });
 }
 
@@ -190,11 +205,10 @@ std::optional<QPoint> recordButton()
 // Drags out the area on the overlay and starts recording with Return; the control panel once it shows.
 std::optional<X11Window> selectAndRecord(AppProcess& app, const QString& shot = {}, const QRect& dragged = area)
 {
-    if (!Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }))
+    if (!Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }) || !Desktop::waitUntilInputTaken())
         return std::nullopt;
-    Desktop::pause(300);
+    // The key below comes after the drag's release in the overlay's own queue of input.
     Desktop::drag(dragged.topLeft(), dragged.bottomRight() + QPoint(1, 1));
-    Desktop::pause(300);
     if (!shot.isEmpty())
         OverlayX11Session::saveScreenshot(shot);
     Desktop::key(QStringLiteral("Return"));
@@ -206,10 +220,10 @@ std::optional<X11Window> selectAndRecord(AppProcess& app, const QString& shot = 
 // Records for `milliseconds` and presses Stop; the thumbnail once it has slid in.
 std::optional<X11Window> stopAfter(AppProcess& app, const X11Window& panel, int milliseconds)
 {
-    Desktop::pause(milliseconds);
+    Desktop::pause(milliseconds);  // the recording's length
     Desktop::click(panelButton(panel, true));
     Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000);
-    Desktop::pause(500);  // the slide has ended
+    recordingThumbnailsInPlace(app);
     return recordingThumbnail(app);
 }
 
@@ -238,7 +252,7 @@ bool chooseTrayRowPatiently(AppProcess& app, Action action, const StatusMenuLayo
     if (app.chooseTrayRow(action, state))
         return true;
     Desktop::key(QStringLiteral("Escape"));
-    Desktop::pause(500);
+    Desktop::pause(500);  // a click in the instant a menu closes is not taken: a person tries again a moment later
     return app.chooseTrayRow(action, state);
 }
 
@@ -301,13 +315,13 @@ TEST_F(ScreenRecordingX11Test, TrayRecordingStopsIntoAMovieWhoseThumbnailPlaysRe
     // Below the area, off it: nothing of the panel is in the movie.
     EXPECT_FALSE(panel->geometry.intersects(area.adjusted(-2, -2, 2, 2)));
     EXPECT_EQ(panel->geometry.top(), area.bottom() + 1 + 14);
-    Desktop::pause(1200);
+    Desktop::pause(1200);  // recording for a while
     OverlayX11Session::saveScreenshot("recording-panel-en");
 
     // A second request while recording changes nothing (no second overlay covers the screen).
     const qsizetype covering = app.windows(coversTheScreen).size();
     Desktop::key(QStringLiteral("ctrl+alt+r"));
-    Desktop::pause(400);
+    Desktop::pause(400);  // a while in which a second overlay, were one started, would show
     EXPECT_EQ(app.windows(coversTheScreen).size(), covering) << "no second overlay";
     EXPECT_TRUE(controlPanel(app)) << "still recording";
 
@@ -344,9 +358,7 @@ TEST_F(ScreenRecordingX11Test, TrayRecordingStopsIntoAMovieWhoseThumbnailPlaysRe
     const QString badgeText = Desktop::readText(badge.scaled(badge.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     EXPECT_TRUE(QRegularExpression("00:0[1-4]").match(badgeText).hasMatch()) << badgeText.toStdString();
 
-    const QPoint centre = thumbnail->geometry.center();
-    Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-    Desktop::pause(400);
+    ASSERT_TRUE(Desktop::hover(thumbnail->geometry)) << "the buttons fade in under the pointer";
     OverlayX11Session::saveScreenshot("recording-thumbnail-en");
 
     // Play: the movie opens in the desktop's player; the thumbnail goes.
@@ -406,18 +418,20 @@ TEST_F(ScreenRecordingX11Test, LinkAndShortcutRecordingsEditRevealSaveAndClose)
     ASSERT_TRUE(thumbnail) << app.log().toStdString();
     const QStringList before = movies(app);
     clickThumbnailButton(*thumbnail, 3);
+    QList<X11Window> dialogs;
     ASSERT_TRUE(Desktop::waitUntil([&] {
-        const QList<X11Window> dialogs = app.windows([](const X11Window& w) { return w.geometry.width() > 400 && !w.overrideRedirect; });
+        dialogs = app.windows([](const X11Window& w) { return w.geometry.width() > 400 && !w.overrideRedirect; });
         return !dialogs.isEmpty();
     })) << "the save panel opens";
-    Desktop::pause(500);
+    ASSERT_TRUE(Desktop::waitUntilFocused(dialogs.first().id)) << "the save panel takes the keyboard";
     Desktop::key(QStringLiteral("ctrl+a"));
     Desktop::type(QStringLiteral("Copy of the recording.mov"));
     Desktop::key(QStringLiteral("Return"));
     const QString copy = QDir(app.desktopDir()).filePath("Copy of the recording.mov");
-    ASSERT_TRUE(Desktop::waitUntil([&] { return QFile::exists(copy); })) << app.log().toStdString();
-    Desktop::pause(300);
-    QFile original(QDir(app.desktopDir()).filePath(before.last()));
+    const QString originalPath = QDir(app.desktopDir()).filePath(before.last());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return QFileInfo(copy).size() == QFileInfo(originalPath).size(); }))
+        << "the copy is written whole\n" << app.log().toStdString();
+    QFile original(originalPath);
     QFile copied(copy);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), original.readAll());
@@ -439,19 +453,20 @@ TEST_F(ScreenRecordingX11Test, DiscardKeepsNothingAndQuittingWhileRecordingKeeps
     // The all-in-one toolbar's Recording button asks for the recording's area.
     ASSERT_TRUE(app.chooseTrayRow(Action::captureAllInOne));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }));
-    Desktop::pause(500);
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the input";
     Desktop::drag(QPoint(600, 300), QPoint(1200, 700));
     std::optional<QPoint> record;
     ASSERT_TRUE(Desktop::waitUntil([&] { return (record = recordButton()).has_value(); }))
         << "the all-in-one toolbar shows its Recording button";
     Desktop::click(*record);
-    Desktop::pause(800);
+    // The all-in-one overlay gives way to the recording's: the overlay waited for next is that one, not the first.
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !recordButton().has_value(); })) << "the all-in-one toolbar goes";
     std::optional<X11Window> panel = selectAndRecord(app);
     ASSERT_TRUE(panel) << app.log().toStdString();
-    Desktop::pause(800);
+    Desktop::pause(800);  // recording for a while
     Desktop::click(panelButton(*panel, false));
     EXPECT_TRUE(panelGone(app));
-    Desktop::pause(1000);
+    Desktop::pause(1000);  // a while in which a movie, were one kept, would be written
     EXPECT_TRUE(movies(app).isEmpty()) << "Discard leaves no file";
     EXPECT_FALSE(recordingThumbnail(app)) << "and no thumbnail";
 
@@ -459,18 +474,18 @@ TEST_F(ScreenRecordingX11Test, DiscardKeepsNothingAndQuittingWhileRecordingKeeps
     ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
     panel = selectAndRecord(app);
     ASSERT_TRUE(panel) << app.log().toStdString();
-    Desktop::pause(1200);
+    Desktop::pause(1200);  // recording for a while
     ASSERT_TRUE(chooseTrayRowPatiently(app, Action::stopRecording, {.isRecording = true}));
     ASSERT_TRUE(Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000))
         << app.log().toStdString();
     ASSERT_EQ(movies(app).size(), 1);
 
     // Quit while recording: the movie is finished first.
-    Desktop::pause(1100);
+    Desktop::pause(1100);  // recordings are named by the second they start in
     ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
     panel = selectAndRecord(app);
     ASSERT_TRUE(panel) << app.log().toStdString();
-    Desktop::pause(1500);
+    Desktop::pause(1500);  // recording for a while
     ASSERT_TRUE(chooseTrayRowPatiently(app, Action::quit, {.isRecording = true}));
     ASSERT_TRUE(app.waitForExit()) << app.log().toStdString();
     EXPECT_FALSE(app.crashed());
@@ -492,13 +507,11 @@ TEST_F(ScreenRecordingX11Test, SelectionPanelAndThumbnailInChinese)
     const std::optional<X11Window> panel = selectAndRecord(app, "recording-selection-zh");
     ASSERT_TRUE(panel) << app.log().toStdString();
     EXPECT_TRUE(windowTitled(app, QString::fromUtf8("录制控制"))) << "the panel's name follows the language";
-    Desktop::pause(1200);
+    Desktop::pause(1200);  // recording for a while
     OverlayX11Session::saveScreenshot("recording-panel-zh");
     const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 500);
     ASSERT_TRUE(thumbnail) << app.log().toStdString();
-    const QPoint centre = thumbnail->geometry.center();
-    Desktop::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-    Desktop::pause(400);
+    ASSERT_TRUE(Desktop::hover(thumbnail->geometry)) << "the buttons fade in under the pointer";
     OverlayX11Session::saveScreenshot("recording-thumbnail-zh");
 }
 
@@ -533,7 +546,7 @@ TEST_F(ScreenRecordingX11Test, TheLastRecordingsThumbnailInsideTheAreaIsLeftOutO
     panel = selectAndRecord(app, {}, second);
     ASSERT_TRUE(panel) << "the control panel shows\n" << app.log().toStdString();
     EXPECT_FALSE(X11Windows::refreshed(thumbnail->id).viewable) << "the thumbnail is withdrawn while recording";
-    Desktop::pause(800);
+    Desktop::pause(800);  // recording for a while
     Desktop::click(panelButton(*panel, true));
     QString movie;
     ASSERT_TRUE(Desktop::waitUntil([&] {

@@ -106,19 +106,16 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
     // A pin (from the first capture's thumbnail, centred on the screen) and a thumbnail (the second capture).
     const std::optional<X11Window> first = captureFullScreen(app);
     ASSERT_TRUE(first) << app.log().toStdString();
-    Desktop::xdotool({"mousemove", QString::number(first->geometry.center().x()),
-                      QString::number(first->geometry.center().y())});
-    Desktop::pause(400);  // the buttons fade in under the pointer
+    ASSERT_TRUE(Desktop::hover(first->geometry)) << "the buttons fade in under the pointer";
     Desktop::click(QPoint(first->geometry.right() - 28, first->geometry.top() + 22));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows([](const X11Window& w) { return !isThumbnail(w); }).isEmpty(); }))
         << "a pin opens";
     // The thumbnail goes once its capture is pinned (it reads the capture back first, so it may outlast the pin's
     // opening by a moment).
     ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(isThumbnail).isEmpty(); })) << "the thumbnail goes";
-    Desktop::pause(500);
     ASSERT_TRUE(captureFullScreen(app)) << app.log().toStdString();
-    Desktop::pause(500);
-    const QList<X11Window> ours = app.windows();
+    // The capture left the pin out and shows it again.
+    const QList<X11Window> ours = app.waitForWindows([](const QList<X11Window>& windows) { return windows.size() >= 2; });
     ASSERT_EQ(ours.size(), 2);
 
     // Another program's document under them, and a third window of it that has the focus.
@@ -127,7 +124,7 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
     document.setWindowTitle(QStringLiteral("Document"));
     document.move(1000, 420);
     document.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&document));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&document, 15000));
     X11PatternWindow::Options options;
     options.title = QStringLiteral("Other");
     options.geometry = QRect(0, 0, 200, 100);
@@ -145,9 +142,9 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
     // Tray > Capture Scrolling Content: drag out the region, Return starts.
     ASSERT_TRUE(app.chooseTrayRow(Action::captureScrolling));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); })) << "the overlay shows";
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the input";
     ASSERT_TRUE(Desktop::drag(region.topLeft(), region.bottomRight() + QPoint(1, 1)));
-    Desktop::pause(200);
+    // The key comes after the drag's release in the overlay's own queue of input.
     Desktop::key(QStringLiteral("Return"));
 
     std::optional<QPoint> done;
@@ -167,10 +164,11 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
     Desktop::xdotool({"mousemove", QString::number(region.center().x()), QString::number(region.center().y())});
     for (int click = 0; click < wheelClicks; ++click) {
         Desktop::xdotool({"click", "5"});
+        // The capture reads the region at a steady rate: each position stays long enough for a few of its frames.
         Desktop::pause(250);
     }
     ASSERT_TRUE(Desktop::waitUntil([&] { return document.offset() == wheelClicks * rowsPerClick; }));
-    Desktop::pause(500);
+    Desktop::pause(500);  // frames of the last position, as above
     const QStringList before = historyImages(app);
     Desktop::click(*done);
 

@@ -242,12 +242,10 @@ bool selectRegion(AppProcess& app, const QRect& region)
 {
     if (!app.chooseTrayRow(Action::captureScrolling))
         return false;
-    if (!Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }))
+    if (!Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }) || !Desktop::waitUntilInputTaken())
         return false;
-    Desktop::pause(300);
-    const bool dragged = Desktop::drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
-    Desktop::pause(200);
-    return dragged;
+    // What follows the drag comes after its release in the overlay's own queue of input.
+    return Desktop::drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
 }
 
 // The button's plain background: a patch inside its rounded shape, left of the icon.
@@ -316,12 +314,11 @@ TEST_P(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStit
     ASSERT_TRUE(selectRegion(app, region));
     const QPoint autoScrollAt = first->autoScroll.center();
     Desktop::xdotool({"mousemove", QString::number(autoScrollAt.x()), QString::number(autoScrollAt.y())});
-    Desktop::pause(200);
     Desktop::key(QStringLiteral("Return"));
     const std::optional<PanelButtons> buttons = waitForPanel(app);
     ASSERT_TRUE(buttons) << app.log().toStdString();
     ASSERT_EQ(buttons->autoScroll, first->autoScroll);
-    Desktop::pause(1500);
+    Desktop::pause(1500);  // long enough for a wrongly started scroll to show
     OverlayX11Session::saveScreenshot(QStringLiteral("terminal-panel-under-pointer"));
     const QImage screen = Desktop::screenshot();
     // Nothing scrolls until Auto Scroll is pressed, so it must not look pressed.

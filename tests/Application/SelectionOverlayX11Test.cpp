@@ -65,7 +65,7 @@ void openOverlay(AppProcess& app, Action action)
 {
     ASSERT_TRUE(app.chooseTrayRow(action));
     ASSERT_TRUE(Desktop::waitUntil([&] { return overlayShows(app); }, 15000)) << "the overlay shows";
-    Desktop::pause(400);
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the input";
 }
 
 void closeOverlay(AppProcess& app)
@@ -92,13 +92,18 @@ TEST(SelectionOverlayX11Test, DraggingOutAnAreaLeavesNothingWhereTheDragStarted)
             return;
         // The press makes an empty selection; the first motion grows it at once to its full size.
         const QPoint start(700, 500);
+        const QRect aroundStart(start - QPoint(40, 40), QSize(81, 81));
+        const QRect grown(start + QPoint(60, 60), QSize(120, 80));  // inside the full selection, off the marks
+        const QImage beforePress = Desktop::screenshot();
         Desktop::xdotool({"mousemove", "700", "500", "mousedown", "1"});
-        Desktop::pause(250);
+        ASSERT_TRUE(Desktop::waitUntilChanged(aroundStart, beforePress.copy(aroundStart)))
+            << "the empty selection's marks show";
+        const QImage pressed = Desktop::screenshot().copy(grown);
         Desktop::xdotool({"mousemove", "900", "650"});
-        Desktop::pause(400);
+        ASSERT_TRUE(Desktop::waitUntilChanged(grown, pressed)) << "the selection grows";
         const QImage shot = Desktop::screenshot();
         Desktop::xdotool({"mouseup", "1"});
-        Desktop::pause(200);
+        Desktop::pause(200);  // the area tool may end by itself on the release: then there is nothing to close
         if (overlayShows(app))
             closeOverlay(app);
 
@@ -144,7 +149,7 @@ void readAllInOneToolbar(const Language& language)
             return;
         ASSERT_TRUE(Desktop::drag(selection.topLeft(), selection.bottomRight()));
         Desktop::xdotool({"mousemove", "100", "1000"});  // no button under the pointer
-        Desktop::pause(500);
+        Desktop::pause(500);  // the hover of the button left fades out over a fixed time
         shots[i] = Desktop::screenshot();
         closeOverlay(app);
     }

@@ -93,6 +93,9 @@ TEST(SettingsFileDamageX11Test, ATypoWhileRunningKeepsTheSettingsAndTheNextChang
     // A change in the settings window writes it with every kept setting.
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=general")));
     ASSERT_TRUE(settingsShow(app, QStringLiteral("Play sound")));
+    const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(Desktop::waitUntilFocused(settings->id)) << "the keys go to the settings window";
     Desktop::key(QStringLiteral("Tab"));
     Desktop::key(QStringLiteral("space"));  // Play sound on capture: on
     // (The launcher of each link writes to the file too: the change is waited for, not the file.)

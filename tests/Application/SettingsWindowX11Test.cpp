@@ -76,8 +76,11 @@ void writeSettings(const AppProcess& app, const QJsonObject& values)
 void openOn(const AppProcess& app, const QString& tab, const QString& expected)
 {
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=") + tab));
-    ASSERT_TRUE(app.waitForWindowTitled(settingsTitle)) << app.log().toStdString();
+    const std::optional<X11Window> window = app.waitForWindowTitled(settingsTitle);
+    ASSERT_TRUE(window) << app.log().toStdString();
     ASSERT_TRUE(windowText(app, expected).contains(expected)) << tab.toStdString();
+    // Keys typed next go to the settings window.
+    ASSERT_TRUE(Desktop::waitUntilFocused(window->id)) << tab.toStdString();
 }
 
 void closeSettings(const AppProcess& app)
@@ -153,7 +156,7 @@ TEST(SettingsWindowX11Test, TrayRowAndLinksOpenItAndTheKeyboardMovesThroughItsTa
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=history")));
     EXPECT_TRUE(windowText(app, QStringLiteral("Maximum items")).contains(QStringLiteral("Maximum items")));
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=Storage")));
-    Desktop::pause(500);
+    Desktop::pause(500);  // a while in which the link, were it taken, would switch the pane
     EXPECT_TRUE(windowText(app, QStringLiteral("Maximum items")).contains(QStringLiteral("Maximum items")));
     EXPECT_EQ(app.windows([](const X11Window& w) { return w.title == settingsTitle; }).size(), 1);
 
@@ -198,7 +201,7 @@ TEST(SettingsWindowX11Test, CtrlCommaInTheHistoryWindowOpensTheSettings)
     const std::optional<X11Window> history = app.waitForWindowTitled(QStringLiteral("Capture History"));
     ASSERT_TRUE(history) << app.log().toStdString();
     Desktop::click(history->geometry.center());
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilFocused(history->id)) << "the history window takes the keyboard";
     Desktop::key(QStringLiteral("ctrl+comma"));
     EXPECT_TRUE(app.waitForWindowTitled(settingsTitle)) << "Ctrl+, opens the settings";
 }
@@ -253,6 +256,8 @@ TEST(SettingsWindowX11Test, ARecordedShortcutIsGrabbedAtOnceAndATakenOneIsRefuse
     // Area field, its clear button, then the Full Screen field.
     tabs(3);
     Desktop::key(QStringLiteral("space"));
+    // The field takes the keyboard to record. Its grab is made once, so it is not probed with a grab of our own
+    // (that could make it fail): a moment for the space to be handled.
     Desktop::pause(300);
     Desktop::key(QStringLiteral("ctrl+alt+f"));
     ASSERT_TRUE(Desktop::waitUntil([&] {
@@ -264,7 +269,7 @@ TEST(SettingsWindowX11Test, ARecordedShortcutIsGrabbedAtOnceAndATakenOneIsRefuse
     EXPECT_TRUE(Desktop::waitUntil([&] { return historyItems(app).size() == 1; }))
         << "the new combination starts a full-screen capture";
     Desktop::key(QStringLiteral("Print"));
-    Desktop::pause(1500);
+    Desktop::pause(1500);  // a while in which a capture, were one started, would be kept
     EXPECT_EQ(historyItems(app).size(), 1) << "the old one no longer does";
 
     // Another program holds Ctrl+Alt+T: recording it for Capture Window keeps nothing and says why.
@@ -274,6 +279,8 @@ TEST(SettingsWindowX11Test, ARecordedShortcutIsGrabbedAtOnceAndATakenOneIsRefuse
     // Area field and clear, Full Screen field and clear, All-in-One, Previous Area, then Window.
     tabs(7);
     Desktop::key(QStringLiteral("space"));
+    // The field takes the keyboard to record. Its grab is made once, so it is not probed with a grab of our own
+    // (that could make it fail): a moment for the space to be handled.
     Desktop::pause(300);
     Desktop::key(QStringLiteral("ctrl+alt+t"));
     EXPECT_TRUE(windowText(app, QStringLiteral("taken by another program")).contains(QStringLiteral("taken by another")));
@@ -292,7 +299,7 @@ TEST(SettingsWindowX11Test, LoweringAHistoryLimitPrunesAndClearHistoryAsksFirst)
         Desktop::pause(1200);  // captures come one at a time
     }
     openOn(app, QStringLiteral("history"), QStringLiteral("Maximum items: 3"));
-    Desktop::pause(500);
+    Desktop::pause(500);  // a while in which a pruning, were one made, would be written
     EXPECT_EQ(historyItems(app).size(), 3) << "showing the pane prunes nothing";
 
     // Save, Pause, then the minus of Maximum items.
@@ -318,7 +325,7 @@ TEST(SettingsWindowX11Test, LoweringAHistoryLimitPrunesAndClearHistoryAsksFirst)
     ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Clear Capture History?")));
     OverlayX11Session::saveScreenshot(QStringLiteral("settings-history-confirm"));
     Desktop::key(QStringLiteral("Escape"));
-    Desktop::pause(800);
+    Desktop::pause(800);  // a while in which a clearing, were one made, would be written
     EXPECT_EQ(historyItems(app).size(), 1) << "cancelled";
     Desktop::key(QStringLiteral("space"));
     ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Clear Capture History?")));

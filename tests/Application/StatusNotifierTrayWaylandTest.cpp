@@ -140,8 +140,11 @@ TEST_F(StatusNotifierTrayWaylandTest, WithoutAPanelTheApplicationSaysHowToReachI
         return window.pid == app.pid() && window.title == QLatin1String("No System Tray Found");
     }, 15000);
     ASSERT_TRUE(notice.has_value()) << app.log().toStdString();
-    Desktop::pause(300);
-    const QString text = Desktop::readText(WaylandSession::screenshot().copy(notice->rect)).simplified();
+    QString text;  // read once the notice is painted
+    Desktop::waitUntil([&] {
+        text = Desktop::readText(WaylandSession::screenshot().copy(notice->rect)).simplified();
+        return text.contains(QStringLiteral("no system tray"));
+    });
     EXPECT_TRUE(text.contains(QStringLiteral("no system tray"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("vellumix help"))) << text.toStdString();
     // No key is named that does nothing here: the desktop's own settings bind one to a link instead.

@@ -175,8 +175,7 @@ TEST(StorageFoldersX11Test, ALinkSwappedInWhileTheApplicationRunsIsNotFollowed)
                                                << app.log().toStdString();
     ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(isThumbnail).size() == 1; }));
     const QRect frame = app.windows(isThumbnail).first().geometry;
-    Desktop::xdotool({"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
-    Desktop::pause(400);  // the buttons fade in under the pointer
+    ASSERT_TRUE(Desktop::hover(frame)) << "the buttons fade in under the pointer";
     Desktop::click(QPoint(frame.right() - 28, frame.top() + 22));
     const QString said = alertText(app, pinFailed, QStringLiteral("private folder"));
     EXPECT_TRUE(said.contains(QStringLiteral("private folder"), Qt::CaseInsensitive)) << said.toStdString();
@@ -228,8 +227,7 @@ TEST(StorageFoldersX11Test, PinningOrSavingOnAFullDiskSaysTheDiskIsFull)
     ASSERT_TRUE(app.chooseTrayRow(StatusMenuLayout::Action::captureFullScreen));
     ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(isThumbnail).size() == 1; }));
     const QRect frame = app.windows(isThumbnail).first().geometry;
-    Desktop::xdotool({"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
-    Desktop::pause(400);  // the buttons fade in under the pointer
+    ASSERT_TRUE(Desktop::hover(frame)) << "the buttons fade in under the pointer";
     Desktop::click(QPoint(frame.right() - 28, frame.top() + 22));
     const QString pinSaid = alertText(app, pinFailed, QStringLiteral("disk is full"));
     EXPECT_TRUE(pinSaid.contains(QStringLiteral("disk is full"), Qt::CaseInsensitive)) << pinSaid.toStdString();

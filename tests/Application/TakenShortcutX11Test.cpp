@@ -54,8 +54,6 @@ QString trayMenuText(AppProcess& app)
 {
     if (!app.openTrayMenu())
         return {};
-    Desktop::pause(300);
-    OverlayX11Session::saveScreenshot(QStringLiteral("taken-shortcut-menu"));
     const QList<X11Window> menus = app.windows([](const X11Window& w) { return w.overrideRedirect && w.parentIsRoot; });
     QString text;  // read once the menu is drawn
     Desktop::waitUntil([&] {
@@ -63,6 +61,7 @@ QString trayMenuText(AppProcess& app)
             text = Desktop::readText(Desktop::screenshot().copy(menus.first().geometry)).simplified();
         return text.contains(QStringLiteral("Quit"));
     });
+    OverlayX11Session::saveScreenshot(QStringLiteral("taken-shortcut-menu"));
     Desktop::key(QStringLiteral("Escape"));
     return text;
 }

@@ -73,7 +73,6 @@ protected:
             ADD_FAILURE() << "a thumbnail shows; the application's windows: " << listed.toStdString();
             return {};
         }
-        Desktop::pause(500);
         return thumbnail->geometry;
     }
 
@@ -97,8 +96,7 @@ TEST_F(ThumbnailFullImageX11Test, CopyAndAnnotateFromTheThumbnailGiveTheWholeCap
     // Copy: the pill at the top of the centre, under the pointer's hover layer.
     const QRect first = captureAndWaitForHistory(1);
     ASSERT_FALSE(first.isEmpty());
-    Desktop::xdotool({"mousemove", QString::number(first.center().x()), QString::number(first.center().y())});
-    Desktop::pause(400);
+    ASSERT_TRUE(Desktop::hover(first)) << "the buttons fade in under the pointer";
     ASSERT_TRUE(Desktop::click(QPoint(first.center().x(), first.top() + 60)));
     const QImage copied = clipboardImage();
     expectPatternPixels(copied);
@@ -113,12 +111,11 @@ TEST_F(ThumbnailFullImageX11Test, CopyAndAnnotateFromTheThumbnailGiveTheWholeCap
     clear.waitForFinished(5000);
     const QRect second = captureAndWaitForHistory(2);
     ASSERT_FALSE(second.isEmpty());
-    Desktop::xdotool({"mousemove", QString::number(second.center().x()), QString::number(second.center().y())});
-    Desktop::pause(400);
+    ASSERT_TRUE(Desktop::hover(second)) << "the buttons fade in under the pointer";
     ASSERT_TRUE(Desktop::click(QPoint(second.left() + 22, second.top() + 143)));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(isEditor).isEmpty(); }, 15000))
         << "the editor opens\n" << app.log().toStdString();
-    Desktop::pause(800);
+    ASSERT_TRUE(Desktop::waitUntilFocused(app.windows(isEditor).first().id)) << "the editor takes the keyboard";
     Desktop::key(QStringLiteral("ctrl+c"));
     const QImage edited = clipboardImage();
     expectPatternPixels(edited);

@@ -71,17 +71,16 @@ bool recordBriefly(AppProcess& app, const QRect& area)
 {
     if (!app.chooseTrayRow(Action::recordVideo))
         return false;
-    if (!Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }))
+    if (!Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }) || !Desktop::waitUntilInputTaken())
         return false;
-    Desktop::pause(300);
     Desktop::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
-    Desktop::pause(300);
+    // The key comes after the drag's release in the overlay's own queue of input.
     Desktop::key(QStringLiteral("Return"));
     const auto isPanel = [](const X11Window& w) { return w.overrideRedirect && w.geometry.height() == 68; };
     QList<X11Window> panels;
     if (!Desktop::waitUntil([&] { return !(panels = app.windows(isPanel)).isEmpty(); }))
         return false;
-    Desktop::pause(800);  // a few frames to keep
+    Desktop::pause(800);  // a recording of a few frames: its length is time itself
     Desktop::click(stopButtonOf(panels.first()));
     return Desktop::waitUntil([&] {
         return !app.windows([](const X11Window& w) { return isThumbnail(w) && w.title == QStringLiteral("Recording"); })
@@ -120,9 +119,8 @@ TEST(ThumbnailStackX11Test, ScreenshotAndRecordingThumbnailsEachKeepAPlaceAndThe
     const QRect region(column - 100 - 360, 650, 360, 350);
     ASSERT_TRUE(app.chooseTrayRow(Action::captureScrolling));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); })) << "the overlay shows";
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the input";
     ASSERT_TRUE(Desktop::drag(region.topLeft(), region.bottomRight() + QPoint(1, 1)));
-    Desktop::pause(200);
     Desktop::key(QStringLiteral("Return"));
 
     const auto isPreview = [](const X11Window& w) { return w.overrideRedirect && w.geometry.width() == 190; };

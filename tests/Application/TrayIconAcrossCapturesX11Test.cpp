@@ -83,7 +83,7 @@ TEST_P(TrayIconAcrossCapturesX11Test, TheIconStaysInTheTrayAtItsSizeAfterEveryKi
     // Tray > Capture All-in-One freezes the screens (our windows withdrawn for the freeze); Escape leaves it.
     ASSERT_TRUE(app.chooseTrayRow(Action::captureAllInOne));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); })) << "the overlay shows";
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "it takes the input";
     Desktop::key("Escape");
     ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); })) << "the overlay goes";
     expectIconAsAtStart("all-in-one, then Escape");
@@ -91,7 +91,7 @@ TEST_P(TrayIconAcrossCapturesX11Test, TheIconStaysInTheTrayAtItsSizeAfterEveryKi
     // Tray > Capture Area: the area overlay; Escape leaves it.
     ASSERT_TRUE(app.chooseTrayRow(Action::captureArea));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); })) << "the area overlay shows";
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "it takes the input";
     Desktop::key("Escape");
     ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); })) << "the area overlay goes";
     expectIconAsAtStart("area, then Escape");
@@ -104,7 +104,7 @@ TEST_P(TrayIconAcrossCapturesX11Test, TheIconStaysInTheTrayAtItsSizeAfterEveryKi
     // Tray > Capture Window: the window picker; Escape leaves it.
     ASSERT_TRUE(app.chooseTrayRow(Action::captureWindow));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }, 15000)) << "the window picker shows";
-    Desktop::pause(300);
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "it takes the input";
     Desktop::key("Escape");
     ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); })) << "the window picker goes";
     expectIconAsAtStart("window, then Escape");

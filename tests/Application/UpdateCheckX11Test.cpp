@@ -50,7 +50,7 @@ TEST(UpdateCheckX11Test, AFoundUpdateShowsInTheTrayAndItsWindowOpensTheDownloadP
     app.environment().insert("PATH", bin + ":" + app.environment().value("PATH"));
 
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    Desktop::pause(500);
+    Desktop::pause(500);  // a while in which a read at launch would have come
     EXPECT_EQ(server.requests("/feed.xml"), 0) << "nothing is read at launch";
     EXPECT_FALSE(readFile(QStringLiteral("/proc/%1/maps").arg(app.pid())).contains("libQt6Network"))
         << "nor is the network code loaded";

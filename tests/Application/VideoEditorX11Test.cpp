@@ -52,6 +52,15 @@ std::optional<X11Window> recordingThumbnail(const AppProcess& app)
     return firstWindow(app, [](const X11Window& w) { return w.geometry.size() == QSize(220, 165) && w.geometry.right() > 1600; });
 }
 
+// Once the recording's thumbnail has slid in from the right to its slot, 16 points from the screen's right edge.
+bool slidIn(const AppProcess& app)
+{
+    return Desktop::waitUntil([&] {
+        const std::optional<X11Window> thumbnail = recordingThumbnail(app);
+        return thumbnail && thumbnail->geometry.right() == 1920 - 16 - 1;
+    });
+}
+
 QStringList movies(const AppProcess& app)
 {
     return QDir(app.desktopDir()).entryList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
@@ -129,18 +138,19 @@ std::optional<X11Window> recordArea(AppProcess& app, const QRect& recorded, int 
             return !app.windows([](const X11Window& w) { return w.geometry.width() >= 1920 && w.geometry.height() >= 1080; }).isEmpty();
         }))
         return std::nullopt;
-    Desktop::pause(300);
+    if (!Desktop::waitUntilInputTaken())
+        return std::nullopt;
+    // Return comes after the drag's release in the overlay's own queue of input.
     Desktop::drag(recorded.topLeft(), recorded.bottomRight() + QPoint(1, 1));
-    Desktop::pause(300);
     Desktop::key(QStringLiteral("Return"));
     std::optional<X11Window> panel;
     if (!Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); }))
         return std::nullopt;
-    Desktop::pause(milliseconds);
+    Desktop::pause(milliseconds);  // the recording's length
     Desktop::click(stopButton(*panel));
     std::optional<X11Window> thumbnail;
     Desktop::waitUntil([&] { return (thumbnail = recordingThumbnail(app)).has_value(); }, 20000);
-    Desktop::pause(500);  // the slide has ended
+    slidIn(app);
     return recordingThumbnail(app);
 }
 
@@ -259,17 +269,18 @@ TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
     ASSERT_TRUE(Desktop::waitUntil([&] {
         return !app.windows([](const X11Window& w) { return w.geometry.width() >= 1920 && w.geometry.height() >= 1080; }).isEmpty();
     }));
-    Desktop::pause(300);
+    if (!Desktop::waitUntilInputTaken())
+        FAIL() << "the overlay takes the input";
+    // Return comes after the drag's release in the overlay's own queue of input.
     Desktop::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
-    Desktop::pause(300);
     Desktop::key(QStringLiteral("Return"));
     std::optional<X11Window> panel;
     ASSERT_TRUE(Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); })) << app.log().toStdString();
-    Desktop::pause(4000);
+    Desktop::pause(4000);  // the recording's length
     Desktop::click(stopButton(*panel));
     std::optional<X11Window> thumbnail;
     ASSERT_TRUE(Desktop::waitUntil([&] { return (thumbnail = recordingThumbnail(app)).has_value(); }, 20000));
-    Desktop::pause(500);
+    ASSERT_TRUE(slidIn(app)) << "the thumbnail slides into its slot";
     // The recorded program goes away (it would stand over the editor: it stays above every window).
     document.reset();
     const QStringList recorded = movies(app);
@@ -343,9 +354,10 @@ TEST(VideoEditorX11Test, EndingTheSessionDuringAnExportLeavesOnlyTheRecording)
     ASSERT_TRUE(Desktop::waitUntil([&] {
         return !app.windows([](const X11Window& w) { return w.geometry.width() >= 1920 && w.geometry.height() >= 1080; }).isEmpty();
     }));
-    Desktop::pause(300);
+    if (!Desktop::waitUntilInputTaken())
+        FAIL() << "the overlay takes the input";
+    // Return comes after the drag's release in the overlay's own queue of input.
     Desktop::drag(large.topLeft(), large.bottomRight() + QPoint(1, 1));
-    Desktop::pause(300);
     Desktop::key(QStringLiteral("Return"));
     std::optional<X11Window> panel;
     ASSERT_TRUE(Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); })) << app.log().toStdString();

@@ -147,7 +147,7 @@ std::unique_ptr<ImageWindow> showSolidWindow(const QByteArray& className, const 
     window->winId();
     setWindowClass(*window, className.toLower(), className);
     window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), 15000));
     return window;
 }
 

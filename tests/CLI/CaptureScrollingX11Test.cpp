@@ -72,7 +72,7 @@ TEST(CaptureScrollingX11Test, AutoScrollWritesTheWholeScrolledPage)
     ScrollingPageWindow window(page, visibleHeight, rowsPerClick);
     window.move(200, 150);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 15000));
     ASSERT_TRUE(waitUntilPaintedOnScreen(window));
 
     QTemporaryDir folder;
@@ -174,7 +174,7 @@ TEST(CaptureScrollingX11Test, EveryEndingIsTheWholePageOrAnExactPrefixWithItsRea
         ScrollingPageWindow window(c.page, c.visibleHeight, c.rowsPerClick, c.footer);
         window.move(c.windowAt);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 15000));
         ASSERT_TRUE(waitUntilPaintedOnScreen(window));
 
         const QRect region = c.region.translated(c.windowAt);

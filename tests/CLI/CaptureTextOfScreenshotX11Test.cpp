@@ -123,7 +123,7 @@ TEST_F(ScreenshotText, aTextViewKeepsEveryLineLabelAndEveryWordTheCommandReads)
     layout->addWidget(view);
     window.setGeometry(0, 0, 1400, 1000);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 15000));
 
     const QString path = screenshot([&] { return waitUntilPaintedOnScreen(window); });
     const QString ours = ourText(path);

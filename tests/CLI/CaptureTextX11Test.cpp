@@ -35,7 +35,7 @@ protected:
         label.move(200, 150);
         label.resize(700, 180);
         label.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&label, 15000));
         ASSERT_TRUE(waitUntilPaintedOnScreen(label));
     }
 

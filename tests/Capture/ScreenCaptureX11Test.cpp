@@ -131,7 +131,7 @@ TEST_F(ScreenCaptureX11Test, FramelessApplicationWindowsAreOrdinaryAndKeptAboveO
         const std::optional<PlatformWindow> a = listed(frameless);
         const std::optional<PlatformWindow> b = listed(above);
         return a && a->viewable && b && b->viewable;
-    }));
+    }, 15000));
     EXPECT_TRUE(listed(frameless)->ordinaryLayer);
     EXPECT_FALSE(listed(above)->ordinaryLayer);
 }

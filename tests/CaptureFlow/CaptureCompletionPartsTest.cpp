@@ -91,11 +91,11 @@ TEST_F(CapturedImageActionsTest, SaveResolvesAPreferredFormatWhenPressed)
     current = ImageFormat::jpeg(0.9);  // the setting changed after the capture
     const QImage image = solidImage(8, 8);
     actions.onSave(image);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !saved.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saved.isEmpty(); }, 15000));
     EXPECT_EQ(saved, (QList<ImageFormat> {ImageFormat::jpeg(0.9)}));
     actions.onCopy(image);
     actions.onOCR(image);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !copied.isEmpty() && !recognised.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !copied.isEmpty() && !recognised.isEmpty(); }, 15000));
     EXPECT_EQ(copied.size(), 1);
     EXPECT_EQ(recognised.size(), 1);
     EXPECT_TRUE(failures.isEmpty());
@@ -105,7 +105,7 @@ TEST_F(CapturedImageActionsTest, AFailedSaveIsShownOnceWithTheErrorsText)
 {
     saveFails = true;
     CapturedImageActions::save(solidImage(8, 8), ImageFormat::png(), services());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 15000));
     EXPECT_EQ(failures, QStringList {QStringLiteral("Cannot locate Desktop directory")});
 }
 
@@ -127,7 +127,7 @@ TEST_F(CapturedImageActionsTest, AMergingRouteStoresEachEditedImageThenShowsItsT
     ASSERT_TRUE(editorCompletion);
     editorCompletion(solidImage(8, 8, Qt::red));
     editorCompletion(solidImage(8, 8, Qt::blue));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 4; }, 5000)) << steps.join(", ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 4; }, 15000)) << steps.join(", ").toStdString();
     EXPECT_EQ(steps, (QStringList {"store " + session.id, "thumbnail", "store " + session.id, "thumbnail"}));
 }
 

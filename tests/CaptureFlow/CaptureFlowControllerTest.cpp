@@ -219,6 +219,9 @@ protected:
     QStringList events;
     int finishedFlows = 0;
 
+    // The application ends: the controller goes with it.
+    void endApplication() { m_controller.reset(); }
+
 private:
     std::unique_ptr<CaptureFlowController> m_controller;
 };
@@ -438,6 +441,19 @@ TEST_F(CaptureFlowControllerTest, CompletionActionsFollowTheSettingsOrTheExplici
         }
         EXPECT_TRUE(eventNames().contains(QStringLiteral("complete.route_policy")));
     }
+}
+
+TEST_F(CaptureFlowControllerTest, ACopyStillQueuedWhenTheApplicationEndsIsDropped)
+{
+    // The copy runs a moment after the flow ends, through outputs that hold on to the application's own parts
+    // (its worker pools): once the flow's owner is gone, there is nothing left to copy through.
+    preferences.setAutoCopyToClipboard(true);
+    preferences.setShowThumbnail(false);
+    controller().startCapture(CaptureMode::area);
+    ASSERT_EQ(finishedFlows, 1) << "the faked capture ends at once, with the copy still queued";
+    endApplication();
+    ASSERT_TRUE(queuedWorkRan());
+    EXPECT_TRUE(copied.isEmpty());
 }
 
 TEST_F(CaptureFlowControllerTest, TheSettingsRouteReportsItsTimelineInOrder)

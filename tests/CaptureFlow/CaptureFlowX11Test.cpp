@@ -110,7 +110,7 @@ TEST_F(CaptureFlowX11Test, AreaDragAndReturnPutExactlyTheSelectedPixelsOnTheClip
     flow().startCapture(CaptureMode::area);
     ASSERT_TRUE(waitUntil([] { return !keyboardIsFree(); }));
     ASSERT_TRUE(dragSlowly({300, 200}, {700, 450}));
-    pause(100);
+    // Return follows the drag's release in the overlay's own queue of input.
     saveScreenshot(QStringLiteral("flow-area-dragged"));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(flowsFinished(1));
@@ -133,7 +133,7 @@ TEST_F(CaptureFlowX11Test, ASecondRequestWhileTheToolRunsIsRefusedAndEscapeReope
     flow().startCapture(CaptureMode::area);
     flow().startAllInOneCapture();
     flow().replayLastCapture();
-    pause(300);
+    pause(300);  // a while in which a second flow, were one started, would finish
     EXPECT_EQ(finished, 0);
 
     ASSERT_TRUE(xdotool({"key", "Escape"}));

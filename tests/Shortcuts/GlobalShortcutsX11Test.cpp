@@ -180,7 +180,7 @@ TEST_F(GlobalShortcutsX11Test, AGrabHeldByAnotherClientIsReported)
         store.setShortcut(std::nullopt, Name::captureWindow);
         store.setShortcut(QKeySequence("Ctrl+Alt+K"), Name::captureWindow);
         return shortcuts->state(Name::captureWindow) == GlobalShortcuts::State::active;
-    }));
+    }, 15000));
     xdotool({"key", "ctrl+alt+k"});
     EXPECT_TRUE(waitForCalls({"Window"}));
 }

@@ -46,7 +46,7 @@ TEST(AnnotationCanvasBackdropViewX11Test, DrawsTheDottedSurfaceAndTheCanvasShado
     backdrop.attach(scroll, canvas);
     backdrop.resize(400, 300);
     backdrop.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop, 15000));
 
     const auto canvasRect = backdrop.currentCanvasRect();
     ASSERT_TRUE(canvasRect);

@@ -66,7 +66,7 @@ protected:
         scrollArea.setCanvas(canvas);
         scrollArea.resize(600, 500);
         scrollArea.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrollArea));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrollArea, 15000));
         scrollArea.activateWindow();
         canvas->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->hasFocus(); }, 10000));
@@ -389,7 +389,7 @@ TEST_F(AnnotationCanvasX11Test, CursorShowsEachHandlesDirection)
     // Hover moves reach the canvas through the window system's queue, later on a busy machine.
     const auto shapeAfterMoving = [&](const QPointF& point, Qt::CursorShape expected) {
         move(point);
-        (void)QTest::qWaitFor([&] { return canvas->cursor().shape() == expected; }, 2000);
+        (void)QTest::qWaitFor([&] { return canvas->cursor().shape() == expected; }, 15000);
         return canvas->cursor().shape();
     };
     for (const auto& test : cases)

@@ -111,7 +111,7 @@ protected:
     {
         controller.showWindow();
         CaptureHistoryWindow* window = controller.window();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 15000));
         return window;
     }
 
@@ -156,7 +156,7 @@ protected:
     {
         actionController->showWindow();
         CaptureHistoryWindow* window = actionController->window();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 15000));
         return window;
     }
 
@@ -339,7 +339,7 @@ TEST_F(CaptureHistoryWindowActionsX11Test, ScrollingAThousandItemsKeepsOnlyVisib
     CaptureHistoryWindowController bigController(big, preferences, *defaults, actions);
     bigController.showWindow();
     CaptureHistoryWindow* window = bigController.window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 15000));
     const int firstScreenful = window->grid()->visibleCells().size();
     EXPECT_GT(firstScreenful, 0);
     EXPECT_LT(firstScreenful, 40);

@@ -48,7 +48,7 @@ QByteArray clipboardAs(const QString& target, int* exitCode = nullptr)
 
 void waitForExposure(QWidget* window)
 {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 15000));
     QCoreApplication::processEvents();
 }
 

@@ -27,7 +27,7 @@ void whenAlertShows(const std::function<void(QMessageBox*)>& action)
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
         auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!alert || !alert->isVisible() || !QTest::qWaitForWindowExposed(alert))
+        if (!alert || !alert->isVisible() || !QTest::qWaitForWindowExposed(alert, 15000))
             return;
         timer->stop();
         timer->deleteLater();
@@ -95,7 +95,7 @@ TEST(VellumixAppX11Test, TrayIconShowsAndQuitEndsTheLoop)
     parts.defaults = UserDefaults::inMemory({{QStringLiteral("onboardingCompletedV1"), true}});  // no first-run guide
     VellumixApp app(std::move(parts));
     // The tray comes once the instance owns its bus name.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.trayIcon() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.trayIcon() != nullptr; }, 15000));
     EXPECT_TRUE(app.trayIcon()->isVisible());
     EXPECT_FALSE(app.trayIcon()->icon().isNull());
     QAction* quit = app.menu()->findChild<QAction*>("quitAction");
@@ -122,7 +122,7 @@ TEST(VellumixAppX11Test, QuittingDuringASlowSaveLeavesTheFileOnDisk)
     image.fill(Qt::darkBlue);
     QCoro::Task<> saving = app.imageWriter().write(image, path, ImageFormat::png());
     started.acquire();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.menu() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.menu() != nullptr; }, 15000));
     QAction* quit = app.menu()->findChild<QAction*>("quitAction");
     ASSERT_NE(quit, nullptr);
     QTimer::singleShot(0, quit, &QAction::trigger);

@@ -63,7 +63,7 @@ TEST(SingleInstanceX11Test, TheNewerLaunchReplacesTheRunningInstance)
     ASSERT_TRUE(ends(*first)) << "the older instance quits";
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first->exitCode(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ownerPid() == second->processId(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ownerPid() == second->processId(); }, 15000));
     EXPECT_EQ(second->state(), QProcess::Running);
 
     askToQuit();

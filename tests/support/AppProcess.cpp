@@ -417,6 +417,46 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return OverlayX11Session::waitUntil(condition, timeoutMs);
 }
 
+bool waitUntilChanged(const QRect& area, const QImage& before, int timeoutMs)
+{
+    return waitUntil([&] { return screenshot().copy(area) != before; }, timeoutMs);
+}
+
+bool hover(const QRect& area, int timeoutMs)
+{
+    const QImage before = screenshot().copy(area);
+    return xdotool({QStringLiteral("mousemove"), QString::number(area.center().x()), QString::number(area.center().y())})
+        && waitUntilChanged(area, before, timeoutMs);
+}
+
+bool waitUntilFocused(uint32_t window, int timeoutMs)
+{
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    if (!connection)
+        return false;
+    xcb_connection_t* c = connection->get();
+    const auto focusedInside = [&] {
+        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        xcb_window_t at = focus ? focus->focus : XCB_NONE;
+        std::free(focus);
+        // Up from the focus to the root: the window itself or one of its ancestors.
+        for (int depth = 0; at != XCB_NONE && at != connection->root() && depth < 16; ++depth) {
+            if (at == window)
+                return true;
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr);
+            at = tree ? tree->parent : XCB_NONE;
+            std::free(tree);
+        }
+        return false;
+    };
+    return waitUntil(focusedInside, timeoutMs);
+}
+
+bool waitUntilInputTaken(int timeoutMs)
+{
+    return waitUntil([] { return !OverlayX11Session::keyboardIsFree(); }, timeoutMs);
+}
+
 void pause(int milliseconds)
 {
     OverlayX11Session::pause(milliseconds);

@@ -111,6 +111,18 @@ QImage screenshot();
 // screen text reads more reliably at twice its size); empty when it found none.
 QString readText(const QImage& image, int enlargement = 2);
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+// Waits until the screen shows something else in `area` than `before` (taken from screenshot() before the action
+// that changes it): a hover layer fading in, a window painting itself.
+bool waitUntilChanged(const QRect& area, const QImage& before, int timeoutMs = 10000);
+// Moves the pointer to the middle of `area` and waits until the screen there changes, as a window's hover layer
+// shows (a thumbnail's buttons fading in). The pointer must come from outside `area`.
+bool hover(const QRect& area, int timeoutMs = 10000);
+// Waits until the keyboard's focus is in `window` (or a window inside it), so that keys go there.
+bool waitUntilFocused(uint32_t window, int timeoutMs = 10000);
+// Waits until a program holds the keyboard, as the capture overlay does once it takes the input. It asks by trying
+// to take the keyboard for an instant: only for grabs that are tried again when taken (the overlay's).
+bool waitUntilInputTaken(int timeoutMs = 10000);
+// Lets time pass: only for what a test measures in time itself (a hold, an interval, a recording's length).
 void pause(int milliseconds);
 
 }  // namespace Desktop

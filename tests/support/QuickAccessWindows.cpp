@@ -22,8 +22,7 @@ void pinFullScreenCapture(AppProcess& app)
     const auto thumbnail = std::find_if(shown.begin(), shown.end(), isThumbnail);
     ASSERT_NE(thumbnail, shown.end()) << "a Quick Access thumbnail shows";
     const QRect frame = thumbnail->geometry;
-    Desktop::xdotool({"mousemove", QString::number(frame.center().x()), QString::number(frame.center().y())});
-    Desktop::pause(400);  // the buttons fade in under the pointer
+    ASSERT_TRUE(Desktop::hover(frame)) << "the buttons fade in under the pointer";
     Desktop::click(QPoint(frame.right() - 28, frame.top() + 22));
     ASSERT_TRUE(Desktop::waitUntil([&] { return pinWindows().size() > before; })) << "a pin window opens";
     // The thumbnail reads its capture back before it pins and goes: the next capture's thumbnail is not this one.

@@ -70,7 +70,8 @@ bool X11PatternWindow::waitUntilShown()
     xcb_connection_t* c = m_connection->get();
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 10000) {
+    // Generous: a window manager on a busy machine may take a while to frame and show it.
+    while (waited.elapsed() < 30000) {
         bool shown = false;
         xcb_get_window_attributes_reply_t* attributes
             = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_window), nullptr);

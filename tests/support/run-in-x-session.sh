@@ -19,7 +19,8 @@ xtest_flag="+extension"
 # VX_XVFB_SCREEN sets the screen size (a wide one holds two side-by-side monitors made with xrandr --setmonitor).
 Xvfb -displayfd 3 -screen 0 "${VX_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset "$xtest_flag" XTEST 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
-for _ in $(seq 1 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+# Generous bounds: on a busy machine the server and the window manager take their time.
+for _ in $(seq 1 600); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 if [ ! -s "$tmp/display" ]; then echo "Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; fi
 export DISPLAY=":$(head -n1 "$tmp/display")"
 export XDG_RUNTIME_DIR="$tmp/runtime"
@@ -35,10 +36,13 @@ if [ -r /etc/xdg/openbox/rc.xml ]; then
 fi
 openbox --sm-disable "${openbox_config[@]}" >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# Windows mapped before the window manager has taken over the screen may never be framed or exposed.
+wm_ready=no
+for _ in $(seq 1 600); do
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then wm_ready=yes; break; fi
   sleep 0.05
 done
+if [ "$wm_ready" != yes ]; then echo "openbox did not take over the screen" >&2; exit 1; fi
 # VX_TRAY_HOST picks the tray host: trayer (the default), tint2 (a panel whose tray is at its bottom), or none (a
 # desktop without a tray, or a test that starts its own hosts).
 case "${VX_TRAY_HOST:-trayer}" in

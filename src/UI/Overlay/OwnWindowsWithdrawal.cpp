@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -23,6 +24,18 @@ namespace {
 constexpr std::chrono::milliseconds withdrawalBound{2000};
 // Where the server gives no notices (a Wayland session), a short pause for the compositor.
 constexpr std::chrono::milliseconds pauseWithoutNotices{60};
+
+// Where the display server shows the window's frame. Qt's own idea of it can be out of date: a notice Qt handles
+// while the window manager frames the window again (at each show) may leave it believing the window stands in the
+// frame's interim corner.
+QRect frameOnScreen(PlatformBackend& platform, const QWidget& widget)
+{
+    const QRect believed = widget.frameGeometry();
+    const std::optional<QPoint> actual = platform.windowPosition(quint64(widget.winId()));
+    if (!actual)
+        return believed;
+    return believed.translated(*actual - widget.geometry().topLeft());
+}
 
 QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platform,
                                                         std::function<bool(const QWidget&)> accept, QRect region = {})
@@ -76,7 +89,10 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdraw(PlatformBackend& platform)
 QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(PlatformBackend& platform, QRect regionInRoot)
 {
     return withdrawWhere(
-        platform, [regionInRoot](const QWidget& widget) { return widget.frameGeometry().intersects(regionInRoot); },
+        platform,
+        [&platform, regionInRoot](const QWidget& widget) {
+            return frameOnScreen(platform, widget).intersects(regionInRoot);
+        },
         regionInRoot);
 }
 

@@ -11,6 +11,7 @@
 #include "UI/QuickAccess/ThumbnailView.h"
 #include "UI/QuickAccess/ThumbnailWindow.h"
 #include "UI/QuickAccess/ThumbnailWindowChrome.h"
+#include "UI/WindowPositionSync.h"
 
 #include <QUuid>
 
@@ -112,6 +113,8 @@ ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const
     const QuickAccessPosition position = this->position();
     auto* window = new ThumbnailWindow(m_screens, slot, position, false);
     FloatingOverlayMarker::watch(window, m_platform);
+    // Each capture that leaves the thumbnail out shows it again, and Qt may then lose track of where it stands.
+    WindowPositionSync::watch(window, m_platform);
     auto source = std::make_shared<ThumbnailImageSource>(image);
     if (historyItemID)
         source->bindToHistoryItem(m_historyStore, *historyItemID);

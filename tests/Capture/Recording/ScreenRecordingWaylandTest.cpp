@@ -179,7 +179,7 @@ public:
     {
         return std::make_unique<PipeWireScreenGrabber>(
             std::make_unique<PipeWireFrameConsumer>(PipeWireColourSource::connectToDaemon(), m_node), m_placement,
-            std::chrono::milliseconds(5000));
+            std::chrono::milliseconds(15000));  // the test's own node: a busy machine may take a while to send
     }
     std::unique_ptr<ScreenGrabber> openStreamGrabberDrawingPointer() override { return openStreamGrabber(); }
     std::unique_ptr<CursorReader> openCursorReader() override { return m_session.openCursorReader(); }
@@ -256,7 +256,7 @@ void recordRedThenBlue(PlatformBackend& platform, QSize screenSize, const QRectF
     const double beforeStart = steadySeconds();
     waitForTask(coordinator->start());
     const double started = steadySeconds();
-    QTest::qWait(1000);
+    QTest::qWait(1000);  // a second of red in the recording
     ASSERT_TRUE(paint(Qt::blue));
     const double blue = steadySeconds();
     // A second of blue at least, however late the screen showed it.
@@ -341,7 +341,7 @@ TEST_F(ScreenRecordingWaylandTest, TwoSecondsOfAScreenStreamDecodeToItsColours)
         GTEST_SKIP() << "ffmpeg and ffprobe are needed to read the movie back (Debian package ffmpeg)";
     // A 960 x 540 screen inside a padded, larger buffer, as some compositors send theirs.
     PipeWireColourSource node(SPA_VIDEO_FORMAT_BGRx, QSize(1000, 560), 4 * 1000 + 64, QRect(24, 12, 960, 540), Qt::red);
-    const std::uint32_t id = node.waitForNode(std::chrono::seconds(5));
+    const std::uint32_t id = node.waitForNode(std::chrono::seconds(15));
     ASSERT_NE(id, 0u);
     NodeStreamPlatform platform(testPlatform(), id, QRect(0, 0, 960, 540));
     QColor shown = Qt::red;
@@ -369,10 +369,10 @@ TEST_F(ScreenRecordingWaylandTest, EveryStreamFormatReadsAsTheOpaqueColourInside
     const QColor colour(200, 40, 90);
     for (const Case& c : cases) {
         PipeWireColourSource node(c.format, QSize(64, 48), 4 * 64 + 32, QRect(5, 3, 50, 40), colour);
-        const std::uint32_t id = node.waitForNode(std::chrono::seconds(5));
+        const std::uint32_t id = node.waitForNode(std::chrono::seconds(15));
         ASSERT_NE(id, 0u) << c.name;
         PipeWireScreenGrabber grabber(std::make_unique<PipeWireFrameConsumer>(PipeWireColourSource::connectToDaemon(), id),
-                                      QRect(), std::chrono::milliseconds(5000));
+                                      QRect(), std::chrono::milliseconds(15000));
         // The crop is the screen: its size, and nothing of the decoy colour around it.
         EXPECT_EQ(grabber.screenRect(), QRect(0, 0, 50, 40)) << c.name;
         const QImage image = grabber.grab(QRect(0, 0, 50, 40));
@@ -490,7 +490,7 @@ TEST_F(ScreenRecordingWaylandTest, AStreamHandsOnEachPictureAsItArrivesAndKeepsI
     // A compositor sends a picture only when the screen changed.
     PipeWireColourSource node(SPA_VIDEO_FORMAT_BGRx, QSize(320, 240), 4 * 320, QRect(0, 0, 320, 240), Qt::red,
                               PipeWireColourSource::Pace::onRequest);
-    const std::uint32_t id = node.waitForNode(std::chrono::seconds(5));
+    const std::uint32_t id = node.waitForNode(std::chrono::seconds(15));
     ASSERT_NE(id, 0u);
     NodeStreamPlatform platform(testPlatform(), id, QRect(0, 0, 320, 240));
     auto source = std::make_unique<FakeScreenSource>();

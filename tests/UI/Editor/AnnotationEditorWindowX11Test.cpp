@@ -96,7 +96,7 @@ protected:
                                                           [] { return std::make_shared<NoLines>(); });
         present(checkerImage(400, 300));
         window->showForCurrentSession();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 15000));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
         ASSERT_TRUE(QTest::qWaitFor([this] { return canvas() != nullptr; }, 10000));
@@ -355,7 +355,7 @@ TEST_F(AnnotationEditorWindowX11Test, QuitAsksOrKeepsTheAnnotatedImage)
     // A new picture with a new drawing, then the session ends: kept without a question.
     alerts.answer = AlertPresenting::secondButtonReturn;
     present(checkerImage(300, 200, QColor(120, 160, 200)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas() && canvas()->imageDisplaySize().width() == 300; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas() && canvas()->imageDisplaySize().width() == 300; }, 15000));
     model().setSelectedTool(AnnotationToolType::rectangle);
     drag(QPointF(30, 30), QPointF(150, 120));
     const QImage second = expectedExport();
@@ -395,7 +395,7 @@ TEST_F(AnnotationEditorWindowX11Test, ASecondImageWhileEditingAsksBeforeReplacin
     present(checkerImage(200, 100));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !results.isEmpty(); }, 10000));
     EXPECT_TRUE(sameImage(results.first(), expected));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->controller().activeSessionID() != first; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->controller().activeSessionID() != first; }, 15000));
     EXPECT_EQ(window->controller().sourceImage().size(), QSize(200, 100));
     EXPECT_TRUE(window->isVisible());
 }
@@ -487,8 +487,8 @@ TEST_F(AnnotationEditorWindowX11Test, PanelSectionsKeepTheirCollapsedFlagsInTheS
                                  [] { return std::make_shared<NoLines>(); });
     otherStore.present(checkerImage(300, 200), [](const QImage&) {});
     other.showForCurrentSession();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other.editorView() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.editorView() != nullptr; }, 15000));
     auto* otherSidebar = other.editorView()->findChild<AnnotationSidebar*>();
     QTest::mouseClick(otherSidebar->railButton(AnnotationSidebarPanel::crop), Qt::LeftButton);
     auto* otherCrop = other.editorView()->findChild<AnnotationCropPanel*>();
@@ -534,12 +534,12 @@ TEST_F(AnnotationEditorWindowX11Test, SwatchesShowHoverSelectionAndTheBlurPrevie
     EXPECT_TRUE(QTest::qWaitFor([&] { return add->isHovered(); }, 10000));
 
     // The blur swatch shows the screenshot shrunk to 96 pixels, made again each time the panel is shown.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !background->blurPreview().isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !background->blurPreview().isNull(); }, 15000));
     EXPECT_EQ(std::max(background->blurPreview().width(), background->blurPreview().height()), 96);
     QTest::mouseClick(sidebar->railButton(AnnotationSidebarPanel::layers), Qt::LeftButton);
     EXPECT_TRUE(background->blurPreview().isNull());
     QTest::mouseClick(sidebar->railButton(AnnotationSidebarPanel::background), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !background->blurPreview().isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !background->blurPreview().isNull(); }, 15000));
 
     // The toolbar palette rings a swatch under the pointer.
     window->styleControls()->showPalette();
@@ -566,7 +566,7 @@ TEST_F(AnnotationEditorWindowX11Test, ACanvasAFewPointsWiderThanTheViewStaysCent
     area.setCanvas(view);
     area.resize(397, 500);
     area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area, 15000));
     QCoreApplication::processEvents();
     // Three points too narrow: centred, no scroll bar.
     EXPECT_FALSE(area.horizontalScrollBar()->isVisible());

@@ -146,7 +146,7 @@ QImage dimmed(const QImage& pattern)
 // Waits until the screen shows `expected` at `area` (root pixels).
 bool screenShows(const QRect& area, const QImage& expected)
 {
-    return waitUntil([&] { return testPlatform().stillImageGrabber().grab(area) == expected; }, 5000);
+    return waitUntil([&] { return testPlatform().stillImageGrabber().grab(area) == expected; }, 15000);
 }
 
 std::vector<CaptureSelectionWindow*> allOverlayWindows()
@@ -173,7 +173,7 @@ protected:
     }
     void TearDown() override
     {
-        waitUntil([] { return overlayWindows().empty(); }, 2000);
+        waitUntil([] { return overlayWindows().empty(); }, 15000);
     }
 
     std::unique_ptr<Screens> m_screens;
@@ -235,12 +235,12 @@ TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels
     CaptureSelectionToolbarController* toolbar = left->selectionView()->toolbar();
     ASSERT_TRUE(waitUntil([toolbar] { return toolbar->actionsGroup()->isVisible(); }));
     // Strip 680 wide, 14 points under the selection, centred on it, once the drag's last motion has arrived.
-    waitUntil([toolbar] { return toolbar->actionsGroup()->geometry().top() == 614; }, 2000);
+    waitUntil([toolbar] { return toolbar->actionsGroup()->geometry().top() == 614; }, 15000);
     EXPECT_EQ(toolbar->actionsGroup()->geometry().top(), 614);
     auto* timer = left->findChild<OverlayToolbarButton*>(QStringLiteral("timerButton"));
     ASSERT_TRUE(timer);
     ASSERT_TRUE(xdotool({"mousemove", QString::number(rootCentreOf(timer).x()), QString::number(rootCentreOf(timer).y())}));
-    waitUntil([timer] { return timer->isHovered(); }, 2000);
+    waitUntil([timer] { return timer->isHovered(); }, 15000);
     saveScreenshot(QStringLiteral("all-in-one-toolbar-hover"));
     ASSERT_TRUE(clickButton(timer));
     ASSERT_TRUE(waitUntil([&] { return running->finished; }));
@@ -283,7 +283,7 @@ TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
     auto fixed = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::fixedSize(512, 512))));
     ASSERT_TRUE(overlayIsUp());
     ASSERT_TRUE(xdotool({"mousemove", "2920", "500"}));
-    waitUntil([] { return false; }, 100);
+    // The click follows the motion in the overlay's own queue of input.
     saveScreenshot(QStringLiteral("fixed-size-preview"));
     ASSERT_TRUE(xdotool({"click", "1"}));
     CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
@@ -360,7 +360,7 @@ TEST_F(CaptureOverlayX11, PreparingShowsNothingAndTheFirstOverlayAppearsInThePre
     SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
 
     selector.prepare();
-    pause(200);
+    pause(200);  // a while in which a prepared window, were it shown, would map
     EXPECT_TRUE(overlayWindows().empty());
     EXPECT_TRUE(keyboardIsFree());
     EXPECT_TRUE(screenShows(area, content.pattern()));  // untouched by the preparation
@@ -412,7 +412,7 @@ TEST_F(CaptureOverlayX11, WindowPickerHighlightsAndPicksTheWindowUnderThePointer
     auto running = start(picker.pick());
     ASSERT_TRUE(waitUntil([&] { return picker.holdsInputGrab(); }));
     ASSERT_TRUE(xdotool({"mousemove", QString::number(where.center().x()), QString::number(where.center().y())}));
-    waitUntil([] { return false; }, 100);
+    // The click follows the motion in the picker's own queue of input.
     saveScreenshot(QStringLiteral("window-picker"));
     ASSERT_TRUE(xdotool({"click", "1"}));
     ASSERT_TRUE(waitUntil([&] { return running->finished; }));
@@ -450,7 +450,7 @@ TEST_F(CaptureOverlayX11, EscapeInAnotherProgramCancelsTheCountdown)
     auto running = start(hud.run(30, CaptureSelection{m_screens->all().at(0), QRectF(100, 100, 400, 300)}));
     ASSERT_TRUE(hud.isWatchingGlobalEscape());
     ASSERT_TRUE(xdotool({"key", "a"}));  // other keys do nothing
-    waitUntil([] { return false; }, 200);
+    waitUntil([] { return false; }, 200);  // a while in which the key, were it taken, would end the countdown
     EXPECT_FALSE(running->finished);
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     ASSERT_TRUE(waitUntil([&] { return running->finished; }, 3000));

@@ -6,6 +6,7 @@
 #include "Platform/ScreenSource.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/Pins/PinnedScreenshotWindow.h"
+#include "support/InterimCornerNotices.h"
 #include "support/OverlayX11Session.h"
 #include "support/RecordingAlerts.h"
 #include "Utilities/L10n.h"
@@ -14,7 +15,6 @@
 #include "Utilities/WaitForTask.h"
 #include "Utilities/WorkerPools.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include <xcb/xcb.h>
 
@@ -60,58 +59,6 @@ QImage pattern(int width, int height)
     return image;
 }
 
-// What Qt hears while a window manager takes a window on can lag behind the frame the manager moves into place: a
-// notice of the window's geometry that Qt handles while the window sits in a frame not yet in place gives the
-// frame's interim corner, and nothing later corrects it. Under load that is one map in a few; this makes it every
-// map of the windows it is asked about: their move into a frame reaches Qt as a notice that they are at (0,0).
-class InterimCornerNotices : public QAbstractNativeEventFilter
-{
-public:
-    // `sizeOf` gives the size of a window it concerns, nothing for any other.
-    explicit InterimCornerNotices(std::function<std::optional<QSize>(xcb_window_t)> sizeOf)
-        : m_sizeOf(std::move(sizeOf))
-        , m_root(xcb_setup_roots_iterator(
-                     xcb_get_setup(qApp->nativeInterface<QNativeInterface::QX11Application>()->connection()))
-                     .data->root)
-    {
-        qApp->installNativeEventFilter(this);
-    }
-    ~InterimCornerNotices() override { qApp->removeNativeEventFilter(this); }
-
-    int sent() const { return m_sent; }
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_REPARENT_NOTIFY)
-            return false;
-        const auto reparent = *reinterpret_cast<xcb_reparent_notify_event_t*>(event);
-        const std::optional<QSize> size = reparent.event == reparent.window && reparent.parent != m_root
-            ? m_sizeOf(reparent.window) : std::nullopt;
-        if (!size)
-            return false;
-        // The same 32 bytes as a notice sent by a client, whose root coordinates Qt takes as they stand.
-        xcb_configure_notify_event_t configure {};
-        configure.response_type = XCB_CONFIGURE_NOTIFY | 0x80;
-        configure.sequence = reparent.sequence;
-        configure.event = reparent.window;
-        configure.window = reparent.window;
-        configure.width = uint16_t(size->width());
-        configure.height = uint16_t(size->height());
-        static_assert(sizeof configure <= 32);  // every event xcb hands out holds 32 bytes
-        std::memcpy(event, &configure, sizeof configure);
-        ++m_sent;
-        return false;
-    }
-
-private:
-    std::function<std::optional<QSize>(xcb_window_t)> m_sizeOf;
-    xcb_window_t m_root;
-    int m_sent = 0;
-};
-
 class PinnedScreenshotX11Test : public ::testing::Test
 {
 protected:
@@ -141,7 +88,7 @@ protected:
     {
         presenter->pin(image, id, linked);
         PinnedScreenshotWindow* window = presenter->window(id);
-        EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window, 15000));
         EXPECT_TRUE(waitUntil([&] { return !presenter->isPersisting(id); }));
         return window;
     }
@@ -205,7 +152,7 @@ TEST_F(PinnedScreenshotX11Test, APinOpensCentredAtItsSizeMovesResizesFadesCloses
     // Close goes to the recently closed queue with the last frame; restoring brings it back there.
     const QRectF lastFrame = window->frame();
     ASSERT_TRUE(xdotool(QStringList {"mousemove"} + at(close->mapToGlobal(close->rect().center()))));
-    pause(200);
+    ASSERT_TRUE(waitUntil([&] { return window->isHoverGroupShown(); }));
     ASSERT_TRUE(xdotool({"click", "1"}));
     ASSERT_TRUE(waitUntil([&] { return presenter->windows().isEmpty(); }));
     ASSERT_EQ(pinStore->index().recentlyClosed.size(), 1);
@@ -215,7 +162,7 @@ TEST_F(PinnedScreenshotX11Test, APinOpensCentredAtItsSizeMovesResizesFadesCloses
     presenter->restoreMostRecentlyClosed();
     PinnedScreenshotWindow* restored = presenter->window("PIN-A");
     ASSERT_TRUE(restored);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(restored));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(restored, 15000));
     EXPECT_EQ(restored->frame(), lastFrame);
     EXPECT_TRUE(pinStore->index().recentlyClosed.isEmpty());
 }
@@ -240,7 +187,7 @@ TEST_F(PinnedScreenshotX11Test, PinsSurviveARestartWithTheirGeometryAndHistoryFl
     waitForTask(presenter->restorePersistedPins());
     ASSERT_EQ(presenter->windows().size(), 2);
     ASSERT_TRUE(presenter->window(item.id) && presenter->window("LOOSE"));
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(presenter->window("LOOSE")));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(presenter->window("LOOSE"), 15000));
     EXPECT_EQ(presenter->window(item.id)->frame(), linkedFrame);
     EXPECT_EQ(presenter->window("LOOSE")->frame(), looseFrame);
     EXPECT_TRUE(history.item(item.id)->isPinned);
@@ -308,7 +255,7 @@ TEST_F(PinnedScreenshotX11Test, APinStaysWhereItShowsWhenQtHearsOfAnInterimCorne
             window->hide();
             pause(100);
             window->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 15000));
         }
         ASSERT_TRUE(waitUntil([&] { return testPlatform().windowPosition(window->winId()).has_value(); }));
         EXPECT_EQ(testPlatform().windowPosition(window->winId()), centred) << "the pin shows where it was put";

@@ -46,17 +46,19 @@ using OverlayX11Session::saveScreenshot;
 using OverlayX11Session::waitUntil;
 using OverlayX11Session::xdotool;
 
-bool clickAt(const QPoint& root)
-{
-    if (!xdotool({"mousemove", QString::number(root.x()), QString::number(root.y())}))
-        return false;
-    pause(250);  // the hover layer fades in
-    return xdotool({"click", "1"});
-}
-
 QPoint centreOf(const QWidget* widget)
 {
     return widget->mapToGlobal(widget->rect().center());
+}
+
+// Moves the pointer onto one of a thumbnail's buttons and clicks once the hover layer shows it (the buttons are
+// hidden until the pointer enters the thumbnail).
+bool clickButton(QWidget* button)
+{
+    const QPoint root = centreOf(button);
+    if (!xdotool({"mousemove", QString::number(root.x()), QString::number(root.y())}))
+        return false;
+    return waitUntil([&] { return button->isVisible(); }) && xdotool({"click", "1"});
 }
 
 QByteArray readCommand(const QString& program, const QStringList& arguments)
@@ -154,7 +156,7 @@ protected:
         }));
         (void)before;
         ThumbnailWindow* window = thumbnails.thumbnails().last().window;
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 15000));
         return window;
     }
 
@@ -219,7 +221,7 @@ TEST_F(QuickAccessThumbnailX11Test, ButtonsActAndDismiss)
     const QImage image = pattern(640, 480, qRgb(20, 160, 90));
     ThumbnailWindow* window = showCapture(image);
     const QString id = thumbnails.thumbnails().last().historyItemID.value();
-    ASSERT_TRUE(clickAt(centreOf(viewOf(window)->button("Copy"))));
+    ASSERT_TRUE(clickButton(viewOf(window)->button("Copy")));
     ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().isEmpty(); }));
     EXPECT_EQ(calls, QStringList {"copy"});
     EXPECT_FALSE(history.item(id)->isQuickAccess);
@@ -233,7 +235,7 @@ TEST_F(QuickAccessThumbnailX11Test, ButtonsActAndDismiss)
         calls.clear();
         given.clear();
         ThumbnailWindow* shown = showCapture(image);
-        ASSERT_TRUE(clickAt(centreOf(viewOf(shown)->button(press.button)))) << press.button;
+        ASSERT_TRUE(clickButton(viewOf(shown)->button(press.button))) << press.button;
         ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().isEmpty(); })) << press.button;
         EXPECT_EQ(calls, press.call ? QStringList {press.call} : QStringList {}) << press.button;
         if (press.call) {
@@ -245,7 +247,7 @@ TEST_F(QuickAccessThumbnailX11Test, ButtonsActAndDismiss)
     // Pin makes a pin linked to the thumbnail's history item.
     ThumbnailWindow* pinned = showCapture(image);
     const QString pinnedID = thumbnails.thumbnails().last().historyItemID.value();
-    ASSERT_TRUE(clickAt(centreOf(viewOf(pinned)->button("pin.fill"))));
+    ASSERT_TRUE(clickButton(viewOf(pinned)->button("pin.fill")));
     ASSERT_TRUE(waitUntil([&] { return pins.window(pinnedID) && history.item(pinnedID)->isPinned; }));
     EXPECT_EQ(pins.window(pinnedID)->image().size(), image.size());
     EXPECT_TRUE(thumbnails.thumbnails().isEmpty());
@@ -276,7 +278,7 @@ TEST_F(QuickAccessThumbnailX11Test, ThumbnailsStackEvictTheOldestAndCloseUpGaps)
         EXPECT_EQ(shown[slot].window->y(), topOfSlot(slot));
 
     // Closing the middle one moves the top one down by one slot at once.
-    ASSERT_TRUE(clickAt(centreOf(viewOf(shown[1].window)->button("xmark"))));
+    ASSERT_TRUE(clickButton(viewOf(shown[1].window)->button("xmark")));
     ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().size() == 2; }));
     EXPECT_EQ(thumbnails.thumbnails()[0].window->y(), topOfSlot(0));
     EXPECT_EQ(thumbnails.thumbnails()[1].window->y(), topOfSlot(1));
@@ -306,11 +308,11 @@ TEST_F(QuickAccessThumbnailX11Test, DismissingOneOfTwoThumbnailsOfAnItemKeepsThe
                     {});
     ASSERT_EQ(thumbnails.thumbnails().size(), 2);
     ThumbnailWindow* second = thumbnails.thumbnails()[1].window;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
-    ASSERT_TRUE(clickAt(centreOf(viewOf(second)->button("xmark"))));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second, 15000));
+    ASSERT_TRUE(clickButton(viewOf(second)->button("xmark")));
     ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().size() == 1; }));
     *opened = true;
-    pause(200);
+    ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails()[0].historyItemID == item.id; }));
     EXPECT_TRUE(history.item(item.id)->isQuickAccess);
     EXPECT_EQ(thumbnails.thumbnails()[0].historyItemID, item.id);
 }
@@ -357,12 +359,12 @@ TEST_F(QuickAccessThumbnailX11Test, AThumbnailHoldsItsCaptureOnlyUntilTheHistory
         EXPECT_EQ(viewOf(shown.window)->displayImage().size(), QSize(587, 330));
 
         *release = true;
-        pause(200);
+        ASSERT_TRUE(waitUntil([&] { return !thumbnails.thumbnails().last().awaitingHistoryItem; })) << "the ticket's answer is heard";
         EXPECT_EQ(thumbnails.thumbnails().last().historyItemID.has_value(), testCase.recorded);
         EXPECT_EQ(shown.source->holdsImage(), !testCase.recorded) << "once on disk, only the display image is kept";
 
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.window));
-        ASSERT_TRUE(clickAt(centreOf(viewOf(shown.window)->button("Copy"))));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.window, 15000));
+        ASSERT_TRUE(clickButton(viewOf(shown.window)->button("Copy")));
         ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().isEmpty(); }));
         ASSERT_EQ(given.size(), 1);
         EXPECT_EQ(given.first().convertToFormat(QImage::Format_RGB32), image);
@@ -370,7 +372,9 @@ TEST_F(QuickAccessThumbnailX11Test, AThumbnailHoldsItsCaptureOnlyUntilTheHistory
         waitUntil([&] { return !(png = readCommand("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"})).isEmpty(); });
         EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), image);
         QGuiApplication::clipboard()->clear();
-        pause(200);
+        ASSERT_TRUE(waitUntil([&] {
+            return readCommand("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"}).isEmpty();
+        })) << "the clipboard is empty for the next case";
     }
 }
 
@@ -390,8 +394,8 @@ TEST_F(QuickAccessThumbnailX11Test, APinPressedBeforeTheHistoryHasTheCaptureOpen
                         ticketReleasedBy(release, item),
                         recordingActions());
         ThumbnailWindow* shown = thumbnails.thumbnails().last().window;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-        ASSERT_TRUE(clickAt(centreOf(viewOf(shown)->button("pin.fill"))));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, 15000));
+        ASSERT_TRUE(clickButton(viewOf(shown)->button("pin.fill")));
         ASSERT_TRUE(waitUntil([&] { return thumbnails.thumbnails().isEmpty(); })) << "the thumbnail goes at once";
 
         *release = true;
@@ -457,7 +461,7 @@ TEST(DropReceiverProcess, ReceivesOneDrop)
     DropReceiver receiver(report);
     receiver.setGeometry(200, 200, 360, 300);
     receiver.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&receiver));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&receiver, 15000));
     // Written aside and renamed, so the drag test never reads a half-written file.
     QFile ready(report + ".ready.part");
     ASSERT_TRUE(ready.open(QIODevice::WriteOnly));

@@ -12,6 +12,8 @@
 #include "UI/Scrolling/ScrollingCaptureService.h"
 
 #include "support/OverlayX11Session.h"
+#include "support/PaintedOnScreen.h"
+#include "support/QueuedWork.h"
 #include "support/ScrollingPageFixtures.h"
 #include "support/ScrollingPageWindow.h"
 #include "support/TestPlatform.h"
@@ -88,10 +90,7 @@ protected:
     {
         window.move(regionInRoot.topLeft());
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            return false;
-        pause(200);
-        return true;
+        return QTest::qWaitForWindowExposed(&window, 15000) && waitUntilPaintedOnScreen(window);
     }
 
     void SetUp() override
@@ -118,7 +117,7 @@ protected:
         const auto session = service.lastSession();
         EXPECT_TRUE(session);
         EXPECT_TRUE(waitUntil([&] { return session && session->lifecycleState() == State::capturing; }));
-        pause(200);
+        EXPECT_TRUE(chromeExposed());
         return session;
     }
 
@@ -143,6 +142,18 @@ protected:
     {
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(root.center().x()),
                              QString::number(root.center().y())}));
+    }
+
+    // Whether every shown window of the chrome is on screen (clicks and the screen reach it).
+    static bool chromeExposed()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            const bool chrome = qobject_cast<ScrollingCaptureControlPanel*>(widget)
+                || qobject_cast<CaptureFrameWindow*>(widget) || qobject_cast<ScrollingCapturePreviewWindow*>(widget);
+            if (chrome && widget->isVisible() && !QTest::qWaitForWindowExposed(widget, 15000))
+                return false;
+        }
+        return true;
     }
 
     static int visibleChromeWindows()
@@ -227,10 +238,10 @@ TEST_F(ScrollingCaptureX11Test, ScrollingByHandWithTheWheelGivesTheSame)
     // One click at a time, as a hand turns a wheel; a few more than the page needs.
     for (int clicks = 0; clicks < 14; ++clicks) {
         ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
-        pause(120);
+        pause(120);  // the capture reads the region at a steady rate: each position stays for a few of its frames
     }
     EXPECT_EQ(window.offset(), page.height() - visibleHeight);
-    pause(300);
+    pause(300);  // frames of the last position, as above
     click(view->doneButton());
     expectWholePageWithoutChrome(page);
     EXPECT_FALSE(session->hint());
@@ -246,7 +257,7 @@ TEST_F(ScrollingCaptureX11Test, CancelLeavesNothing)
     EXPECT_EQ(visibleChromeWindows(), 3);
     movePointerInto(regionInRoot);
     ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
-    pause(200);
+    pause(200);  // frames of the scrolled position
     click(panelView()->cancelButton());
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
     EXPECT_FALSE(outcome->error);
@@ -278,7 +289,7 @@ TEST_F(ScrollingCaptureX11Test, ChromeSitsOutsideTheRegionAlsoAtTheScreenEdges)
         ScrollingCaptureChromeWindows chrome(ScrollingCaptureConfiguration::standard());
         chrome.show(selectionOf(c.region), true, firstFrame, {});
         chrome.setHint(QStringLiteral("Lost track — scroll back a little to reconnect."));
-        pause(200);
+        ASSERT_TRUE(chromeExposed());
         saveScreenshot(QStringLiteral("scrolling-chrome-%1").arg(QString::fromLatin1(c.name).replace(' ', '-')));
 
         // The region and the outline stay clear of every window's shape.
@@ -320,6 +331,6 @@ TEST_F(ScrollingCaptureX11Test, ChromeSitsOutsideTheRegionAlsoAtTheScreenEdges)
             EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(chrome.previewWindow()->geometry()));
         }
         chrome.close();
-        pause(50);
+        ASSERT_TRUE(queuedWorkRan()) << "its windows are released before the next case";
     }
 }

@@ -57,7 +57,7 @@ TEST(SettingsControlsAccessibilityTest, AReadersToggleAndPressBothChangeTheSetti
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0).toBool(), true);
     reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());  // an animated click
-    EXPECT_TRUE(QTest::qWaitFor([&] { return changes.count() == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes.count() == 2; }, 15000));
     EXPECT_EQ(changes.at(1).at(0).toBool(), false);
 
     toggle.setChecked(true);

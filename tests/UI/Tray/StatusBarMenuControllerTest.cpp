@@ -234,7 +234,7 @@ TEST_F(StatusBarMenuControllerTest, TheUpdateRowFollowsTheChecksOfAFeed)
 
     server.serve("/feed.xml", {.body = updateFeed("0.1.0")});
     feedUpdater.checkInBackground();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->action(Action::installUpdate)->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->action(Action::installUpdate)->isVisible(); }, 15000));
     EXPECT_FALSE(controller->rowActions().at(1)->isVisible());
     EXPECT_EQ(server.requests("/feed.xml"), 2);
 }

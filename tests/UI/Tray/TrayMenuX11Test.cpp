@@ -86,7 +86,7 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
     EXPECT_TRUE(controller.trayIcon()->isVisible());
 
     controller.menu()->popup(QPoint(1500, 40));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.menu()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.menu(), 15000));
     EXPECT_FALSE(shortcuts.isEnabled(GlobalShortcutName::captureFullScreen));
     const QString shot = qEnvironmentVariable("VX_TRAY_MENU_SHOT");
     if (!shot.isEmpty())  // for a person to look at the menu
@@ -105,7 +105,7 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
 
     // A row chosen with the keyboard in the open menu.
     controller.menu()->popup(QPoint(1500, 40));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.menu()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.menu(), 15000));
     controller.menu()->setActiveAction(controller.action(StatusMenuLayout::Action::captureArea));
     QTest::keyClick(controller.menu(), Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, 10000));

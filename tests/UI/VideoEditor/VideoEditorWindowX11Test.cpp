@@ -141,7 +141,7 @@ TEST_F(VideoEditorWindowTest, TrimHandlesThenConvertWritesTheEditedMovie)
     ASSERT_TRUE(OverlayX11Session::dragSlowly(globalPoint(timeline, {timeline->width() - 6, y}),
                                               globalPoint(timeline, {12 + track * 4 / 5, y})));
     ASSERT_TRUE(xdotool({"key", "shift+Left"}));
-    OverlayX11Session::pause(200);
+    // The click follows the key in the window's own queue of input.
     ASSERT_TRUE(click(find<QPushButton>(presenter, "videoTrimOK")));
     auto* range = find<QLabel>(presenter, "videoRangeText");
     ASSERT_TRUE(waitUntil([&] { return rangeOf(range->text()).first > 0.5; }));
@@ -203,7 +203,7 @@ TEST_F(VideoEditorWindowTest, InChineseAndClosedWithoutConverting)
     presenter.window()->close();
     EXPECT_TRUE(waitUntil([&] { return !presenter.window()->isVisible(); }));
     EXPECT_FALSE(m_store.currentSession().has_value());
-    OverlayX11Session::pause(300);
+    OverlayX11Session::pause(300);  // a while in which an export, were one started, would be written
     EXPECT_TRUE(m_edited.empty());
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

@@ -1,0 +1,85 @@
+// Our windows that lie over a scrolling capture's or a recording's region are left out of it, judged by where the
+// display server shows them: Qt's idea of a window's place can be out of date after the window manager framed it
+// again (each time it shows after a still capture left it out), and a window left on screen over the region ends
+// up in the capture.
+#include "Platform/PlatformBackend.h"
+#include "UI/Overlay/OwnWindowsWithdrawal.h"
+#include "Utilities/WaitForTask.h"
+#include "support/InterimCornerNotices.h"
+#include "support/OverlayX11Session.h"
+#include "support/TestPlatform.h"
+#include "support/X11Windows.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using OverlayX11Session::waitUntil;
+
+// Where a Quick Access thumbnail stands: the bottom-right corner of the screen.
+const QRect thumbnailPlace(1684, 899, 220, 165);
+
+// A small floating window of ours, as a thumbnail is: kept above others and never focused.
+std::unique_ptr<QWidget> floatingWindow(const QRect& geometry)
+{
+    auto window = std::make_unique<QWidget>(
+        nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setStyleSheet(QStringLiteral("background: #d04060"));
+    window->setGeometry(geometry);
+    return window;
+}
+
+bool viewable(const QWidget& window)
+{
+    return X11Windows::refreshed(uint32_t(window.winId())).viewable;
+}
+
+// Shown, and standing where it was put as the server sees it.
+bool showAt(QWidget& window, const QPoint& place)
+{
+    window.show();
+    return QTest::qWaitForWindowExposed(&window, 15000)
+        && waitUntil([&] { return viewable(window) && testPlatform().windowPosition(window.winId()) == place; });
+}
+
+}  // namespace
+
+TEST(OwnWindowsWithdrawalX11Test, OnlyWindowsOverTheRegionWhereTheServerShowsThemAreWithdrawn)
+{
+    const std::unique_ptr<QWidget> thumbnail = floatingWindow(thumbnailPlace);
+    InterimCornerNotices notices([&](xcb_window_t id) -> std::optional<QSize> {
+        return id == xcb_window_t(thumbnail->winId()) ? std::optional(thumbnail->size()) : std::nullopt;
+    });
+    const std::unique_ptr<QWidget> beside = floatingWindow(QRect(300, 40, 220, 165));
+    ASSERT_TRUE(showAt(*beside, QPoint(300, 40)));
+
+    struct Case
+    {
+        const char* name;
+        QRect region;
+        bool withdrawn;
+    };
+    const Case cases[] = {
+        {"a document's page under the thumbnail", QRect(1050, 470, 800, 500), true},
+        {"the corner Qt was told of, where nothing of it shows", QRect(0, 0, 250, 200), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(showAt(*thumbnail, thumbnailPlace.topLeft()));
+        ASSERT_EQ(thumbnail->frameGeometry().topLeft(), QPoint(0, 0)) << "Qt believes the window framed in the corner";
+
+        const OwnWindowsExclusion::Restore restore
+            = waitForTask(OwnWindowsWithdrawal::withdrawOverlapping(testPlatform(), c.region));
+        EXPECT_EQ(!viewable(*thumbnail), c.withdrawn) << (c.withdrawn ? "withdrawn" : "left where it shows");
+        EXPECT_TRUE(viewable(*beside)) << "a window away from the region stays";
+        restore();
+        EXPECT_TRUE(waitUntil([&] { return viewable(*thumbnail); })) << "and every window is back afterwards";
+    }
+    EXPECT_GE(notices.sent(), 2) << "the window manager framed the thumbnail at each showing";
+}
