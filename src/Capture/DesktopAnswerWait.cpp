@@ -64,5 +64,6 @@ void DesktopAnswerWait::setShown(bool shown)
     if (m_shown == shown)
         return;
     m_shown = shown;
+    m_timesShown += shown ? 1 : 0;
     emit noticeShownChanged(shown);
 }

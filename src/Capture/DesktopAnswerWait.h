@@ -40,6 +40,8 @@ public:
     // A wait on the desktop begins; it ends with the scope.
     Scope waiting() { return Scope(this); }
     bool noticeShown() const { return m_shown; }
+    // How many times the notice has come up so far.
+    int timesShown() const { return m_timesShown; }
     bool isWaiting() const { return m_waits > 0; }
     // The notice's text, in the person's language.
     static QString message();
@@ -55,4 +57,5 @@ private:
     QTimer m_due;
     int m_waits = 0;
     bool m_shown = false;
+    int m_timesShown = 0;
 };

@@ -15,7 +15,10 @@
 #include "Utilities/L10n.h"
 #include "Utilities/RectRules.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
+#include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 #include <cmath>
@@ -249,7 +252,23 @@ QImage ScreenCaptureService::captureWithGrabber(ScreenGrabber& grabber, const Co
 
 QCoro::Task<> ScreenCaptureService::imageSourceReady() const
 {
-    const DesktopAnswerWait::Scope waiting(m_answerWait);
+    const QPointer<DesktopAnswerWait> wait(m_answerWait);
+    const int noticesBefore = wait ? wait->timesShown() : 0;
+    {
+        const DesktopAnswerWait::Scope waiting(wait);
+        co_await m_imageSourceReady();
+    }
+    if (!wait || wait->timesShown() == noticesBefore || !m_accessCheck())
+        co_return;
+    // A desktop that asks the person first takes its picture once they have answered, with the notice still on
+    // screen. The notice has gone with the wait; once the events posted so far have been handled (its going has
+    // reached the display server, the grabber has let the picture go), a second picture is taken, which the desktop,
+    // its answer given, takes without asking again.
+    QTimer relay;
+    relay.setSingleShot(true);
+    relay.setInterval(0);
+    QMetaObject::invokeMethod(&relay, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+    co_await qCoro(&relay, &QTimer::timeout);
     co_await m_imageSourceReady();
 }
 

@@ -87,7 +87,9 @@ TEST_F(DesktopAnswerNoticeWaylandTest, TheNoticeShowsWhileTheDesktopKeepsTheScre
     EXPECT_TRUE(Desktop::waitUntil([&] { return !noticeShown(); }, 15000)) << app.log().toStdString();
     ASSERT_TRUE(Desktop::waitUntil([&] { return app.historyImages().size() == 1; }, 15000)) << app.log().toStdString();
     EXPECT_EQ(app.historyImages().front().pixel(10, 10), qRgb(30, 160, 90));
-    EXPECT_EQ(portal.requests(), 1);
+    // The desktop took the held picture with the notice on screen: the picture kept is a second one, asked for once
+    // the notice had gone.
+    EXPECT_EQ(portal.requests(), 2);
 }
 
 }  // namespace

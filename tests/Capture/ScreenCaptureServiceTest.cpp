@@ -341,9 +341,11 @@ public:
     QTimer answer;  // the desktop's answer
     bool answered = false;
     int readsBeforeAnswer = 0;
+    int readies = 0;
 
     QCoro::Task<> readyToGrab() override
     {
+        ++readies;
         if (!answered)
             co_await qCoro(&answer, &QTimer::timeout);
         answered = true;
@@ -443,7 +445,8 @@ TEST(ScreenCaptureServiceWaitTest, CapturesAwaitTheGrabberWhileTheEventLoopGoesO
 }
 
 // While the desktop takes long to answer (its consent dialog up), the application's notice says so; it goes with
-// the answer, whether the capture then succeeds or not.
+// the answer, whether the capture then succeeds or not. The desktop took that picture with the notice on screen:
+// a second one is taken once it has gone.
 TEST(ScreenCaptureServiceWaitTest, TheNoticeShowsWhileTheDesktopKeepsTheCaptureWaiting)
 {
     LateGrabberPlatform platform;
@@ -463,6 +466,7 @@ TEST(ScreenCaptureServiceWaitTest, TheNoticeShowsWhileTheDesktopKeepsTheCaptureW
     });
     const QImage image = waitForTask(service.captureDisplay(1));
     EXPECT_TRUE(shownWhileWaiting);
+    EXPECT_EQ(platform.grabber.readies, 2) << "the picture taken with the notice up is taken again";
     EXPECT_EQ(image.size(), QSize(64, 48));
     EXPECT_FALSE(wait.noticeShown());
     EXPECT_FALSE(wait.isWaiting());
@@ -472,6 +476,7 @@ TEST(ScreenCaptureServiceWaitTest, TheNoticeShowsWhileTheDesktopKeepsTheCaptureW
     waitForTask(service.captureDisplay(1));
     QCoreApplication::processEvents();
     EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(platform.grabber.readies, 3) << "a picture taken without the notice is kept";
 }
 
 TEST(ScreenCaptureWithoutXTest, NoDisplayIsAClearCaptureError)
