@@ -28,24 +28,29 @@ class PatternScreen
 {
 public:
     PatternScreen()
+        : m_pattern(X11PatternWindow::makePattern(QSize(1920, 1080), 7))
     {
         m_label.setWindowTitle(QStringLiteral("vx-pattern"));
-        m_label.setPixmap(QPixmap::fromImage(X11PatternWindow::makePattern(QSize(1920, 1080), 7)));
+        m_label.setPixmap(QPixmap::fromImage(m_pattern));
         m_label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
         m_label.setStyleSheet(QStringLiteral("background: #204060"));
         // Tiled, as the only tiled window it fills the output; not full screen, since sway gives a window mapped
         // over a full-screen one no keyboard focus.
         m_label.show();
     }
+    // Until the output shows the whole pattern and nothing else: painted, and no window of an earlier test (a
+    // thumbnail, a notice) still over it.
     bool waitUntilShown() const
     {
         return WaylandSession::waitForWindow([](const Window& window) {
                    return window.title == QLatin1String("vx-pattern") && window.rect == QRect(0, 0, 1920, 1080);
                }).has_value()
-            && Desktop::waitUntil([] { return !WaylandSession::screenshot().isNull(); });
+            && Desktop::waitUntil([&] { return isOnScreen(WaylandSession::screenshot()); }, 20000);
     }
+    bool isOnScreen(const QImage& screen) const { return firstColourDifference(screen, m_pattern).isEmpty(); }
 
 private:
+    QImage m_pattern;
     QLabel m_label;
 };
 
@@ -166,10 +171,20 @@ TEST_F(ApplicationModeWaylandTest, TheFullScreenLinkKeepsWhatTheScreenShowsInThe
     PatternScreen pattern;
     ASSERT_TRUE(pattern.waitUntilShown());
     ASSERT_TRUE(startApp()) << app.log().toStdString();
-    const QImage shown = WaylandSession::screenshot();
+    // Once started, the application leaves the pattern alone on the screen.
+    QImage shown;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        shown = WaylandSession::screenshot();
+        return pattern.isOnScreen(shown);
+    })) << "the screen shows only the pattern";
     ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-fullscreen")));
     ASSERT_TRUE(waitForHistory(1)) << app.log().toStdString();
-    const QString difference = firstColourDifference(app.historyImages().first(), shown);
+    const QImage kept = app.historyImages().first();
+    const QString difference = firstColourDifference(kept, shown);
+    if (!difference.isEmpty()) {
+        save(shown, QStringLiteral("wayland-fullscreen-shown"));
+        save(kept, QStringLiteral("wayland-fullscreen-kept"));
+    }
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 
     // The thumbnail floats over the pattern rather than taking a tile of the screen from it.

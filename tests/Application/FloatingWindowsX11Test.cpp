@@ -110,7 +110,11 @@ TEST(FloatingWindowsX11Test, WithoutACompositorThumbnailsAndPinsHaveAnOutlineAnd
         return !tips.isEmpty();
     }, 5000)) << "a tooltip shows over the Pin button";
     if (!tips.isEmpty()) {
-        EXPECT_TRUE(textShownIn(tips.first().geometry.adjusted(-2, -2, 2, 2)).contains(QStringLiteral("Pin")));
+        QString tip;  // read once the tooltip is painted: it is mapped before it is drawn
+        EXPECT_TRUE(Desktop::waitUntil([&] {
+            tip = textShownIn(tips.first().geometry.adjusted(-2, -2, 2, 2));
+            return tip.contains(QStringLiteral("Pin"));
+        })) << "the tooltip says: " << tip.toStdString();
     }
 
     Desktop::click(pinButton);

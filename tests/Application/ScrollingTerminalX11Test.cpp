@@ -331,7 +331,7 @@ TEST_P(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStit
     Desktop::click(autoScrollAt);
     QString hint;
     EXPECT_TRUE(Desktop::waitUntil([&] {
-        hint = Desktop::readText(Desktop::screenshot().copy(buttons->panel));
+        hint = Desktop::readText(Desktop::screenshot(buttons->panel));
         return hint.contains(QStringLiteral("Move the cursor into the capture area"));
     }, 15000)) << "the panel says: " << hint.toStdString();
     OverlayX11Session::saveScreenshot(QStringLiteral("terminal-waiting-for-pointer"));
@@ -340,8 +340,10 @@ TEST_P(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStit
     Desktop::xdotool({"mousemove", QString::number(region.center().x()), QString::number(region.center().y())});
     const int lastTop = t.listing.rows + 1 - visibleRows;  // the blank line after the listing is the last row
     const QImage lastScreen = listingRows(t, lastTop, visibleRows);
+    // Read only the terminal's rows: whole-screen reads in a tight loop keep the X server from the terminal's and
+    // the capture's own drawing, which a busy machine then starves.
     EXPECT_TRUE(Desktop::waitUntil([&] {
-        return opaque(t.terminal->cellRowsOnScreen(Desktop::screenshot(), 0, visibleRows)) == lastScreen;
+        return opaque(Desktop::screenshot(t.terminal->cellRowsArea(0, visibleRows))) == lastScreen;
     }, 60000)) << "the terminal scrolled to the end of the listing\n" << app.log().toStdString();
     Desktop::pause(2500);  // the last frames stitched
 

@@ -381,18 +381,26 @@ bool drag(const QPoint& from, const QPoint& to)
 
 QImage screenshot()
 {
+    return screenshot(QRect(0, 0, 65535, 65535));
+}
+
+QImage screenshot(const QRect& area)
+{
     const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
     if (!connection)
         return {};
     xcb_connection_t* c = connection->get();
     const xcb_screen_t* screen = connection->screen();
+    const QRect read = area.intersected(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
+    if (read.isEmpty())
+        return {};
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
-                         screen->height_in_pixels, ~0u),
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(read.x()), int16_t(read.y()),
+                         uint16_t(read.width()), uint16_t(read.height()), ~0u),
         nullptr);
     if (!reply)
         return {};
-    QImage image(xcb_get_image_data(reply), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32);
+    QImage image(xcb_get_image_data(reply), read.width(), read.height(), QImage::Format_RGB32);
     QImage copy = image.copy();
     std::free(reply);
     return copy;

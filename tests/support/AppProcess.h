@@ -107,6 +107,9 @@ bool doubleClick(const QPoint& at);
 bool drag(const QPoint& from, const QPoint& to);
 // The root window as an image (what a person sees).
 QImage screenshot();
+// Only `area` of the root window: a check repeated while the application works reads this much and leaves the
+// X server free for the drawing it waits on.
+QImage screenshot(const QRect& area);
 // The text a reader recognises in `image` (`vellumix capture-text`), enlarged `enlargement` times first (small
 // screen text reads more reliably at twice its size); empty when it found none.
 QString readText(const QImage& image, int enlargement = 2);

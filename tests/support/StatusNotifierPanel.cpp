@@ -40,6 +40,10 @@ StatusNotifierPanel::~StatusNotifierPanel()
 {
     m_connection.unregisterService(watcherService);
     m_connection.unregisterObject(watcherPath);
+    // The watcher is destroyed on this thread, so it comes back here first: the bus relays the watcher's signals
+    // (`destroyed` among them) only when they are emitted on the thread it lives in.
+    QThread* const here = QThread::currentThread();
+    QMetaObject::invokeMethod(&m_watcher, [&] { m_watcher.moveToThread(here); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     QDBusConnection::disconnectFromBus(panelConnection);

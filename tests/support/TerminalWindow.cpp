@@ -80,5 +80,10 @@ void TerminalWindow::scrollToTop()
 
 QImage TerminalWindow::cellRowsOnScreen(const QImage& screen, int row, int count) const
 {
-    return screen.copy(m_textArea.x(), m_textArea.y() + row * cellHeight, m_textArea.width(), count * cellHeight);
+    return screen.copy(cellRowsArea(row, count));
+}
+
+QRect TerminalWindow::cellRowsArea(int row, int count) const
+{
+    return QRect(m_textArea.x(), m_textArea.y() + row * cellHeight, m_textArea.width(), count * cellHeight);
 }

@@ -30,6 +30,8 @@ public:
     void scrollToTop();
     // Row `row` of cells (cellHeight pixel rows) as the root window shows it now.
     QImage cellRowsOnScreen(const QImage& screen, int row, int count) const;
+    // Where `count` rows of cells from row `row` are on the root window.
+    QRect cellRowsArea(int row, int count) const;
 
 private:
     QProcess m_process;
