@@ -1,0 +1,16 @@
+#include "UI/MonitorAnchorWindow.h"
+
+MonitorAnchorWindow::MonitorAnchorWindow()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowTransparentForInput
+                           | Qt::WindowDoesNotAcceptFocus)
+{
+    setObjectName(QStringLiteral("monitorAnchorWindow"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void MonitorAnchorWindow::paintEvent(QPaintEvent*)
+{
+    // Nothing to draw: the window's buffer starts clear.
+    emit painted();
+}
