@@ -13,6 +13,12 @@ class MonitorAnchorWindow : public QWidget
 public:
     MonitorAnchorWindow();
 
+    // Takes the pointer's input only on the pixel at `point`, in the window's own coordinates. Qt on Wayland makes
+    // no window click-through: a window's mask is its input region, and no mask means all of it, so a window the
+    // size of the monitor would take the wheel from the page being scrolled. Give it a pixel that a window attached
+    // to it covers anyway.
+    void takeInputOnlyAt(QPoint point);
+
 signals:
     // After each paint, before the painted (clear) frame is sent to the display: a queued call runs once it was
     // sent, when windows may be attached to it.

@@ -40,10 +40,7 @@ void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool
 
     // The outline's border lies inside the frame it is given: given the region grown by the stroke, it lies just
     // outside the region. The region itself is cut out of the window's shape in any case.
-    // Where the compositor places our windows, it composites them too: the outline can be translucent, and it,
-    // the panel and the preview are attached to an empty window the size of the monitor.
-    const bool anchored = m_placement.compositorPlacesWindows();
-    auto* frame = new CaptureFrameWindow(selection.screen.frame, m_keepClear, stroke, anchored);
+    auto* frame = new CaptureFrameWindow(selection.screen.frame, m_keepClear, stroke, false);
     const QRect regionInFrame = selection.frame.toAlignedRect().translated(-frame->geometry().topLeft());
     const QRegion frameShape = frame->mask().isEmpty() ? QRegion(frame->rect()) : frame->mask();
     frame->setMask(frameShape.subtracted(QRegion(regionInFrame)));
@@ -65,10 +62,14 @@ void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool
     m_previewWindow = new ScrollingCapturePreviewWindow;
 
     m_pendingPreview = initialImage;
+    const bool anchored = m_placement.compositorPlacesWindows();
     m_anchorReady = !anchored;
     if (anchored) {
         auto* anchor = new MonitorAnchorWindow;
-        m_placement.placeFloating(anchor, selection.screen.frame.toAlignedRect());
+        const QRect monitor = selection.screen.frame.toAlignedRect();
+        m_placement.placeFloating(anchor, monitor);
+        // A corner of the outline's border, which the outline covers.
+        anchor->takeInputOnlyAt(frame->geometry().topLeft() - monitor.topLeft());
         for (QWidget* window : {static_cast<QWidget*>(frame), static_cast<QWidget*>(panel),
                                 static_cast<QWidget*>(m_previewWindow)})
             m_placement.attachToAnchor(window, anchor);
