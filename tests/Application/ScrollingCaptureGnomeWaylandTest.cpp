@@ -2,11 +2,13 @@
 // its own rules say (over a full-screen page: near the top-left corner), so the capture's panel and preview must
 // still keep off the region the screen-sharing stream shows, or the stitcher sees our panel among the scrolled
 // page's rows and loses track of the page. What the screen shows is read through the ScreenCast stream with the
-// session's remembered grant; Done is pressed through the accessibility bus, as a screen reader's user does.
+// session's remembered grant; the wheel turns through mutter's own remote-desktop pointer, and Done is pressed
+// through the accessibility bus, as a screen reader's user does.
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/WaylandStreamGrabber.h"
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
+#include "support/MutterRemotePointer.h"
 #include "support/ProcessRunner.h"
 #include "support/ScreenSharingGrant.h"
 #include "support/ScrollingPageFixtures.h"
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -24,7 +27,8 @@
 
 namespace {
 
-// A page shown full screen that a person scrolls by hand: `scrollBy` moves it on by some rows.
+// A page shown full screen that a person scrolls by hand: each notch of the wheel towards the person moves it on by
+// 40 rows.
 class HandScrolledPage : public QWidget
 {
 public:
@@ -43,6 +47,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_page, 0, m_offset, width(), height()); }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (event->angleDelta().y() < 0)
+            scrollBy(40);
+    }
 
 private:
     QImage m_page;
@@ -121,17 +130,22 @@ TEST_P(ScrollingCaptureGnomeWaylandTest, ThePanelAndPreviewKeepOffTheRegionWhere
                              .arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
     ASSERT_EQ(ProcessRunner::runVellumix({link}, app.environment()).exitCode, 0);
 
-    // The panel is up once its buttons are. The person scrolls a notch at a time from then on.
+    // The panel is up once its buttons are. The person turns the wheel over the region a notch at a time from then
+    // on: it reaches the page through whatever of ours lies over the screen.
     const QString done = QStringLiteral("Done");
     ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), done); }, 60000))
         << app.log().toStdString();
+    MutterRemotePointer pointer;
+    ASSERT_TRUE(pointer.isReady());
+    ASSERT_TRUE(pointer.moveTo(region.center()));
     QTimer wheel;
     QObject::connect(&wheel, &QTimer::timeout, &window, [&] {
         if (window.offset() < 1200)
-            window.scrollBy(40);
+            pointer.scrollDown();
     });
     wheel.start(150);
-    ASSERT_TRUE(Desktop::waitUntil([&] { return window.offset() >= 1200; }, 60000));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return window.offset() >= 1200; }, 60000))
+        << "the page took " << window.offset() / 40 << " notches";
     wheel.stop();
     // With the panel and the preview up, the region shows the page's last rows and nothing of ours.
     EXPECT_TRUE(Desktop::waitUntil(regionShowsThePage, 15000)) << "something covers the region";
