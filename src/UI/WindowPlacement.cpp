@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 WindowPlacement::WindowPlacement(const PlatformBackend& platform)
@@ -31,4 +32,18 @@ void WindowPlacement::placeFloating(QWidget* window, const QRect& geometry) cons
     window->setGeometry(geometry);
     if (m_compositorPlacesWindows)
         window->setFixedSize(geometry.size());
+}
+
+void WindowPlacement::attachToAnchor(QWidget* window, QWidget* anchor) const
+{
+    if (!m_compositorPlacesWindows)
+        return;
+    // Qt makes a tool tip with a parent window an ungrabbing popup of that window, placed relative to it.
+    window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::ToolTip);
+    // There a window's mask only shapes its input: what the mask leaves out would show the window's background
+    // (over the captured region, for the scrolling capture's panel) unless the window is translucent.
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    window->winId();
+    anchor->winId();
+    window->windowHandle()->setTransientParent(anchor->windowHandle());
 }

@@ -25,6 +25,13 @@ public:
     void coverMonitor(QWidget* window, const QRect& rootGeometry) const;
     // Gives a floating window its frame; where the compositor places windows, only its size counts, and is fixed.
     void placeFloating(QWidget* window, const QRect& geometry) const;
+    // Keeps `window` where its own geometry puts it, over `anchor`, a floating window the size of its monitor
+    // (placeFloating()), which a compositor can only put at the monitor's origin. Where the compositor places
+    // windows, `window` becomes a popup of `anchor` without an input grab: a compositor puts a popup where its
+    // parent asks, where a new window of its own would go wherever its rules say (mutter: the first free place from
+    // the top-left corner). It is made translucent too: there a mask shapes only input, and what it leaves out must stay clear.
+    // Show it only once `anchor` is on screen: a popup needs its parent mapped first. Before the window is shown.
+    void attachToAnchor(QWidget* window, QWidget* anchor) const;
 
 private:
     bool m_compositorPlacesWindows = false;

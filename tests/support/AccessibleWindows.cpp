@@ -126,6 +126,32 @@ std::optional<Node> applicationOf(const QDBusConnection& bus, qint64 pid)
     return std::nullopt;
 }
 
+std::optional<Node> showingNamed(const QDBusConnection& bus, const Node& node, const QString& name)
+{
+    if (!isShowing(bus, node))
+        return std::nullopt;
+    if (property(bus, node, accessibleInterface, QStringLiteral("Name")).toString() == name)
+        return node;
+    for (const Node& child : children(bus, node)) {
+        if (std::optional<Node> found = showingNamed(bus, child, name))
+            return found;
+    }
+    return std::nullopt;
+}
+
+// The first showing part named `name` in any of `pid`'s windows.
+std::optional<Node> findShowing(const QDBusConnection& bus, qint64 pid, const QString& name)
+{
+    const std::optional<Node> application = applicationOf(bus, pid);
+    if (!application)
+        return std::nullopt;
+    for (const Node& window : children(bus, *application)) {
+        if (std::optional<Node> found = showingNamed(bus, window, name))
+            return found;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 namespace AccessibleWindows {
@@ -144,6 +170,26 @@ QStringList texts(qint64 pid, const QString& title)
             collect(*bus, window, found);
     }
     return found;
+}
+
+bool shows(qint64 pid, const QString& name)
+{
+    const std::optional<QDBusConnection> bus = accessibilityBus();
+    return bus && findShowing(*bus, pid, name);
+}
+
+bool press(qint64 pid, const QString& name)
+{
+    const std::optional<QDBusConnection> bus = accessibilityBus();
+    if (!bus)
+        return false;
+    const std::optional<Node> button = findShowing(*bus, pid, name);
+    if (!button)
+        return false;
+    const QDBusMessage reply = callOn(*bus, *button, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"),
+                                      {0});
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && reply.arguments().first().toBool();
 }
 
 }  // namespace AccessibleWindows

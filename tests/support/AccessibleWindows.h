@@ -13,4 +13,11 @@ namespace AccessibleWindows {
 // no such window (yet).
 QStringList texts(qint64 pid, const QString& title);
 
+// Whether a showing part named `name` is in any of `pid`'s windows.
+bool shows(qint64 pid, const QString& name);
+
+// Presses the showing button named `name` in any of `pid`'s windows, as a screen reader's user does (its first
+// action); false when there is no such button (yet) or it took no press.
+bool press(qint64 pid, const QString& name);
+
 }  // namespace AccessibleWindows

@@ -37,6 +37,10 @@ CaptureFrameWindow::CaptureFrameWindow(const QRectF& screenFrame, const QRectF& 
 void CaptureFrameWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // Where a mask shapes only a window's input (Wayland), what is drawn outside it still shows: the border's glow
+    // would reach into a region cut out of the mask.
+    if (!mask().isEmpty())
+        painter.setClipRegion(mask());
     painter.translate(-m_originOnScreen);
     if (m_compositing) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);

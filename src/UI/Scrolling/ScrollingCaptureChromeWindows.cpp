@@ -2,6 +2,7 @@
 
 #include "Capture/Screens.h"
 #include "Capture/Scrolling/ScrollingCaptureOverlayLayout.h"
+#include "UI/MonitorAnchorWindow.h"
 #include "UI/Overlay/CaptureFrameWindow.h"
 #include "UI/Overlay/OverlayToolbarLayout.h"
 #include "UI/QuickAccess/ThumbnailWindow.h"
@@ -14,9 +15,12 @@
 #include <QRegion>
 
 #include <cmath>
+#include <memory>
 
-ScrollingCaptureChromeWindows::ScrollingCaptureChromeWindows(ScrollingCaptureConfiguration configuration)
+ScrollingCaptureChromeWindows::ScrollingCaptureChromeWindows(ScrollingCaptureConfiguration configuration,
+                                                             WindowPlacement placement)
     : m_configuration(configuration)
+    , m_placement(placement)
 {
 }
 
@@ -57,11 +61,45 @@ void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool
 
     m_previewWindow = new ScrollingCapturePreviewWindow;
 
-    frame->show();
-    frame->raise();
-    panel->show();
-    panel->raise();
-    showPreview(initialImage);
+    m_pendingPreview = initialImage;
+    const bool anchored = m_placement.compositorPlacesWindows();
+    m_anchorReady = !anchored;
+    if (anchored) {
+        auto* anchor = new MonitorAnchorWindow;
+        const QRect monitor = selection.screen.frame.toAlignedRect();
+        m_placement.placeFloating(anchor, monitor);
+        // A corner of the outline's border, which the outline covers.
+        anchor->takeInputOnlyAt(frame->geometry().topLeft() - monitor.topLeft());
+        for (QWidget* window : {static_cast<QWidget*>(frame), static_cast<QWidget*>(panel),
+                                static_cast<QWidget*>(m_previewWindow)})
+            m_placement.attachToAnchor(window, anchor);
+        m_anchorWindow = anchor;
+        // The rest is shown once the anchor's first frame is on screen: queued, the call comes after it is sent.
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(anchor, &MonitorAnchorWindow::painted, anchor,
+                                       [this, alive = std::weak_ptr<char>(m_alive), anchor, connection] {
+            QObject::disconnect(*connection);
+            // Closed, or closed and shown anew, while the call waited.
+            if (alive.expired() || m_anchorWindow != anchor)
+                return;
+            m_anchorReady = true;
+            showAttachedWindows();
+        }, Qt::QueuedConnection);
+        anchor->show();
+    } else {
+        showAttachedWindows();
+    }
+}
+
+void ScrollingCaptureChromeWindows::showAttachedWindows()
+{
+    if (!m_frameWindow || !m_controlPanel)
+        return;
+    m_frameWindow->show();
+    m_frameWindow->raise();
+    m_controlPanel->show();
+    m_controlPanel->raise();
+    showPreview(m_pendingPreview);
 }
 
 std::optional<QRectF> ScrollingCaptureChromeWindows::previewFrameFor(QSize imagePixels) const
@@ -98,12 +136,21 @@ void ScrollingCaptureChromeWindows::showPreview(const QImage& image)
 {
     if (!m_previewWindow)
         return;
+    if (!m_anchorReady) {
+        m_pendingPreview = image;
+        return;
+    }
     const std::optional<QRectF> frame = previewFrameFor(image.size());
     if (!frame || image.isNull()) {
         m_previewWindow->hide();
         return;
     }
-    m_previewWindow->setGeometry(frame->toAlignedRect());
+    const QRect geometry = frame->toAlignedRect();
+    // A shown popup keeps the place it was shown at: it moves by being shown anew.
+    if (m_placement.compositorPlacesWindows() && m_previewWindow->isVisible()
+        && m_previewWindow->geometry().topLeft() != geometry.topLeft())
+        m_previewWindow->hide();
+    m_previewWindow->setGeometry(geometry);
     m_previewWindow->setImage(image);
     if (!m_previewWindow->isVisible()) {
         m_previewWindow->show();
@@ -127,7 +174,7 @@ void ScrollingCaptureChromeWindows::close()
 {
     // Released later: close() may run inside a click on one of the panel's own buttons.
     for (QWidget* window : {static_cast<QWidget*>(m_frameWindow), static_cast<QWidget*>(m_previewWindow),
-                            static_cast<QWidget*>(m_controlPanel)}) {
+                            static_cast<QWidget*>(m_controlPanel), static_cast<QWidget*>(m_anchorWindow)}) {
         if (window) {
             window->hide();
             window->deleteLater();
@@ -136,4 +183,6 @@ void ScrollingCaptureChromeWindows::close()
     m_frameWindow.clear();
     m_previewWindow.clear();
     m_controlPanel.clear();
+    m_anchorWindow.clear();
+    m_anchorReady = false;
 }

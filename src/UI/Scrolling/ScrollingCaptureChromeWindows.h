@@ -5,10 +5,12 @@
 #include "UI/Overlay/CaptureFrameWindow.h"
 #include "UI/Scrolling/ScrollingCaptureControlPanel.h"
 #include "UI/Scrolling/ScrollingCapturePreviewWindow.h"
+#include "UI/WindowPlacement.h"
 
 #include <QPointer>
 #include <QRect>
 
+#include <memory>
 #include <optional>
 
 
@@ -16,11 +18,15 @@
 // live preview, stacked in that order. The region is grabbed from the screen while they are up, so each keeps
 // off it: the outline is drawn just outside the region, and the panel and preview go beside it wherever the
 // usual places would cover it (ScrollingCaptureOverlayLayout); a preview with no room beside the region is not
-// shown. Main thread.
+// shown. Where the compositor places every window (Wayland), all three are popups of an empty window the size of
+// the region's monitor, shown once it is on screen: the compositor puts a popup where asked, where it would put a
+// window of its own wherever its rules say, over the region too (mutter: the first free place from the top-left
+// corner). Main thread.
 class ScrollingCaptureChromeWindows : public ScrollingCaptureChrome
 {
 public:
-    explicit ScrollingCaptureChromeWindows(ScrollingCaptureConfiguration configuration);
+    explicit ScrollingCaptureChromeWindows(ScrollingCaptureConfiguration configuration,
+                                           WindowPlacement placement = {});
     ~ScrollingCaptureChromeWindows() override;
 
     void show(const CaptureSelection& selection, bool autoScrollAvailable, const QImage& initialImage,
@@ -36,11 +42,21 @@ public:
 
 private:
     std::optional<QRectF> previewFrameFor(QSize imagePixels) const;
+    // Shows the outline, then the panel and the preview above it.
+    void showAttachedWindows();
 
     ScrollingCaptureConfiguration m_configuration;
+    WindowPlacement m_placement;
+    // Whether the outline, the panel and the preview may be shown: at once where we place our windows, once the
+    // anchor is on screen where they are its popups.
+    bool m_anchorReady = false;
+    QImage m_pendingPreview;
+    // Gone with the chrome: what a queued call checks before it touches the chrome.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
     CaptureSelection m_selection;
     QRectF m_keepClear;
     QPointer<CaptureFrameWindow> m_frameWindow;
     QPointer<ScrollingCaptureControlPanel> m_controlPanel;
     QPointer<ScrollingCapturePreviewWindow> m_previewWindow;
+    QPointer<QWidget> m_anchorWindow;
 };

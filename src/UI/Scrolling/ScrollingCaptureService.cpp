@@ -5,6 +5,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/PlatformBackend.h"
 #include "UI/Scrolling/ScrollingCaptureChromeWindows.h"
+#include "UI/WindowPlacement.h"
 
 ScrollingCaptureService::ScrollingCaptureService(PlatformBackend& platform, const Screens& screens,
                                                  ScrollingCaptureConfiguration configuration)
@@ -17,8 +18,8 @@ ScrollingCaptureService::ScrollingCaptureService(PlatformBackend& platform, cons
 QCoro::Task<std::optional<QImage>> ScrollingCaptureService::capture(CaptureSelection selection, bool autoScroll)
 {
     const ScrollingCaptureConfiguration configuration = m_configuration;
-    auto makeChrome = [configuration]() -> std::unique_ptr<ScrollingCaptureChrome> {
-        return std::make_unique<ScrollingCaptureChromeWindows>(configuration);
+    auto makeChrome = [configuration, placement = WindowPlacement(m_platform)]() -> std::unique_ptr<ScrollingCaptureChrome> {
+        return std::make_unique<ScrollingCaptureChromeWindows>(configuration, placement);
     };
     // The application under the region's centre is the one the person scrolls.
     const std::optional<WindowTargetResolver::RunningApplication> target =

@@ -1,0 +1,169 @@
+// The scrolling capture link under mutter, as a person uses it: mutter places every new window of a program where
+// its own rules say (over a full-screen page: near the top-left corner), so the capture's panel and preview must
+// still keep off the region the screen-sharing stream shows, or the stitcher sees our panel among the scrolled
+// page's rows and loses track of the page. What the screen shows is read through the ScreenCast stream with the
+// session's remembered grant; the wheel turns through mutter's own remote-desktop pointer, and Done is pressed
+// through the accessibility bus, as a screen reader's user does.
+#include "Platform/UserDefaults.h"
+#include "Platform/Wayland/WaylandStreamGrabber.h"
+#include "support/AccessibleWindows.h"
+#include "support/AppProcess.h"
+#include "support/MutterRemotePointer.h"
+#include "support/ProcessRunner.h"
+#include "support/ScreenSharingGrant.h"
+#include "support/ScrollingPageFixtures.h"
+#include "support/StatusNotifierPanel.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A page shown full screen that a person scrolls by hand: each notch of the wheel towards the person moves it on by
+// 40 rows.
+class HandScrolledPage : public QWidget
+{
+public:
+    explicit HandScrolledPage(QImage page)
+        : m_page(std::move(page))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    int offset() const { return m_offset; }
+    void scrollBy(int rows)
+    {
+        m_offset = std::min(m_offset + rows, m_page.height() - height());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_page, 0, m_offset, width(), height()); }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (event->angleDelta().y() < 0)
+            scrollBy(40);
+    }
+
+private:
+    QImage m_page;
+    int m_offset = 0;
+};
+
+// Whether row `row` of `image` is row `pageRow` of `page` from column `pageX` on, within the stream's rounding.
+bool sameRow(const QImage& image, int row, const QImage& page, int pageRow, int pageX)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor a = image.pixelColor(x, row);
+        const QColor b = page.pixelColor(pageX + x, pageRow);
+        if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 || std::abs(a.blue() - b.blue()) > 8)
+            return false;
+    }
+    return true;
+}
+
+// The page row that `image`'s first row shows, from column `pageX`; -1 when none does.
+int firstPageRow(const QImage& image, const QImage& page, int pageX)
+{
+    for (int row = 0; row + image.height() <= page.height(); ++row) {
+        if (sameRow(image, 0, page, row, pageX))
+            return row;
+    }
+    return -1;
+}
+
+// Whether every row of `image` is the page's, in order, from page row `first`.
+bool isSliceOfPage(const QImage& image, const QImage& page, int first, int pageX)
+{
+    for (int row = 0; row < image.height(); ++row) {
+        if (!sameRow(image, row, page, first + row, pageX))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// A region of the scrolled page: where mutter would put our windows itself (near the top-left corner), and elsewhere.
+class ScrollingCaptureGnomeWaylandTest : public ::testing::TestWithParam<QRect>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Regions, ScrollingCaptureGnomeWaylandTest,
+                         ::testing::Values(QRect(100, 100, 600, 500), QRect(660, 290, 600, 500)));
+
+TEST_P(ScrollingCaptureGnomeWaylandTest, ThePanelAndPreviewKeepOffTheRegionWhereverMutterWouldPlaceWindows)
+{
+    if (const std::optional<QString> refusal = ScreenSharingGrant::refusal())
+        GTEST_SKIP() << "this desktop does not share its screen here: " << refusal->toStdString();
+    const QRect region = GetParam();
+    const QImage page = ScrollingPageFixtures::noisePage(1920, 4000, 23);
+    HandScrolledPage window(page);
+    window.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+
+    const std::unique_ptr<UserDefaults> streamSettings
+        = UserDefaults::inMemory({{WaylandStreamGrabber::restoreTokenKey, ScreenSharingGrant::token()}});
+    WaylandStreamGrabber stream(*streamSettings, WaylandStreamGrabber::Options {});
+    // What the stream shows of the region is the page at its current offset, and nothing of ours over it.
+    const auto regionShowsThePage = [&] {
+        const QImage shown = stream.grab(region);
+        return !shown.isNull() && isSliceOfPage(shown, page, window.offset() + region.top(), region.left());
+    };
+    ASSERT_TRUE(Desktop::waitUntil(regionShowsThePage, 15000));
+
+    StatusNotifierPanel panel;
+    AppProcess app;
+    app.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    UserDefaults::atFile(app.settingsPath())->set(WaylandStreamGrabber::restoreTokenKey, ScreenSharingGrant::token());
+    ASSERT_TRUE(panel.isRegistered() && app.launch());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.ownsInstanceName() && !panel.items().isEmpty(); }, 15000));
+    const QString link = QStringLiteral("vellumix://scrolling-capture?x=%1&y=%2&width=%3&height=%4&autoscroll=false")
+                             .arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
+    ASSERT_EQ(ProcessRunner::runVellumix({link}, app.environment()).exitCode, 0);
+
+    // The panel is up once its buttons are. The person turns the wheel over the region a notch at a time from then
+    // on: it reaches the page through whatever of ours lies over the screen.
+    const QString done = QStringLiteral("Done");
+    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), done); }, 60000))
+        << app.log().toStdString();
+    MutterRemotePointer pointer;
+    ASSERT_TRUE(pointer.isReady());
+    ASSERT_TRUE(pointer.moveTo(region.center()));
+    QTimer wheel;
+    QObject::connect(&wheel, &QTimer::timeout, &window, [&] {
+        if (window.offset() < 1200)
+            pointer.scrollDown();
+    });
+    wheel.start(150);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return window.offset() >= 1200; }, 60000))
+        << "the page took " << window.offset() / 40 << " notches";
+    wheel.stop();
+    // With the panel and the preview up, the region shows the page's last rows and nothing of ours.
+    EXPECT_TRUE(Desktop::waitUntil(regionShowsThePage, 15000)) << "something covers the region";
+    ASSERT_TRUE(AccessibleWindows::press(app.pid(), done));
+
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const QList<QImage> images = app.historyImages();
+        return !images.isEmpty() && !images.last().isNull();
+    }, 30000)) << app.log().toStdString();
+    const QImage image = app.historyImages().last();
+    ASSERT_EQ(image.width(), region.width());
+    // The frames were joined over most of the scroll: nothing lost track of the page on the way.
+    EXPECT_GT(image.height(), region.height() + 600) << "only " << image.height() << " rows";
+    // Every row is the page's, in order: none of our panel's or preview's pixels.
+    const int first = firstPageRow(image, page, region.left());
+    ASSERT_GE(first, 0) << "the first row is nowhere on the page";
+    for (int row = 0; row < image.height(); ++row)
+        ASSERT_TRUE(sameRow(image, row, page, first + row, region.left())) << "row " << row << " of " << image.height();
+    EXPECT_TRUE(app.terminate());
+}
+
