@@ -72,6 +72,10 @@ void openOn(const AppProcess& app, const QString& tab, const QString& expected)
 {
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=") + tab));
     ASSERT_TRUE(windowText(app, expected).contains(expected)) << tab.toStdString() << app.log().toStdString();
+    // Keys typed next go to the window with the focus: shown is not yet focused.
+    const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(Desktop::waitUntilFocused(settings->id)) << "the keys go to the settings window";
 }
 
 std::optional<X11Window> windowTitled(const AppProcess& app, const QString& title)
