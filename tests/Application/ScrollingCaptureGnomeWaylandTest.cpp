@@ -9,6 +9,7 @@
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/MutterRemotePointer.h"
+#include "support/HandScrolledPage.h"
 #include "support/ProcessRunner.h"
 #include "support/ScreenSharingGrant.h"
 #include "support/ScrollingPageFixtures.h"
@@ -27,54 +28,11 @@
 
 namespace {
 
-// A page shown full screen that a person scrolls by hand: each notch of the wheel towards the person moves it on by
-// 40 rows.
-class HandScrolledPage : public QWidget
-{
-public:
-    explicit HandScrolledPage(QImage page)
-        : m_page(std::move(page))
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-    int offset() const { return m_offset; }
-    void scrollBy(int rows)
-    {
-        m_offset = std::min(m_offset + rows, m_page.height() - height());
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_page, 0, m_offset, width(), height()); }
-    void wheelEvent(QWheelEvent* event) override
-    {
-        if (event->angleDelta().y() < 0)
-            scrollBy(40);
-    }
-
-private:
-    QImage m_page;
-    int m_offset = 0;
-};
-
-// Whether row `row` of `image` is row `pageRow` of `page` from column `pageX` on, within the stream's rounding.
-bool sameRow(const QImage& image, int row, const QImage& page, int pageRow, int pageX)
-{
-    for (int x = 0; x < image.width(); ++x) {
-        const QColor a = image.pixelColor(x, row);
-        const QColor b = page.pixelColor(pageX + x, pageRow);
-        if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 || std::abs(a.blue() - b.blue()) > 8)
-            return false;
-    }
-    return true;
-}
-
 // The page row that `image`'s first row shows, from column `pageX`; -1 when none does.
 int firstPageRow(const QImage& image, const QImage& page, int pageX)
 {
     for (int row = 0; row + image.height() <= page.height(); ++row) {
-        if (sameRow(image, 0, page, row, pageX))
+        if (HandScrolledPage::sameRow(image, 0, page, row, pageX))
             return row;
     }
     return -1;
@@ -84,7 +42,7 @@ int firstPageRow(const QImage& image, const QImage& page, int pageX)
 bool isSliceOfPage(const QImage& image, const QImage& page, int first, int pageX)
 {
     for (int row = 0; row < image.height(); ++row) {
-        if (!sameRow(image, row, page, first + row, pageX))
+        if (!HandScrolledPage::sameRow(image, row, page, first + row, pageX))
             return false;
     }
     return true;
@@ -106,7 +64,7 @@ TEST_P(ScrollingCaptureGnomeWaylandTest, ThePanelAndPreviewKeepOffTheRegionWhere
         GTEST_SKIP() << "this desktop does not share its screen here: " << refusal->toStdString();
     const QRect region = GetParam();
     const QImage page = ScrollingPageFixtures::noisePage(1920, 4000, 23);
-    HandScrolledPage window(page);
+    HandScrolledPage window(page, 40);
     window.showFullScreen();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
 
@@ -163,7 +121,7 @@ TEST_P(ScrollingCaptureGnomeWaylandTest, ThePanelAndPreviewKeepOffTheRegionWhere
     const int first = firstPageRow(image, page, region.left());
     ASSERT_GE(first, 0) << "the first row is nowhere on the page";
     for (int row = 0; row < image.height(); ++row)
-        ASSERT_TRUE(sameRow(image, row, page, first + row, region.left())) << "row " << row << " of " << image.height();
+        ASSERT_TRUE(HandScrolledPage::sameRow(image, row, page, first + row, region.left())) << "row " << row << " of " << image.height();
     EXPECT_TRUE(app.terminate());
 }
 

@@ -2,6 +2,7 @@
 // ScreenCast portal, and auto-scroll needs synthetic input the desktop may not offer.
 
 #include "Platform/DesktopPortals.h"
+#include "support/HandScrolledPage.h"
 #include "support/ProcessRunner.h"
 #include "support/ScreenSharingGrant.h"
 #include "support/ScrollingPageFixtures.h"
@@ -21,42 +22,6 @@
 #include <optional>
 
 namespace {
-
-// A page shown full screen that a person scrolls by hand: `scrollBy` moves it on by some rows.
-class HandScrolledPage : public QWidget
-{
-public:
-    explicit HandScrolledPage(QImage page)
-        : m_page(std::move(page))
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-    int offset() const { return m_offset; }
-    void scrollBy(int rows)
-    {
-        m_offset = std::min(m_offset + rows, m_page.height() - height());
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_page, 0, m_offset, width(), height()); }
-
-private:
-    QImage m_page;
-    int m_offset = 0;
-};
-
-bool sameRow(const QImage& image, int row, const QImage& page, int pageRow, int pageX)
-{
-    for (int x = 0; x < image.width(); ++x) {
-        const QColor a = image.pixelColor(x, row);
-        const QColor b = page.pixelColor(pageX + x, pageRow);
-        if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 || std::abs(a.blue() - b.blue()) > 8)
-            return false;
-    }
-    return true;
-}
 
 QString errorOf(const ProcessResult& result)
 {
@@ -148,12 +113,12 @@ TEST(CaptureScrollingWaylandTest, APageScrolledByHandStitchesIntoOneTallSliceOfI
     // The whole image is one slice of the page, from wherever the first frame showed it.
     int first = -1;
     for (int row = 100; row + image.height() <= page.height(); ++row) {
-        if (sameRow(image, 0, page, row, 100)) {
+        if (HandScrolledPage::sameRow(image, 0, page, row, 100)) {
             first = row;
             break;
         }
     }
     ASSERT_GE(first, 0) << "the first row is nowhere on the page";
     for (int row = 0; row < image.height(); ++row)
-        ASSERT_TRUE(sameRow(image, row, page, first + row, 100)) << "row " << row << " of " << image.height();
+        ASSERT_TRUE(HandScrolledPage::sameRow(image, row, page, first + row, 100)) << "row " << row << " of " << image.height();
 }

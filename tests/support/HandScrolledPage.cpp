@@ -1,0 +1,42 @@
+#include "support/HandScrolledPage.h"
+
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
+
+HandScrolledPage::HandScrolledPage(QImage page, int rowsPerWheelNotch)
+    : m_page(std::move(page))
+    , m_rowsPerWheelNotch(rowsPerWheelNotch)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void HandScrolledPage::scrollBy(int rows)
+{
+    m_offset = std::min(m_offset + rows, m_page.height() - height());
+    update();
+}
+
+bool HandScrolledPage::sameRow(const QImage& image, int row, const QImage& page, int pageRow, int pageX)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor a = image.pixelColor(x, row);
+        const QColor b = page.pixelColor(pageX + x, pageRow);
+        if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 || std::abs(a.blue() - b.blue()) > 8)
+            return false;
+    }
+    return true;
+}
+
+void HandScrolledPage::paintEvent(QPaintEvent*)
+{
+    QPainter(this).drawImage(0, 0, m_page, 0, m_offset, width(), height());
+}
+
+void HandScrolledPage::wheelEvent(QWheelEvent* event)
+{
+    if (m_rowsPerWheelNotch > 0 && event->angleDelta().y() < 0)
+        scrollBy(m_rowsPerWheelNotch);
+}
