@@ -73,7 +73,7 @@ const std::vector<VellumixCLI::Subcommand>& VellumixCLI::subcommands()
         {QStringLiteral("version"), {QStringLiteral("--version")}, {QStringLiteral("Print the version")},
          [](VellumixCLI&, const CLIArguments&) { return runVersion(); }},
         {QStringLiteral("help"), {QStringLiteral("--help"), QStringLiteral("-h")}, {QStringLiteral("Show this help")},
-         [](VellumixCLI&, const CLIArguments&) { return runHelp(); }},
+         [](VellumixCLI&, const CLIArguments&) { return runHelp(subcommands()); }},
     };
     return table;
 }
@@ -119,7 +119,7 @@ int VellumixCLI::execute(const QStringList& arguments)
     const Subcommand* row = subcommand(parsed.command);
     if (!row) {
         CLIOutput::fail(QStringLiteral("unknown command \"%1\"").arg(parsed.command));
-        CLIOutput::printLine(usageText());
+        CLIOutput::printLine(usageText(subcommands()));
         return 64;
     }
     int status = 0;

@@ -51,7 +51,8 @@ public:
     static const Subcommand* subcommand(const QString& name);
     static std::optional<QString> ignoredFlagsWarning(const CLIArguments& arguments);
 
-    static QString usageText();
+    // The help text listing `commands`, as `help` prints it.
+    static QString usageText(const std::vector<Subcommand>& commands);
     static QString versionString();
 
     // What doctor found out, printed by doctorReport().
@@ -117,7 +118,7 @@ public:
     int runCaptureText(const CLIArguments& arguments);
     int runDoctor();
     static int runVersion();
-    static int runHelp();
+    static int runHelp(const std::vector<Subcommand>& commands);
 
 private:
     CommandLineServices& m_services;

@@ -39,7 +39,7 @@ TEST(CommandLineProcessTest, HelpAndItsAliasesPrintTheHelpTextWithoutADisplay)
 
 TEST(CommandLineProcessTest, HelpTextLinesAlignInColumn21)
 {
-    const QStringList lines = VellumixCLI::usageText().split('\n');
+    const QStringList lines = VellumixCLI::usageText(VellumixCLI::subcommands()).split('\n');
     for (const QString& line : lines) {
         if (line.startsWith("  capture-full") || line.startsWith("  capture-scrolling") || line.startsWith("  help")) {
             EXPECT_EQ(line.at(20), line.trimmed().section(' ', 1).trimmed().at(0)) << line.toStdString();

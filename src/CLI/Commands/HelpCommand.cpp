@@ -45,16 +45,16 @@ QString commandBlock(const VellumixCLI::Subcommand& row)
 
 }  // namespace
 
-QString VellumixCLI::usageText()
+QString VellumixCLI::usageText(const std::vector<Subcommand>& commands)
 {
     QStringList blocks;
-    for (const Subcommand& row : subcommands())
+    for (const Subcommand& row : commands)
         blocks.append(commandBlock(row));
     return QString::fromUtf8(kHeader) + blocks.join(QLatin1Char('\n')) + QString::fromUtf8(kShapeSpecTrailer);
 }
 
-int VellumixCLI::runHelp()
+int VellumixCLI::runHelp(const std::vector<Subcommand>& commands)
 {
-    CLIOutput::printLine(usageText());
+    CLIOutput::printLine(usageText(commands));
     return 0;
 }
