@@ -2,6 +2,9 @@
 
 #include "Storage/ImageOutput.h"
 #include "UI/ApplicationQuit.h"
+#include "UI/SettingsAndHistoryWindows.h"
+#include "UI/StartupWork.h"
+#include "UI/StateEditorWindows.h"
 #include "UI/Tray/StatusMenuApplication.h"
 
 #include <QObject>
@@ -34,7 +37,11 @@ class VideoEditorPresenter;
 // What runs once this instance alone owns the session: the stored pins and history (read now, then reopened by
 // the start-up work), the global shortcuts, the windows the application state opens (history, settings, the
 // first-run guide, the update window, the video editor) and the coordinator with the tray menu. Main thread.
-class ApplicationSession : public QObject, public StatusMenuApplication
+class ApplicationSession : public QObject,
+                           public StatusMenuApplication,
+                           public SettingsAndHistoryWindows,
+                           public StateEditorWindows,
+                           public StartupWork
 {
     Q_OBJECT
 public:
@@ -70,13 +77,19 @@ public:
     UpdaterController* updater() override;
     void quitAsked() override;
 
+    // The windows the application state opens, and the start-up work, as the coordinator asks for them.
+    void showSettings(const std::optional<QString>& tab) override;
+    void showHistory() override;
+    void showAnnotationEditor() override;
+    void showVideoEditor() override;
+    // Pins first, then the history's retention (its index written whatever it removed), then the thumbnails,
+    // whose buttons are those of the application's screenshot flow.
+    QCoro::Task<> restoreOverlays() override;
+
 private:
     void makeHistoryWindow();
     void makeSettingsAndGuide();
     void makeCoordinator();
-    void showSettings(const std::optional<QString>& tab);
-    void showAnnotationEditor();
-    void showVideoEditor();
 
     Parts m_parts;
     std::unique_ptr<SystemShortcutStore> m_shortcutStore;
