@@ -159,13 +159,9 @@ void ApplicationSession::makeSettingsAndGuide()
     m_onboarding = std::make_unique<OnboardingPresenter>(m_parts.defaults, m_parts.preferences, *m_shortcutStore,
                                                          *m_onboardingDesktop, std::move(pages));
 
-    SettingsWindowController::Services settings;
-    settings.updater = [this] { return updater(); };
-    settings.showSetupGuide = [this] { m_onboarding->show(OnboardingStep::welcome); };
-    settings.accessibilityTrusted = [this] { return m_parts.platform.syntheticPointer().canPostEvents(); };
-    settings.settingsFile = UserDefaults::standardFilePath();
     m_settingsWindow = std::make_unique<SettingsWindowController>(m_parts.preferences, *m_shortcuts,
-                                                                  m_parts.overlays.history(), std::move(settings));
+                                                                  m_parts.overlays.history(), *this,
+                                                                  UserDefaults::standardFilePath());
     m_settingsKey = std::make_unique<SettingsKeyFilter>([this] { showSettings(std::nullopt); });
     QCoreApplication::instance()->installEventFilter(m_settingsKey.get());
 }
@@ -176,6 +172,16 @@ void ApplicationSession::showSettings(const std::optional<QString>& tab)
     if (tab)
         named = SettingsTab::fromRawValue(*tab);
     m_settingsWindow->show(named);
+}
+
+void ApplicationSession::showSetupGuide()
+{
+    m_onboarding->show(OnboardingStep::welcome);
+}
+
+bool ApplicationSession::accessibilityTrusted()
+{
+    return m_parts.platform.syntheticPointer().canPostEvents();
 }
 
 void ApplicationSession::quitAsked()

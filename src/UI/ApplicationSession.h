@@ -2,6 +2,7 @@
 
 #include "Storage/ImageOutput.h"
 #include "UI/ApplicationQuit.h"
+#include "UI/Settings/SettingsApplication.h"
 #include "UI/SettingsAndHistoryWindows.h"
 #include "UI/StartupWork.h"
 #include "UI/StateEditorWindows.h"
@@ -41,7 +42,8 @@ class ApplicationSession : public QObject,
                            public StatusMenuApplication,
                            public SettingsAndHistoryWindows,
                            public StateEditorWindows,
-                           public StartupWork
+                           public StartupWork,
+                           public SettingsApplication
 {
     Q_OBJECT
 public:
@@ -73,9 +75,12 @@ public:
     // The tray icon and its menu.
     AppCoordinator& coordinator() const { return *m_coordinator; }
 
-    // StatusMenuApplication: the updater, made on first use, and the menu's Quit.
+    // StatusMenuApplication and SettingsApplication: the updater, made on first use, and the menu's Quit.
     UpdaterController* updater() override;
     void quitAsked() override;
+    // SettingsApplication: the guide and whether the platform's synthetic pointer may post events.
+    void showSetupGuide() override;
+    bool accessibilityTrusted() override;
 
     // The windows the application state opens, and the start-up work, as the coordinator asks for them.
     void showSettings(const std::optional<QString>& tab) override;
