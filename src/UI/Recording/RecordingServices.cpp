@@ -1,6 +1,7 @@
 #include "UI/Recording/RecordingServices.h"
 
 #include "App/AppPreferences.h"
+#include "App/VideoEditorPresenting.h"
 #include "Capture/Recording/DisplayScreenRecordingSource.h"
 #include "Capture/Recording/MovieRecordingFileWriter.h"
 #include "Capture/Recording/SoundServerMicrophoneSource.h"
@@ -159,8 +160,8 @@ QCoro::Task<std::optional<QString>> RecordingServices::saveRecordingCopy(QString
 
 void RecordingServices::openVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion)
 {
-    if (m_openVideoEditor) {
-        m_openVideoEditor(result, std::move(completion));
+    if (m_videoEditor) {
+        m_videoEditor->presentVideoEditor(result, std::move(completion));
         return;
     }
     qCWarning(lcCapture) << "Editing a recording was asked for, but no video editor is connected";

@@ -16,6 +16,7 @@ class AreaSelecting;
 class MediaModule;
 class PlatformBackend;
 class Screens;
+class VideoEditorPresenting;
 class VideoThumbnailPresenter;
 class WorkerPools;
 
@@ -43,16 +44,14 @@ public:
         std::shared_ptr<MediaModule> media;
     };
 
-    // Opens the video editor on a recording; the completion takes the edited movie.
-    using OpenVideoEditor = std::function<void(const RecordingResult&, std::function<void(const RecordingResult&)>)>;
-
     explicit RecordingServices(Parts parts, QObject* parent = nullptr);
     ~RecordingServices() override;
 
     // A flow over these services for an owner (the application state's view, or none); it must not outlive them.
     std::unique_ptr<RecordingFlowController> makeController(std::unique_ptr<RecordingFlowOwner> owner);
-    // The editor the thumbnail's Edit opens.
-    void setVideoEditor(OpenVideoEditor open) { m_openVideoEditor = std::move(open); }
+    // The editor the thumbnail's Edit opens (the application state, made after these services); it must outlive
+    // them.
+    void setVideoEditor(VideoEditorPresenting* editor) { m_videoEditor = editor; }
 
     VideoThumbnailPresenter& thumbnails() const { return *m_thumbnails; }
 
@@ -76,7 +75,7 @@ public:
 private:
     Parts m_parts;
     VideoThumbnailPresenter* m_thumbnails = nullptr;
-    OpenVideoEditor m_openVideoEditor;
+    VideoEditorPresenting* m_videoEditor = nullptr;
     // What every flow made here shares.
     RecordingFlowController::Parts m_flowParts;
 };
