@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Capture/Recording/RecordingEnvironment.h"
 #include "Capture/Recording/RecordingResult.h"
 #include "CaptureFlow/Recording/RecordingFlowController.h"
 #include "CaptureFlow/Recording/RecordingFlowDesktop.h"
@@ -27,7 +28,8 @@ class WorkerPools;
 class RecordingServices : public QObject,
                           public RecordedMovieActions,
                           public RecordingFlowDesktop,
-                          public RecordingMediaPreparing
+                          public RecordingMediaPreparing,
+                          public RecordingEnvironment
 {
     Q_OBJECT
 
@@ -71,6 +73,17 @@ public:
     // RecordingMediaPreparing: FFmpeg and the sound server's library load on a worker, never at start-up (the tray
     // application stays small until it records).
     void prepareMedia() override;
+
+    // RecordingEnvironment: the display's stream, the sound server's microphone, the movie encoder and the
+    // recording's windows.
+    std::shared_ptr<ScreenRecordingSource> makeScreenSource(const Screen& screen, const QRectF& selectionFrame,
+                                                            const RecordingConfiguration& configuration) override;
+    std::shared_ptr<MicrophoneSource> makeMicrophoneSource() override;
+    std::shared_ptr<RecordingFileWriting> makeFileWriter(const QString& filePath, QSize videoSize,
+                                                         const RecordingConfiguration& configuration,
+                                                         bool includesMicrophone) override;
+    QCoro::Task<bool> microphoneAccessGranted() override;
+    std::unique_ptr<RecordingChrome> makeChrome() override;
 
 private:
     Parts m_parts;
