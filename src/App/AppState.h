@@ -3,6 +3,7 @@
 #include "App/CaptureFlowing.h"
 #include "App/RecordingFlowing.h"
 #include "App/ShortcutCaptures.h"
+#include "App/VideoEditorPresenting.h"
 #include "Utilities/DeferredWindowOpener.h"
 
 #include <QImage>
@@ -23,7 +24,7 @@ struct RecordingResult;
 // it builds the screenshot and recording flows on first use and keeps them, and it holds the window openers the
 // coordinator registers. Three observable values: the last image, and whether a capture or a recording runs;
 // each notifies only on a real change (images compare by identity, never pixel by pixel). Main thread only.
-class AppState : public QObject, public ShortcutCaptures
+class AppState : public QObject, public ShortcutCaptures, public VideoEditorPresenting
 {
     Q_OBJECT
     Q_PROPERTY(bool isCapturing READ isCapturing NOTIFY isCapturingChanged)
@@ -71,10 +72,10 @@ public:
     // The waiting session, handed to the editor window that opens it; none is left waiting.
     std::optional<AnnotationSession> takeAnnotationSession();
 
-    // Starts a video editing session of the recording (replacing any waiting one) and asks for the video editor
-    // window. The edited movie reaches `completion` on a later turn of the main thread, once the editor has let
-    // go of the session.
-    void presentVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion);
+    // VideoEditorPresenting: starts a video editing session of the recording (replacing any waiting one) and asks
+    // for the video editor window. The edited movie reaches `completion` on a later turn of the main thread, once
+    // the editor has let go of the session.
+    void presentVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion) override;
     VideoEditorSessionStore& videoEditorSessions() const { return *m_videoEditorSessions; }
 
     // Null until first use; then kept. Null also when the factory makes none.

@@ -5,20 +5,16 @@
 
 namespace CaptureFlowAlerts {
 
-std::function<void()> permissionDenied(AlertPresenting* alerts)
+void permissionDenied(AlertPresenting* alerts)
 {
-    return [alerts] {
-        if (alerts)
-            alerts->showScreenRecordingPermissionDenied();
-    };
+    if (alerts)
+        alerts->showScreenRecordingPermissionDenied();
 }
 
-std::function<void(const QString& message)> failure(AlertPresenting* alerts)
+void failure(AlertPresenting* alerts, const QString& message)
 {
-    return [alerts](const QString& message) {
-        if (alerts)
-            alerts->showWarning(L10n::tr("Vellumix"), message);
-    };
+    if (alerts)
+        alerts->showWarning(L10n::tr("Vellumix"), message);
 }
 
 }  // namespace CaptureFlowAlerts

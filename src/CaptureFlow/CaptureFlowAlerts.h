@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class AlertPresenting;
 
 // How the capture and recording flows tell the person that a flow could not run, through the alerts (nothing when
@@ -11,8 +9,8 @@ class AlertPresenting;
 namespace CaptureFlowAlerts {
 
 // The gate's refusal for want of screen-capture permission.
-std::function<void()> permissionDenied(AlertPresenting* alerts);
+void permissionDenied(AlertPresenting* alerts);
 // A failure of a flow, as a warning titled with the application's name.
-std::function<void(const QString& message)> failure(AlertPresenting* alerts);
+void failure(AlertPresenting* alerts, const QString& message);
 
 }  // namespace CaptureFlowAlerts

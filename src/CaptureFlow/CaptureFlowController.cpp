@@ -44,23 +44,33 @@ CaptureFlowController::CaptureFlowController(Parts parts, std::unique_ptr<Captur
     , m_parts(std::move(parts))
     , m_owner(std::move(owner))
     , m_preferences(*m_parts.preferences)
-    , m_gate({})
+    , m_gate(*this)
     , m_lastSelectionMemory(*m_parts.preferences)
 {
-    CaptureFlowOwner* flowOwner = m_owner.get();
-    CaptureFlowDesktop* desktop = m_parts.desktop;
-    CaptureFlowGate::Hooks hooks;
-    if (flowOwner) {
-        hooks.isExternallyBusy = [flowOwner] { return flowOwner->isBusy(); };
-        hooks.onActiveChanged = [flowOwner](bool capturing) { flowOwner->captureStateChanged(capturing); };
-    }
-    if (desktop)
-        hooks.hasPermission = [desktop] { return desktop->screenCaptureGranted(); };
-    hooks.onPermissionDenied = CaptureFlowAlerts::permissionDenied(m_parts.alerts);
-    m_gate = CaptureFlowGate(std::move(hooks));
 }
 
 CaptureFlowController::~CaptureFlowController() = default;
+
+bool CaptureFlowController::isBusyElsewhere() const
+{
+    return m_owner && m_owner->isBusy();
+}
+
+bool CaptureFlowController::hasPermission() const
+{
+    return !m_parts.desktop || m_parts.desktop->screenCaptureGranted();
+}
+
+void CaptureFlowController::gateActiveChanged(bool active)
+{
+    if (m_owner)
+        m_owner->captureStateChanged(active);
+}
+
+void CaptureFlowController::permissionDenied()
+{
+    CaptureFlowAlerts::permissionDenied(m_parts.alerts);
+}
 
 ImageFormat CaptureFlowController::imageFormat(ImageFormatPreference preference)
 {

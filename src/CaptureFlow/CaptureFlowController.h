@@ -14,6 +14,7 @@
 #include "CaptureFlow/CaptureOutputAction.h"
 #include "CaptureFlow/CapturedImageActions.h"
 #include "CaptureFlow/CapturedImageOutputs.h"
+#include "CaptureFlow/GatedFlow.h"
 #include "CaptureFlow/InteractiveCapturePresentationRestorer.h"
 #include "History/CapturePersistenceTicket.h"
 #include "Storage/ImageFormat.h"
@@ -52,7 +53,7 @@ class ThumbnailPresenting;
 //   the controller weakly; once it is gone they do nothing (the desktop is asked nothing more), and storing an
 //   edited image answers a ticket without history item.
 // Main thread only.
-class CaptureFlowController : public QObject, public CaptureFlowing
+class CaptureFlowController : public QObject, public CaptureFlowing, private GatedFlow
 {
     Q_OBJECT
 
@@ -122,6 +123,12 @@ private:
     {
         std::optional<quint64> window;
     };
+
+    // GatedFlow: busy by the owner, permitted by the desktop, refused through the alerts.
+    bool isBusyElsewhere() const override;
+    bool hasPermission() const override;
+    void gateActiveChanged(bool active) override;
+    void permissionDenied() override;
 
     QCoro::Task<> runGated(std::function<QCoro::Task<>()> body, std::function<bool()> hasPermission = {});
     QCoro::Task<> runCapture(CaptureMode mode, std::optional<CaptureOutputAction> outputAction);

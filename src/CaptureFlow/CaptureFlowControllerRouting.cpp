@@ -114,7 +114,7 @@ std::shared_ptr<CapturePersistenceTicket> CaptureFlowController::storeCapture(co
 
 void CaptureFlowController::presentFailure(const QString& message) const
 {
-    CaptureFlowAlerts::failure(m_parts.alerts)(message);
+    CaptureFlowAlerts::failure(m_parts.alerts, message);
 }
 
 CaptureCompletionStep<std::shared_ptr<CapturePersistenceTicket>> CaptureFlowController::store(

@@ -1,7 +1,9 @@
 #include "CaptureFlow/CaptureFlowGate.h"
 
-CaptureFlowGate::CaptureFlowGate(Hooks hooks)
-    : m_hooks(std::move(hooks))
+#include "CaptureFlow/GatedFlow.h"
+
+CaptureFlowGate::CaptureFlowGate(GatedFlow& flow)
+    : m_flow(flow)
 {
 }
 
@@ -9,17 +11,14 @@ bool CaptureFlowGate::admit(const std::function<bool()>& hasPermission)
 {
     if (m_isActive)
         return false;
-    if (m_hooks.isExternallyBusy && m_hooks.isExternallyBusy())
+    if (m_flow.isBusyElsewhere())
         return false;
-    const std::function<bool()>& permission = hasPermission ? hasPermission : m_hooks.hasPermission;
-    if (permission && !permission()) {
-        if (m_hooks.onPermissionDenied)
-            m_hooks.onPermissionDenied();
+    if (!(hasPermission ? hasPermission() : m_flow.hasPermission())) {
+        m_flow.permissionDenied();
         return false;
     }
     m_isActive = true;
-    if (m_hooks.onActiveChanged)
-        m_hooks.onActiveChanged(true);
+    m_flow.gateActiveChanged(true);
     return true;
 }
 
@@ -28,6 +27,5 @@ void CaptureFlowGate::release()
     if (!m_isActive)
         return;
     m_isActive = false;
-    if (m_hooks.onActiveChanged)
-        m_hooks.onActiveChanged(false);
+    m_flow.gateActiveChanged(false);
 }

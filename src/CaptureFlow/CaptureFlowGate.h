@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class GatedFlow;
+
 // Admits one capture flow at a time. A request is refused without a sign while a flow of this gate runs or the
 // owner reports that it is busy (another capture, a recording); without screen-capture permission it is refused
 // and the owner is told. Admission and release are tested and set without suspending, on the main thread, so
@@ -9,15 +11,8 @@
 class CaptureFlowGate
 {
 public:
-    struct Hooks
-    {
-        std::function<bool()> isExternallyBusy;
-        std::function<bool()> hasPermission;
-        std::function<void(bool active)> onActiveChanged;
-        std::function<void()> onPermissionDenied;
-    };
-
-    explicit CaptureFlowGate(Hooks hooks);
+    // The flow must outlive the gate.
+    explicit CaptureFlowGate(GatedFlow& flow);
 
     bool isActive() const { return m_isActive; }
     // True when the caller may run its flow; the gate is then active until release(). `hasPermission`, when given,
@@ -27,6 +22,6 @@ public:
     void release();
 
 private:
-    Hooks m_hooks;
+    GatedFlow& m_flow;
     bool m_isActive = false;
 };

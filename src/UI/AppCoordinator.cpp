@@ -3,18 +3,21 @@
 #include "App/AppState.h"
 #include "App/ShortcutRegistration.h"
 #include "Shortcuts/GlobalShortcuts.h"
+#include "UI/SettingsAndHistoryWindows.h"
+#include "UI/StartupWork.h"
+#include "UI/StateEditorWindows.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
-AppCoordinator::AppCoordinator(AppState& state, GlobalShortcuts& shortcuts, Windows windows, StartupSteps startup,
+AppCoordinator::AppCoordinator(AppState& state, GlobalShortcuts& shortcuts, Windows windows, StartupWork* startup,
                                StatusBarMenuController::Parts menu, QObject* parent)
     : QObject(parent)
     , m_state(state)
     , m_shortcuts(shortcuts)
-    , m_windows(std::move(windows))
-    , m_startup(std::move(startup))
+    , m_windows(windows)
+    , m_startup(startup)
 {
     registerWindowOpeners();
     registerShortcuts();
@@ -28,26 +31,26 @@ void AppCoordinator::registerWindowOpeners()
 {
     // Callbacks hold the coordinator weakly: after it is gone they do nothing.
     const QPointer<AppCoordinator> self(this);
-    if (m_windows.showAnnotationEditor)
-        m_state.annotationEditorWindow.registerOpener([self](const std::monostate&) {
+    if (StateEditorWindows* editors = m_windows.editors) {
+        m_state.annotationEditorWindow.registerOpener([self, editors](const std::monostate&) {
             if (self)
-                self->m_windows.showAnnotationEditor();
+                editors->showAnnotationEditor();
         });
-    if (m_windows.showVideoEditor)
-        m_state.videoEditorWindow.registerOpener([self](const std::monostate&) {
+        m_state.videoEditorWindow.registerOpener([self, editors](const std::monostate&) {
             if (self)
-                self->m_windows.showVideoEditor();
+                editors->showVideoEditor();
         });
-    if (m_windows.showSettings)
-        m_state.settingsWindow.registerOpener([self](const std::optional<QString>& tab) {
+    }
+    if (SettingsAndHistoryWindows* windows = m_windows.settingsAndHistory) {
+        m_state.settingsWindow.registerOpener([self, windows](const std::optional<QString>& tab) {
             if (self)
-                self->m_windows.showSettings(tab);
+                windows->showSettings(tab);
         });
-    if (m_windows.showHistory)
-        m_state.historyWindow.registerOpener([self](const std::monostate&) {
+        m_state.historyWindow.registerOpener([self, windows](const std::monostate&) {
             if (self)
-                self->m_windows.showHistory();
+                windows->showHistory();
         });
+    }
 }
 
 void AppCoordinator::registerShortcuts()
@@ -60,9 +63,9 @@ void AppCoordinator::registerShortcuts()
 QCoro::Task<> AppCoordinator::runStartupWork()
 {
     const QPointer<AppCoordinator> self(this);
-    if (m_startup.restoreOverlays) {
+    if (m_startup) {
         // Failures inside are reported by the overlays themselves; the work simply goes on.
-        co_await m_startup.restoreOverlays();
+        co_await m_startup->restoreOverlays();
         if (!self)
             co_return;
     }

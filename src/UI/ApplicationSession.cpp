@@ -99,28 +99,27 @@ void ApplicationSession::makeHistoryWindow()
 
 void ApplicationSession::makeCoordinator()
 {
-    AppCoordinator::Windows windows;
-    windows.showAnnotationEditor = [this] { showAnnotationEditor(); };
-    windows.showSettings = [this](const std::optional<QString>& tab) { showSettings(tab); };
-    windows.showHistory = [this] { m_historyWindow->showWindow(); };
-    windows.showVideoEditor = [this] { showVideoEditor(); };
-    AppCoordinator::StartupSteps startup;
-    // Pins first, then the history's retention (its index written whatever it removed), then the thumbnails,
-    // whose buttons are those of the application's screenshot flow.
-    startup.restoreOverlays = [this] {
-        ThumbnailPresenter::ActionProvider restoredActions =
-            [state = QPointer<AppState>(&m_parts.state), flows = &m_parts.captureFlows,
-             route = StateEditorRoute::through(m_parts.state)](const CaptureHistoryItem&) {
-                CaptureFlowController* flow = StateEditorRoute::captureFlowOf(state.data(), *flows);
-                return flow ? flow->quickAccessActions(route) : ThumbnailActions();
-            };
-        return m_parts.overlays.restoreAtLaunch(restoredActions);
-    };
-    m_coordinator = std::make_unique<AppCoordinator>(m_parts.state, *m_shortcuts, std::move(windows), std::move(startup),
-                                                     StatusBarMenuController::Parts {this, &m_parts.overlays.pins()});
+    m_coordinator = std::make_unique<AppCoordinator>(m_parts.state, *m_shortcuts, AppCoordinator::Windows {this, this},
+                                                     this, StatusBarMenuController::Parts {this, &m_parts.overlays.pins()});
     // Tray hosts that never say the menu opens still see the row follow the recently closed pins.
     connect(&m_parts.overlays.pinStore(), &PinStore::indexChanged, m_coordinator->statusBarMenuController(),
             &StatusBarMenuController::refreshStates);
+}
+
+QCoro::Task<> ApplicationSession::restoreOverlays()
+{
+    ThumbnailPresenter::ActionProvider restoredActions =
+        [state = QPointer<AppState>(&m_parts.state), flows = &m_parts.captureFlows,
+         route = StateEditorRoute::through(m_parts.state)](const CaptureHistoryItem&) {
+            CaptureFlowController* flow = StateEditorRoute::captureFlowOf(state.data(), *flows);
+            return flow ? flow->quickAccessActions(route) : ThumbnailActions();
+        };
+    return m_parts.overlays.restoreAtLaunch(restoredActions);
+}
+
+void ApplicationSession::showHistory()
+{
+    m_historyWindow->showWindow();
 }
 
 void ApplicationSession::showVideoEditor()
@@ -160,13 +159,9 @@ void ApplicationSession::makeSettingsAndGuide()
     m_onboarding = std::make_unique<OnboardingPresenter>(m_parts.defaults, m_parts.preferences, *m_shortcutStore,
                                                          *m_onboardingDesktop, std::move(pages));
 
-    SettingsWindowController::Services settings;
-    settings.updater = [this] { return updater(); };
-    settings.showSetupGuide = [this] { m_onboarding->show(OnboardingStep::welcome); };
-    settings.accessibilityTrusted = [this] { return m_parts.platform.syntheticPointer().canPostEvents(); };
-    settings.settingsFile = UserDefaults::standardFilePath();
     m_settingsWindow = std::make_unique<SettingsWindowController>(m_parts.preferences, *m_shortcuts,
-                                                                  m_parts.overlays.history(), std::move(settings));
+                                                                  m_parts.overlays.history(), *this,
+                                                                  UserDefaults::standardFilePath());
     m_settingsKey = std::make_unique<SettingsKeyFilter>([this] { showSettings(std::nullopt); });
     QCoreApplication::instance()->installEventFilter(m_settingsKey.get());
 }
@@ -177,6 +172,16 @@ void ApplicationSession::showSettings(const std::optional<QString>& tab)
     if (tab)
         named = SettingsTab::fromRawValue(*tab);
     m_settingsWindow->show(named);
+}
+
+void ApplicationSession::showSetupGuide()
+{
+    m_onboarding->show(OnboardingStep::welcome);
+}
+
+bool ApplicationSession::accessibilityTrusted()
+{
+    return m_parts.platform.syntheticPointer().canPostEvents();
 }
 
 void ApplicationSession::quitAsked()

@@ -2,6 +2,10 @@
 
 #include "Storage/ImageOutput.h"
 #include "UI/ApplicationQuit.h"
+#include "UI/Settings/SettingsApplication.h"
+#include "UI/SettingsAndHistoryWindows.h"
+#include "UI/StartupWork.h"
+#include "UI/StateEditorWindows.h"
 #include "UI/Tray/StatusMenuApplication.h"
 
 #include <QObject>
@@ -34,7 +38,12 @@ class VideoEditorPresenter;
 // What runs once this instance alone owns the session: the stored pins and history (read now, then reopened by
 // the start-up work), the global shortcuts, the windows the application state opens (history, settings, the
 // first-run guide, the update window, the video editor) and the coordinator with the tray menu. Main thread.
-class ApplicationSession : public QObject, public StatusMenuApplication
+class ApplicationSession : public QObject,
+                           public StatusMenuApplication,
+                           public SettingsAndHistoryWindows,
+                           public StateEditorWindows,
+                           public StartupWork,
+                           public SettingsApplication
 {
     Q_OBJECT
 public:
@@ -66,17 +75,26 @@ public:
     // The tray icon and its menu.
     AppCoordinator& coordinator() const { return *m_coordinator; }
 
-    // StatusMenuApplication: the updater, made on first use, and the menu's Quit.
+    // StatusMenuApplication and SettingsApplication: the updater, made on first use, and the menu's Quit.
     UpdaterController* updater() override;
     void quitAsked() override;
+    // SettingsApplication: the guide and whether the platform's synthetic pointer may post events.
+    void showSetupGuide() override;
+    bool accessibilityTrusted() override;
+
+    // The windows the application state opens, and the start-up work, as the coordinator asks for them.
+    void showSettings(const std::optional<QString>& tab) override;
+    void showHistory() override;
+    void showAnnotationEditor() override;
+    void showVideoEditor() override;
+    // Pins first, then the history's retention (its index written whatever it removed), then the thumbnails,
+    // whose buttons are those of the application's screenshot flow.
+    QCoro::Task<> restoreOverlays() override;
 
 private:
     void makeHistoryWindow();
     void makeSettingsAndGuide();
     void makeCoordinator();
-    void showSettings(const std::optional<QString>& tab);
-    void showAnnotationEditor();
-    void showVideoEditor();
 
     Parts m_parts;
     std::unique_ptr<SystemShortcutStore> m_shortcutStore;

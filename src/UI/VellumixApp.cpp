@@ -94,11 +94,7 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     m_state = std::make_unique<AppState>(*m_preferences, m_flows.get());
     // A recording thumbnail's Edit opens the video editor through the application state; the edited movie comes
     // back to the recording flow, which routes it like a new recording.
-    AppState* state = m_state.get();
-    m_recording->setVideoEditor([state](const RecordingResult& result,
-                                        std::function<void(const RecordingResult&)> completion) {
-        state->presentVideoEditor(result, std::move(completion));
-    });
+    m_recording->setVideoEditor(m_state.get());
 
     if (QCoreApplication* application = QCoreApplication::instance()) {
         // A recording under way at quit is finished first, so that its movie stays playable.

@@ -4,6 +4,8 @@
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
 #include "UI/AppCoordinator.h"
+#include "UI/SettingsAndHistoryWindows.h"
+#include "UI/StartupWork.h"
 #include "support/FakeGlobalKeyGrabber.h"
 #include "support/CallListFlowFactory.h"
 #include "support/QueuedWork.h"
@@ -16,6 +18,28 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The settings and history windows, and a start-up work that takes a while, noted in the call list.
+class CallListWindows final : public SettingsAndHistoryWindows, public StartupWork
+{
+public:
+    explicit CallListWindows(QStringList& calls)
+        : m_calls(calls)
+    {
+    }
+
+    void showSettings(const std::optional<QString>& tab) override { m_calls << "settings " + tab.value_or("none"); }
+    void showHistory() override { m_calls << "history"; }
+    QCoro::Task<> restoreOverlays() override
+    {
+        m_calls << "restore overlays";
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));  // reopening pins and thumbnails takes a while
+        m_calls << "overlays restored";
+    }
+
+private:
+    QStringList& m_calls;
+};
 
 class AppCoordinatorTest : public ::testing::Test
 {
@@ -37,16 +61,8 @@ TEST_F(AppCoordinatorTest, WiresOpenersShortcutsMenuAndThenTheStartupWork)
     state.historyWindow.request();
     state.annotationEditorWindow.request();
 
-    AppCoordinator::Windows windows;
-    windows.showSettings = [&](const std::optional<QString>& tab) { calls << "settings " + tab.value_or("none"); };
-    windows.showHistory = [&] { calls << "history"; };
-    AppCoordinator::StartupSteps startup;
-    startup.restoreOverlays = [&]() -> QCoro::Task<> {
-        calls << "restore overlays";
-        co_await QCoro::sleepFor(std::chrono::milliseconds(20));  // reopening pins and thumbnails takes a while
-        calls << "overlays restored";
-    };
-    AppCoordinator coordinator(state, shortcuts, windows, startup, {});
+    CallListWindows windows(calls);
+    AppCoordinator coordinator(state, shortcuts, {&windows}, &windows, {});
 
     EXPECT_EQ(calls, (QStringList{"settings general", "history"})) << "pending requests open during wiring, once";
     EXPECT_TRUE(state.annotationEditorWindow.pending()) << "no editor in this program: its request waits";

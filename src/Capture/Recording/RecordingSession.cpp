@@ -1,5 +1,6 @@
 #include "Capture/Recording/RecordingSession.h"
 
+#include "Capture/Recording/RecordingEnvironment.h"
 #include "Capture/Recording/RecordingError.h"
 #include "Capture/Recording/RecordingPanelPlacement.h"
 #include "Capture/Recording/RecordingTimestampText.h"
@@ -53,8 +54,7 @@ QCoro::Task<std::optional<RecordingResult>> RecordingSession::run()
         throw RecordingError::recordingFailed(QString::fromUtf8(RecordingError::sessionRanTwice));
     const std::shared_ptr<RecordingSession> self = shared_from_this();
 
-    if (m_dependencies.makeChrome)
-        m_chrome = m_dependencies.makeChrome();
+    m_chrome = m_dependencies.environment->makeChrome();
     if (m_chrome && m_configuration.dimsOutsideSelection)
         m_chrome->showOutline(m_selection, m_configuration.selectionStrokeWidth);
     advanceTo(RecordingLifecycleState::starting);
@@ -88,11 +88,8 @@ QCoro::Task<> RecordingSession::startRecording(std::shared_ptr<RecordingSession>
         co_return;
     bool includesMicrophone = self->m_initialMicrophoneEnabled;
     if (includesMicrophone) {
-        bool granted = true;
-        if (self->m_dependencies.microphonePermission) {
-            QCoro::Task<bool> asking = self->m_dependencies.microphonePermission();
-            granted = co_await std::move(asking);
-        }
+        QCoro::Task<bool> asking = self->m_dependencies.environment->microphoneAccessGranted();
+        const bool granted = co_await std::move(asking);
         if (self->m_lifecycleState != RecordingLifecycleState::starting)
             co_return;
         if (!granted) {
@@ -145,17 +142,17 @@ QCoro::Task<> RecordingSession::startRecording(std::shared_ptr<RecordingSession>
 std::shared_ptr<RecordingCaptureCoordinator> RecordingSession::makeCoordinator(const QString& outputPath,
                                                                               bool includesMicrophone)
 {
+    RecordingEnvironment& environment = *m_dependencies.environment;
     std::shared_ptr<ScreenRecordingSource> screen =
-        m_dependencies.screenSourceFactory(m_selection.screen, m_selection.frame, m_configuration);
-    std::shared_ptr<MicrophoneSource> microphone =
-        includesMicrophone && m_dependencies.microphoneSourceFactory ? m_dependencies.microphoneSourceFactory() : nullptr;
+        environment.makeScreenSource(m_selection.screen, m_selection.frame, m_configuration);
+    std::shared_ptr<MicrophoneSource> microphone = includesMicrophone ? environment.makeMicrophoneSource() : nullptr;
     const bool existedBefore = QFileInfo::exists(outputPath);
     const double scale = m_selection.screen.backingScaleFactor;
     const QSize videoSize(int(RecordingVideoGeometry::evenPixelLength(m_selection.frame.width() * scale)),
                           int(RecordingVideoGeometry::evenPixelLength(m_selection.frame.height() * scale)));
     std::shared_ptr<RecordingFileWriting> writer;
     try {
-        writer = m_dependencies.fileWriterFactory(outputPath, videoSize, m_configuration, includesMicrophone);
+        writer = environment.makeFileWriter(outputPath, videoSize, m_configuration, includesMicrophone);
     } catch (...) {
         // Only what this attempt left behind goes; a file that was there before is never touched.
         if (!existedBefore && QFileInfo::exists(outputPath))

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "Capture/CaptureSelection.h"
-#include "Capture/Recording/MicrophoneSource.h"
 #include "Capture/Recording/RecordingCaptureCoordinator.h"
 #include "Capture/Recording/RecordingChrome.h"
 #include "Capture/Recording/RecordingConfiguration.h"
-#include "Capture/Recording/RecordingFileWriting.h"
 #include "Capture/Recording/RecordingLifecycleState.h"
 #include "Capture/Recording/RecordingResult.h"
-#include "Capture/Recording/ScreenRecordingSource.h"
 #include "Utilities/OneShotResult.h"
 
 #include <QCoroTask>
@@ -23,6 +20,7 @@
 #include <variant>
 
 class AlertPresenting;
+class RecordingEnvironment;
 class QThreadPool;
 class QTimer;
 
@@ -37,26 +35,15 @@ class QTimer;
 class RecordingSession : public std::enable_shared_from_this<RecordingSession>
 {
 public:
-    using ScreenSourceFactory = std::function<std::shared_ptr<ScreenRecordingSource>(
-        const Screen& screen, const QRectF& selectionFrame, const RecordingConfiguration& configuration)>;
-    using MicrophoneSourceFactory = std::function<std::shared_ptr<MicrophoneSource>()>;
-    // May throw (an existing file, a missing encoder).
-    using FileWriterFactory = std::function<std::shared_ptr<RecordingFileWriting>(
-        const QString& filePath, QSize videoSize, const RecordingConfiguration& configuration, bool includesMicrophone)>;
-    using MicrophonePermission = std::function<QCoro::Task<bool>()>;
-    using MakeChrome = std::function<std::unique_ptr<RecordingChrome>()>;
     using LifecycleHandler = std::function<void(RecordingLifecycleState)>;
     using Clock = std::chrono::steady_clock;
 
     // What every session of a flow is built from; pointers outlive the sessions.
     struct Dependencies
     {
-        ScreenSourceFactory screenSourceFactory;
-        MicrophoneSourceFactory microphoneSourceFactory;
-        FileWriterFactory fileWriterFactory;
+        // Must be given.
+        RecordingEnvironment* environment = nullptr;
         AlertPresenting* alerts = nullptr;
-        MicrophonePermission microphonePermission;  // none: granted
-        MakeChrome makeChrome;
         QThreadPool* pool = nullptr;  // the coordinator's blocking work
         RecordingCaptureCoordinator::PosterFrameReader posterFrameReader;
         std::function<Clock::time_point()> now = [] { return Clock::now(); };

@@ -60,22 +60,32 @@ RecordingFlowController::RecordingFlowController(Parts parts, std::unique_ptr<Re
     : QObject(parent)
     , m_parts(std::move(parts))
     , m_owner(std::move(owner))
-    , m_gate({})
+    , m_gate(*this)
 {
-    RecordingFlowOwner* flowOwner = m_owner.get();
-    RecordingFlowDesktop* desktop = m_parts.desktop;
-    CaptureFlowGate::Hooks hooks;
-    if (flowOwner) {
-        hooks.isExternallyBusy = [flowOwner] { return flowOwner->isBusy(); };
-        hooks.onActiveChanged = [flowOwner](bool recording) { flowOwner->recordingStateChanged(recording); };
-    }
-    if (desktop)
-        hooks.hasPermission = [desktop] { return desktop->screenRecordingGranted(); };
-    hooks.onPermissionDenied = CaptureFlowAlerts::permissionDenied(m_parts.alerts);
-    m_gate = CaptureFlowGate(std::move(hooks));
 }
 
 RecordingFlowController::~RecordingFlowController() = default;
+
+bool RecordingFlowController::isBusyElsewhere() const
+{
+    return m_owner && m_owner->isBusy();
+}
+
+bool RecordingFlowController::hasPermission() const
+{
+    return !m_parts.desktop || m_parts.desktop->screenRecordingGranted();
+}
+
+void RecordingFlowController::gateActiveChanged(bool active)
+{
+    if (m_owner)
+        m_owner->recordingStateChanged(active);
+}
+
+void RecordingFlowController::permissionDenied()
+{
+    CaptureFlowAlerts::permissionDenied(m_parts.alerts);
+}
 
 void RecordingFlowController::startRecording()
 {
@@ -229,7 +239,7 @@ void RecordingFlowController::routeSuccessfulRecording(const RecordingResult& re
 
 void RecordingFlowController::presentFailure(const QString& message) const
 {
-    CaptureFlowAlerts::failure(m_parts.alerts)(message);
+    CaptureFlowAlerts::failure(m_parts.alerts, message);
 }
 
 void RecordingFlowController::showThumbnail(const RecordingResult& result, const QString& id)

@@ -7,6 +7,7 @@
 #include "Capture/Recording/RecordingSession.h"
 #include "CaptureFlow/CaptureCompletionDiagnostics.h"
 #include "CaptureFlow/CaptureFlowGate.h"
+#include "CaptureFlow/GatedFlow.h"
 #include "CaptureFlow/InteractiveCapturePresentationRestorer.h"
 #include "CaptureFlow/Recording/RecordedMovieActions.h"
 #include "CaptureFlow/Recording/RecordingFlowOwner.h"
@@ -38,7 +39,7 @@ class VideoThumbnailPresenting;
 // selection or the pipeline (after its warning), and a flow abandoned without being resumed. Closures handed to
 // longer-lived objects (the thumbnail, the editor's completion, the focus restore, the recorded application's
 // activation) hold the controller weakly. Main thread.
-class RecordingFlowController : public QObject, public RecordingFlowing
+class RecordingFlowController : public QObject, public RecordingFlowing, private GatedFlow
 {
     Q_OBJECT
 
@@ -89,6 +90,12 @@ signals:
     void thumbnailPresented(const QString& filePath);
 
 private:
+    // GatedFlow: busy by the owner, permitted by the desktop, refused through the alerts.
+    bool isBusyElsewhere() const override;
+    bool hasPermission() const override;
+    void gateActiveChanged(bool active) override;
+    void permissionDenied() override;
+
     QCoro::Task<> runRecording();
     QCoro::Task<std::optional<AreaSelectionOutcome>> selectAreaForRecording();
     void showThumbnail(const RecordingResult& result, const QString& id);

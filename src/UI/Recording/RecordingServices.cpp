@@ -1,6 +1,7 @@
 #include "UI/Recording/RecordingServices.h"
 
 #include "App/AppPreferences.h"
+#include "App/VideoEditorPresenting.h"
 #include "Capture/Recording/DisplayScreenRecordingSource.h"
 #include "Capture/Recording/MovieRecordingFileWriter.h"
 #include "Capture/Recording/SoundServerMicrophoneSource.h"
@@ -73,27 +74,11 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     // Connected to the sound server at its first sound, not at start-up: a tray at rest holds no such connection.
     flow.completionSoundPlayer = sound;
 
-    PlatformBackend* platform = &parts.platform;
-    const Screens* screens = &parts.screens;
-    MediaModule* media = parts.media.get();
     RecordingSession::Dependencies& session = flow.session;
-    session.screenSourceFactory = [platform, screens](const Screen& screen, const QRectF& frame,
-                                                      const RecordingConfiguration& configuration) {
-        return std::make_shared<DisplayScreenRecordingSource>(*platform, *screens, screen, frame, configuration.frameRate,
-                                                              configuration.showsCursor);
-    };
-    session.microphoneSourceFactory = [media] { return std::make_shared<SoundServerMicrophoneSource>(*media); };
-    session.fileWriterFactory = [media](const QString& path, QSize size, const RecordingConfiguration& configuration,
-                                        bool withSound) -> std::shared_ptr<RecordingFileWriting> {
-        return std::make_shared<MovieRecordingFileWriter>(*media, path, size, configuration.frameRate, withSound);
-    };
+    session.environment = this;
     session.alerts = &parts.alerts;
-    QThreadPool* askingPool = &parts.pools.userInitiated();
-    session.microphonePermission = [media, askingPool] {
-        return SoundServerMicrophoneSource::isAvailable(*media, *askingPool);
-    };
-    session.makeChrome = [] { return std::make_unique<RecordingChromeWindows>(); };
     session.pool = &parts.pools.userInitiated();
+    MediaModule* media = parts.media.get();
     session.posterFrameReader = [media](const QString& path) { return media->firstVideoFrame(path); };
 
     flow.movieActions = this;
@@ -135,6 +120,36 @@ QCoro::Task<std::function<void()>> RecordingServices::withdrawOwnWindows(QRect r
     return OwnWindowsWithdrawal::withdrawOverlapping(m_parts.platform, regionInRoot);
 }
 
+std::shared_ptr<ScreenRecordingSource> RecordingServices::makeScreenSource(const Screen& screen, const QRectF& selectionFrame,
+                                                                           const RecordingConfiguration& configuration)
+{
+    return std::make_shared<DisplayScreenRecordingSource>(m_parts.platform, m_parts.screens, screen, selectionFrame,
+                                                          configuration.frameRate, configuration.showsCursor);
+}
+
+std::shared_ptr<MicrophoneSource> RecordingServices::makeMicrophoneSource()
+{
+    return std::make_shared<SoundServerMicrophoneSource>(*m_parts.media);
+}
+
+std::shared_ptr<RecordingFileWriting> RecordingServices::makeFileWriter(const QString& filePath, QSize videoSize,
+                                                                        const RecordingConfiguration& configuration,
+                                                                        bool includesMicrophone)
+{
+    return std::make_shared<MovieRecordingFileWriter>(*m_parts.media, filePath, videoSize, configuration.frameRate,
+                                                      includesMicrophone);
+}
+
+QCoro::Task<bool> RecordingServices::microphoneAccessGranted()
+{
+    return SoundServerMicrophoneSource::isAvailable(*m_parts.media, m_parts.pools.userInitiated());
+}
+
+std::unique_ptr<RecordingChrome> RecordingServices::makeChrome()
+{
+    return std::make_unique<RecordingChromeWindows>();
+}
+
 void RecordingServices::prepareMedia()
 {
     // Loading FFmpeg and the sound server's library takes a moment on a first recording: done while the area is
@@ -159,8 +174,8 @@ QCoro::Task<std::optional<QString>> RecordingServices::saveRecordingCopy(QString
 
 void RecordingServices::openVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion)
 {
-    if (m_openVideoEditor) {
-        m_openVideoEditor(result, std::move(completion));
+    if (m_videoEditor) {
+        m_videoEditor->presentVideoEditor(result, std::move(completion));
         return;
     }
     qCWarning(lcCapture) << "Editing a recording was asked for, but no video editor is connected";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Capture/Recording/RecordingEnvironment.h"
 #include "Capture/Recording/RecordingResult.h"
 #include "CaptureFlow/Recording/RecordingFlowController.h"
 #include "CaptureFlow/Recording/RecordingFlowDesktop.h"
@@ -16,6 +17,7 @@ class AreaSelecting;
 class MediaModule;
 class PlatformBackend;
 class Screens;
+class VideoEditorPresenting;
 class VideoThumbnailPresenter;
 class WorkerPools;
 
@@ -26,7 +28,8 @@ class WorkerPools;
 class RecordingServices : public QObject,
                           public RecordedMovieActions,
                           public RecordingFlowDesktop,
-                          public RecordingMediaPreparing
+                          public RecordingMediaPreparing,
+                          public RecordingEnvironment
 {
     Q_OBJECT
 
@@ -43,16 +46,14 @@ public:
         std::shared_ptr<MediaModule> media;
     };
 
-    // Opens the video editor on a recording; the completion takes the edited movie.
-    using OpenVideoEditor = std::function<void(const RecordingResult&, std::function<void(const RecordingResult&)>)>;
-
     explicit RecordingServices(Parts parts, QObject* parent = nullptr);
     ~RecordingServices() override;
 
     // A flow over these services for an owner (the application state's view, or none); it must not outlive them.
     std::unique_ptr<RecordingFlowController> makeController(std::unique_ptr<RecordingFlowOwner> owner);
-    // The editor the thumbnail's Edit opens.
-    void setVideoEditor(OpenVideoEditor open) { m_openVideoEditor = std::move(open); }
+    // The editor the thumbnail's Edit opens (the application state, made after these services); it must outlive
+    // them.
+    void setVideoEditor(VideoEditorPresenting* editor) { m_videoEditor = editor; }
 
     VideoThumbnailPresenter& thumbnails() const { return *m_thumbnails; }
 
@@ -73,10 +74,21 @@ public:
     // application stays small until it records).
     void prepareMedia() override;
 
+    // RecordingEnvironment: the display's stream, the sound server's microphone, the movie encoder and the
+    // recording's windows.
+    std::shared_ptr<ScreenRecordingSource> makeScreenSource(const Screen& screen, const QRectF& selectionFrame,
+                                                            const RecordingConfiguration& configuration) override;
+    std::shared_ptr<MicrophoneSource> makeMicrophoneSource() override;
+    std::shared_ptr<RecordingFileWriting> makeFileWriter(const QString& filePath, QSize videoSize,
+                                                         const RecordingConfiguration& configuration,
+                                                         bool includesMicrophone) override;
+    QCoro::Task<bool> microphoneAccessGranted() override;
+    std::unique_ptr<RecordingChrome> makeChrome() override;
+
 private:
     Parts m_parts;
     VideoThumbnailPresenter* m_thumbnails = nullptr;
-    OpenVideoEditor m_openVideoEditor;
+    VideoEditorPresenting* m_videoEditor = nullptr;
     // What every flow made here shares.
     RecordingFlowController::Parts m_flowParts;
 };

@@ -6,6 +6,7 @@
 #include "UI/Settings/GeneralSettingsPane.h"
 #include "UI/Settings/HistorySettingsPane.h"
 #include "UI/Settings/ScreenshotSettingsPane.h"
+#include "UI/Settings/SettingsApplication.h"
 #include "UI/Settings/SettingsWindow.h"
 #include "UI/Settings/ShortcutsSettingsPane.h"
 #include "UI/Settings/StorageSettingsPane.h"
@@ -13,13 +14,15 @@
 
 #include <QFileInfo>
 
-SettingsWindowController::SettingsWindowController(AppPreferences& preferences, GlobalShortcuts& shortcuts, CaptureHistoryStore& history,
-                                                   Services services, QObject* parent)
+SettingsWindowController::SettingsWindowController(AppPreferences& preferences, GlobalShortcuts& shortcuts,
+                                                   CaptureHistoryStore& history, SettingsApplication& application,
+                                                   QString settingsFile, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_shortcuts(shortcuts)
     , m_history(history)
-    , m_services(std::move(services))
+    , m_application(application)
+    , m_settingsFile(std::move(settingsFile))
 {
     // The file is replaced as a whole at each write: one reload after a burst of events.
     m_reload.setSingleShot(true);
@@ -29,7 +32,7 @@ SettingsWindowController::SettingsWindowController(AppPreferences& preferences, 
         if (!m_window)
             return;
         m_preferences.reload();
-        if (UpdaterController* updater = m_services.updater ? m_services.updater() : nullptr)
+        if (UpdaterController* updater = m_application.updater())
             updater->readFeedSetting();
     });
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_reload, qOverload<>(&QTimer::start));
@@ -51,7 +54,7 @@ void SettingsWindowController::show(std::optional<SettingsTab> tab)
     if (!m_window) {
         m_window = new SettingsWindow(tab.value_or(SettingsTab::general),
                                       [this](SettingsTab shown) { return makePane(shown); });
-        if (UpdaterController* updater = m_services.updater ? m_services.updater() : nullptr) {
+        if (UpdaterController* updater = m_application.updater()) {
             m_window->setUpdateAvailable(updater->updateAvailable());
             connect(updater, &UpdaterController::updateAvailableChanged, m_window, &SettingsWindow::setUpdateAvailable);
         }
@@ -81,9 +84,9 @@ QWidget* SettingsWindowController::makePane(SettingsTab tab)
 {
     switch (tab) {
     case SettingsTab::general:
-        return new GeneralSettingsPane(m_preferences, m_services.showSetupGuide);
+        return new GeneralSettingsPane(m_preferences, [this] { m_application.showSetupGuide(); });
     case SettingsTab::screenshots:
-        return new ScreenshotSettingsPane(m_preferences, m_services.accessibilityTrusted);
+        return new ScreenshotSettingsPane(m_preferences, [this] { return m_application.accessibilityTrusted(); });
     case SettingsTab::shortcuts:
         return new ShortcutsSettingsPane(m_shortcuts);
     case SettingsTab::history:
@@ -91,7 +94,7 @@ QWidget* SettingsWindowController::makePane(SettingsTab tab)
     case SettingsTab::storage:
         return new StorageSettingsPane(m_preferences);
     case SettingsTab::about:
-        if (UpdaterController* updater = m_services.updater ? m_services.updater() : nullptr)
+        if (UpdaterController* updater = m_application.updater())
             return new AboutSettingsPane(*updater);
         return nullptr;
     }
@@ -100,9 +103,9 @@ QWidget* SettingsWindowController::makePane(SettingsTab tab)
 
 void SettingsWindowController::watchSettingsFile()
 {
-    if (m_services.settingsFile.isEmpty())
+    if (m_settingsFile.isEmpty())
         return;
-    const QFileInfo file(m_services.settingsFile);
+    const QFileInfo file(m_settingsFile);
     if (file.exists() && !m_watcher.files().contains(file.absoluteFilePath()))
         m_watcher.addPath(file.absoluteFilePath());
     if (QFileInfo::exists(file.absolutePath()) && !m_watcher.directories().contains(file.absolutePath()))

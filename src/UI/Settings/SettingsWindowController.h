@@ -7,14 +7,13 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <functional>
 #include <optional>
 
 class AppPreferences;
 class CaptureHistoryStore;
 class GlobalShortcuts;
+class SettingsApplication;
 class SettingsWindow;
-class UpdaterController;
 
 // Opens the one settings window. The first request makes it on the tab asked for (General when none); later
 // requests switch the open window to their tab and bring it forward, or only bring it forward. Closing releases
@@ -25,20 +24,9 @@ class SettingsWindowController : public QObject
 {
     Q_OBJECT
 public:
-    struct Services
-    {
-        // The update checker, made on first use (the first opening of the window or of the tray menu).
-        std::function<UpdaterController*()> updater;
-        // Opens the first-run guide on its first page, or brings it forward.
-        std::function<void()> showSetupGuide;
-        // Whether auto-scrolling can post scroll-wheel events.
-        std::function<bool()> accessibilityTrusted;
-        // The settings file to watch; nothing is watched when empty.
-        QString settingsFile;
-    };
-
-    SettingsWindowController(AppPreferences& preferences, GlobalShortcuts& shortcuts,
-                             CaptureHistoryStore& history, Services services, QObject* parent = nullptr);
+    // The application must outlive the controller. Nothing is watched when `settingsFile` is empty.
+    SettingsWindowController(AppPreferences& preferences, GlobalShortcuts& shortcuts, CaptureHistoryStore& history,
+                             SettingsApplication& application, QString settingsFile, QObject* parent = nullptr);
     ~SettingsWindowController() override;
 
     void show(std::optional<SettingsTab> tab = std::nullopt);
@@ -52,7 +40,8 @@ private:
     AppPreferences& m_preferences;
     GlobalShortcuts& m_shortcuts;
     CaptureHistoryStore& m_history;
-    Services m_services;
+    SettingsApplication& m_application;
+    QString m_settingsFile;
     QPointer<SettingsWindow> m_window;
     QFileSystemWatcher m_watcher;
     QTimer m_reload;

@@ -1,3 +1,4 @@
+#include "Capture/Recording/RecordingEnvironment.h"
 #include "Capture/Recording/RecordingError.h"
 #include "Capture/Recording/RecordingSession.h"
 #include "Capture/Recording/SoundServerMicrophoneSource.h"
@@ -86,25 +87,8 @@ protected:
         configuration.recordingDirectoryProvider = [this] { return folder.path(); };
         configuration.fileNameProvider = [](const QDateTime&) { return QStringLiteral("Recording.mov"); };
         RecordingSession::Dependencies dependencies;
-        dependencies.screenSourceFactory = [this](const Screen&, const QRectF&, const RecordingConfiguration&) { return screen; };
-        dependencies.microphoneSourceFactory = [this] { return this->microphone; };
-        dependencies.fileWriterFactory = [this](const QString& path, QSize size, const RecordingConfiguration&, bool withSound) {
-            writtenPath = path;
-            videoSize = size;
-            writerWithSound = withSound;
-            if (writerLeavesFile) {
-                QFile partial(path);
-                partial.open(QIODevice::WriteOnly);
-            }
-            if (writerError)
-                std::rethrow_exception(writerError);
-            return writer;
-        };
+        dependencies.environment = &environment;
         dependencies.alerts = &alerts;
-        dependencies.microphonePermission = microphonePermission;
-        if (!dependencies.microphonePermission)
-            dependencies.microphonePermission = [this]() -> QCoro::Task<bool> { co_return microphoneGranted; };
-        dependencies.makeChrome = [this] { return std::make_unique<FakeRecordingChrome>(chrome); };
         dependencies.pool = &testPools().userInitiated();
         dependencies.now = [this] { return now; };
         dependencies.tickInterval = std::chrono::hours(1);  // the test ticks
@@ -133,7 +117,7 @@ protected:
     std::shared_ptr<FakeRecordingChrome::Log> chrome = std::make_shared<FakeRecordingChrome::Log>();
     FakeSessionAlerts alerts;
     bool microphoneGranted = true;
-    RecordingSession::MicrophonePermission microphonePermission;  // none: `microphoneGranted` answers
+    MediaModule* soundServerMedia = nullptr;  // given: the sound server answers the microphone question
     std::exception_ptr writerError;
     bool writerLeavesFile = false;
     QString writtenPath;
@@ -142,6 +126,43 @@ protected:
     int activations = 0;
     RecordingSession::Clock::time_point now {};
     std::vector<State> states;
+
+    // The fixture's pipeline parts and chrome; the writer notes what it was asked for.
+    struct FakeEnvironment final : RecordingEnvironment
+    {
+        explicit FakeEnvironment(RecordingSessionTest& test) : t(test) {}
+        std::shared_ptr<ScreenRecordingSource> makeScreenSource(const Screen&, const QRectF&,
+                                                                const RecordingConfiguration&) override
+        {
+            return t.screen;
+        }
+        std::shared_ptr<MicrophoneSource> makeMicrophoneSource() override { return t.microphone; }
+        std::shared_ptr<RecordingFileWriting> makeFileWriter(const QString& path, QSize size, const RecordingConfiguration&,
+                                                             bool withSound) override
+        {
+            t.writtenPath = path;
+            t.videoSize = size;
+            t.writerWithSound = withSound;
+            if (t.writerLeavesFile) {
+                QFile partial(path);
+                partial.open(QIODevice::WriteOnly);
+            }
+            if (t.writerError)
+                std::rethrow_exception(t.writerError);
+            return t.writer;
+        }
+        QCoro::Task<bool> microphoneAccessGranted() override
+        {
+            if (t.soundServerMedia) {
+                QCoro::Task<bool> asking =
+                    SoundServerMicrophoneSource::isAvailable(*t.soundServerMedia, testPools().userInitiated());
+                co_return co_await std::move(asking);
+            }
+            co_return t.microphoneGranted;
+        }
+        std::unique_ptr<RecordingChrome> makeChrome() override { return std::make_unique<FakeRecordingChrome>(t.chrome); }
+        RecordingSessionTest& t;
+    } environment {*this};
 };
 
 template <typename Error>
@@ -325,7 +346,7 @@ TEST_P(RecordingSoundServerTest, TheMicrophoneIsUsedOnlyWhenTheServerNamesASourc
         const QString failure = server->start();
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
-    microphonePermission = [] { return SoundServerMicrophoneSource::isAvailable(media(), testPools().userInitiated()); };
+    soundServerMedia = &media();
 
     const auto session = make(true);
     QCoro::Task<std::optional<RecordingResult>> running = session->run();

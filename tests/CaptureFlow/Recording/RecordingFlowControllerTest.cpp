@@ -3,6 +3,7 @@
 
 #include "App/AppPreferences.h"
 #include "Capture/Overlay/AreaSelectionError.h"
+#include "Capture/Recording/RecordingEnvironment.h"
 #include "Capture/Recording/RecordingError.h"
 #include "CaptureFlow/Recording/RecordingFlowController.h"
 #include "CaptureFlow/Recording/RecordingFlowDesktop.h"
@@ -118,19 +119,8 @@ protected:
         parts.desktop = &desktop;
         parts.completionSoundPlayer = sound;
         RecordingSession::Dependencies& session = parts.session;
-        session.screenSourceFactory = [this](const Screen&, const QRectF&, const RecordingConfiguration&) {
-            lastScreen = std::make_shared<FakeScreenRecordingSource>(log);
-            return lastScreen;
-        };
-        session.microphoneSourceFactory = [this] { return std::make_shared<FakeMicrophoneSource>(log); };
-        session.fileWriterFactory = [this](const QString&, QSize, const RecordingConfiguration&, bool includesSound) {
-            withSound.append(includesSound);
-            if (writerError)
-                std::rethrow_exception(writerError);
-            return std::make_shared<FakeRecordingFileWriter>(log);
-        };
+        session.environment = &environment;
         session.alerts = &alerts;
-        session.makeChrome = [this] { return std::make_unique<SilentRecordingChrome>(panel); };
         session.pool = &testPools().userInitiated();
         parts.restorer.sleep = [](quint64) -> QCoro::Task<> { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); };
         parts.movieActions = &movies;
@@ -164,6 +154,33 @@ protected:
     QList<bool> withSound;
     QList<quint64> activations;
     FakeDesktop desktop {*this};
+    // Every recording gets a screen of its own (the latest kept) and writes down whether its movie has sound; the
+    // microphone is granted.
+    struct FakeEnvironment final : RecordingEnvironment
+    {
+        explicit FakeEnvironment(RecordingFlowControllerTest& test) : t(test) {}
+        std::shared_ptr<ScreenRecordingSource> makeScreenSource(const Screen&, const QRectF&,
+                                                                const RecordingConfiguration&) override
+        {
+            t.lastScreen = std::make_shared<FakeScreenRecordingSource>(t.log);
+            return t.lastScreen;
+        }
+        std::shared_ptr<MicrophoneSource> makeMicrophoneSource() override
+        {
+            return std::make_shared<FakeMicrophoneSource>(t.log);
+        }
+        std::shared_ptr<RecordingFileWriting> makeFileWriter(const QString&, QSize, const RecordingConfiguration&,
+                                                             bool includesSound) override
+        {
+            t.withSound.append(includesSound);
+            if (t.writerError)
+                std::rethrow_exception(t.writerError);
+            return std::make_shared<FakeRecordingFileWriter>(t.log);
+        }
+        QCoro::Task<bool> microphoneAccessGranted() override { co_return true; }
+        std::unique_ptr<RecordingChrome> makeChrome() override { return std::make_unique<SilentRecordingChrome>(t.panel); }
+        RecordingFlowControllerTest& t;
+    } environment {*this};
     // The thumbnail's buttons write down the movie they were given; the editor keeps its completion.
     struct RecordingMovieActions final : RecordedMovieActions
     {
