@@ -4,14 +4,12 @@
 #include "App/AppState.h"
 #include "App/SettingsTab.h"
 #include "App/ShortcutRegistration.h"
-#include "App/SystemScreenshotShortcuts.h"
 #include "App/UpdateCheckOutcome.h"
 #include "App/UpdaterController.h"
 #include "CaptureFlow/CaptureFlowController.h"
 #include "History/CaptureHistoryStore.h"
 #include "History/PinStore.h"
 #include "Platform/AppPaths.h"
-#include "Platform/AppRelauncher.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/CommandRunner.h"
 #include "Platform/GlobalKeyGrabber.h"
@@ -39,7 +37,6 @@
 #include "UI/Tray/StartupNotices.h"
 #include "UI/Updates/UpdateWindowPresenter.h"
 #include "UI/VideoEditor/VideoEditorPresenter.h"
-#include "Utilities/L10n.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -139,25 +136,11 @@ void ApplicationSession::showAnnotationEditor()
 void ApplicationSession::makeSettingsAndGuide()
 {
     // The desktop's screenshot keys and its keyboard settings, asked only when the guide needs them.
-    const std::shared_ptr<CommandRunner> commands(CommandRunner::processes());
-    auto systemShortcuts = [commands] { return SystemScreenshotShortcuts(*commands, DesktopSessions::current()); };
-    m_onboardingDesktop = std::make_unique<ApplicationOnboardingDesktop>(m_parts.platform, *m_shortcuts, commands);
-    OnboardingPages::Actions pages;
-    AlertPresenter* alerts = &m_parts.alerts;
-    pages.openKeyboardSettings = [alerts, systemShortcuts] {
-        if (!systemShortcuts().openSettings())
-            alerts->showWarning(L10n::tr("Keyboard Settings Not Found"),
-                                L10n::tr("None of the known keyboard settings programs could be started. Open the "
-                                         "desktop's keyboard shortcut settings yourself."));
-    };
-    pages.relaunch = &AppRelauncher::relaunch;
-    pages.showSystemShortcutsStillEnabled = [alerts] {
-        alerts->showWarning(L10n::tr("Shortcuts not disabled"),
-                            L10n::tr("It looks like the desktop's screenshot shortcuts are still enabled. Vellumix's "
-                                     "Print / Shift+Print may not work until you turn them off."));
-    };
+    m_onboardingDesktop = std::make_unique<ApplicationOnboardingDesktop>(m_parts.platform, *m_shortcuts,
+                                                                         std::shared_ptr<CommandRunner>(CommandRunner::processes()),
+                                                                         m_parts.alerts);
     m_onboarding = std::make_unique<OnboardingPresenter>(m_parts.defaults, m_parts.preferences, *m_shortcutStore,
-                                                         *m_onboardingDesktop, std::move(pages));
+                                                         *m_onboardingDesktop, *m_onboardingDesktop);
 
     m_settingsWindow = std::make_unique<SettingsWindowController>(m_parts.preferences, *m_shortcuts,
                                                                   m_parts.overlays.history(), *this,

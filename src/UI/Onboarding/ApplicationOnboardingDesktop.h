@@ -1,28 +1,37 @@
 #pragma once
 
 #include "App/OnboardingDesktop.h"
+#include "UI/Onboarding/OnboardingPageActions.h"
 
 #include <memory>
 
+class AlertPresenter;
 class CommandRunner;
 class GlobalShortcuts;
 class PlatformBackend;
 
 // The first-run guide's questions answered by the running application: the platform for the screen, the
 // desktop's own settings (read through its commands, only when the guide asks) for its screenshot keys, and the
-// global shortcuts for the keys another program holds. The platform and the shortcuts must outlive it.
-class ApplicationOnboardingDesktop final : public OnboardingDesktop
+// global shortcuts for the keys another program holds; and what its pages do on the desktop: open its keyboard
+// settings, restart this program, warn through the alerts. The platform, the shortcuts and the alerts must
+// outlive it.
+class ApplicationOnboardingDesktop final : public OnboardingDesktop, public OnboardingPageActions
 {
 public:
     ApplicationOnboardingDesktop(PlatformBackend& platform, const GlobalShortcuts& shortcuts,
-                                 std::shared_ptr<CommandRunner> commands);
+                                 std::shared_ptr<CommandRunner> commands, AlertPresenter& alerts);
 
     bool screenCaptureGranted() const override;
     bool systemShortcutsEnabled() const override;
     bool shortcutTaken(GlobalShortcutName name) const override;
 
+    void openKeyboardSettings() override;
+    void relaunch() override;
+    void showSystemShortcutsStillEnabled() override;
+
 private:
     PlatformBackend& m_platform;
     const GlobalShortcuts& m_shortcuts;
     std::shared_ptr<CommandRunner> m_commands;
+    AlertPresenter& m_alerts;
 };

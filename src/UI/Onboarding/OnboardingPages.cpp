@@ -1,6 +1,7 @@
 #include "UI/Onboarding/OnboardingPages.h"
 
 #include "App/OnboardingCoordinator.h"
+#include "UI/Onboarding/OnboardingPageActions.h"
 #include "UI/Overlay/SymbolImage.h"
 #include "UI/Settings/ShortcutTitles.h"
 #include "Utilities/L10n.h"
@@ -128,7 +129,7 @@ QWidget* welcome(OnboardingCoordinator& coordinator)
     return frame(page, main, button(L10n::tr("Let's do it!"), true, page, [&coordinator] { coordinator.advance(); }));
 }
 
-QWidget* screenRecording(OnboardingCoordinator& coordinator, const Actions& actions)
+QWidget* screenRecording(OnboardingCoordinator& coordinator, OnboardingPageActions& actions)
 {
     auto* page = new QWidget;
     const bool granted = coordinator.screenRecordingGranted();
@@ -172,10 +173,7 @@ QWidget* screenRecording(OnboardingCoordinator& coordinator, const Actions& acti
                                    12, false, main, true));
             auto* restart = new QHBoxLayout;
             restart->addStretch();
-            restart->addWidget(button(L10n::tr("Restart Vellumix"), false, main, [relaunch = actions.relaunch] {
-                if (relaunch)
-                    relaunch();
-            }));
+            restart->addWidget(button(L10n::tr("Restart Vellumix"), false, main, [&actions] { actions.relaunch(); }));
             restart->addStretch();
             column->addLayout(restart);
         }
@@ -197,7 +195,7 @@ QWidget* setDefault(OnboardingCoordinator& coordinator)
                  button(L10n::tr("Not now"), false, page, [&coordinator] { coordinator.applyDefaultSetup(false); }));
 }
 
-QWidget* disableSystemShortcuts(OnboardingCoordinator& coordinator, const Actions& actions)
+QWidget* disableSystemShortcuts(OnboardingCoordinator& coordinator, OnboardingPageActions& actions)
 {
     auto* page = new QWidget;
     auto* main = new QWidget(page);
@@ -239,17 +237,14 @@ QWidget* disableSystemShortcuts(OnboardingCoordinator& coordinator, const Action
     column->addLayout(steps);
     auto* open = new QHBoxLayout;
     open->addStretch();
-    open->addWidget(button(L10n::tr("Open Keyboard Settings"), false, main, [openSettings = actions.openKeyboardSettings] {
-        if (openSettings)
-            openSettings();
-    }));
+    open->addWidget(button(L10n::tr("Open Keyboard Settings"), false, main, [&actions] { actions.openKeyboardSettings(); }));
     open->addStretch();
     column->addLayout(open);
     return frame(page, main,
                  button(L10n::tr("Done"), true, page,
-                        [&coordinator, alert = actions.showSystemShortcutsStillEnabled] {
-                            if (!coordinator.confirmSystemShortcutsDisabled() && alert)
-                                alert();
+                        [&coordinator, &actions] {
+                            if (!coordinator.confirmSystemShortcutsDisabled())
+                                actions.showSystemShortcutsStillEnabled();
                         }),
                  button(L10n::tr("I'll do it later"), false, page, [&coordinator] { coordinator.advance(); }));
 }
@@ -302,7 +297,7 @@ QWidget* ready(OnboardingCoordinator& coordinator)
 
 }  // namespace
 
-QWidget* make(OnboardingStep step, OnboardingCoordinator& coordinator, const Actions& actions)
+QWidget* make(OnboardingStep step, OnboardingCoordinator& coordinator, OnboardingPageActions& actions)
 {
     switch (step) {
     case OnboardingStep::welcome:

@@ -2,9 +2,8 @@
 
 #include "App/OnboardingStep.h"
 
-#include <functional>
-
 class OnboardingCoordinator;
+class OnboardingPageActions;
 class QWidget;
 
 // The six pages of the first-run guide, one per step: a header (picture, title, explanation) centred above a
@@ -12,17 +11,7 @@ class QWidget;
 // it shows changes.
 namespace OnboardingPages {
 
-// What the pages do beyond the coordinator.
-struct Actions
-{
-    // Opens the desktop's keyboard settings.
-    std::function<void()> openKeyboardSettings;
-    // Starts the application again.
-    std::function<void()> relaunch;
-    // "Done" found the desktop's screenshot keys still on.
-    std::function<void()> showSystemShortcutsStillEnabled;
-};
-
-QWidget* make(OnboardingStep step, OnboardingCoordinator& coordinator, const Actions& actions);
+// `actions` must outlive the page.
+QWidget* make(OnboardingStep step, OnboardingCoordinator& coordinator, OnboardingPageActions& actions);
 
 }  // namespace OnboardingPages

@@ -8,13 +8,13 @@
 
 OnboardingPresenter::OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences,
                                          ShortcutStoring& shortcuts, const OnboardingDesktop& desktop,
-                                         OnboardingPages::Actions actions, QObject* parent)
+                                         OnboardingPageActions& actions, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_preferences(preferences)
     , m_shortcuts(shortcuts)
     , m_desktop(desktop)
-    , m_actions(std::move(actions))
+    , m_actions(actions)
 {
 }
 

@@ -1,25 +1,25 @@
 #pragma once
 
 #include "App/OnboardingCoordinator.h"
-#include "UI/Onboarding/OnboardingPages.h"
 
 #include <QObject>
 #include <QPointer>
 
 class AppPreferences;
+class OnboardingPageActions;
 class OnboardingWindow;
 class ShortcutStoring;
 class UserDefaults;
 
 // Shows the first-run guide: at start-up while it is not completed, at the step where it was left; and again from
 // the settings, on its first page. At most one guide window exists: asking while it is open brings it forward on
-// the page it shows. Finishing closes it. The desktop must outlive it. Main thread only.
+// the page it shows. Finishing closes it. The desktop and the actions must outlive it. Main thread only.
 class OnboardingPresenter : public QObject
 {
     Q_OBJECT
 public:
     OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences, ShortcutStoring& shortcuts,
-                        const OnboardingDesktop& desktop, OnboardingPages::Actions actions,
+                        const OnboardingDesktop& desktop, OnboardingPageActions& actions,
                         QObject* parent = nullptr);
     ~OnboardingPresenter() override;
 
@@ -39,6 +39,6 @@ private:
     AppPreferences& m_preferences;
     ShortcutStoring& m_shortcuts;
     const OnboardingDesktop& m_desktop;
-    OnboardingPages::Actions m_actions;
+    OnboardingPageActions& m_actions;
     QPointer<OnboardingWindow> m_window;
 };

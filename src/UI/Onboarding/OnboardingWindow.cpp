@@ -8,11 +8,11 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
-OnboardingWindow::OnboardingWindow(OnboardingCoordinator* coordinator, OnboardingPages::Actions actions,
+OnboardingWindow::OnboardingWindow(OnboardingCoordinator* coordinator, OnboardingPageActions& actions,
                                    QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_coordinator(coordinator)
-    , m_actions(std::move(actions))
+    , m_actions(actions)
 {
     m_coordinator->setParent(this);
     setObjectName(QStringLiteral("onboardingWindow"));

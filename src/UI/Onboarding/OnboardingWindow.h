@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class OnboardingCoordinator;
+class OnboardingPageActions;
 
 // The first-run guide's window: 600 x 600, not resizable, showing the page of the coordinator's step; a new page
 // fades in over 0.2 s. While the Screen Recording page shows, the permission is read again every second. The
@@ -17,8 +18,8 @@ class OnboardingWindow : public QWidget
 public:
     static constexpr int side = 600;
 
-    // Takes ownership of `coordinator`.
-    OnboardingWindow(OnboardingCoordinator* coordinator, OnboardingPages::Actions actions, QWidget* parent = nullptr);
+    // Takes ownership of `coordinator`; `actions` must outlive the window.
+    OnboardingWindow(OnboardingCoordinator* coordinator, OnboardingPageActions& actions, QWidget* parent = nullptr);
     ~OnboardingWindow() override;
 
     OnboardingCoordinator& coordinator() const { return *m_coordinator; }
@@ -28,7 +29,7 @@ private:
     void showPage(bool fade);
 
     OnboardingCoordinator* m_coordinator;
-    OnboardingPages::Actions m_actions;
+    OnboardingPageActions& m_actions;
     QPointer<QWidget> m_page;
     QTimer m_permissionPoll;
 };
