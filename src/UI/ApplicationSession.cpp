@@ -88,7 +88,7 @@ void ApplicationSession::makeHistoryWindow()
                                                                         m_parts.output.encoder);
     // Open and Annotate: the edited image becomes the last capture and the history stays as it is.
     actions.presentInEditor = [route = StateEditorRoute::through(m_parts.state)](const QImage& image) {
-        route.annotate(image);
+        route->annotate(image);
     };
     PinnedScreenshotPresenter* pins = &m_parts.overlays.pins();
     actions.pin = [pins](const QImage& image, const QString& itemID) { pins->pin(image, itemID, true); };
@@ -112,7 +112,7 @@ void ApplicationSession::makeCoordinator()
             [state = QPointer<AppState>(&m_parts.state), flows = &m_parts.captureFlows,
              route = StateEditorRoute::through(m_parts.state)](const CaptureHistoryItem&) {
                 CaptureFlowController* flow = StateEditorRoute::captureFlowOf(state.data(), *flows);
-                return flow ? flow->quickAccessActions(route) : ThumbnailActions();
+                return flow ? flow->quickAccessActions(route) : nullptr;
             };
         return m_parts.overlays.restoreAtLaunch(restoredActions);
     };

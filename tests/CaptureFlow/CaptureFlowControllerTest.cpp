@@ -757,18 +757,19 @@ TEST_F(CaptureFlowControllerTest, ThumbnailButtonsCopySaveRecogniseAndAnnotateTh
     controller().startCapture(CaptureMode::area);
     finishFlows();
     ASSERT_EQ(thumbnails.actions.size(), 1);
-    const ThumbnailActions buttons = thumbnails.actions.first();
+    const std::shared_ptr<ThumbnailActions> buttons = thumbnails.actions.first();
+    ASSERT_TRUE(buttons);
     // The thumbnail hands each button the full image it read back.
     const QImage full = thumbnails.shown.first();
-    buttons.onCopy(full);
+    buttons->copy(full);
     ASSERT_TRUE(spinUntil([&] { return !copied.isEmpty(); }));
     EXPECT_EQ(copied.size(), 1);
-    buttons.onSave(full);
+    buttons->save(full);
     ASSERT_TRUE(spinUntil([&] { return !saved.isEmpty(); }));
     EXPECT_EQ(saved, (QList<ImageFormat> {ImageFormat::png()}));
-    buttons.onOCR(full);
+    buttons->recognizeText(full);
     EXPECT_EQ(recognised.size(), 1);
     EXPECT_FALSE(recognised.first().second);
-    buttons.onAnnotate(full);
+    buttons->annotate(full);
     EXPECT_EQ(editorImages.size(), 1);
 }
