@@ -50,9 +50,9 @@ class ThumbnailPresenting;
 //   dismissed), an exception of any kind, and a flow abandoned without being resumed. The all-in-one mode
 //   switches release it before handing the new request to the owner.
 // - A full screen "under the pointer" decides its display once, before capturing, and remembers that display.
-// - Closures handed to longer-lived objects (thumbnail buttons, the editor's completion, the focus restore) hold
-//   the controller weakly; once it is gone they do nothing (the desktop is asked nothing more), and storing an
-//   edited image answers a ticket without history item.
+// - What is handed to longer-lived objects (annotation routes and with them thumbnail buttons, the editor's
+//   completion, the focus restore) holds the controller weakly; once it is gone they do nothing (the desktop is
+//   asked nothing more, an edited image is stored nowhere).
 // Main thread only.
 class CaptureFlowController : public QObject, public CaptureFlowing, private CaptureAnnotating
 {

@@ -773,3 +773,24 @@ TEST_F(CaptureFlowControllerTest, ThumbnailButtonsCopySaveRecogniseAndAnnotateTh
     buttons->annotate(full);
     EXPECT_EQ(editorImages.size(), 1);
 }
+
+// Thumbnails and an open editor outlive the flow at quit: their annotation then reaches nothing of it.
+TEST_F(CaptureFlowControllerTest, AnnotationsOutlivingTheControllerStoreAndOpenNothing)
+{
+    controller().startCapture(CaptureMode::area);
+    finishFlows();
+    ASSERT_EQ(thumbnails.actions.size(), 1);
+    const std::shared_ptr<ThumbnailActions> buttons = thumbnails.actions.first();
+    buttons->annotate(solidImage(8, 8));
+    ASSERT_EQ(editorImages.size(), 1);
+    ASSERT_TRUE(editorCompletion);
+    const qsizetype storedBefore = stored.size();
+
+    endApplication();
+    editorCompletion(solidImage(8, 8, Qt::red));
+    buttons->annotate(solidImage(8, 8));
+    ASSERT_TRUE(queuedWorkRan());
+    EXPECT_EQ(stored.size(), storedBefore);
+    EXPECT_EQ(editorImages.size(), 1);
+    EXPECT_EQ(thumbnails.shown.size(), 1);
+}
