@@ -7,16 +7,18 @@
 #include "Capture/CaptureSession.h"
 #include "Capture/PreviousCaptureReplay.h"
 #include "CaptureFlow/AllInOneModeSwitch.h"
+#include "CaptureFlow/CaptureAnnotating.h"
 #include "CaptureFlow/CaptureCompletionDiagnostics.h"
 #include "CaptureFlow/CaptureCompletionRouter.h"
 #include "CaptureFlow/CaptureFlowGate.h"
 #include "CaptureFlow/CaptureFlowOwner.h"
 #include "CaptureFlow/CaptureOutputAction.h"
-#include "CaptureFlow/CapturedImageActions.h"
 #include "CaptureFlow/CapturedImageOutputs.h"
 #include "CaptureFlow/GatedFlow.h"
 #include "CaptureFlow/InteractiveCapturePresentationRestorer.h"
+#include "History/AnnotationRoute.h"
 #include "History/CapturePersistenceTicket.h"
+#include "History/ThumbnailActions.h"
 #include "Storage/ImageFormat.h"
 
 #include <QCoroTask>
@@ -49,11 +51,11 @@ class ThumbnailPresenting;
 //   dismissed), an exception of any kind, and a flow abandoned without being resumed. The all-in-one mode
 //   switches release it before handing the new request to the owner.
 // - A full screen "under the pointer" decides its display once, before capturing, and remembers that display.
-// - Closures handed to longer-lived objects (thumbnail buttons, the editor's completion, the focus restore) hold
-//   the controller weakly; once it is gone they do nothing (the desktop is asked nothing more), and storing an
-//   edited image answers a ticket without history item.
+// - What is handed to longer-lived objects (annotation routes and with them thumbnail buttons, the editor's
+//   completion, the focus restore) holds the controller weakly; once it is gone they do nothing (the desktop is
+//   asked nothing more, an edited image is stored nowhere).
 // Main thread only.
-class CaptureFlowController : public QObject, public CaptureFlowing, private GatedFlow
+class CaptureFlowController : public QObject, public CaptureFlowing, private GatedFlow, private CaptureAnnotating
 {
     Q_OBJECT
 
@@ -107,7 +109,7 @@ public:
     bool isCapturing() const { return m_gate.isActive(); }
     // The thumbnail actions of a capture already in the history (thumbnails reopened at launch). Its annotated
     // image goes where `annotation` says (the owner's last capture), never into the history as a new item.
-    ThumbnailActions quickAccessActions(CapturedImageActions::AnnotationRoute annotation);
+    std::shared_ptr<ThumbnailActions> quickAccessActions(std::shared_ptr<AnnotationRoute> annotation);
 
     // The format a step writes for a completion decision: JPEG at 0.9 or PNG.
     static ImageFormat imageFormat(ImageFormatPreference preference);
@@ -154,10 +156,15 @@ private:
     void presentThumbnail(const QImage& image, const std::optional<CaptureSession>& session,
                           std::shared_ptr<CapturePersistenceTicket> ticket, const ImageFormat& format);
     void autoCopyToClipboardIfNeeded(const QImage& image, const AppPreferencesSnapshot& decision);
-    CapturedImageActions::AnnotationRoute annotationRoute(const std::optional<CaptureSession>& session,
-                                                          bool presentingThumbnail);
-    CapturedImageActions::Services imageServices() const;
+    std::shared_ptr<AnnotationRoute> annotationRoute(const std::optional<CaptureSession>& session, bool presentingThumbnail);
     std::shared_ptr<CapturePersistenceTicket> storeCapture(const QImage& image, const std::optional<CaptureSession>& session);
+
+    // CaptureAnnotating
+    void openAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion) override;
+    std::shared_ptr<CapturePersistenceTicket> storeAnnotatedCapture(const QImage& image,
+                                                                    const std::optional<CaptureSession>& session) override;
+    void presentAnnotatedThumbnail(const QImage& image, const std::optional<CaptureSession>& session,
+                                   std::shared_ptr<CapturePersistenceTicket> ticket) override;
     void presentFailure(const QString& message) const;
 
     Parts m_parts;
@@ -166,4 +173,7 @@ private:
     CaptureFlowGate m_gate;
     LastCaptureSelectionMemory m_lastSelectionMemory;
     std::shared_ptr<FocusTarget> m_focusTarget = std::make_shared<FocusTarget>();
+    // How annotation routes reach this controller: they hold it weakly and find it gone once this member is.
+    // Owns nothing (the deleter does nothing); declared last, so it goes first.
+    std::shared_ptr<CaptureAnnotating> m_annotating {static_cast<CaptureAnnotating*>(this), [](CaptureAnnotating*) {}};
 };

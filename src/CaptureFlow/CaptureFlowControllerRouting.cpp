@@ -6,11 +6,13 @@
 #include "CaptureFlow/CaptureFlowAlerts.h"
 #include "CaptureFlow/CaptureFlowDesktop.h"
 #include "CaptureFlow/CaptureFlowPresenting.h"
+#include "CaptureFlow/CaptureHistoryAnnotationRoute.h"
+#include "CaptureFlow/CapturedImageActions.h"
+#include "CaptureFlow/CapturedImageThumbnailActions.h"
 #include "CaptureFlow/CaptureSoundPlaying.h"
 #include "History/CaptureHistoryAdmitting.h"
 #include "History/ThumbnailPresenting.h"
 #include "Utilities/AlertPresenting.h"
-#include "Utilities/L10n.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -35,10 +37,10 @@ QCoro::Task<> CaptureFlowController::routeCapturedImage(QImage image, CaptureSes
             co_await m_parts.imageOutputs->copyToClipboard(image);  // the sound follows the finished copy
         break;
     case CaptureOutputAction::Kind::save:
-        CapturedImageActions::save(image, imageFormat(decision.defaultImageFormat), imageServices());
+        CapturedImageActions::save(image, imageFormat(decision.defaultImageFormat), m_parts.imageOutputs, m_parts.alerts);
         break;
     case CaptureOutputAction::Kind::annotate:
-        annotationRoute(session, true).annotate(image);
+        annotationRoute(session, true)->annotate(image);
         break;
     case CaptureOutputAction::Kind::pin:
         if (m_parts.imageOutputs)
@@ -124,7 +126,7 @@ CaptureCompletionStep<std::shared_ptr<CapturePersistenceTicket>> CaptureFlowCont
     if (!decision.openAnnotationEditorAfterCapture)
         return ticket;
     // The edited image is admitted again when the editor hands it back.
-    annotationRoute(session, decision.showThumbnail).annotate(image);
+    annotationRoute(session, decision.showThumbnail)->annotate(image);
     return std::nullopt;
 }
 
@@ -133,9 +135,9 @@ void CaptureFlowController::presentThumbnail(const QImage& image, const std::opt
 {
     if (!m_parts.thumbnailPresenter)
         return;
-    const ThumbnailActions actions =
-        CapturedImageActions::thumbnailActions(format, annotationRoute(session, true), imageServices());
-    m_parts.thumbnailPresenter->show(image, session, format, std::move(ticket), actions);
+    auto actions = std::make_shared<CapturedImageThumbnailActions>(m_parts.imageOutputs, m_parts.alerts, format,
+                                                                   annotationRoute(session, true));
+    m_parts.thumbnailPresenter->show(image, session, format, std::move(ticket), std::move(actions));
 }
 
 void CaptureFlowController::autoCopyToClipboardIfNeeded(const QImage& image, const AppPreferencesSnapshot& decision)
@@ -147,61 +149,36 @@ void CaptureFlowController::autoCopyToClipboardIfNeeded(const QImage& image, con
     QTimer::singleShot(0, this, [outputs = m_parts.imageOutputs, image] { outputs->copyToClipboard(image); });
 }
 
-CapturedImageActions::AnnotationRoute CaptureFlowController::annotationRoute(const std::optional<CaptureSession>& session,
-                                                                             bool presentingThumbnail)
+std::shared_ptr<AnnotationRoute> CaptureFlowController::annotationRoute(const std::optional<CaptureSession>& session,
+                                                                        bool presentingThumbnail)
 {
-    const QPointer<CaptureFlowController> self(this);
-    const std::shared_ptr<FocusTarget> target = m_focusTarget;
-    auto openEditor = [self, target](const QImage& image, std::function<void(const QImage&)> completion) {
-        if (!self || !self->m_parts.presenter)
-            return;
-        target->window.reset();  // the editor takes the focus: do not hand it back elsewhere
-        self->m_parts.presenter->openAnnotationEditor(image, std::move(completion));
-    };
-    auto store = [self](const QImage& edited, const std::optional<CaptureSession>& editedSession) {
-        if (!self)
-            return CapturePersistenceTicket::resolved(std::nullopt);
-        return self->storeCapture(edited, editedSession);
-    };
-    std::function<void(const QImage&, std::shared_ptr<CapturePersistenceTicket>)> presentThumbnail;
-    if (presentingThumbnail) {
-        presentThumbnail = [self, session](const QImage& edited, std::shared_ptr<CapturePersistenceTicket> ticket) {
-            // No snapshot by now: the format set when the editor closes.
-            if (self)
-                self->presentThumbnail(edited, session, std::move(ticket),
-                                       imageFormat(self->m_preferences.defaultImageFormat()));
-        };
-    }
-    return CapturedImageActions::AnnotationRoute::mergingIntoCaptureHistory(session, openEditor, store, presentThumbnail);
+    return std::make_shared<CaptureHistoryAnnotationRoute>(session, m_annotating, presentingThumbnail);
 }
 
-CapturedImageActions::Services CaptureFlowController::imageServices() const
+void CaptureFlowController::openAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion)
 {
-    CapturedImageActions::Services services;
-    const std::shared_ptr<CapturedImageOutputs> outputs = m_parts.imageOutputs;
-    if (outputs) {
-        services.copyToClipboard = [outputs](QImage image) { return outputs->copyToClipboard(std::move(image)); };
-        services.saveToDefaultLocation = [outputs](QImage image, ImageFormat format) {
-            return outputs->saveToDefaultLocation(std::move(image), std::move(format));
-        };
-    }
-    AlertPresenting* alerts = m_parts.alerts;
-    services.presentSaveFailure = [alerts](const QString& message) {
-        if (alerts)
-            alerts->showWarning(L10n::tr("Save failed"), message);
-    };
-    services.extractText = [outputs](const QImage& image) {
-        if (outputs)
-            outputs->extractText(image, false);
-    };
-    return services;
+    if (!m_parts.presenter)
+        return;
+    m_focusTarget->window.reset();  // the editor takes the focus: do not hand it back elsewhere
+    m_parts.presenter->openAnnotationEditor(image, std::move(completion));
 }
 
-ThumbnailActions CaptureFlowController::quickAccessActions(CapturedImageActions::AnnotationRoute annotation)
+std::shared_ptr<CapturePersistenceTicket> CaptureFlowController::storeAnnotatedCapture(
+    const QImage& image, const std::optional<CaptureSession>& session)
 {
-    const QPointer<CaptureFlowController> self(this);
-    const CapturedImageActions::SaveFormat format = std::function<ImageFormat()>([self] {
-        return self ? imageFormat(self->m_preferences.defaultImageFormat()) : ImageFormat::png();
-    });
-    return CapturedImageActions::thumbnailActions(format, std::move(annotation), imageServices());
+    return storeCapture(image, session);
+}
+
+void CaptureFlowController::presentAnnotatedThumbnail(const QImage& image, const std::optional<CaptureSession>& session,
+                                                      std::shared_ptr<CapturePersistenceTicket> ticket)
+{
+    // No snapshot by now: the format set when the editor closes.
+    presentThumbnail(image, session, std::move(ticket), imageFormat(m_preferences.defaultImageFormat()));
+}
+
+std::shared_ptr<ThumbnailActions> CaptureFlowController::quickAccessActions(std::shared_ptr<AnnotationRoute> annotation)
+{
+    return std::make_shared<CapturedImageThumbnailActions>(m_parts.imageOutputs, m_parts.alerts,
+                                                           QPointer<const AppPreferences>(&m_preferences),
+                                                           std::move(annotation));
 }

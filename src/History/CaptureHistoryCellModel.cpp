@@ -133,19 +133,19 @@ void CaptureHistoryCellModel::withImage(std::function<void(const QImage&)> use)
     if (m_loadingImage)
         return;
     setLoadingImage(true);
-    runWithImage(QPointer<CaptureHistoryCellModel>(this), &m_store, m_item, std::move(use), m_actions.showMissingImageAlert);
+    runWithImage(QPointer<CaptureHistoryCellModel>(this), &m_store, m_item, std::move(use), m_actions.outputs);
 }
 
 QCoro::Task<> CaptureHistoryCellModel::runWithImage(QPointer<CaptureHistoryCellModel> self, CaptureHistoryStore* store,
                                                   CaptureHistoryItem item, std::function<void(const QImage&)> use,
-                                                  std::function<void()> showMissingImageAlert)
+                                                  std::shared_ptr<CaptureHistoryOutputs> outputs)
 {
     const std::optional<QImage> image = co_await store->loadImageAsync(item);
     // The action finishes even when the card went away meanwhile.
     if (image) {
         use(*image);
-    } else if (showMissingImageAlert) {
-        showMissingImageAlert();
+    } else if (outputs) {
+        outputs->showMissingImageAlert();
     }
     if (self)
         self->setLoadingImage(false);
@@ -153,10 +153,9 @@ QCoro::Task<> CaptureHistoryCellModel::runWithImage(QPointer<CaptureHistoryCellM
 
 void CaptureHistoryCellModel::open()
 {
-    const auto present = m_actions.presentInEditor;
-    withImage([present](const QImage& image) {
-        if (present)
-            present(image);
+    withImage([editor = m_actions.editor](const QImage& image) {
+        if (editor)
+            editor->annotate(image);
     });
 }
 
@@ -167,10 +166,9 @@ void CaptureHistoryCellModel::annotate()
 
 void CaptureHistoryCellModel::copy()
 {
-    const auto copyImage = m_actions.copyImage;
-    withImage([copyImage](const QImage& image) {
-        if (copyImage)
-            copyImage(image);
+    withImage([outputs = m_actions.outputs](const QImage& image) {
+        if (outputs)
+            outputs->copyImage(image);
     });
 }
 
@@ -180,39 +178,37 @@ void CaptureHistoryCellModel::save()
     const ImageFormat format = m_preferences.defaultImageFormat() == ImageFormatPreference::jpeg
         ? ImageFormat::jpeg(0.9)
         : ImageFormat::png();
-    const auto saveImage = m_actions.saveImage;
     const QDateTime captured = createdDate(m_item);
-    withImage([saveImage, format, captured](const QImage& image) {
-        if (saveImage)
-            saveImage(image, format, captured);
+    withImage([outputs = m_actions.outputs, format, captured](const QImage& image) {
+        if (outputs)
+            outputs->saveImage(image, format, captured);
     });
 }
 
 void CaptureHistoryCellModel::togglePin()
 {
+    CaptureHistoryPinning* pins = m_actions.pins;
     if (m_item.isPinned) {
-        if (m_actions.unpin)
-            m_actions.unpin(m_item.id);
+        if (pins)
+            pins->unpinHistoryItem(m_item.id);
         return;
     }
-    const auto pin = m_actions.pin;
-    const QString id = m_item.id;
-    withImage([pin, id](const QImage& image) {
-        if (pin)
-            pin(image, id);
+    withImage([pins, id = m_item.id](const QImage& image) {
+        if (pins)
+            pins->pinHistoryItem(image, id);
     });
 }
 
 void CaptureHistoryCellModel::revealInFileManager()
 {
+    if (!m_actions.outputs)
+        return;
     const std::optional<QString> path = m_store.filePath(m_item);
     if (!path) {
-        if (m_actions.showMissingImageAlert)
-            m_actions.showMissingImageAlert();
+        m_actions.outputs->showMissingImageAlert();
         return;
     }
-    if (m_actions.revealFile)
-        m_actions.revealFile(*path);
+    m_actions.outputs->revealFile(*path);
 }
 
 void CaptureHistoryCellModel::deleteItem()

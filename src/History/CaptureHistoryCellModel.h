@@ -72,7 +72,7 @@ private:
     void withImage(std::function<void(const QImage&)> use);
     static QCoro::Task<> runWithImage(QPointer<CaptureHistoryCellModel> self, CaptureHistoryStore* store,
                                       CaptureHistoryItem item, std::function<void(const QImage&)> use,
-                                      std::function<void()> showMissingImageAlert);
+                                      std::shared_ptr<CaptureHistoryOutputs> outputs);
     static QCoro::Task<> runThumbnailLoad(QPointer<CaptureHistoryCellModel> self, CaptureHistoryStore* store,
                                           CaptureHistoryItem item, quint64 load, QSize fitWithin);
     void startThumbnailLoad();

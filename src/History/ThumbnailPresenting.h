@@ -17,7 +17,7 @@ public:
     virtual ~ThumbnailPresenting() = default;
 
     // Shows a thumbnail at once; it is tied to the capture's history item when the ticket yields one.
-    // `dragExportFormat` is the type of the file that drag-out writes.
+    // `dragExportFormat` is the type of the file that drag-out writes; without actions its buttons only dismiss.
     virtual void show(const QImage& image, const std::optional<CaptureSession>& session, const ImageFormat& dragExportFormat,
-                      std::shared_ptr<CapturePersistenceTicket> persistence, ThumbnailActions actions) = 0;
+                      std::shared_ptr<CapturePersistenceTicket> persistence, std::shared_ptr<ThumbnailActions> actions) = 0;
 };

@@ -25,7 +25,7 @@
 #include "UI/AppCoordinator.h"
 #include "UI/Editor/AnnotationEditorPresenter.h"
 #include "UI/FloatingOverlayServices.h"
-#include "UI/History/CaptureHistoryStandardActions.h"
+#include "UI/History/CaptureHistoryStandardOutputs.h"
 #include "UI/History/CaptureHistoryWindowController.h"
 #include "UI/Onboarding/ApplicationOnboardingDesktop.h"
 #include "UI/Onboarding/OnboardingPresenter.h"
@@ -81,15 +81,12 @@ ApplicationSession::~ApplicationSession() = default;
 
 void ApplicationSession::makeHistoryWindow()
 {
-    CaptureHistoryActions actions = CaptureHistoryStandardActions::make(m_parts.alerts, m_parts.output.writer,
-                                                                        m_parts.output.encoder);
+    CaptureHistoryActions actions;
     // Open and Annotate: the edited image becomes the last capture and the history stays as it is.
-    actions.presentInEditor = [route = StateEditorRoute::through(m_parts.state)](const QImage& image) {
-        route.annotate(image);
-    };
-    PinnedScreenshotPresenter* pins = &m_parts.overlays.pins();
-    actions.pin = [pins](const QImage& image, const QString& itemID) { pins->pin(image, itemID, true); };
-    actions.unpin = [pins](const QString& itemID) { pins->unpin(itemID); };
+    actions.editor = StateEditorRoute::through(m_parts.state);
+    actions.outputs = std::make_shared<CaptureHistoryStandardOutputs>(m_parts.alerts, m_parts.output.writer,
+                                                                      m_parts.output.encoder);
+    actions.pins = &m_parts.overlays.pins();
     m_historyWindow = std::make_unique<CaptureHistoryWindowController>(m_parts.overlays.history(), m_parts.preferences,
                                                                        m_parts.defaults, std::move(actions));
 }
@@ -109,7 +106,7 @@ QCoro::Task<> ApplicationSession::restoreOverlays()
         [state = QPointer<AppState>(&m_parts.state), flows = &m_parts.captureFlows,
          route = StateEditorRoute::through(m_parts.state)](const CaptureHistoryItem&) {
             CaptureFlowController* flow = StateEditorRoute::captureFlowOf(state.data(), *flows);
-            return flow ? flow->quickAccessActions(route) : ThumbnailActions();
+            return flow ? flow->quickAccessActions(route) : nullptr;
         };
     return m_parts.overlays.restoreAtLaunch(restoredActions);
 }

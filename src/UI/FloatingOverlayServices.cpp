@@ -4,15 +4,13 @@
 #include "History/CaptureHistoryStore.h"
 #include "Capture/Screens.h"
 #include "History/PinStore.h"
-#include "Storage/ExportManager.h"
 #include "Utilities/AlertPresenting.h"
 #include "UI/HistoryFailureNotice.h"
 #include "UI/StorageFolderNotice.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
+#include "UI/QuickAccess/SavePanelThumbnailActions.h"
 #include "UI/QuickAccess/ThumbnailPresenter.h"
-#include "UI/SavePanelPresenter.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 
 FloatingOverlayServices::FloatingOverlayServices(AppPreferences& preferences, const Screens& screens,
@@ -61,22 +59,10 @@ QCoro::Task<> FloatingOverlayServices::restoreAtLaunch(ThumbnailPresenter::Actio
         co_await m_thumbnails->restorePersistedOverlays(actionsFor);
         co_return;
     }
-    const ThumbnailPresenter::ActionProvider copyAndSave = [self](const CaptureHistoryItem&) {
-        ThumbnailActions actions;
-        actions.onCopy = [self](const QImage& image) {
-            if (self)
-                ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), self->m_output.encoder);
-        };
-        actions.onSave = [self](const QImage& image) {
-            if (!self)
-                return;
-            const bool jpeg = self->m_preferences.defaultImageFormat() == ImageFormatPreference::jpeg;
-            SavePanelPresenter::saveImage(image, jpeg ? ImageFormat::jpeg(0.9) : ImageFormat::png(),
-                                          self->m_output.writer, self->m_alerts);
-        };
-        return actions;
-    };
-    co_await m_thumbnails->restorePersistedOverlays(copyAndSave);
+    // The parts the buttons use outlive these services, and with them the thumbnails.
+    const auto copyAndSave = std::make_shared<SavePanelThumbnailActions>(m_preferences, m_alerts, m_output);
+    const ThumbnailPresenter::ActionProvider provider = [copyAndSave](const CaptureHistoryItem&) { return copyAndSave; };
+    co_await m_thumbnails->restorePersistedOverlays(provider);
 }
 
 void FloatingOverlayServices::flushAtQuit()

@@ -3,24 +3,13 @@
 #include "App/AppState.h"
 #include "CaptureFlow/CaptureFlowController.h"
 #include "UI/CaptureFlowServices.h"
-
-#include <QPointer>
+#include "UI/LastCaptureAnnotationRoute.h"
 
 namespace StateEditorRoute {
 
-CapturedImageActions::AnnotationRoute through(AppState& state)
+std::shared_ptr<AnnotationRoute> through(AppState& state)
 {
-    const QPointer<AppState> owner(&state);
-    CapturedImageActions::AnnotationRoute route;
-    route.openEditor = [owner](const QImage& image, std::function<void(const QImage&)> completion) {
-        if (owner)
-            owner->presentAnnotationEditor(image, std::move(completion));
-    };
-    route.deliver = [owner](const QImage& edited) {
-        if (owner)
-            owner->setLastCapture(edited);
-    };
-    return route;
+    return std::make_shared<LastCaptureAnnotationRoute>(state);
 }
 
 CaptureFlowController* captureFlowOf(AppState* state, const CaptureFlowServices& services)

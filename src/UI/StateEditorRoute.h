@@ -1,6 +1,8 @@
 #pragma once
 
-#include "CaptureFlow/CapturedImageActions.h"
+#include "History/AnnotationRoute.h"
+
+#include <memory>
 
 class AppState;
 class CaptureFlowController;
@@ -12,7 +14,7 @@ class CaptureFlowServices;
 namespace StateEditorRoute {
 
 // Holds the state weakly: windows and thumbnails may outlive it at quit, and then the route does nothing.
-CapturedImageActions::AnnotationRoute through(AppState& state);
+std::shared_ptr<AnnotationRoute> through(AppState& state);
 
 // The state's screenshot flow (built on first use over `services`); null once the state is gone.
 CaptureFlowController* captureFlowOf(AppState* state, const CaptureFlowServices& services);

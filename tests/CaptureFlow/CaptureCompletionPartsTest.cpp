@@ -1,10 +1,15 @@
 // The small parts of a completion: the focus restorer's attempts, and the captured image actions.
 
+#include "App/AppPreferences.h"
+#include "CaptureFlow/CaptureHistoryAnnotationRoute.h"
 #include "CaptureFlow/CapturedImageActions.h"
+#include "CaptureFlow/CapturedImageThumbnailActions.h"
 #include "CaptureFlow/InteractiveCapturePresentationRestorer.h"
 #include "Storage/ExportError.h"
 #include "Storage/ExportManager.h"
+#include "Platform/UserDefaults.h"
 #include "Utilities/L10n.h"
+#include "support/RecordingAlerts.h"
 #include "support/CaptureFlowFakes.h"
 #include "Utilities/WaitForTask.h"
 
@@ -58,75 +63,96 @@ class CapturedImageActionsTest : public ::testing::Test
 protected:
     void SetUp() override { L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")}); }
 
-    CapturedImageActions::Services services()
+    // Writes down what it was given into the test's lists; a save fails while `saveFails` is set.
+    struct NotingOutputs final : CapturedImageOutputs
     {
-        CapturedImageActions::Services made;
-        made.copyToClipboard = [this](QImage image) -> QCoro::Task<> {
-            copied.append(image);
+        explicit NotingOutputs(CapturedImageActionsTest& test) : t(test) {}
+        void extractText(const QImage& image, bool) override { t.recognised.append(image); }
+        QCoro::Task<> copyToClipboard(QImage image) override
+        {
+            t.copied.append(image);
             co_return;
-        };
-        made.saveToDefaultLocation = [this](QImage, ImageFormat format) -> QCoro::Task<> {
-            saved.append(format);
-            if (saveFails)
+        }
+        QCoro::Task<> saveToDefaultLocation(QImage, ImageFormat format) override
+        {
+            t.saved.append(format);
+            if (t.saveFails)
                 throw ExportError::desktopNotFound();
             co_return;
-        };
-        made.presentSaveFailure = [this](const QString& message) { failures.append(message); };
-        made.extractText = [this](const QImage& image) { recognised.append(image); };
-        return made;
-    }
+        }
+        void pin(const QImage&, const QString&, bool) override {}
+        CapturedImageActionsTest& t;
+    };
 
+    // Keeps the editor's completion for the test to call, and writes down what the route stored and showed.
+    struct NotingFlow final : CaptureAnnotating
+    {
+        explicit NotingFlow(QStringList& noted) : steps(noted) {}
+        void openAnnotationEditor(const QImage&, std::function<void(const QImage&)> completion) override
+        {
+            editorCompletion = std::move(completion);
+        }
+        std::shared_ptr<CapturePersistenceTicket> storeAnnotatedCapture(const QImage&,
+                                                                        const std::optional<CaptureSession>& stored) override
+        {
+            steps.append(QStringLiteral("store ") + stored->id);
+            return CapturePersistenceTicket::resolved(std::nullopt);
+        }
+        void presentAnnotatedThumbnail(const QImage&, const std::optional<CaptureSession>&,
+                                       std::shared_ptr<CapturePersistenceTicket> ticket) override
+        {
+            steps.append(ticket ? QStringLiteral("thumbnail") : QStringLiteral("thumbnail without ticket"));
+        }
+        QStringList& steps;
+        std::function<void(const QImage&)> editorCompletion;
+    };
+
+    std::shared_ptr<CapturedImageOutputs> outputs = std::make_shared<NotingOutputs>(*this);
+    RecordingAlerts alerts;
     QList<QImage> copied;
     QList<ImageFormat> saved;
-    QStringList failures;
     QList<QImage> recognised;
     bool saveFails = false;
 };
 
 TEST_F(CapturedImageActionsTest, SaveResolvesAPreferredFormatWhenPressed)
 {
-    ImageFormat current = ImageFormat::png();
-    const ThumbnailActions actions = CapturedImageActions::thumbnailActions(
-        std::function<ImageFormat()>([&] { return current; }), {}, services());
-    current = ImageFormat::jpeg(0.9);  // the setting changed after the capture
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    AppPreferences preferences {*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }}};
+    preferences.setDefaultImageFormat(ImageFormatPreference::png);
+    CapturedImageThumbnailActions actions(outputs, &alerts, QPointer<const AppPreferences>(&preferences), nullptr);
+    preferences.setDefaultImageFormat(ImageFormatPreference::jpeg);  // the setting changed after the capture
     const QImage image = solidImage(8, 8);
-    actions.onSave(image);
+    actions.save(image);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !saved.isEmpty(); }, 15000));
     EXPECT_EQ(saved, (QList<ImageFormat> {ImageFormat::jpeg(0.9)}));
-    actions.onCopy(image);
-    actions.onOCR(image);
+    actions.copy(image);
+    actions.recognizeText(image);
+    actions.annotate(image);  // no route: nothing opens
     ASSERT_TRUE(QTest::qWaitFor([&] { return !copied.isEmpty() && !recognised.isEmpty(); }, 15000));
     EXPECT_EQ(copied.size(), 1);
     EXPECT_EQ(recognised.size(), 1);
-    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_TRUE(alerts.warnings.isEmpty());
 }
 
 TEST_F(CapturedImageActionsTest, AFailedSaveIsShownOnceWithTheErrorsText)
 {
     saveFails = true;
-    CapturedImageActions::save(solidImage(8, 8), ImageFormat::png(), services());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 15000));
-    EXPECT_EQ(failures, QStringList {QStringLiteral("Cannot locate Desktop directory")});
+    CapturedImageActions::save(solidImage(8, 8), ImageFormat::png(), outputs, &alerts);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.warnings.isEmpty(); }, 15000));
+    EXPECT_EQ(alerts.warnings, QStringList {QStringLiteral("Save failed: Cannot locate Desktop directory")});
 }
 
 TEST_F(CapturedImageActionsTest, AMergingRouteStoresEachEditedImageThenShowsItsThumbnail)
 {
-    std::function<void(const QImage&)> editorCompletion;
     QStringList steps;
+    const auto flow = std::make_shared<NotingFlow>(steps);
     const CaptureSession session = CaptureSession::begin(CaptureMode::area);
-    const auto route = CapturedImageActions::AnnotationRoute::mergingIntoCaptureHistory(
-        session, [&](const QImage&, std::function<void(const QImage&)> completion) { editorCompletion = completion; },
-        [&](const QImage&, const std::optional<CaptureSession>& stored) {
-            steps.append(QStringLiteral("store ") + stored->id);
-            return CapturePersistenceTicket::resolved(std::nullopt);
-        },
-        [&](const QImage&, std::shared_ptr<CapturePersistenceTicket> ticket) {
-            steps.append(ticket ? QStringLiteral("thumbnail") : QStringLiteral("thumbnail without ticket"));
-        });
+    CaptureHistoryAnnotationRoute route(session, flow, true);
     route.annotate(solidImage(8, 8));
-    ASSERT_TRUE(editorCompletion);
-    editorCompletion(solidImage(8, 8, Qt::red));
-    editorCompletion(solidImage(8, 8, Qt::blue));
+    ASSERT_TRUE(flow->editorCompletion);
+    flow->editorCompletion(solidImage(8, 8, Qt::red));
+    flow->editorCompletion(solidImage(8, 8, Qt::blue));
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 4; }, 15000)) << steps.join(", ").toStdString();
     EXPECT_EQ(steps, (QStringList {"store " + session.id, "thumbnail", "store " + session.id, "thumbnail"}));
 }

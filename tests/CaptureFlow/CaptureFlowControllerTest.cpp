@@ -757,18 +757,40 @@ TEST_F(CaptureFlowControllerTest, ThumbnailButtonsCopySaveRecogniseAndAnnotateTh
     controller().startCapture(CaptureMode::area);
     finishFlows();
     ASSERT_EQ(thumbnails.actions.size(), 1);
-    const ThumbnailActions buttons = thumbnails.actions.first();
+    const std::shared_ptr<ThumbnailActions> buttons = thumbnails.actions.first();
+    ASSERT_TRUE(buttons);
     // The thumbnail hands each button the full image it read back.
     const QImage full = thumbnails.shown.first();
-    buttons.onCopy(full);
+    buttons->copy(full);
     ASSERT_TRUE(spinUntil([&] { return !copied.isEmpty(); }));
     EXPECT_EQ(copied.size(), 1);
-    buttons.onSave(full);
+    buttons->save(full);
     ASSERT_TRUE(spinUntil([&] { return !saved.isEmpty(); }));
     EXPECT_EQ(saved, (QList<ImageFormat> {ImageFormat::png()}));
-    buttons.onOCR(full);
+    buttons->recognizeText(full);
     EXPECT_EQ(recognised.size(), 1);
     EXPECT_FALSE(recognised.first().second);
-    buttons.onAnnotate(full);
+    buttons->annotate(full);
     EXPECT_EQ(editorImages.size(), 1);
+}
+
+// Thumbnails and an open editor outlive the flow at quit: their annotation then reaches nothing of it.
+TEST_F(CaptureFlowControllerTest, AnnotationsOutlivingTheControllerStoreAndOpenNothing)
+{
+    controller().startCapture(CaptureMode::area);
+    finishFlows();
+    ASSERT_EQ(thumbnails.actions.size(), 1);
+    const std::shared_ptr<ThumbnailActions> buttons = thumbnails.actions.first();
+    buttons->annotate(solidImage(8, 8));
+    ASSERT_EQ(editorImages.size(), 1);
+    ASSERT_TRUE(editorCompletion);
+    const qsizetype storedBefore = stored.size();
+
+    endApplication();
+    editorCompletion(solidImage(8, 8, Qt::red));
+    buttons->annotate(solidImage(8, 8));
+    ASSERT_TRUE(queuedWorkRan());
+    EXPECT_EQ(stored.size(), storedBefore);
+    EXPECT_EQ(editorImages.size(), 1);
+    EXPECT_EQ(thumbnails.shown.size(), 1);
 }

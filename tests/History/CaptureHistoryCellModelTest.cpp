@@ -45,19 +45,30 @@ protected:
         item = *waitForTask(store.record(image, CaptureSession {"ABCD0001", CaptureMode::window, {}}, 50, 30));
     }
 
+    // Writes down what each part of the card's actions was asked into `recorded`.
+    struct NotingActions final : AnnotationRoute, CaptureHistoryOutputs, CaptureHistoryPinning
+    {
+        explicit NotingActions(Recorded& noted) : recorded(noted) {}
+        void annotate(const QImage& image) override { recorded.editor.append(image.size()); }
+        void copyImage(const QImage& image) override { recorded.copied.append(image.size()); }
+        void saveImage(const QImage& image, const ImageFormat& format, const QDateTime& captured) override
+        {
+            recorded.saved.append({image.size(), format});
+            recorded.savedNamedAfter.append(captured);
+        }
+        void revealFile(const QString& path) override { recorded.revealed.append(path); }
+        void showMissingImageAlert() override { ++recorded.alerts; }
+        void pinHistoryItem(const QImage& image, const QString&) override { recorded.pinned.append(image.size()); }
+        void unpinHistoryItem(const QString& id) override { recorded.unpinned.append(id); }
+        Recorded& recorded;
+    };
+
     CaptureHistoryActions actions()
     {
         CaptureHistoryActions result;
-        result.presentInEditor = [this](const QImage& image) { recorded.editor.append(image.size()); };
-        result.copyImage = [this](const QImage& image) { recorded.copied.append(image.size()); };
-        result.saveImage = [this](const QImage& image, const ImageFormat& format, const QDateTime& captured) {
-            recorded.saved.append({image.size(), format});
-            recorded.savedNamedAfter.append(captured);
-        };
-        result.pin = [this](const QImage& image, const QString&) { recorded.pinned.append(image.size()); };
-        result.unpin = [this](const QString& id) { recorded.unpinned.append(id); };
-        result.revealFile = [this](const QString& path) { recorded.revealed.append(path); };
-        result.showMissingImageAlert = [this] { ++recorded.alerts; };
+        result.editor = noting;
+        result.outputs = noting;
+        result.pins = noting.get();
         return result;
     }
 
@@ -68,6 +79,7 @@ protected:
     AppPreferences preferences {*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }}};
     CaptureHistoryItem item;
     Recorded recorded;
+    std::shared_ptr<NotingActions> noting = std::make_shared<NotingActions>(recorded);
 };
 
 }  // namespace

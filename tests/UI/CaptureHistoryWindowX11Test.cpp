@@ -6,7 +6,7 @@
 #include "Utilities/WorkerPools.h"
 #include "UI/History/CaptureHistoryCell.h"
 #include "UI/History/CaptureHistoryGridView.h"
-#include "UI/History/CaptureHistoryStandardActions.h"
+#include "UI/History/CaptureHistoryStandardOutputs.h"
 #include "UI/History/CaptureHistoryWindow.h"
 #include "UI/History/CaptureHistoryWindowController.h"
 #include "UI/History/HistoryPreviewView.h"
@@ -89,18 +89,36 @@ protected:
     {
         L10n::overridePreferredLanguagesForTesting({"en-US"});
         store.load();
-        actions = CaptureHistoryStandardActions::make(alerts, BackgroundImageWriter(pools.fileWriting()),
-                                                      BackgroundImageEncoder(pools.userInitiated()));
-        actions.presentInEditor = [this](const QImage& image) { editorImages.append(image); };
-        actions.pin = [this](const QImage& image, const QString& id) {
-            pinnedImages.append(image);
-            store.setPinned(id, true);
-        };
-        actions.unpin = [this](const QString& id) {
-            unpinned.append(id);
-            store.setPinned(id, false);
-        };
+        actions.outputs = std::make_shared<CaptureHistoryStandardOutputs>(
+            alerts, BackgroundImageWriter(pools.fileWriting()), BackgroundImageEncoder(pools.userInitiated()));
+        actions.editor = std::make_shared<NotingEditor>(editorImages);
+        actions.pins = &pins;
     }
+
+    // Keeps the images it was asked to annotate.
+    struct NotingEditor final : AnnotationRoute
+    {
+        explicit NotingEditor(QList<QImage>& noted) : images(noted) {}
+        void annotate(const QImage& image) override { images.append(image); }
+        QList<QImage>& images;
+    };
+
+    // Notes the pins and sets the items' pinned flags as the pin presenter does.
+    struct NotingPins final : CaptureHistoryPinning
+    {
+        explicit NotingPins(CaptureHistoryWindowX11Test& test) : t(test) {}
+        void pinHistoryItem(const QImage& image, const QString& id) override
+        {
+            t.pinnedImages.append(image);
+            t.store.setPinned(id, true);
+        }
+        void unpinHistoryItem(const QString& id) override
+        {
+            t.unpinned.append(id);
+            t.store.setPinned(id, false);
+        }
+        CaptureHistoryWindowX11Test& t;
+    };
 
     CaptureHistoryItem record(const QImage& image, CaptureMode mode)
     {
@@ -134,6 +152,7 @@ protected:
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     AppPreferences preferences {*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }}};
     RecordingAlerts alerts;
+    NotingPins pins {*this};
     CaptureHistoryActions actions;
     QList<QImage> editorImages;
     QList<QImage> pinnedImages;

@@ -100,9 +100,9 @@ struct FakeThumbnails : ThumbnailPresenting
 {
     QList<QImage> shown;
     QList<ImageFormat> formats;
-    QList<ThumbnailActions> actions;
+    QList<std::shared_ptr<ThumbnailActions>> actions;
     void show(const QImage& image, const std::optional<CaptureSession>&, const ImageFormat& format,
-              std::shared_ptr<CapturePersistenceTicket>, ThumbnailActions buttons) override
+              std::shared_ptr<CapturePersistenceTicket>, std::shared_ptr<ThumbnailActions> buttons) override
     {
         shown.append(image);
         formats.append(format);

@@ -95,7 +95,7 @@ QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
     ScrollingCaptureRun::Options options = runOptions;
     options.previewRequest.reset();
     options.idleTimeoutSeconds = m_idleTimeoutSeconds;
-    options.onFrame = [](const ScrollingCaptureRun::FrameOutcome&) {};
+    options.listener.reset();  // the run's own ending is all this session needs
     const auto run = ScrollingCaptureRun::create(source, m_configuration, std::move(options));
     const auto clock = runOptions.now ? runOptions.now : [] { return ScrollingCaptureRun::Clock::now(); };
 
@@ -112,15 +112,13 @@ QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
         }
         const QRect target = regionInRootPixels(m_region, m_screen);
         pointer.warp(target.center());
-        ScrollingCaptureRun::AutoScrollPlan plan;
         const auto position = pointer.position;
         isCursorInRegion = [position, target] {
             const std::optional<QPoint> at = position();
             return at && target.contains(*at);
         };
-        plan.isCursorInRegion = isCursorInRegion;
         // Refused (no synthetic input): the capture goes on without scrolling.
-        autoScrolling = run->armAutoScroll(std::move(plan));
+        autoScrolling = run->armAutoScroll(isCursorInRegion);
     }
 
     // Elapsed time compared in seconds as doubles: a duration of any size needs no conversion that could overflow.

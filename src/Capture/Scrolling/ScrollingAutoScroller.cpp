@@ -35,14 +35,14 @@ ScrollingAutoScroller::PostScroll ScrollingAutoScroller::wheelClicks(SyntheticPo
     };
 }
 
-void ScrollingAutoScroller::start(Callbacks callbacks)
+void ScrollingAutoScroller::start(std::weak_ptr<ScrollingAutoScrollTarget> target)
 {
     auto task = std::make_shared<Task>();
     m_task = task;
     std::weak_ptr<ScrollingAutoScroller> weak = weak_from_this();
-    // The loop first runs on a later turn of the main thread, so start() returns before any callback.
-    QTimer::singleShot(0, [weak, task, callbacks = std::move(callbacks)]() mutable {
-        loop(std::move(weak), std::move(task), std::move(callbacks));
+    // The loop first runs on a later turn of the main thread, so start() returns before the target hears anything.
+    QTimer::singleShot(0, [weak, task, target = std::move(target)]() mutable {
+        loop(std::move(weak), std::move(task), std::move(target));
     });
 }
 
@@ -54,12 +54,14 @@ void ScrollingAutoScroller::cancelTask()
 }
 
 QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> weakScroller,
-                                          std::shared_ptr<Task> task, Callbacks callbacks)
+                                          std::shared_ptr<Task> task, std::weak_ptr<ScrollingAutoScrollTarget> weakTarget)
 {
     // From here on the loop keeps the scroller alive until it ends.
     const std::shared_ptr<ScrollingAutoScroller> self = weakScroller.lock();
     if (!self || task->cancelled)
         co_return;
+    // The target only while the loop is not suspended: it ends with the target's owner.
+    std::shared_ptr<ScrollingAutoScrollTarget> target;
     const Thresholds& limits = self->m_thresholds;
     qint64 stallScore = 0;
     qint64 staticTicks = 0;
@@ -68,29 +70,33 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
     bool hasReversed = false;
 
     for (;;) {
-        if (!callbacks.isCursorInRegion()) {
-            callbacks.onWaitingForCursor();
+        if (!(target = weakTarget.lock()))
+            co_return;
+        if (!target->isCursorInRegion()) {
+            target->autoScrollWaitingForCursor();
+            target.reset();
             co_await self->m_sleep(self->m_cursorPollIntervalNanoseconds);
             if (task->cancelled)
                 co_return;
             continue;
         }
-        callbacks.onScrolling();
-        const qint64 rowsBefore = callbacks.progress();
+        target->autoScrollStepping();
+        const qint64 rowsBefore = target->appendedRows();
         if (rowsBefore >= self->m_maximumAppendedRows) {
-            callbacks.onReachedEnd();
+            target->autoScrollReachedEnd();
             co_return;
         }
-        const quint64 frameBefore = callbacks.currentFrameID();
+        const quint64 frameBefore = target->currentFrameID();
         self->m_postScroll(self->m_stepLineCount * self->m_direction);
+        target.reset();
         co_await self->m_sleep(self->m_tickIntervalNanoseconds);
-        if (task->cancelled)
+        if (task->cancelled || !(target = weakTarget.lock()))
             co_return;
         // A tick in which the pointer left the region counts for nothing.
-        if (!callbacks.isCursorInRegion())
+        if (!target->isCursorInRegion())
             continue;
-        const qint64 rowsNow = callbacks.progress();
-        const bool frameChanged = callbacks.currentFrameID() != frameBefore;
+        const qint64 rowsNow = target->appendedRows();
+        const bool frameChanged = target->currentFrameID() != frameBefore;
         if (!hasGrown) {
             if (rowsNow > rowsBefore) {
                 stallScore = 0;
@@ -101,7 +107,7 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
             }
             stallScore += frameChanged ? limits.stallWeightWhenFrameChanged : limits.stallWeightWhenFrameStatic;
             if (hasReversed && stallScore >= limits.stallScoreForGivingUp) {
-                callbacks.onCannotScroll();
+                target->autoScrollCannotScroll();
                 co_return;
             }
             if (!hasReversed && stallScore >= limits.stallScoreForDirectionFlip) {
@@ -114,7 +120,7 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
         staticTicks = frameChanged ? 0 : staticTicks + 1;
         noAppendTicks = rowsNow > rowsBefore ? 0 : noAppendTicks + 1;
         if (staticTicks >= limits.staticTicksForEnd || noAppendTicks >= limits.noAppendTicksForEnd) {
-            callbacks.onReachedEnd();
+            target->autoScrollReachedEnd();
             co_return;
         }
     }

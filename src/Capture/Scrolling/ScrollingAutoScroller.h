@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Capture/Scrolling/ScrollingAutoScrollTarget.h"
+
 #include <QCoroTask>
 
 #include <functional>
@@ -28,27 +30,16 @@ public:
     using PostScroll = std::function<void(qint32 lineDelta)>;
     using Sleep = std::function<QCoro::Task<>(quint64 nanoseconds)>;
 
-    struct Callbacks
-    {
-        std::function<bool()> isCursorInRegion;
-        std::function<qint64()> progress;         // rows appended so far
-        std::function<quint64()> currentFrameID;  // 0 before the first frame
-        std::function<void()> onScrolling;
-        std::function<void()> onWaitingForCursor;
-        std::function<void()> onReachedEnd;
-        std::function<void()> onCannotScroll;
-    };
-
     // `postScroll` is required: a scroller without one does not scroll.
     static std::shared_ptr<ScrollingAutoScroller> create(qint32 stepLineCount, quint64 tickIntervalNanoseconds,
                                                          quint64 cursorPollIntervalNanoseconds,
                                                          qint64 maximumAppendedRows, Thresholds thresholds,
                                                          PostScroll postScroll, Sleep sleep);
 
-    // Starts the loop on a later turn of the main thread and returns at once. At most one of onReachedEnd and
-    // onCannotScroll is called, once, and the loop ends right after it.
-    void start(Callbacks callbacks);
-    // Ends the running loop at its next check (at the start and after every pause), without any callback.
+    // Starts the loop on a later turn of the main thread and returns at once. The target is held weakly: the loop
+    // ends, telling nothing, at its first check after the target is gone.
+    void start(std::weak_ptr<ScrollingAutoScrollTarget> target);
+    // Ends the running loop at its next check (at the start and after every pause), telling nothing.
     void cancelTask();
     bool hasTask() const { return m_task != nullptr; }
 
@@ -67,7 +58,7 @@ private:
 
     ScrollingAutoScroller() = default;
     static QCoro::Task<> loop(std::weak_ptr<ScrollingAutoScroller> weakScroller, std::shared_ptr<Task> task,
-                              Callbacks callbacks);
+                              std::weak_ptr<ScrollingAutoScrollTarget> weakTarget);
 
     qint32 m_stepLineCount = 1;
     quint64 m_tickIntervalNanoseconds = 0;

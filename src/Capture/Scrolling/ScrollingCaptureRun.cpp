@@ -35,7 +35,7 @@ std::shared_ptr<ScrollingCaptureRun> ScrollingCaptureRun::create(std::shared_ptr
     run->m_isAutoScrollPermitted = options.isAutoScrollPermitted
         ? std::move(options.isAutoScrollPermitted)
         : [] { return false; };
-    run->m_onFrame = options.onFrame ? std::move(options.onFrame) : [](const FrameOutcome&) {};
+    run->m_listener = std::move(options.listener);
     run->m_postScroll = std::move(options.postScroll);
     run->m_lastGrowthAt = run->m_now();
     return run;
@@ -77,7 +77,7 @@ QCoro::Task<> ScrollingCaptureRun::pollOnce()
     if (const std::exception_ptr error = m_source->stopError()) {
         m_ending = Ending::streamFailed;
         disarmAutoScroll();
-        m_onFrame(error);
+        tellFrame(error);
         co_return;
     }
     std::optional<ScrollingFrame> latest = m_source->latestFrame();
@@ -95,7 +95,7 @@ QCoro::Task<> ScrollingCaptureRun::pollOnce()
         error = std::current_exception();
     }
     if (error) {
-        m_onFrame(error);
+        tellFrame(error);
         noteIdleIfNeeded();
         co_return;
     }
@@ -125,7 +125,7 @@ QCoro::Task<> ScrollingCaptureRun::pollOnce()
             endWith(Ending::untrustedAlignment);
         break;
     }
-    m_onFrame(*result);
+    tellFrame(*result);
 }
 
 void ScrollingCaptureRun::noteIdleIfNeeded()
@@ -144,45 +144,64 @@ void ScrollingCaptureRun::endWith(Ending ending)
     disarmAutoScroll();
 }
 
-bool ScrollingCaptureRun::armAutoScroll(AutoScrollPlan plan)
+void ScrollingCaptureRun::tellFrame(const FrameOutcome& outcome)
+{
+    if (const auto listener = m_listener.lock())
+        listener->frameProcessed(outcome);
+}
+
+bool ScrollingCaptureRun::armAutoScroll(std::function<bool()> isCursorInRegion)
 {
     if (m_isStopped || m_ending == Ending::streamFailed || !m_isAutoScrollPermitted())
         return false;
     m_ending.reset();
     m_lastGrowthAt = m_now();
+    m_isCursorInRegion = std::move(isCursorInRegion);
     const auto scroller = ScrollingAutoScroller::create(autoScrollStepLines, autoScrollTickNanoseconds,
                                                         autoScrollCursorPollNanoseconds, autoScrollMaximumRows, {},
                                                         m_postScroll, m_sleep);
-    // Every callback holds the run weakly: a run its owner drops is never kept alive by its scroller.
-    const std::weak_ptr<ScrollingCaptureRun> weak = weak_from_this();
-    const auto finish = [weak, onEnded = plan.onEnded](Ending ending) {
-        const auto run = weak.lock();
-        if (!run || run->m_ending)
-            return;
-        run->endWith(ending);
-        onEnded(ending);
-    };
-    ScrollingAutoScroller::Callbacks callbacks;
-    callbacks.isCursorInRegion = plan.isCursorInRegion;
-    callbacks.onScrolling = plan.onScrolling;
-    callbacks.onWaitingForCursor = plan.onWaitingForCursor;
-    callbacks.progress = [weak]() -> qint64 {
-        const auto run = weak.lock();
-        return run && run->m_pump ? run->m_pump->appendedRows() : 0;
-    };
-    callbacks.currentFrameID = [weak]() -> quint64 {
-        const auto run = weak.lock();
-        if (!run)
-            return 0;
-        const auto frame = run->m_source->latestFrame();
-        return frame ? frame->frameID : 0;
-    };
-    callbacks.onReachedEnd = [finish] { finish(Ending::reachedEnd); };
-    callbacks.onCannotScroll = [finish] { finish(Ending::cannotScroll); };
-    scroller->start(std::move(callbacks));
+    // Held weakly: a run its owner drops is never kept alive by its scroller.
+    scroller->start(std::weak_ptr<ScrollingAutoScrollTarget>(weak_from_this()));
     m_autoScroller = scroller;
     m_isAutoScrolling = true;
     return true;
+}
+
+bool ScrollingCaptureRun::isCursorInRegion() const
+{
+    return m_isCursorInRegion && m_isCursorInRegion();
+}
+
+qint64 ScrollingCaptureRun::appendedRows() const
+{
+    return m_pump ? m_pump->appendedRows() : 0;
+}
+
+quint64 ScrollingCaptureRun::currentFrameID() const
+{
+    const auto frame = m_source->latestFrame();
+    return frame ? frame->frameID : 0;
+}
+
+void ScrollingCaptureRun::autoScrollStepping()
+{
+    if (const auto listener = m_listener.lock())
+        listener->autoScrollStepping();
+}
+
+void ScrollingCaptureRun::autoScrollWaitingForCursor()
+{
+    if (const auto listener = m_listener.lock())
+        listener->autoScrollWaitingForCursor();
+}
+
+void ScrollingCaptureRun::endAutoScroll(Ending ending)
+{
+    if (m_ending)
+        return;
+    endWith(ending);
+    if (const auto listener = m_listener.lock())
+        listener->autoScrollEnded(ending);
 }
 
 void ScrollingCaptureRun::disarmAutoScroll()

@@ -3,6 +3,7 @@
 #include "Capture/Scrolling/ScrollingAutoScroller.h"
 #include "Capture/Scrolling/ScrollingCaptureConfiguration.h"
 #include "Capture/Scrolling/ScrollingCaptureFrameProcessing.h"
+#include "Capture/Scrolling/ScrollingCaptureRunListener.h"
 #include "Capture/Scrolling/ScrollingCapturePump.h"
 #include "Capture/Scrolling/ScrollingFrameSourcing.h"
 
@@ -20,23 +21,13 @@
 // waits for the first frame, feeds every new frame to the pump when its owner polls, keeps track of why the
 // capture is ending, arms and disarms the auto-scroller, and renders the stitched image. Main thread only,
 // except the stitching itself.
-class ScrollingCaptureRun : public std::enable_shared_from_this<ScrollingCaptureRun>
+class ScrollingCaptureRun : public std::enable_shared_from_this<ScrollingCaptureRun>, public ScrollingAutoScrollTarget
 {
 public:
-    enum class Ending { reachedEnd, cannotScroll, idle, reachedRowLimit, streamFailed, ambiguousContent, untrustedAlignment };
-
+    using Ending = ScrollingCaptureEnding;
     using Clock = std::chrono::steady_clock;
     using Sleep = ScrollingAutoScroller::Sleep;
-    // What the stitcher did with one frame, or the error that frame (or the source) failed with.
-    using FrameOutcome = std::variant<ScrollingCaptureFrameProcessingResult, std::exception_ptr>;
-
-    struct AutoScrollPlan
-    {
-        std::function<bool()> isCursorInRegion;
-        std::function<void()> onScrolling = [] {};
-        std::function<void()> onWaitingForCursor = [] {};
-        std::function<void(Ending)> onEnded = [](Ending) {};
-    };
+    using FrameOutcome = ScrollingCaptureFrameOutcome;
 
     struct Options
     {
@@ -45,7 +36,8 @@ public:
         Sleep sleep;
         std::function<Clock::time_point()> now;        // default: the steady clock
         std::function<bool()> isAutoScrollPermitted;   // default: never (the session asks its platform)
-        std::function<void(const FrameOutcome&)> onFrame;
+        // Held weakly; none: nobody hears of frames and auto-scroll.
+        std::weak_ptr<ScrollingCaptureRunListener> listener;
         ScrollingAutoScroller::PostScroll postScroll;  // how wheel events are posted; none: the auto-scroller cannot scroll
     };
 
@@ -64,8 +56,9 @@ public:
     QCoro::Task<> start();
     // Processes the newest frame, if any; never throws.
     QCoro::Task<> pollOnce();
-    // False when auto-scroll cannot be armed (stopped, stream failed, or synthetic input not permitted).
-    bool armAutoScroll(AutoScrollPlan plan);
+    // Scrolls while `isCursorInRegion` says the pointer is in the region. False when auto-scroll cannot be armed
+    // (stopped, stream failed, or synthetic input not permitted).
+    bool armAutoScroll(std::function<bool()> isCursorInRegion);
     void disarmAutoScroll();
     // Before stopping: offers the source's latest frame to the stitcher once more, with no lower limit on the rows
     // it may add, and tells whether the stitched image now ends where the view does. False without a frame.
@@ -87,6 +80,17 @@ private:
     ScrollingCaptureRun() = default;
     void noteIdleIfNeeded();
     void endWith(Ending ending);
+    void tellFrame(const FrameOutcome& outcome);
+    void endAutoScroll(Ending ending);
+
+    // ScrollingAutoScrollTarget
+    bool isCursorInRegion() const override;
+    qint64 appendedRows() const override;
+    quint64 currentFrameID() const override;
+    void autoScrollStepping() override;
+    void autoScrollWaitingForCursor() override;
+    void autoScrollReachedEnd() override { endAutoScroll(Ending::reachedEnd); }
+    void autoScrollCannotScroll() override { endAutoScroll(Ending::cannotScroll); }
 
     std::shared_ptr<ScrollingFrameSourcing> m_source;
     qint64 m_minimumAppendedRows = 0;
@@ -96,7 +100,8 @@ private:
     std::optional<double> m_idleTimeoutSeconds;
     std::function<Clock::time_point()> m_now;
     std::function<bool()> m_isAutoScrollPermitted;
-    std::function<void(const FrameOutcome&)> m_onFrame;
+    std::weak_ptr<ScrollingCaptureRunListener> m_listener;
+    std::function<bool()> m_isCursorInRegion;
     ScrollingAutoScroller::PostScroll m_postScroll;
     std::shared_ptr<ScrollingCapturePump> m_pump;
     std::shared_ptr<ScrollingAutoScroller> m_autoScroller;

@@ -94,10 +94,7 @@ QCoro::Task<std::optional<QImage>> ScrollingCaptureSession::run()
     // Only Done and Cancel end an interactive capture.
     options.idleTimeoutSeconds.reset();
     const std::weak_ptr<ScrollingCaptureSession> weak = weak_from_this();
-    options.onFrame = [weak](const ScrollingCaptureRun::FrameOutcome& outcome) {
-        if (const auto session = weak.lock())
-            session->handleFrame(outcome);
-    };
+    options.listener = std::weak_ptr<ScrollingCaptureRunListener>(weak);
     m_run = ScrollingCaptureRun::create(source, m_configuration, std::move(options));
     advanceTo(LifecycleState::presenting);
 
@@ -234,7 +231,7 @@ void ScrollingCaptureSession::closeChrome()
     }
 }
 
-void ScrollingCaptureSession::handleFrame(const ScrollingCaptureRun::FrameOutcome& outcome)
+void ScrollingCaptureSession::frameProcessed(const ScrollingCaptureFrameOutcome& outcome)
 {
     if (std::holds_alternative<std::exception_ptr>(outcome)) {
         // A frame that failed on its own is skipped; a stream that stopped ends the growth of the image.
@@ -304,24 +301,11 @@ void ScrollingCaptureSession::armAutoScroll()
         return;
     }
     const std::weak_ptr<ScrollingCaptureSession> weak = weak_from_this();
-    ScrollingCaptureRun::AutoScrollPlan plan;
-    plan.isCursorInRegion = [weak] {
+    const bool armed = m_run->armAutoScroll([weak] {
         const auto session = weak.lock();
         return session && session->isCursorInRegion && session->isCursorInRegion();
-    };
-    plan.onScrolling = [weak] {
-        if (const auto session = weak.lock())
-            session->setHint(std::nullopt);
-    };
-    plan.onWaitingForCursor = [weak] {
-        if (const auto session = weak.lock())
-            session->setHint(hintText(Hint::waitingForCursor));
-    };
-    plan.onEnded = [weak](ScrollingCaptureRun::Ending ending) {
-        if (const auto session = weak.lock())
-            session->handleAutoScrollEnded(ending);
-    };
-    if (!m_run->armAutoScroll(std::move(plan))) {
+    });
+    if (!armed) {
         // Synthetic input is what auto-scroll needs; scrolling by hand goes on. Where the desktop offers none at
         // all, there is no permission to ask for.
         const bool canBeAllowed = !syntheticInputCanBeAllowed || syntheticInputCanBeAllowed();
@@ -356,7 +340,17 @@ QCoro::Task<> ScrollingCaptureSession::armAutoScrollWhenInputReady()
     session->armAutoScroll();
 }
 
-void ScrollingCaptureSession::handleAutoScrollEnded(ScrollingCaptureRun::Ending ending)
+void ScrollingCaptureSession::autoScrollStepping()
+{
+    setHint(std::nullopt);
+}
+
+void ScrollingCaptureSession::autoScrollWaitingForCursor()
+{
+    setHint(hintText(Hint::waitingForCursor));
+}
+
+void ScrollingCaptureSession::autoScrollEnded(ScrollingCaptureEnding ending)
 {
     using Ending = ScrollingCaptureRun::Ending;
     turnAutoScrollButtonOff();

@@ -30,7 +30,8 @@ class Screens;
 //
 // States only move forward: idle -> presenting (waiting for the first frame) -> capturing (chrome shown) ->
 // finishing (Done or Cancel pressed) -> finished (result delivered). Buttons act only while capturing. Main thread.
-class ScrollingCaptureSession : public std::enable_shared_from_this<ScrollingCaptureSession>
+class ScrollingCaptureSession : public std::enable_shared_from_this<ScrollingCaptureSession>,
+                                public ScrollingCaptureRunListener
 {
 public:
     enum class LifecycleState { idle, presenting, capturing, finishing, finished };
@@ -86,11 +87,15 @@ private:
     ScrollingCaptureSession() = default;
 
     void advanceTo(LifecycleState state);
-    void handleFrame(const ScrollingCaptureRun::FrameOutcome& outcome);
+
+    // ScrollingCaptureRunListener
+    void frameProcessed(const ScrollingCaptureFrameOutcome& outcome) override;
+    void autoScrollStepping() override;
+    void autoScrollWaitingForCursor() override;
+    void autoScrollEnded(ScrollingCaptureEnding ending) override;
     void armAutoScroll();
     // Awaits the desktop's synthetic input, then arms Auto Scroll if it is still wanted.
     QCoro::Task<> armAutoScrollWhenInputReady();
-    void handleAutoScrollEnded(ScrollingCaptureRun::Ending ending);
     void noteRowLimitReached();
     void noteMovingIgnoredFrame(const ScrollingCaptureFrameProcessingResult& result);
     void clearLostTrackingHint();

@@ -11,6 +11,7 @@
 #include "CaptureFlow/CaptureFlowGateRelease.h"
 #include "CaptureFlow/Recording/RecordingFlowDesktop.h"
 #include "CaptureFlow/Recording/RecordingMediaPreparing.h"
+#include "CaptureFlow/Recording/RecordingThumbnailActions.h"
 #include "CaptureFlow/Recording/VideoThumbnailPresenting.h"
 #include "Platform/LogCategories.h"
 #include "Utilities/AlertPresenting.h"
@@ -36,22 +37,6 @@ QString recordingFailureMessage(std::exception_ptr failure)
     } catch (...) {
         return RecordingError::recordingFailed(QStringLiteral("unknown error")).errorDescription();
     }
-}
-
-// The copy's own panel and alerts tell the person how it went; its path is not needed here.
-QCoro::Task<> saveCopyOfRecording(RecordedMovieActions* movies, QString path)
-{
-    QCoro::Task<std::optional<QString>> saving = movies->saveRecordingCopy(std::move(path));
-    co_await std::move(saving);
-}
-
-// Without a way to play, nothing took the movie.
-QCoro::Task<bool> playMovie(RecordedMovieActions* movies, QString path)
-{
-    if (!movies)
-        co_return false;
-    QCoro::Task<bool> playing = movies->playMovie(std::move(path));
-    co_return co_await std::move(playing);
 }
 
 }  // namespace
@@ -246,27 +231,9 @@ void RecordingFlowController::showThumbnail(const RecordingResult& result, const
 {
     if (!m_parts.thumbnailPresenter)
         return;
-    const QPointer<RecordingFlowController> self(this);
     const QString path = result.filePath;
-    VideoThumbnailActions actions;
-    RecordedMovieActions* movies = m_parts.movieActions;
-    actions.onPlay = [movies, path] { return playMovie(movies, path); };
-    actions.onEdit = [self, result, id] {
-        // After the thumbnail's own handling of the click.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, result, id] {
-            if (self)
-                self->editRecording(result, id);
-        }, Qt::QueuedConnection);
-    };
-    actions.onReveal = [movies, path] {
-        if (movies)
-            movies->revealMovie(path);
-    };
-    actions.onSaveAs = [movies, path] {
-        if (movies)
-            saveCopyOfRecording(movies, path);
-    };
-    actions.onDismiss = [] {};
+    auto actions = std::make_shared<RecordingThumbnailActions>(m_parts.movieActions, result, id,
+                                                               QPointer<RecordingFlowController>(this));
     m_parts.thumbnailPresenter->show(result, std::move(actions));
     emit thumbnailPresented(path);
 }

@@ -83,6 +83,10 @@ public:
     // The completion steps of a finished (or edited) movie.
     void routeSuccessfulRecording(const RecordingResult& result, const QString& id, bool playSound);
 
+    // Opens the recording in the video editor; an edited movie gets a thumbnail again, without the sound. `id`
+    // names the recording in the completion's diagnostics.
+    void editRecording(const RecordingResult& result, const QString& id);
+
 signals:
     // A request ended and released the gate; for tests and benchmarks.
     void flowFinished();
@@ -99,7 +103,6 @@ private:
     QCoro::Task<> runRecording();
     QCoro::Task<std::optional<AreaSelectionOutcome>> selectAreaForRecording();
     void showThumbnail(const RecordingResult& result, const QString& id);
-    void editRecording(const RecordingResult& result, const QString& id);
 
     void presentFailure(const QString& message) const;
 

@@ -2,15 +2,15 @@
 
 #include <QCoroTask>
 
-#include <functional>
-
-// The five buttons of a recording's thumbnail. The presenter only calls them.
-struct VideoThumbnailActions
+// What the buttons of a recording's thumbnail do with its movie; Close only dismisses. The presenter only calls
+// them. Main thread.
+class VideoThumbnailActions
 {
+public:
+    virtual ~VideoThumbnailActions() = default;
     // True when a program took the movie; the thumbnail stays when none did.
-    std::function<QCoro::Task<bool>()> onPlay;
-    std::function<void()> onEdit;
-    std::function<void()> onReveal;
-    std::function<void()> onSaveAs;
-    std::function<void()> onDismiss;
+    virtual QCoro::Task<bool> play() = 0;
+    virtual void edit() = 0;
+    virtual void reveal() = 0;
+    virtual void saveAs() = 0;
 };

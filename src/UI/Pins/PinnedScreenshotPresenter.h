@@ -1,5 +1,6 @@
 #pragma once
 
+#include "History/CaptureHistoryPinning.h"
 #include "History/PersistentOverlayHost.h"
 #include "History/PersistentOverlayLifecycle.h"
 #include "History/PinPlacement.h"
@@ -39,7 +40,10 @@ class Screens;
 //   closes of the application's quit leave the pin open in the store, to be reopened at the next launch.
 // - A restored or re-placed pin keeps its store record until the window itself reports a move or its close.
 // Main thread only.
-class PinnedScreenshotPresenter : public QObject, public PersistentOverlayHost<StoredPin>, public RecentlyClosedPins
+class PinnedScreenshotPresenter : public QObject,
+                                  public PersistentOverlayHost<StoredPin>,
+                                  public RecentlyClosedPins,
+                                  public CaptureHistoryPinning
 {
     Q_OBJECT
 
@@ -62,6 +66,10 @@ public:
     PinnedScreenshotWindow* window(const QString& id) const;
     bool isPersisting(const QString& id) const { return m_persistenceTasks.contains(id); }
     const QSet<QString>& linkedPinIDs() const { return m_linkedPinIDs; }
+
+    // CaptureHistoryPinning
+    void pinHistoryItem(const QImage& image, const QString& itemID) override { pin(image, itemID, true); }
+    void unpinHistoryItem(const QString& itemID) override { unpin(itemID); }
 
     // RecentlyClosedPins
     bool hasRecentlyClosedPin() const override;

@@ -79,7 +79,7 @@ ImageFormat ThumbnailPresenter::storedItemDragFormat() const
 }
 
 void ThumbnailPresenter::show(const QImage& image, const std::optional<CaptureSession>&, const ImageFormat& dragExportFormat,
-                              std::shared_ptr<CapturePersistenceTicket> persistence, ThumbnailActions actions)
+                              std::shared_ptr<CapturePersistenceTicket> persistence, std::shared_ptr<ThumbnailActions> actions)
 {
     const Entry presented = present(image, std::nullopt, dragExportFormat, std::move(actions));
     if (persistence) {
@@ -106,7 +106,7 @@ QCoro::Task<> ThumbnailPresenter::bindWhenRecorded(QPointer<ThumbnailPresenter> 
 }
 
 ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const std::optional<QString>& historyItemID,
-                                                      const ImageFormat& dragExportFormat, ThumbnailActions actions)
+                                                      const ImageFormat& dragExportFormat, std::shared_ptr<ThumbnailActions> actions)
 {
     evictIfNeeded();
     const int slot = firstSlot() + int(m_thumbnailWindows.size());
@@ -124,14 +124,16 @@ ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const
     QPointer<ThumbnailPresenter> self = this;
     const std::weak_ptr<PresentedThumbnail> presented = entry;
     // Copy and Save act and then dismiss; Annotate and OCR dismiss first, as their own windows take over.
-    const auto button = [self, presented](std::function<void(const QImage&)> action, bool dismissFirst) {
-        return [self, presented, action = std::move(action), dismissFirst] {
+    using Action = void (ThumbnailActions::*)(const QImage&);
+    const auto button = [self, presented, actions](Action action, bool dismissFirst) {
+        return [self, presented, actions, action, dismissFirst] {
             actWithFullImage(self, presented,
-                             [action, dismissFirst](ThumbnailPresenter& presenter, const Entry& shown, const QImage& full) {
+                             [actions, action, dismissFirst](ThumbnailPresenter& presenter, const Entry& shown,
+                                                             const QImage& full) {
                                  if (dismissFirst)
                                      presenter.dismissIfShown(shown);
-                                 if (action)
-                                     action(full);
+                                 if (actions)
+                                     ((*actions).*action)(full);
                                  if (!dismissFirst)
                                      presenter.dismissIfShown(shown);
                              });
@@ -140,10 +142,10 @@ ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const
     // The view keeps the display image made from `image`; nothing of this thumbnail keeps `image` itself once the
     // source is bound to the history.
     auto* view = new ThumbnailView(image, std::move(provider));
-    connect(view, &ThumbnailView::copyRequested, this, button(std::move(actions.onCopy), false));
-    connect(view, &ThumbnailView::saveRequested, this, button(std::move(actions.onSave), false));
-    connect(view, &ThumbnailView::annotateRequested, this, button(std::move(actions.onAnnotate), true));
-    connect(view, &ThumbnailView::ocrRequested, this, button(std::move(actions.onOCR), true));
+    connect(view, &ThumbnailView::copyRequested, this, button(&ThumbnailActions::copy, false));
+    connect(view, &ThumbnailView::saveRequested, this, button(&ThumbnailActions::save, false));
+    connect(view, &ThumbnailView::annotateRequested, this, button(&ThumbnailActions::annotate, true));
+    connect(view, &ThumbnailView::ocrRequested, this, button(&ThumbnailActions::recognizeText, true));
     connect(view, &ThumbnailView::pinRequested, this, [self, presented] {
         actWithFullImage(self, presented, [](ThumbnailPresenter& presenter, const Entry& shown, const QImage& full) {
             presenter.pin(shown, full);
@@ -281,7 +283,8 @@ void ThumbnailPresenter::bindHistoryItem(const QString& id, const Entry& present
     emit thumbnailsChanged();
 }
 
-void ThumbnailPresenter::showStoredItem(const CaptureHistoryItem& item, const QImage& image, ThumbnailActions actions)
+void ThumbnailPresenter::showStoredItem(const CaptureHistoryItem& item, const QImage& image,
+                                        std::shared_ptr<ThumbnailActions> actions)
 {
     for (const Entry& entry : std::as_const(m_thumbnailWindows)) {
         if (entry->historyItemID == item.id) {
@@ -301,7 +304,7 @@ QCoro::Task<> ThumbnailPresenter::restorePersistedOverlays(const ActionProvider&
     const PersistentOverlayLifecycle<CaptureHistoryItem>::Present present =
         [self, actionProvider](const CaptureHistoryItem& item, const QImage& image) {
             if (self)
-                self->showStoredItem(item, image, actionProvider ? actionProvider(item) : ThumbnailActions {});
+                self->showStoredItem(item, image, actionProvider ? actionProvider(item) : nullptr);
         };
     co_await m_overlayLifecycle->restorePersistedOverlays(present);
 }

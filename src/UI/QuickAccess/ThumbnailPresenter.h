@@ -45,7 +45,7 @@ class ThumbnailPresenter : public QObject, public ThumbnailPresenting, public Pe
     Q_OBJECT
 
 public:
-    using ActionProvider = std::function<ThumbnailActions(const CaptureHistoryItem&)>;
+    using ActionProvider = std::function<std::shared_ptr<ThumbnailActions>(const CaptureHistoryItem&)>;
 
     struct PresentedThumbnail
     {
@@ -69,8 +69,8 @@ public:
     ~ThumbnailPresenter() override;
 
     void show(const QImage& image, const std::optional<CaptureSession>& session, const ImageFormat& dragExportFormat,
-              std::shared_ptr<CapturePersistenceTicket> persistence, ThumbnailActions actions) override;
-    void showStoredItem(const CaptureHistoryItem& item, const QImage& image, ThumbnailActions actions);
+              std::shared_ptr<CapturePersistenceTicket> persistence, std::shared_ptr<ThumbnailActions> actions) override;
+    void showStoredItem(const CaptureHistoryItem& item, const QImage& image, std::shared_ptr<ThumbnailActions> actions);
     // `actionProvider` must outlive the restore (await it at once).
     QCoro::Task<> restorePersistedOverlays(const ActionProvider& actionProvider);
 
@@ -95,7 +95,7 @@ private:
     using Entry = std::shared_ptr<PresentedThumbnail>;
 
     Entry present(const QImage& image, const std::optional<QString>& historyItemID, const ImageFormat& dragExportFormat,
-                  ThumbnailActions actions);
+                  std::shared_ptr<ThumbnailActions> actions);
     using Use = std::function<void(ThumbnailPresenter& self, const Entry& presented, const QImage& image)>;
     static QCoro::Task<> actWithFullImage(QPointer<ThumbnailPresenter> self, std::weak_ptr<PresentedThumbnail> presented,
                                           Use use);

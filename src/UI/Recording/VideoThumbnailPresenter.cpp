@@ -36,18 +36,18 @@ void VideoThumbnailPresenter::dismiss()
 
 QCoro::Task<> VideoThumbnailPresenter::playThenDismiss(QPointer<VideoThumbnailPresenter> self,
                                                        QPointer<ThumbnailWindow> window,
-                                                       std::function<QCoro::Task<bool>()> play)
+                                                       std::shared_ptr<VideoThumbnailActions> actions)
 {
     bool taken = true;
-    if (play) {
-        QCoro::Task<bool> playing = play();
+    if (actions) {
+        QCoro::Task<bool> playing = actions->play();
         taken = co_await std::move(playing);
     }
     if (taken && self && window && self->m_thumbnailWindow == window)
         self->dismiss();
 }
 
-void VideoThumbnailPresenter::show(const RecordingResult& result, VideoThumbnailActions actions)
+void VideoThumbnailPresenter::show(const RecordingResult& result, std::shared_ptr<VideoThumbnailActions> actions)
 {
     dismiss();
     // Slot 0 of the bottom-right corner, draggable by its background.
@@ -56,10 +56,11 @@ void VideoThumbnailPresenter::show(const RecordingResult& result, VideoThumbnail
     FloatingOverlayMarker::watch(window, m_platform);
 
     const QPointer<VideoThumbnailPresenter> self(this);
-    const auto dismissAfter = [self](std::function<void()> action) {
-        return [self, action = std::move(action)] {
-            if (action)
-                action();
+    using Action = void (VideoThumbnailActions::*)();
+    const auto dismissAfter = [self, actions](Action action) {
+        return [self, actions, action] {
+            if (actions)
+                ((*actions).*action)();
             if (self)
                 self->dismiss();
         };
@@ -68,16 +69,19 @@ void VideoThumbnailPresenter::show(const RecordingResult& result, VideoThumbnail
     const double duration = std::isfinite(result.duration) ? std::max(result.duration, 0.0) : 0.0;
     auto* view = new VideoThumbnailView(result.posterFrame, recordingTimestampText(duration));
     connect(view, &VideoThumbnailView::playRequested, this,
-            [self, shown, play = actions.onPlay] { playThenDismiss(self, shown, play); });
-    connect(view, &VideoThumbnailView::editRequested, this, [self, action = actions.onEdit] {
+            [self, shown, actions] { playThenDismiss(self, shown, actions); });
+    connect(view, &VideoThumbnailView::editRequested, this, [self, actions] {
         if (self)
             self->dismiss();
-        if (action)
-            action();
+        if (actions)
+            actions->edit();
     });
-    connect(view, &VideoThumbnailView::revealRequested, this, dismissAfter(actions.onReveal));
-    connect(view, &VideoThumbnailView::saveAsRequested, this, dismissAfter(actions.onSaveAs));
-    connect(view, &VideoThumbnailView::dismissRequested, this, dismissAfter(actions.onDismiss));
+    connect(view, &VideoThumbnailView::revealRequested, this, dismissAfter(&VideoThumbnailActions::reveal));
+    connect(view, &VideoThumbnailView::saveAsRequested, this, dismissAfter(&VideoThumbnailActions::saveAs));
+    connect(view, &VideoThumbnailView::dismissRequested, this, [self] {
+        if (self)
+            self->dismiss();
+    });
     // The movie stutters: say so where the person looks at Stop, and why.
     if (result.droppedManyFrames()) {
         const qint64 percent = std::max<qint64>(1, std::llround(100.0 * double(result.droppedVideoFrames)

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
+#include <memory>
 
 class PlatformBackend;
 class Screens;
@@ -31,7 +31,7 @@ public:
                                      QObject* parent = nullptr);
     ~VideoThumbnailPresenter() override;
 
-    void show(const RecordingResult& result, VideoThumbnailActions actions) override;
+    void show(const RecordingResult& result, std::shared_ptr<VideoThumbnailActions> actions) override;
 
     // The thumbnail on screen, if any.
     ThumbnailWindow* thumbnailWindow() const { return m_thumbnailWindow; }
@@ -45,7 +45,7 @@ private:
     void dismiss();
     // Plays, then dismisses `window` if it is still the thumbnail on screen and a program took the movie.
     static QCoro::Task<> playThenDismiss(QPointer<VideoThumbnailPresenter> self, QPointer<ThumbnailWindow> window,
-                                         std::function<QCoro::Task<bool>()> play);
+                                         std::shared_ptr<VideoThumbnailActions> actions);
 
     const Screens& m_screens;
     PlatformBackend* m_platform;

@@ -6,9 +6,22 @@
 
 namespace {
 
-// A window under the region, as the scroller sees it through its callbacks.
-struct FakeWindow
+// A window under the region, as the scroller sees it through its target.
+struct FakeWindow final : ScrollingAutoScrollTarget
 {
+    bool isCursorInRegion() const override { return pointerInside; }
+    qint64 appendedRows() const override { return rows; }
+    quint64 currentFrameID() const override { return frameID; }
+    void autoScrollStepping() override {}
+    void autoScrollWaitingForCursor() override
+    {
+        ++waits;
+        if (pointerReturnsWhileWaiting)
+            pointerInside = true;
+    }
+    void autoScrollReachedEnd() override { ++reachedEnd; }
+    void autoScrollCannotScroll() override { ++cannotScroll; }
+
     bool pointerInside = true;
     qint64 rows = 0;
     quint64 frameID = 1;
@@ -25,7 +38,8 @@ class ScrollingAutoScrollerTest : public ::testing::Test
 {
 protected:
     VirtualTime time;
-    FakeWindow window;
+    std::shared_ptr<FakeWindow> target = std::make_shared<FakeWindow>();
+    FakeWindow& window = *target;
 
     std::shared_ptr<ScrollingAutoScroller> start()
     {
@@ -36,19 +50,7 @@ protected:
                 window.onEvent(lines);
             },
             time.sleep());
-        ScrollingAutoScroller::Callbacks callbacks;
-        callbacks.isCursorInRegion = [this] { return window.pointerInside; };
-        callbacks.progress = [this] { return window.rows; };
-        callbacks.currentFrameID = [this] { return window.frameID; };
-        callbacks.onScrolling = [] {};
-        callbacks.onWaitingForCursor = [this] {
-            ++window.waits;
-            if (window.pointerReturnsWhileWaiting)
-                window.pointerInside = true;
-        };
-        callbacks.onReachedEnd = [this] { ++window.reachedEnd; };
-        callbacks.onCannotScroll = [this] { ++window.cannotScroll; };
-        scroller->start(callbacks);
+        scroller->start(target);
         return scroller;
     }
 
@@ -81,6 +83,19 @@ TEST_F(ScrollingAutoScrollerTest, PointerOutsideWaitsWithoutPostingAndNeverEnds)
     EXPECT_GE(window.waits, 200);
     EXPECT_EQ(time.now().time_since_epoch(), std::chrono::milliseconds(50) * time.pauses());
     scroller->cancelTask();
+}
+
+// A capture dropped while its pointer is away must not leave the scroller polling for it forever.
+TEST_F(ScrollingAutoScrollerTest, TheLoopEndsOnceItsTargetIsGone)
+{
+    window.pointerInside = false;
+    std::shared_ptr<ScrollingAutoScroller> scroller = start();
+    ASSERT_TRUE(time.runUntil([this] { return window.waits > 0; }, 10));
+    // Only the running loop keeps the scroller now.
+    const std::weak_ptr<ScrollingAutoScroller> loopKeeps = scroller;
+    scroller.reset();
+    target.reset();
+    EXPECT_TRUE(time.runUntil([&] { return loopKeeps.expired(); }, 10));
 }
 
 TEST_F(ScrollingAutoScrollerTest, RowLimitEndsBeforeAnyEvent)

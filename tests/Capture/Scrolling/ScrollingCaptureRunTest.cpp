@@ -12,13 +12,25 @@ namespace {
 using namespace ScrollingPageFixtures;
 using Ending = ScrollingCaptureRun::Ending;
 
+// Notes the frames the run processed and the auto-scroll ending it reported.
+struct NotingListener final : ScrollingCaptureRunListener
+{
+    void frameProcessed(const ScrollingCaptureFrameOutcome& outcome) override { outcomes.push_back(outcome); }
+    void autoScrollStepping() override {}
+    void autoScrollWaitingForCursor() override {}
+    void autoScrollEnded(Ending ending) override { reported = ending; }
+    std::vector<ScrollingCaptureFrameOutcome> outcomes;
+    std::optional<Ending> reported;
+};
+
 class ScrollingCaptureRunTest : public ::testing::Test
 {
 protected:
     VirtualTime time;
     QImage page = textPage(320, 4000, 51);
     std::shared_ptr<FakeScrollingFrameSource> source = std::make_shared<FakeScrollingFrameSource>(page, 240);
-    std::vector<ScrollingCaptureRun::FrameOutcome> outcomes;
+    std::shared_ptr<NotingListener> listener = std::make_shared<NotingListener>();
+    std::vector<ScrollingCaptureFrameOutcome>& outcomes = listener->outcomes;
     bool permitted = true;
 
     std::shared_ptr<ScrollingCaptureRun> makeRun(std::optional<double> idleTimeout = std::nullopt,
@@ -29,7 +41,7 @@ protected:
         options.sleep = clockOwnedByTest ? time.sleepUntilAdvanced() : time.sleep();
         options.now = time.clock();
         options.isAutoScrollPermitted = [this] { return permitted; };
-        options.onFrame = [this](const ScrollingCaptureRun::FrameOutcome& outcome) { outcomes.push_back(outcome); };
+        options.listener = listener;
         // Three lines of 5 rows per wheel event.
         options.postScroll = [this](qint32 lines) { source->wheel(lines, 5); };
         return ScrollingCaptureRun::create(source, ScrollingCaptureConfiguration::standard(), std::move(options));
@@ -132,7 +144,7 @@ TEST_F(ScrollingCaptureRunTest, AStreamFailureEndsTheRunOnce)
 {
     const auto run = makeRun();
     ASSERT_FALSE(complete(run->start()));
-    ASSERT_TRUE(run->armAutoScroll({[] { return false; }}));
+    ASSERT_TRUE(run->armAutoScroll([] { return false; }));
     source->failWith(std::make_exception_ptr(std::runtime_error("lost the X server")));
     complete(run->pollOnce());
     complete(run->pollOnce());
@@ -140,7 +152,7 @@ TEST_F(ScrollingCaptureRunTest, AStreamFailureEndsTheRunOnce)
     EXPECT_FALSE(run->isAutoScrolling());
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<std::exception_ptr>(outcomes[0]));
-    EXPECT_FALSE(run->armAutoScroll({[] { return true; }}));
+    EXPECT_FALSE(run->armAutoScroll([] { return true; }));
 }
 
 TEST_F(ScrollingCaptureRunTest, ArmingNeedsPermissionAndClearsAnEarlierEnding)
@@ -148,18 +160,18 @@ TEST_F(ScrollingCaptureRunTest, ArmingNeedsPermissionAndClearsAnEarlierEnding)
     const auto run = makeRun(1.0);
     ASSERT_FALSE(complete(run->start()));
     permitted = false;
-    EXPECT_FALSE(run->armAutoScroll({[] { return true; }}));
+    EXPECT_FALSE(run->armAutoScroll([] { return true; }));
     EXPECT_FALSE(run->isAutoScrolling());
     time.advance(std::chrono::seconds(2));
     complete(run->pollOnce());
     EXPECT_EQ(run->ending(), Ending::idle);
     permitted = true;
-    EXPECT_TRUE(run->armAutoScroll({[] { return false; }}));
+    EXPECT_TRUE(run->armAutoScroll([] { return false; }));
     EXPECT_FALSE(run->ending());
     EXPECT_TRUE(run->isAutoScrolling());
     complete(run->stop());
     EXPECT_FALSE(run->isAutoScrolling());
-    EXPECT_FALSE(run->armAutoScroll({[] { return true; }}));
+    EXPECT_FALSE(run->armAutoScroll([] { return true; }));
 }
 
 TEST_F(ScrollingCaptureRunTest, AutoScrollStitchesTheWholePageAndReportsTheEnd)
@@ -169,10 +181,7 @@ TEST_F(ScrollingCaptureRunTest, AutoScrollStitchesTheWholePageAndReportsTheEnd)
     source = std::make_shared<FakeScrollingFrameSource>(page, 240);
     const auto run = makeRun(3.0, true);
     ASSERT_FALSE(complete(run->start()));
-    std::optional<Ending> reported;
-    ScrollingCaptureRun::AutoScrollPlan plan{[] { return true; }};
-    plan.onEnded = [&](Ending ending) { reported = ending; };
-    ASSERT_TRUE(run->armAutoScroll(plan));
+    ASSERT_TRUE(run->armAutoScroll([] { return true; }));
     // The owner's polling loop owns the clock: 16 ms per poll, each poll finished before the next.
     auto poll = [&]() -> QCoro::Task<> {
         while (!run->ending()) {
@@ -183,7 +192,7 @@ TEST_F(ScrollingCaptureRunTest, AutoScrollStitchesTheWholePageAndReportsTheEnd)
     };
     ASSERT_FALSE(complete(poll()));
     EXPECT_EQ(run->ending(), Ending::reachedEnd);
-    EXPECT_EQ(reported, Ending::reachedEnd);
+    EXPECT_EQ(listener->reported, Ending::reachedEnd);
     EXPECT_FALSE(run->isAutoScrolling());
     EXPECT_EQ(source->offset(), 15 * 250);
     const QImage stitched = render(*run);
@@ -199,7 +208,7 @@ TEST_F(ScrollingCaptureRunTest, TheStitchersRowLimitEndsTheRun)
     source = std::make_shared<FakeScrollingFrameSource>(tall, 60'000);
     const auto run = makeRun();
     ASSERT_FALSE(complete(run->start()));
-    ASSERT_TRUE(run->armAutoScroll({[] { return false; }}));
+    ASSERT_TRUE(run->armAutoScroll([] { return false; }));
     source->scrollTo(40);
     complete(run->pollOnce());
     EXPECT_EQ(run->ending(), Ending::reachedRowLimit);

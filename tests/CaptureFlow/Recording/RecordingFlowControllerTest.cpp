@@ -51,13 +51,13 @@ struct FakeRecordingAreaSelector : AreaSelecting
 
 struct FakeVideoThumbnails : VideoThumbnailPresenting
 {
-    void show(const RecordingResult& result, VideoThumbnailActions actions) override
+    void show(const RecordingResult& result, std::shared_ptr<VideoThumbnailActions> actions) override
     {
         shown.append(result.filePath);
         last = std::move(actions);
     }
     QStringList shown;
-    VideoThumbnailActions last;
+    std::shared_ptr<VideoThumbnailActions> last;
 };
 
 // Outline and panel calls are not looked at here; the panel's Stop is what the test presses.
@@ -239,9 +239,10 @@ TEST_F(RecordingFlowControllerTest, StopShowsTheThumbnailThenPlaysTheSoundAndRel
     EXPECT_TRUE(alerts.warnings.isEmpty());
 
     // The thumbnail's buttons reach the desktop with the movie's path.
-    thumbnails.last.onPlay();
-    thumbnails.last.onReveal();
-    thumbnails.last.onSaveAs();
+    ASSERT_TRUE(thumbnails.last);
+    thumbnails.last->play();
+    thumbnails.last->reveal();
+    thumbnails.last->saveAs();
     EXPECT_EQ(played, QStringList({"/recordings/Recording.mov"}));
     EXPECT_EQ(revealed, played);
     ASSERT_TRUE(spinUntilRecording([&] { return copied == played; }));
@@ -252,7 +253,8 @@ TEST_F(RecordingFlowControllerTest, AnEditedMovieGetsANewThumbnailWithoutTheSoun
     startAndWaitForPanel();
     panel->stop();
     ASSERT_TRUE(spinUntilRecording([&] { return sound->played == 1 && finishedFlows == 1; }));
-    thumbnails.last.onEdit();
+    ASSERT_TRUE(thumbnails.last);
+    thumbnails.last->edit();
     ASSERT_TRUE(spinUntilRecording([&] { return !edited.isEmpty(); }));
     RecordingResult edit;
     edit.filePath = QStringLiteral("/recordings/Recording Edited.mov");

@@ -124,19 +124,26 @@ protected:
     }
 
     // Each button notes its name and the image it was given.
-    ThumbnailActions recordingActions()
+    struct NotingActions final : ThumbnailActions
     {
-        ThumbnailActions actions;
-        actions.onCopy = [this](const QImage& image) {
-            calls.append("copy");
-            given.append(image);
+        explicit NotingActions(QuickAccessThumbnailX11Test& test) : t(test) {}
+        void copy(const QImage& image) override
+        {
+            note("copy", image);
             ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), BackgroundImageEncoder(testPools().userInitiated()));
-        };
-        actions.onSave = [this](const QImage& image) { calls.append("save"); given.append(image); };
-        actions.onAnnotate = [this](const QImage& image) { calls.append("annotate"); given.append(image); };
-        actions.onOCR = [this](const QImage& image) { calls.append("ocr"); given.append(image); };
-        return actions;
-    }
+        }
+        void save(const QImage& image) override { note("save", image); }
+        void annotate(const QImage& image) override { note("annotate", image); }
+        void recognizeText(const QImage& image) override { note("ocr", image); }
+        void note(const char* call, const QImage& image)
+        {
+            t.calls.append(call);
+            t.given.append(image);
+        }
+        QuickAccessThumbnailX11Test& t;
+    };
+
+    std::shared_ptr<ThumbnailActions> recordingActions() { return std::make_shared<NotingActions>(*this); }
 
     CaptureHistoryItem record(const QImage& image)
     {

@@ -155,13 +155,23 @@ TEST(RecordingWindowsTest, OneThumbnailAtATimeAndEditDismissesBeforeItsAction)
     VideoThumbnailPresenter presenter(screens);
     std::vector<QPointer<ThumbnailWindow>> windows;
 
-    QStringList log;
-    VideoThumbnailActions actions;
-    actions.onPlay = [&]() -> QCoro::Task<bool> {
-        log << QString("play shown=%1").arg(presenter.thumbnailWindow() != nullptr);
-        co_return true;
+    // Each button notes whether the thumbnail was still on screen when it ran.
+    struct NotingActions final : VideoThumbnailActions
+    {
+        NotingActions(VideoThumbnailPresenter& shownBy, QStringList& noted) : presenter(shownBy), log(noted) {}
+        QCoro::Task<bool> play() override
+        {
+            log << QString("play shown=%1").arg(presenter.thumbnailWindow() != nullptr);
+            co_return true;
+        }
+        void edit() override { log << QString("edit shown=%1").arg(presenter.thumbnailWindow() != nullptr); }
+        void reveal() override {}
+        void saveAs() override {}
+        VideoThumbnailPresenter& presenter;
+        QStringList& log;
     };
-    actions.onEdit = [&] { log << QString("edit shown=%1").arg(presenter.thumbnailWindow() != nullptr); };
+    QStringList log;
+    const auto actions = std::make_shared<NotingActions>(presenter, log);
     presenter.show(recordingForThumbnail("/a.mov"), actions);
     windows.emplace_back(presenter.thumbnailWindow());
     presenter.show(recordingForThumbnail("/b.mov"), actions);
@@ -230,15 +240,22 @@ TEST(RecordingWindowsTest, PlayKeepsTheThumbnailWhenNoProgramTookTheMovie)
     const auto press = [&] { presenter.thumbnailWindow()->findChild<VideoThumbnailView*>()->button("play.fill")->click(); };
     int verdicts = 0;
     // A player that answers after a moment, as a program being started does.
-    const auto answering = [&verdicts](bool taken) {
-        VideoThumbnailActions actions;
-        actions.onPlay = [&verdicts, taken]() -> QCoro::Task<bool> {
+    struct AnsweringActions final : VideoThumbnailActions
+    {
+        AnsweringActions(int& counted, bool answer) : verdicts(counted), taken(answer) {}
+        QCoro::Task<bool> play() override
+        {
             co_await QCoro::sleepFor(std::chrono::milliseconds(50));
             ++verdicts;
             co_return taken;
-        };
-        return actions;
+        }
+        void edit() override {}
+        void reveal() override {}
+        void saveAs() override {}
+        int& verdicts;
+        bool taken;
     };
+    const auto answering = [&verdicts](bool taken) { return std::make_shared<AnsweringActions>(verdicts, taken); };
 
     presenter.show(recordingForThumbnail("/a.mov"), answering(false));
     const QPointer<ThumbnailWindow> kept = presenter.thumbnailWindow();

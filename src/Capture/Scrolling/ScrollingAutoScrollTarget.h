@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The capture an auto-scroller scrolls: what it reads before and after each wheel step, and what it tells. Main
+// thread.
+class ScrollingAutoScrollTarget
+{
+public:
+    virtual ~ScrollingAutoScrollTarget() = default;
+
+    virtual bool isCursorInRegion() const = 0;
+    // Rows appended to the stitched image so far.
+    virtual qint64 appendedRows() const = 0;
+    // 0 before the first frame.
+    virtual quint64 currentFrameID() const = 0;
+
+    // The pointer is in the region and a wheel step goes out.
+    virtual void autoScrollStepping() = 0;
+    // The pointer is outside the region: nothing is posted until it comes back.
+    virtual void autoScrollWaitingForCursor() = 0;
+    // At most one of these two is told, once, and the loop ends right after it.
+    virtual void autoScrollReachedEnd() = 0;
+    virtual void autoScrollCannotScroll() = 0;
+};
