@@ -488,7 +488,7 @@ bool AnnotationInteractionOrchestrator::duplicateSelection()
     commitPendingText();
     const AnnotationList copies =
         AnnotationDuplication::copies(m_document.selectedAnnotations(), m_document.annotations,
-                                      QPointF(duplicateOffset, -duplicateOffset));
+                                      QPointF(duplicateOffset, duplicateOffset));
     if (copies.isEmpty())
         return false;
     m_document.add(copies);
