@@ -3,7 +3,6 @@
 #include <QRectF>
 #include <QTransform>
 
-class QImage;
 class QPainter;
 
 // The bridge between the annotations' canvas units and a painter's device: both have their origin at the top-left

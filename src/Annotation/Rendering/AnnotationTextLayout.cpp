@@ -71,7 +71,7 @@ QSizeF measuredSize(const QString& text, double fontSize, std::optional<double> 
 }
 
 void draw(QPainter& painter, const QString& text, const QRectF& box, double fontSize, const QColor& color,
-                 std::optional<double> width, QFont::Weight weight)
+          std::optional<double> width, QFont::Weight weight)
 {
     if (!(fontSize > 0) || !std::isfinite(fontSize) || text.isEmpty())
         return;

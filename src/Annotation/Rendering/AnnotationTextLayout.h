@@ -24,5 +24,5 @@ QSizeF measuredSize(const QString& text, double fontSize, std::optional<double> 
 
 // Draws the text with its first line at the top of `box` (canvas units).
 void draw(QPainter& painter, const QString& text, const QRectF& box, double fontSize, const QColor& color,
-                 std::optional<double> width, QFont::Weight weight = QFont::Medium);
+          std::optional<double> width, QFont::Weight weight = QFont::Medium);
 }  // namespace AnnotationTextLayout

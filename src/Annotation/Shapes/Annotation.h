@@ -41,9 +41,9 @@ public:
     void setHidden(bool hidden) { m_hidden = hidden; }
 
     // Drawing hook. Paints the shape with `painter` mapping canvas points to the device: callers set up that
-    // transform and wrap every call in save()/restore(), so a shape may change pens, brushes, clipping and
-    // hints freely. `renderContext` carries
-    // the source image for redaction; only the redaction box reads it, and it may be null.
+    // transform and wrap every call in save()/restore(), so a shape may change pens, brushes, clipping and hints
+    // freely. `renderContext` carries the source image for redaction; only the redaction box reads it, and it may
+    // be null.
     //
     // Each shape's drawing lives in its own file, Annotation/Rendering/<Shape>Drawing.cpp, apart from the model.
     virtual void draw(QPainter& painter, const AnnotationRenderContext* renderContext) const = 0;

@@ -5,10 +5,10 @@
 #include <QSizeF>
 #include <QString>
 
-// A box of text. `position` is the box's lower-left corner, so the box stands on it and a longer text grows
-// upwards; the box is `width` wide when a width is fixed (the
-// text wraps at it), else as wide as the longest line, and as tall as the laid-out text. The text is set in the
-// medium-weight system font at `fontSize` points (AnnotationTextLayout), measured once per change of its inputs.
+// A box of text. `position` is the box's lower-left corner: the box stands on it, so more lines grow it upwards.
+// The box is `width` wide when a width is fixed (the text wraps at it), else as wide as the longest line, and as
+// tall as the laid-out text. The text is set in the medium-weight system font at `fontSize` points
+// (AnnotationTextLayout), measured once per change of its inputs.
 class TextAnnotation final : public Annotation
 {
 public:

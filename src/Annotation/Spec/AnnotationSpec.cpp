@@ -308,7 +308,7 @@ QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const QSizeF& ima
     const double height = imageSize.height();
     // Rectangles are first clamped to the image grown by its own size on every side: far enough that an edge
     // (and its stroke) outside the image stays outside, near enough that huge numbers keep their precision.
-    const double margin = std::max(imageSize.width(), imageSize.height());
+    const double margin = std::max(width, height);
     const auto clamped = [&](double value, double extent) { return std::clamp(value, -margin, extent + margin); };
     const auto bounded = [&](const QRectF& rect) {
         const QRectF r = rect.normalized();
