@@ -1,4 +1,5 @@
 #include "Annotation/Editing/AnnotationStateCapture.h"
+#include "Annotation/Shapes/AnnotationGeometry.h"
 #include "Annotation/Shapes/ArrowAnnotation.h"
 #include "Annotation/Shapes/CircleAnnotation.h"
 #include "Annotation/Shapes/FreehandAnnotation.h"
@@ -305,6 +306,37 @@ TEST_F(AnnotationCanvasX11Test, TextIsTypedInPlaceAndCommittedByClickOrEscape)
     EXPECT_EQ(text->text(), QStringLiteral("Hello"));
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(document().annotations.isEmpty());
+}
+
+// The field grows downwards from the text's top while a line is added; the committed text stays where the field
+// showed it, and one undo brings back the one-line text where it was.
+TEST_F(AnnotationCanvasX11Test, ALineAddedToATextKeepsItsTopOnCommit)
+{
+    useTool(std::make_shared<TextToolHandler>());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 100}));
+    AnnotationTextInputView* field = canvas->textEditor().textView();
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral("Hello"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_EQ(document().annotations.size(), 1);
+    const auto text = std::dynamic_pointer_cast<TextAnnotation>(document().annotations.first());
+    const QRectF oneLine = AnnotationGeometry::textBounds(*text);
+
+    doubleClick(oneLine.center());
+    field = canvas->textEditor().textView();
+    ASSERT_TRUE(field);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, QStringLiteral("world"));
+    const QRectF shown = field->frame();
+    EXPECT_EQ(shown.top(), oneLine.top());
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(text->text(), QStringLiteral("Hello\nworld"));
+    EXPECT_EQ(AnnotationGeometry::textBounds(*text), shown);
+
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text->text(), QStringLiteral("Hello"));
+    EXPECT_EQ(AnnotationGeometry::textBounds(*text), oneLine);
 }
 
 // A text typed in the field, then Pixelate chosen while the field is still open: the first drag over the
