@@ -49,9 +49,7 @@ BENCHMARK(smoothBlur)->Arg(4)->Arg(12)->Arg(112)->Unit(benchmark::kMillisecond);
 void secureBlur(benchmark::State& state)
 {
     const QImage& image = source();
-    // The renderer takes regions with a bottom-left origin.
-    const QRectF region(kRegion.x(), image.height() - kRegion.y() - kRegion.height(), kRegion.width(),
-                      kRegion.height());
+    const QRectF region(kRegion);
     for (auto _ : state)
         benchmark::DoNotOptimize(
             AnnotationMosaicRenderer::renderedImage(image, AnnotationMosaicEffect::secureBlur, 12, region));

@@ -83,11 +83,11 @@ QImage preparedForReading(const QImage& image)
     return rgba;
 }
 
-QRectF normalisedLowerLeft(const QRect& box, const QSize& imageSize)
+QRectF normalised(const QRect& box, const QSize& imageSize)
 {
     const double width = imageSize.width();
     const double height = imageSize.height();
-    return {box.x() / width, 1.0 - (box.y() + box.height()) / height, box.width() / width, box.height() / height};
+    return {box.x() / width, box.y() / height, box.width() / width, box.height() / height};
 }
 
 // Simplified Chinese, Traditional Chinese, then English, as whole screenshots are read. (Built outside the
@@ -183,7 +183,7 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
                 const int middle = line.box.center().y();
                 if (middle < tile.ownTop || middle >= tile.ownBottom)
                     continue;
-                blocks.push_back({line.text, normalisedLowerLeft(line.box, rgba.size()),
+                blocks.push_back({line.text, normalised(line.box, rgba.size()),
                                   std::clamp(line.confidence / 100.0f, 0.0f, 1.0f)});
             }
         }

@@ -29,7 +29,7 @@ public:
     struct RecognizedBlock
     {
         QString text;
-        // Normalised to the image (0...1 on both axes), origin at the lower-left corner.
+        // Normalised to the image (0...1 on both axes), origin at the top-left corner, y down.
         QRectF boundingBox;
         // 0...1.
         float confidence = 0;

@@ -50,10 +50,10 @@ TEST(AnnotationCropGeometryTest, PixelRects)
         {"whole image at 2x", {0, 0, 100, 50}, {0, 0, 100, 50}, 2, {0, 0, 200, 100}},
         {"left of the image", {-50, 0, 20, 50}, {0, 0, 100, 50}, 1, {0, 0, 1, 50}},
         {"right of the image", {150, 0, 20, 50}, {0, 0, 100, 50}, 1, {99, 0, 1, 50}},
-        {"top edge is pixel row 0", {10, 30, 20, 20}, {0, 0, 100, 50}, 1, {10, 0, 20, 20}},
-        {"bottom part", {10, 0, 20, 20}, {0, 0, 100, 50}, 1, {10, 30, 20, 20}},
-        {"halves round away from zero", {0.25, 0.25, 10, 10}, {0, 0, 100, 50}, 2, {1, 80, 20, 20}},
-        {"offset image rect", {15, 15, 10, 10}, {10, 10, 100, 50}, 1, {5, 35, 10, 10}},
+        {"top edge is pixel row 0", {10, 0, 20, 20}, {0, 0, 100, 50}, 1, {10, 0, 20, 20}},
+        {"bottom part", {10, 30, 20, 20}, {0, 0, 100, 50}, 1, {10, 30, 20, 20}},
+        {"halves round away from zero", {0.25, 39.75, 10, 10}, {0, 0, 100, 50}, 2, {1, 80, 20, 20}},
+        {"offset image rect", {15, 45, 10, 10}, {10, 10, 100, 50}, 1, {5, 35, 10, 10}},
         {"image without pixels", {0, 0, 10, 10}, {0, 0, 0, 0}, 1, {0, 0, 1, 1}},
     };
     for (const Case& c : cases)
@@ -63,33 +63,34 @@ TEST(AnnotationCropGeometryTest, PixelRects)
 TEST(AnnotationCropGeometryTest, MovedAndResized)
 {
     const QRectF bounds(0, 0, 400, 300);
-    expectRect(AnnotationCropGeometry::moved({100, 100, 50, 50}, {1000, -1000}, bounds), {350, 0, 50, 50}, "pinned");
-    expectRect(AnnotationCropGeometry::moved({0, 0, 500, 400}, {30, 30}, bounds), {0, 0, 500, 400}, "larger than bounds");
+    expectRect(AnnotationCropGeometry::moved({100, 150, 50, 50}, {1000, 1000}, bounds), {350, 250, 50, 50}, "pinned");
+    expectRect(AnnotationCropGeometry::moved({0, -100, 500, 400}, {30, -30}, bounds), {0, -100, 500, 400},
+               "larger than bounds: pinned to the lower left");
 
     // The bottom-right handle dragged far up and left: 20 × 20 with the top-left corner kept.
-    expectRect(AnnotationCropGeometry::resized({100, 100, 100, 100}, Handle::bottomRight, -1000, 1000, std::nullopt, bounds),
-               {100, 180, 20, 20}, "minimum");
+    expectRect(AnnotationCropGeometry::resized({100, 100, 100, 100}, Handle::bottomRight, -1000, -1000, std::nullopt, bounds),
+               {100, 100, 20, 20}, "minimum");
     expectRect(AnnotationCropGeometry::resized({100, 100, 100, 100}, Handle::left, -1000, 0, std::nullopt, bounds),
                {0, 100, 200, 100}, "left edge stops at the bounds");
-    expectRect(AnnotationCropGeometry::resized({100, 100, 100, 100}, Handle::top, 0, 50, std::nullopt, bounds),
-               {100, 100, 100, 150}, "top edge");
+    expectRect(AnnotationCropGeometry::resized({100, 100, 100, 100}, Handle::top, 0, -50, std::nullopt, bounds),
+               {100, 50, 100, 150}, "top edge");
 
     // 16:9 on the right edge: centred vertically where it was, width stops growing near the top.
     const double q = 16.0 / 9.0;
-    expectRect(AnnotationCropGeometry::resized({100, 100, 160, 90}, Handle::right, 40, 0, q, bounds),
-               {100, 145 - 112.5 / 2, 200, 112.5}, "ratio");
-    expectRect(AnnotationCropGeometry::resized({100, 200, 160, 90}, Handle::right, 200, 0, q, bounds),
-               {100, 190, 110 * q, 110}, "ratio limited by the top");
-    expectRect(AnnotationCropGeometry::resized({100, 100, 160, 90}, Handle::left, -40, 0, q, bounds),
-               {60, 145 - 112.5 / 2, 200, 112.5}, "left keeps the right edge");
-    expectRect(AnnotationCropGeometry::resized({100, 100, 90, 90}, Handle::bottom, 0, -30, 1, bounds),
-               {145 - 60, 70, 120, 120}, "bottom keeps the top edge");
+    expectRect(AnnotationCropGeometry::resized({100, 110, 160, 90}, Handle::right, 40, 0, q, bounds),
+               {100, 155 - 112.5 / 2, 200, 112.5}, "ratio");
+    expectRect(AnnotationCropGeometry::resized({100, 10, 160, 90}, Handle::right, 200, 0, q, bounds),
+               {100, 0, 110 * q, 110}, "ratio limited by the top");
+    expectRect(AnnotationCropGeometry::resized({100, 110, 160, 90}, Handle::left, -40, 0, q, bounds),
+               {60, 155 - 112.5 / 2, 200, 112.5}, "left keeps the right edge");
+    expectRect(AnnotationCropGeometry::resized({100, 110, 90, 90}, Handle::bottom, 0, 30, 1, bounds),
+               {145 - 60, 110, 120, 120}, "bottom keeps the top edge");
 
     // Corner with a ratio: the opposite corner stays, scaled to the room available.
-    expectRect(AnnotationCropGeometry::resized({100, 100, 100, 100}, Handle::topRight, 50, 10, 1, bounds),
-               {100, 100, 150, 150}, "corner");
+    expectRect(AnnotationCropGeometry::resized({100, 100, 100, 100}, Handle::topRight, 50, -10, 1, bounds),
+               {100, 50, 150, 150}, "corner");
     expectRect(AnnotationCropGeometry::resized({100, 100, 100, 100}, Handle::topRight, 500, 0, 1, bounds),
-               {100, 100, 200, 200}, "corner limited by room");
+               {100, 0, 200, 200}, "corner limited by room");
     expectRect(AnnotationCropGeometry::resized({100, 100, 100, 100}, Handle::bottomLeft, -20, 0, 2, bounds),
                {0, 100, 200, 100}, "bottom-left corner");
 }
@@ -101,22 +102,22 @@ TEST(AnnotationCropSessionTest, DragsHandlesAndMoves)
     session.onChange = [&] { ++changes; };
     QSignalSpy rectSpy(&session, &AnnotationCropSession::rectChanged);
 
-    EXPECT_FALSE(session.beginDrag({10, 10}));
-    session.drag({50, 50});
+    EXPECT_FALSE(session.beginDrag({10, 290}));
+    session.drag({50, 250});
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(session.rect(), QRectF(100, 100, 100, 100));
-    EXPECT_EQ(session.cursorKind({10, 10}), AnnotationCursorKind(AnnotationCursorKind::Type::arrow));
+    EXPECT_EQ(session.cursorKind({10, 290}), AnnotationCursorKind(AnnotationCursorKind::Type::arrow));
 
     // A corner beats the side strips where they overlap.
-    EXPECT_EQ(session.cursorKind({103, 103}), AnnotationCursorKind::resize(Handle::bottomLeft));
+    EXPECT_EQ(session.cursorKind({103, 197}), AnnotationCursorKind::resize(Handle::bottomLeft));
     EXPECT_EQ(session.cursorKind({100, 150}), AnnotationCursorKind::resize(Handle::left));
     EXPECT_EQ(session.cursorKind({150, 150}), AnnotationCursorKind(AnnotationCursorKind::Type::openHand));
 
     ASSERT_TRUE(session.beginDrag({150, 150}));
     EXPECT_EQ(session.cursorKind({150, 150}), AnnotationCursorKind(AnnotationCursorKind::Type::closedHand));
-    session.drag({1000, 160});
-    EXPECT_EQ(session.rect(), QRectF(300, 110, 100, 100));
-    session.drag({1000, 160});  // unchanged: no signal, but the callback still runs
+    session.drag({1000, 140});
+    EXPECT_EQ(session.rect(), QRectF(300, 90, 100, 100));
+    session.drag({1000, 140});  // unchanged: no signal, but the callback still runs
     EXPECT_EQ(rectSpy.count(), 1);
     EXPECT_EQ(changes, 2);
     session.endDrag();
@@ -124,10 +125,10 @@ TEST(AnnotationCropSessionTest, DragsHandlesAndMoves)
     session.endDrag();
     EXPECT_EQ(changes, 3);
 
-    ASSERT_TRUE(session.beginDrag({400, 110}));  // bottom-right corner
-    EXPECT_EQ(session.cursorKind({0, 0}), AnnotationCursorKind::resize(Handle::bottomRight));
-    session.drag({0, 1000});
-    EXPECT_EQ(session.rect(), QRectF(300, 190, 20, 20));
+    ASSERT_TRUE(session.beginDrag({400, 190}));  // bottom-right corner
+    EXPECT_EQ(session.cursorKind({0, 300}), AnnotationCursorKind::resize(Handle::bottomRight));
+    session.drag({0, -700});
+    EXPECT_EQ(session.rect(), QRectF(300, 90, 20, 20));
     session.endDrag();
 }
 
@@ -164,7 +165,7 @@ TEST(AnnotationCropSessionTest, FixedSizePresets)
 
 TEST(AnnotationCropSessionTest, RatioFreeAndReset)
 {
-    AnnotationCropSession session(QRectF(0, 0, 1600, 900), 1, QRectF(1200, 100, 300, 300));
+    AnnotationCropSession session(QRectF(0, 0, 1600, 900), 1, QRectF(1200, 500, 300, 300));
     QSignalSpy presetSpy(&session, &AnnotationCropSession::presetChanged);
     session.select(AnnotationCropPreset::ratio(1, 1));
     expectRect(session.rect(), {700, 0, 900, 900});  // around the old centre, shifted inside

@@ -70,11 +70,11 @@ TEST(AnnotationDuplicationTest, CopiesAreMovedFreshObjects)
         EXPECT_NE(copies[index]->id(), sources[index]->id());
         EXPECT_EQ(copies[index]->isHidden(), sources[index]->isHidden());
     }
-    EXPECT_EQ(std::static_pointer_cast<RectangleAnnotation>(copies[0])->rect(), QRectF(22, -2, 40, 20));
+    EXPECT_EQ(std::static_pointer_cast<RectangleAnnotation>(copies[0])->rect(), QRectF(22, 22, 40, 20));
     EXPECT_EQ(rectangle->rect(), QRectF(10, 10, 40, 20));
-    EXPECT_EQ(std::static_pointer_cast<FreehandAnnotation>(copies[2])->points(), QList<QPointF>({{12, -12}, {17, -7}}));
+    EXPECT_EQ(std::static_pointer_cast<FreehandAnnotation>(copies[2])->points(), QList<QPointF>({{12, 12}, {17, 17}}));
     EXPECT_EQ(std::static_pointer_cast<TextAnnotation>(copies[3])->width(), 80);
-    EXPECT_EQ(std::static_pointer_cast<TextAnnotation>(copies[3])->position(), QPointF(13, -11));
+    EXPECT_EQ(std::static_pointer_cast<TextAnnotation>(copies[3])->position(), QPointF(13, 13));
 
     const AnnotationList inPlace = AnnotationDuplication::copies({rectangle}, {}, QPointF());
     EXPECT_EQ(std::static_pointer_cast<RectangleAnnotation>(inPlace[0])->rect(), QRectF(10, 10, 40, 20));

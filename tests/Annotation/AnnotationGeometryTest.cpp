@@ -54,10 +54,11 @@ TEST(AnnotationGeometryTest, ArrowHeadGeometry)
     ASSERT_TRUE(head);
     EXPECT_NEAR(head->shaftEnd.x(), 80, 1e-9);
     EXPECT_NEAR(head->shaftEnd.y(), 0, 1e-9);
+    // Pointing right, the left wing is the one above, at the smaller y.
     EXPECT_NEAR(head->leftWing.x(), 82.679, 0.001);
-    EXPECT_NEAR(head->leftWing.y(), 10, 1e-9);
+    EXPECT_NEAR(head->leftWing.y(), -10, 1e-9);
     EXPECT_NEAR(head->rightWing.x(), 82.679, 0.001);
-    EXPECT_NEAR(head->rightWing.y(), -10, 1e-9);
+    EXPECT_NEAR(head->rightWing.y(), 10, 1e-9);
 
     // Length 15: head 15, the shaft ends at the start point.
     const auto shortHead = AnnotationGeometry::arrowGeometry({5, 5}, {5, 20});
@@ -121,14 +122,14 @@ TEST(HighlighterTextLineIndexTest, BandHeights)
 TEST(HighlighterTextLineIndexTest, BandStaysInsideTheImage)
 {
     const QRectF image(0, 0, 400, 400);
-    const HighlighterTextLineIndex index({QRectF(0.1, 0, 0.5, 0.005)});  // a 2-point line at the very bottom
-    const auto band = index.textLineRect({100, 1}, image);
+    const HighlighterTextLineIndex index({QRectF(0.1, 0.995, 0.5, 0.005)});  // a 2-point line at the very bottom
+    const auto band = index.textLineRect({100, 399}, image);
     ASSERT_TRUE(band);
-    EXPECT_EQ(band->top(), 0);
+    EXPECT_EQ(band->top(), 390);
     EXPECT_EQ(band->height(), 10);
 
     EXPECT_FALSE(index.textLineRect({100, 200}, image));  // no line near
-    EXPECT_FALSE(index.textLineRect({100, -1}, image));   // outside the image
+    EXPECT_FALSE(index.textLineRect({100, 401}, image));  // outside the image
     EXPECT_FALSE(index.textLineRect({0.5, 0.5}, QRectF(0, 0, 1, 1)));  // an image of 1 point
 }
 
@@ -136,7 +137,7 @@ TEST(HighlighterTextLineIndexTest, NearestLineWinsThenSmallerHeight)
 {
     const QRectF image(0, 0, 1000, 1000);
     // Both grown rects contain y 0.5; the second's centre is nearer.
-    const HighlighterTextLineIndex nearer({QRectF(0, 0.475, 1, 0.02), QRectF(0, 0.49, 1, 0.02)});
+    const HighlighterTextLineIndex nearer({QRectF(0, 0.505, 1, 0.02), QRectF(0, 0.49, 1, 0.02)});
     EXPECT_NEAR(nearer.textLineRect({500, 500}, image)->center().y(), 500, 1e-9);
 
     // Equally near: the smaller one wins.

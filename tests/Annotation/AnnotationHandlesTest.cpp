@@ -30,18 +30,18 @@ TEST(AnnotationHandlesTest, RectangleLayout)
     const QRectF base(0, 0, 100, 50);
     // Corners: drawn on the outline (-2, -2, 104, 54), reacting on the shape's own corners.
     const AnnotationHandle expectedCorners[] = {
-        {AnnotationHandleKind::corner(Handle::topLeft), {-7, 43, 14, 14}, QRectF(-6, 48, 8, 8), AnnotationCursorKind::resize(Handle::topLeft), base},
-        {AnnotationHandleKind::corner(Handle::topRight), {93, 43, 14, 14}, QRectF(98, 48, 8, 8), AnnotationCursorKind::resize(Handle::topRight), base},
-        {AnnotationHandleKind::corner(Handle::bottomLeft), {-7, -7, 14, 14}, QRectF(-6, -6, 8, 8), AnnotationCursorKind::resize(Handle::bottomLeft), base},
-        {AnnotationHandleKind::corner(Handle::bottomRight), {93, -7, 14, 14}, QRectF(98, -6, 8, 8), AnnotationCursorKind::resize(Handle::bottomRight), base},
+        {AnnotationHandleKind::corner(Handle::topLeft), {-7, -7, 14, 14}, QRectF(-6, -6, 8, 8), AnnotationCursorKind::resize(Handle::topLeft), base},
+        {AnnotationHandleKind::corner(Handle::topRight), {93, -7, 14, 14}, QRectF(98, -6, 8, 8), AnnotationCursorKind::resize(Handle::topRight), base},
+        {AnnotationHandleKind::corner(Handle::bottomLeft), {-7, 43, 14, 14}, QRectF(-6, 48, 8, 8), AnnotationCursorKind::resize(Handle::bottomLeft), base},
+        {AnnotationHandleKind::corner(Handle::bottomRight), {93, 43, 14, 14}, QRectF(98, 48, 8, 8), AnnotationCursorKind::resize(Handle::bottomRight), base},
     };
     for (int index = 0; index < 4; ++index)
         EXPECT_EQ(handles[index], expectedCorners[index]) << index;
     // Sides: 36 tall from y 7, 86 wide from x 7, invisible.
     EXPECT_EQ(handles[4].rect, QRectF(-5, 7, 10, 36));
     EXPECT_EQ(handles[5].rect, QRectF(95, 7, 10, 36));
-    EXPECT_EQ(handles[6].rect, QRectF(7, 45, 86, 10));
-    EXPECT_EQ(handles[7].rect, QRectF(7, -5, 86, 10));
+    EXPECT_EQ(handles[6].rect, QRectF(7, -5, 86, 10));
+    EXPECT_EQ(handles[7].rect, QRectF(7, 45, 86, 10));
     for (int index = 4; index < 8; ++index) {
         EXPECT_EQ(handles[index].kind.type(), AnnotationHandleKind::Type::edge);
         EXPECT_FALSE(handles[index].visualRect);
@@ -63,7 +63,7 @@ TEST(AnnotationHandlesTest, SideHandlesNeedRoom)
 
 TEST(AnnotationHandlesTest, SegmentEndpoints)
 {
-    const ArrowAnnotation diagonal({0, 0}, {10, 10}, AnnotationColor::black(), 3);
+    const ArrowAnnotation diagonal({0, 0}, {10, -10}, AnnotationColor::black(), 3);
     const QList<AnnotationHandle> handles = AnnotationHandles::handles(diagonal, QRectF(100, 100, 1, 1));  // outline unused
     ASSERT_EQ(handles.size(), 2);
     EXPECT_EQ(handles[0], (AnnotationHandle{AnnotationHandleKind::segmentEndpoint(AnnotationEndpoint::start), {-8, -8, 16, 16},
@@ -80,10 +80,10 @@ TEST(AnnotationHandlesTest, EndpointDirections)
         Handle expected;
     };
     const Case cases[] = {
-        {{0, 0}, {10, 10}, Handle::bottomLeft}, {{10, 10}, {0, 0}, Handle::topRight}, {{0, 0}, {10, 1}, Handle::left},
-        {{10, 1}, {0, 0}, Handle::right},       {{5, 5}, {5, 5}, Handle::right},      {{0, 10}, {0, 0}, Handle::top},
-        {{0, -10}, {0, 0}, Handle::bottom},     {{-10, 10}, {0, 0}, Handle::topLeft}, {{10, -10}, {0, 0}, Handle::bottomRight},
-        {{-10, 0}, {0, 0}, Handle::left},       {{-10, -0.0001}, {0, 0}, Handle::left},
+        {{0, 0}, {10, -10}, Handle::bottomLeft}, {{10, -10}, {0, 0}, Handle::topRight}, {{0, 0}, {10, -1}, Handle::left},
+        {{10, -1}, {0, 0}, Handle::right},       {{5, 5}, {5, 5}, Handle::right},       {{0, -10}, {0, 0}, Handle::top},
+        {{0, 10}, {0, 0}, Handle::bottom},       {{-10, -10}, {0, 0}, Handle::topLeft}, {{10, 10}, {0, 0}, Handle::bottomRight},
+        {{-10, 0}, {0, 0}, Handle::left},        {{-10, 0.0001}, {0, 0}, Handle::left},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AnnotationHandles::resizeHandle(c.point, c.opposite), c.expected) << c.point.x() << "," << c.point.y();
@@ -101,8 +101,8 @@ TEST(AnnotationHandlesTest, TextHandlesSitOnTheOutline)
     const QRectF outline(5, 5, 110, 30);
     const QList<AnnotationHandle> handles = AnnotationHandles::textHandles(base, outline);
     ASSERT_EQ(handles.size(), 6);
-    EXPECT_EQ(handles[0].rect, QRectF(-2, 28, 14, 14));  // hit square on the outline's top-left corner
-    EXPECT_EQ(handles[0].visualRect, QRectF(1, 31, 8, 8));
+    EXPECT_EQ(handles[0].rect, QRectF(-2, -2, 14, 14));  // hit square on the outline's top-left corner
+    EXPECT_EQ(handles[0].visualRect, QRectF(1, 1, 8, 8));
     EXPECT_EQ(handles[0].baseRect, base);
     EXPECT_EQ(handles[4].rect, QRectF(0, 12, 10, 16));
     EXPECT_EQ(handles[5].rect, QRectF(110, 12, 10, 16));

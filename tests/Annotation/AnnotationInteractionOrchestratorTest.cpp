@@ -127,19 +127,19 @@ TEST_F(AnnotationInteractionOrchestratorTest, AShapeDraggedFromOutsideTheImageSt
         orchestrator.mouseUp(to, false, false);
     };
     useTool(std::make_shared<RectangleToolHandler>());
-    gesture({-20, 50}, {100, 120});
+    gesture({-20, 250}, {100, 180});
     ASSERT_EQ(document().annotations.size(), 1);
     EXPECT_EQ(std::dynamic_pointer_cast<RectangleAnnotation>(document().annotations.last())->rect(),
-              QRectF(0, 50, 100, 70));
+              QRectF(0, 180, 100, 70));
 
     useTool(std::make_shared<ArrowToolHandler>());
     orchestrator.deselect();
-    gesture({430, 340}, {300, 200});  // beyond the top-right corner
+    gesture({430, -40}, {300, 100});  // beyond the top-right corner
     ASSERT_EQ(document().annotations.size(), 2);
     const auto arrow = std::dynamic_pointer_cast<ArrowAnnotation>(document().annotations.last());
     ASSERT_TRUE(arrow);
-    EXPECT_EQ(arrow->startPoint(), QPointF(400, 300));
-    EXPECT_EQ(arrow->endPoint(), QPointF(300, 200));
+    EXPECT_EQ(arrow->startPoint(), QPointF(400, 0));
+    EXPECT_EQ(arrow->endPoint(), QPointF(300, 100));
 
     // A click outside, or a drag that stays outside along one edge, makes nothing; nor does a marker's click.
     orchestrator.deselect();
@@ -215,7 +215,7 @@ TEST_F(AnnotationInteractionOrchestratorTest, DuplicateOffsetsTheCopiesAndUndoes
     orchestrator.selectAnnotations({a->id(), b->id()});
     ASSERT_TRUE(orchestrator.duplicateSelection());
     ASSERT_EQ(document().annotations.size(), 4);
-    EXPECT_EQ(std::dynamic_pointer_cast<RectangleAnnotation>(document().annotations[2])->rect(), QRectF(12, -12, 10, 10));
+    EXPECT_EQ(std::dynamic_pointer_cast<RectangleAnnotation>(document().annotations[2])->rect(), QRectF(12, 12, 10, 10));
     EXPECT_EQ(document().selectedIDs, (QSet<QUuid>{document().annotations[2]->id(), document().annotations[3]->id()}));
     orchestrator.undo();
     EXPECT_EQ(document().annotations.size(), 2);

@@ -55,7 +55,7 @@ TEST(AnnotationInteractionResolverTest, MoveToolPressOutcomes)
     EXPECT_EQ(outcome.interaction.mutatedIDs(), QList<QUuid>{a->id()});
 
     // A corner handle resizes.
-    outcome = moveToolMouseDown({100, 100}, false, list, {a->id()});
+    outcome = moveToolMouseDown({100, 0}, false, list, {a->id()});
     const auto* resizing = outcome.interaction.as<AnnotationInteraction::ResizingRect>();
     ASSERT_TRUE(resizing);
     EXPECT_EQ(resizing->handle, Handle::topRight);
@@ -87,12 +87,12 @@ TEST(AnnotationInteractionResolverTest, ResizingKeepsTheOppositeEdgeAndTwentyPoi
         QRectF expected;
     };
     const Case cases[] = {
-        {"top-left outwards", Handle::topLeft, {-10, 10}, {90, 100, 110, 110}},
-        {"bottom-right inwards", Handle::bottomRight, {-20, 30}, {100, 130, 80, 70}},
+        {"top-left outwards", Handle::topLeft, {-10, -10}, {90, 90, 110, 110}},
+        {"bottom-right inwards", Handle::bottomRight, {-20, -30}, {100, 100, 80, 70}},
         {"left past the right edge", Handle::left, {150, 0}, {180, 100, 20, 100}},
-        {"bottom past the top edge", Handle::bottom, {0, 500}, {100, 180, 100, 20}},
+        {"bottom past the top edge", Handle::bottom, {0, -500}, {100, 100, 100, 20}},
         {"right past the left edge", Handle::right, {-500, 0}, {100, 100, 20, 100}},
-        {"top edge only", Handle::top, {7, 20}, {100, 100, 100, 120}},
+        {"top edge only", Handle::top, {7, -20}, {100, 80, 100, 120}},
     };
     for (const Case& test : cases) {
         const auto shape = rectangle({100, 100, 100, 100});
@@ -108,23 +108,23 @@ TEST(AnnotationInteractionResolverTest, TextCornerScalingClampsTheFontAndAnchors
 {
     const auto text = std::make_shared<TextAnnotation>("Hello", QPointF(100, 100), 20, systemRed, std::nullopt);
     const QRectF initial = AnnotationGeometry::textBounds(*text);
-    const std::optional<AnnotationInteraction> started = interaction(*text, QPointF(initial.left(), initial.bottom()));
+    const std::optional<AnnotationInteraction> started = interaction(*text, initial.topLeft());
     ASSERT_TRUE(started);
     const auto* scaling = started->as<AnnotationInteraction::ScalingText>();
     ASSERT_TRUE(scaling);
     EXPECT_EQ(scaling->handle, Handle::topLeft);
 
     // Growing by the width: the font follows; the bottom-right corner stays.
-    apply(*started, QPointF(initial.left() - initial.width(), initial.bottom()), {text});
+    apply(*started, QPointF(initial.left() - initial.width(), initial.top()), {text});
     EXPECT_NEAR(text->fontSize(), 40, 0.01);
     const QRectF grown = AnnotationGeometry::textBounds(*text);
     EXPECT_DOUBLE_EQ(grown.right(), initial.right());
-    EXPECT_DOUBLE_EQ(grown.top(), initial.top());
+    EXPECT_DOUBLE_EQ(grown.bottom(), initial.bottom());
 
     // Far outwards: never above 72; far inwards: never below 10.
-    apply(*started, QPointF(initial.left() - 5000, initial.bottom()), {text});
+    apply(*started, QPointF(initial.left() - 5000, initial.top()), {text});
     EXPECT_DOUBLE_EQ(text->fontSize(), 72);
-    apply(*started, QPointF(initial.right() + 5000, initial.top() - 5000), {text});
+    apply(*started, QPointF(initial.right() + 5000, initial.bottom() + 5000), {text});
     EXPECT_DOUBLE_EQ(text->fontSize(), 10);
 }
 
@@ -188,14 +188,14 @@ TEST(AnnotationCursorPolicyTest, HoverAndIdleCursors)
         QPointF point;
         AnnotationCursorKind expected;
     } cases[] = {
-        {{0, 100}, AnnotationCursorKind::resize(Handle::topLeft)},
-        {{100, 100}, AnnotationCursorKind::resize(Handle::topRight)},
-        {{0, 0}, AnnotationCursorKind::resize(Handle::bottomLeft)},
-        {{100, 0}, AnnotationCursorKind::resize(Handle::bottomRight)},
+        {{0, 0}, AnnotationCursorKind::resize(Handle::topLeft)},
+        {{100, 0}, AnnotationCursorKind::resize(Handle::topRight)},
+        {{0, 100}, AnnotationCursorKind::resize(Handle::bottomLeft)},
+        {{100, 100}, AnnotationCursorKind::resize(Handle::bottomRight)},
         {{0, 50}, AnnotationCursorKind::resize(Handle::left)},
         {{100, 50}, AnnotationCursorKind::resize(Handle::right)},
-        {{50, 100}, AnnotationCursorKind::resize(Handle::top)},
-        {{50, 0}, AnnotationCursorKind::resize(Handle::bottom)},
+        {{50, 0}, AnnotationCursorKind::resize(Handle::top)},
+        {{50, 100}, AnnotationCursorKind::resize(Handle::bottom)},
         {{50, 50}, Kind::openHand},
         {{500, 500}, Kind::arrow},
     };

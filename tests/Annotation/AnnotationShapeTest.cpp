@@ -248,7 +248,7 @@ TEST(AnnotationShapeTest, ApplyResizedRect)
 
     TextAnnotation text("a", {0, 0}, 16, systemRed, std::nullopt);
     text.applyResizedRect(QRectF(3, 4, 12, 30));
-    EXPECT_EQ(text.position(), QPointF(3, 4));
+    EXPECT_EQ(text.position(), QPointF(3, 34));  // the text stands on the rect's lower-left corner
     EXPECT_EQ(text.width(), 20);
     text.applyResizedRect(QRectF(3, 4, 5, 30));
     EXPECT_EQ(text.width(), 20);
@@ -324,7 +324,7 @@ TEST(AnnotationShapeTest, TextBoxIsMeasuredAndCached)
 {
     TextAnnotation fixed("Hi", {10, 20}, 16, systemRed, 200);
     const QRectF box = AnnotationGeometry::textBounds(fixed);
-    EXPECT_EQ(box.topLeft(), QPointF(10, 20));
+    EXPECT_EQ(box.bottomLeft(), QPointF(10, 20));  // the box stands on its position
     EXPECT_EQ(box.width(), 200);
     EXPECT_GT(box.height(), 10);
     EXPECT_EQ(box.height(), std::ceil(box.height()));

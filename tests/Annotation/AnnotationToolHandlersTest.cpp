@@ -71,17 +71,17 @@ TEST(AnnotationToolHandlersTest, DragThresholds)
 TEST(AnnotationToolHandlersTest, ShiftSquaresRectsAndSnapsSegmentsTo45Degrees)
 {
     RectangleToolHandler rectangle;
-    const auto square = std::dynamic_pointer_cast<RectangleAnnotation>(drag(rectangle, {0, 0}, {10, -3}, true));
+    const auto square = std::dynamic_pointer_cast<RectangleAnnotation>(drag(rectangle, {0, 0}, {10, 3}, true));
     ASSERT_TRUE(square);
-    EXPECT_EQ(square->rect(), QRectF(0, -10, 10, 10));
+    EXPECT_EQ(square->rect(), QRectF(0, 0, 10, 10));
 
     ArrowToolHandler arrow;
     const double angle = 30 * std::numbers::pi / 180;
     const auto snapped = std::dynamic_pointer_cast<ArrowAnnotation>(
-        drag(arrow, {0, 0}, {100 * std::cos(angle), 100 * std::sin(angle)}, true));
+        drag(arrow, {0, 0}, {100 * std::cos(angle), -100 * std::sin(angle)}, true));
     ASSERT_TRUE(snapped);
     EXPECT_NEAR(snapped->endPoint().x(), 100 / std::sqrt(2.0), 1e-9);
-    EXPECT_NEAR(snapped->endPoint().y(), 100 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(snapped->endPoint().y(), -100 / std::sqrt(2.0), 1e-9);
 }
 
 TEST(AnnotationToolHandlersTest, HighlighterSnapsToTheTextLine)

@@ -139,13 +139,17 @@ TEST(AnnotationPixelatorTest, ATinyImageBecomesOneBlock)
             EXPECT_EQ(result.pixel(x, y), result.pixel(0, 0));
 }
 
-TEST(AnnotationMosaicRendererTest, RendersExactlyTheRegionCountedFromTheBottom)
+TEST(AnnotationMosaicRendererTest, RendersExactlyTheRegionCountedFromTheTop)
 {
     const QImage source = gradientImage(80, 50);
-    // Region y 10..30 from the bottom = image rows 20..40.
     const QImage region = AnnotationMosaicRenderer::renderedImage(source, AnnotationMosaicEffect::pixelate, 6,
-                                                                  QRectF(5, 10, 30, 20));
+                                                                  QRectF(5, 20, 30, 20));
     EXPECT_EQ(region, PixelateFilter::pixelated(source, 6).copy(QRect(5, 20, 30, 20)));
+    // The image's top rows are region y 0, not its bottom ones.
+    const QImage topRows = AnnotationMosaicRenderer::renderedImage(source, AnnotationMosaicEffect::smoothBlur, 4,
+                                                                   QRectF(0, 0, 80, 10));
+    EXPECT_EQ(topRows, AnnotationMosaicRenderer::renderedImage(source, AnnotationMosaicEffect::smoothBlur, 4, std::nullopt)
+                           .copy(QRect(0, 0, 80, 10)));
     EXPECT_TRUE(AnnotationMosaicRenderer::renderedImage(source, AnnotationMosaicEffect::blackOut, 6, std::nullopt)
                     .isNull());
     EXPECT_TRUE(AnnotationMosaicRenderer::renderedImage(source, AnnotationMosaicEffect::smoothBlur, 6,

@@ -73,9 +73,9 @@ int inkInRow(const QImage& image, int y)
 
 TEST(ShapeDrawingTest, OutlinedBoxStrokeIsCentredOnTheEdges)
 {
-    // y up: the rect (10, 10, 40, 20) covers image rows 30...49 of an image 60 high.
+    // The rect (10, 30, 40, 20) covers image rows 30...49 of an image 60 high.
     const QImage out = render(filled(80, 60, Qt::white),
-                              {std::make_shared<RectangleAnnotation>(QRectF(10, 10, 40, 20), kRed, 4, false)});
+                              {std::make_shared<RectangleAnnotation>(QRectF(10, 30, 40, 20), kRed, 4, false)});
     for (int x : {8, 9, 10, 11})
         EXPECT_EQ(out.pixel(x, 40), qRgb(255, 0, 0)) << x;
     EXPECT_EQ(out.pixel(7, 40), qRgb(255, 255, 255));
@@ -86,7 +86,7 @@ TEST(ShapeDrawingTest, OutlinedBoxStrokeIsCentredOnTheEdges)
     EXPECT_EQ(out.pixel(30, 27), qRgb(255, 255, 255));
 
     const QImage solid = render(filled(80, 60, Qt::white),
-                                {std::make_shared<RectangleAnnotation>(QRectF(50, 10, -40, 20), kBlue, 4, true)});
+                                {std::make_shared<RectangleAnnotation>(QRectF(50, 30, -40, 20), kBlue, 4, true)});
     EXPECT_EQ(solid.pixel(30, 40), qRgb(0, 0, 255));
     EXPECT_EQ(solid.pixel(9, 40), qRgb(255, 255, 255));
 }
@@ -103,9 +103,9 @@ TEST(ShapeDrawingTest, HighlighterBlendsAtFixedAlpha)
 
 TEST(ShapeDrawingTest, ArrowHasAFilledHeadAtItsTipAndDegenerateArrowsDrawNothing)
 {
-    // Image 100 × 60; y up 29.5 is the middle of row 30.
+    // Image 100 × 60; y 30.5 is the middle of row 30.
     const QImage out = render(filled(100, 60, Qt::white),
-                              {std::make_shared<ArrowAnnotation>(QPointF(10, 29.5), QPointF(90, 29.5), kRed, 3)});
+                              {std::make_shared<ArrowAnnotation>(QPointF(10, 30.5), QPointF(90, 30.5), kRed, 3)});
     EXPECT_EQ(out.pixel(88, 30), qRgb(255, 0, 0));
     // At x 75 the head is about 17 wide; the 3-wide shaft is not.
     EXPECT_EQ(out.pixel(75, 23), qRgb(255, 0, 0));
@@ -116,20 +116,42 @@ TEST(ShapeDrawingTest, ArrowHasAFilledHeadAtItsTipAndDegenerateArrowsDrawNothing
 
     const QImage none = render(filled(40, 40, Qt::white),
                                {std::make_shared<ArrowAnnotation>(QPointF(20, 20), QPointF(20.0005, 20), kRed, 10),
-                                std::make_shared<LineAnnotation>(QPointF(20, 20), QPointF(20, 20.0005), kRed, 10)});
+                                std::make_shared<LineAnnotation>(QPointF(20, 20), QPointF(20, 19.9995), kRed, 10)});
     EXPECT_EQ(inkRows(none).first, -1);
+}
+
+TEST(ShapeDrawingTest, AVerticalArrowHasItsHeadAtItsTip)
+{
+    // Image 60 × 100; the head is 20 long, so 14 rows before the tip it is about 16 wide.
+    struct Case
+    {
+        const char* name;
+        QPointF from, to;
+        int headRow, tailRow;
+    };
+    const Case cases[] = {
+        {"downwards", {30.5, 10}, {30.5, 90}, 76, 24},
+        {"upwards", {30.5, 90}, {30.5, 10}, 24, 76},
+    };
+    for (const Case& c : cases) {
+        const QImage out = render(filled(60, 100, Qt::white), {std::make_shared<ArrowAnnotation>(c.from, c.to, kRed, 3)});
+        EXPECT_EQ(out.pixel(24, c.headRow), qRgb(255, 0, 0)) << c.name;
+        EXPECT_EQ(out.pixel(36, c.headRow), qRgb(255, 0, 0)) << c.name;
+        EXPECT_EQ(out.pixel(24, c.tailRow), qRgb(255, 255, 255)) << c.name;
+        EXPECT_EQ(out.pixel(30, c.tailRow), qRgb(255, 0, 0)) << c.name;  // the shaft
+    }
 }
 
 TEST(ShapeDrawingTest, LineCircleAndFreehandReachTheirPoints)
 {
     const QImage out = render(filled(100, 100, Qt::white),
-                              {std::make_shared<LineAnnotation>(QPointF(10, 90), QPointF(90, 90), kRed, 4),
-                               std::make_shared<CircleAnnotation>(QRectF(10, 10, 40, 40), kBlue, 4, false),
-                               std::make_shared<FreehandAnnotation>(QList<QPointF>{{60, 20}, {80, 20}, {80, 40}},
+                              {std::make_shared<LineAnnotation>(QPointF(10, 10), QPointF(90, 10), kRed, 4),
+                               std::make_shared<CircleAnnotation>(QRectF(10, 50, 40, 40), kBlue, 4, false),
+                               std::make_shared<FreehandAnnotation>(QList<QPointF>{{60, 80}, {80, 80}, {80, 60}},
                                                                     kRed, 4)});
     EXPECT_EQ(out.pixel(50, 10), qRgb(255, 0, 0));
     EXPECT_EQ(out.pixel(9, 10), qRgb(255, 0, 0));  // the round cap reaches past the end point
-    EXPECT_EQ(out.pixel(30, 51), qRgb(0, 0, 255));  // the ellipse's top edge (y up 50 is row 50)
+    EXPECT_EQ(out.pixel(30, 51), qRgb(0, 0, 255));  // the ellipse's top edge (y 50 is row 50)
     EXPECT_EQ(out.pixel(30, 70), qRgb(255, 255, 255));  // hollow centre
     EXPECT_EQ(out.pixel(70, 80), qRgb(255, 0, 0));
     EXPECT_EQ(out.pixel(80, 70), qRgb(255, 0, 0));
@@ -140,7 +162,7 @@ TEST(ShapeDrawingTest, TextIsUprightAndStartsAtTheTopOfItsBox)
     auto text = std::make_shared<TextAnnotation>(QStringLiteral("T"), QPointF(10, 0), 40, AnnotationColor(0, 0, 0),
                                                  std::nullopt);
     const QSizeF box = text->boxSize();
-    text->setPosition(QPointF(10, 100 - 10 - box.height()));  // the box's top is 10 rows down
+    text->setPosition(QPointF(10, 10 + box.height()));  // it stands on this corner; its top is 10 rows down
     const QImage out = render(filled(80, 100, Qt::white), {text});
     const auto [top, bottom] = inkRows(out);
     ASSERT_GE(top, 0);
@@ -203,11 +225,11 @@ TEST(ShapeDrawingTest, RedactionOverhangingTheImageChangesOnlyThePartOverIt)
     EXPECT_EQ(out.pixel(29, 20), qRgb(0, 0, 0));
     EXPECT_EQ(out.pixel(30, 20), source.pixel(30, 20));
 
-    const QImage blurred = render(source, {std::make_shared<PixelateAnnotation>(QRectF(40, 10, 100, 100),
+    const QImage blurred = render(source, {std::make_shared<PixelateAnnotation>(QRectF(40, -70, 100, 100),
                                                                                 AnnotationMosaicEffect::secureBlur, 6)});
     EXPECT_EQ(blurred.size(), source.size());
     EXPECT_EQ(blurred.pixel(39, 20), source.pixel(39, 20));
-    EXPECT_EQ(blurred.pixel(50, 35), source.pixel(50, 35));  // below the box (y up 10 is row 30)
+    EXPECT_EQ(blurred.pixel(50, 35), source.pixel(50, 35));  // below the box, which ends at row 30
     EXPECT_NE(blurred.pixel(50, 20), source.pixel(50, 20));
 }
 
@@ -268,9 +290,9 @@ TEST(ImageCompositorTest, ACaptureInRgb32ComposesAsItsPremultipliedFormAndStaysU
             source.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
     const QImage before = source.copy();
     const AnnotationList shapes = {
-        std::make_shared<RectangleAnnotation>(QRectF(4, 4, 30, 20), kRed, 3, true),
-        std::make_shared<PixelateAnnotation>(QRectF(10, 10, 24, 24), AnnotationMosaicEffect::smoothBlur, 4),
-        std::make_shared<PixelateAnnotation>(QRectF(36, 6, 20, 30), AnnotationMosaicEffect::pixelate, 5)};
+        std::make_shared<RectangleAnnotation>(QRectF(4, 24, 30, 20), kRed, 3, true),
+        std::make_shared<PixelateAnnotation>(QRectF(10, 14, 24, 24), AnnotationMosaicEffect::smoothBlur, 4),
+        std::make_shared<PixelateAnnotation>(QRectF(36, 12, 20, 30), AnnotationMosaicEffect::pixelate, 5)};
     const QImage fromCapture = render(source, shapes);
     EXPECT_EQ(fromCapture, render(source.convertToFormat(QImage::Format_ARGB32_Premultiplied), shapes));
     EXPECT_NE(fromCapture.convertToFormat(QImage::Format_RGB32), source);

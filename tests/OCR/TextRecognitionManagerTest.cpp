@@ -68,7 +68,7 @@ TEST(TextRecognitionManagerTest, aLoneShortWordOnASmallImageIsRead)
     }
 }
 
-TEST(TextRecognitionManagerTest, blocksHaveLowerLeftNormalisedBoxesAndUnitConfidences)
+TEST(TextRecognitionManagerTest, blocksHaveNormalisedBoxesAndUnitConfidences)
 {
     const QImage image = TextImages::render(kLines);
     const auto blocks = QCoro::waitFor(Manager(testPlatform().textRecognition(), testPools()).recognizeText(image, {QStringLiteral("en-US")},
@@ -82,9 +82,9 @@ TEST(TextRecognitionManagerTest, blocksHaveLowerLeftNormalisedBoxesAndUnitConfid
         EXPECT_LE(block.boundingBox.right(), 1.0);
         EXPECT_LE(block.boundingBox.bottom(), 1.0);
     }
-    // The first line is the topmost, so its box is the highest above the bottom edge.
-    EXPECT_GT(blocks[0].boundingBox.top(), blocks[1].boundingBox.bottom());
-    EXPECT_GT(blocks[1].boundingBox.top(), blocks[2].boundingBox.bottom());
+    // The first line is the topmost, so its box is the nearest to the top edge.
+    EXPECT_LT(blocks[0].boundingBox.bottom(), blocks[1].boundingBox.top());
+    EXPECT_LT(blocks[1].boundingBox.bottom(), blocks[2].boundingBox.top());
     // A line drawn from 28 px inside the left edge starts near it.
     EXPECT_NEAR(blocks[0].boundingBox.left(), 28.0 / image.width(), 0.02);
 }

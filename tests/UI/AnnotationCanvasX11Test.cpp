@@ -1,4 +1,5 @@
 #include "Annotation/Editing/AnnotationStateCapture.h"
+#include "Annotation/Shapes/AnnotationGeometry.h"
 #include "Annotation/Shapes/ArrowAnnotation.h"
 #include "Annotation/Shapes/CircleAnnotation.h"
 #include "Annotation/Shapes/FreehandAnnotation.h"
@@ -41,7 +42,7 @@ class FixedLineRecognizer final : public HighlighterTextLineRecognizing
 public:
     QFuture<QList<QRectF>> recognizeLineRects(const QImage&) override
     {
-        return QtFuture::makeReadyFuture(QList<QRectF>{QRectF(0.1, 0.5, 0.8, 0.1)});
+        return QtFuture::makeReadyFuture(QList<QRectF>{QRectF(0.1, 0.4, 0.8, 0.1)});
     }
 };
 
@@ -148,13 +149,13 @@ TEST_F(AnnotationCanvasX11Test, EveryToolDrawsItsShape)
         {"arrow", std::make_shared<ArrowToolHandler>(),
          [](const Annotation& a) {
              const auto* arrow = dynamic_cast<const ArrowAnnotation*>(&a);
-             return arrow && arrow->startPoint() == QPointF(50, 200) && arrow->endPoint() == QPointF(150, 250);
+             return arrow && arrow->startPoint() == QPointF(50, 100) && arrow->endPoint() == QPointF(150, 50);
          }},
         {"line", std::make_shared<LineToolHandler>(), [](const Annotation& a) { return dynamic_cast<const LineAnnotation*>(&a); }},
         {"rectangle", std::make_shared<RectangleToolHandler>(),
          [](const Annotation& a) {
              const auto* shape = dynamic_cast<const RectangleAnnotation*>(&a);
-             return shape && shape->rect() == QRectF(50, 200, 100, 50);
+             return shape && shape->rect() == QRectF(50, 50, 100, 50);
          }},
         {"circle", std::make_shared<CircleToolHandler>(), [](const Annotation& a) { return dynamic_cast<const CircleAnnotation*>(&a); }},
         {"freehand", std::make_shared<FreehandToolHandler>(),
@@ -169,28 +170,28 @@ TEST_F(AnnotationCanvasX11Test, EveryToolDrawsItsShape)
     for (const Case& test : cases) {
         canvas->orchestrator().mutableDocument() = AnnotationDocument();
         useTool(test.tool);
-        dragGesture({50, 200}, {150, 250});
+        dragGesture({50, 100}, {150, 50});
         ASSERT_EQ(document().annotations.size(), 1) << test.name;
         EXPECT_TRUE(test.matches(*document().annotations.last())) << test.name;
     }
     auto number = std::make_shared<NumberToolHandler>();
     useTool(number);
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({300, 100}));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({300, 200}));
     const auto* marker = dynamic_cast<const NumberAnnotation*>(document().annotations.last().get());
     ASSERT_TRUE(marker);
-    EXPECT_EQ(marker->center(), QPointF(300, 100));
+    EXPECT_EQ(marker->center(), QPointF(300, 200));
 }
 
 TEST_F(AnnotationCanvasX11Test, HighlighterSnapsToTheRecognisedLine)
 {
     useTool(std::make_shared<HighlighterToolHandler>());
-    // The line lies at y 150...180 of the 400 × 300 image (unit rect 0.5...0.6, y up).
+    // The line lies at y 120...150 of the 400 × 300 image (unit rect 0.4...0.5).
     const std::optional<QRectF> line =
-        HighlighterTextLineIndex({QRectF(0.1, 0.5, 0.8, 0.1)}).textLineRect({100, 160}, QRectF(0, 0, 400, 300));
+        HighlighterTextLineIndex({QRectF(0.1, 0.4, 0.8, 0.1)}).textLineRect({100, 140}, QRectF(0, 0, 400, 300));
     ASSERT_TRUE(line);
     // The fixed recognition result arrives through the event loop.
     ASSERT_TRUE(queuedWorkRan());
-    dragGesture({100, 160}, {200, 161});
+    dragGesture({100, 140}, {200, 139});
     ASSERT_EQ(document().annotations.size(), 1);
     const auto* band = dynamic_cast<const HighlighterAnnotation*>(document().annotations.last().get());
     ASSERT_TRUE(band);
@@ -201,7 +202,7 @@ TEST_F(AnnotationCanvasX11Test, HighlighterSnapsToTheRecognisedLine)
 TEST_F(AnnotationCanvasX11Test, MovingAndResizingByEachHandleUndoExactly)
 {
     useTool(std::make_shared<RectangleToolHandler>());
-    const auto shape = addSelectedRectangle({100, 100, 100, 80});
+    const auto shape = addSelectedRectangle({100, 120, 100, 80});
     const QList<AnnotationStateCapture> original = states();
     const struct
     {
@@ -210,15 +211,15 @@ TEST_F(AnnotationCanvasX11Test, MovingAndResizingByEachHandleUndoExactly)
         QPointF to;
         QRectF expected;
     } cases[] = {
-        {"top-left", {100, 180}, {90, 190}, {90, 100, 110, 90}},
-        {"top-right", {200, 180}, {210, 190}, {100, 100, 110, 90}},
-        {"bottom-left", {100, 100}, {90, 110}, {90, 110, 110, 70}},
-        {"bottom-right", {200, 100}, {210, 110}, {100, 110, 110, 70}},
-        {"left", {100, 140}, {90, 150}, {90, 100, 110, 80}},
-        {"right", {200, 140}, {210, 150}, {100, 100, 110, 80}},
-        {"top", {150, 180}, {160, 190}, {100, 100, 100, 90}},
-        {"bottom", {150, 100}, {160, 110}, {100, 110, 100, 70}},
-        {"body", {150, 140}, {160, 150}, {110, 110, 100, 80}},
+        {"top-left", {100, 120}, {90, 110}, {90, 110, 110, 90}},
+        {"top-right", {200, 120}, {210, 110}, {100, 110, 110, 90}},
+        {"bottom-left", {100, 200}, {90, 190}, {90, 120, 110, 70}},
+        {"bottom-right", {200, 200}, {210, 190}, {100, 120, 110, 70}},
+        {"left", {100, 160}, {90, 150}, {90, 120, 110, 80}},
+        {"right", {200, 160}, {210, 150}, {100, 120, 110, 80}},
+        {"top", {150, 120}, {160, 110}, {100, 110, 100, 90}},
+        {"bottom", {150, 200}, {160, 190}, {100, 120, 100, 70}},
+        {"body", {150, 160}, {160, 150}, {110, 110, 100, 80}},
     };
     for (const auto& test : cases) {
         dragGesture(test.from, test.to);
@@ -228,7 +229,7 @@ TEST_F(AnnotationCanvasX11Test, MovingAndResizingByEachHandleUndoExactly)
         EXPECT_EQ(states(), original) << test.handle;
     }
     const QList<AnnotationStateCapture> undone = states();
-    dragGesture({150, 140}, {170, 140});
+    dragGesture({150, 160}, {170, 160});
     const QList<AnnotationStateCapture> moved = states();
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(states(), undone);
@@ -236,16 +237,33 @@ TEST_F(AnnotationCanvasX11Test, MovingAndResizingByEachHandleUndoExactly)
     EXPECT_EQ(states(), moved);
 }
 
+TEST_F(AnnotationCanvasX11Test, HandlesAreDrawnOnTheCornersOnScreenAfterAVerticalResize)
+{
+    useTool(std::make_shared<RectangleToolHandler>());
+    const auto shape = addSelectedRectangle({100, 120, 100, 80});
+    ASSERT_EQ(canvas->magnification(), 1);
+    dragGesture({150, 200}, {150, 240});  // the bottom side downwards
+    ASSERT_EQ(shape->rect(), QRectF(100, 120, 100, 120));
+    // At magnification 1 a canvas point is a widget pixel. The white squares sit on the corners of the outline
+    // (98.5, 118.5)...(201.5, 241.5), and none is left where the bottom corners were.
+    const QImage shown = canvas->grab().toImage();
+    EXPECT_EQ(shown.pixel(98, 118), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(201, 118), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(98, 241), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(201, 241), qRgb(255, 255, 255));
+    EXPECT_NE(shown.pixel(98, 201), qRgb(255, 255, 255));
+}
+
 TEST_F(AnnotationCanvasX11Test, AltDragDuplicatesAndOneUndoRemovesTheCopy)
 {
     useTool(std::make_shared<RectangleToolHandler>());
-    const auto shape = addSelectedRectangle({100, 100, 100, 80});
-    dragGesture({150, 140}, {200, 140}, Qt::AltModifier);
+    const auto shape = addSelectedRectangle({100, 120, 100, 80});
+    dragGesture({150, 160}, {200, 160}, Qt::AltModifier);
     ASSERT_EQ(document().annotations.size(), 2);
-    EXPECT_EQ(shape->rect(), QRectF(100, 100, 100, 80));
+    EXPECT_EQ(shape->rect(), QRectF(100, 120, 100, 80));
     const auto copy = std::dynamic_pointer_cast<RectangleAnnotation>(document().annotations.last());
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->rect(), QRectF(150, 100, 100, 80));
+    EXPECT_EQ(copy->rect(), QRectF(150, 120, 100, 80));
     EXPECT_EQ(document().selectedIDs, QSet<QUuid>{copy->id()});
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(document().annotations, AnnotationList{shape});
@@ -256,26 +274,26 @@ TEST_F(AnnotationCanvasX11Test, AltDragDuplicatesAndOneUndoRemovesTheCopy)
 TEST_F(AnnotationCanvasX11Test, TextIsTypedInPlaceAndCommittedByClickOrEscape)
 {
     useTool(std::make_shared<TextToolHandler>());
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 200}));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 100}));
     AnnotationTextInputView* field = canvas->textEditor().textView();
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->hasFocus());
     // One line high, centred on the click.
-    EXPECT_NEAR(field->frame().center().y(), 200, 0.01);
+    EXPECT_NEAR(field->frame().center().y(), 100, 0.01);
     QTest::keyClicks(field, QStringLiteral("Hello"));
     const QRectF typedFrame = field->frame();
     EXPECT_GT(typedFrame.width(), 20);
 
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({300, 50}));  // commits, draws nothing
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({300, 250}));  // commits, draws nothing
     ASSERT_EQ(document().annotations.size(), 1);
     const auto text = std::dynamic_pointer_cast<TextAnnotation>(document().annotations.first());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), QStringLiteral("Hello"));
-    EXPECT_EQ(text->position(), typedFrame.topLeft());  // no jump on commit
+    EXPECT_EQ(text->position(), typedFrame.bottomLeft());  // no jump on commit: the text stands where the field did
     EXPECT_FALSE(canvas->textEditor().textView());
 
     // Double-click edits it; Escape commits the change; one undo returns the old text.
-    doubleClick({80, 205});
+    doubleClick({80, 95});
     field = canvas->textEditor().textView();
     ASSERT_TRUE(field);
     QTest::keyClick(field, Qt::Key_End);
@@ -290,20 +308,51 @@ TEST_F(AnnotationCanvasX11Test, TextIsTypedInPlaceAndCommittedByClickOrEscape)
     EXPECT_TRUE(document().annotations.isEmpty());
 }
 
+// The field grows downwards from the text's top while a line is added; the committed text stays where the field
+// showed it, and one undo brings back the one-line text where it was.
+TEST_F(AnnotationCanvasX11Test, ALineAddedToATextKeepsItsTopOnCommit)
+{
+    useTool(std::make_shared<TextToolHandler>());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 100}));
+    AnnotationTextInputView* field = canvas->textEditor().textView();
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral("Hello"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_EQ(document().annotations.size(), 1);
+    const auto text = std::dynamic_pointer_cast<TextAnnotation>(document().annotations.first());
+    const QRectF oneLine = AnnotationGeometry::textBounds(*text);
+
+    doubleClick(oneLine.center());
+    field = canvas->textEditor().textView();
+    ASSERT_TRUE(field);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, QStringLiteral("world"));
+    const QRectF shown = field->frame();
+    EXPECT_EQ(shown.top(), oneLine.top());
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(text->text(), QStringLiteral("Hello\nworld"));
+    EXPECT_EQ(AnnotationGeometry::textBounds(*text), shown);
+
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text->text(), QStringLiteral("Hello"));
+    EXPECT_EQ(AnnotationGeometry::textBounds(*text), oneLine);
+}
+
 // A text typed in the field, then Pixelate chosen while the field is still open: the first drag over the
 // picture pixelates what it covers, as the canvas shows it.
 TEST_F(AnnotationCanvasX11Test, TheFirstDragAfterTypingTextAndChoosingPixelateRedacts)
 {
     useTool(std::make_shared<TextToolHandler>());
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 40}));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 260}));
     AnnotationTextInputView* field = canvas->textEditor().textView();
     ASSERT_TRUE(field);
     QTest::keyClicks(field, QStringLiteral("password:"));
     useTool(std::make_shared<PixelateToolHandler>());
 
-    const QRect covered = QRect(at({100, 120}), at({260, 200})).normalized();
+    const QRect covered = QRect(at({100, 180}), at({260, 100})).normalized();
     const QImage before = canvas->grab(covered).toImage();
-    dragGesture({100, 120}, {260, 200});
+    dragGesture({100, 180}, {260, 100});
     ASSERT_EQ(document().annotations.size(), 2);
     EXPECT_TRUE(dynamic_cast<const PixelateAnnotation*>(document().annotations.last().get()));
     canvas->repaint();
@@ -313,7 +362,7 @@ TEST_F(AnnotationCanvasX11Test, TheFirstDragAfterTypingTextAndChoosingPixelateRe
 TEST_F(AnnotationCanvasX11Test, KeypadEnterCommitsAndReturnBreaksTheLine)
 {
     useTool(std::make_shared<TextToolHandler>());
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 200}));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 100}));
     AnnotationTextInputView* field = canvas->textEditor().textView();
     ASSERT_TRUE(field);
     QTest::keyClicks(field, QStringLiteral("a"));
@@ -327,7 +376,7 @@ TEST_F(AnnotationCanvasX11Test, KeypadEnterCommitsAndReturnBreaksTheLine)
 TEST_F(AnnotationCanvasX11Test, TextBeingComposedByAnInputMethodIsKeptOnCommit)
 {
     useTool(std::make_shared<TextToolHandler>());
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 200}));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 100}));
     AnnotationTextInputView* field = canvas->textEditor().textView();
     ASSERT_TRUE(field);
     QTest::keyClicks(field, QStringLiteral("A"));
@@ -335,7 +384,7 @@ TEST_F(AnnotationCanvasX11Test, TextBeingComposedByAnInputMethodIsKeptOnCommit)
     QApplication::sendEvent(field, &composing);
     QTest::keyClick(field, Qt::Key_Escape);  // the input method's, while composing
     EXPECT_TRUE(canvas->textEditor().textView());
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({300, 50}));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({300, 250}));
     ASSERT_EQ(document().annotations.size(), 1);
     EXPECT_EQ(std::dynamic_pointer_cast<TextAnnotation>(document().annotations.first())->text(),
               QString::fromUtf8("A\u4f60\u597d"));
@@ -364,7 +413,7 @@ TEST_F(AnnotationCanvasX11Test, KeysDeleteDeselectAndPickTools)
     ASSERT_TRUE(requested);
     EXPECT_EQ(*requested, AnnotationToolType::fromKeyboardCharacter('a').value());
 
-    addSelectedRectangle({10, 10, 50, 50});
+    addSelectedRectangle({10, 240, 50, 50});
     QTest::keyClick(canvas, Qt::Key_Escape);
     EXPECT_TRUE(document().selectedIDs.isEmpty());
     canvas->orchestrator().selectAnnotations({document().annotations.first()->id()});
@@ -375,16 +424,16 @@ TEST_F(AnnotationCanvasX11Test, KeysDeleteDeselectAndPickTools)
 TEST_F(AnnotationCanvasX11Test, CursorShowsEachHandlesDirection)
 {
     useTool(std::make_shared<RectangleToolHandler>());
-    addSelectedRectangle({100, 100, 100, 80});
+    addSelectedRectangle({100, 120, 100, 80});
     const struct
     {
         QPointF point;
         Qt::CursorShape shape;
     } cases[] = {
-        {{100, 180}, Qt::SizeFDiagCursor}, {{200, 100}, Qt::SizeFDiagCursor}, {{200, 180}, Qt::SizeBDiagCursor},
-        {{100, 100}, Qt::SizeBDiagCursor}, {{100, 140}, Qt::SizeHorCursor},   {{200, 140}, Qt::SizeHorCursor},
-        {{150, 180}, Qt::SizeVerCursor},   {{150, 100}, Qt::SizeVerCursor},   {{150, 140}, Qt::OpenHandCursor},
-        {{350, 250}, Qt::ArrowCursor},
+        {{100, 120}, Qt::SizeFDiagCursor}, {{200, 200}, Qt::SizeFDiagCursor}, {{200, 120}, Qt::SizeBDiagCursor},
+        {{100, 200}, Qt::SizeBDiagCursor}, {{100, 160}, Qt::SizeHorCursor},   {{200, 160}, Qt::SizeHorCursor},
+        {{150, 120}, Qt::SizeVerCursor},   {{150, 200}, Qt::SizeVerCursor},   {{150, 160}, Qt::OpenHandCursor},
+        {{350, 50}, Qt::ArrowCursor},
     };
     // Hover moves reach the canvas through the window system's queue, later on a busy machine.
     const auto shapeAfterMoving = [&](const QPointF& point, Qt::CursorShape expected) {
@@ -395,7 +444,7 @@ TEST_F(AnnotationCanvasX11Test, CursorShowsEachHandlesDirection)
     for (const auto& test : cases)
         EXPECT_EQ(shapeAfterMoving(test.point, test.shape), test.shape) << test.point.x() << "," << test.point.y();
     canvas->orchestrator().deselect();
-    EXPECT_EQ(shapeAfterMoving({350, 250}, Qt::CrossCursor), Qt::CrossCursor);
+    EXPECT_EQ(shapeAfterMoving({350, 50}, Qt::CrossCursor), Qt::CrossCursor);
 }
 
 TEST_F(AnnotationCanvasX11Test, ZoomKeysAndWheelKeepTheAnchor)
@@ -410,7 +459,7 @@ TEST_F(AnnotationCanvasX11Test, ZoomKeysAndWheelKeepTheAnchor)
     EXPECT_EQ(canvas->size(), QSize(400, 300));
 
     // Zoom to 2 around a canvas point under the pointer: it stays under the pointer.
-    const QPointF anchor(300, 200);
+    const QPointF anchor(300, 100);
     const QPoint pointer = canvas->mapTo(&scrollArea, at(anchor));
     QTest::mouseMove(canvas, at(anchor));
     const QPoint globalBefore = canvas->mapToGlobal(at(anchor));
@@ -434,13 +483,13 @@ TEST_F(AnnotationCanvasX11Test, CropDragAppliesWithReturnAndUndoes)
         applied = true;
         canvas->commitCropSession();
     };
-    dragGesture({400, 300}, {300, 200});  // the top-right handle inwards
-    EXPECT_EQ(session->rect(), QRectF(0, 0, 300, 200));
+    dragGesture({400, 0}, {300, 100});  // the top-right handle inwards
+    EXPECT_EQ(session->rect(), QRectF(0, 100, 300, 200));
     QTest::keyClick(canvas, Qt::Key_Return);
     EXPECT_TRUE(applied);
     EXPECT_FALSE(canvas->cropSession());
     ASSERT_TRUE(document().cropRect);
-    EXPECT_EQ(*document().cropRect, QRectF(0, 0, 300, 200));
+    EXPECT_EQ(*document().cropRect, QRectF(0, 100, 300, 200));
     EXPECT_EQ(canvas->size(), QSize(300, 200));
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(document().cropRect);

@@ -1,6 +1,5 @@
 #include "Annotation/Background/AnnotationBackgroundRenderer.h"
 
-#include "Annotation/Rendering/AnnotationPainting.h"
 #include "Annotation/Redaction/GaussianBlurFilter.h"
 #include "Utilities/RectRules.h"
 
@@ -39,8 +38,8 @@ QRect cropPixelRect(const QRectF& c, const QRectF& i, double s)
     const double height = roundHalfAway(s * i.height());
     const double left = std::clamp(roundHalfAway(s * (c.left() - i.left())), 0.0, width);
     const double right = std::clamp(roundHalfAway(s * (c.right() - i.left())), 0.0, width);
-    const double top = std::clamp(roundHalfAway(s * (i.bottom() - c.bottom())), 0.0, height);
-    const double bottom = std::clamp(roundHalfAway(s * (i.bottom() - c.top())), 0.0, height);
+    const double top = std::clamp(roundHalfAway(s * (c.top() - i.top())), 0.0, height);
+    const double bottom = std::clamp(roundHalfAway(s * (c.bottom() - i.top())), 0.0, height);
     return QRect(static_cast<int>(std::min(left, width - 1)), static_cast<int>(std::min(top, height - 1)),
                  static_cast<int>(std::max(1.0, right - left)), static_cast<int>(std::max(1.0, bottom - top)));
 }
@@ -69,13 +68,12 @@ std::optional<AnnotationBackgroundShadow> shadowImage(const QImage& source, cons
     {
         QPainter painter(&silhouette);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        // Canvas units (y up) onto the bitmap (rows down).
-        painter.setTransform(QTransform(k, 0, 0, -k, -covered.left() * k, covered.bottom() * k));
+        painter.setTransform(QTransform(k, 0, 0, k, -covered.left() * k, -covered.top() * k));
         const double radius = std::max(0.0, std::min({style.cornerRadius, picture.width() / 2, picture.height() / 2}));
         QPainterPath clip;
         clip.addRoundedRect(picture.normalized(), radius, radius);
         painter.setClipPath(clip);
-        AnnotationPainting::drawImageUpright(painter, imageDrawRect, source);
+        painter.drawImage(imageDrawRect.normalized(), source);
     }
     toShadowSilhouette(silhouette, 0.45 * strength);
     const QImage blurred =

@@ -25,9 +25,9 @@ QRectF resized(const QRectF& rect, AnnotationResizeHandle handle, double dx, dou
         minX = std::min(std::max(r.left() + dx, b.left()), r.right() - minimumSide);
     if (movesRight(handle))
         maxX = std::max(std::min(r.right() + dx, b.right()), minX + minimumSide);
-    if (movesBottom(handle))
-        minY = std::min(std::max(r.top() + dy, b.top()), r.bottom() - minimumSide);
     if (movesTop(handle))
+        minY = std::min(std::max(r.top() + dy, b.top()), r.bottom() - minimumSide);
+    if (movesBottom(handle))
         maxY = std::max(std::min(r.bottom() + dy, b.bottom()), minY + minimumSide);
     double width = maxX - minX;
     double height = maxY - minY;
@@ -52,36 +52,36 @@ QRectF resized(const QRectF& rect, AnnotationResizeHandle handle, double dx, dou
             width = limit;
             height = width / q;
         }
-        const double y = handle == Handle::bottom ? maxY - height : minY;
+        const double y = handle == Handle::top ? maxY - height : minY;
         return {r.center().x() - width / 2, y, width, height};
     }
 
     double candidateWidth = std::max(width, height * q);
     double candidateHeight = candidateWidth / q;
     const bool right = movesRight(handle);
-    const bool top = movesTop(handle);
+    const bool down = movesBottom(handle);
     const double availableWidth = right ? b.right() - minX : r.right() - b.left();
-    const double availableHeight = top ? b.bottom() - minY : maxY - b.top();
+    const double availableHeight = down ? b.bottom() - minY : maxY - b.top();
     const double scale = std::min({1.0, availableWidth / candidateWidth, availableHeight / candidateHeight});
     candidateWidth *= scale;
     candidateHeight *= scale;
     // The corner opposite the handle stays put.
     const double x = right ? minX : r.right() - candidateWidth;
-    const double y = top ? minY : r.bottom() - candidateHeight;
+    const double y = down ? minY : r.bottom() - candidateHeight;
     return {x, y, candidateWidth, candidateHeight};
 }
 
 QRectF moved(const QRectF& rect, const QPointF& offset, const QRectF& bounds)
 {
     const double x = std::min(std::max(bounds.right() - rect.width(), bounds.left()), std::max(rect.left() + offset.x(), bounds.left()));
-    const double y = std::min(std::max(bounds.bottom() - rect.height(), bounds.top()), std::max(rect.top() + offset.y(), bounds.top()));
+    const double y = std::max(std::min(bounds.top(), bounds.bottom() - rect.height()), std::min(rect.top() + offset.y(), bounds.bottom() - rect.height()));
     return {x, y, rect.width(), rect.height()};
 }
 
 QRectF placed(const QSizeF& size, const QPointF& center, const QRectF& bounds)
 {
     const double x = std::min(std::max(bounds.right() - size.width(), bounds.left()), std::max(center.x() - size.width() / 2, bounds.left()));
-    const double y = std::min(std::max(bounds.bottom() - size.height(), bounds.top()), std::max(center.y() - size.height() / 2, bounds.top()));
+    const double y = std::max(std::min(bounds.top(), bounds.bottom() - size.height()), std::min(center.y() - size.height() / 2, bounds.bottom() - size.height()));
     return {x, y, size.width(), size.height()};
 }
 
@@ -93,8 +93,8 @@ QRectF pixelRect(const QRectF& cropRect, const QRectF& imageRect, double pixelsP
     const auto clampTo = [](double value, double limit) { return std::clamp(value, 0.0, std::max(limit, 0.0)); };
     const double left = clampTo(std::round(s * (cropRect.left() - imageRect.left())), imageWidth);
     const double right = clampTo(std::round(s * (cropRect.right() - imageRect.left())), imageWidth);
-    const double top = clampTo(std::round(s * (imageRect.bottom() - cropRect.bottom())), imageHeight);
-    const double bottom = clampTo(std::round(s * (imageRect.bottom() - cropRect.top())), imageHeight);
+    const double top = clampTo(std::round(s * (cropRect.top() - imageRect.top())), imageHeight);
+    const double bottom = clampTo(std::round(s * (cropRect.bottom() - imageRect.top())), imageHeight);
     // An image without pixels still gives a rect at 0 rather than at -1.
     const double x = std::max(0.0, std::min(left, imageWidth - 1));
     const double y = std::max(0.0, std::min(top, imageHeight - 1));

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// Rectangle arithmetic of the crop, in canvas points (y up) except pixelRect's result.
+// Rectangle arithmetic of the crop, in canvas points except pixelRect's result.
 namespace AnnotationCropGeometry {
 
 // The smallest crop, in points, in either direction.

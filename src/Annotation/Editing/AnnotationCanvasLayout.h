@@ -4,7 +4,7 @@
 
 #include <QSizeF>
 
-// Where the canvas's picture lies and what it shows, in canvas points (y up).
+// Where the canvas's picture lies and what it shows, in canvas points.
 namespace AnnotationCanvasLayout {
 
 // The image's rect on the canvas: the crop rect when set, else the whole image.

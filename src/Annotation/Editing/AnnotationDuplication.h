@@ -6,7 +6,7 @@
 namespace AnnotationDuplication {
 
 // Where the duplicate command puts its copies: 12 points right of and 12 below their sources.
-inline constexpr QPointF duplicateCommandOffset{12, -12};
+inline constexpr QPointF duplicateCommandOffset{12, 12};
 // Markers are numbered up to this.
 inline constexpr qint64 highestMarkerNumber = 50;
 

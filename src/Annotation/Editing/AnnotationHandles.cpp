@@ -9,14 +9,14 @@
 QPointF pointOf(AnnotationResizeHandle handle, const QRectF& rect)
 {
     switch (handle) {
-    case AnnotationResizeHandle::topLeft: return {rect.left(), rect.bottom()};
-    case AnnotationResizeHandle::topRight: return {rect.right(), rect.bottom()};
-    case AnnotationResizeHandle::bottomLeft: return {rect.left(), rect.top()};
-    case AnnotationResizeHandle::bottomRight: return {rect.right(), rect.top()};
+    case AnnotationResizeHandle::topLeft: return rect.topLeft();
+    case AnnotationResizeHandle::topRight: return rect.topRight();
+    case AnnotationResizeHandle::bottomLeft: return rect.bottomLeft();
+    case AnnotationResizeHandle::bottomRight: return rect.bottomRight();
     case AnnotationResizeHandle::left: return {rect.left(), rect.center().y()};
     case AnnotationResizeHandle::right: return {rect.right(), rect.center().y()};
-    case AnnotationResizeHandle::top: return {rect.center().x(), rect.bottom()};
-    case AnnotationResizeHandle::bottom: return {rect.center().x(), rect.top()};
+    case AnnotationResizeHandle::top: return {rect.center().x(), rect.top()};
+    case AnnotationResizeHandle::bottom: return {rect.center().x(), rect.bottom()};
     }
     return {};
 }
@@ -79,14 +79,15 @@ QList<AnnotationHandle> handles(const Annotation& annotation, const std::optiona
 
 AnnotationResizeHandle resizeHandle(const QPointF& point, const QPointF& opposite)
 {
+    // y down: a negative angle points up the screen.
     const double angle = std::atan2(point.y() - opposite.y(), point.x() - opposite.x());
     switch (int(std::round(angle / (std::numbers::pi / 4)))) {
-    case 1: return AnnotationResizeHandle::topRight;
-    case 2: return AnnotationResizeHandle::top;
-    case 3: return AnnotationResizeHandle::topLeft;
-    case -1: return AnnotationResizeHandle::bottomRight;
-    case -2: return AnnotationResizeHandle::bottom;
-    case -3: return AnnotationResizeHandle::bottomLeft;
+    case -1: return AnnotationResizeHandle::topRight;
+    case -2: return AnnotationResizeHandle::top;
+    case -3: return AnnotationResizeHandle::topLeft;
+    case 1: return AnnotationResizeHandle::bottomRight;
+    case 2: return AnnotationResizeHandle::bottom;
+    case 3: return AnnotationResizeHandle::bottomLeft;
     default: return point.x() - opposite.x() >= 0 ? AnnotationResizeHandle::right : AnnotationResizeHandle::left;
     }
 }
@@ -127,8 +128,8 @@ QList<AnnotationHandle> edgeHandles(const QRectF& base)
     const double width = base.width() - 2 * edgeInset;
     if (width > 0) {
         const double x = base.left() + edgeInset;
-        result.append(edgeHandle(AnnotationResizeHandle::top, {x, base.bottom() - edgeDepth / 2, width, edgeDepth}, base));
-        result.append(edgeHandle(AnnotationResizeHandle::bottom, {x, base.top() - edgeDepth / 2, width, edgeDepth}, base));
+        result.append(edgeHandle(AnnotationResizeHandle::top, {x, base.top() - edgeDepth / 2, width, edgeDepth}, base));
+        result.append(edgeHandle(AnnotationResizeHandle::bottom, {x, base.bottom() - edgeDepth / 2, width, edgeDepth}, base));
     }
     return result;
 }

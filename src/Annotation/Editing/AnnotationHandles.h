@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// The eight resize directions and the point of a rect each one names (y up: the top is bottom(), the larger y).
+// The eight resize directions and the point of a rect each one names.
 enum class AnnotationResizeHandle { topLeft, topRight, bottomLeft, bottomRight, left, right, top, bottom };
 
 QPointF pointOf(AnnotationResizeHandle handle, const QRectF& rect);

@@ -9,8 +9,8 @@
 
 namespace {
 
-// A region with a bottom-left origin as image rows; null when it leaves less than a pixel of the image.
-std::optional<QRect> imageRowsRect(const QImage& image, const std::optional<QRectF>& region)
+// The whole pixels of a region within the image; null when it leaves less than a pixel of the image.
+std::optional<QRect> imagePixelRect(const QImage& image, const std::optional<QRectF>& region)
 {
     const QRectF extent(0, 0, image.width(), image.height());
     const QRectF clip = region ? region->intersected(extent) : extent;
@@ -20,7 +20,7 @@ std::optional<QRect> imageRowsRect(const QImage& image, const std::optional<QRec
     const int y = static_cast<int>(std::floor(clip.top()));
     const int width = static_cast<int>(std::floor(clip.width()));
     const int height = static_cast<int>(std::floor(clip.height()));
-    return QRect(x, image.height() - (y + height), width, height);
+    return QRect(x, y, width, height);
 }
 
 QImage pixelateFallback(const QImage& image, int radius, const std::optional<QRectF>& region)
@@ -29,8 +29,8 @@ QImage pixelateFallback(const QImage& image, int radius, const std::optional<QRe
     if (!region || pixelated.isNull())
         return pixelated;
     const QRectF r = region->normalized();
-    return pixelated.copy(QRect(static_cast<int>(r.left()), image.height() - static_cast<int>(r.bottom()),
-                                static_cast<int>(r.width()), static_cast<int>(r.height())));
+    return pixelated.copy(QRect(static_cast<int>(r.left()), static_cast<int>(r.top()), static_cast<int>(r.width()),
+                                static_cast<int>(r.height())));
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ QImage renderedImage(const QImage& image, AnnotationMosaicEffect effect, int rad
     if (image.width() < 1 || image.height() < 1)
         return {};
     using GaussianBlurFilter::EdgeMode;
-    const std::optional<QRect> clip = imageRowsRect(image, region);
+    const std::optional<QRect> clip = imagePixelRect(image, region);
     switch (effect) {
     case AnnotationMosaicEffect::pixelate: {
         QImage result;

@@ -70,8 +70,8 @@ QSizeF measuredSize(const QString& text, double fontSize, std::optional<double> 
     return layOut(layout, width);
 }
 
-void drawUpright(QPainter& painter, const QString& text, const QRectF& box, double fontSize, const QColor& color,
-                 std::optional<double> width, QFont::Weight weight)
+void draw(QPainter& painter, const QString& text, const QRectF& box, double fontSize, const QColor& color,
+          std::optional<double> width, QFont::Weight weight)
 {
     if (!(fontSize > 0) || !std::isfinite(fontSize) || text.isEmpty())
         return;
@@ -79,10 +79,8 @@ void drawUpright(QPainter& painter, const QString& text, const QRectF& box, doub
     QTextLayout layout(withLineSeparators(text), font(fontSize, weight, device), device);
     layOut(layout, width);
     painter.save();
-    painter.translate(box.left(), box.bottom());
-    painter.scale(1, -1);
     painter.setPen(color);
-    layout.draw(&painter, QPointF(0, 0));
+    layout.draw(&painter, box.topLeft());
     painter.restore();
 }
 

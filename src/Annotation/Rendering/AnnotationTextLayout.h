@@ -22,8 +22,7 @@ QFont font(double size, QFont::Weight weight, const QPaintDevice* device = nullp
 QSizeF measuredSize(const QString& text, double fontSize, std::optional<double> width,
                   QFont::Weight weight = QFont::Medium);
 
-// Draws the text with its first line at the top of `box` (canvas units, y up) while the painter maps y up; the
-// glyphs come out upright.
-void drawUpright(QPainter& painter, const QString& text, const QRectF& box, double fontSize, const QColor& color,
-                 std::optional<double> width, QFont::Weight weight = QFont::Medium);
+// Draws the text with its first line at the top of `box` (canvas units).
+void draw(QPainter& painter, const QString& text, const QRectF& box, double fontSize, const QColor& color,
+          std::optional<double> width, QFont::Weight weight = QFont::Medium);
 }  // namespace AnnotationTextLayout

@@ -32,5 +32,5 @@ void NumberAnnotation::draw(QPainter& painter, const AnnotationRenderContext*) c
     const QSizeF textSize = AnnotationTextLayout::measuredSize(label, fontSize, std::nullopt, QFont::Bold);
     const QRectF box(center().x() - textSize.width() / 2, center().y() - textSize.height() / 2, textSize.width(),
                    textSize.height());
-    AnnotationTextLayout::drawUpright(painter, label, box, fontSize, digits, std::nullopt, QFont::Bold);
+    AnnotationTextLayout::draw(painter, label, box, fontSize, digits, std::nullopt, QFont::Bold);
 }

@@ -1,6 +1,5 @@
 #include "Annotation/Shapes/PixelateAnnotation.h"
 
-#include "Annotation/Rendering/AnnotationPainting.h"
 #include "Annotation/Rendering/AnnotationRenderContext.h"
 
 #include <QPainter>
@@ -48,6 +47,6 @@ void PixelateAnnotation::draw(QPainter& painter, const AnnotationRenderContext* 
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (renderContext->isForExport())
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-    AnnotationPainting::drawImageUpright(painter, region->drawRect, region->image);
+    painter.drawImage(region->drawRect.normalized(), region->image);
     painter.restore();
 }

@@ -21,8 +21,8 @@ class AnnotationRenderContext;
 // and tool previews share the same objects, and undo puts back the very same object. Compare shapes by pointer
 // (or by id), never by value.
 //
-// Geometry is in canvas points: origin at the bottom-left corner of the image's draw rect, y upwards. Stored rects
-// may have negative sizes; bounds and hit tests normalise them.
+// Geometry is in canvas points: origin at the top-left corner of the image's draw rect, y down, as in the rest of
+// Qt. Stored rects may have negative sizes; bounds and hit tests normalise them.
 //
 // Shapes are used on the GUI thread only.
 class Annotation
@@ -40,10 +40,10 @@ public:
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden) { m_hidden = hidden; }
 
-    // Drawing hook. Paints the shape with `painter` mapping canvas points (y up) to the device: callers set up
-    // that transform and wrap every call in save()/restore(), so a shape may change pens, brushes, clipping and
-    // hints freely. Images and text must be drawn upright under the flipped transform. `renderContext` carries
-    // the source image for redaction; only the redaction box reads it, and it may be null.
+    // Drawing hook. Paints the shape with `painter` mapping canvas points to the device: callers set up that
+    // transform and wrap every call in save()/restore(), so a shape may change pens, brushes, clipping and hints
+    // freely. `renderContext` carries the source image for redaction; only the redaction box reads it, and it may
+    // be null.
     //
     // Each shape's drawing lives in its own file, Annotation/Rendering/<Shape>Drawing.cpp, apart from the model.
     virtual void draw(QPainter& painter, const AnnotationRenderContext* renderContext) const = 0;
@@ -129,7 +129,7 @@ private:
 };
 
 // Shapes defined by one rect (rectangle, ellipse, highlighter, redaction box). The rect may be stored with
-// negative sizes (a drag to the left or downwards).
+// negative sizes (a drag to the left or upwards).
 class RectBackedAnnotation : public Annotation
 {
 public:

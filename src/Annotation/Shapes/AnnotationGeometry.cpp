@@ -29,7 +29,8 @@ QRectF polylineBounds(const QList<QPointF>& points)
 
 QRectF textBounds(const TextAnnotation& text)
 {
-    return QRectF(text.position(), text.boxSize());
+    const QSizeF size = text.boxSize();
+    return QRectF(text.position().x(), text.position().y() - size.height(), size.width(), size.height());
 }
 
 std::optional<ArrowHeadGeometry> arrowGeometry(const QPointF& start, const QPointF& end)
@@ -43,7 +44,8 @@ std::optional<ArrowHeadGeometry> arrowGeometry(const QPointF& start, const QPoin
     const double theta = std::atan2(dy, dx);
     constexpr double wingAngle = std::numbers::pi / 6;
     const auto back = [&](double angle) { return end - QPointF(std::cos(angle), std::sin(angle)) * head; };
-    return ArrowHeadGeometry{back(theta), back(theta - wingAngle), back(theta + wingAngle)};
+    // With y down a positive turn is clockwise on screen, so the left wing lies at the larger angle.
+    return ArrowHeadGeometry{back(theta), back(theta + wingAngle), back(theta - wingAngle)};
 }
 
 double distanceFromPointToSegment(const QPointF& p, const QPointF& a, const QPointF& b)

@@ -9,10 +9,11 @@
 class TextAnnotation;
 class FreehandAnnotation;
 
-// Geometry shared by the shapes, the canvas and the highlighter tool. Canvas points, y up.
+// Geometry shared by the shapes, the canvas and the highlighter tool. Canvas points, y down.
 namespace AnnotationGeometry {
 
-// The head of an arrow: where the shaft stops and the head's two back corners.
+// The head of an arrow: where the shaft stops and the head's two back corners, left and right as seen looking
+// from the tail towards the tip.
 struct ArrowHeadGeometry
 {
     QPointF shaftEnd;
@@ -23,8 +24,8 @@ struct ArrowHeadGeometry
 // The bounding rect of the points; the null rect for an empty list, a zero-size rect for one point.
 QRectF polylineBounds(const QList<QPointF>& points);
 
-// The text box: `position` with the fixed width (or the measured width rounded up) and the measured height
-// rounded up. The measurement is cached on the shape.
+// The text box: standing on `position` (its lower-left corner) with the fixed width (or the measured width rounded
+// up) and the measured height rounded up. The measurement is cached on the shape.
 QRectF textBounds(const TextAnnotation& text);
 
 // Head length h = min(length, 20), wings at ±30° behind the tip; none when the arrow is 0.001 points or shorter.

@@ -6,7 +6,7 @@
 #include <optional>
 
 // The recognised text lines of one image, which the highlighter snaps its band to. Rects are in unit image
-// coordinates (0...1 across the image, origin at the bottom left).
+// coordinates (0...1 across the image, origin at the top left, y down).
 class HighlighterTextLineIndex
 {
 public:

@@ -38,6 +38,6 @@ void TextAnnotation::applyGeometry(const AnnotationGeometrySnapshot& snapshot, c
 
 void TextAnnotation::applyResizedRect(const QRectF& rect)
 {
-    m_position = rect.topLeft();
+    m_position = rect.bottomLeft();
     m_width = std::max(rect.width(), minimumResizedWidth);
 }

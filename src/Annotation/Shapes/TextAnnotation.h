@@ -5,9 +5,10 @@
 #include <QSizeF>
 #include <QString>
 
-// A box of text. `position` is the box's lower-left corner; the box is `width` wide when a width is fixed (the
-// text wraps at it), else as wide as the longest line, and as tall as the laid-out text. The text is set in the
-// medium-weight system font at `fontSize` points (AnnotationTextLayout), measured once per change of its inputs.
+// A box of text. `position` is the box's lower-left corner: the box stands on it, so more lines grow it upwards.
+// The box is `width` wide when a width is fixed (the text wraps at it), else as wide as the longest line, and as
+// tall as the laid-out text. The text is set in the medium-weight system font at `fontSize` points
+// (AnnotationTextLayout), measured once per change of its inputs.
 class TextAnnotation final : public Annotation
 {
 public:
@@ -53,7 +54,7 @@ public:
         return AnnotationGeometrySnapshot::text(m_position, m_width);
     }
     void applyGeometry(const AnnotationGeometrySnapshot& snapshot, const QPointF& delta) override;
-    // Position = the rect's origin, width = max(rect width, 20).
+    // Position = the rect's lower-left corner, width = max(rect width, 20).
     void applyResizedRect(const QRectF& rect) override;
     AnnotationToolType toolType() const override { return AnnotationToolType::text; }
     AnnotationStyleChannels styleChannels() const override { return {m_color, std::nullopt, m_fontSize}; }

@@ -304,25 +304,24 @@ AnnotationMosaicEffect AnnotationSpec::mosaicEffect(const std::optional<QString>
 
 QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const QSizeF& imageSize) const
 {
+    const double width = imageSize.width();
     const double height = imageSize.height();
     // Rectangles are first clamped to the image grown by its own size on every side: far enough that an edge
     // (and its stroke) outside the image stays outside, near enough that huge numbers keep their precision.
-    const double margin = std::max(imageSize.width(), imageSize.height());
+    const double margin = std::max(width, height);
     const auto clamped = [&](double value, double extent) { return std::clamp(value, -margin, extent + margin); };
-    // Top-left pixels (y down) to the image's own space (y up).
-    const auto flipped = [&](const QRectF& rect) {
+    const auto bounded = [&](const QRectF& rect) {
         const QRectF r = rect.normalized();
-        const double left = clamped(r.left(), imageSize.width());
-        const double right = clamped(r.left() + r.width(), imageSize.width());
+        const double left = clamped(r.left(), width);
+        const double right = clamped(r.left() + r.width(), width);
         const double top = clamped(r.top(), height);
         const double bottom = clamped(r.top() + r.height(), height);
-        return QRectF(left, height - bottom, right - left, bottom - top);
+        return QRectF(left, top, right - left, bottom - top);
     };
     // Areas that only change the pixels they cover end at the image's edge.
-    const auto flippedInside = [&](const QRectF& rect) {
-        return commonPart(flipped(rect), QRectF(0, 0, imageSize.width(), height)).value_or(QRectF(0, 0, 0, 0));
+    const auto inside = [&](const QRectF& rect) {
+        return commonPart(bounded(rect), QRectF(0, 0, width, height)).value_or(QRectF(0, 0, 0, 0));
     };
-    const auto point = [height](const QPointF& p) { return QPointF(p.x(), height - p.y()); };
     const auto color = [](const QColor& c) { return AnnotationColor::fromQColor(c); };
 
     QList<std::shared_ptr<Annotation>> result;
@@ -330,19 +329,20 @@ QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const QSizeF& ima
     for (const ShapeSpec& shape : m_shapes) {
         std::shared_ptr<Annotation> annotation;
         if (const auto* box = std::get_if<ShapeSpecs::Box>(&shape)) {
-            annotation = std::make_shared<RectangleAnnotation>(flipped(box->rect), color(box->color), box->lineWidth,
+            annotation = std::make_shared<RectangleAnnotation>(bounded(box->rect), color(box->color), box->lineWidth,
                                                                box->filled);
         } else if (const auto* circle = std::get_if<ShapeSpecs::Circle>(&shape)) {
-            annotation = std::make_shared<CircleAnnotation>(flipped(circle->rect), color(circle->color),
+            annotation = std::make_shared<CircleAnnotation>(bounded(circle->rect), color(circle->color),
                                                             circle->lineWidth, circle->filled);
         } else if (const auto* arrow = std::get_if<ShapeSpecs::Arrow>(&shape)) {
-            annotation = std::make_shared<ArrowAnnotation>(point(arrow->from), point(arrow->to), color(arrow->color),
+            annotation = std::make_shared<ArrowAnnotation>(arrow->from, arrow->to, color(arrow->color),
                                                            arrow->lineWidth);
         } else if (const auto* line = std::get_if<ShapeSpecs::Line>(&shape)) {
-            annotation = std::make_shared<LineAnnotation>(point(line->from), point(line->to), color(line->color),
+            annotation = std::make_shared<LineAnnotation>(line->from, line->to, color(line->color),
                                                           line->lineWidth);
         } else if (const auto* text = std::get_if<ShapeSpecs::Text>(&shape)) {
-            // The first line's box ends fontSize below y; the extra lines of a wrapped text hang below it.
+            // The first line's box ends fontSize below y; the extra lines of a wrapped text hang below it. The
+            // box stands on its lower-left corner.
             const QSizeF measured = AnnotationTextLayout::measuredSize(text->text, text->fontSize, text->width);
             // A long text at a large size would be laid out and drawn glyph by glyph far beyond any image.
             if (measured.width() * measured.height() > SpecDocumentLimits::maximumTextArea)
@@ -355,15 +355,15 @@ QList<std::shared_ptr<Annotation>> AnnotationSpec::annotations(const QSizeF& ima
                 std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), text->fontSize, std::nullopt).height());
             const double extra = std::max(0.0, textHeight - lineHeight);
             annotation = std::make_shared<TextAnnotation>(
-                text->text, QPointF(text->origin.x(), height - text->origin.y() - text->fontSize - extra), text->fontSize,
+                text->text, QPointF(text->origin.x(), text->origin.y() + text->fontSize + extra), text->fontSize,
                 color(text->color), text->width);
         } else if (const auto* number = std::get_if<ShapeSpecs::Number>(&shape)) {
-            annotation = std::make_shared<NumberAnnotation>(number->n, point(number->center), color(number->color),
+            annotation = std::make_shared<NumberAnnotation>(number->n, number->center, color(number->color),
                                                             number->size, true);
         } else if (const auto* highlight = std::get_if<ShapeSpecs::Highlight>(&shape)) {
-            annotation = std::make_shared<HighlighterAnnotation>(flippedInside(highlight->rect), color(highlight->color));
+            annotation = std::make_shared<HighlighterAnnotation>(inside(highlight->rect), color(highlight->color));
         } else if (const auto* blur = std::get_if<ShapeSpecs::Blur>(&shape)) {
-            annotation = std::make_shared<PixelateAnnotation>(flippedInside(blur->rect), blur->effect, kSpecMosaicRadius);
+            annotation = std::make_shared<PixelateAnnotation>(inside(blur->rect), blur->effect, kSpecMosaicRadius);
         }
         result.append(annotation);
         ++index;

@@ -29,8 +29,8 @@ public:
 
     const std::vector<ShapeSpec>& shapes() const { return m_shapes; }
 
-    // One annotation per shape in document order, in the image's own y-up space with one unit per pixel; only
-    // the height of the size is used.
+    // One annotation per shape in document order, in the image's own space (top-left origin, y down) with one
+    // unit per pixel; the size bounds how far outside the image a rect can reach.
     QList<std::shared_ptr<Annotation>> annotations(const QSizeF& imageSize) const;
 
     // Composites the shapes onto `image` at its pixel size (converted to sRGB first when it carries another

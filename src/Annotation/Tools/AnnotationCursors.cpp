@@ -4,7 +4,6 @@ namespace AnnotationCursors {
 
 Qt::CursorShape shape(AnnotationResizeHandle handle)
 {
-    // y up: top-left and bottom-right lie on the "\" diagonal on screen.
     switch (handle) {
     case AnnotationResizeHandle::topLeft:
     case AnnotationResizeHandle::bottomRight:

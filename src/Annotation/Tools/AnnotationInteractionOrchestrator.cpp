@@ -488,7 +488,7 @@ bool AnnotationInteractionOrchestrator::duplicateSelection()
     commitPendingText();
     const AnnotationList copies =
         AnnotationDuplication::copies(m_document.selectedAnnotations(), m_document.annotations,
-                                      QPointF(duplicateOffset, -duplicateOffset));
+                                      QPointF(duplicateOffset, duplicateOffset));
     if (copies.isEmpty())
         return false;
     m_document.add(copies);
@@ -793,7 +793,13 @@ AnnotationTextCommitOutcome AnnotationInteractionOrchestrator::finalizeText(cons
             return AnnotationTextCommitOutcome::removed();
         }
         const Baseline before{{existing, AnnotationStateCapture::capture(*existing)}};
+        // The field grew downwards from the box's top while it was edited: the box keeps its top, so the text
+        // stays where the field showed it.
+        const double oldHeight = AnnotationGeometry::textBounds(*existing).height();
         existing->setText(text);
+        const double newHeight = AnnotationGeometry::textBounds(*existing).height();
+        if (newHeight != oldHeight)
+            existing->setPosition(existing->position() + QPointF(0, newHeight - oldHeight));
         const QList<AnnotationModification> changes = AnnotationDocument::diff(before);
         if (!changes.isEmpty())
             m_document.editLog.record(AnnotationEdit::Modify{changes});

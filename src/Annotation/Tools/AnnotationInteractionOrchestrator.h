@@ -27,7 +27,7 @@ class TextAnnotation;
 class AnnotationInteractionOrchestrator
 {
 public:
-    // Offset of the copies the duplicate command makes: 12 right, 12 down (y up).
+    // Offset of the copies the duplicate command makes: 12 right, 12 down.
     static constexpr double duplicateOffset = 12;
     // An option-drag copies once the pointer is farther than this from the press.
     static constexpr double duplicateDragDistance = 3.0;

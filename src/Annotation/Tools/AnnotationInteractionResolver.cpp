@@ -30,17 +30,18 @@ bool movesMaxX(AnnotationResizeHandle handle)
 }
 bool movesMinY(AnnotationResizeHandle handle)
 {
-    return handle == AnnotationResizeHandle::bottomLeft || handle == AnnotationResizeHandle::bottomRight
-        || handle == AnnotationResizeHandle::bottom;
-}
-bool movesMaxY(AnnotationResizeHandle handle)
-{
     return handle == AnnotationResizeHandle::topLeft || handle == AnnotationResizeHandle::topRight
         || handle == AnnotationResizeHandle::top;
 }
+bool movesMaxY(AnnotationResizeHandle handle)
+{
+    return handle == AnnotationResizeHandle::bottomLeft || handle == AnnotationResizeHandle::bottomRight
+        || handle == AnnotationResizeHandle::bottom;
+}
 
 // The initial rect with the handle's edges moved by (dx, dy), never smaller than 20 on either axis: the edge
-// opposite the dragged one stays put.
+// opposite the dragged one stays put. A rect too low for a handle that moves neither edge (a side handle) keeps
+// its bottom and grows upwards, so a text box resized by a side handle keeps standing where it stood.
 QRectF resizedRect(const QRectF& initial, AnnotationResizeHandle handle, double dx, double dy)
 {
     double minX = initial.left(), maxX = initial.right(), minY = initial.top(), maxY = initial.bottom();
@@ -59,10 +60,10 @@ QRectF resizedRect(const QRectF& initial, AnnotationResizeHandle handle, double 
             maxX = minX + kMinimumResizedSide;
     }
     if (maxY - minY < kMinimumResizedSide) {
-        if (movesMinY(handle))
-            minY = maxY - kMinimumResizedSide;
-        else
+        if (movesMaxY(handle))
             maxY = minY + kMinimumResizedSide;
+        else
+            minY = maxY - kMinimumResizedSide;
     }
     return QRectF(minX, minY, maxX - minX, maxY - minY).normalized();
 }
@@ -85,19 +86,20 @@ void scaleText(TextAnnotation& text, const AnnotationInteraction::ScalingText& s
         text.setWidth(std::max(*scaling.initialWidth * fontSize / scaling.initialFontSize, kMinimumResizedSide));
     else
         text.setWidth(std::nullopt);
+    // The corner opposite the handle stays put; the position is the box's lower-left corner.
     const QSizeF box = AnnotationGeometry::textBounds(text).size();
     switch (scaling.handle) {
     case AnnotationResizeHandle::topLeft:
-        text.setPosition({initial.right() - box.width(), initial.top()});
+        text.setPosition({initial.right() - box.width(), initial.bottom()});
         break;
     case AnnotationResizeHandle::bottomLeft:
-        text.setPosition({initial.right() - box.width(), initial.bottom() - box.height()});
+        text.setPosition({initial.right() - box.width(), initial.top() + box.height()});
         break;
     case AnnotationResizeHandle::bottomRight:
-        text.setPosition({initial.left(), initial.bottom() - box.height()});
+        text.setPosition({initial.left(), initial.top() + box.height()});
         break;
     default:
-        text.setPosition({initial.left(), initial.top()});
+        text.setPosition({initial.left(), initial.bottom()});
         break;
     }
 }

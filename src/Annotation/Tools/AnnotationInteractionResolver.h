@@ -5,7 +5,7 @@
 #include <optional>
 
 // The stateless rules of pointer editing: what a press starts, how a drag step reshapes the shapes, what a
-// marquee selects and what must be repainted. Lists are in z-order (last on top); points are canvas points, y up.
+// marquee selects and what must be repainted. Lists are in z-order (last on top); points are canvas points.
 namespace AnnotationInteractionResolver {
 
 // How a press changes the selection.

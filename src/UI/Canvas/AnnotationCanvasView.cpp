@@ -134,25 +134,25 @@ QTransform AnnotationCanvasView::canvasTransform() const
 {
     const QRectF d = displayRect();
     const double m = m_magnification;
-    return QTransform(m, 0, 0, -m, -d.left() * m, d.bottom() * m);
+    return QTransform(m, 0, 0, m, -d.left() * m, -d.top() * m);
 }
 
 QPointF AnnotationCanvasView::canvasToWidget(const QPointF& point) const
 {
     const QRectF d = displayRect();
-    return {(point.x() - d.left()) * m_magnification, (d.bottom() - point.y()) * m_magnification};
+    return (point - d.topLeft()) * m_magnification;
 }
 
 QRectF AnnotationCanvasView::canvasToWidget(const QRectF& rect) const
 {
     const QRectF r = rect.normalized();
-    return QRectF(canvasToWidget(QPointF(r.left(), r.bottom())), canvasToWidget(QPointF(r.right(), r.top())));
+    return QRectF(canvasToWidget(r.topLeft()), canvasToWidget(r.bottomRight()));
 }
 
 QPointF AnnotationCanvasView::widgetToCanvas(const QPointF& point) const
 {
     const QRectF d = displayRect();
-    return {d.left() + point.x() / m_magnification, d.bottom() - point.y() / m_magnification};
+    return d.topLeft() + point / m_magnification;
 }
 
 void AnnotationCanvasView::updateWidgetSize()
@@ -286,7 +286,7 @@ void AnnotationCanvasView::showTextField(const QPointF& point)
     const double lineHeight =
         std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), view->fontSize(), std::nullopt).height());
     // The first line is centred on the click, where the text cursor's bar was.
-    view->setAnchorTopLeft({point.x(), point.y() + lineHeight / 2});
+    view->setAnchorTopLeft({point.x(), point.y() - lineHeight / 2});
     installTextView(view);
 }
 
@@ -301,7 +301,7 @@ void AnnotationCanvasView::beginTextEditing(const AnnotationTextEditRequest& req
     auto* view = new AnnotationTextInputView(text.fontSize(), text.color(), text.width());
     view->setPlainText(text.text());
     const QRectF bounds = AnnotationGeometry::textBounds(text);
-    view->setAnchorTopLeft({bounds.left(), bounds.bottom()});
+    view->setAnchorTopLeft(bounds.topLeft());
     m_textEditor.editingAnnotationID = text.id();
     installTextView(view);
     view->placeCaret(request.caretPoint);
@@ -313,7 +313,8 @@ std::optional<AnnotationTextCommit> AnnotationCanvasView::takePendingTextCommit(
     AnnotationTextInputView* view = m_textEditor.textView();
     if (!view)
         return std::nullopt;
-    AnnotationTextCommit commit{view->committedText(), view->frame().topLeft(), m_textEditor.editingAnnotationID};
+    // A text stands on its lower-left corner.
+    AnnotationTextCommit commit{view->committedText(), view->frame().bottomLeft(), m_textEditor.editingAnnotationID};
     m_textEditor.dismiss();
     return commit;
 }

@@ -26,8 +26,8 @@ class QTransform;
 // tool preview and the selection, text and marquee overlays, and turns pointer, key and wheel input into edits
 // through its orchestrator (which owns the document).
 //
-// Canvas coordinates are the image's points with y up, origin at the image's bottom-left; the widget shows
-// `displayRect()` at the magnification of its AnnotationCanvasScrollArea and flips y once, at its boundary.
+// Canvas coordinates are the image's points, origin at the image's top-left, y down; the widget shows
+// `displayRect()` at the magnification of its AnnotationCanvasScrollArea.
 // The owner drives it through the setters and the orchestrator, and hears back through the `on…` callbacks
 // (plain fields: attaching again replaces them). GUI thread only.
 class AnnotationCanvasView final : public QWidget, private AnnotationInteractionEffects

@@ -55,8 +55,8 @@ std::optional<QRectF> sizeLabelRect(const QSizeF& textSize, const QRectF& cropRe
 {
     const double s = screenPoint(magnification);
     const QRectF crop = cropRect.normalized();
-    const QRectF box(crop.right() - textSize.width() - 16 * s, crop.top() + 8 * s, textSize.width() + 8 * s,
-                   textSize.height() + 4 * s);
+    const QSizeF size(textSize.width() + 8 * s, textSize.height() + 4 * s);
+    const QRectF box(QPointF(crop.right() - textSize.width() - 16 * s, crop.bottom() - 8 * s - size.height()), size);
     if (!(crop.width() > box.width() + 16 * s && crop.height() > box.height() + 16 * s))
         return std::nullopt;
     return box;
@@ -76,9 +76,9 @@ void drawSizeLabel(QPainter& painter, const QSizeF& pixelSize, const QRectF& cro
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.6f));
     painter.drawRoundedRect(box->normalized(), 3 * s, 3 * s);
-    // Text upright: flip around the box's top edge, then scale the 16× font down.
-    painter.translate(box->left() + 4 * s, box->bottom() - 2 * s);
-    painter.scale(1 / kFontScale, -1 / kFontScale);
+    // Scales the 16× font down.
+    painter.translate(box->left() + 4 * s, box->top() + 2 * s);
+    painter.scale(1 / kFontScale, 1 / kFontScale);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(QPointF(0, metrics.ascent()), text);

@@ -10,7 +10,7 @@ class AnnotationCropSession;
 class QPainter;
 
 // Draws a crop session over the canvas: the outside dimmed, a rule-of-thirds grid, a white frame, eight handles
-// and the crop's size in image pixels. The painter maps canvas points (y up); lines, text and gaps that must
+// and the crop's size in image pixels. The painter maps canvas points; lines, text and gaps that must
 // look the same at every zoom are divided by the magnification, the handles are not.
 namespace AnnotationCropOverlay {
 

@@ -85,7 +85,7 @@ void AnnotationTextInputView::fitToContent()
     }
     const double oneLine = std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), m_fontSize, std::nullopt).height());
     const double height = std::max(std::ceil(measured.height()), oneLine);
-    const QRectF frame(m_anchorTopLeft.x(), m_anchorTopLeft.y() - height, width, height);
+    const QRectF frame(m_anchorTopLeft, QSizeF(width, height));
     const QRectF previous = m_lastPaintedFrame.value_or(frame);
     if (frame == previous && frame == m_frame && m_lastPaintedFrame) {
         placeWidget();

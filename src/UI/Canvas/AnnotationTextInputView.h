@@ -12,7 +12,7 @@
 // annotation (same font, size and colour) at the canvas's magnification, and its box is measured with the same
 // text engine as the annotation, so committing never makes the text jump.
 //
-// The box lives in canvas points (y up): it grows right and down from `anchorTopLeft`, as wide as the longest
+// The box lives in canvas points: it grows right and down from `anchorTopLeft`, as wide as the longest
 // line (or the fixed wrapping width) and at least one line high. The host maps it onto the widget. Return inserts
 // a line break; keypad Enter and Escape ask the host to commit. Text being composed by an input method is part of
 // the text, so a commit in the middle of composing keeps it.

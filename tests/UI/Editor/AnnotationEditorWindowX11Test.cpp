@@ -162,12 +162,12 @@ TEST_F(AnnotationEditorWindowX11Test, ToolsStylesLayersAndFrameThenDoneHandsBack
     QTest::mouseClick(window->toolPicker()->button(AnnotationToolType::rectangle), Qt::LeftButton);
     EXPECT_EQ(model().selectedTool(), AnnotationToolType::rectangle);
     EXPECT_EQ(preferences.lastAnnotationTool(), AnnotationToolType::rectangle);
-    drag(QPointF(40, 40), QPointF(160, 120));
+    drag(QPointF(40, 260), QPointF(160, 180));
     canvas()->setFocus();
     QTest::keyClick(canvas(), Qt::Key_A);
     EXPECT_EQ(model().selectedTool(), AnnotationToolType::arrow);
     EXPECT_TRUE(window->toolPicker()->button(AnnotationToolType::arrow)->isChecked());
-    drag(QPointF(200, 200), QPointF(300, 250));
+    drag(QPointF(200, 100), QPointF(300, 50));
     ASSERT_EQ(model().layers().size(), 2);
 
     // Colour and width of the selected arrow through the style controls.
@@ -244,7 +244,7 @@ TEST_F(AnnotationEditorWindowX11Test, ToolsStylesLayersAndFrameThenDoneHandsBack
 TEST_F(AnnotationEditorWindowX11Test, CopyPutsTheCompositeOnTheClipboard)
 {
     model().setSelectedTool(AnnotationToolType::rectangle);
-    drag(QPointF(20, 20), QPointF(120, 90));
+    drag(QPointF(20, 280), QPointF(120, 210));
     const QImage expected = expectedExport();
     QApplication::clipboard()->clear();
     window->copyAction()->trigger();
@@ -258,7 +258,7 @@ TEST_F(AnnotationEditorWindowX11Test, CopyPutsTheCompositeOnTheClipboard)
 TEST_F(AnnotationEditorWindowX11Test, SaveAsWritesTheChosenFile)
 {
     model().setSelectedTool(AnnotationToolType::circle);
-    drag(QPointF(20, 20), QPointF(120, 90));
+    drag(QPointF(20, 280), QPointF(120, 210));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("marked.png"));
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
@@ -284,7 +284,7 @@ TEST_F(AnnotationEditorWindowX11Test, ClosingWithUnsavedChangesAsksFirst)
 {
     EXPECT_TRUE(window->isVisible());
     model().setSelectedTool(AnnotationToolType::freehand);
-    drag(QPointF(20, 20), QPointF(120, 90));
+    drag(QPointF(20, 280), QPointF(120, 210));
     alerts.answer = AlertPresenting::thirdButtonReturn;
     window->close();
     EXPECT_EQ(alerts.questions, 1);
@@ -323,7 +323,7 @@ TEST_F(AnnotationEditorWindowX11Test, QuitAsksOrKeepsTheAnnotatedImage)
         return outcome;
     };
     model().setSelectedTool(AnnotationToolType::rectangle);
-    drag(QPointF(20, 20), QPointF(120, 90));
+    drag(QPointF(20, 280), QPointF(120, 210));
     const QImage annotated = expectedExport();
 
     struct Case
@@ -357,7 +357,7 @@ TEST_F(AnnotationEditorWindowX11Test, QuitAsksOrKeepsTheAnnotatedImage)
     present(checkerImage(300, 200, QColor(120, 160, 200)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return canvas() && canvas()->imageDisplaySize().width() == 300; }, 15000));
     model().setSelectedTool(AnnotationToolType::rectangle);
-    drag(QPointF(30, 30), QPointF(150, 120));
+    drag(QPointF(30, 170), QPointF(150, 80));
     const QImage second = expectedExport();
     const Outcome unattended = quit(false, AlertPresenting::thirdButtonReturn);
     EXPECT_EQ(unattended.questions, 0);
@@ -378,7 +378,7 @@ TEST_F(AnnotationEditorWindowX11Test, AnUnchangedEditorClosesWithoutAQuestion)
 TEST_F(AnnotationEditorWindowX11Test, ASecondImageWhileEditingAsksBeforeReplacing)
 {
     model().setSelectedTool(AnnotationToolType::rectangle);
-    drag(QPointF(20, 20), QPointF(120, 90));
+    drag(QPointF(20, 280), QPointF(120, 210));
     const QUuid first = *window->controller().activeSessionID();
     const QImage expected = expectedExport();
 
