@@ -39,41 +39,41 @@ const std::vector<VellumixCLI::Subcommand>& VellumixCLI::subcommands()
         {QStringLiteral("annotate"), {},
          {QStringLiteral("Draw a JSON shape spec onto an image (no permission needed)"),
           QStringLiteral("--in <png> --out <png> [--shapes <file>|-]   (- = stdin)")},
-         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runAnnotate(a); }},
+         &VellumixCLI::runAnnotate},
         {QStringLiteral("capture-full"), {},
          {QStringLiteral("Capture a display"), QStringLiteral("--out <png> [--display-id ID | --display N]")},
-         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCaptureFull(a); }},
+         &VellumixCLI::runCaptureFull},
         {QStringLiteral("capture-region"), {},
          {QStringLiteral("Capture an explicit region (top-left image pixels)"),
           QStringLiteral("--rect x,y,w,h --out <png> [--display-id ID | --display N]")},
-         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCaptureRegion(a); }},
+         &VellumixCLI::runCaptureRegion},
         {QStringLiteral("capture-previous-region"), {},
          {QStringLiteral("Repeat the last region captured (by the CLI or the app)"), QStringLiteral("--out <png>")},
-         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCapturePreviousRegion(a); }},
+         &VellumixCLI::runCapturePreviousRegion},
         {QStringLiteral("capture-window"), {},
          {QStringLiteral("Capture one app window (no picker)"),
           QStringLiteral("--app <name> --out <png> [--window <title substring>]")},
-         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCaptureWindow(a); }},
+         &VellumixCLI::runCaptureWindow},
         {QStringLiteral("list-targets"), {},
          {QStringLiteral("Enumerate on-screen windows + displays as JSON")},
-         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runListTargets(a); }},
+         &VellumixCLI::runListTargets},
         {QStringLiteral("capture-scrolling"), {},
          {QStringLiteral("Auto-scroll a region and stitch a tall image"),
           QStringLiteral("--rect x,y,w,h --out <png> [--display-id ID | --display N]"),
           QStringLiteral("[--max-seconds N] [--idle-seconds N] [--no-auto-scroll]")},
-         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCaptureScrolling(a); }},
+         &VellumixCLI::runCaptureScrolling},
         {QStringLiteral("capture-text"), {},
          {QStringLiteral("Extract text (OCR, on-device) from a region, window, or image file"),
           QStringLiteral("--in <png> | --rect x,y,w,h [--display-id ID | --display N] | --app <name> [--window <t>]"),
           QStringLiteral("[--no-linebreaks] [--out <png>]")},
-         [](VellumixCLI& cli, const CLIArguments& a) { return cli.runCaptureText(a); }},
+         &VellumixCLI::runCaptureText},
         {QStringLiteral("doctor"), {},
          {QStringLiteral("Check that this session can capture (X11 display, XTEST input)")},
-         [](VellumixCLI& cli, const CLIArguments&) { return cli.runDoctor(); }},
+         &VellumixCLI::runDoctor},
         {QStringLiteral("version"), {QStringLiteral("--version")}, {QStringLiteral("Print the version")},
-         [](VellumixCLI&, const CLIArguments&) { return runVersion(); }},
+         &VellumixCLI::runVersion},
         {QStringLiteral("help"), {QStringLiteral("--help"), QStringLiteral("-h")}, {QStringLiteral("Show this help")},
-         [](VellumixCLI&, const CLIArguments&) { return runHelp(subcommands()); }},
+         &VellumixCLI::runHelp},
     };
     return table;
 }
@@ -125,7 +125,7 @@ int VellumixCLI::execute(const QStringList& arguments)
     int status = 0;
     const std::unique_ptr<DisplayWatchdog> serverWatch = CLIServerWatch::forCommand(platform(), row->name, parsed);
     try {
-        status = row->run(*this, parsed);
+        status = (this->*row->run)(parsed);
     } catch (const std::exception& error) {
         CLIOutput::fail(CLIOutput::describe(error));
         return 1;
@@ -133,6 +133,12 @@ int VellumixCLI::execute(const QStringList& arguments)
     if (const std::optional<QString> warning = ignoredFlagsWarning(parsed))
         CLIOutput::writeStandardError(warning->toUtf8() + '\n');
     return status;
+}
+
+int VellumixCLI::runHelp(const CLIArguments&)
+{
+    CLIOutput::printLine(usageText(subcommands()));
+    return 0;
 }
 
 int VellumixCLI::run(const QStringList& arguments)

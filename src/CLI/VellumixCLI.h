@@ -28,7 +28,8 @@ class UserDefaults;
 class VellumixCLI
 {
 public:
-    using Handler = std::function<int(VellumixCLI&, const CLIArguments&)>;
+    // The member that runs a command; it returns the process's exit status.
+    using Handler = int (VellumixCLI::*)(const CLIArguments&);
 
     struct Subcommand
     {
@@ -116,9 +117,10 @@ public:
     int runListTargets(const CLIArguments& arguments);
     int runCaptureScrolling(const CLIArguments& arguments);
     int runCaptureText(const CLIArguments& arguments);
-    int runDoctor();
-    static int runVersion();
-    static int runHelp(const std::vector<Subcommand>& commands);
+    int runDoctor(const CLIArguments& arguments);
+    int runVersion(const CLIArguments& arguments);
+    // Prints usageText() of the whole command table.
+    int runHelp(const CLIArguments& arguments);
 
 private:
     CommandLineServices& m_services;

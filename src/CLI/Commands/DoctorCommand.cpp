@@ -97,7 +97,7 @@ QString VellumixCLI::doctorReport(const DoctorFindings& findings)
     return lines.join(QLatin1Char('\n'));
 }
 
-int VellumixCLI::runDoctor()
+int VellumixCLI::runDoctor(const CLIArguments&)
 {
     // Every check is made once, before anything is printed. The portals answer on the application's bus.
     ensureApplication();

@@ -1,7 +1,5 @@
 #include "CLI/VellumixCLI.h"
 
-#include "CLI/CLIOutput.h"
-
 namespace {
 
 constexpr qsizetype kUsageColumn = 20;
@@ -51,10 +49,4 @@ QString VellumixCLI::usageText(const std::vector<Subcommand>& commands)
     for (const Subcommand& row : commands)
         blocks.append(commandBlock(row));
     return QString::fromUtf8(kHeader) + blocks.join(QLatin1Char('\n')) + QString::fromUtf8(kShapeSpecTrailer);
-}
-
-int VellumixCLI::runHelp(const std::vector<Subcommand>& commands)
-{
-    CLIOutput::printLine(usageText(commands));
-    return 0;
 }

@@ -17,7 +17,7 @@ QString VellumixCLI::versionString()
     return QStringLiteral("vellumix %1 (%2)").arg(versionPartOrMark(BundleInfo::shortVersion), versionPartOrMark(BundleInfo::buildVersion));
 }
 
-int VellumixCLI::runVersion()
+int VellumixCLI::runVersion(const CLIArguments&)
 {
     CLIOutput::printLine(versionString());
     return 0;
