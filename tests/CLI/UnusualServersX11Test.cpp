@@ -17,6 +17,8 @@
 #include <csignal>
 #include <string>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +35,9 @@ public:
         m_process.setArguments(
             {"-c", QStringLiteral("exec Xvfb -displayfd 3 -screen 0 320x240x%1 -nolisten tcp -noreset 3>&1 2>/dev/null")
                        .arg(depth)});
+        // A session of its own: when the runner's process group is left orphaned (its starting shell gone) while
+        // the server is stopped, the kernel sends that group SIGHUP and SIGCONT, which would wake the server.
+        m_process.setChildProcessModifier([] { ::setsid(); });
         m_process.start();
         if (m_process.waitForReadyRead(10000))
             m_display = QStringLiteral(":") + QString::fromLatin1(m_process.readLine().trimmed());
@@ -44,7 +49,13 @@ public:
         m_process.waitForFinished(5000);
     }
     QString display() const { return m_display; }
-    void stop() { ::kill(pid_t(m_process.processId()), SIGSTOP); }
+    // Returns once the server has stopped (it is our child: waitid reports the stop and leaves it to be seen).
+    bool stop()
+    {
+        const pid_t pid = pid_t(m_process.processId());
+        siginfo_t info {};
+        return ::kill(pid, SIGSTOP) == 0 && ::waitid(P_PID, id_t(pid), &info, WSTOPPED | WNOWAIT) == 0;
+    }
 
 private:
     QProcess m_process;
@@ -101,7 +112,7 @@ TEST(FrozenServerTest, CapturesEndWithAnErrorInsteadOfWaitingForEver)
     ASSERT_FALSE(server.display().isEmpty());
     QTemporaryDir dir;
     const QProcessEnvironment environment = environmentFor(server.display(), dir.path());
-    server.stop();
+    ASSERT_TRUE(server.stop());
     for (const QStringList& command : {QStringList{"capture-full", "--out", dir.filePath("a.png")},
                                        QStringList{"capture-scrolling", "--rect", "0,0,50,50", "--out",
                                                    dir.filePath("b.png"), "--max-seconds", "5", "--no-auto-scroll"}}) {
