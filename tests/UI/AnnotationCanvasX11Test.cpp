@@ -79,6 +79,13 @@ protected:
         canvas->orchestrator().handleToolChanged();
     }
     QPoint at(QPointF point) const { return canvas->canvasToWidget(point).toPoint(); }
+    // Clicks the text tool at `point`: the field it opens, or null.
+    AnnotationTextInputView* openTextField(QPointF point)
+    {
+        useTool(std::make_shared<TextToolHandler>());
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at(point));
+        return canvas->textEditor().textView();
+    }
     void press(QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::mousePress(canvas, Qt::LeftButton, modifiers, at(point));
@@ -273,9 +280,7 @@ TEST_F(AnnotationCanvasX11Test, AltDragDuplicatesAndOneUndoRemovesTheCopy)
 
 TEST_F(AnnotationCanvasX11Test, TextIsTypedInPlaceAndCommittedByClickOrEscape)
 {
-    useTool(std::make_shared<TextToolHandler>());
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 100}));
-    AnnotationTextInputView* field = canvas->textEditor().textView();
+    AnnotationTextInputView* field = openTextField({60, 100});
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->hasFocus());
     // One line high, centred on the click.
@@ -312,9 +317,7 @@ TEST_F(AnnotationCanvasX11Test, TextIsTypedInPlaceAndCommittedByClickOrEscape)
 // showed it, and one undo brings back the one-line text where it was.
 TEST_F(AnnotationCanvasX11Test, ALineAddedToATextKeepsItsTopOnCommit)
 {
-    useTool(std::make_shared<TextToolHandler>());
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 100}));
-    AnnotationTextInputView* field = canvas->textEditor().textView();
+    AnnotationTextInputView* field = openTextField({60, 100});
     ASSERT_TRUE(field);
     QTest::keyClicks(field, QStringLiteral("Hello"));
     QTest::keyClick(field, Qt::Key_Escape);
@@ -343,9 +346,7 @@ TEST_F(AnnotationCanvasX11Test, ALineAddedToATextKeepsItsTopOnCommit)
 // picture pixelates what it covers, as the canvas shows it.
 TEST_F(AnnotationCanvasX11Test, TheFirstDragAfterTypingTextAndChoosingPixelateRedacts)
 {
-    useTool(std::make_shared<TextToolHandler>());
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 260}));
-    AnnotationTextInputView* field = canvas->textEditor().textView();
+    AnnotationTextInputView* field = openTextField({60, 260});
     ASSERT_TRUE(field);
     QTest::keyClicks(field, QStringLiteral("password:"));
     useTool(std::make_shared<PixelateToolHandler>());
@@ -361,9 +362,7 @@ TEST_F(AnnotationCanvasX11Test, TheFirstDragAfterTypingTextAndChoosingPixelateRe
 
 TEST_F(AnnotationCanvasX11Test, KeypadEnterCommitsAndReturnBreaksTheLine)
 {
-    useTool(std::make_shared<TextToolHandler>());
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 100}));
-    AnnotationTextInputView* field = canvas->textEditor().textView();
+    AnnotationTextInputView* field = openTextField({60, 100});
     ASSERT_TRUE(field);
     QTest::keyClicks(field, QStringLiteral("a"));
     QTest::keyClick(field, Qt::Key_Return);
@@ -375,9 +374,7 @@ TEST_F(AnnotationCanvasX11Test, KeypadEnterCommitsAndReturnBreaksTheLine)
 
 TEST_F(AnnotationCanvasX11Test, TextBeingComposedByAnInputMethodIsKeptOnCommit)
 {
-    useTool(std::make_shared<TextToolHandler>());
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at({60, 100}));
-    AnnotationTextInputView* field = canvas->textEditor().textView();
+    AnnotationTextInputView* field = openTextField({60, 100});
     ASSERT_TRUE(field);
     QTest::keyClicks(field, QStringLiteral("A"));
     QInputMethodEvent composing(QString::fromUtf8("\u4f60\u597d"), {});
