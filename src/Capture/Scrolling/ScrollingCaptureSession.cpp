@@ -112,20 +112,8 @@ QCoro::Task<std::optional<QImage>> ScrollingCaptureSession::run()
     }
 
     m_chrome = m_makeChrome();
-    ScrollingCaptureChrome::Actions actions;
-    actions.done = [weak] {
-        if (const auto session = weak.lock())
-            session->done();
-    };
-    actions.cancel = [weak] {
-        if (const auto session = weak.lock())
-            session->cancel();
-    };
-    actions.toggleAutoScroll = [weak] {
-        if (const auto session = weak.lock())
-            session->toggleAutoScroll();
-    };
-    m_chrome->show(m_selection, m_autoScroll, m_run->firstFrameImage(), std::move(actions));
+    m_chrome->show(m_selection, m_autoScroll, m_run->firstFrameImage(),
+                   std::weak_ptr<ScrollingCaptureChromeListener>(weak));
     advanceTo(LifecycleState::capturing);
     pollingLoop(weak);
     if (activateTarget)
