@@ -1,5 +1,6 @@
 #include "Capture/CaptureError.h"
 #include "Capture/Screens.h"
+#include "Capture/Scrolling/HeadlessScrollingSession.h"
 #include "Capture/Scrolling/ScrollingCaptureSession.h"
 
 #include "support/FakeScrollingFrameSource.h"
@@ -83,6 +84,39 @@ private:
     VirtualTime& m_time;
 };
 
+// The desktop's pointer as the test sets it: in the region or not, whether refused input could be allowed, and how
+// long the desktop takes to say wheel clicks can go out (at once, or when `answer` fires).
+class ScriptedPointer final : public ScrollingCapturePointer
+{
+public:
+    ScriptedPointer(const CaptureSelection& selection, const bool& inRegion)
+        : m_region(HeadlessScrollingSession::regionInRootPixels(selection.frame, selection.screen))
+        , m_inRegion(inRegion)
+    {
+    }
+    std::optional<QPoint> position() override
+    {
+        return m_inRegion ? m_region.center() : m_region.bottomRight() + QPoint(1, 1);
+    }
+    void warp(QPoint) override {}
+    QCoro::Task<bool> readyToPost() override
+    {
+        ++asked;
+        if (answer)
+            co_await qCoro(answer, &QTimer::timeout);
+        co_return true;
+    }
+    bool canBeAllowed() override { return allowable; }
+
+    QTimer* answer = nullptr;
+    int asked = 0;
+    bool allowable = true;
+
+private:
+    QRect m_region;
+    const bool& m_inRegion;
+};
+
 class ScrollingCaptureSessionTest : public ::testing::Test
 {
 protected:
@@ -93,6 +127,7 @@ protected:
     std::shared_ptr<FakeScrollingFrameSource> source = std::make_shared<FakeScrollingFrameSource>(page, sessionFrameHeight);
     ChromeLog chrome;
     bool pointerInRegion = true;
+    std::shared_ptr<ScriptedPointer> pointer = std::make_shared<ScriptedPointer>(selection, pointerInRegion);
     bool autoScrollPermitted = true;
 
     std::optional<std::optional<QImage>> result;
@@ -118,7 +153,7 @@ protected:
             [this] { return std::make_unique<FakeChrome>(chrome, time); },
             time.sleepDrivenBy(ScrollingCaptureConfiguration::standard().pollingIntervalNanoseconds),
             [this](const CaptureSelection&) { return source; });
-        session->isCursorInRegion = [this] { return pointerInRegion; };
+        session->pointer = pointer;
         session->runOptions.now = time.clock();
         session->runOptions.isAutoScrollPermitted = [this] { return autoScrollPermitted; };
         session->runOptions.postScroll = [this](qint32 lines) { source->wheel(lines, sessionRowsPerLine); };
@@ -218,13 +253,8 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnceTheDesktopAnsweredAndSay
 {
     QTimer answer;
     answer.setSingleShot(true);
-    int asked = 0;
+    pointer->answer = &answer;
     const auto session = makeSession();
-    session->syntheticInputReady = [&]() -> QCoro::Task<bool> {
-        ++asked;
-        co_await qCoro(&answer, &QTimer::timeout);
-        co_return true;
-    };
     start(session);
     ASSERT_TRUE(waitFor([&] { return session->lifecycleState() == State::capturing; }));
 
@@ -234,7 +264,7 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnceTheDesktopAnsweredAndSay
     ASSERT_TRUE(waitFor([&] { return chrome.hint == asking; }));
     EXPECT_EQ(source->offset(), 0);
     chrome.toggleAutoScroll();
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(pointer->asked, 1);
 
     answer.start(0);
     ASSERT_TRUE(waitFor([&] { return chrome.autoScrollActive; }));
@@ -242,7 +272,7 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnceTheDesktopAnsweredAndSay
     const QString reachedEnd = QStringLiteral("Reached the end — click Done to save.");
     ASSERT_TRUE(waitFor([&] { return chrome.hint == reachedEnd; }));
     EXPECT_EQ(source->offset(), page.height() - sessionFrameHeight);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(pointer->asked, 1);
     chrome.done();
     EXPECT_EQ(finishedImage().height(), page.height());
 }
@@ -359,7 +389,7 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollButtonAndItsHints)
     EXPECT_EQ(chrome.hint, QStringLiteral("This desktop does not let Vellumix send scroll input now. Allow it, or scroll by hand."));
     // A desktop that offers no synthetic input at all (a Wayland session without the remote input portal): there
     // is nothing to enable, so the hint says to scroll by hand.
-    session->syntheticInputCanBeAllowed = [] { return false; };
+    pointer->allowable = false;
     chrome.toggleAutoScroll();
     EXPECT_FALSE(chrome.autoScrollActive);
     EXPECT_EQ(chrome.hint, QStringLiteral("This window can't be auto-scrolled. Scroll manually."));
