@@ -123,9 +123,8 @@ QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> bod
     QPointer<CaptureFlowController> self(this);
     const CaptureFlowGateRelease release(this, m_gate, [this] { emit flowFinished(); });
     // A flow of its own: the focus goes back to the window that had it now.
-    m_focusTarget = std::make_shared<FocusTarget>();
-    if (m_parts.desktop)
-        m_focusTarget->window = m_parts.desktop->activeWindow();
+    m_focusReturn = std::make_shared<WindowFocusReturn>(
+        this, m_parts.desktop, m_parts.desktop ? m_parts.desktop->activeWindow() : std::nullopt);
 
     std::exception_ptr failure;
     try {

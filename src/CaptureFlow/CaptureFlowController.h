@@ -16,6 +16,7 @@
 #include "CaptureFlow/CapturedImageOutputs.h"
 #include "CaptureFlow/GatedFlow.h"
 #include "CaptureFlow/InteractiveCapturePresentationRestorer.h"
+#include "CaptureFlow/WindowFocusReturn.h"
 #include "History/AnnotationRoute.h"
 #include "History/CapturePersistenceTicket.h"
 #include "History/ThumbnailActions.h"
@@ -79,7 +80,7 @@ public:
         // The clipboard, the Desktop, pins and text recognition; shared with the thumbnails' buttons. Without it
         // those steps are skipped.
         std::shared_ptr<CapturedImageOutputs> imageOutputs;
-        // Attempts, delay and pause of the focus restore; its two closures are set per flow from `desktop`.
+        // Attempts, delay and pause of the focus restore; its target is set per flow from `desktop`.
         InteractiveCapturePresentationRestorer restorer;
         CaptureCompletionDiagnostics::Sink diagnostics = CaptureCompletionDiagnostics::discard;
     };
@@ -121,11 +122,6 @@ signals:
 private:
     struct ExecutionResult;
     // Where the focus goes back to after the current flow; cleared when the flow hands the image to the editor.
-    struct FocusTarget
-    {
-        std::optional<quint64> window;
-    };
-
     // GatedFlow: busy by the owner, permitted by the desktop, refused through the alerts.
     bool isBusyElsewhere() const override;
     bool hasPermission() const override;
@@ -172,7 +168,7 @@ private:
     AppPreferences& m_preferences;
     CaptureFlowGate m_gate;
     LastCaptureSelectionMemory m_lastSelectionMemory;
-    std::shared_ptr<FocusTarget> m_focusTarget = std::make_shared<FocusTarget>();
+    std::shared_ptr<WindowFocusReturn> m_focusReturn = std::make_shared<WindowFocusReturn>(nullptr, nullptr, std::nullopt);
     // How annotation routes reach this controller: they hold it weakly and find it gone once this member is.
     // Owns nothing (the deleter does nothing); declared last, so it goes first.
     std::shared_ptr<CaptureAnnotating> m_annotating {static_cast<CaptureAnnotating*>(this), [](CaptureAnnotating*) {}};

@@ -85,20 +85,8 @@ CaptureCompletionRouter CaptureFlowController::completionRouter(const CaptureSes
         session.mode == CaptureMode::fullscreen ? CaptureFocusRestorePolicy::skip : CaptureFocusRestorePolicy::restore;
     configuration.presentationRestorer = m_parts.restorer;
     // The window that had the focus when this flow began; nothing to restore without one, or once the image went
-    // to the editor (which takes the focus itself). The tries go on after the flow ended: once the controller
-    // (and with it the desktop it may no longer outlive) is gone, no window is active and none is activated.
-    const std::shared_ptr<FocusTarget> target = m_focusTarget;
-    const QPointer<const CaptureFlowController> self(this);
-    const bool focusKnown = m_parts.desktop != nullptr;
-    configuration.presentationRestorer.isAppActive = [target, self, focusKnown] {
-        if (!target->window || !focusKnown)
-            return true;
-        return self && self->m_parts.desktop->activeWindow() == target->window;
-    };
-    configuration.presentationRestorer.activateApp = [target, self] {
-        if (target->window && self && self->m_parts.desktop)
-            self->m_parts.desktop->activateWindow(*target->window);
-    };
+    // to the editor (which takes the focus itself).
+    configuration.presentationRestorer.target = m_focusReturn;
     configuration.soundPlayer = m_parts.completionSoundPlayer;
     configuration.diagnostics = CaptureCompletionDiagnostics::capture(session, m_parts.diagnostics);
     return CaptureCompletionRouter(std::move(configuration));
@@ -159,7 +147,7 @@ void CaptureFlowController::openAnnotationEditor(const QImage& image, std::funct
 {
     if (!m_parts.presenter)
         return;
-    m_focusTarget->window.reset();  // the editor takes the focus: do not hand it back elsewhere
+    m_focusReturn->forgetWindow();  // the editor takes the focus: do not hand it back elsewhere
     m_parts.presenter->openAnnotationEditor(image, std::move(completion));
 }
 

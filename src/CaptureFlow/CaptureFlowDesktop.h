@@ -2,6 +2,7 @@
 
 #include "Capture/PreviousCaptureReplay.h"
 #include "Capture/StoredCaptureSelection.h"
+#include "CaptureFlow/WindowFocusing.h"
 
 #include <QtGlobal>
 
@@ -10,15 +11,13 @@
 // The desktop a screenshot flow runs on: whether it may take still pictures of the screen or stream it (a desktop may
 // offer one and not the other), the window with the keyboard focus and how to give it back, the display under the
 // pointer, and where a remembered capture lies on the displays connected now.
-class CaptureFlowDesktop
+class CaptureFlowDesktop : public WindowFocusing
 {
 public:
     virtual ~CaptureFlowDesktop() = default;
 
     virtual bool screenCaptureGranted() const = 0;
     virtual bool screenStreamGranted() const = 0;
-    virtual std::optional<quint64> activeWindow() const = 0;
-    virtual void activateWindow(quint64 window) = 0;
     virtual std::optional<quint32> displayUnderPointer() const = 0;
     virtual PreviousCaptureReplay::Outcome previousCaptureOutcome(
         const std::optional<StoredCaptureSelection>& stored) const = 0;

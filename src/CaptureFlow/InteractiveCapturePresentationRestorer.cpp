@@ -14,20 +14,21 @@ QCoro::Task<bool> InteractiveCapturePresentationRestorer::restoreAppFocus(std::o
 {
     Q_UNUSED(session);
     // Copies: the restorer may be a temporary of the caller's.
-    const auto activate = activateApp;
-    const auto isActive = isAppActive;
+    const std::shared_ptr<FocusReturning> focus = target;
     const auto pause = sleep;
     const int attempts = std::max(1, maxActivationAttempts);
     const quint64 delay = retryDelayNanoseconds;
+    if (!focus)
+        co_return true;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
-        if (isActive())
+        if (focus->isFocusBack())
             co_return true;
-        activate();
+        focus->returnFocus();
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));  // let the window manager's answer arrive
-        if (isActive())
+        if (focus->isFocusBack())
             co_return true;
         if (attempt < attempts)
             co_await pause(delay);
     }
-    co_return isActive();
+    co_return focus->isFocusBack();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Capture/CaptureSession.h"
+#include "CaptureFlow/FocusReturning.h"
 
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Gives the keyboard focus back after an interactive capture, retrying a bounded number of times: window
@@ -12,10 +14,8 @@
 // each completion runs its own copy. Main thread.
 struct InteractiveCapturePresentationRestorer
 {
-    // Asks for the activation (in the application: the window that had the focus before the capture).
-    std::function<void()> activateApp;
-    // Whether the focus is where it should be.
-    std::function<bool()> isAppActive;
+    // Where the focus goes back (in the application: the window that had it before the capture); none: nowhere.
+    std::shared_ptr<FocusReturning> target;
     // The pause between attempts, in nanoseconds; by default a timer on the event loop.
     std::function<QCoro::Task<>(quint64)> sleep = defaultSleep;
     // At least 1; a smaller value counts as 1.

@@ -23,6 +23,15 @@
 
 TEST(InteractiveCapturePresentationRestorerTest, AttemptsActivationsAndPauses)
 {
+    // A window that has the focus back after a given number of activations (-1: never), counting them.
+    struct CountingFocus final : FocusReturning
+    {
+        explicit CountingFocus(int activeAfter) : activeAfterActivations(activeAfter) {}
+        bool isFocusBack() const override { return activeAfterActivations >= 0 && activations >= activeAfterActivations; }
+        void returnFocus() override { ++activations; }
+        int activeAfterActivations;
+        int activations = 0;
+    };
     struct Case
     {
         const char* name;
@@ -41,11 +50,10 @@ TEST(InteractiveCapturePresentationRestorerTest, AttemptsActivationsAndPauses)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int activations = 0;
         int pauses = 0;
+        const auto focus = std::make_shared<CountingFocus>(c.activeAfterActivations);
         InteractiveCapturePresentationRestorer restorer;
-        restorer.activateApp = [&] { ++activations; };
-        restorer.isAppActive = [&] { return c.activeAfterActivations >= 0 && activations >= c.activeAfterActivations; };
+        restorer.target = focus;
         restorer.sleep = [&](quint64 nanoseconds) -> QCoro::Task<> {
             EXPECT_EQ(nanoseconds, 75'000'000u);
             ++pauses;
@@ -53,7 +61,7 @@ TEST(InteractiveCapturePresentationRestorerTest, AttemptsActivationsAndPauses)
         };
         restorer.maxActivationAttempts = c.maxAttempts;
         EXPECT_EQ(waitForTask(restorer.restoreAppFocus(std::nullopt)), c.restored);
-        EXPECT_EQ(activations, c.activations);
+        EXPECT_EQ(focus->activations, c.activations);
         EXPECT_EQ(pauses, c.pauses);
     }
 }

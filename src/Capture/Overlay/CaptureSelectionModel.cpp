@@ -26,13 +26,18 @@ void CaptureSelectionModel::setSelection(std::optional<QRectF> selection)
     m_selection = std::move(selection);
     if (m_pointer)
         updateCursor(*m_pointer);
-    if (onSelectionChanged)
-        onSelectionChanged(old);
+    if (m_host)
+        m_host->selectionChanged(old);
+}
+
+bool CaptureSelectionModel::isOverToolbar(const QPointF& point) const
+{
+    return m_host && m_host->isOverToolbar(point);
 }
 
 void CaptureSelectionModel::updateCursor(const QPointF& point)
 {
-    if (isOverToolbar && isOverToolbar(point)) {
+    if (isOverToolbar(point)) {
         m_cursor = OverlayCursor::arrow;
         return;
     }
@@ -76,7 +81,7 @@ QRectF CaptureSelectionModel::fixedSizeRect(const QPointF& centre) const
 void CaptureSelectionModel::press(const QPointF& point)
 {
     m_pointer = point;
-    if (isOverToolbar && isOverToolbar(point)) {
+    if (isOverToolbar(point)) {
         m_ignoring = true;
         return;
     }

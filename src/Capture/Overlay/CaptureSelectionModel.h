@@ -4,12 +4,12 @@
 #include "Capture/CaptureSelectionAction.h"
 #include "Capture/CaptureSelectionRequest.h"
 #include "Capture/Overlay/CaptureOverlayStyle.h"
+#include "Capture/Overlay/CaptureSelectionHost.h"
 #include "Capture/Overlay/OverlayCursor.h"
 
 #include <QPointF>
 #include <QRectF>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,11 +28,8 @@ public:
 
     CaptureSelectionModel(double width, double height, CaptureSelectionRequest request);
 
-    // Called after every change of the selection with the old value; the model has already re-evaluated the
-    // cursor at the pointer.
-    std::function<void(const std::optional<QRectF>& old)> onSelectionChanged;
-    // Whether a point lies on a visible panel of the toolbar (presses there belong to the toolbar).
-    std::function<bool(const QPointF&)> isOverToolbar;
+    // The view it works for, which outlives it or is unset first; none: no toolbar, and changes go untold.
+    void setHost(CaptureSelectionHost* host) { m_host = host; }
 
     const CaptureSelectionRequest& request() const { return m_request; }
     QRectF bounds() const { return m_bounds; }
@@ -76,6 +73,7 @@ public:
 
 private:
     void setSelection(std::optional<QRectF> selection);
+    bool isOverToolbar(const QPointF& point) const;
     void updateCursor(const QPointF& point);
     void applyActivePresetToSelection();
     std::optional<double> presetRatio() const;
@@ -83,6 +81,7 @@ private:
     QRectF resizedRect(const QPointF& point) const;
     QRectF fixedSizeRect(const QPointF& centre) const;
 
+    CaptureSelectionHost* m_host = nullptr;
     CaptureSelectionRequest m_request;
     QRectF m_bounds;
     CapturePreset m_activePreset = CapturePreset::freeform();

@@ -1,33 +1,28 @@
 #pragma once
 
 #include "Capture/CaptureSelection.h"
+#include "Capture/Recording/RecordingChromeListener.h"
 
 #include <QRectF>
 #include <QString>
 
-#include <functional>
+#include <memory>
 
 // What a recording shows on screen while it runs: the outline around the recorded area and, once recording has
 // begun, the control panel with the elapsed time, the microphone indicator, Discard and Stop. It holds no
-// recording state: it shows what the session gives it and reports the two presses through `Actions`. It never
+// recording state: it shows what the session gives it and reports the two presses to its listener. It never
 // takes the keyboard focus. Main thread.
 class RecordingChrome
 {
 public:
-    struct Actions
-    {
-        std::function<void()> stop;
-        std::function<void()> discard;
-    };
-
     virtual ~RecordingChrome() = default;
 
     // Shows the click-through outline around `selection`.
     virtual void showOutline(const CaptureSelection& selection, double strokeWidth) = 0;
-    // Shows the panel at `frame` (global points) with `durationText`.
+    // Shows the panel at `frame` (global points) with `durationText`; presses go to `listener` while it lives.
     virtual void showControlPanel(const CaptureSelection& selection, const QRectF& frame, const QString& durationText,
-                                  bool microphoneEnabled, Actions actions) = 0;
+                                  bool microphoneEnabled, std::weak_ptr<RecordingChromeListener> listener) = 0;
     virtual void setDurationText(const QString& text) = 0;
-    // Hides both at once; the actions are never called afterwards.
+    // Hides both at once; the listener is never told anything afterwards.
     virtual void close() = 0;
 };

@@ -208,17 +208,8 @@ void RecordingSession::showRecordingControlPanel()
     m_durationText = recordingTimestampText(0);
     if (!m_chrome)
         return;
-    const std::weak_ptr<RecordingSession> weak = weak_from_this();
-    RecordingChrome::Actions actions;
-    actions.stop = [weak] {
-        if (const std::shared_ptr<RecordingSession> session = weak.lock())
-            session->stop();
-    };
-    actions.discard = [weak] {
-        if (const std::shared_ptr<RecordingSession> session = weak.lock())
-            session->discard();
-    };
-    m_chrome->showControlPanel(m_selection, frame, m_durationText, m_microphoneEnabled, std::move(actions));
+    m_chrome->showControlPanel(m_selection, frame, m_durationText, m_microphoneEnabled,
+                               std::weak_ptr<RecordingChromeListener>(weak_from_this()));
     m_panelShown = true;
 }
 

@@ -1,7 +1,8 @@
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
 
-#include "Capture/Scrolling/ScrollingRegionStream.h"
 #include "Capture/Scrolling/ScrollingAutoScroller.h"
+#include "Capture/Scrolling/ScrollingRegionStream.h"
+#include "Capture/Scrolling/SyntheticScrollingPointer.h"
 #include "Platform/DevicePixelMapping.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformPermissions.h"
@@ -36,9 +37,7 @@ HeadlessScrollingSession::HeadlessScrollingSession(PlatformBackend& platform, co
         };
     }
     SyntheticPointer& synthetic = platform.syntheticPointer();
-    pointer.warp = [&synthetic](QPoint position) { synthetic.warpPointer(position); };
-    pointer.position = [&synthetic] { return synthetic.pointerPosition(); };
-    pointer.ready = [&synthetic] { return synthetic.readyToPost(); };
+    pointer = std::make_shared<SyntheticScrollingPointer>(synthetic);
     runOptions.isAutoScrollPermitted = [&platform] { return PlatformPermissions::accessibilityTrusted(platform); };
     runOptions.postScroll = ScrollingAutoScroller::wheelClicks(synthetic);
 }
@@ -106,15 +105,13 @@ QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
     std::function<bool()> isCursorInRegion = [] { return true; };
     if (m_autoScroll) {
         // The desktop may first set up synthetic input (and ask the person): awaited, not waited for.
-        if (pointer.ready) {
-            QCoro::Task<bool> readying = pointer.ready();
-            co_await std::move(readying);
-        }
+        const std::shared_ptr<ScrollingCapturePointer> scrolling = pointer;
+        QCoro::Task<bool> readying = scrolling->readyToPost();
+        co_await std::move(readying);
         const QRect target = regionInRootPixels(m_region, m_screen);
-        pointer.warp(target.center());
-        const auto position = pointer.position;
-        isCursorInRegion = [position, target] {
-            const std::optional<QPoint> at = position();
+        scrolling->warp(target.center());
+        isCursorInRegion = [scrolling, target] {
+            const std::optional<QPoint> at = scrolling->position();
             return at && target.contains(*at);
         };
         // Refused (no synthetic input): the capture goes on without scrolling.

@@ -3,6 +3,7 @@
 #include "Capture/Screen.h"
 #include "Capture/Scrolling/ScrollingCaptureConfiguration.h"
 #include "Capture/Scrolling/ScrollingCaptureEndReason.h"
+#include "Capture/Scrolling/ScrollingCapturePointer.h"
 #include "Capture/Scrolling/ScrollingCaptureRun.h"
 #include "Capture/Scrolling/ScrollingFrameSourcing.h"
 
@@ -32,15 +33,6 @@ public:
     using MakeFrameSource = std::function<std::shared_ptr<ScrollingFrameSourcing>(const QRectF& region,
                                                                                    const Screen& screen)>;
 
-    // The pointer in X root pixels.
-    struct Pointer
-    {
-        std::function<void(QPoint)> warp;
-        std::function<std::optional<QPoint>()> position;
-        // Finishes once wheel clicks can be posted without waiting on the desktop.
-        std::function<QCoro::Task<bool>()> ready;
-    };
-
     // Frames, the pointer and wheel events come from `platform` unless the seams below replace them; `screens`
     // tells which display shows the region. Both outlive the session.
     HeadlessScrollingSession(PlatformBackend& platform, const Screens& screens, QRectF region, Screen screen, bool autoScroll, double maxDurationSeconds,
@@ -61,7 +53,7 @@ public:
 
     // Seams: the pointer (default: the platform's) and the run's clock, permission check and wheel poster
     // (default: the platform's wheel clicks).
-    Pointer pointer;
+    std::shared_ptr<ScrollingCapturePointer> pointer;
     ScrollingCaptureRun::Options runOptions;
 
     // The region (global points on `screen`) in X root pixels.

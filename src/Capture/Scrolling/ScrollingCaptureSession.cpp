@@ -3,6 +3,7 @@
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
 #include "Capture/Scrolling/ScrollingCaptureFailure.h"
 #include "Capture/Scrolling/ScrollingRegionStream.h"
+#include "Capture/Scrolling/SyntheticScrollingPointer.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformPermissions.h"
 #include "Platform/SyntheticPointer.h"
@@ -42,7 +43,10 @@ std::shared_ptr<ScrollingCaptureSession> ScrollingCaptureSession::create(
     ScrollingCaptureConfiguration configuration, MakeChrome makeChrome, Sleep sleep, MakeFrameSource makeFrameSource)
 {
     std::shared_ptr<ScrollingCaptureSession> session(new ScrollingCaptureSession);
+    session->m_platform = &platform;
     session->m_selection = std::move(selection);
+    session->m_regionInRootPixels = HeadlessScrollingSession::regionInRootPixels(session->m_selection.frame,
+                                                                                 session->m_selection.screen);
     session->m_autoScroll = autoScroll;
     session->m_configuration = configuration;
     session->m_makeChrome = std::move(makeChrome);
@@ -54,14 +58,7 @@ std::shared_ptr<ScrollingCaptureSession> ScrollingCaptureSession::create(
         };
     }
     SyntheticPointer& pointer = platform.syntheticPointer();
-    const QRect region = HeadlessScrollingSession::regionInRootPixels(session->m_selection.frame,
-                                                                      session->m_selection.screen);
-    session->isCursorInRegion = [&pointer, region] {
-        const std::optional<QPoint> at = pointer.pointerPosition();
-        return at && region.contains(*at);
-    };
-    session->syntheticInputCanBeAllowed = [&pointer] { return pointer.canBeAllowed(); };
-    session->syntheticInputReady = [&pointer] { return pointer.readyToPost(); };
+    session->pointer = std::make_shared<SyntheticScrollingPointer>(pointer);
     session->runOptions.sleep = std::move(sleep);
     session->runOptions.isAutoScrollPermitted = [&platform] { return PlatformPermissions::accessibilityTrusted(platform); };
     session->runOptions.postScroll = ScrollingAutoScroller::wheelClicks(pointer);
@@ -79,6 +76,12 @@ void ScrollingCaptureSession::advanceTo(LifecycleState state)
 {
     if (int(state) > int(m_state))
         m_state = state;
+}
+
+bool ScrollingCaptureSession::isCursorInRegion() const
+{
+    const std::optional<QPoint> at = pointer->position();
+    return at && m_regionInRootPixels.contains(*at);
 }
 
 QCoro::Task<std::optional<QImage>> ScrollingCaptureSession::run()
@@ -112,24 +115,12 @@ QCoro::Task<std::optional<QImage>> ScrollingCaptureSession::run()
     }
 
     m_chrome = m_makeChrome();
-    ScrollingCaptureChrome::Actions actions;
-    actions.done = [weak] {
-        if (const auto session = weak.lock())
-            session->done();
-    };
-    actions.cancel = [weak] {
-        if (const auto session = weak.lock())
-            session->cancel();
-    };
-    actions.toggleAutoScroll = [weak] {
-        if (const auto session = weak.lock())
-            session->toggleAutoScroll();
-    };
-    m_chrome->show(m_selection, m_autoScroll, m_run->firstFrameImage(), std::move(actions));
+    m_chrome->show(m_selection, m_autoScroll, m_run->firstFrameImage(),
+                   std::weak_ptr<ScrollingCaptureChromeListener>(weak));
     advanceTo(LifecycleState::capturing);
     pollingLoop(weak);
-    if (activateTarget)
-        activateTarget();
+    if (targetWindow != 0)
+        m_platform->requestWindowActivation(targetWindow);
 
     Outcome outcome = co_await m_outcome;
     if (const auto* error = std::get_if<std::exception_ptr>(&outcome))
@@ -295,7 +286,7 @@ void ScrollingCaptureSession::armAutoScroll()
     if (!m_autoScroll || m_state != LifecycleState::capturing || !m_run
         || m_run->ending() == ScrollingCaptureRun::Ending::streamFailed)
         return;
-    if (syntheticInputReady && m_inputReadiness != InputReadiness::answered) {
+    if (m_inputReadiness != InputReadiness::answered) {
         if (m_inputReadiness == InputReadiness::unknown)
             armAutoScrollWhenInputReady();
         return;
@@ -303,13 +294,12 @@ void ScrollingCaptureSession::armAutoScroll()
     const std::weak_ptr<ScrollingCaptureSession> weak = weak_from_this();
     const bool armed = m_run->armAutoScroll([weak] {
         const auto session = weak.lock();
-        return session && session->isCursorInRegion && session->isCursorInRegion();
+        return session && session->isCursorInRegion();
     });
     if (!armed) {
         // Synthetic input is what auto-scroll needs; scrolling by hand goes on. Where the desktop offers none at
         // all, there is no permission to ask for.
-        const bool canBeAllowed = !syntheticInputCanBeAllowed || syntheticInputCanBeAllowed();
-        setHint(hintText(canBeAllowed ? Hint::autoScrollRefused : Hint::cannotScroll));
+        setHint(hintText(pointer->canBeAllowed() ? Hint::autoScrollRefused : Hint::cannotScroll));
         return;
     }
     m_movingIgnoredStreak = 0;
@@ -329,7 +319,9 @@ QCoro::Task<> ScrollingCaptureSession::armAutoScrollWhenInputReady()
         if (const auto session = weak.lock(); session && session->m_inputReadiness == InputReadiness::asking)
             session->setHint(hintText(Hint::askingForScrollInput));
     });
-    QCoro::Task<bool> readying = syntheticInputReady();
+    // Kept while it is asked, even if the session goes meanwhile.
+    const std::shared_ptr<ScrollingCapturePointer> asked = pointer;
+    QCoro::Task<bool> readying = asked->readyToPost();
     co_await std::move(readying);
     const auto session = weak.lock();
     if (!session)

@@ -3,12 +3,14 @@
 #include "Capture/CaptureSelection.h"
 #include "Capture/Scrolling/ScrollingCaptureChrome.h"
 #include "Capture/Scrolling/ScrollingCaptureConfiguration.h"
+#include "Capture/Scrolling/ScrollingCapturePointer.h"
 #include "Capture/Scrolling/ScrollingCaptureRun.h"
 #include "Capture/Scrolling/ScrollingFrameSourcing.h"
 #include "Utilities/OneShotResult.h"
 
 #include <QCoroTask>
 #include <QImage>
+#include <QRect>
 
 #include <chrono>
 #include <exception>
@@ -31,7 +33,8 @@ class Screens;
 // States only move forward: idle -> presenting (waiting for the first frame) -> capturing (chrome shown) ->
 // finishing (Done or Cancel pressed) -> finished (result delivered). Buttons act only while capturing. Main thread.
 class ScrollingCaptureSession : public std::enable_shared_from_this<ScrollingCaptureSession>,
-                                public ScrollingCaptureRunListener
+                                public ScrollingCaptureRunListener,
+                                public ScrollingCaptureChromeListener
 {
 public:
     enum class LifecycleState { idle, presenting, capturing, finishing, finished };
@@ -56,9 +59,9 @@ public:
     QCoro::Task<std::optional<QImage>> run();
 
     // The chrome's buttons.
-    void done();
-    void cancel();
-    void toggleAutoScroll();
+    void done() override;
+    void cancel() override;
+    void toggleAutoScroll() override;
 
     LifecycleState lifecycleState() const { return m_state; }
     const CaptureSelection& selection() const { return m_selection; }
@@ -67,18 +70,14 @@ public:
     // The box the live preview is scaled into, in pixels.
     ScrollingCapturePreviewRequest previewRequest() const;
 
-    // Seams: whether the pointer is in the region (default: the platform's pointer), and the run's clock,
-    // permission check and wheel poster (default: the platform's wheel clicks).
-    std::function<bool()> isCursorInRegion;
-    // Whether refused synthetic input is a permission the person can grant (else the desktop offers none).
-    std::function<bool()> syntheticInputCanBeAllowed;
-    // Finishes once wheel clicks can be posted without waiting on the desktop (default: the platform's pointer).
-    // Auto Scroll arms after it; the hint says the desktop is asking while it takes longer than a moment.
-    std::function<QCoro::Task<bool>()> syntheticInputReady;
+    // Seams: the desktop's pointer (default: the platform's), and the run's clock, permission check and wheel poster
+    // (default: the platform's wheel clicks). Auto Scroll arms once the pointer is ready to post; the hint says the
+    // desktop is asking while that takes longer than a moment.
+    std::shared_ptr<ScrollingCapturePointer> pointer;
     static constexpr std::chrono::milliseconds askingHintDelay{300};
-    // Brings the application being captured forward once the chrome is up, so that the person's scrolling and the
-    // auto-scroller's wheel clicks reach it; nothing by default.
-    std::function<void()> activateTarget;
+    // The window of the application being captured (0: none), brought forward once the chrome is up so that the
+    // person's scrolling and the auto-scroller's wheel clicks reach it.
+    quint64 targetWindow = 0;
     ScrollingCaptureRun::Options runOptions;
 
 private:
@@ -87,6 +86,7 @@ private:
     ScrollingCaptureSession() = default;
 
     void advanceTo(LifecycleState state);
+    bool isCursorInRegion() const;
 
     // ScrollingCaptureRunListener
     void frameProcessed(const ScrollingCaptureFrameOutcome& outcome) override;
@@ -109,7 +109,9 @@ private:
     static QCoro::Task<> previewLoop(std::shared_ptr<ScrollingCaptureSession> self);
     static QCoro::Task<> finish(std::shared_ptr<ScrollingCaptureSession> self, bool accepted);
 
+    PlatformBackend* m_platform = nullptr;
     CaptureSelection m_selection;
+    QRect m_regionInRootPixels;
     bool m_autoScroll = false;
     ScrollingCaptureConfiguration m_configuration;
     MakeChrome m_makeChrome;

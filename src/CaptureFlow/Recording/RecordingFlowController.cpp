@@ -13,6 +13,7 @@
 #include "CaptureFlow/Recording/RecordingMediaPreparing.h"
 #include "CaptureFlow/Recording/RecordingThumbnailActions.h"
 #include "CaptureFlow/Recording/VideoThumbnailPresenting.h"
+#include "CaptureFlow/WindowFocusReturn.h"
 #include "Platform/LogCategories.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
@@ -198,20 +199,7 @@ void RecordingFlowController::routeSuccessfulRecording(const RecordingResult& re
     CaptureCompletionConfiguration configuration;
     configuration.focusRestore = CaptureFocusRestorePolicy::restore;
     configuration.presentationRestorer = m_parts.restorer;
-    // The tries go on after the flow ended: once the controller (and with it the desktop it may no longer
-    // outlive) is gone, no window is active and none is activated.
-    const std::optional<quint64> window = m_focusWindow;
-    const QPointer<const RecordingFlowController> self(this);
-    const bool focusKnown = m_parts.desktop != nullptr;
-    configuration.presentationRestorer.isAppActive = [window, self, focusKnown] {
-        if (!window || !focusKnown)
-            return true;
-        return self && self->m_parts.desktop->activeWindow() == window;
-    };
-    configuration.presentationRestorer.activateApp = [window, self] {
-        if (window && self && self->m_parts.desktop)
-            self->m_parts.desktop->activateWindow(*window);
-    };
+    configuration.presentationRestorer.target = std::make_shared<WindowFocusReturn>(this, m_parts.desktop, m_focusWindow);
     configuration.soundPlayer = m_parts.completionSoundPlayer;
     configuration.diagnostics = CaptureCompletionDiagnostics::recording(id, m_parts.diagnostics);
     const CaptureCompletionRouter router(std::move(configuration));

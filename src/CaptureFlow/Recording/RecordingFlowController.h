@@ -60,7 +60,7 @@ public:
         std::shared_ptr<CaptureSoundPlaying> completionSoundPlayer;
         // The factories, the microphone question and the chrome of every session.
         RecordingSession::Dependencies session;
-        // Attempts, delay and pause of the focus restore; its two closures are set per recording from `desktop`.
+        // Attempts, delay and pause of the focus restore; its target is set per recording from `desktop`.
         InteractiveCapturePresentationRestorer restorer;
         // The thumbnail's buttons; without them they do nothing. Must outlive the thumbnails.
         RecordedMovieActions* movieActions = nullptr;

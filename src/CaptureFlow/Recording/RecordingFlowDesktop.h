@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CaptureFlow/WindowFocusing.h"
+
 #include <QPointF>
 
 #include <QCoroTask>
@@ -12,14 +14,12 @@
 // The desktop a recording runs on: whether it may record the screen, the window with the keyboard focus and how
 // to ask for one (the focus given back, the recorded application brought forward), the windows of other
 // applications, and the application's own windows that would otherwise be recorded.
-class RecordingFlowDesktop
+class RecordingFlowDesktop : public WindowFocusing
 {
 public:
     virtual ~RecordingFlowDesktop() = default;
 
     virtual bool screenRecordingGranted() const = 0;
-    virtual std::optional<quint64> activeWindow() const = 0;
-    virtual void activateWindow(quint64 window) = 0;
     // The window of another application under a point (global points), if any.
     virtual std::optional<quint64> windowAt(const QPointF& point) const = 0;
     // Withdraws the application's own windows that lie over the recorded region (root pixels); the answer brings

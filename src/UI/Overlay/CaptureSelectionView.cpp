@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QPointer>
 
 #include <utility>
 
@@ -48,7 +47,6 @@ CaptureSelectionView::CaptureSelectionView(QSize size, CaptureSelectionRequest r
 
     const auto* recording = std::get_if<CaptureSelectionActionStyle::Recording>(&m_model.request().actionStyle);
     m_toolbar = new CaptureSelectionToolbarController(m_model.request(), recording && recording->defaultMicrophoneEnabled, this);
-    QPointer<CaptureSelectionView> self(this);
     connect(m_toolbar, &CaptureSelectionToolbarController::confirmRequested, this, &CaptureSelectionView::confirmSelection);
     connect(m_toolbar, &CaptureSelectionToolbarController::cancelRequested, this, &CaptureSelectionView::cancelled);
     connect(m_toolbar, &CaptureSelectionToolbarController::widthEdited, this, [this](double value) {
@@ -69,17 +67,13 @@ CaptureSelectionView::CaptureSelectionView(QSize size, CaptureSelectionRequest r
     if (!m_options.showsToolbar)
         m_toolbar->presetBadge()->hide();
 
-    m_model.isOverToolbar = [self](const QPointF& point) {
-        return self && self->m_options.showsToolbar && self->m_toolbar->hitTestFloatingToolbar(point);
-    };
-    m_model.onSelectionChanged = [this](const std::optional<QRectF>& old) { selectionChanged(old); };
+    m_model.setHost(this);
     relayoutChrome();
 }
 
 CaptureSelectionView::~CaptureSelectionView()
 {
-    m_model.onSelectionChanged = nullptr;
-    m_model.isOverToolbar = nullptr;
+    m_model.setHost(nullptr);
 }
 
 void CaptureSelectionView::relayoutChrome()
@@ -106,6 +100,11 @@ void CaptureSelectionView::repaintWidget(const QRegion& region)
 QRegion CaptureSelectionView::takeRequestedRepaints()
 {
     return std::exchange(m_requestedRepaints, QRegion());
+}
+
+bool CaptureSelectionView::isOverToolbar(const QPointF& point) const
+{
+    return m_options.showsToolbar && m_toolbar->hitTestFloatingToolbar(point);
 }
 
 void CaptureSelectionView::selectionChanged(const std::optional<QRectF>& old)

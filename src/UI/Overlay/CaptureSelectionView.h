@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Capture/CaptureSelectionRequest.h"
+#include "Capture/Overlay/CaptureSelectionHost.h"
 #include "Capture/Overlay/CaptureSelectionModel.h"
 
 #include <QImage>
@@ -14,7 +15,7 @@ class CaptureSelectionToolbarController;
 // The view that fills one monitor's selection overlay: it paints that monitor's frozen image (always painted,
 // never window translucency, so it works without a compositor), the dimming around the selection and its
 // handles, hosts the toolbar, and feeds pointer and keys to its CaptureSelectionModel.
-class CaptureSelectionView : public QWidget
+class CaptureSelectionView : public QWidget, private CaptureSelectionHost
 {
     Q_OBJECT
 
@@ -56,7 +57,9 @@ protected:
 
 private:
     QPointF viewPoint(const QPointF& widgetPosition) const;
-    void selectionChanged(const std::optional<QRectF>& old);
+    // CaptureSelectionHost
+    bool isOverToolbar(const QPointF& point) const override;
+    void selectionChanged(const std::optional<QRectF>& old) override;
     void applyCursor();
     void showPresetMenu(const QPoint& position);
     void repaintWidget(const QRegion& region);

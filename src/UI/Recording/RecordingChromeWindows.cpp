@@ -29,20 +29,19 @@ void RecordingChromeWindows::showOutline(const CaptureSelection& selection, doub
 }
 
 void RecordingChromeWindows::showControlPanel(const CaptureSelection&, const QRectF& frame, const QString& durationText,
-                                              bool microphoneEnabled, Actions actions)
+                                              bool microphoneEnabled, std::weak_ptr<RecordingChromeListener> listener)
 {
     if (m_controlPanel)
         return;
     auto* panel = new RecordingControlPanel(frame.toAlignedRect(), durationText, microphoneEnabled);
-    QObject::connect(panel->panelView(), &RecordingControlPanelView::stopRequested, panel, [stop = std::move(actions.stop)] {
-        if (stop)
-            stop();
+    QObject::connect(panel->panelView(), &RecordingControlPanelView::stopRequested, panel, [listener] {
+        if (const std::shared_ptr<RecordingChromeListener> session = listener.lock())
+            session->stop();
     });
-    QObject::connect(panel->panelView(), &RecordingControlPanelView::discardRequested, panel,
-                     [discard = std::move(actions.discard)] {
-                         if (discard)
-                             discard();
-                     });
+    QObject::connect(panel->panelView(), &RecordingControlPanelView::discardRequested, panel, [listener] {
+        if (const std::shared_ptr<RecordingChromeListener> session = listener.lock())
+            session->discard();
+    });
     m_controlPanel = panel;
     panel->show();
     panel->raise();  // above the outline

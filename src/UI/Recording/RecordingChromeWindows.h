@@ -19,7 +19,7 @@ public:
 
     void showOutline(const CaptureSelection& selection, double strokeWidth) override;
     void showControlPanel(const CaptureSelection& selection, const QRectF& frame, const QString& durationText,
-                          bool microphoneEnabled, Actions actions) override;
+                          bool microphoneEnabled, std::weak_ptr<RecordingChromeListener> listener) override;
     void setDurationText(const QString& text) override;
     void close() override;
 

@@ -30,7 +30,8 @@ ScrollingCaptureChromeWindows::~ScrollingCaptureChromeWindows()
 }
 
 void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool autoScrollAvailable,
-                                         const QImage& initialImage, Actions actions)
+                                         const QImage& initialImage,
+                                         std::weak_ptr<ScrollingCaptureChromeListener> listener)
 {
     close();
     m_selection = selection;
@@ -48,10 +49,18 @@ void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool
 
     auto* panel = new ScrollingCaptureControlPanel(autoScrollAvailable, [](const QRectF& rect) { return rect.toAlignedRect(); });
     const ScrollingCaptureControlPanelView* view = panel->panelView();
-    QObject::connect(view, &ScrollingCaptureControlPanelView::doneRequested, panel, std::move(actions.done));
-    QObject::connect(view, &ScrollingCaptureControlPanelView::cancelRequested, panel, std::move(actions.cancel));
-    QObject::connect(view, &ScrollingCaptureControlPanelView::autoScrollToggleRequested, panel,
-                     std::move(actions.toggleAutoScroll));
+    QObject::connect(view, &ScrollingCaptureControlPanelView::doneRequested, panel, [listener] {
+        if (const std::shared_ptr<ScrollingCaptureChromeListener> session = listener.lock())
+            session->done();
+    });
+    QObject::connect(view, &ScrollingCaptureControlPanelView::cancelRequested, panel, [listener] {
+        if (const std::shared_ptr<ScrollingCaptureChromeListener> session = listener.lock())
+            session->cancel();
+    });
+    QObject::connect(view, &ScrollingCaptureControlPanelView::autoScrollToggleRequested, panel, [listener] {
+        if (const std::shared_ptr<ScrollingCaptureChromeListener> session = listener.lock())
+            session->toggleAutoScroll();
+    });
     const QSize bar = OverlayToolbarLayout::barSize(panel->panelView()->toolbarItems());
     const std::optional<QRectF> preview = previewFrameFor(initialImage.size());
     const QRectF barFrame = ScrollingCaptureOverlayLayout::controlBarAvoiding(

@@ -30,10 +30,8 @@ QCoro::Task<std::optional<QImage>> ScrollingCaptureService::capture(CaptureSelec
         std::move(makeChrome), {}, makeFrameSource);
     if (target)
         qCDebug(lcCapture).noquote() << QStringLiteral("Scrolling capture of %1 (window %2)").arg(target->name).arg(target->windowID);
-    if (target && target->windowID != 0) {
-        PlatformBackend& platform = m_platform;
-        session->activateTarget = [&platform, window = target->windowID] { platform.requestWindowActivation(window); };
-    }
+    if (target)
+        session->targetWindow = target->windowID;
     m_lastSession = session;
 
     OwnWindowsExclusion::Restore restore = [] {};

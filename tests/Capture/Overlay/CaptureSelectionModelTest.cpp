@@ -218,11 +218,27 @@ TEST(CaptureSelectionModel, ConfirmationPicksTheActionAndNeedsASelection)
     EXPECT_EQ(button.confirmation(std::nullopt)->first, QRectF(10, 970, 100, 100));
 }
 
+namespace {
+
+// A view with its toolbar at `toolbar` (empty: none) that writes down the old value of every selection change.
+struct NotingHost final : CaptureSelectionHost
+{
+    explicit NotingHost(QRectF toolbarFrame = {}) : toolbar(toolbarFrame) {}
+    bool isOverToolbar(const QPointF& point) const override { return containsHalfOpen(toolbar, point); }
+    void selectionChanged(const std::optional<QRectF>& old) override { olds.push_back(old); }
+
+    QRectF toolbar;
+    std::vector<std::optional<QRectF>> olds;
+};
+
+}  // namespace
+
 TEST(CaptureSelectionModel, PressesOnTheToolbarBelongToIt)
 {
     CaptureSelectionModel model(1920, 1080, freeformRequest(24));
     const QRectF toolbar(100, 912, 300, 68);
-    model.isOverToolbar = [toolbar](const QPointF& point) { return containsHalfOpen(toolbar, point); };
+    NotingHost host(toolbar);
+    model.setHost(&host);
     model.press({150, 960});
     EXPECT_TRUE(model.isIgnoringPointerSequence());
     model.drag({600, 480});
@@ -354,8 +370,9 @@ TEST(CaptureSelectionModel, RepaintingOnlyTheRedrawAreasLeavesNoMarkOfTheOldSele
 TEST(CaptureSelectionModel, ReportsEverySelectionChangeWithTheOldValue)
 {
     CaptureSelectionModel model(1920, 1080, freeformRequest(24));
-    std::vector<std::optional<QRectF>> olds;
-    model.onSelectionChanged = [&olds](const std::optional<QRectF>& old) { olds.push_back(old); };
+    NotingHost host;
+    model.setHost(&host);
+    const std::vector<std::optional<QRectF>>& olds = host.olds;
     model.press({10, 1070});
     model.drag({15, 1065});
     model.release({15, 1065});  // a short drag still gives the minimum

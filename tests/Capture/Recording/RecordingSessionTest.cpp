@@ -8,6 +8,7 @@
 #include "Utilities/WorkerPools.h"
 #include "support/FakeRecordingPipeline.h"
 #include "support/PrivateSoundServer.h"
+#include "support/RecordingPanelPresses.h"
 #include "support/TestPlatform.h"
 
 #include <QFile>
@@ -31,18 +32,18 @@ struct FakeRecordingChrome : RecordingChrome
         bool microphoneShown = false;
         QStringList durationTexts;
         bool closed = false;
-        Actions actions;
+        RecordingPanelPresses panel;
     };
     explicit FakeRecordingChrome(std::shared_ptr<Log> shared) : log(std::move(shared)) {}
 
     void showOutline(const CaptureSelection&, double) override { log->outlineShown = true; }
     void showControlPanel(const CaptureSelection&, const QRectF& frame, const QString& durationText, bool microphoneEnabled,
-                          Actions actions) override
+                          std::weak_ptr<RecordingChromeListener> listener) override
     {
         log->panelFrame = frame;
         log->microphoneShown = microphoneEnabled;
         log->durationTexts << durationText;
-        log->actions = std::move(actions);
+        log->panel.listener = std::move(listener);
     }
     void setDurationText(const QString& text) override { log->durationTexts << text; }
     void close() override
@@ -223,8 +224,8 @@ TEST_F(RecordingSessionTest, DiscardAndAStopWhileStartingYieldNothing)
     {
         const auto session = make(false);
         QCoro::Task<std::optional<RecordingResult>> running = startRecording(session);
-        ASSERT_TRUE(chrome->actions.discard);
-        chrome->actions.discard();
+        ASSERT_TRUE(chrome->panel.shown());
+        chrome->panel.discard();
         EXPECT_FALSE(waitForTask(std::move(running)));
         EXPECT_TRUE(chrome->closed);
         EXPECT_EQ(log->all(), QStringList({"screen start", "screen stop", "writer cancel"}));

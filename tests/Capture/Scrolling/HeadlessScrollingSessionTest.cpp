@@ -44,6 +44,32 @@ private:
     bool m_canPost;
 };
 
+// The pointer at the test's `at`, which a warp moves there unless the person holds it where it is; ready to post
+// as the platform's synthetic input says.
+class PlacedPointer final : public ScrollingCapturePointer
+{
+public:
+    PlacedPointer(SyntheticPointer& synthetic, std::optional<QPoint>& at, bool followsWarps = true)
+        : m_synthetic(synthetic)
+        , m_at(at)
+        , m_followsWarps(followsWarps)
+    {
+    }
+    std::optional<QPoint> position() override { return m_at; }
+    void warp(QPoint rootPosition) override
+    {
+        if (m_followsWarps)
+            m_at = rootPosition;
+    }
+    QCoro::Task<bool> readyToPost() override { return m_synthetic.readyToPost(); }
+    bool canBeAllowed() override { return m_synthetic.canBeAllowed(); }
+
+private:
+    SyntheticPointer& m_synthetic;
+    std::optional<QPoint>& m_at;
+    bool m_followsWarps;
+};
+
 // The test process's backend with synthetic input of the test's own.
 class PointerPlatform : public PlatformBackend
 {
@@ -110,8 +136,7 @@ protected:
         HeadlessScrollingSession session(*platform, noScreens, region, screen, autoScroll, maxDuration,
                                          idleTimeout, ScrollingCaptureConfiguration::standard(), pollDrivenSleep(),
                                          [this](const QRectF&, const Screen&) { return source; });
-        session.pointer.warp = [this](QPoint at) { pointerAt = at; };
-        session.pointer.position = [this] { return pointerAt; };
+        session.pointer = std::make_shared<PlacedPointer>(platform->syntheticPointer(), pointerAt);
         session.runOptions.now = time.clock();
         if (permitted)
             session.runOptions.isAutoScrollPermitted = [allowed = *permitted] { return allowed; };
@@ -183,12 +208,11 @@ TEST_F(HeadlessScrollingSessionTest, NoWheelEventLeavesTheRegion)
 {
     // The user moved the pointer to another window right after the warp: nothing is posted, and the idle
     // timeout ends the capture with the first frame.
-    const QPoint elsewhere(1500, 900);
+    std::optional<QPoint> elsewhere = QPoint(1500, 900);
     auto movedAway = [&] {
         HeadlessScrollingSession session(testPlatform(), noScreens, region, screen, true, 30, 3,
                                          ScrollingCaptureConfiguration::standard(), pollDrivenSleep(), [this](const QRectF&, const Screen&) { return source; });
-        session.pointer.warp = [](QPoint) {};
-        session.pointer.position = [elsewhere] { return std::optional<QPoint>(elsewhere); };
+        session.pointer = std::make_shared<PlacedPointer>(testPlatform().syntheticPointer(), elsewhere, false);
         session.runOptions.now = time.clock();
         session.runOptions.isAutoScrollPermitted = [] { return true; };
         session.runOptions.postScroll = [this](qint32 lines) { wheelEvents.push_back(lines); };

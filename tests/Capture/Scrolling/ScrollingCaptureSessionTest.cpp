@@ -1,5 +1,6 @@
 #include "Capture/CaptureError.h"
 #include "Capture/Screens.h"
+#include "Capture/Scrolling/HeadlessScrollingSession.h"
 #include "Capture/Scrolling/ScrollingCaptureSession.h"
 
 #include "support/FakeScrollingFrameSource.h"
@@ -35,7 +36,19 @@ struct ChromeLog
     std::vector<QString> hintsShown;
     std::vector<QImage> previews;
     std::vector<VirtualTime::Clock::time_point> previewTimes;
-    ScrollingCaptureChrome::Actions actions;
+    // The session the panel's buttons tell.
+    std::weak_ptr<ScrollingCaptureChromeListener> listener;
+
+    void done() const { press(&ScrollingCaptureChromeListener::done); }
+    void cancel() const { press(&ScrollingCaptureChromeListener::cancel); }
+    void toggleAutoScroll() const { press(&ScrollingCaptureChromeListener::toggleAutoScroll); }
+
+private:
+    void press(void (ScrollingCaptureChromeListener::*button)()) const
+    {
+        if (const std::shared_ptr<ScrollingCaptureChromeListener> session = listener.lock())
+            (session.get()->*button)();
+    }
 };
 
 class FakeChrome : public ScrollingCaptureChrome
@@ -43,11 +56,12 @@ class FakeChrome : public ScrollingCaptureChrome
 public:
     FakeChrome(ChromeLog& log, VirtualTime& time) : m_log(log), m_time(time) { ++m_log.made; }
 
-    void show(const CaptureSelection&, bool autoScrollAvailable, const QImage& initialImage, Actions actions) override
+    void show(const CaptureSelection&, bool autoScrollAvailable, const QImage& initialImage,
+              std::weak_ptr<ScrollingCaptureChromeListener> listener) override
     {
         m_log.shown = true;
         m_log.autoScrollAvailable = autoScrollAvailable;
-        m_log.actions = std::move(actions);
+        m_log.listener = std::move(listener);
         m_log.previews.push_back(initialImage);
         m_log.previewTimes.push_back(m_time.now());
     }
@@ -70,6 +84,39 @@ private:
     VirtualTime& m_time;
 };
 
+// The desktop's pointer as the test sets it: in the region or not, whether refused input could be allowed, and how
+// long the desktop takes to say wheel clicks can go out (at once, or when `answer` fires).
+class ScriptedPointer final : public ScrollingCapturePointer
+{
+public:
+    ScriptedPointer(const CaptureSelection& selection, const bool& inRegion)
+        : m_region(HeadlessScrollingSession::regionInRootPixels(selection.frame, selection.screen))
+        , m_inRegion(inRegion)
+    {
+    }
+    std::optional<QPoint> position() override
+    {
+        return m_inRegion ? m_region.center() : m_region.bottomRight() + QPoint(1, 1);
+    }
+    void warp(QPoint) override {}
+    QCoro::Task<bool> readyToPost() override
+    {
+        ++asked;
+        if (answer)
+            co_await qCoro(answer, &QTimer::timeout);
+        co_return true;
+    }
+    bool canBeAllowed() override { return allowable; }
+
+    QTimer* answer = nullptr;
+    int asked = 0;
+    bool allowable = true;
+
+private:
+    QRect m_region;
+    const bool& m_inRegion;
+};
+
 class ScrollingCaptureSessionTest : public ::testing::Test
 {
 protected:
@@ -80,6 +127,7 @@ protected:
     std::shared_ptr<FakeScrollingFrameSource> source = std::make_shared<FakeScrollingFrameSource>(page, sessionFrameHeight);
     ChromeLog chrome;
     bool pointerInRegion = true;
+    std::shared_ptr<ScriptedPointer> pointer = std::make_shared<ScriptedPointer>(selection, pointerInRegion);
     bool autoScrollPermitted = true;
 
     std::optional<std::optional<QImage>> result;
@@ -105,7 +153,7 @@ protected:
             [this] { return std::make_unique<FakeChrome>(chrome, time); },
             time.sleepDrivenBy(ScrollingCaptureConfiguration::standard().pollingIntervalNanoseconds),
             [this](const CaptureSelection&) { return source; });
-        session->isCursorInRegion = [this] { return pointerInRegion; };
+        session->pointer = pointer;
         session->runOptions.now = time.clock();
         session->runOptions.isAutoScrollPermitted = [this] { return autoScrollPermitted; };
         session->runOptions.postScroll = [this](qint32 lines) { source->wheel(lines, sessionRowsPerLine); };
@@ -168,7 +216,7 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollThenDoneGivesTheWholePage)
     const auto session = startCapturing();
     EXPECT_TRUE(chrome.shown);
     EXPECT_TRUE(chrome.autoScrollAvailable);
-    chrome.actions.toggleAutoScroll();
+    chrome.toggleAutoScroll();
     EXPECT_TRUE(chrome.autoScrollActive);
     const QString reachedEnd = QStringLiteral("Reached the end — click Done to save.");
     ASSERT_TRUE(waitFor([&] { return chrome.hint == reachedEnd; }));
@@ -178,7 +226,7 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollThenDoneGivesTheWholePage)
     const int wholePagePreviewWidth = qRound(320.0 * 756 / page.height());
     ASSERT_TRUE(waitFor([&] { return chrome.previews.back().width() == wholePagePreviewWidth; }));
 
-    chrome.actions.done();
+    chrome.done();
     EXPECT_EQ(session->lifecycleState(), State::finishing);
     EXPECT_TRUE(chrome.closed);
     const QImage image = finishedImage();
@@ -205,23 +253,18 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnceTheDesktopAnsweredAndSay
 {
     QTimer answer;
     answer.setSingleShot(true);
-    int asked = 0;
+    pointer->answer = &answer;
     const auto session = makeSession();
-    session->syntheticInputReady = [&]() -> QCoro::Task<bool> {
-        ++asked;
-        co_await qCoro(&answer, &QTimer::timeout);
-        co_return true;
-    };
     start(session);
     ASSERT_TRUE(waitFor([&] { return session->lifecycleState() == State::capturing; }));
 
-    chrome.actions.toggleAutoScroll();
+    chrome.toggleAutoScroll();
     EXPECT_FALSE(chrome.autoScrollActive);
     const QString asking = QStringLiteral("The desktop is asking whether Vellumix may scroll. Answer it to start Auto Scroll.");
     ASSERT_TRUE(waitFor([&] { return chrome.hint == asking; }));
     EXPECT_EQ(source->offset(), 0);
-    chrome.actions.toggleAutoScroll();
-    EXPECT_EQ(asked, 1);
+    chrome.toggleAutoScroll();
+    EXPECT_EQ(pointer->asked, 1);
 
     answer.start(0);
     ASSERT_TRUE(waitFor([&] { return chrome.autoScrollActive; }));
@@ -229,8 +272,8 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnceTheDesktopAnsweredAndSay
     const QString reachedEnd = QStringLiteral("Reached the end — click Done to save.");
     ASSERT_TRUE(waitFor([&] { return chrome.hint == reachedEnd; }));
     EXPECT_EQ(source->offset(), page.height() - sessionFrameHeight);
-    EXPECT_EQ(asked, 1);
-    chrome.actions.done();
+    EXPECT_EQ(pointer->asked, 1);
+    chrome.done();
     EXPECT_EQ(finishedImage().height(), page.height());
 }
 
@@ -251,7 +294,7 @@ TEST_F(ScrollingCaptureSessionTest, ScrollingByHandKeepsEveryRowUpToTheLastShort
     // Auto Scroll is not offered: its action does nothing.
     session->toggleAutoScroll();
     EXPECT_FALSE(chrome.autoScrollActive);
-    chrome.actions.done();
+    chrome.done();
     const QImage image = finishedImage();
     QString difference;
     EXPECT_TRUE(sameBytes(image, expectedStitch(page, end + sessionFrameHeight), &difference)) << difference.toStdString();
@@ -261,7 +304,7 @@ TEST_F(ScrollingCaptureSessionTest, ScrollingByHandKeepsEveryRowUpToTheLastShort
 TEST_F(ScrollingCaptureSessionTest, DoneBeforeAnyScrollingGivesTheFirstFrame)
 {
     startCapturing();
-    chrome.actions.done();
+    chrome.done();
     QString difference;
     EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, sessionFrameHeight), &difference)) << difference.toStdString();
 }
@@ -271,14 +314,14 @@ TEST_F(ScrollingCaptureSessionTest, CancelLeavesNothingAndLaterPressesDoNothing)
     const auto session = startCapturing();
     source->scrollTo(40);
     poll(3);
-    chrome.actions.cancel();
+    chrome.cancel();
     EXPECT_TRUE(chrome.closed);
     ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_FALSE(error);
     ASSERT_TRUE(result);
     EXPECT_FALSE(*result);
     EXPECT_EQ(source->stopCalls, 1);
-    chrome.actions.done();
+    chrome.done();
     session->toggleAutoScroll();
     EXPECT_EQ(session->lifecycleState(), State::finished);
     EXPECT_EQ(source->stopCalls, 1);
@@ -297,7 +340,7 @@ TEST_F(ScrollingCaptureSessionTest, ASessionRunsOnce)
         }
     }(session, threw);
     EXPECT_TRUE(waitFor([&] { return threw; }));
-    chrome.actions.cancel();
+    chrome.cancel();
     EXPECT_TRUE(waitFor([&] { return finished; }));
 }
 
@@ -322,35 +365,35 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollButtonAndItsHints)
     const auto session = startCapturing();
     // Pressed twice: the second press pauses, turns the button off and clears the hint.
     pointerInRegion = false;
-    chrome.actions.toggleAutoScroll();
+    chrome.toggleAutoScroll();
     const QString waiting = QStringLiteral("Move the cursor into the capture area to scroll.");
     ASSERT_TRUE(waitFor([&] { return chrome.hint == waiting; }));
-    chrome.actions.toggleAutoScroll();
+    chrome.toggleAutoScroll();
     EXPECT_FALSE(chrome.autoScrollActive);
     EXPECT_FALSE(chrome.hint);
 
     // Run to the end of the page; after that ending a new press arms a new scroller.
     pointerInRegion = true;
-    chrome.actions.toggleAutoScroll();
+    chrome.toggleAutoScroll();
     ASSERT_TRUE(waitFor([&] { return chrome.hint == QStringLiteral("Reached the end — click Done to save."); }));
     EXPECT_FALSE(chrome.autoScrollActive);
-    chrome.actions.toggleAutoScroll();
+    chrome.toggleAutoScroll();
     EXPECT_TRUE(chrome.autoScrollActive);
-    chrome.actions.toggleAutoScroll();
+    chrome.toggleAutoScroll();
     EXPECT_FALSE(chrome.autoScrollActive);
 
     // No synthetic input: the hint says why, and scrolling by hand goes on.
     autoScrollPermitted = false;
-    chrome.actions.toggleAutoScroll();
+    chrome.toggleAutoScroll();
     EXPECT_FALSE(chrome.autoScrollActive);
     EXPECT_EQ(chrome.hint, QStringLiteral("This desktop does not let Vellumix send scroll input now. Allow it, or scroll by hand."));
     // A desktop that offers no synthetic input at all (a Wayland session without the remote input portal): there
     // is nothing to enable, so the hint says to scroll by hand.
-    session->syntheticInputCanBeAllowed = [] { return false; };
-    chrome.actions.toggleAutoScroll();
+    pointer->allowable = false;
+    chrome.toggleAutoScroll();
     EXPECT_FALSE(chrome.autoScrollActive);
     EXPECT_EQ(chrome.hint, QStringLiteral("This window can't be auto-scrolled. Scroll manually."));
-    chrome.actions.cancel();
+    chrome.cancel();
     EXPECT_TRUE(waitFor([&] { return finished; }));
 }
 
@@ -370,7 +413,7 @@ TEST_F(ScrollingCaptureSessionTest, LostTrackHintAfterFiveMovingFramesThatCannot
     source->scrollTo(40);
     ASSERT_TRUE(waitFor([&] { return !chrome.hint; }));
     EXPECT_EQ(std::count(chrome.hintsShown.begin(), chrome.hintsShown.end(), lostTrack), 1);
-    chrome.actions.done();
+    chrome.done();
     QString difference;
     EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, 40 + sessionFrameHeight), &difference))
         << difference.toStdString();
@@ -381,13 +424,13 @@ TEST_F(ScrollingCaptureSessionTest, AStoppedStreamSaysSoAndDoneKeepsWhatWasStitc
     startCapturing();
     source->scrollTo(40);
     poll(3);
-    chrome.actions.toggleAutoScroll();
+    chrome.toggleAutoScroll();
     source->failWith(std::make_exception_ptr(CaptureError::captureFailed(QStringLiteral("gone"))));
     ASSERT_TRUE(waitFor([&] {
         return chrome.hint == QStringLiteral("Capture stopped unexpectedly — click Done to save what was stitched.");
     }));
     EXPECT_FALSE(chrome.autoScrollActive);
-    chrome.actions.done();
+    chrome.done();
     const QImage image = finishedImage();
     EXPECT_GE(image.height(), 40 + sessionFrameHeight);
     QString difference;

@@ -14,6 +14,7 @@
 #include "support/CaptureFlowFakes.h"
 #include "support/FakeRecordingPipeline.h"
 #include "support/QueuedWork.h"
+#include "support/RecordingPanelPresses.h"
 #include "support/RecordingAlerts.h"
 #include "support/TestPlatform.h"
 
@@ -63,15 +64,16 @@ struct FakeVideoThumbnails : VideoThumbnailPresenting
 // Outline and panel calls are not looked at here; the panel's Stop is what the test presses.
 struct SilentRecordingChrome : RecordingChrome
 {
-    explicit SilentRecordingChrome(std::shared_ptr<Actions> shared) : pressed(std::move(shared)) {}
+    explicit SilentRecordingChrome(std::shared_ptr<RecordingPanelPresses> shared) : pressed(std::move(shared)) {}
     void showOutline(const CaptureSelection&, double) override {}
-    void showControlPanel(const CaptureSelection&, const QRectF&, const QString&, bool, Actions actions) override
+    void showControlPanel(const CaptureSelection&, const QRectF&, const QString&, bool,
+                          std::weak_ptr<RecordingChromeListener> listener) override
     {
-        *pressed = std::move(actions);
+        pressed->listener = std::move(listener);
     }
     void setDurationText(const QString&) override {}
     void close() override {}
-    std::shared_ptr<Actions> pressed;
+    std::shared_ptr<RecordingPanelPresses> pressed;
 };
 
 class RecordingFlowControllerTest : public ::testing::Test
@@ -133,7 +135,7 @@ protected:
     void startAndWaitForPanel()
     {
         controller().startRecording();
-        ASSERT_TRUE(spinUntilRecording([&] { return bool(panel->stop); }));
+        ASSERT_TRUE(spinUntilRecording([&] { return panel->shown(); }));
         lastScreen->deliver({solidImage(8, 6), 1});  // a first frame: the poster
     }
 
@@ -145,7 +147,7 @@ protected:
     RecordingAlerts alerts;
     std::shared_ptr<FakeSound> sound = std::make_shared<FakeSound>();
     std::shared_ptr<RecordingPipelineLog> log = std::make_shared<RecordingPipelineLog>();
-    std::shared_ptr<RecordingChrome::Actions> panel = std::make_shared<RecordingChrome::Actions>();
+    std::shared_ptr<RecordingPanelPresses> panel = std::make_shared<RecordingPanelPresses>();
     bool externallyBusy = false;
     bool permission = true;
     std::exception_ptr writerError;
