@@ -131,8 +131,14 @@ TEST(AnnotationToolHandlersTest, NumberMarkersRunFromOneToFiftyAndStartAgain)
 TEST(AnnotationToolHandlersTest, TextSubmission)
 {
     TextToolHandler text;
-    std::optional<QPointF> requested;
-    text.onRequestTextInput = [&](const QPointF& point) { requested = point; };
+    struct Requests final : TextInputRequestListener
+    {
+        void textInputRequested(const QPointF& point) override { requested = point; }
+        std::optional<QPointF> requested;
+    };
+    const auto requests = std::make_shared<Requests>();
+    text.setListener(requests);
+    std::optional<QPointF>& requested = requests->requested;
     EXPECT_FALSE(drag(text, {3, 4}, {7, 8}));
     EXPECT_EQ(requested, QPointF(7, 8));
     EXPECT_FALSE(text.submitText(QStringLiteral(" \n\t "), std::nullopt, std::nullopt));

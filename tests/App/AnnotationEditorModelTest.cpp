@@ -294,7 +294,7 @@ TEST_F(AnnotationEditorModelTest, PanelsToggleAndCropRestoresThePanelBefore)
     EXPECT_FALSE(model.sidebarPanel());
 
     model.toggleSidebarPanel(AnnotationSidebarPanel::crop);
-    canvas->crop->onApplyRequested();
+    canvas->reports().cropApplyRequested();
     EXPECT_EQ(canvas->crops.last(), QStringLiteral("commit"));
     EXPECT_FALSE(model.sidebarPanel());
 }

@@ -7,8 +7,8 @@ TextToolHandler::TextToolHandler() : m_color(AnnotationColorPreset(AnnotationCol
 AnnotationPtr TextToolHandler::mouseUp(const QPointF& point)
 {
     m_clickPoint = point;
-    if (onRequestTextInput)
-        onRequestTextInput(point);
+    if (const std::shared_ptr<TextInputRequestListener> listener = m_listener.lock())
+        listener->textInputRequested(point);
     return nullptr;
 }
 

@@ -58,6 +58,8 @@ public:
     {
         m_model.backgroundDidChange(style);
     }
+    void cropApplyRequested() override { m_model.leaveCrop(true, true); }
+    void cropCancelRequested() override { m_model.leaveCrop(false, true); }
 
 private:
     AnnotationEditorModel& m_model;
@@ -70,7 +72,6 @@ AnnotationEditorModel::AnnotationEditorModel(AppPreferences* preferences, QObjec
     , m_selectedTool(preferences ? preferences->lastAnnotationTool() : AnnotationToolType(AnnotationToolType::freehand))
     , m_filledShapeTools{AnnotationToolType::number}
     , m_globalColor(systemRed())
-    , m_self(std::make_shared<AnnotationEditorModel*>(this))
 {
     m_canvasListener = std::make_shared<CanvasListener>(*this);
     m_toolHandlers.insert(AnnotationToolType::move, std::make_shared<MoveToolHandler>());
@@ -88,11 +89,7 @@ AnnotationEditorModel::AnnotationEditorModel(AppPreferences* preferences, QObjec
     refreshNextNumberMarkerValue();
 }
 
-AnnotationEditorModel::~AnnotationEditorModel()
-{
-    // Callbacks still held by a crop session that outlives the model find the weak pointer empty.
-    *m_self = nullptr;
-}
+AnnotationEditorModel::~AnnotationEditorModel() = default;
 
 std::shared_ptr<AnnotationToolHandler> AnnotationEditorModel::toolHandler(AnnotationToolType tool) const
 {

@@ -188,6 +188,4 @@ private:
     std::optional<AnnotationBackgroundColor> m_customBackgroundColor;
     double m_lastBlurAmount = 0.5;
     bool m_isAdjustingBackground = false;
-    // Closures handed to the canvas and the crop session hold this weakly.
-    std::shared_ptr<AnnotationEditorModel*> m_self;
 };

@@ -53,19 +53,7 @@ void AnnotationEditorModel::beginCrop()
     if (m_isExporting || !canvas)
         return;
     m_panelBeforeCrop = m_sidebarPanel;
-    AnnotationCropSession* session = canvas->beginCropSession();
-    if (session) {
-        const std::weak_ptr<AnnotationEditorModel*> weakSelf = m_self;
-        session->onApplyRequested = [weakSelf] {
-            if (const auto self = weakSelf.lock(); self && *self)
-                (*self)->leaveCrop(true, true);
-        };
-        session->onCancelRequested = [weakSelf] {
-            if (const auto self = weakSelf.lock(); self && *self)
-                (*self)->leaveCrop(false, true);
-        };
-    }
-    setCropSession(session);
+    setCropSession(canvas->beginCropSession());
     setSidebarPanel(AnnotationSidebarPanel::crop);
 }
 

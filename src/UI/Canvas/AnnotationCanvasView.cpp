@@ -246,17 +246,16 @@ void AnnotationCanvasView::cancelCropSession()
 void AnnotationCanvasView::setCropSession(std::unique_ptr<AnnotationCropSession> session)
 {
     if (m_cropSession) {
-        // The old session may be the caller (its Return or Escape callback): let it finish first.
-        m_cropSession->onChange = nullptr;
+        // A signal of the old session may still be on the stack (the Crop panel reacts to it): let it finish.
         m_cropSession->disconnect(this);
         m_cropSession.release()->deleteLater();
     }
     m_cropSession = std::move(session);
     if (m_cropSession) {
-        m_cropSession->onChange = [this] {
+        connect(m_cropSession.get(), &AnnotationCropSession::edited, this, [this] {
             update();
             refreshCursor();
-        };
+        });
         connect(m_cropSession.get(), &AnnotationCropSession::rectChanged, this, [this] { update(); });
     }
     displayRectMayHaveChanged();
@@ -529,8 +528,8 @@ void AnnotationCanvasView::mouseReleaseEvent(QMouseEvent* event)
     if (m_cropSession) {
         if (m_cropSession->isDragging()) {
             m_cropSession->endDrag();
-            if (m_cropSession->onChange)
-                m_cropSession->onChange();
+            update();
+            refreshCursor();
         }
         updatePointerCursor(point);
         return;
@@ -601,13 +600,11 @@ void AnnotationCanvasView::handleCropKey(QKeyEvent* event)
         return;
     const int key = event->key();
     if (AnnotationKeyCommands::isReturn(key) || AnnotationKeyCommands::isKeypadEnter(key, event->modifiers())) {
-        if (m_cropSession->onApplyRequested)
-            m_cropSession->onApplyRequested();
+        emit cropApplyRequested();
         return;
     }
     if (AnnotationKeyCommands::isEscape(key)) {
-        if (m_cropSession->onCancelRequested)
-            m_cropSession->onCancelRequested();
+        emit cropCancelRequested();
         return;
     }
     QWidget::keyPressEvent(event);

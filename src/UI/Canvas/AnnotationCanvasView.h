@@ -99,6 +99,9 @@ signals:
     void annotationsChanged(const AnnotationList& annotations);
     void backgroundStyleChanged(const std::optional<AnnotationBackgroundStyle>& style);
     void displayRectChanged();
+    // Return / keypad Enter and Escape while cropping: the owner decides whether the session is applied.
+    void cropApplyRequested();
+    void cropCancelRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
