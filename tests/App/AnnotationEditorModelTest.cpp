@@ -9,6 +9,7 @@
 #include "Annotation/Tools/NumberToolHandler.h"
 #include "Annotation/Tools/PixelateToolHandler.h"
 #include "App/AppPreferences.h"
+#include "App/Editor/AnnotationBackgroundImageChoosing.h"
 #include "App/Editor/AnnotationCanvasControlling.h"
 #include "App/Editor/AnnotationCanvasFit.h"
 #include "App/Editor/AnnotationEditorModel.h"
@@ -345,6 +346,28 @@ TEST_F(AnnotationEditorModelTest, BackgroundFrameRemembersItsLastValues)
     fresh.attachCanvas(freshCanvas);
     fresh.setBackgroundEnabled(true);
     EXPECT_EQ(fresh.selectCustomBackgroundColor(), (AnnotationBackgroundColor{1, 1, 1, 1}));
+}
+
+TEST_F(AnnotationEditorModelTest, BackgroundPictureIsWhatTheChooserAnswers)
+{
+    struct FakeChooser final : AnnotationBackgroundImageChoosing
+    {
+        std::optional<AnnotationBackgroundImage> chooseBackgroundImage() override
+        {
+            ++asked;
+            return answer;
+        }
+        std::optional<AnnotationBackgroundImage> answer;
+        int asked = 0;
+    } chooser;
+    EXPECT_FALSE(model.chooseBackgroundImage());
+
+    model.setBackgroundImageChooser(&chooser);
+    EXPECT_FALSE(model.chooseBackgroundImage());  // cancelled
+    chooser.answer = AnnotationBackgroundImage{std::make_shared<const QImage>(4, 4, QImage::Format_ARGB32),
+                                               QStringLiteral("sky.png")};
+    EXPECT_EQ(model.chooseBackgroundImage(), chooser.answer);
+    EXPECT_EQ(chooser.asked, 2);
 }
 
 TEST(AnnotationLayerNamingTest, NamesAndSymbols)

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class AnnotationBackgroundImageChoosing;
 class AnnotationCanvasControlling;
 class AnnotationCanvasListener;
 class AnnotationCropSession;
@@ -44,8 +45,8 @@ public:
     explicit AnnotationEditorModel(AppPreferences* preferences, QObject* parent = nullptr);
     ~AnnotationEditorModel() override;
 
-    // Asks the user for a background picture; none when cancelled.
-    std::function<std::optional<AnnotationBackgroundImage>()> chooseBackgroundImageHandler;
+    // Who chooseBackgroundImage asks; must outlive the model. Without one the model chooses nothing.
+    void setBackgroundImageChooser(AnnotationBackgroundImageChoosing* chooser) { m_backgroundImageChooser = chooser; }
 
     // Connects the model to the canvas (held weakly); attaching again replaces the callbacks and re-reads it.
     void attachCanvas(const std::shared_ptr<AnnotationCanvasControlling>& canvas);
@@ -117,6 +118,7 @@ public:
     void commitBackground(const std::optional<AnnotationBackgroundStyle>& style, bool coalescing);
     void updateBackgroundFill(const AnnotationBackgroundFill& fill);
     AnnotationBackgroundColor selectCustomBackgroundColor();
+    // Asks the user for a background picture; none when cancelled.
     std::optional<AnnotationBackgroundImage> chooseBackgroundImage();
 
     // The layout a frame gets when a fill is chosen before any frame was on.
@@ -165,6 +167,7 @@ private:
     class CanvasListener;
     std::shared_ptr<AnnotationCanvasListener> m_canvasListener;
     AppPreferences* m_preferences = nullptr;
+    AnnotationBackgroundImageChoosing* m_backgroundImageChooser = nullptr;
     AnnotationSidebarSectionFlags m_sidebarSectionFlags;
     bool m_hasAppliedDefaultHighlighterColor = false;
     AnnotationToolType m_selectedTool = AnnotationToolType::freehand;

@@ -5,6 +5,7 @@
 #include "Annotation/Crop/AnnotationCropSession.h"
 #include "Annotation/Layers/AnnotationLayerNaming.h"
 #include "Annotation/Layers/AnnotationLayerOrdering.h"
+#include "App/Editor/AnnotationBackgroundImageChoosing.h"
 #include "App/Editor/AnnotationCanvasControlling.h"
 
 #include <algorithm>
@@ -240,5 +241,5 @@ AnnotationBackgroundColor AnnotationEditorModel::selectCustomBackgroundColor()
 
 std::optional<AnnotationBackgroundImage> AnnotationEditorModel::chooseBackgroundImage()
 {
-    return chooseBackgroundImageHandler ? chooseBackgroundImageHandler() : std::nullopt;
+    return m_backgroundImageChooser ? m_backgroundImageChooser->chooseBackgroundImage() : std::nullopt;
 }
