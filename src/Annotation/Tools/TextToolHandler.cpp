@@ -4,6 +4,12 @@
 
 TextToolHandler::TextToolHandler() : m_color(AnnotationColorPreset(AnnotationColorPreset::red).color()) {}
 
+void TextToolHandler::applyStyle(const AnnotationToolStyle& style)
+{
+    AnnotationToolHandler::applyStyle(style);
+    m_fontSize = style.metrics.fontSize;
+}
+
 AnnotationPtr TextToolHandler::mouseUp(const QPointF& point)
 {
     m_clickPoint = point;

@@ -21,6 +21,8 @@ public:
     void setLineWidth(double lineWidth) override { m_lineWidth = lineWidth; }
     double fontSize() const { return m_fontSize; }
     void setFontSize(double fontSize) { m_fontSize = fontSize; }
+    // Also the font size.
+    void applyStyle(const AnnotationToolStyle& style) override;
 
     // Told the release point of every click; held weakly (installed by the canvas's orchestrator, which the
     // handler may outlive).

@@ -25,6 +25,7 @@ class AnnotationCanvasControlling;
 class AnnotationCanvasListener;
 class AnnotationCropSession;
 class AppPreferences;
+class NumberToolHandler;
 
 // The state behind one editor session, read and driven by the toolbar and the sidebar: the tool and the style of
 // the next shape (one handler per tool, kept in step with the shared colour, fill flags, effect and metrics), the
@@ -173,6 +174,8 @@ private:
     AnnotationToolType m_selectedTool = AnnotationToolType::freehand;
     QSet<AnnotationToolType> m_filledShapeTools;
     AnnotationColor m_globalColor;
+    // Also in m_toolHandlers; held by its own type for the next marker's number.
+    std::shared_ptr<NumberToolHandler> m_numberHandler;
     AnnotationMosaicEffect m_sharedMosaicEffect = AnnotationMosaicEffect::pixelate;
     AnnotationSharedMetrics m_sharedMetrics;
     double m_zoomLevel = 1;

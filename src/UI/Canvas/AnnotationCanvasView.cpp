@@ -12,7 +12,6 @@
 #include "Annotation/Tools/AnnotationCursors.h"
 #include "Annotation/Tools/AnnotationKeyCommands.h"
 #include "Annotation/Tools/AnnotationZoom.h"
-#include "Annotation/Tools/HighlighterToolHandler.h"
 #include "UI/Canvas/AnnotationCanvasScrollArea.h"
 #include "UI/Canvas/AnnotationCropOverlay.h"
 #include "UI/Canvas/AnnotationTextInputView.h"
@@ -458,8 +457,9 @@ QCursor AnnotationCanvasView::cursorFor(const AnnotationCursorKind& kind, std::o
 
 QCursor AnnotationCanvasView::highlighterCursor(std::optional<QPointF> point)
 {
-    const auto* highlighter = dynamic_cast<const HighlighterToolHandler*>(m_orchestrator.currentToolHandler().get());
-    if (!highlighter)
+    // Only the band's colour matters here, which every tool handler has.
+    const std::shared_ptr<AnnotationToolHandler> highlighter = m_orchestrator.currentToolHandler();
+    if (!highlighter || highlighter->toolType() != AnnotationToolType::highlighter)
         return QCursor(Qt::CrossCursor);
     std::optional<double> lineHeight;
     if (point) {
