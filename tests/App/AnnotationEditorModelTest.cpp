@@ -17,6 +17,7 @@
 #include "App/Editor/AnnotationSidebarSectionFlags.h"
 #include "App/Editor/AnnotationWindowLayout.h"
 #include "Platform/UserDefaults.h"
+#include "support/InertLoginItem.h"
 #include "support/TestColors.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ protected:
         model.attachCanvas(canvas);
     }
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences{*defaults, std::make_shared<InertLoginItem>()};
     AnnotationEditorModel model{&preferences};
     std::shared_ptr<FakeCanvas> canvas;
 };

@@ -13,6 +13,7 @@
 #include "Utilities/WorkerPools.h"
 #include "support/CaptureFlowFakes.h"
 #include "support/FakeRecordingPipeline.h"
+#include "support/InertLoginItem.h"
 #include "support/QueuedWork.h"
 #include "support/RecordingAlerts.h"
 #include "support/TestPlatform.h"
@@ -138,7 +139,7 @@ protected:
     }
 
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences {*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences {*defaults, std::make_shared<InertLoginItem>()};
     QTemporaryDir folder;
     FakeRecordingAreaSelector selector;
     FakeVideoThumbnails thumbnails;

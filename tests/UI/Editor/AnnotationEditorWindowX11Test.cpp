@@ -28,6 +28,7 @@
 #include "UI/Editor/AnnotationToolPicker.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/WorkerPools.h"
+#include "support/InertLoginItem.h"
 #include "support/TestPlatform.h"
 
 #include <QAbstractButton>
@@ -146,7 +147,7 @@ protected:
     }
 
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences{*defaults, std::make_shared<InertLoginItem>()};
     AnnotationEditorSessionStore store;
     FakeAlerts alerts;
     std::unique_ptr<AnnotationEditorWindow> window;
