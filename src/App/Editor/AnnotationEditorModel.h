@@ -33,7 +33,7 @@ class NumberToolHandler;
 // crop, and the memory of the last background frame.
 //
 // The model never edits the document itself: it asks the attached canvas, which records the edit and reports
-// back through the callbacks the model installs. Without a canvas those edits do nothing. While `isExporting`
+// back through the listener the model installs. Without a canvas those edits do nothing. While `isExporting`
 // no style, layer, crop or background edit reaches the canvas. Signals fire only on a real change, except
 // selectionStateChanged, cropSessionChanged and styleChanged after a metrics write, which fire on every write.
 // GUI thread only.
@@ -49,7 +49,7 @@ public:
     // Who chooseBackgroundImage asks; must outlive the model. Without one the model chooses nothing.
     void setBackgroundImageChooser(AnnotationBackgroundImageChoosing* chooser) { m_backgroundImageChooser = chooser; }
 
-    // Connects the model to the canvas (held weakly); attaching again replaces the callbacks and re-reads it.
+    // Connects the model to the canvas (held weakly); attaching again replaces the listener and re-reads it.
     void attachCanvas(const std::shared_ptr<AnnotationCanvasControlling>& canvas);
     std::shared_ptr<AnnotationCanvasControlling> canvas() const { return m_canvas.lock(); }
 

@@ -245,7 +245,7 @@ void AnnotationCanvasView::cancelCropSession()
 void AnnotationCanvasView::setCropSession(std::unique_ptr<AnnotationCropSession> session)
 {
     if (m_cropSession) {
-        // A signal of the old session may still be on the stack (the Crop panel reacts to it): let it finish.
+        // Deleted on a later turn, in case the call that ends the crop came through one of its signals.
         m_cropSession->disconnect(this);
         m_cropSession.release()->deleteLater();
     }
