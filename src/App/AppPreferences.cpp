@@ -14,7 +14,7 @@ int clamped(qint64 value, int maximum)
 
 }  // namespace
 
-AppPreferences::AppPreferences(UserDefaults& defaults, LoginItemAccess loginItem, QObject* parent)
+AppPreferences::AppPreferences(UserDefaults& defaults, std::shared_ptr<LoginItemAccess> loginItem, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_loginItem(std::move(loginItem))
@@ -32,7 +32,7 @@ AppPreferences::AppPreferences(UserDefaults& defaults, LoginItemAccess loginItem
 #undef VX_READ_CHOICE
 #undef VX_READ_ENCODED
 
-    m_launchAtLogin = m_loginItem.isEnabled && m_loginItem.isEnabled();
+    m_launchAtLogin = m_loginItem && m_loginItem->isEnabled();
     if (!m_rememberLastCaptureSelection) {
         // The one write made at creation: a selection must not outlive the choice not to remember it.
         if (m_defaults.object(Keys::lastCaptureSelection).isValid())
@@ -162,9 +162,9 @@ void AppPreferences::setLaunchAtLogin(bool value)
 {
     const bool old = m_launchAtLogin;
     m_launchAtLogin = value;
-    if (old != value && m_loginItem.setEnabled && !m_loginItem.setEnabled(value)) {
+    if (old != value && m_loginItem && !m_loginItem->setEnabled(value)) {
         // The change failed (already logged): show the real state rather than the wish.
-        m_launchAtLogin = m_loginItem.isEnabled ? m_loginItem.isEnabled() : old;
+        m_launchAtLogin = m_loginItem->isEnabled();
         emit launchAtLoginChanged(m_launchAtLogin);
         return;
     }
@@ -220,7 +220,7 @@ void AppPreferences::reload()
 #undef VX_RELOAD_COUNT
 #undef VX_RELOAD_CHOICE
 #undef VX_RELOAD_ENCODED
-    const bool loginItem = m_loginItem.isEnabled && m_loginItem.isEnabled();
+    const bool loginItem = m_loginItem && m_loginItem->isEnabled();
     take(m_launchAtLogin, loginItem, [this] { emit launchAtLoginChanged(m_launchAtLogin); });
     reloadLastCaptureSelection();
 }

@@ -61,7 +61,8 @@ public:
 
     using Defaults = AppPreferencesDefaults;
 
-    explicit AppPreferences(UserDefaults& defaults, LoginItemAccess loginItem = LoginItemAccess::system(),
+    explicit AppPreferences(UserDefaults& defaults,
+                            std::shared_ptr<LoginItemAccess> loginItem = LoginItemAccess::system(),
                             QObject* parent = nullptr);
     ~AppPreferences() override;
 
@@ -141,7 +142,7 @@ private:
     void assignEncoded(Encoded& field, const Encoded& value, const QString& key, void (AppPreferences::*changed)());
 
     UserDefaults& m_defaults;
-    LoginItemAccess m_loginItem;
+    std::shared_ptr<LoginItemAccess> m_loginItem;  // none: never on, and not changed
 
 #define VX_SWITCH_MEMBER(name, Name, defaultValue) bool m_##name = Defaults::name;
 #define VX_COUNT_MEMBER(name, Name, defaultValue, maximum) int m_##name = Defaults::name;

@@ -2,7 +2,18 @@
 
 #include "Utilities/LoginItemManager.h"
 
-LoginItemAccess LoginItemAccess::system()
+namespace {
+
+class AutostartLoginItem final : public LoginItemAccess
 {
-    return {[] { return LoginItemManager::isEnabled(); }, [](bool enabled) { return LoginItemManager::setEnabled(enabled); }};
+public:
+    bool isEnabled() const override { return LoginItemManager::isEnabled(); }
+    bool setEnabled(bool enabled) override { return LoginItemManager::setEnabled(enabled); }
+};
+
+}  // namespace
+
+std::shared_ptr<LoginItemAccess> LoginItemAccess::system()
+{
+    return std::make_shared<AutostartLoginItem>();
 }

@@ -1,13 +1,17 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 
 // How the settings store reads and changes the login item; the system's by default, a fake in tests.
-struct LoginItemAccess
+class LoginItemAccess
 {
-    std::function<bool()> isEnabled;
-    // True when nothing had to be done or the change succeeded.
-    std::function<bool(bool enabled)> setEnabled;
+public:
+    virtual ~LoginItemAccess() = default;
 
-    static LoginItemAccess system();
+    virtual bool isEnabled() const = 0;
+    // True when nothing had to be done or the change succeeded.
+    virtual bool setEnabled(bool enabled) = 0;
+
+    // The desktop's autostart entry (LoginItemManager).
+    static std::shared_ptr<LoginItemAccess> system();
 };

@@ -7,12 +7,12 @@
 
 #include <QPointer>
 
-UpdaterController::UpdaterController(UserDefaults& defaults, QString currentVersion, Services services,
+UpdaterController::UpdaterController(UserDefaults& defaults, QString currentVersion, UpdaterServices* services,
                                      QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_currentVersion(ReleaseVersion::parse(currentVersion))
-    , m_services(std::move(services))
+    , m_services(services)
 {
     m_schedule.setSingleShot(true);
     connect(&m_schedule, &QTimer::timeout, this, &UpdaterController::checkInBackground);
@@ -44,7 +44,7 @@ void UpdaterController::readFeedSetting()
         return;
     std::optional<QUrl> url = feedFromSettings();
     if (url && !m_reader)
-        m_reader = m_services.makeFeedReader ? m_services.makeFeedReader() : nullptr;
+        m_reader = m_services ? m_services->makeFeedReader() : nullptr;
     if (!m_reader)
         url.reset();
     m_feedURL = url.value_or(QUrl());
@@ -138,8 +138,8 @@ void UpdaterController::finishCheck(const WebDocumentReader::Result& result)
             outcome.page = feed.release->page;
         }
     }
-    if (show && m_services.showOutcome)
-        m_services.showOutcome(outcome);
+    if (show && m_services)
+        m_services->showOutcome(outcome);
 }
 
 void UpdaterController::setCanCheck(bool value)

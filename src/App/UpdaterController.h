@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/ReleaseVersion.h"
+#include "App/UpdaterServices.h"
 #include "Platform/WebDocumentReader.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QUrl>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,15 +38,9 @@ public:
     static inline const QString lastCheckTimeKey = QStringLiteral("lastUpdateCheckTime");
     static constexpr std::chrono::milliseconds checkInterval = std::chrono::hours(24);
 
-    struct Services
-    {
-        // Made only when a feed is set; a null reader offers no check.
-        std::function<std::unique_ptr<WebDocumentReader>()> makeFeedReader;
-        // Shows the outcome of a check the person asked for, in front of other applications.
-        std::function<void(const UpdateCheckOutcome&)> showOutcome;
-    };
-
-    UpdaterController(UserDefaults& defaults, QString currentVersion, Services services, QObject* parent = nullptr);
+    // `services` (none: no check is offered) must outlive the controller.
+    UpdaterController(UserDefaults& defaults, QString currentVersion, UpdaterServices* services,
+                      QObject* parent = nullptr);
     ~UpdaterController() override;
 
     bool canCheckForUpdates() const { return m_canCheck; }
@@ -76,7 +70,7 @@ private:
 
     UserDefaults& m_defaults;
     std::optional<ReleaseVersion> m_currentVersion;
-    Services m_services;
+    UpdaterServices* m_services;
     QUrl m_feedURL;  // empty when no check is offered
     std::unique_ptr<WebDocumentReader> m_reader;
     QTimer m_schedule;

@@ -4,7 +4,6 @@
 #include "App/AppState.h"
 #include "App/SettingsTab.h"
 #include "App/ShortcutRegistration.h"
-#include "App/UpdateCheckOutcome.h"
 #include "App/UpdaterController.h"
 #include "CaptureFlow/CaptureFlowController.h"
 #include "History/CaptureHistoryStore.h"
@@ -17,7 +16,6 @@
 #include "Platform/PlatformBackend.h"
 #include "Platform/SyntheticPointer.h"
 #include "Platform/UserDefaults.h"
-#include "Platform/WebDocumentReader.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
 #include "Storage/ExportManager.h"
@@ -35,7 +33,7 @@
 #include "UI/SettingsKeyFilter.h"
 #include "UI/StateEditorRoute.h"
 #include "UI/Tray/StartupNotices.h"
-#include "UI/Updates/UpdateWindowPresenter.h"
+#include "UI/Updates/NetworkUpdaterServices.h"
 #include "UI/VideoEditor/VideoEditorPresenter.h"
 
 #include <QCoreApplication>
@@ -172,12 +170,9 @@ void ApplicationSession::quitAsked()
 UpdaterController* ApplicationSession::updater()
 {
     if (!m_updater) {
-        UpdaterController::Services services;
-        services.makeFeedReader = [] { return WebDocumentReader::overNetwork(WebDocumentReader::Limits {}); };
-        services.showOutcome = [window = std::make_shared<UpdateWindowPresenter>()](const UpdateCheckOutcome& outcome) {
-            window->show(outcome);
-        };
-        m_updater = std::make_unique<UpdaterController>(m_parts.defaults, BundleInfo::shortVersion, std::move(services));
+        m_updaterServices = std::make_unique<NetworkUpdaterServices>();
+        m_updater = std::make_unique<UpdaterController>(m_parts.defaults, BundleInfo::shortVersion,
+                                                        m_updaterServices.get());
     }
     return m_updater.get();
 }

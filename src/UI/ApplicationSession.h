@@ -25,6 +25,7 @@ class CaptureHistoryWindowController;
 class FloatingOverlayServices;
 class GlobalShortcuts;
 class MediaServices;
+class NetworkUpdaterServices;
 class OnboardingPresenter;
 class PlatformBackend;
 class SettingsKeyFilter;
@@ -104,6 +105,8 @@ private:
     std::unique_ptr<OnboardingPresenter> m_onboarding;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<SettingsKeyFilter> m_settingsKey;
+    // Before the updater, which uses them until it goes.
+    std::unique_ptr<NetworkUpdaterServices> m_updaterServices;
     std::unique_ptr<UpdaterController> m_updater;
     std::unique_ptr<VideoEditorPresenter> m_videoEditor;
     std::unique_ptr<AppCoordinator> m_coordinator;

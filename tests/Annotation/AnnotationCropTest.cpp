@@ -99,7 +99,7 @@ TEST(AnnotationCropSessionTest, DragsHandlesAndMoves)
 {
     AnnotationCropSession session(QRectF(0, 0, 400, 300), 1, QRectF(100, 100, 100, 100));
     int changes = 0;
-    session.onChange = [&] { ++changes; };
+    QObject::connect(&session, &AnnotationCropSession::edited, [&] { ++changes; });
     QSignalSpy rectSpy(&session, &AnnotationCropSession::rectChanged);
 
     EXPECT_FALSE(session.beginDrag({10, 290}));
@@ -136,7 +136,7 @@ TEST(AnnotationCropSessionTest, FixedSizePresets)
 {
     AnnotationCropSession small(QRectF(0, 0, 1280, 720), 1, std::nullopt);
     int changes = 0;
-    small.onChange = [&] { ++changes; };
+    QObject::connect(&small, &AnnotationCropSession::edited, [&] { ++changes; });
     EXPECT_FALSE(small.canSelect(AnnotationCropPreset::pixels(1920, 1080)));
     small.select(AnnotationCropPreset::pixels(1920, 1080));
     EXPECT_EQ(changes, 0);
@@ -180,9 +180,9 @@ TEST(AnnotationCropSessionTest, RatioFreeAndReset)
     expectRect(session.rect(), {0, 0, 1600, 900});
     EXPECT_EQ(presetSpy.count(), 4);
 
-    session.setRect(QRectF(10, 10, 100, 100));  // a direct set calls no callback
+    session.setRect(QRectF(10, 10, 100, 100));  // a direct set is not an edit
     int changes = 0;
-    session.onChange = [&] { ++changes; };
+    QObject::connect(&session, &AnnotationCropSession::edited, [&] { ++changes; });
     session.setRect(QRectF(20, 20, 100, 100));
     EXPECT_EQ(changes, 0);
     session.reset();

@@ -128,11 +128,70 @@ TEST(AnnotationToolHandlersTest, NumberMarkersRunFromOneToFiftyAndStartAgain)
     EXPECT_DOUBLE_EQ(second->size(), 28);
 }
 
+// The editor hands every tool one shared style; each tool's shapes show the parts that tool uses.
+TEST(AnnotationToolHandlersTest, ShapesTakeThePartsOfTheSharedStyleTheirToolUses)
+{
+    AnnotationToolStyle style;
+    style.color = AnnotationColorPreset(AnnotationColorPreset::blue).color();
+    style.metrics = {5, 40, 30, 20};
+    style.mosaicEffect = AnnotationMosaicEffect::smoothBlur;
+    style.filledTools = {AnnotationToolType::rectangle};
+    const AnnotationColor blue = style.color;
+    const auto filled = [](const AnnotationPtr& shape) -> std::optional<bool> {
+        if (const auto* fillable = dynamic_cast<const FillableShapeAnnotation*>(shape.get()))
+            return fillable->filled();
+        if (const auto* marker = dynamic_cast<const NumberAnnotation*>(shape.get()))
+            return marker->filled();
+        return std::nullopt;
+    };
+    const struct
+    {
+        const char* name;
+        std::shared_ptr<AnnotationToolHandler> handler;
+        AnnotationStyleChannels channels;
+        std::optional<bool> filled;
+    } cases[] = {
+        {"arrow", std::make_shared<ArrowToolHandler>(), {blue, std::nullopt, 5}, std::nullopt},
+        {"rectangle in the filled set", std::make_shared<RectangleToolHandler>(), {blue, std::nullopt, 5}, true},
+        {"circle outside it", std::make_shared<CircleToolHandler>(), {blue, std::nullopt, 5}, false},
+        {"number outside it", std::make_shared<NumberToolHandler>(), {blue, std::nullopt, 40}, false},
+        {"pixelate", std::make_shared<PixelateToolHandler>(), {std::nullopt, AnnotationMosaicEffect::smoothBlur, 20},
+         std::nullopt},
+    };
+    for (const auto& example : cases) {
+        example.handler->applyStyle(style);
+        const bool click = example.handler->toolType() == AnnotationToolType::number;
+        const AnnotationPtr shape = drag(*example.handler, {10, 10}, click ? QPointF(10, 10) : QPointF(80, 60));
+        ASSERT_TRUE(shape) << example.name;
+        EXPECT_EQ(shape->styleChannels(), example.channels) << example.name;
+        EXPECT_EQ(filled(shape), example.filled) << example.name;
+    }
+
+    TextToolHandler text;
+    text.applyStyle(style);
+    drag(text, {10, 10}, {10, 10});
+    const auto typed = text.submitText(QStringLiteral("note"), std::nullopt, std::nullopt);
+    ASSERT_TRUE(typed);
+    EXPECT_DOUBLE_EQ(typed->fontSize(), 30);
+    EXPECT_EQ(typed->color(), blue);
+
+    MoveToolHandler move;
+    move.applyStyle(style);
+    EXPECT_EQ(move.color(), AnnotationColor::clear());
+    EXPECT_EQ(move.lineWidth(), 0);
+}
+
 TEST(AnnotationToolHandlersTest, TextSubmission)
 {
     TextToolHandler text;
-    std::optional<QPointF> requested;
-    text.onRequestTextInput = [&](const QPointF& point) { requested = point; };
+    struct Requests final : TextInputRequestListener
+    {
+        void textInputRequested(const QPointF& point) override { requested = point; }
+        std::optional<QPointF> requested;
+    };
+    const auto requests = std::make_shared<Requests>();
+    text.setListener(requests);
+    std::optional<QPointF>& requested = requests->requested;
     EXPECT_FALSE(drag(text, {3, 4}, {7, 8}));
     EXPECT_EQ(requested, QPointF(7, 8));
     EXPECT_FALSE(text.submitText(QStringLiteral(" \n\t "), std::nullopt, std::nullopt));

@@ -9,6 +9,7 @@
 #include "Annotation/Tools/NumberToolHandler.h"
 #include "Annotation/Tools/PixelateToolHandler.h"
 #include "App/AppPreferences.h"
+#include "App/Editor/AnnotationBackgroundImageChoosing.h"
 #include "App/Editor/AnnotationCanvasControlling.h"
 #include "App/Editor/AnnotationCanvasFit.h"
 #include "App/Editor/AnnotationEditorModel.h"
@@ -16,6 +17,7 @@
 #include "App/Editor/AnnotationSidebarSectionFlags.h"
 #include "App/Editor/AnnotationWindowLayout.h"
 #include "Platform/UserDefaults.h"
+#include "support/InertLoginItem.h"
 #include "support/TestColors.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +116,7 @@ protected:
         model.attachCanvas(canvas);
     }
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences{*defaults, std::make_shared<InertLoginItem>()};
     AnnotationEditorModel model{&preferences};
     std::shared_ptr<FakeCanvas> canvas;
 };
@@ -294,7 +296,7 @@ TEST_F(AnnotationEditorModelTest, PanelsToggleAndCropRestoresThePanelBefore)
     EXPECT_FALSE(model.sidebarPanel());
 
     model.toggleSidebarPanel(AnnotationSidebarPanel::crop);
-    canvas->crop->onApplyRequested();
+    canvas->reports().cropApplyRequested();
     EXPECT_EQ(canvas->crops.last(), QStringLiteral("commit"));
     EXPECT_FALSE(model.sidebarPanel());
 }
@@ -345,6 +347,28 @@ TEST_F(AnnotationEditorModelTest, BackgroundFrameRemembersItsLastValues)
     fresh.attachCanvas(freshCanvas);
     fresh.setBackgroundEnabled(true);
     EXPECT_EQ(fresh.selectCustomBackgroundColor(), (AnnotationBackgroundColor{1, 1, 1, 1}));
+}
+
+TEST_F(AnnotationEditorModelTest, BackgroundPictureIsWhatTheChooserAnswers)
+{
+    struct FakeChooser final : AnnotationBackgroundImageChoosing
+    {
+        std::optional<AnnotationBackgroundImage> chooseBackgroundImage() override
+        {
+            ++asked;
+            return answer;
+        }
+        std::optional<AnnotationBackgroundImage> answer;
+        int asked = 0;
+    } chooser;
+    EXPECT_FALSE(model.chooseBackgroundImage());
+
+    model.setBackgroundImageChooser(&chooser);
+    EXPECT_FALSE(model.chooseBackgroundImage());  // cancelled
+    chooser.answer = AnnotationBackgroundImage{std::make_shared<const QImage>(4, 4, QImage::Format_ARGB32),
+                                               QStringLiteral("sky.png")};
+    EXPECT_EQ(model.chooseBackgroundImage(), chooser.answer);
+    EXPECT_EQ(chooser.asked, 2);
 }
 
 TEST(AnnotationLayerNamingTest, NamesAndSymbols)

@@ -19,16 +19,24 @@ struct FakeLoginItem
     bool failChanges = false;
     int setCalls = 0;
 
-    LoginItemAccess access()
+    // This fake as the settings store sees it; the store must not outlive it.
+    std::shared_ptr<LoginItemAccess> access()
     {
-        return {[this] { return enabled; },
-                [this](bool wanted) {
-                    ++setCalls;
-                    if (failChanges)
-                        return false;
-                    enabled = wanted;
-                    return true;
-                }};
+        struct Access final : LoginItemAccess
+        {
+            explicit Access(FakeLoginItem& of) : fake(of) {}
+            bool isEnabled() const override { return fake.enabled; }
+            bool setEnabled(bool wanted) override
+            {
+                ++fake.setCalls;
+                if (fake.failChanges)
+                    return false;
+                fake.enabled = wanted;
+                return true;
+            }
+            FakeLoginItem& fake;
+        };
+        return std::make_shared<Access>(*this);
     }
 };
 

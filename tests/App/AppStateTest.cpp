@@ -2,6 +2,7 @@
 #include "App/AppState.h"
 #include "App/FlowFactory.h"
 #include "Platform/UserDefaults.h"
+#include "support/InertLoginItem.h"
 
 #include <QSignalSpy>
 
@@ -29,7 +30,7 @@ class AppStateTest : public ::testing::Test
 {
 protected:
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences{*defaults, std::make_shared<InertLoginItem>()};
     QStringList calls;
     int flowsBuilt = 0;
     // Counts the capture flows it builds; no recording flow in this program.

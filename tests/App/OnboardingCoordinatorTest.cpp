@@ -15,12 +15,7 @@ struct Guide
 {
     explicit Guide(QVariantMap stored = {}, GuideStep start = GuideStep::welcome)
         : defaults(UserDefaults::inMemory(stored))
-        , preferences(*defaults, LoginItemAccess {[this] { return loginItem; },
-                                                  [this](bool on) {
-                                                      ++loginItemCalls;
-                                                      loginItem = on;
-                                                      return true;
-                                                  }})
+        , preferences(*defaults, std::make_shared<FakeLoginItem>(*this))
         , shortcuts(*defaults)
         , desktop(*this)
         , coordinator(*defaults, preferences, shortcuts, desktop, start, [this] { ++finished; })
@@ -33,6 +28,20 @@ struct Guide
         return keys ? std::optional(keys->toString(QKeySequence::PortableText)) : std::nullopt;
     }
     qint64 storedStep() const { return defaults->integerForKey(OnboardingCoordinator::stepKey); }
+
+    // The guide's login item fields, counting changes.
+    struct FakeLoginItem final : LoginItemAccess
+    {
+        explicit FakeLoginItem(Guide& guide) : g(guide) {}
+        bool isEnabled() const override { return g.loginItem; }
+        bool setEnabled(bool on) override
+        {
+            ++g.loginItemCalls;
+            g.loginItem = on;
+            return true;
+        }
+        Guide& g;
+    };
 
     // Answers from the guide's fields.
     struct FakeDesktop final : OnboardingDesktop

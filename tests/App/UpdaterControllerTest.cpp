@@ -21,18 +21,19 @@ constexpr auto readTimeout = 3s;
 
 // An updater of version 0.1.0 over `defaults`, reading through the real network reader (with a short time limit),
 // counting the readers it makes and keeping the outcomes it shows.
-struct UpdaterUnderTest
+struct UpdaterUnderTest final : UpdaterServices
 {
     explicit UpdaterUnderTest(const QVariantMap& settings)
-        : defaults(UserDefaults::inMemory(settings))
-        , updater(*defaults, QStringLiteral("0.1.0"),
-                  {[this] {
-                       ++readersMade;
-                       return WebDocumentReader::overNetwork({.maxBytes = 1024 * 1024, .timeout = readTimeout});
-                   },
-                   [this](const UpdateCheckOutcome& outcome) { shown << outcome; }})
+        : defaults(UserDefaults::inMemory(settings)), updater(*defaults, QStringLiteral("0.1.0"), this)
     {
     }
+
+    std::unique_ptr<WebDocumentReader> makeFeedReader() override
+    {
+        ++readersMade;
+        return WebDocumentReader::overNetwork({.maxBytes = 1024 * 1024, .timeout = readTimeout});
+    }
+    void showOutcome(const UpdateCheckOutcome& outcome) override { shown << outcome; }
 
     // Runs a check and waits for its end.
     void check(bool userInitiated)

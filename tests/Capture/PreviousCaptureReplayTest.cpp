@@ -5,6 +5,7 @@
 #include "Platform/UserDefaults.h"
 
 #include "support/FakeScreenSource.h"
+#include "support/InertLoginItem.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,9 @@ using StoredFullscreen = StoredCaptureSelection::Fullscreen;
 
 namespace {
 
-LoginItemAccess noLoginItem()
+std::shared_ptr<LoginItemAccess> noLoginItem()
 {
-    return {[] { return false; }, [](bool) { return true; }};
+    return std::make_shared<InertLoginItem>();
 }
 
 }  // namespace

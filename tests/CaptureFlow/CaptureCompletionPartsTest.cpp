@@ -9,6 +9,7 @@
 #include "Storage/ExportManager.h"
 #include "Platform/UserDefaults.h"
 #include "Utilities/L10n.h"
+#include "support/InertLoginItem.h"
 #include "support/RecordingAlerts.h"
 #include "support/CaptureFlowFakes.h"
 #include "Utilities/WaitForTask.h"
@@ -126,7 +127,7 @@ protected:
 TEST_F(CapturedImageActionsTest, SaveResolvesAPreferredFormatWhenPressed)
 {
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences {*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences {*defaults, std::make_shared<InertLoginItem>()};
     preferences.setDefaultImageFormat(ImageFormatPreference::png);
     CapturedImageThumbnailActions actions(outputs, &alerts, QPointer<const AppPreferences>(&preferences), nullptr);
     preferences.setDefaultImageFormat(ImageFormatPreference::jpeg);  // the setting changed after the capture

@@ -11,6 +11,7 @@
 #include "Utilities/L10n.h"
 #include "support/CaptureFlowFakes.h"
 #include "support/FakeScreenSource.h"
+#include "support/InertLoginItem.h"
 #include "support/QueuedWork.h"
 #include "support/RecordingAlerts.h"
 
@@ -25,9 +26,9 @@ namespace {
 constexpr quint32 leftID = 11;
 constexpr quint32 rightID = 22;
 
-LoginItemAccess noLoginItem()
+std::shared_ptr<LoginItemAccess> noLoginItem()
 {
-    return LoginItemAccess {[] { return false; }, [](bool) { return true; }};
+    return std::make_shared<InertLoginItem>();
 }
 
 // Runs the event loop until `condition` holds (at most ten seconds: the machine may be busy).

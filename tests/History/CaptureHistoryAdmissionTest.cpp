@@ -5,6 +5,7 @@
 #include "Utilities/WorkerPools.h"
 
 #include "Utilities/WaitForTask.h"
+#include "support/InertLoginItem.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -52,7 +53,7 @@ class CaptureHistoryAdmissionTest : public ::testing::Test
 {
 protected:
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences {*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences {*defaults, std::make_shared<InertLoginItem>()};
     FakeRecorder recorder;
 };
 

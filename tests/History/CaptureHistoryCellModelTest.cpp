@@ -7,6 +7,7 @@
 #include "Utilities/L10n.h"
 
 #include "Utilities/WaitForTask.h"
+#include "support/InertLoginItem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,7 +77,7 @@ protected:
     WorkerPools pools;
     CaptureHistoryStore store {temporary.path() + "/History", pools};
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences {*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences {*defaults, std::make_shared<InertLoginItem>()};
     CaptureHistoryItem item;
     Recorded recorded;
     std::shared_ptr<NotingActions> noting = std::make_shared<NotingActions>(recorded);

@@ -7,6 +7,7 @@
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/SystemShortcutStore.h"
 #include "support/CallListFlowFactory.h"
+#include "support/InertLoginItem.h"
 #include "support/ProcessRunner.h"
 #include "support/QueuedWork.h"
 #include "support/TestPlatform.h"
@@ -84,7 +85,7 @@ protected:
 
     QStringList calls;
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences{*defaults, std::make_shared<InertLoginItem>()};
     CallListFlowFactory<RecordingCaptureFlow, RecordingRecordingFlow> flows{calls};
     AppState state{preferences, &flows};
     SystemShortcutStore store{*defaults};

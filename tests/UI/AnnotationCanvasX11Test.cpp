@@ -476,10 +476,10 @@ TEST_F(AnnotationCanvasX11Test, CropDragAppliesWithReturnAndUndoes)
     AnnotationCropSession* session = canvas->beginCropSession();
     ASSERT_TRUE(session);
     bool applied = false;
-    session->onApplyRequested = [&] {
+    QObject::connect(canvas, &AnnotationCanvasView::cropApplyRequested, canvas, [&] {
         applied = true;
         canvas->commitCropSession();
-    };
+    });
     dragGesture({400, 0}, {300, 100});  // the top-right handle inwards
     EXPECT_EQ(session->rect(), QRectF(0, 100, 300, 200));
     QTest::keyClick(canvas, Qt::Key_Return);

@@ -8,6 +8,7 @@
 #include "UI/StartupWork.h"
 #include "support/FakeGlobalKeyGrabber.h"
 #include "support/CallListFlowFactory.h"
+#include "support/InertLoginItem.h"
 #include "support/QueuedWork.h"
 #include "support/RecordingCaptureFlow.h"
 
@@ -46,7 +47,7 @@ class AppCoordinatorTest : public ::testing::Test
 protected:
     QStringList calls;
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences{*defaults, std::make_shared<InertLoginItem>()};
     CallListFlowFactory<RecordingCaptureFlow> flows{calls};
     AppState state{preferences, &flows};
     SystemShortcutStore store{*defaults};

@@ -10,6 +10,7 @@
 #include "UI/History/CaptureHistoryWindow.h"
 #include "UI/History/CaptureHistoryWindowController.h"
 #include "UI/History/HistoryPreviewView.h"
+#include "support/InertLoginItem.h"
 #include "support/PaintedOnScreen.h"
 #include "support/RecordingAlerts.h"
 #include "Utilities/L10n.h"
@@ -150,7 +151,7 @@ protected:
     WorkerPools pools;
     CaptureHistoryStore store {temporary.path() + "/History", pools};
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences {*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences {*defaults, std::make_shared<InertLoginItem>()};
     RecordingAlerts alerts;
     NotingPins pins {*this};
     CaptureHistoryActions actions;

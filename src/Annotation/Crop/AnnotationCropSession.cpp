@@ -61,7 +61,7 @@ void AnnotationCropSession::drag(const QPointF& point)
         next = AnnotationCropGeometry::resized(m_drag->initialRect, *m_drag->handle, dx, dy, ratio, m_imageRect);
     }
     setRect(next);
-    changed();
+    emit edited();
 }
 
 void AnnotationCropSession::endDrag()
@@ -69,7 +69,7 @@ void AnnotationCropSession::endDrag()
     if (!m_drag)
         return;
     m_drag.reset();
-    changed();
+    emit edited();
 }
 
 AnnotationCursorKind AnnotationCropSession::cursorKind(const QPointF& point) const
@@ -118,14 +118,14 @@ void AnnotationCropSession::select(const AnnotationCropPreset& preset)
     }
     setRect(next);
     setPreset(preset);
-    changed();
+    emit edited();
 }
 
 void AnnotationCropSession::reset()
 {
     setPreset(AnnotationCropPreset::free());
     setRect(m_imageRect);
-    changed();
+    emit edited();
 }
 
 bool AnnotationCropSession::isHighlighted(const AnnotationCropPreset& preset) const
@@ -136,10 +136,4 @@ bool AnnotationCropSession::isHighlighted(const AnnotationCropPreset& preset) co
         return true;
     const QRectF pixels = AnnotationCropGeometry::pixelRect(m_rect, m_imageRect, m_pixelsPerPoint);
     return pixels.width() == preset.width() && pixels.height() == preset.height();
-}
-
-void AnnotationCropSession::changed()
-{
-    if (onChange)
-        onChange();
 }

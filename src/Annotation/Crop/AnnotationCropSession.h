@@ -6,12 +6,11 @@
 #include <QObject>
 #include <QRectF>
 
-#include <functional>
 #include <optional>
 
 // One interactive crop: the image's frame on the canvas, the crop rect and preset, and the drag in progress.
-// The canvas forwards pointer events and Return / Escape to it and draws it; the Crop panel observes `rect` and
-// `preset` (signals on real changes only). GUI thread only.
+// The canvas forwards pointer events to it, draws it and turns Return / Escape into its own apply or cancel
+// request; the Crop panel observes `rect` and `preset` (signals on real changes only). GUI thread only.
 class AnnotationCropSession : public QObject
 {
     Q_OBJECT
@@ -24,16 +23,10 @@ public:
     const QRectF& imageRect() const { return m_imageRect; }
     double pixelsPerPoint() const { return m_pixelsPerPoint; }
     const QRectF& rect() const { return m_rect; }
-    // A direct set (the Crop panel): notifies observers on a change, calls no callback.
+    // A direct set (the Crop panel): emits rectChanged on a change, not edited.
     void setRect(const QRectF& rect);
     const AnnotationCropPreset& preset() const { return m_preset; }
     void setPreset(const AnnotationCropPreset& preset);
-
-    // Called after every change the session makes itself (the canvas redraws).
-    std::function<void()> onChange;
-    // Called by the canvas on Return / keypad Enter and on Escape; the session never calls them itself.
-    std::function<void()> onApplyRequested;
-    std::function<void()> onCancelRequested;
 
     // Starts a drag of a handle or of the whole rect; false when the point hits neither.
     bool beginDrag(const QPointF& point);
@@ -51,6 +44,8 @@ public:
     bool isHighlighted(const AnnotationCropPreset& preset) const;
 
 signals:
+    // After every change the session makes itself: a drag step, a chosen preset, a reset (the canvas redraws).
+    void edited();
     void rectChanged();
     void presetChanged();
 
@@ -64,7 +59,6 @@ private:
 
     QList<AnnotationHandle> handles() const;
     bool fitsImage(const AnnotationCropPreset& preset) const;
-    void changed();
 
     QRectF m_imageRect;
     double m_pixelsPerPoint;

@@ -44,8 +44,21 @@ QPointF nearestPointIn(const QPointF& point, const QRectF& area)
 
 }  // namespace
 
+class AnnotationInteractionOrchestrator::TextInputForwarder final : public TextInputRequestListener
+{
+public:
+    explicit TextInputForwarder(AnnotationInteractionOrchestrator& orchestrator) : m_orchestrator(orchestrator) {}
+
+    void textInputRequested(const QPointF& point) override { m_orchestrator.requestNewTextEditing(point); }
+
+private:
+    AnnotationInteractionOrchestrator& m_orchestrator;
+};
+
 AnnotationInteractionOrchestrator::AnnotationInteractionOrchestrator(AnnotationInteractionEffects* effects)
-    : m_effects(effects), m_self(std::make_shared<AnnotationInteractionOrchestrator*>(this))
+    : m_effects(effects)
+    , m_self(std::make_shared<AnnotationInteractionOrchestrator*>(this))
+    , m_textInputListener(std::make_shared<TextInputForwarder>(*this))
 {
 }
 
@@ -688,12 +701,8 @@ void AnnotationInteractionOrchestrator::handleToolChanged()
             return (*self)->m_effects->textLineRect(point);
         });
     }
-    if (auto* text = dynamic_cast<TextToolHandler*>(m_toolHandler.get())) {
-        text->onRequestTextInput = [weakSelf](const QPointF& point) {
-            if (const auto self = weakSelf.lock())
-                (*self)->requestNewTextEditing(point);
-        };
-    }
+    if (auto* text = dynamic_cast<TextToolHandler*>(m_toolHandler.get()))
+        text->setListener(m_textInputListener);
     if (!m_effects)
         return;
     m_effects->startHighlighterTextRecognitionIfNeeded();

@@ -14,6 +14,7 @@
 
 class AnnotationInteractionEffects;
 class TextAnnotation;
+class TextInputRequestListener;
 
 // The controller behind one annotation canvas and the only writer of its document: it turns presses, drags,
 // releases, digits and editing commands into selection changes, moves, resizes, option-drag copies, new shapes
@@ -165,4 +166,7 @@ private:
     bool m_optionDown = false;
     // Closures handed to tool handlers hold this weakly; it dies with the orchestrator.
     std::shared_ptr<AnnotationInteractionOrchestrator*> m_self;
+    // Hears the text tool for the orchestrator; the tool holds it weakly, so it asks nobody once this is gone.
+    class TextInputForwarder;
+    std::shared_ptr<TextInputRequestListener> m_textInputListener;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Annotation/Shapes/Annotation.h"
+#include "Annotation/Tools/AnnotationToolStyle.h"
 
 // The contract through which the canvas drives a tool: it forwards the pointer's press, drags and release,
 // shows the preview while a gesture runs, and adds the shape the release returns to the document.
@@ -16,6 +17,9 @@ public:
     // The width or size given to new shapes (stroke width, marker size, font size or radius, by tool).
     virtual double lineWidth() const = 0;
     virtual void setLineWidth(double lineWidth) = 0;
+    // Takes the parts of the editor's style this tool uses. Every tool takes the colour (clear when its tool has
+    // none) and the line width of its metric (0 without one); tools with more to take add to that.
+    virtual void applyStyle(const AnnotationToolStyle& style);
 
     // Points are canvas coordinates.
     virtual void mouseDown(const QPointF& point) = 0;

@@ -10,6 +10,8 @@ public:
 
     bool filled() const override { return m_filled; }
     void setFilled(bool filled) override { m_filled = filled; }
+    // Also whether it fills.
+    void applyStyle(const AnnotationToolStyle& style) override;
 
 protected:
     AnnotationPtr createAnnotation() const override;

@@ -5,6 +5,12 @@
 
 NumberToolHandler::NumberToolHandler() : m_color(AnnotationColorPreset(AnnotationColorPreset::red).color()) {}
 
+void NumberToolHandler::applyStyle(const AnnotationToolStyle& style)
+{
+    AnnotationToolHandler::applyStyle(style);
+    m_filled = style.filledTools.contains(toolType());
+}
+
 AnnotationPtr NumberToolHandler::mouseUp(const QPointF& point)
 {
     m_clickPoint = point;

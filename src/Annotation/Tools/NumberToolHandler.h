@@ -18,6 +18,8 @@ public:
     void setLineWidth(double lineWidth) override { m_lineWidth = lineWidth; }
     bool filled() const override { return m_filled; }
     void setFilled(bool filled) override { m_filled = filled; }
+    // Also whether it fills.
+    void applyStyle(const AnnotationToolStyle& style) override;
     qint64 nextNumber() const { return m_nextNumber; }
     void setNextNumber(qint64 number) { m_nextNumber = number; }
 

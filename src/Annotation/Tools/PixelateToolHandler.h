@@ -13,6 +13,8 @@ public:
     void setEffect(AnnotationMosaicEffect effect) { m_effect = effect; }
     double radius() const { return m_radius; }
     void setRadius(double radius) { m_radius = radius; }
+    // Also the effect and the radius.
+    void applyStyle(const AnnotationToolStyle& style) override;
 
 protected:
     AnnotationPtr createAnnotation() const override;

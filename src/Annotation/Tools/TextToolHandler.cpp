@@ -4,11 +4,17 @@
 
 TextToolHandler::TextToolHandler() : m_color(AnnotationColorPreset(AnnotationColorPreset::red).color()) {}
 
+void TextToolHandler::applyStyle(const AnnotationToolStyle& style)
+{
+    AnnotationToolHandler::applyStyle(style);
+    m_fontSize = style.metrics.fontSize;
+}
+
 AnnotationPtr TextToolHandler::mouseUp(const QPointF& point)
 {
     m_clickPoint = point;
-    if (onRequestTextInput)
-        onRequestTextInput(point);
+    if (const std::shared_ptr<TextInputRequestListener> listener = m_listener.lock())
+        listener->textInputRequested(point);
     return nullptr;
 }
 

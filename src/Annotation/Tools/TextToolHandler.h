@@ -2,8 +2,9 @@
 
 #include "Annotation/Shapes/TextAnnotation.h"
 #include "Annotation/Tools/AnnotationToolHandler.h"
+#include "Annotation/Tools/TextInputRequestListener.h"
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 // The text tool: a click asks the canvas for an inline text field; the typed text comes back through
@@ -20,9 +21,12 @@ public:
     void setLineWidth(double lineWidth) override { m_lineWidth = lineWidth; }
     double fontSize() const { return m_fontSize; }
     void setFontSize(double fontSize) { m_fontSize = fontSize; }
+    // Also the font size.
+    void applyStyle(const AnnotationToolStyle& style) override;
 
-    // Called with the release point; installed by the canvas's orchestrator.
-    std::function<void(const QPointF&)> onRequestTextInput;
+    // Told the release point of every click; held weakly (installed by the canvas's orchestrator, which the
+    // handler may outlive).
+    void setListener(std::weak_ptr<TextInputRequestListener> listener) { m_listener = std::move(listener); }
 
     void mouseDown(const QPointF& point) override { m_clickPoint = point; }
     void mouseDragged(const QPointF&) override {}
@@ -39,4 +43,5 @@ private:
     double m_lineWidth = 3;
     double m_fontSize = 16;
     QPointF m_clickPoint;
+    std::weak_ptr<TextInputRequestListener> m_listener;
 };

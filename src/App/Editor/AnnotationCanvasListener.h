@@ -21,4 +21,7 @@ public:
     virtual void nextNumberChanged(qint64 number) = 0;
     virtual void annotationsChanged(const AnnotationList& annotations) = 0;
     virtual void backgroundChanged(const std::optional<AnnotationBackgroundStyle>& style) = 0;
+    // Return or Escape while cropping.
+    virtual void cropApplyRequested() = 0;
+    virtual void cropCancelRequested() = 0;
 };

@@ -58,6 +58,8 @@ public:
     {
         m_model.backgroundDidChange(style);
     }
+    void cropApplyRequested() override { m_model.leaveCrop(true, true); }
+    void cropCancelRequested() override { m_model.leaveCrop(false, true); }
 
 private:
     AnnotationEditorModel& m_model;
@@ -70,13 +72,13 @@ AnnotationEditorModel::AnnotationEditorModel(AppPreferences* preferences, QObjec
     , m_selectedTool(preferences ? preferences->lastAnnotationTool() : AnnotationToolType(AnnotationToolType::freehand))
     , m_filledShapeTools{AnnotationToolType::number}
     , m_globalColor(systemRed())
-    , m_self(std::make_shared<AnnotationEditorModel*>(this))
+    , m_numberHandler(std::make_shared<NumberToolHandler>())
 {
     m_canvasListener = std::make_shared<CanvasListener>(*this);
     m_toolHandlers.insert(AnnotationToolType::move, std::make_shared<MoveToolHandler>());
     m_toolHandlers.insert(AnnotationToolType::arrow, std::make_shared<ArrowToolHandler>());
     m_toolHandlers.insert(AnnotationToolType::line, std::make_shared<LineToolHandler>());
-    m_toolHandlers.insert(AnnotationToolType::number, std::make_shared<NumberToolHandler>());
+    m_toolHandlers.insert(AnnotationToolType::number, m_numberHandler);
     m_toolHandlers.insert(AnnotationToolType::rectangle, std::make_shared<RectangleToolHandler>());
     m_toolHandlers.insert(AnnotationToolType::circle, std::make_shared<CircleToolHandler>());
     m_toolHandlers.insert(AnnotationToolType::text, std::make_shared<TextToolHandler>());
@@ -88,11 +90,7 @@ AnnotationEditorModel::AnnotationEditorModel(AppPreferences* preferences, QObjec
     refreshNextNumberMarkerValue();
 }
 
-AnnotationEditorModel::~AnnotationEditorModel()
-{
-    // Callbacks still held by a crop session that outlives the model find the weak pointer empty.
-    *m_self = nullptr;
-}
+AnnotationEditorModel::~AnnotationEditorModel() = default;
 
 std::shared_ptr<AnnotationToolHandler> AnnotationEditorModel::toolHandler(AnnotationToolType tool) const
 {
@@ -168,32 +166,9 @@ void AnnotationEditorModel::applyDefaultColorForSelectedToolIfNeeded()
 
 void AnnotationEditorModel::syncToolHandlers()
 {
-    for (auto it = m_toolHandlers.cbegin(); it != m_toolHandlers.cend(); ++it) {
-        const AnnotationToolType tool = it.key();
-        AnnotationToolHandler& handler = *it.value();
-        const AnnotationStyleProfile profile = tool.styleProfile();
-        handler.setColor(profile.supportsColor ? m_globalColor : AnnotationColor::clear());
-        if (!profile.metricKind) {
-            handler.setLineWidth(0);
-        } else {
-            switch (*profile.metricKind) {
-            case AnnotationMetricKind::strokeWidth: handler.setLineWidth(m_sharedMetrics.strokeWidth); break;
-            case AnnotationMetricKind::numberSize: handler.setLineWidth(m_sharedMetrics.numberSize); break;
-            case AnnotationMetricKind::fontSize:
-                if (auto* text = dynamic_cast<TextToolHandler*>(&handler))
-                    text->setFontSize(m_sharedMetrics.fontSize);
-                break;
-            case AnnotationMetricKind::mosaicRadius:
-                if (auto* pixelate = dynamic_cast<PixelateToolHandler*>(&handler))
-                    pixelate->setRadius(m_sharedMetrics.mosaicRadius);
-                break;
-            }
-        }
-        if (auto* pixelate = dynamic_cast<PixelateToolHandler*>(&handler))
-            pixelate->setEffect(m_sharedMosaicEffect);
-        if (auto* fillable = dynamic_cast<FillableShapeToolHandler*>(&handler))
-            fillable->setFilled(m_filledShapeTools.contains(tool));
-    }
+    const AnnotationToolStyle style{m_globalColor, m_sharedMetrics, m_sharedMosaicEffect, m_filledShapeTools};
+    for (const std::shared_ptr<AnnotationToolHandler>& handler : std::as_const(m_toolHandlers))
+        handler->applyStyle(style);
     if (const auto canvas = m_canvas.lock()) {
         const auto active = activeToolHandler();
         if (canvas->currentToolHandler() != active)
@@ -204,10 +179,9 @@ void AnnotationEditorModel::syncToolHandlers()
 
 void AnnotationEditorModel::refreshNextNumberMarkerValue()
 {
-    const auto* number = dynamic_cast<NumberToolHandler*>(toolHandler(AnnotationToolType::number).get());
-    if (!number || number->nextNumber() == m_nextNumberMarkerValue)
+    if (m_numberHandler->nextNumber() == m_nextNumberMarkerValue)
         return;
-    m_nextNumberMarkerValue = number->nextNumber();
+    m_nextNumberMarkerValue = m_numberHandler->nextNumber();
     emit nextNumberMarkerValueChanged();
 }
 
@@ -255,10 +229,7 @@ void AnnotationEditorModel::handleSelectionChanged(const AnnotationList& annotat
 
 void AnnotationEditorModel::setNumberHandlerNextNumber(qint64 number)
 {
-    auto* handler = dynamic_cast<NumberToolHandler*>(toolHandler(AnnotationToolType::number).get());
-    if (!handler)
-        return;
-    handler->setNextNumber(number);
+    m_numberHandler->setNextNumber(number);
     refreshNextNumberMarkerValue();
 }
 

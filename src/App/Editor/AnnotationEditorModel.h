@@ -20,10 +20,12 @@
 #include <memory>
 #include <optional>
 
+class AnnotationBackgroundImageChoosing;
 class AnnotationCanvasControlling;
 class AnnotationCanvasListener;
 class AnnotationCropSession;
 class AppPreferences;
+class NumberToolHandler;
 
 // The state behind one editor session, read and driven by the toolbar and the sidebar: the tool and the style of
 // the next shape (one handler per tool, kept in step with the shared colour, fill flags, effect and metrics), the
@@ -31,7 +33,7 @@ class AppPreferences;
 // crop, and the memory of the last background frame.
 //
 // The model never edits the document itself: it asks the attached canvas, which records the edit and reports
-// back through the callbacks the model installs. Without a canvas those edits do nothing. While `isExporting`
+// back through the listener the model installs. Without a canvas those edits do nothing. While `isExporting`
 // no style, layer, crop or background edit reaches the canvas. Signals fire only on a real change, except
 // selectionStateChanged, cropSessionChanged and styleChanged after a metrics write, which fire on every write.
 // GUI thread only.
@@ -44,10 +46,10 @@ public:
     explicit AnnotationEditorModel(AppPreferences* preferences, QObject* parent = nullptr);
     ~AnnotationEditorModel() override;
 
-    // Asks the user for a background picture; none when cancelled.
-    std::function<std::optional<AnnotationBackgroundImage>()> chooseBackgroundImageHandler;
+    // Who chooseBackgroundImage asks; must outlive the model. Without one the model chooses nothing.
+    void setBackgroundImageChooser(AnnotationBackgroundImageChoosing* chooser) { m_backgroundImageChooser = chooser; }
 
-    // Connects the model to the canvas (held weakly); attaching again replaces the callbacks and re-reads it.
+    // Connects the model to the canvas (held weakly); attaching again replaces the listener and re-reads it.
     void attachCanvas(const std::shared_ptr<AnnotationCanvasControlling>& canvas);
     std::shared_ptr<AnnotationCanvasControlling> canvas() const { return m_canvas.lock(); }
 
@@ -117,6 +119,7 @@ public:
     void commitBackground(const std::optional<AnnotationBackgroundStyle>& style, bool coalescing);
     void updateBackgroundFill(const AnnotationBackgroundFill& fill);
     AnnotationBackgroundColor selectCustomBackgroundColor();
+    // Asks the user for a background picture; none when cancelled.
     std::optional<AnnotationBackgroundImage> chooseBackgroundImage();
 
     // The layout a frame gets when a fill is chosen before any frame was on.
@@ -165,11 +168,14 @@ private:
     class CanvasListener;
     std::shared_ptr<AnnotationCanvasListener> m_canvasListener;
     AppPreferences* m_preferences = nullptr;
+    AnnotationBackgroundImageChoosing* m_backgroundImageChooser = nullptr;
     AnnotationSidebarSectionFlags m_sidebarSectionFlags;
     bool m_hasAppliedDefaultHighlighterColor = false;
     AnnotationToolType m_selectedTool = AnnotationToolType::freehand;
     QSet<AnnotationToolType> m_filledShapeTools;
     AnnotationColor m_globalColor;
+    // Also in m_toolHandlers; held by its own type for the next marker's number.
+    std::shared_ptr<NumberToolHandler> m_numberHandler;
     AnnotationMosaicEffect m_sharedMosaicEffect = AnnotationMosaicEffect::pixelate;
     AnnotationSharedMetrics m_sharedMetrics;
     double m_zoomLevel = 1;
@@ -188,6 +194,4 @@ private:
     std::optional<AnnotationBackgroundColor> m_customBackgroundColor;
     double m_lastBlurAmount = 0.5;
     bool m_isAdjustingBackground = false;
-    // Closures handed to the canvas and the crop session hold this weakly.
-    std::shared_ptr<AnnotationEditorModel*> m_self;
 };

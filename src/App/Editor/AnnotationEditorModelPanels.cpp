@@ -5,6 +5,7 @@
 #include "Annotation/Crop/AnnotationCropSession.h"
 #include "Annotation/Layers/AnnotationLayerNaming.h"
 #include "Annotation/Layers/AnnotationLayerOrdering.h"
+#include "App/Editor/AnnotationBackgroundImageChoosing.h"
 #include "App/Editor/AnnotationCanvasControlling.h"
 
 #include <algorithm>
@@ -53,19 +54,7 @@ void AnnotationEditorModel::beginCrop()
     if (m_isExporting || !canvas)
         return;
     m_panelBeforeCrop = m_sidebarPanel;
-    AnnotationCropSession* session = canvas->beginCropSession();
-    if (session) {
-        const std::weak_ptr<AnnotationEditorModel*> weakSelf = m_self;
-        session->onApplyRequested = [weakSelf] {
-            if (const auto self = weakSelf.lock(); self && *self)
-                (*self)->leaveCrop(true, true);
-        };
-        session->onCancelRequested = [weakSelf] {
-            if (const auto self = weakSelf.lock(); self && *self)
-                (*self)->leaveCrop(false, true);
-        };
-    }
-    setCropSession(session);
+    setCropSession(canvas->beginCropSession());
     setSidebarPanel(AnnotationSidebarPanel::crop);
 }
 
@@ -252,5 +241,5 @@ AnnotationBackgroundColor AnnotationEditorModel::selectCustomBackgroundColor()
 
 std::optional<AnnotationBackgroundImage> AnnotationEditorModel::chooseBackgroundImage()
 {
-    return chooseBackgroundImageHandler ? chooseBackgroundImageHandler() : std::nullopt;
+    return m_backgroundImageChooser ? m_backgroundImageChooser->chooseBackgroundImage() : std::nullopt;
 }

@@ -12,7 +12,6 @@
 #include "Annotation/Tools/AnnotationCursors.h"
 #include "Annotation/Tools/AnnotationKeyCommands.h"
 #include "Annotation/Tools/AnnotationZoom.h"
-#include "Annotation/Tools/HighlighterToolHandler.h"
 #include "UI/Canvas/AnnotationCanvasScrollArea.h"
 #include "UI/Canvas/AnnotationCropOverlay.h"
 #include "UI/Canvas/AnnotationTextInputView.h"
@@ -246,17 +245,16 @@ void AnnotationCanvasView::cancelCropSession()
 void AnnotationCanvasView::setCropSession(std::unique_ptr<AnnotationCropSession> session)
 {
     if (m_cropSession) {
-        // The old session may be the caller (its Return or Escape callback): let it finish first.
-        m_cropSession->onChange = nullptr;
+        // Deleted on a later turn, in case the call that ends the crop came through one of its signals.
         m_cropSession->disconnect(this);
         m_cropSession.release()->deleteLater();
     }
     m_cropSession = std::move(session);
     if (m_cropSession) {
-        m_cropSession->onChange = [this] {
+        connect(m_cropSession.get(), &AnnotationCropSession::edited, this, [this] {
             update();
             refreshCursor();
-        };
+        });
         connect(m_cropSession.get(), &AnnotationCropSession::rectChanged, this, [this] { update(); });
     }
     displayRectMayHaveChanged();
@@ -459,8 +457,9 @@ QCursor AnnotationCanvasView::cursorFor(const AnnotationCursorKind& kind, std::o
 
 QCursor AnnotationCanvasView::highlighterCursor(std::optional<QPointF> point)
 {
-    const auto* highlighter = dynamic_cast<const HighlighterToolHandler*>(m_orchestrator.currentToolHandler().get());
-    if (!highlighter)
+    // Only the band's colour matters here, which every tool handler has.
+    const std::shared_ptr<AnnotationToolHandler> highlighter = m_orchestrator.currentToolHandler();
+    if (!highlighter || highlighter->toolType() != AnnotationToolType::highlighter)
         return QCursor(Qt::CrossCursor);
     std::optional<double> lineHeight;
     if (point) {
@@ -529,8 +528,8 @@ void AnnotationCanvasView::mouseReleaseEvent(QMouseEvent* event)
     if (m_cropSession) {
         if (m_cropSession->isDragging()) {
             m_cropSession->endDrag();
-            if (m_cropSession->onChange)
-                m_cropSession->onChange();
+            update();
+            refreshCursor();
         }
         updatePointerCursor(point);
         return;
@@ -601,13 +600,11 @@ void AnnotationCanvasView::handleCropKey(QKeyEvent* event)
         return;
     const int key = event->key();
     if (AnnotationKeyCommands::isReturn(key) || AnnotationKeyCommands::isKeypadEnter(key, event->modifiers())) {
-        if (m_cropSession->onApplyRequested)
-            m_cropSession->onApplyRequested();
+        emit cropApplyRequested();
         return;
     }
     if (AnnotationKeyCommands::isEscape(key)) {
-        if (m_cropSession->onCancelRequested)
-            m_cropSession->onCancelRequested();
+        emit cropCancelRequested();
         return;
     }
     QWidget::keyPressEvent(event);

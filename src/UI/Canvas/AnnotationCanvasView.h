@@ -28,8 +28,8 @@ class QTransform;
 //
 // Canvas coordinates are the image's points, origin at the image's top-left, y down; the widget shows
 // `displayRect()` at the magnification of its AnnotationCanvasScrollArea.
-// The owner drives it through the setters and the orchestrator, and hears back through the `on…` callbacks
-// (plain fields: attaching again replaces them). GUI thread only.
+// The owner drives it through the setters and the orchestrator, and hears back through its signals. GUI thread
+// only.
 class AnnotationCanvasView final : public QWidget, private AnnotationInteractionEffects
 {
     Q_OBJECT
@@ -99,6 +99,9 @@ signals:
     void annotationsChanged(const AnnotationList& annotations);
     void backgroundStyleChanged(const std::optional<AnnotationBackgroundStyle>& style);
     void displayRectChanged();
+    // Return / keypad Enter and Escape while cropping: the owner decides whether the session is applied.
+    void cropApplyRequested();
+    void cropCancelRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -26,6 +26,8 @@ void AnnotationCanvasViewControl::setListener(std::weak_ptr<AnnotationCanvasList
     wire(&AnnotationCanvasView::nextNumberEdited, &AnnotationCanvasListener::nextNumberChanged);
     wire(&AnnotationCanvasView::annotationsChanged, &AnnotationCanvasListener::annotationsChanged);
     wire(&AnnotationCanvasView::backgroundStyleChanged, &AnnotationCanvasListener::backgroundChanged);
+    wire(&AnnotationCanvasView::cropApplyRequested, &AnnotationCanvasListener::cropApplyRequested);
+    wire(&AnnotationCanvasView::cropCancelRequested, &AnnotationCanvasListener::cropCancelRequested);
 }
 
 std::shared_ptr<AnnotationToolHandler> AnnotationCanvasViewControl::currentToolHandler() const

@@ -9,8 +9,8 @@
 #include "UI/Canvas/AnnotationCanvasView.h"
 #include "UI/Editor/AnnotationCanvasViewControl.h"
 #include "UI/AnnotationBackgroundImageChooser.h"
-#include "UI/Editor/AnnotationEditorWindowSizing.h"
-#include "UI/SavePanelPresenter.h"
+#include "UI/Editor/AnnotationEditorScreenSizer.h"
+#include "UI/Editor/SaveDialogImageSaver.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
 #include "Utilities/PoolThreadName.h"
@@ -45,13 +45,11 @@ AnnotationEditorSceneController::AnnotationEditorSceneController(AnnotationEdito
     , m_preferences(preferences)
     , m_alerts(alerts)
     , m_output(std::move(output))
+    , m_imageSaver(std::make_unique<SaveDialogImageSaver>(m_output.writer, alerts))
+    , m_windowSizer(std::make_unique<AnnotationEditorScreenSizer>())
 {
     m_exportThread.setMaxThreadCount(1);
     m_exportThread.setObjectName(QStringLiteral("vx-editor-out"));
-    saveImageHandler = [this](const QImage& image, const ImageFormat& format) {
-        SavePanelPresenter::saveImage(image, format, m_output.writer, m_alerts);
-    };
-    windowSizer = [](QWidget* window, const QImage& image) { AnnotationEditorWindowSizing::apply(*window, image); };
     // Queued, as the window's own view would: a session finished from inside the canvas's call chain is cleared
     // only after that chain has returned.
     connect(&m_sessionStore, &AnnotationEditorSessionStore::currentSessionChanged, this,
@@ -60,6 +58,21 @@ AnnotationEditorSceneController::AnnotationEditorSceneController(AnnotationEdito
 }
 
 AnnotationEditorSceneController::~AnnotationEditorSceneController() = default;
+
+void AnnotationEditorSceneController::setImageSaver(std::unique_ptr<AnnotationImageSaving> saver)
+{
+    m_imageSaver = std::move(saver);
+}
+
+void AnnotationEditorSceneController::setWindowSizer(std::unique_ptr<AnnotationEditorWindowSizer> sizer)
+{
+    m_windowSizer = std::move(sizer);
+}
+
+std::optional<AnnotationBackgroundImage> AnnotationEditorSceneController::chooseBackgroundImage()
+{
+    return AnnotationBackgroundImageChooser(m_alerts, {}, m_window).choose();
+}
 
 std::optional<QUuid> AnnotationEditorSceneController::activeSessionID() const
 {
@@ -124,17 +137,12 @@ void AnnotationEditorSceneController::showSession(const AnnotationEditorSession&
     if (m_activeSession && m_activeSession->id == session.id)
         return;
     auto* model = new AnnotationEditorModel(m_preferences, this);
-    const QPointer<AnnotationEditorSceneController> self(this);
     connect(model, &AnnotationEditorModel::copyRequested, this, [this] { copyToClipboard(); });
     connect(model, &AnnotationEditorModel::saveAsRequested, this, [this] { saveAs(); });
     connect(model, &AnnotationEditorModel::doneRequested, this, [this] { finish(); });
     connect(model, &AnnotationEditorModel::cancelRequested, this, [this] { requestCloseWithPrompt(); });
-    // "Choose Image…" asks with the open dialog over the editor window.
-    model->chooseBackgroundImageHandler = [self]() -> std::optional<AnnotationBackgroundImage> {
-        if (!self)
-            return std::nullopt;
-        return AnnotationBackgroundImageChooser(self->m_alerts, {}, self->m_window).choose();
-    };
+    // "Choose Image…" asks with the open dialog over the editor window; the model is this controller's child.
+    model->setBackgroundImageChooser(this);
     if (m_model)
         m_model->deleteLater();
     m_canvas.reset();
@@ -187,8 +195,8 @@ void AnnotationEditorSceneController::configure(QWidget* window, const QImage& i
 {
     if (m_configuredWindowSessionID == sessionID)
         return;
-    if (windowSizer)
-        windowSizer(window, image);
+    if (m_windowSizer)
+        m_windowSizer->sizeWindow(*window, image);
     m_configuredWindowSessionID = sessionID;
 }
 
@@ -339,8 +347,8 @@ void AnnotationEditorSceneController::saveAs()
             reportExportFailure();
             return;
         }
-        if (saveImageHandler)
-            saveImageHandler(image, format);
+        if (m_imageSaver)
+            m_imageSaver->saveImage(image, format);
     });
 }
 

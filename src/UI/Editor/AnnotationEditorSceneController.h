@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Editor/AnnotationBackgroundImageChoosing.h"
 #include "App/Editor/AnnotationEditorModel.h"
 #include "App/Editor/AnnotationEditorSession.h"
 #include "Storage/ImageFormat.h"
@@ -17,6 +18,8 @@
 class AlertPresenting;
 class AnnotationCanvasView;
 class AnnotationCanvasViewControl;
+class AnnotationEditorWindowSizer;
+class AnnotationImageSaving;
 
 class AnnotationEditorSessionStore;
 class AppPreferences;
@@ -26,7 +29,7 @@ class QWidget;
 // session, asks before closing (or replacing) unsaved annotations, and ends a session by handing the composited
 // image back or by abandoning it. Exports render copies of the document on a worker; meanwhile the canvas takes
 // no input and the window refuses to close. GUI thread only.
-class AnnotationEditorSceneController : public QObject
+class AnnotationEditorSceneController : public QObject, private AnnotationBackgroundImageChoosing
 {
     Q_OBJECT
 
@@ -64,14 +67,17 @@ public:
     void compositeImage(std::function<void(const QImage&)> completion);
 
     // Where Save As hands the image; the save dialog by default.
-    std::function<void(const QImage&, const ImageFormat&)> saveImageHandler;
-    // Sizes the window for an image; the window's own layout rule by default.
-    std::function<void(QWidget*, const QImage&)> windowSizer;
+    void setImageSaver(std::unique_ptr<AnnotationImageSaving> saver);
+    // Sizes the window for each new session's image; the window's own layout rule by default.
+    void setWindowSizer(std::unique_ptr<AnnotationEditorWindowSizer> sizer);
 
 signals:
     void modelChanged();
 
 private:
+    // AnnotationBackgroundImageChoosing: the open dialog over the editor window.
+    std::optional<AnnotationBackgroundImage> chooseBackgroundImage() override;
+
     void showSession(const AnnotationEditorSession& session);
     void clearDisplayedSession();
     void configure(QWidget* window, const QImage& image, const QUuid& sessionID);
@@ -87,6 +93,8 @@ private:
     AppPreferences* m_preferences;
     AlertPresenting& m_alerts;
     ImageOutput m_output;
+    std::unique_ptr<AnnotationImageSaving> m_imageSaver;
+    std::unique_ptr<AnnotationEditorWindowSizer> m_windowSizer;
     // Exports render one at a time on a thread of this editor's own, joined when the editor goes.
     QThreadPool m_exportThread;
     QPointer<AnnotationEditorModel> m_model;

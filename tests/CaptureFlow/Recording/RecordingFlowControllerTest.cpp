@@ -13,6 +13,7 @@
 #include "Utilities/WorkerPools.h"
 #include "support/CaptureFlowFakes.h"
 #include "support/FakeRecordingPipeline.h"
+#include "support/InertLoginItem.h"
 #include "support/QueuedWork.h"
 #include "support/RecordingPanelPresses.h"
 #include "support/RecordingAlerts.h"
@@ -140,7 +141,7 @@ protected:
     }
 
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences {*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences {*defaults, std::make_shared<InertLoginItem>()};
     QTemporaryDir folder;
     FakeRecordingAreaSelector selector;
     FakeVideoThumbnails thumbnails;

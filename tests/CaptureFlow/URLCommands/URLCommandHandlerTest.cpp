@@ -3,6 +3,7 @@
 #include "App/AppPreferences.h"
 #include "CaptureFlow/URLCommands/URLCommandHandler.h"
 #include "Platform/UserDefaults.h"
+#include "support/InertLoginItem.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingURLCommandOperations.h"
 
@@ -38,7 +39,7 @@ protected:
 
     LinkAnnouncer announcer;
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences{*defaults, std::make_shared<InertLoginItem>()};
     RecordingAlerts alerts;
     RecordingURLCommandOperations fake;
     int executorsBuilt = 0;

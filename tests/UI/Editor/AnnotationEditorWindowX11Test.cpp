@@ -28,6 +28,7 @@
 #include "UI/Editor/AnnotationToolPicker.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/WorkerPools.h"
+#include "support/InertLoginItem.h"
 #include "support/TestPlatform.h"
 
 #include <QAbstractButton>
@@ -146,7 +147,7 @@ protected:
     }
 
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences{*defaults, std::make_shared<InertLoginItem>()};
     AnnotationEditorSessionStore store;
     FakeAlerts alerts;
     std::unique_ptr<AnnotationEditorWindow> window;
@@ -239,6 +240,27 @@ TEST_F(AnnotationEditorWindowX11Test, ToolsStylesLayersAndFrameThenDoneHandsBack
     EXPECT_TRUE(sameImage(results.first(), expected));
     EXPECT_EQ(results.first().width(), 300 + 2 * 30);
     EXPECT_TRUE(closed());
+}
+
+// Return and Escape typed on the canvas while cropping end the crop: Escape leaves it untaken, Return applies it;
+// either way the panel open before comes back.
+TEST_F(AnnotationEditorWindowX11Test, ReturnOrEscapeOnTheCanvasEndsTheCrop)
+{
+    auto* sidebar = window->editorView()->findChild<AnnotationSidebar*>();
+    QTest::mouseClick(sidebar->railButton(AnnotationSidebarPanel::layers), Qt::LeftButton);
+    for (const bool applying : {false, true}) {
+        SCOPED_TRACE(applying ? "Return" : "Escape");
+        QTest::mouseClick(sidebar->railButton(AnnotationSidebarPanel::crop), Qt::LeftButton);
+        ASSERT_TRUE(model().cropSession());
+        drag(QPointF(400, 300), QPointF(300, 200));  // the bottom-right handle inwards
+        EXPECT_EQ(model().cropSession()->rect(), QRectF(0, 0, 300, 200));
+        QTest::keyClick(canvas(), applying ? Qt::Key_Return : Qt::Key_Escape);
+        // Escape is the Cancel button's shortcut, whose click comes a moment after the key.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model().cropSession(); }, 10000));
+        EXPECT_EQ(model().sidebarPanel(), AnnotationSidebarPanel::layers);
+        EXPECT_EQ(canvas()->orchestrator().document().cropRect,
+                  applying ? std::optional(QRectF(0, 0, 300, 200)) : std::nullopt);
+    }
 }
 
 TEST_F(AnnotationEditorWindowX11Test, CopyPutsTheCompositeOnTheClipboard)

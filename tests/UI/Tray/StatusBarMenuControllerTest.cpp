@@ -10,6 +10,7 @@
 #include "UI/Tray/StatusMenuApplication.h"
 #include "support/CallListFlowFactory.h"
 #include "support/FakeGlobalKeyGrabber.h"
+#include "support/InertLoginItem.h"
 #include "support/LocalHttpServer.h"
 #include "support/QueuedWork.h"
 #include "support/UpdateFeeds.h"
@@ -85,7 +86,7 @@ protected:
     bool hasRecentlyClosedPin = false;
     int updaterRequests = 0;
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences{*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }}};
+    AppPreferences preferences{*defaults, std::make_shared<InertLoginItem>()};
     CallListFlowFactory<CountingCaptureFlow> flows{calls};
     AppState state{preferences, &flows};
     SystemShortcutStore store{*defaults};
@@ -219,8 +220,15 @@ TEST_F(StatusBarMenuControllerTest, TheUpdateRowFollowsTheChecksOfAFeed)
     ASSERT_TRUE(server.isListening());
     server.serve("/feed.xml", {.body = updateFeed("0.2.0")});
     const auto feedDefaults = UserDefaults::inMemory({{"updateFeedURL", server.url("/feed.xml").toString()}});
-    UpdaterController feedUpdater(*feedDefaults, "0.1.0",
-                                  {[] { return WebDocumentReader::overNetwork(WebDocumentReader::Limits {}); }, {}});
+    struct NetworkFeed final : UpdaterServices
+    {
+        std::unique_ptr<WebDocumentReader> makeFeedReader() override
+        {
+            return WebDocumentReader::overNetwork(WebDocumentReader::Limits {});
+        }
+        void showOutcome(const UpdateCheckOutcome&) override {}
+    } feed;
+    UpdaterController feedUpdater(*feedDefaults, "0.1.0", &feed);
     updaterInUse = &feedUpdater;
     const auto updateRowsShown = [&] {
         return controller->action(Action::installUpdate)->isVisible() && controller->rowActions().at(1)->isVisible();

@@ -11,6 +11,7 @@
 #include "UI/Tray/StatusBarMenuController.h"
 #include "UI/Tray/StatusMenuApplication.h"
 #include "support/CallListFlowFactory.h"
+#include "support/InertLoginItem.h"
 #include "support/ProcessRunner.h"
 #include "support/QueuedWork.h"
 #include "support/RecordingCaptureFlow.h"
@@ -71,7 +72,7 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
         << "the test session runs a tray host";
     QStringList calls;
     const auto defaults = UserDefaults::inMemory();
-    AppPreferences preferences(*defaults, LoginItemAccess{[] { return false; }, [](bool) { return true; }});
+    AppPreferences preferences(*defaults, std::make_shared<InertLoginItem>());
     CallListFlowFactory<RecordingCaptureFlow> flows(calls);
     AppState state(preferences, &flows);
     SystemShortcutStore store(*defaults);
