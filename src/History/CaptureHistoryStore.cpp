@@ -193,9 +193,11 @@ QCoro::Task<T> CaptureHistoryStore::enqueueImageMutation(std::function<QCoro::Ta
     while (m_servingMutationTurn != turn)
         co_await qCoro(this, &CaptureHistoryStore::mutationTurnAdvanced);
     struct TurnEnd {
-        CaptureHistoryStore* store;
+        QPointer<CaptureHistoryStore> store;
         ~TurnEnd()
         {
+            if (!store)
+                return;
             ++store->m_servingMutationTurn;
             emit store->mutationTurnAdvanced();
         }
@@ -255,12 +257,16 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::addItem(
     m_storage.ensureDirectories();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const quint64 generation = m_clearGeneration;
+    const QPointer<CaptureHistoryStore> self(this);
     std::exception_ptr failure;
     try {
         co_await writeImageFiles(image, imagePath(id + QStringLiteral(".png")), thumbnailPath(id));
     } catch (...) {
         failure = std::current_exception();
     }
+    // Gone with its owner while the files were written: the next start-up collects files the index never named.
+    if (!self)
+        co_return std::nullopt;
     if (failure || generation != m_clearGeneration) {
         removeItemFiles(id);
         if (failure) {
@@ -283,6 +289,8 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::addItem(
     items.prepend(added);
     replaceItems(std::move(items));
     const QString indexError = co_await pruneAndPersistInBackground(maxCount, maxAgeDays);
+    if (!self)
+        co_return std::nullopt;
     reportIndexWrite(indexError);
     co_return item(id);
 }
@@ -297,12 +305,15 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::rewriteItem(
     // the index, so a crash leaves only files that the next start-up collects.
     const QString pendingImage = imagePath(id + QStringLiteral(".pending.png"));
     const QString pendingThumbnail = thumbnailPath(id + QStringLiteral(".pending"));
+    const QPointer<CaptureHistoryStore> self(this);
     std::exception_ptr failure;
     try {
         co_await writeImageFiles(image, pendingImage, pendingThumbnail);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self)
+        co_return std::nullopt;
     const auto discardPending = [&] {
         m_storage.removeFile(id + QStringLiteral(".pending.png"), imagesFolder);
         m_storage.removeFile(id + QStringLiteral(".pending.jpg"), thumbnailsFolder);
@@ -338,6 +349,8 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::rewriteItem(
     rewritten.isAnnotated = true;
     replaceItems(std::move(items));
     const QString indexError = co_await pruneAndPersistInBackground(maxCount, maxAgeDays);
+    if (!self)
+        co_return std::nullopt;
     reportIndexWrite(indexError);
     co_return item(id);
 }

@@ -9,6 +9,7 @@
 #include "Utilities/WorkerPools.h"
 
 #include <QFile>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -194,12 +195,22 @@ QCoro::Task<StoredPin> PinStore::addPin(QString id, QImage image, QRectF frame, 
     }
     m_storage.ensureDirectories();
 
+    // The writer resumes this after the store may have gone with its owner; nothing of it is touched then.
+    const QPointer<PinStore> self(this);
     std::exception_ptr failure;
     m_imagesBeingWritten.insert(id);
     try {
         const ImageFormat png = ImageFormat::png();
         co_await m_imageWriter.write(image, *path, png, token);
-        m_imagesBeingWritten.remove(id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        throw CancellationError();
+    m_imagesBeingWritten.remove(id);
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
         if (token.isCancelled())
             throw CancellationError();
         if (!isKnown(id)) {
@@ -212,7 +223,6 @@ QCoro::Task<StoredPin> PinStore::addPin(QString id, QImage image, QRectF frame, 
         if (!indexError.isEmpty())
             throw PinStoreError(indexError);
     } catch (...) {
-        m_imagesBeingWritten.remove(id);
         failure = std::current_exception();
     }
     if (!failure)

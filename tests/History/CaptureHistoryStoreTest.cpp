@@ -258,6 +258,28 @@ TEST_F(CaptureHistoryStoreTest, ClearingDuringAWriteDiscardsTheNewFiles)
     EXPECT_TRUE(filesIn("thumbnails").isEmpty());
 }
 
+TEST_F(CaptureHistoryStoreTest, AStoreGoneDuringAWriteEndsTheRecordWithNothing)
+{
+    QSemaphore entered;
+    QSemaphore release;
+    writeImage = [&](const QImage& image, const QString& path, const ImageFormat& format) {
+        if (format.isPNG()) {
+            entered.release();
+            release.acquire();
+        }
+        BackgroundImageWriter::defaultWrite(image, path, format);
+    };
+    auto store = makeStore();
+    auto task = store->record(solidImage(10, 10), std::nullopt, 50, 30);
+    spinUntil([&] { return entered.available() > 0; });
+    store.reset();
+    release.release();
+    EXPECT_FALSE(waitForTask(std::move(task)).has_value());
+    // The files the index never named go at the next start-up.
+    EXPECT_TRUE(makeStore()->index().items.isEmpty());
+    spinUntil([&] { return filesIn("images").isEmpty(); });
+}
+
 TEST_F(CaptureHistoryStoreTest, PruneByCountRemovesTheOldestInOneNotification)
 {
     auto store = makeStore();

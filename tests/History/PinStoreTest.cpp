@@ -221,6 +221,26 @@ TEST_F(PinStoreTest, ForgettingOrClosingWhileTheImageIsWritten)
     EXPECT_EQ(indexOnDisk()->recentlyClosed.size(), 1);
 }
 
+TEST_F(PinStoreTest, AStoreGoneDuringTheWriteEndsTheAddAsCancelled)
+{
+    QSemaphore started;
+    QSemaphore release;
+    writeImage = [&](const QImage& image, const QString& path, const ImageFormat& format) {
+        started.release();
+        release.acquire();
+        BackgroundImageWriter::defaultWrite(image, path, format);
+    };
+    auto store = makeStore();
+    QCoro::Task<StoredPin> adding = store->addPin("G", solidImage(), {0, 0, 100, 100}, 0);
+    while (!started.tryAcquire())
+        QCoreApplication::processEvents();
+    // Its owner goes (a quit, or the next window's services) while the writer still holds the image.
+    store.reset();
+    release.release();
+    EXPECT_THROW(waitForTask(std::move(adding)), CancellationError);
+    EXPECT_FALSE(indexOnDisk().has_value() && !indexOnDisk()->pins.isEmpty());
+}
+
 TEST_F(PinStoreTest, AFailedWriteLeavesNoTrace)
 {
     writeImage = [](const QImage&, const QString&, const ImageFormat&) { throw ExportError::writeFailed(); };
