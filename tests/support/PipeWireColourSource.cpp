@@ -27,6 +27,7 @@ struct PipeWireColourSource::State {
     Pace pace = Pace::steady;
     std::atomic<QRgb> colour {0};
     std::atomic<int> sent {0};
+    bool repeatOpening = true;  // paced onRequest; on the loop's thread or with its lock held
 
     pw_thread_loop* loop = nullptr;
     pw_context* context = nullptr;
@@ -95,18 +96,19 @@ struct PipeWireColourSource::State {
         timespec interval {0, 33333333};
         timespec off {0, 0};
         if (self->pace == Pace::onRequest)
-            self->sendSoon(state == PW_STREAM_STATE_STREAMING);
+            self->sendSoon(state == PW_STREAM_STATE_STREAMING, self->repeatOpening ? &interval : nullptr);
         else
             pw_loop_update_timer(pw_thread_loop_get_loop(self->loop), self->timer,
                                  state == PW_STREAM_STATE_STREAMING ? &interval : &off, &interval, false);
     }
 
-    // Arms the timer for one frame (or disarms it); on the loop's thread or with its lock held.
-    void sendSoon(bool send)
+    // Arms the timer for one frame, or for frames `every` that long (or disarms it); on the loop's thread or with
+    // its lock held.
+    void sendSoon(bool send, timespec* every = nullptr)
     {
         timespec soon {0, send ? 1000 : 0};
         timespec once {0, 0};
-        pw_loop_update_timer(pw_thread_loop_get_loop(loop), timer, &soon, &once, false);
+        pw_loop_update_timer(pw_thread_loop_get_loop(loop), timer, &soon, every ? every : &once, false);
     }
 
     static void onParam(void* data, uint32_t id, const spa_pod* param)
@@ -209,6 +211,14 @@ void PipeWireColourSource::sendFrame()
 {
     pw_thread_loop_lock(m_state->loop);
     m_state->sendSoon(true);
+    pw_thread_loop_unlock(m_state->loop);
+}
+
+void PipeWireColourSource::holdStill()
+{
+    pw_thread_loop_lock(m_state->loop);
+    m_state->repeatOpening = false;
+    m_state->sendSoon(false);
     pw_thread_loop_unlock(m_state->loop);
 }
 

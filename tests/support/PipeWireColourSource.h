@@ -13,8 +13,10 @@
 // rows are `stride` bytes apart, in the SPA format given (BGRx, RGBx, ...), with a crop region whose outside is
 // painted a decoy colour, 30 a second. It runs on a PipeWire thread loop of its own, on the PipeWire daemon of this
 // Wayland test session. connectToDaemon() gives a connection such as the ScreenCast portal hands out. Paced
-// `onRequest`, it sends one frame when a stream starts reading it and then one for each sendFrame(), as a
-// compositor sends a still screen's picture only when something changed.
+// `onRequest`, it sends a still screen's picture only when something changed, as a compositor does: one frame for
+// each sendFrame(). The opening picture is the exception: a frame queued while the reader's side of the graph is
+// still starting can be lost on a busy machine, so it repeats ten times a second from when a stream starts reading
+// until holdStill().
 class PipeWireColourSource
 {
 public:
@@ -32,6 +34,8 @@ public:
     void setColour(QColor colour);
     // One frame soon (paced onRequest).
     void sendFrame();
+    // Ends the repeats of the opening picture (paced onRequest): call it once the reader has that picture.
+    void holdStill();
     int framesSent() const;
 
     // A new connection to the session's PipeWire daemon ($VX_SESSION_DIR/runtime/pipewire-0); -1 on failure.

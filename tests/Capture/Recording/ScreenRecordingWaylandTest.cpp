@@ -504,6 +504,7 @@ TEST_F(ScreenRecordingWaylandTest, AStreamHandsOnEachPictureAsItArrivesAndKeepsI
         }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return output.count() > 0; }, 10000));
     EXPECT_TRUE(near(output.latest(), Qt::red));
+    node.holdStill();
 
     // Nothing new on the screen: the last picture goes on at the stream's rate (a movie keeps its frames), not
     // waiting for a picture that does not come.
