@@ -164,6 +164,7 @@ TEST(FailureNoticesX11Test, AreaCaptureWorksWhenAnotherUserMadeTheUsualTemporary
     ASSERT_TRUE(Desktop::key(QStringLiteral("shift+Print")));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }))
         << "the area overlay shows\n" << app.log().toStdString();
+    EXPECT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the keyboard";
     Desktop::key(QStringLiteral("Escape"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); }));
     EXPECT_TRUE(QDir(usual).isEmpty()) << "nothing goes into the other user's folder";

@@ -278,6 +278,7 @@ TEST_F(LinksWithConfirmationX11Test, AllInOneAsksFirstAndCancelDoesNothing)
                         return std::any_of(shown.begin(), shown.end(), isFullScreen);
                     }).isEmpty());
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(isFullScreen).isEmpty(); }));
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the keyboard";
     Desktop::key(QStringLiteral("Escape"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(isFullScreen).isEmpty(); }));
 }

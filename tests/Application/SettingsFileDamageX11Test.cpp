@@ -87,6 +87,7 @@ TEST(SettingsFileDamageX11Test, ATypoWhileRunningKeepsTheSettingsAndTheNextChang
     // The shortcut in use still works.
     Desktop::key(QStringLiteral("ctrl+alt+a"));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(isFullScreen).isEmpty(); })) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the keyboard";
     Desktop::key(QStringLiteral("Escape"));
     ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(isFullScreen).isEmpty(); }));
 

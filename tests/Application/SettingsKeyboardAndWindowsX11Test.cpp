@@ -1,6 +1,6 @@
 // The settings window and the setup guide as a person comes back to them and drives them with the keyboard:
-// minimized windows come back in front, steppers stop at their ends, recorded shortcuts are the keys pressed,
-// and the tray menu shows only keys that work.
+// minimized windows come back in front, a link to a tab puts the keys at its row, steppers stop at their ends,
+// recorded shortcuts are the keys pressed, and the tray menu shows only keys that work.
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 
@@ -165,6 +165,22 @@ TEST(SettingsKeyboardAndWindowsX11Test, SpaceOnAStepperStopsAtItsEnd)
     EXPECT_EQ(settings(app).value(QStringLiteral("quickAccessMaxCount")).toInt(), 1);
 }
 
+TEST(SettingsKeyboardAndWindowsX11Test, ALinkToTheOpenTabPutsTheKeysBackAtItsRow)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    openOn(app, QStringLiteral("general"), QStringLiteral("Play sound"));
+    // Into the pane, past Play sound to the clipboard switch.
+    Desktop::key(QStringLiteral("Tab"));
+    Desktop::key(QStringLiteral("Tab"));
+    openOn(app, QStringLiteral("general"), QStringLiteral("Play sound"));
+    Desktop::key(QStringLiteral("Tab"));
+    Desktop::key(QStringLiteral("space"));  // Play sound on capture: off
+    ASSERT_TRUE(Desktop::waitUntil([&] { return settings(app).value(QStringLiteral("playSound")) == QJsonValue(false); }))
+        << QJsonDocument(settings(app)).toJson().toStdString();
+    EXPECT_NE(settings(app).value(QStringLiteral("autoCopyToClipboard")), QJsonValue(true));
+}
+
 TEST(SettingsKeyboardAndWindowsX11Test, RecordedShortcutsAreTheKeysPressedAndStoredSymbolsReadAsKeys)
 {
     AppProcess app;
@@ -199,6 +215,7 @@ TEST(SettingsKeyboardAndWindowsX11Test, RecordedShortcutsAreTheKeysPressedAndSto
     EXPECT_TRUE(Desktop::waitUntil([&] {
         return !app.windows([](const X11Window& w) { return w.geometry.width() >= 1920; }).isEmpty();
     })) << "the area overlay";
+    ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the keyboard";
     Desktop::key(QStringLiteral("Escape"));
 }
 

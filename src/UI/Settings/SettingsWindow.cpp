@@ -153,6 +153,8 @@ void SettingsWindow::selectTab(SettingsTab tab)
 {
     m_navigation.select(tab);
     showNavigation();
+    // The keyboard starts at the tab's row, as in a window just opened: Tab goes into the pane from there.
+    m_sidebar->setFocus(Qt::OtherFocusReason);
 }
 
 void SettingsWindow::goBack()

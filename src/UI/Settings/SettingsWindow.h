@@ -34,7 +34,7 @@ public:
     QWidget* pane() const { return m_pane; }
     QListWidget* sidebar() const { return m_sidebar; }
 
-    // A visit, as a click on the tab's row.
+    // A visit, as a click on the tab's row, which takes the keyboard.
     void selectTab(SettingsTab tab);
     void goBack();
     void goForward();
