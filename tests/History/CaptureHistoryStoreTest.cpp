@@ -82,6 +82,18 @@ protected:
             return std::nullopt;
         return CaptureHistoryIndex::decode(file.readAll());
     }
+    // From now on each full image's write, once started, waits until `fullImageWriteRelease` lets it go on.
+    void holdFullImageWrites()
+    {
+        writeImage = [this](const QImage& image, const QString& path, const ImageFormat& format) {
+            if (format.isPNG()) {
+                fullImageWriteStarted.release();
+                fullImageWriteRelease.acquire();
+            }
+            BackgroundImageWriter::defaultWrite(image, path, format);
+        };
+    }
+
     QByteArray indexBytes() const
     {
         QFile file(root + "/index.json");
@@ -92,6 +104,9 @@ protected:
     QString root = temporary.path() + "/History";
     double now = kStart;
     QStringList messages;
+    // Before the pools, which finish their work when they go.
+    QSemaphore fullImageWriteStarted;
+    QSemaphore fullImageWriteRelease;
     WorkerPools pools;
     BackgroundImageWriter::WriteOperation writeImage = BackgroundImageWriter::defaultWrite;
 };
@@ -238,20 +253,12 @@ TEST_F(CaptureHistoryStoreTest, RecordsRunOneAtATimeInEnqueueOrder)
 
 TEST_F(CaptureHistoryStoreTest, ClearingDuringAWriteDiscardsTheNewFiles)
 {
-    QSemaphore entered;
-    QSemaphore release;
-    writeImage = [&](const QImage& image, const QString& path, const ImageFormat& format) {
-        if (format.isPNG()) {
-            entered.release();
-            release.acquire();
-        }
-        BackgroundImageWriter::defaultWrite(image, path, format);
-    };
+    holdFullImageWrites();
     auto store = makeStore();
     auto task = store->record(solidImage(10, 10), std::nullopt, 50, 30);
-    spinUntil([&] { return entered.available() > 0; });
+    spinUntil([&] { return fullImageWriteStarted.available() > 0; });
     store->clearAll();
-    release.release();
+    fullImageWriteRelease.release();
     EXPECT_FALSE(waitForTask(std::move(task)).has_value());
     EXPECT_TRUE(store->index().items.isEmpty());
     EXPECT_TRUE(filesIn("images").isEmpty());
@@ -260,20 +267,12 @@ TEST_F(CaptureHistoryStoreTest, ClearingDuringAWriteDiscardsTheNewFiles)
 
 TEST_F(CaptureHistoryStoreTest, AStoreGoneDuringAWriteEndsTheRecordWithNothing)
 {
-    QSemaphore entered;
-    QSemaphore release;
-    writeImage = [&](const QImage& image, const QString& path, const ImageFormat& format) {
-        if (format.isPNG()) {
-            entered.release();
-            release.acquire();
-        }
-        BackgroundImageWriter::defaultWrite(image, path, format);
-    };
+    holdFullImageWrites();
     auto store = makeStore();
     auto task = store->record(solidImage(10, 10), std::nullopt, 50, 30);
-    spinUntil([&] { return entered.available() > 0; });
+    spinUntil([&] { return fullImageWriteStarted.available() > 0; });
     store.reset();
-    release.release();
+    fullImageWriteRelease.release();
     EXPECT_FALSE(waitForTask(std::move(task)).has_value());
     // The files the index never named go at the next start-up.
     EXPECT_TRUE(makeStore()->index().items.isEmpty());

@@ -58,6 +58,16 @@ protected:
         return waitForTask(store.addPin(id, solidImage(), frame, screen));
     }
 
+    // From now on each image write, once started, waits until `writeRelease` lets it go on.
+    void holdImageWrites()
+    {
+        writeImage = [this](const QImage& image, const QString& path, const ImageFormat& format) {
+            writeStarted.release();
+            writeRelease.acquire();
+            BackgroundImageWriter::defaultWrite(image, path, format);
+        };
+    }
+
     bool imageExists(const QString& id) const { return QFile::exists(root + "/images/" + id + ".png"); }
     std::optional<PinStoreIndex> indexOnDisk() const
     {
@@ -83,6 +93,9 @@ protected:
 
     QTemporaryDir temporary;
     QString root = temporary.path() + "/Pins";
+    // Before the pools, which finish their work when they go.
+    QSemaphore writeStarted;
+    QSemaphore writeRelease;
     WorkerPools pools;
     BackgroundImageWriter::WriteOperation writeImage = BackgroundImageWriter::defaultWrite;
     QStringList messages;
@@ -179,13 +192,7 @@ TEST_F(PinStoreTest, RestoreMostRecentlyClosedSkipsUnreadableImages)
 
 TEST_F(PinStoreTest, ForgettingOrClosingWhileTheImageIsWritten)
 {
-    QSemaphore started;
-    QSemaphore release;
-    writeImage = [&](const QImage& image, const QString& path, const ImageFormat& format) {
-        started.release();
-        release.acquire();
-        BackgroundImageWriter::defaultWrite(image, path, format);
-    };
+    holdImageWrites();
     auto store = makeStore();
 
     // Forgotten during the write: the add fails as cancelled and leaves nothing.
@@ -198,10 +205,10 @@ TEST_F(PinStoreTest, ForgettingOrClosingWhileTheImageIsWritten)
         }
     };
     QCoro::Task<> first = forgetting();
-    while (!started.tryAcquire())
+    while (!writeStarted.tryAcquire())
         QCoreApplication::processEvents();
     store->forget("F");
-    release.release();
+    writeRelease.release();
     waitForTask(std::move(first));
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(imageExists("F"));
@@ -209,13 +216,13 @@ TEST_F(PinStoreTest, ForgettingOrClosingWhileTheImageIsWritten)
 
     // Closed during the write: the add succeeds and the pin stays restorable.
     QCoro::Task<StoredPin> second = store->addPin("C", solidImage(), {0, 0, 100, 100}, 0);
-    while (!started.tryAcquire())
+    while (!writeStarted.tryAcquire())
         QCoreApplication::processEvents();
     store->closePin("C", {5, 5, 100, 100}, 0);
     // A kill now must not leave an index naming a pin without its image.
     EXPECT_TRUE(indexOnDisk()->recentlyClosed.isEmpty());
     EXPECT_TRUE(indexOnDisk()->pins.isEmpty());
-    release.release();
+    writeRelease.release();
     EXPECT_EQ(waitForTask(std::move(second)).id, "C");
     EXPECT_TRUE(imageExists("C"));
     EXPECT_EQ(indexOnDisk()->recentlyClosed.size(), 1);
@@ -223,20 +230,14 @@ TEST_F(PinStoreTest, ForgettingOrClosingWhileTheImageIsWritten)
 
 TEST_F(PinStoreTest, AStoreGoneDuringTheWriteEndsTheAddAsCancelled)
 {
-    QSemaphore started;
-    QSemaphore release;
-    writeImage = [&](const QImage& image, const QString& path, const ImageFormat& format) {
-        started.release();
-        release.acquire();
-        BackgroundImageWriter::defaultWrite(image, path, format);
-    };
+    holdImageWrites();
     auto store = makeStore();
     QCoro::Task<StoredPin> adding = store->addPin("G", solidImage(), {0, 0, 100, 100}, 0);
-    while (!started.tryAcquire())
+    while (!writeStarted.tryAcquire())
         QCoreApplication::processEvents();
     // Its owner goes (a quit, or the next window's services) while the writer still holds the image.
     store.reset();
-    release.release();
+    writeRelease.release();
     EXPECT_THROW(waitForTask(std::move(adding)), CancellationError);
     EXPECT_FALSE(indexOnDisk().has_value() && !indexOnDisk()->pins.isEmpty());
 }
