@@ -208,25 +208,17 @@ QCoro::Task<StoredPin> PinStore::addPin(QString id, QImage image, QRectF frame, 
     if (!self)
         throw CancellationError();
     m_imagesBeingWritten.remove(id);
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-        if (token.isCancelled())
-            throw CancellationError();
-        if (!isKnown(id)) {
-            // Forgotten while the image was written.
-            throw CancellationError();
-        }
+    // Cancelled, or forgotten while the image was written.
+    if (!failure && (token.isCancelled() || !isKnown(id)))
+        failure = std::make_exception_ptr(CancellationError());
+    if (!failure) {
         // Only now does the index name the pin.
         m_flushTimer.stop();
         const QString indexError = writeIndex();
-        if (!indexError.isEmpty())
-            throw PinStoreError(indexError);
-    } catch (...) {
-        failure = std::current_exception();
+        if (indexError.isEmpty())
+            co_return pin;
+        failure = std::make_exception_ptr(PinStoreError(indexError));
     }
-    if (!failure)
-        co_return pin;
     removeEverywhere(id);
     removeImage(id);
     persist();
