@@ -239,6 +239,14 @@ void CaptureArtifactDirectory::logIndexLoadFailure(const QString& error) const
     log(QStringLiteral("index load failed at %1, GC skipped: %2").arg(indexPath(), error));
 }
 
+void CaptureArtifactDirectory::logSkippedEntries(int skipped, const QString& firstReason) const
+{
+    log(QStringLiteral("index read at %1 without %2 damaged %3, GC skipped: %4")
+            .arg(indexPath())
+            .arg(skipped)
+            .arg(skipped == 1 ? QStringLiteral("entry") : QStringLiteral("entries"), firstReason));
+}
+
 QString CaptureArtifactDirectory::writeIndexData(const QByteArray& data) const
 {
     const CheckedFolder root = folder({}, true);

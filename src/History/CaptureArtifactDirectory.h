@@ -29,8 +29,9 @@
 //   old ones, so a link in a file's place is replaced, never written through;
 // - the index is read only when it is a regular file of at most `maximumIndexBytes`, opened without blocking,
 //   so a FIFO or a device in its place cannot stall the start; anything else counts as unreadable;
-// - an unreadable index can be moved aside before it is replaced, and while such a side copy exists start-up
-//   garbage collection is skipped, so one bad item never costs the files the old index named.
+// - an unreadable index, or one with damaged entries, can be moved aside before it is replaced, and while such a
+//   side copy exists start-up garbage collection is skipped, so one bad item never costs the files the old index
+//   named.
 //
 // A value type without mutable state: every operation may run on any thread.
 class CaptureArtifactDirectory
@@ -43,6 +44,8 @@ public:
     {
         Index index;
         bool parseFailed = false;
+        // Entries left out of `index` because they failed the index's checks.
+        int skippedEntries = 0;
     };
 
     // Far above any real index (500 history items take about 200 KB), yet small enough to read at start.
@@ -94,20 +97,25 @@ public:
     void collectGarbage(const QString& subdirectory, const std::set<QString>& referenced) const;
 
     // Missing file: the default, not failed. Unreadable or undecodable: the default, failed, file untouched.
-    // Index needs `static std::optional<Index> decode(const QByteArray&, QString* error)`.
+    // Damaged entries in a readable file: the others, with the count of those left out (logged once).
+    // Index needs `static std::optional<Index> decode(const QByteArray&, QString* error, int* skipped)`.
     template <class Index>
     LoadedIndex<Index> loadIndex(const Index& defaultIndex) const
     {
         QString error;
         const std::optional<QByteArray> data = readIndexData(&error);
         if (!data && error.isEmpty())
-            return {defaultIndex, false};
+            return {defaultIndex, false, 0};
         if (data) {
-            if (std::optional<Index> decoded = Index::decode(*data, &error))
-                return {std::move(*decoded), false};
+            int skipped = 0;
+            if (std::optional<Index> decoded = Index::decode(*data, &error, &skipped)) {
+                if (skipped > 0)
+                    logSkippedEntries(skipped, error);
+                return {std::move(*decoded), false, skipped};
+            }
         }
         logIndexLoadFailure(error);
-        return {defaultIndex, true};
+        return {defaultIndex, true, 0};
     }
 
     // Writes the index atomically after making sure the folders exist. Index needs `QByteArray encode() const`.
@@ -131,6 +139,7 @@ private:
     std::optional<QByteArray> readIndexData(QString* error) const;
     QString writeIndexData(const QByteArray& data) const;
     void logIndexLoadFailure(const QString& error) const;
+    void logSkippedEntries(int skipped, const QString& firstReason) const;
 
     QString m_root;
     // The root is opened as m_base followed (as the user set it up), then m_own without following links.

@@ -7,8 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QSet>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -61,6 +63,15 @@ bool requiredBool(const QJsonObject& object, const QString& key)
     return value.toBool();
 }
 
+// A picture's side: at least one pixel and within what an image can hold.
+qint64 pixelSide(const QJsonObject& object, const QString& key)
+{
+    const qint64 side = requiredInteger(object, key);
+    if (side < 1 || side > std::numeric_limits<int>::max())
+        fail(QStringLiteral("\"%1\" is not a picture's size").arg(key));
+    return side;
+}
+
 QString safeName(const QJsonObject& object, const QString& key)
 {
     const QString name = requiredText(object, key);
@@ -82,8 +93,8 @@ CaptureHistoryItem decodeItem(const QJsonValue& value)
         fail(QStringLiteral("\"createdAt\" must be a number"));
     item.createdAt = createdAt.toDouble();
     item.imageFilename = safeName(object, QStringLiteral("imageFilename"));
-    item.pixelWidth = requiredInteger(object, QStringLiteral("pixelWidth"));
-    item.pixelHeight = requiredInteger(object, QStringLiteral("pixelHeight"));
+    item.pixelWidth = pixelSide(object, QStringLiteral("pixelWidth"));
+    item.pixelHeight = pixelSide(object, QStringLiteral("pixelHeight"));
     item.sourceMode = optionalText(object, QStringLiteral("sourceMode"));
     item.isPinned = requiredBool(object, QStringLiteral("isPinned"));
     item.isAnnotated = requiredBool(object, QStringLiteral("isAnnotated"));
@@ -133,10 +144,13 @@ void appendItem(QByteArray& out, const CaptureHistoryItem& item)
 
 }  // namespace
 
-std::optional<CaptureHistoryIndex> CaptureHistoryIndex::decode(const QByteArray& json, QString* error)
+std::optional<CaptureHistoryIndex> CaptureHistoryIndex::decode(const QByteArray& json, QString* error, int* skipped)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    int leftOut = 0;
+    if (skipped)
+        *skipped = 0;
     try {
         if (parseError.error != QJsonParseError::NoError)
             fail(parseError.errorString());
@@ -150,8 +164,23 @@ std::optional<CaptureHistoryIndex> CaptureHistoryIndex::decode(const QByteArray&
             fail(QStringLiteral("\"items\" must be an array"));
         const QJsonArray array = items.toArray();
         index.items.reserve(array.size());
-        for (const QJsonValue& value : array)
-            index.items.append(decodeItem(value));
+        QSet<QString> ids;
+        for (const QJsonValue& value : array) {
+            // One damaged item costs only itself: the others keep their captures listed.
+            try {
+                CaptureHistoryItem item = decodeItem(value);
+                // Files are named after the id: a second item of that id would take the first one's files with it.
+                if (ids.contains(item.id))
+                    fail(QStringLiteral("\"id\" is listed twice"));
+                ids.insert(item.id);
+                index.items.append(std::move(item));
+            } catch (const DecodeFailure& failure) {
+                if (leftOut++ == 0 && error)
+                    *error = QString::fromStdString(failure.what());
+            }
+        }
+        if (skipped)
+            *skipped = leftOut;
         return index;
     } catch (const DecodeFailure& failure) {
         if (error)

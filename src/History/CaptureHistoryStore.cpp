@@ -87,16 +87,37 @@ void CaptureHistoryStore::load()
     }
     m_storage.removeStaleTemporaries();
     auto loaded = m_storage.loadIndex(CaptureHistoryIndex {});
-    m_unreadableIndexOnDisk = loaded.parseFailed;
-    replaceItems(std::move(loaded.index.items));
+    // Damaged entries are left out of the index in memory; the file keeps them until it is moved aside.
+    m_unreadableIndexOnDisk = loaded.parseFailed || loaded.skippedEntries > 0;
+    replaceItems(itemsWithAnImage(std::move(loaded.index.items)));
     m_storage.ensureDirectories();
-    if (loaded.parseFailed)
+    if (m_unreadableIndexOnDisk)
         return;
     if (m_storage.hasUnreadableIndexAside()) {
         m_storage.log(QStringLiteral("GC skipped at %1: an unreadable index is kept beside it").arg(m_storage.root()));
         return;
     }
     collectGarbage();
+}
+
+QList<CaptureHistoryItem> CaptureHistoryStore::itemsWithAnImage(QList<CaptureHistoryItem> items) const
+{
+    // An item with neither file can never be shown, and kept it would count against the limit in place of a
+    // capture that still has its pictures.
+    const CheckedFolder images = m_storage.folder(imagesFolder);
+    const CheckedFolder thumbnails = m_storage.folder(thumbnailsFolder);
+    const auto listable = [](const CheckedFolder& folder) { return folder.isValid() || folder.isMissing(); };
+    if (!listable(images) || !listable(thumbnails))
+        return items;  // nothing can be told about the files: every item stays
+    const qsizetype before = items.size();
+    items.removeIf([&](const CaptureHistoryItem& candidate) {
+        return !images.hasFile(candidate.imageFilename) && !thumbnails.hasFile(candidate.thumbnailFilename());
+    });
+    if (items.size() < before)
+        m_storage.log(QStringLiteral("%1 history items without image files left out at %2")
+                          .arg(before - items.size())
+                          .arg(m_storage.root()));
+    return items;
 }
 
 CaptureHistoryStore::~CaptureHistoryStore() = default;
@@ -210,7 +231,7 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::record(
     QImage image, std::optional<CaptureSession> session, int maxCount, int maxAgeDays)
 {
     std::function<QCoro::Task<std::optional<CaptureHistoryItem>>()> mutation = [=, this]() {
-        return performRecord(image, session, maxCount, maxAgeDays, false);
+        return performRecord(image, session, maxCount, maxAgeDays, false, false);
     };
     co_return co_await enqueueImageMutation(std::move(mutation));
 }

@@ -35,11 +35,12 @@ struct CaptureHistoryStoreOptions
 // (JPEG 0.7 within 440 x 330), and of the index in memory, newest item first.
 //
 // Contract:
-// - Created with its folder, which it does not touch until load(). load() reads the index, creates the folders
-//   and deletes every file the index does not name, unless the index was unreadable (or an unreadable one was
-//   kept aside earlier): then no file is deleted, and the unreadable file is moved aside before the first write
-//   replaces it. Application mode loads once this instance alone owns the folder (an instance it replaced has
-//   ended and written its last index). Before load() the history is empty and its index is never written.
+// - Created with its folder, which it does not touch until load(). load() reads the index, leaves out the items
+//   whose image files are all gone, creates the folders and deletes every file the index does not name, unless
+//   the index was unreadable or had damaged items (or such an index was kept aside earlier): then no file is
+//   deleted, the readable items are kept, and the file is moved aside before the first write replaces it.
+//   Application mode loads once this instance alone owns the folder (an instance it replaced has ended and
+//   written its last index). Before load() the history is empty and its index is never written.
 // - Image files are written by one mutation at a time, in enqueue order, off the main thread; an item enters the
 //   index only after both of its files are written. While a mutation waits for its files, every other operation
 //   may run; a mutation looks its item up again afterwards and gives up when the history was cleared meanwhile.
@@ -163,6 +164,8 @@ private:
     // True, after logging, while nothing was loaded: an index written then would replace the one on disk.
     bool refuseWriteBeforeLoad() const;
     void keepUnreadableIndexAside();
+    // `items` without those whose full image and thumbnail are both gone.
+    QList<CaptureHistoryItem> itemsWithAnImage(QList<CaptureHistoryItem> items) const;
     void replaceItems(QList<CaptureHistoryItem> items);
     qsizetype position(const QString& id) const;
 

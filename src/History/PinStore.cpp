@@ -70,7 +70,8 @@ void PinStore::load(const QRectF& primaryScreenFrame)
     m_storage.removeStaleTemporaries();
     auto loaded = m_storage.loadIndex(PinStoreIndex {});
     m_index = std::move(loaded.index);
-    m_unreadableIndexOnDisk = loaded.parseFailed;
+    // Damaged pins are left out of the index in memory; the file keeps them until it is moved aside.
+    m_unreadableIndexOnDisk = loaded.parseFailed || loaded.skippedEntries > 0;
     m_storage.ensureDirectories();
     if (!loaded.parseFailed && m_index.version < PinStoreIndex::topLeftVersion) {
         m_index = m_index.migratedToTopLeft(primaryScreenFrame);
@@ -78,7 +79,7 @@ void PinStore::load(const QRectF& primaryScreenFrame)
     }
     if (!m_index.pins.isEmpty() || !m_index.recentlyClosed.isEmpty())
         emit indexChanged();
-    if (loaded.parseFailed)
+    if (loaded.parseFailed || loaded.skippedEntries > 0)
         return;
     if (m_storage.hasUnreadableIndexAside()) {
         m_storage.log(QStringLiteral("GC skipped at %1: an unreadable index is kept beside it").arg(m_storage.root()));

@@ -29,10 +29,11 @@ struct PinStoreOptions
 //
 // Contract:
 // - Created with its folder, which it does not touch until load(). load() reads the index, creates the folders
-//   and deletes every image no pin names, unless the index was unreadable (or an unreadable one was kept aside
-//   earlier): then nothing is deleted and the unreadable file is moved aside before the first write replaces
-//   it. Application mode loads once this instance alone owns the folder (an instance it replaced has ended and
-//   written its last index). Before load() there are no pins and the index is never written.
+//   and deletes every image no pin names, unless the index was unreadable or had damaged pins (or such an index
+//   was kept aside earlier): then nothing is deleted, the readable pins are kept, and the file is moved aside
+//   before the first write replaces it. Application mode loads once this instance alone owns the folder (an
+//   instance it replaced has ended and written its last index). Before load() there are no pins and the index
+//   is never written.
 // - The index in memory is the truth. It is written at once on add (once the image is on disk: a written index
 //   never names a pin whose image is still being written), on a failed or cancelled add, on close, forget,
 //   flushNow and restores; moves and resizes are written one delay after the last of a burst.

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -45,7 +46,10 @@ std::optional<StoredPin> decodePin(const QJsonValue& value, QString* error)
     return pin;
 }
 
-bool decodeList(const QJsonObject& top, const char* key, QList<StoredPin>& into, QString* error)
+// Pins that fail a check, or whose id an earlier pin has (both would share one image file), are left out and
+// counted in `skipped`; `firstSkipReason` says why the first was.
+bool decodeList(const QJsonObject& top, const char* key, QList<StoredPin>& into, QSet<QString>& ids, int& skipped,
+                QString& firstSkipReason, QString* error)
 {
     const QJsonValue list = top.value(QLatin1String(key));
     if (list.isUndefined() || list.isNull())
@@ -55,9 +59,18 @@ bool decodeList(const QJsonObject& top, const char* key, QList<StoredPin>& into,
         return false;
     }
     for (const QJsonValue& value : list.toArray()) {
-        std::optional<StoredPin> pin = decodePin(value, error);
-        if (!pin)
-            return false;
+        QString reason;
+        std::optional<StoredPin> pin = decodePin(value, &reason);
+        if (pin && ids.contains(pin->id)) {
+            reason = QStringLiteral("\"id\" is listed twice");
+            pin.reset();
+        }
+        if (!pin) {
+            if (skipped++ == 0)
+                firstSkipReason = reason;
+            continue;
+        }
+        ids.insert(pin->id);
         into.append(*pin);
     }
     return true;
@@ -110,20 +123,31 @@ void appendList(QByteArray& out, const QList<StoredPin>& pins)
 
 }  // namespace
 
-std::optional<PinStoreIndex> PinStoreIndex::decode(const QByteArray& json, QString* error)
+std::optional<PinStoreIndex> PinStoreIndex::decode(const QByteArray& json, QString* error, int* skipped)
 {
     QString reason;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     PinStoreIndex index;
+    QSet<QString> ids;
+    int leftOut = 0;
+    QString firstSkipReason;
+    if (skipped)
+        *skipped = 0;
     if (parseError.error != QJsonParseError::NoError)
         reason = parseError.errorString();
     else if (!document.isObject())
         reason = QStringLiteral("the top level must be an object");
-    else if (decodeList(document.object(), "pins", index.pins, &reason)
-             && decodeList(document.object(), "recentlyClosed", index.recentlyClosed, &reason)
-             && decodeVersion(document.object(), index.version, &reason))
+    else if (decodeList(document.object(), "pins", index.pins, ids, leftOut, firstSkipReason, &reason)
+             && decodeList(document.object(), "recentlyClosed", index.recentlyClosed, ids, leftOut, firstSkipReason,
+                           &reason)
+             && decodeVersion(document.object(), index.version, &reason)) {
+        if (skipped)
+            *skipped = leftOut;
+        if (leftOut > 0 && error)
+            *error = firstSkipReason;
         return index;
+    }
     if (error)
         *error = reason;
     return std::nullopt;

@@ -14,8 +14,10 @@
 // earlier versions, whose frames had their origin at the primary screen's bottom-left and y up; the store
 // rewrites it once (migratedToTopLeft) when it loads it.
 //
-// Reading is strict: a pin object missing one of its six members, a member of the wrong kind, a screenID that is
-// not a whole number within 0...2^32-1 or an id that is not a plain file name makes the whole file unreadable.
+// Reading is strict per pin: a pin object missing one of its six members, a member of the wrong kind, a screenID
+// that is not a whole number within 0...2^32-1, an id that is not a plain file name or an id an earlier pin of
+// either list already has is left out; the other pins are read. A file that is not JSON, not an object, whose
+// lists are not arrays or whose "version" is not a whole number of at least 1 is unreadable as a whole.
 // Missing or null lists are empty; unknown members are ignored and not written back.
 struct PinStoreIndex
 {
@@ -27,8 +29,9 @@ struct PinStoreIndex
 
     bool operator==(const PinStoreIndex&) const = default;
 
-    // nullopt when the data is unreadable; `error` then says why.
-    static std::optional<PinStoreIndex> decode(const QByteArray& json, QString* error = nullptr);
+    // nullopt when the data is unreadable; `error` then says why. Otherwise the pins that passed the checks;
+    // `skipped` counts those left out and `error` says why the first of them was.
+    static std::optional<PinStoreIndex> decode(const QByteArray& json, QString* error = nullptr, int* skipped = nullptr);
     QByteArray encode() const;
 
     // This index with every frame in today's global points; `primaryScreenFrame` is the primary screen's frame in

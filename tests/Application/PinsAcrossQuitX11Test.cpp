@@ -190,4 +190,52 @@ TEST(PinsAcrossQuitX11Test, PinsKeptByThePreviousVersionOpenWhereTheyWereAndAreS
     EXPECT_EQ(pinIDs(pinsIndex(app).value(QStringLiteral("pins")).toArray()), ids);
 }
 
+TEST(PinsAcrossQuitX11Test, ADamagedEntryInTheStoredPinsCostsOnlyItself)
+{
+    // Two good pins on the primary screen and, between them, an entry whose id names no file of ours.
+    auto home = std::make_shared<QTemporaryDir>();
+    AppProcess app(home);
+    const Screens screens(testPlatform().createScreenSource());
+    const std::vector<Screen> connected = screens.all();
+    ASSERT_FALSE(connected.empty());
+    const Screen primary = connected.front();
+    ASSERT_TRUE(primary.displayID);
+    const QList<QRect> expected = sorted({QRect(120, 80, 320, 200), QRect(880, 460, 240, 180)});
+    const auto entry = [&](const QString& id, const QRect& frame) {
+        return QStringLiteral(R"({"id":"%1","x":%2,"y":%3,"width":%4,"height":%5,"screenID":%6})")
+            .arg(id).arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).arg(*primary.displayID)
+            .toUtf8();
+    };
+    QStringList ids;
+    for (const QRect& frame : expected) {
+        const QString id = QStringLiteral("0000000%1-0000-4000-8000-000000000000").arg(ids.size() + 1);
+        ids << id;
+        QImage picture(frame.size(), QImage::Format_RGB32);
+        picture.fill(QColor(60 * ids.size(), 160, 90));
+        const QString imagePath = QDir(app.dataDir()).filePath(QStringLiteral("Pins/images/%1.png").arg(id));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(imagePath).absolutePath()));
+        ASSERT_TRUE(picture.save(imagePath, "PNG"));
+    }
+    const QByteArray index = "{\"pins\":[" + entry(ids[0], expected[0]) + "," + entry("../x", QRect(0, 0, 100, 100))
+                             + "," + entry(ids[1], expected[1]) + "],\"recentlyClosed\":[],\"version\":2}";
+    const QString indexPath = QDir(app.dataDir()).filePath(QStringLiteral("Pins/index.json"));
+    QFile file(indexPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(index);
+    file.close();
+
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    Desktop::waitUntil([&] { return pinFrames(app) == expected; }, 15000);
+    EXPECT_EQ(pinFrames(app), expected) << "both good pins open where they were; " << shown(app);
+    EXPECT_EQ(app.log().count(QStringLiteral("damaged entry")), 1) << "said once\n" << app.log().toStdString();
+
+    ASSERT_TRUE(app.quitThroughTray()) << app.log().toStdString();
+    EXPECT_EQ(pinIDs(pinsIndex(app).value(QStringLiteral("pins")).toArray()), ids);
+    const QStringList aside = QDir(QFileInfo(indexPath).absolutePath()).entryList({"index.json.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << "the damaged index is kept aside";
+    QFile kept(QDir(QFileInfo(indexPath).absolutePath()).filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), index);
+}
+
 }  // namespace

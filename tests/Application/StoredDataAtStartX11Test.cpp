@@ -152,6 +152,62 @@ TEST(StoredDataAtStartX11Test, LimitsOutsideTheirRangeInTheSettingsNeverPruneThe
     EXPECT_TRUE(relaunched.quitThroughTray());
 }
 
+// Seconds since 2001-01-01 UTC, as the history stores its dates.
+double referenceSeconds(const QDateTime& moment)
+{
+    const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return double(reference.msecsTo(moment)) / 1000.0;
+}
+
+QString historyFile(const AppProcess& app, const QString& folder, const QString& name)
+{
+    return QDir(app.dataDir()).filePath(QStringLiteral("History/%1/%2").arg(folder, name));
+}
+
+TEST(StoredDataAtStartX11Test, HistoryItemsWhoseImagesAreGoneNeverCostTheCapturesThatHaveThem)
+{
+    AppProcess app;
+    // No thumbnails: items shown in Quick Access are never pruned, and the new capture must count.
+    writeJson(app.settingsPath(), {{"showThumbnail", false}, {"playSound", false}, {"historyMaxCount", 5}});
+    // Twelve items, newest first, made in the last minutes; a person has removed the files of the six newest.
+    const double now = referenceSeconds(QDateTime::currentDateTimeUtc());
+    QStringList stored;
+    QJsonArray items;
+    for (int i = 0; i < 12; ++i) {
+        const QString id = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        stored << id;
+        items.append(QJsonObject {{"id", id}, {"createdAt", now - 60 * (i + 1)}, {"imageFilename", id + ".png"},
+                                  {"pixelWidth", 320}, {"pixelHeight", 200}, {"isPinned", false},
+                                  {"isAnnotated", false}, {"isQuickAccess", false}});
+        if (i < 6)
+            continue;
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(QColor(20 * i, 120, 200));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(historyFile(app, "images", id + ".png")).absolutePath()));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(historyFile(app, "thumbnails", id + ".jpg")).absolutePath()));
+        ASSERT_TRUE(picture.save(historyFile(app, "images", id + ".png"), "PNG"));
+        ASSERT_TRUE(picture.save(historyFile(app, "thumbnails", id + ".jpg"), "JPEG"));
+    }
+    writeJson(historyIndexPath(app), {{"items", items}});
+    const QStringList withFiles = stored.mid(6);
+
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::captureFullScreen));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const QStringList listed = historyIDs(app);
+        return !listed.isEmpty() && !stored.contains(listed.first());
+    }, 15000)) << "the capture is the newest item\n" << app.log().toStdString();
+
+    // The limit counts the captures that have their pictures: the four newest stay beside the new one.
+    const QStringList listed = historyIDs(app);
+    EXPECT_EQ(text(listed.mid(1)), text(withFiles.mid(0, 4))) << app.log().toStdString();
+    for (const QString& id : withFiles.mid(0, 4)) {
+        EXPECT_TRUE(QFile::exists(historyFile(app, "images", id + ".png"))) << id.toStdString();
+        EXPECT_TRUE(QFile::exists(historyFile(app, "thumbnails", id + ".jpg"))) << id.toStdString();
+    }
+    ASSERT_TRUE(app.quitThroughTray()) << app.log().toStdString();
+}
+
 TEST(StoredDataAtStartX11Test, FIFOsInPlaceOfTheStoredFilesAreSetAsideAndTheApplicationStarts)
 {
     AppProcess app;

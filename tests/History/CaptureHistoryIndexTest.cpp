@@ -101,12 +101,8 @@ TEST(CaptureHistoryIndexTest, ReadsDefaultsForOptionalKeys)
     }
 }
 
-TEST(CaptureHistoryIndexTest, OneBadItemMakesTheWholeFileUnreadable)
+TEST(CaptureHistoryIndexTest, AFileThatHoldsNoListOfItemsIsUnreadableAsAWhole)
 {
-    const QByteArray valid = "{" + kRequired + "}";
-    const auto withSecond = [&](const QByteArray& members) { return "{\"items\":[" + valid + ",{" + members + "}]}"; };
-    QByteArray without = kRequired;
-    without.replace(",\"isPinned\":false", "");
     struct Case
     {
         const char* name;
@@ -118,26 +114,90 @@ TEST(CaptureHistoryIndexTest, OneBadItemMakesTheWholeFileUnreadable)
         {"not json", "hello"},
         {"top level array", "[]"},
         {"items not an array", "{\"items\":{}}"},
-        {"item not an object", "{\"items\":[1]}"},
-        {"fractional width", withSecond(kRequired + ",\"pixelWidth\":12.5")},
-        {"width beyond 64 bits", withSecond(kRequired + ",\"pixelWidth\":1e30")},
-        {"text width", withSecond(kRequired + ",\"pixelWidth\":\"10\"")},
-        {"missing isPinned", withSecond(without)},
-        {"isQuickAccess as text", withSecond(kRequired + ",\"isQuickAccess\":\"yes\"")},
-        {"createdAt as text", withSecond(kRequired + ",\"createdAt\":\"now\"")},
-        {"captureID as number", withSecond(kRequired + ",\"captureID\":5")},
-        {"id with a slash", withSecond(kRequired + ",\"id\":\"../../x\"")},
-        {"id dot-dot", withSecond(kRequired + ",\"id\":\"..\"")},
-        {"empty id", withSecond(kRequired + ",\"id\":\"\"")},
-        {"image name with a slash", withSecond(kRequired + ",\"imageFilename\":\"../../Documents/x.odt\"")},
-        {"image name absolute", withSecond(kRequired + ",\"imageFilename\":\"/etc/passwd\"")},
-        {"image name with NUL", withSecond(kRequired + ",\"imageFilename\":\"a\\u0000b\"")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        EXPECT_FALSE(CaptureHistoryIndex::decode(c.json, &error).has_value());
+        int skipped = -1;
+        EXPECT_FALSE(CaptureHistoryIndex::decode(c.json, &error, &skipped).has_value());
         EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(skipped, 0);
+    }
+}
+
+TEST(CaptureHistoryIndexTest, ADamagedItemIsLeftOutAndTheOthersAreRead)
+{
+    const auto named = [](const char* id) {
+        return QByteArray(kRequired).replace("\"id\":\"A\"", QByteArray("\"id\":\"") + id + "\"");
+    };
+    const QByteArray damaged = named("D");
+    QByteArray withoutPinned = damaged;
+    withoutPinned.replace(",\"isPinned\":false", "");
+    struct Case
+    {
+        const char* name;
+        QByteArray item;
+    };
+    // A later member of the same name replaces the earlier one.
+    const Case cases[] = {
+        {"item not an object", "1"},
+        {"fractional width", "{" + damaged + ",\"pixelWidth\":12.5}"},
+        {"width beyond 64 bits", "{" + damaged + ",\"pixelWidth\":1e30}"},
+        {"text width", "{" + damaged + ",\"pixelWidth\":\"10\"}"},
+        {"no width", "{" + damaged + ",\"pixelWidth\":0}"},
+        {"negative width", "{" + damaged + ",\"pixelWidth\":-1}"},
+        {"no height", "{" + damaged + ",\"pixelHeight\":0}"},
+        {"width beyond any image", "{" + damaged + ",\"pixelWidth\":1000000000000000000}"},
+        {"height just beyond any image", "{" + damaged + ",\"pixelHeight\":2147483648}"},
+        {"missing isPinned", "{" + withoutPinned + "}"},
+        {"isQuickAccess as text", "{" + damaged + ",\"isQuickAccess\":\"yes\"}"},
+        {"createdAt as text", "{" + damaged + ",\"createdAt\":\"now\"}"},
+        {"captureID as number", "{" + damaged + ",\"captureID\":5}"},
+        {"id with a slash", "{" + damaged + ",\"id\":\"../../x\"}"},
+        {"id dot-dot", "{" + damaged + ",\"id\":\"..\"}"},
+        {"empty id", "{" + damaged + ",\"id\":\"\"}"},
+        {"id of an earlier item", "{" + named("FIRST") + "}"},
+        {"image name with a slash", "{" + damaged + ",\"imageFilename\":\"../../Documents/x.odt\"}"},
+        {"image name absolute", "{" + damaged + ",\"imageFilename\":\"/etc/passwd\"}"},
+        {"image name with NUL", "{" + damaged + ",\"imageFilename\":\"a\\u0000b\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray json = "{\"items\":[{" + named("FIRST") + "}," + c.item + ",{" + named("LAST") + "}]}";
+        QString error;
+        int skipped = 0;
+        const std::optional<CaptureHistoryIndex> decoded = CaptureHistoryIndex::decode(json, &error, &skipped);
+        ASSERT_TRUE(decoded.has_value()) << error.toStdString();
+        ASSERT_EQ(decoded->items.size(), 2);
+        EXPECT_EQ(decoded->items[0].id, "FIRST");
+        EXPECT_EQ(decoded->items[1].id, "LAST");
+        EXPECT_EQ(skipped, 1);
+        EXPECT_FALSE(error.isEmpty());
+    }
+
+    QString error;
+    int skipped = 0;
+    const QByteArray twoDamaged = "{\"items\":[{" + damaged + ",\"pixelWidth\":-1},{" + named("KEPT")
+                                  + "},{" + damaged + ",\"id\":\"..\"}]}";
+    const std::optional<CaptureHistoryIndex> decoded = CaptureHistoryIndex::decode(twoDamaged, &error, &skipped);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->items.size(), 1);
+    EXPECT_EQ(skipped, 2);
+    EXPECT_TRUE(error.contains("pixelWidth")) << "the first damaged item's reason: " << error.toStdString();
+}
+
+TEST(CaptureHistoryIndexTest, PixelSizesFromOnePixelToTheLargestImageAreRead)
+{
+    for (const QByteArray& size : {QByteArray("1"), QByteArray("2147483647")}) {
+        SCOPED_TRACE(size.toStdString());
+        int skipped = -1;
+        const std::optional<CaptureHistoryIndex> decoded = CaptureHistoryIndex::decode(
+            itemJson(kRequired + ",\"pixelWidth\":" + size + ",\"pixelHeight\":" + size), nullptr, &skipped);
+        ASSERT_TRUE(decoded.has_value());
+        ASSERT_EQ(decoded->items.size(), 1);
+        EXPECT_EQ(decoded->items[0].pixelWidth, size.toLongLong());
+        EXPECT_EQ(decoded->items[0].pixelHeight, size.toLongLong());
+        EXPECT_EQ(skipped, 0);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <sys/stat.h>
@@ -92,6 +93,50 @@ protected:
             }
             BackgroundImageWriter::defaultWrite(image, path, format);
         };
+    }
+
+    // An item as this program stores it, made `age` seconds before now.
+    CaptureHistoryItem storedItem(const QString& id, double age) const
+    {
+        CaptureHistoryItem item;
+        item.id = id;
+        item.createdAt = now - age;
+        item.imageFilename = id + ".png";
+        item.pixelWidth = 10;
+        item.pixelHeight = 10;
+        return item;
+    }
+    // The item's JSON object, as the index file holds it.
+    static QByteArray itemJson(const CaptureHistoryItem& item)
+    {
+        const QByteArray whole = CaptureHistoryIndex {{item}}.encode();
+        const QByteArray prefix = "{\"items\":[";
+        return whole.mid(prefix.size(), whole.size() - prefix.size() - 2);
+    }
+    void writeIndex(const QByteArray& json) const
+    {
+        QDir().mkpath(root);
+        QFile file(root + "/index.json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+    }
+    void writeFile(const QString& folder, const QString& name) const
+    {
+        QDir().mkpath(root + "/" + folder);
+        QFile file(root + "/" + folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    QStringList ids(const QList<CaptureHistoryItem>& items) const
+    {
+        QStringList listed;
+        for (const CaptureHistoryItem& item : items)
+            listed << item.id;
+        return listed;
+    }
+    qsizetype messagesContaining(const QString& text) const
+    {
+        return std::count_if(messages.begin(), messages.end(), [&](const QString& m) { return m.contains(text); });
     }
 
     QByteArray indexBytes() const
@@ -425,6 +470,75 @@ TEST_F(CaptureHistoryStoreTest, StartUpDeletesOnlyFilesTheIndexDoesNotName)
     auto store = makeStore();
     EXPECT_EQ(filesIn("images"), (QStringList {".hidden", kept.id + ".png"}));
     EXPECT_EQ(filesIn("thumbnails"), QStringList {kept.id + ".jpg"});
+}
+
+TEST_F(CaptureHistoryStoreTest, ItemsWhoseImagesAreGoneAreLeftOutAndNeverCostACaptureThatHasThem)
+{
+    // Twelve items, newest first; a person has removed the files of the six newest.
+    QList<CaptureHistoryItem> stored;
+    for (int i = 0; i < 12; ++i)
+        stored.append(storedItem(QStringLiteral("ITEM-%1").arg(i), 10 + i));
+    for (int i = 6; i < 12; ++i) {
+        writeFile("images", stored[i].imageFilename);
+        writeFile("thumbnails", stored[i].thumbnailFilename());
+    }
+    // Either file is enough to show an item.
+    stored.append(storedItem("THUMBNAIL-ONLY", 100));
+    writeFile("thumbnails", "THUMBNAIL-ONLY.jpg");
+    stored.append(storedItem("IMAGE-ONLY", 101));
+    writeFile("images", "IMAGE-ONLY.png");
+    writeIndex(CaptureHistoryIndex {stored}.encode());
+
+    auto store = makeStore();
+    const QStringList withFiles {"ITEM-6", "ITEM-7", "ITEM-8", "ITEM-9", "ITEM-10", "ITEM-11", "THUMBNAIL-ONLY", "IMAGE-ONLY"};
+    EXPECT_EQ(ids(store->index().items), withFiles);
+    EXPECT_EQ(messagesContaining("6 history items without image files left out"), 1) << messages.join('\n').toStdString();
+
+    // One capture with the limit at 5: the four newest captures that have their pictures stay beside it.
+    const CaptureHistoryItem added = record(*store, solidImage(10, 10), {}, 5, 30);
+    spinUntil([&] { return store->pendingFileDeletionCount() == 0; });
+    const QStringList kept {added.id, "ITEM-6", "ITEM-7", "ITEM-8", "ITEM-9"};
+    EXPECT_EQ(ids(store->index().items), kept);
+    EXPECT_EQ(ids(indexOnDisk()->items), kept);
+    for (const QString& id : kept) {
+        EXPECT_TRUE(imageExists(id)) << id.toStdString();
+        EXPECT_TRUE(thumbnailExists(id)) << id.toStdString();
+    }
+}
+
+TEST_F(CaptureHistoryStoreTest, ADamagedItemCostsOnlyItselfAndTheIndexIsKeptAside)
+{
+    const CaptureHistoryItem newer = storedItem("NEWER", 10);
+    const CaptureHistoryItem older = storedItem("OLDER", 20);
+    for (const CaptureHistoryItem& item : {newer, older}) {
+        writeFile("images", item.imageFilename);
+        writeFile("thumbnails", item.thumbnailFilename());
+    }
+    // The damaged item's own picture, which only the damaged index names.
+    writeFile("images", "DAMAGED.png");
+    const QByteArray damaged = "{\"items\":[" + itemJson(newer) + ","
+                               + itemJson(storedItem("DAMAGED", 15)).replace("\"id\":\"DAMAGED\"", "\"id\":\"../x\"")
+                               + "," + itemJson(older) + "]}";
+    writeIndex(damaged);
+    {
+        auto store = makeStore();
+        EXPECT_EQ(ids(store->index().items), (QStringList {"NEWER", "OLDER"}));
+        EXPECT_EQ(messagesContaining("without 1 damaged entry"), 1) << messages.join('\n').toStdString();
+        EXPECT_TRUE(QFile::exists(root + "/images/DAMAGED.png")) << "no file is deleted on a damaged index's word";
+        record(*store, solidImage(5, 5));
+    }
+    const QStringList aside = QDir(root).entryList({"index.json.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << "the first write sets the damaged file aside";
+    QFile kept(root + "/" + aside[0]);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    EXPECT_EQ(indexOnDisk()->items.size(), 3);
+
+    messages.clear();
+    auto again = makeStore();
+    EXPECT_EQ(again->index().items.size(), 3);
+    EXPECT_EQ(messagesContaining("damaged"), 0);
+    EXPECT_TRUE(QFile::exists(root + "/images/DAMAGED.png")) << "while the side copy exists, start-up deletes nothing";
 }
 
 TEST_F(CaptureHistoryStoreTest, HostileOrBrokenIndexesTouchNothingAndAreKeptAside)

@@ -11,6 +11,7 @@ struct DecodeCase
     bool readable;
     int pins;
     int recentlyClosed;
+    int skipped;
 };
 
 class PinStoreIndexDecodeTest : public ::testing::TestWithParam<DecodeCase>
@@ -18,15 +19,19 @@ class PinStoreIndexDecodeTest : public ::testing::TestWithParam<DecodeCase>
 };
 
 
-TEST_P(PinStoreIndexDecodeTest, ReadsOrRefusesTheWholeFile)
+// A damaged pin costs only itself; a file that holds no lists of pins is refused whole.
+TEST_P(PinStoreIndexDecodeTest, ReadsEveryPinThatPassesTheChecks)
 {
     const DecodeCase& c = GetParam();
     QString error;
-    const std::optional<PinStoreIndex> index = PinStoreIndex::decode(QByteArray(c.json), &error);
+    int skipped = -1;
+    const std::optional<PinStoreIndex> index = PinStoreIndex::decode(QByteArray(c.json), &error, &skipped);
     ASSERT_EQ(index.has_value(), c.readable) << c.name << ": " << error.toStdString();
     if (index) {
         EXPECT_EQ(index->pins.size(), c.pins) << c.name;
         EXPECT_EQ(index->recentlyClosed.size(), c.recentlyClosed) << c.name;
+        EXPECT_EQ(skipped, c.skipped) << c.name;
+        EXPECT_EQ(error.isEmpty(), c.skipped == 0) << c.name << ": the first damaged pin's reason";
     } else {
         EXPECT_FALSE(error.isEmpty()) << c.name;
     }
@@ -35,28 +40,39 @@ TEST_P(PinStoreIndexDecodeTest, ReadsOrRefusesTheWholeFile)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PinStoreIndexDecodeTest,
     ::testing::Values(
-        DecodeCase {"empty object", "{}", true, 0, 0},
-        DecodeCase {"only pins", R"({"pins":[{"id":"A","x":1,"y":2,"width":300,"height":200,"screenID":7}]})", true, 1, 0},
-        DecodeCase {"null lists", R"({"pins":null,"recentlyClosed":null})", true, 0, 0},
+        DecodeCase {"empty object", "{}", true, 0, 0, 0},
+        DecodeCase {"only pins", R"({"pins":[{"id":"A","x":1,"y":2,"width":300,"height":200,"screenID":7}]})", true, 1, 0, 0},
+        DecodeCase {"null lists", R"({"pins":null,"recentlyClosed":null})", true, 0, 0, 0},
         DecodeCase {"unknown members ignored",
-                    R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":0,"opacity":0.5}],"v":2})", true, 1, 0},
+                    R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":0,"opacity":0.5}],"v":2})", true, 1, 0, 0},
         DecodeCase {"members in another order",
-                    R"({"recentlyClosed":[{"screenID":4294967295,"height":4,"width":3,"y":-2.5,"x":1,"id":"B"}]})", true, 0, 1},
-        DecodeCase {"missing screenID", R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4}]})", false, 0, 0},
-        DecodeCase {"fractional screenID", R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":1.5}]})", false, 0, 0},
-        DecodeCase {"negative screenID", R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":-1}]})", false, 0, 0},
-        DecodeCase {"screenID over 32 bits", R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":4294967296}]})", false, 0, 0},
-        DecodeCase {"x as text", R"({"pins":[{"id":"A","x":"1","y":2,"width":3,"height":4,"screenID":0}]})", false, 0, 0},
-        DecodeCase {"id with a slash", R"({"pins":[{"id":"../../x","x":1,"y":2,"width":3,"height":4,"screenID":0}]})", false, 0, 0},
-        DecodeCase {"id dot dot", R"({"pins":[{"id":"..","x":1,"y":2,"width":3,"height":4,"screenID":0}]})", false, 0, 0},
-        DecodeCase {"empty id", R"({"pins":[{"id":"","x":1,"y":2,"width":3,"height":4,"screenID":0}]})", false, 0, 0},
-        DecodeCase {"pins not an array", R"({"pins":{}})", false, 0, 0},
-        DecodeCase {"top level array", "[]", false, 0, 0},
-        DecodeCase {"truncated", R"({"pins":[)", false, 0, 0},
-        DecodeCase {"empty file", "", false, 0, 0},
-        DecodeCase {"today's version", R"({"pins":[],"version":2})", true, 0, 0},
-        DecodeCase {"version as text", R"({"pins":[],"version":"2"})", false, 0, 0},
-        DecodeCase {"fractional version", R"({"pins":[],"version":1.5})", false, 0, 0}),
+                    R"({"recentlyClosed":[{"screenID":4294967295,"height":4,"width":3,"y":-2.5,"x":1,"id":"B"}]})", true, 0, 1, 0},
+        DecodeCase {"missing screenID", R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4}]})", true, 0, 0, 1},
+        DecodeCase {"fractional screenID", R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":1.5}]})", true, 0, 0, 1},
+        DecodeCase {"negative screenID", R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":-1}]})", true, 0, 0, 1},
+        DecodeCase {"screenID over 32 bits", R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":4294967296}]})", true, 0, 0, 1},
+        DecodeCase {"x as text", R"({"pins":[{"id":"A","x":"1","y":2,"width":3,"height":4,"screenID":0}]})", true, 0, 0, 1},
+        DecodeCase {"id with a slash", R"({"pins":[{"id":"../../x","x":1,"y":2,"width":3,"height":4,"screenID":0}]})", true, 0, 0, 1},
+        DecodeCase {"id dot dot", R"({"pins":[{"id":"..","x":1,"y":2,"width":3,"height":4,"screenID":0}]})", true, 0, 0, 1},
+        DecodeCase {"empty id", R"({"pins":[{"id":"","x":1,"y":2,"width":3,"height":4,"screenID":0}]})", true, 0, 0, 1},
+        DecodeCase {"pin not an object", R"({"pins":[7]})", true, 0, 0, 1},
+        DecodeCase {"two good pins around a damaged one",
+                    R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":0},)"
+                    R"({"id":"../x","x":1,"y":2,"width":3,"height":4,"screenID":0},)"
+                    R"({"id":"B","x":1,"y":2,"width":3,"height":4,"screenID":0}],"version":2})", true, 2, 0, 1},
+        DecodeCase {"damaged pins in both lists",
+                    R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4}],)"
+                    R"("recentlyClosed":[{"id":"B","x":1,"y":2,"width":3,"height":4,"screenID":0},{"id":"/"}]})", true, 0, 1, 2},
+        DecodeCase {"an id listed twice",
+                    R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":0}],)"
+                    R"("recentlyClosed":[{"id":"A","x":5,"y":6,"width":7,"height":8,"screenID":0}]})", true, 1, 0, 1},
+        DecodeCase {"pins not an array", R"({"pins":{}})", false, 0, 0, 0},
+        DecodeCase {"top level array", "[]", false, 0, 0, 0},
+        DecodeCase {"truncated", R"({"pins":[)", false, 0, 0, 0},
+        DecodeCase {"empty file", "", false, 0, 0, 0},
+        DecodeCase {"today's version", R"({"pins":[],"version":2})", true, 0, 0, 0},
+        DecodeCase {"version as text", R"({"pins":[],"version":"2"})", false, 0, 0, 0},
+        DecodeCase {"fractional version", R"({"pins":[],"version":1.5})", false, 0, 0, 0}),
     [](const ::testing::TestParamInfo<DecodeCase>& param) {
         std::string name = param.param.name;
         for (char& c : name) {

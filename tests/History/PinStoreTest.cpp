@@ -273,7 +273,8 @@ TEST_F(PinStoreTest, StartUpCollectsUnreferencedImages)
 
 TEST_F(PinStoreTest, AnUnreadableIndexIsKeptAsideAndNoImageIsDeleted)
 {
-    const QByteArray damaged = R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4}]})";
+    // Cut short, as a full disk leaves it.
+    const QByteArray damaged = R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":0})";
     writeIndex(damaged);
     writeImageFile("A.png");
     {
@@ -293,6 +294,39 @@ TEST_F(PinStoreTest, AnUnreadableIndexIsKeptAsideAndNoImageIsDeleted)
     auto again = makeStore();
     EXPECT_TRUE(imageExists("A"));
     EXPECT_TRUE(imageExists("N"));
+}
+
+TEST_F(PinStoreTest, ADamagedPinCostsOnlyItselfAndTheIndexIsKeptAside)
+{
+    const QByteArray damaged = R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":0},)"
+                               R"({"id":"../x","x":1,"y":2,"width":3,"height":4,"screenID":0},)"
+                               R"({"id":"B","x":5,"y":6,"width":7,"height":8,"screenID":0}],)"
+                               R"("recentlyClosed":[{"id":"C","x":1,"y":2,"width":3}],"version":2})";
+    writeIndex(damaged);
+    for (const char* name : {"A.png", "B.png", "C.png"})
+        writeImageFile(name);
+    {
+        auto store = makeStore();
+        ASSERT_EQ(store->index().pins.size(), 2);
+        EXPECT_EQ(store->index().pins[0].id, "A");
+        EXPECT_EQ(store->index().pins[1].frame(), QRectF(5, 6, 7, 8));
+        EXPECT_TRUE(store->index().recentlyClosed.isEmpty());
+        const QString said = messages.join('\n');
+        EXPECT_EQ(said.count("damaged"), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains("without 2 damaged entries")) << said.toStdString();
+        EXPECT_TRUE(imageExists("C")) << "no image is deleted on a damaged index's word";
+        add(*store, "N");
+    }
+    const QStringList aside = QDir(root).entryList({"index.json.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << "the first write sets the damaged file aside";
+    QFile kept(root + "/" + aside.first());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    ASSERT_TRUE(indexOnDisk().has_value());
+    EXPECT_EQ(indexOnDisk()->pins.size(), 3);
+    auto again = makeStore();
+    EXPECT_EQ(again->index().pins.size(), 3);
+    EXPECT_TRUE(imageExists("C")) << "while the side copy exists, start-up deletes nothing";
 }
 
 TEST_F(PinStoreTest, NothingIsReadWrittenOrDeletedBeforeLoad)

@@ -345,11 +345,14 @@ TEST_F(CaptureHistoryWindowActionsX11Test, UnreadableImagesEndInOneWarning)
 TEST_F(CaptureHistoryWindowActionsX11Test, ScrollingAThousandItemsKeepsOnlyVisibleCards)
 {
     CaptureHistoryIndex index;
+    // Each item needs a file of its own to be listed; an empty thumbnail is enough here.
+    QDir().mkpath(temporary.path() + "/Big/thumbnails");
     for (int i = 0; i < 1000; ++i) {
         const QString id = QStringLiteral("ITEM-%1").arg(i, 4, 10, QLatin1Char('0'));
         index.items.append(CaptureHistoryItem {id, {}, 800000000.0 - i, id + ".png", 1440, 900, QStringLiteral("Area"), false, false, false});
+        QFile thumbnail(temporary.path() + "/Big/thumbnails/" + id + ".jpg");
+        ASSERT_TRUE(thumbnail.open(QIODevice::WriteOnly));
     }
-    QDir().mkpath(temporary.path() + "/Big");
     QFile file(temporary.path() + "/Big/index.json");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(index.encode());
