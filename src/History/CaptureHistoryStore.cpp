@@ -236,16 +236,17 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::record(
     co_return co_await enqueueImageMutation(std::move(mutation));
 }
 
-QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::addQuickAccessItem(QImage image, int maxCount, int maxAgeDays)
+QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::addQuickAccessItem(QImage image, int maxCount,
+                                                                                       int maxAgeDays, bool annotated)
 {
     std::function<QCoro::Task<std::optional<CaptureHistoryItem>>()> mutation = [=, this]() {
-        return performRecord(image, std::nullopt, maxCount, maxAgeDays, true);
+        return performRecord(image, std::nullopt, maxCount, maxAgeDays, true, annotated);
     };
     co_return co_await enqueueImageMutation(std::move(mutation));
 }
 
 QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::performRecord(
-    QImage image, std::optional<CaptureSession> session, int maxCount, int maxAgeDays, bool quickAccess)
+    QImage image, std::optional<CaptureSession> session, int maxCount, int maxAgeDays, bool quickAccess, bool annotated)
 {
     const double now = m_clock();
     if (session) {
@@ -256,7 +257,7 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::performRecor
             }
         }
     }
-    co_return co_await addItem(image, session, maxCount, maxAgeDays, quickAccess);
+    co_return co_await addItem(image, session, maxCount, maxAgeDays, quickAccess, annotated);
 }
 
 QCoro::Task<> CaptureHistoryStore::writeImageFiles(QImage image, QString fullResolutionPath, QString thumbnailPath)
@@ -268,7 +269,7 @@ QCoro::Task<> CaptureHistoryStore::writeImageFiles(QImage image, QString fullRes
 }
 
 QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::addItem(
-    QImage image, std::optional<CaptureSession> session, int maxCount, int maxAgeDays, bool quickAccess)
+    QImage image, std::optional<CaptureSession> session, int maxCount, int maxAgeDays, bool quickAccess, bool annotated)
 {
     if (!m_refusedFolder.isEmpty()) {
         // The person was told at start; the capture stays a thumbnail of its own.
@@ -305,6 +306,7 @@ QCoro::Task<std::optional<CaptureHistoryItem>> CaptureHistoryStore::addItem(
     added.pixelWidth = image.width();
     added.pixelHeight = image.height();
     added.sourceMode = session ? std::optional<QString>(session->mode.rawValue()) : std::nullopt;
+    added.isAnnotated = annotated;
     added.isQuickAccess = quickAccess;
     QList<CaptureHistoryItem> items = m_index.items;
     items.prepend(added);

@@ -105,8 +105,9 @@ public:
     // cleared meanwhile or retention removed it at once.
     QCoro::Task<std::optional<CaptureHistoryItem>> record(QImage image, std::optional<CaptureSession> session,
                                                           int maxCount, int maxAgeDays);
-    // A new item without a session, flagged Quick Access.
-    QCoro::Task<std::optional<CaptureHistoryItem>> addQuickAccessItem(QImage image, int maxCount, int maxAgeDays);
+    // A new item without a session, flagged Quick Access; `annotated` for a picture with a person's drawing on it.
+    QCoro::Task<std::optional<CaptureHistoryItem>> addQuickAccessItem(QImage image, int maxCount, int maxAgeDays,
+                                                                      bool annotated = false);
 
     void prune(int maxCount, int maxAgeDays);
     // Removes the item and its files at once. An unknown id changes nothing.
@@ -139,10 +140,12 @@ private:
     template <class T>
     QCoro::Task<T> enqueueImageMutation(std::function<QCoro::Task<T>()> mutation);
     QCoro::Task<std::optional<CaptureHistoryItem>> performRecord(QImage image, std::optional<CaptureSession> session,
-                                                                 int maxCount, int maxAgeDays, bool quickAccess);
+                                                                 int maxCount, int maxAgeDays, bool quickAccess,
+                                                                 bool annotated);
     QCoro::Task<std::optional<CaptureHistoryItem>> rewriteItem(QImage image, QString id, int maxCount, int maxAgeDays);
     QCoro::Task<std::optional<CaptureHistoryItem>> addItem(QImage image, std::optional<CaptureSession> session,
-                                                           int maxCount, int maxAgeDays, bool quickAccess);
+                                                           int maxCount, int maxAgeDays, bool quickAccess,
+                                                           bool annotated);
     QCoro::Task<> writeImageFiles(QImage image, QString fullResolutionPath, QString thumbnailPath);
     static QCoro::Task<> deleteFilesInBackground(QPointer<CaptureHistoryStore> store, QThreadPool& pool,
                                                  CaptureArtifactDirectory storage,

@@ -115,7 +115,8 @@ void ApplicationShell::makeQuitSteps(AppPreferences& preferences, CaptureHistory
     AppPreferences* limits = &preferences;
     AnnotationEditorPresenter::KeepImage keep = [store, limits](const QImage& image, std::function<void()> kept) {
         std::function<QCoro::Task<std::optional<CaptureHistoryItem>>()> add = [store, limits, image] {
-            return store->addQuickAccessItem(image, limits->historyMaxCount(), limits->historyMaxAgeDays());
+            const bool annotated = true;  // the editor keeps a picture only when the person drew on it
+            return store->addQuickAccessItem(image, limits->historyMaxCount(), limits->historyMaxAgeDays(), annotated);
         };
         keepInHistory(add, kept);
     };

@@ -8,7 +8,12 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +203,12 @@ TEST(EditorUnsavedWorkX11Test, TheSessionEndingKeepsTheAnnotatedPictureAsTheNewe
         const QImage kept = history.last();
         EXPECT_EQ(kept.size(), QSize(800, 500));
         EXPECT_GT(redPixels(kept), 600) << "the newest history item is the annotated picture";
+        QFile index(QDir(app.dataDir()).filePath(QStringLiteral("History/index.json")));
+        ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+        const QJsonArray items = QJsonDocument::fromJson(index.readAll()).object().value(QStringLiteral("items")).toArray();
+        ASSERT_FALSE(items.isEmpty());
+        EXPECT_TRUE(items.first().toObject().value(QStringLiteral("isAnnotated")).toBool())
+            << "it is stored as annotated, as the history shows it";
     }
     // The next launch offers it again as a thumbnail.
     AppProcess next(home);

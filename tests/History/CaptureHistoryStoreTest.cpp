@@ -407,6 +407,23 @@ TEST_F(CaptureHistoryStoreTest, FlaggedItemsAreExemptFromRetention)
     EXPECT_FALSE(store->item(quick->id).has_value());
 }
 
+TEST_F(CaptureHistoryStoreTest, AQuickAccessItemOfADrawingIsStoredAsAnnotated)
+{
+    auto store = makeStore();
+    const std::optional<CaptureHistoryItem> drawing = waitForTask(store->addQuickAccessItem(solidImage(10, 10), 50, 30, true));
+    ASSERT_TRUE(drawing.has_value());
+    EXPECT_TRUE(drawing->isAnnotated);
+    EXPECT_TRUE(drawing->isQuickAccess);
+    const std::optional<CaptureHistoryItem> picture = waitForTask(store->addQuickAccessItem(solidImage(10, 10), 50, 30));
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_FALSE(picture->isAnnotated);
+    const std::optional<CaptureHistoryIndex> written = indexOnDisk();
+    ASSERT_TRUE(written.has_value());
+    ASSERT_EQ(written->items.size(), 2);
+    EXPECT_FALSE(written->items[0].isAnnotated);
+    EXPECT_TRUE(written->items[1].isAnnotated);
+}
+
 TEST_F(CaptureHistoryStoreTest, FlagChangesWriteOnlyWhenSomethingChanged)
 {
     auto store = makeStore();
