@@ -12,6 +12,7 @@
 #include <QLockFile>
 
 #include <cstdio>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -85,8 +86,24 @@ QByteArray UserDefaultsFileBackend::toJson(const QVariantMap& map)
     return JsonWriter::write(map, options) + '\n';
 }
 
+void UserDefaultsFileBackend::removeAbandonedLock() const
+{
+    const QString path = m_path + QStringLiteral(".lock");
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    // Judged by its process alone, never by its age: taking over a lock whose process is gone and releasing it
+    // removes the file, while a lock a live process holds (however long) is left to it.
+    QLockFile lock(path);
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        lock.unlock();
+}
+
 std::optional<QVariantMap> UserDefaultsFileBackend::read(const QVariantMap& kept)
 {
+    if (!std::exchange(m_lockChecked, true))
+        removeAbandonedLock();
     m_lastError.clear();
     m_damagedCopy.clear();
     const std::optional<SettingsEntryIdentity> readEntry = settingsEntryIdentity(m_path);

@@ -15,6 +15,7 @@
 // reads as nothing and is never overwritten. One read serves a start, including the decision to move a damaged
 // file aside.
 // Writes put a new file with mode 0600 in the file's place, so a link there is replaced, never written through.
+// The first read removes a lock file whose process has ended (one killed during a write); a live one's stays.
 class UserDefaultsFileBackend final : public UserDefaults::Backend
 {
 public:
@@ -46,6 +47,7 @@ private:
 
     static QVariant decodeTaggedData(const QVariant& value);
     Reading readFile() const;
+    void removeAbandonedLock() const;
     // With the lock held: the contents, a damaged file moved aside, or nothing when it could not be read.
     std::optional<QVariantMap> contentsLocked(Reading reading, const QVariantMap& kept);
     void moveDamagedFileAside(const QString& reason);
@@ -56,4 +58,5 @@ private:
     QString m_damagedCopy;
     // This process set the file aside: its values live on only in the caller's memory until the next write.
     bool m_contentsLost = false;
+    bool m_lockChecked = false;
 };

@@ -11,11 +11,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 
 #include <algorithm>
 
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +209,34 @@ TEST(StoredDataAtStartX11Test, HistoryItemsWhoseImagesAreGoneNeverCostTheCapture
         EXPECT_TRUE(QFile::exists(historyFile(app, "thumbnails", id + ".jpg"))) << id.toStdString();
     }
     ASSERT_TRUE(app.quitThroughTray()) << app.log().toStdString();
+}
+
+TEST(StoredDataAtStartX11Test, ASettingsLockLeftByAKilledProcessIsRemovedAtStart)
+{
+    auto home = std::make_shared<QTemporaryDir>();
+    {
+        AppProcess first(home);
+        writeJson(first.settingsPath(), {{"showThumbnail", false}, {"playSound", false}});
+        ASSERT_TRUE(first.start()) << first.log().toStdString();
+        ASSERT_TRUE(first.quitThroughTray()) << first.log().toStdString();
+    }
+    AppProcess app(home);
+    // A process killed while it wrote the settings: its lock stays behind with the number of a process now gone.
+    const QString lockPath = app.settingsPath() + QStringLiteral(".lock");
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        QLockFile lock(lockPath);
+        ::_exit(lock.tryLock(0) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(lockPath));
+
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !QFile::exists(lockPath); })) << "the lock is gone after the start";
+    EXPECT_TRUE(app.quitThroughTray()) << app.log().toStdString();
 }
 
 TEST(StoredDataAtStartX11Test, FIFOsInPlaceOfTheStoredFilesAreSetAsideAndTheApplicationStarts)

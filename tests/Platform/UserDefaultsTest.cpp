@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -252,6 +253,50 @@ TEST_F(UserDefaultsTest, AWriteGivesUpOnALockItCannotHaveAndSaysSo)
     defaults->set("key", true);
     EXPECT_TRUE(defaults->lastError().isEmpty()) << defaults->lastError().toStdString();
     EXPECT_EQ(defaults->object("key"), QVariant(true));
+}
+
+// A process killed while it wrote its settings leaves its lock file behind; another process's live lock is its own.
+TEST_F(UserDefaultsTest, TheFirstReadRemovesALockWhoseProcessHasEndedAndLeavesALiveOne)
+{
+    writeFile("{\"key\": true}");
+    const QString lockPath = path() + ".lock";
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        QLockFile lock(lockPath);
+        const char taken = lock.tryLock(0) ? 1 : 0;
+        (void)!::write(ready[1], &taken, 1);
+        char go = 0;
+        (void)!::read(release[0], &go, 1);
+        _exit(0);  // gone without unlocking, as a killed process is
+    }
+    char taken = 0;
+    ASSERT_EQ(::read(ready[0], &taken, 1), 1);
+    ASSERT_EQ(taken, 1);
+    ASSERT_TRUE(QFile::exists(lockPath));
+
+    {
+        auto defaults = open();
+        EXPECT_EQ(defaults->object("key"), QVariant(true));
+        EXPECT_TRUE(QFile::exists(lockPath)) << "a lock its process still holds stays";
+    }
+
+    const char go = 1;
+    ASSERT_EQ(::write(release[1], &go, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    for (int end : {ready[0], ready[1], release[0], release[1]})
+        ::close(end);
+    ASSERT_TRUE(QFile::exists(lockPath)) << "the ended process left its lock";
+
+    auto defaults = open();
+    EXPECT_EQ(defaults->object("key"), QVariant(true));
+    EXPECT_FALSE(QFile::exists(lockPath)) << "the first read removes it";
+    EXPECT_TRUE(defaults->lastError().isEmpty()) << defaults->lastError().toStdString();
 }
 
 // A file damaged while the values are in use (a typo made by hand) costs none of them: they stay in use, the
