@@ -1,7 +1,7 @@
 // A person who records the screen: from the tray, a link or the shortcut, drags out an area, records for a while,
-// stops, and finds the movie on the Desktop with a thumbnail in the bottom right corner whose five buttons play,
-// edit (the video editor), reveal, save and close it; Discard keeps nothing; quitting while recording keeps a
-// playable movie.
+// stops, and finds the movie on the Desktop (made when missing) with a thumbnail in the bottom right corner whose
+// five buttons play, edit (the video editor), reveal, save and close it; Discard keeps nothing; quitting while
+// recording keeps a playable movie.
 #include "UI/Overlay/OverlayToolbarButton.h"
 #include "UI/Recording/RecordingControlPanelView.h"
 #include "UI/Recording/VideoThumbnailView.h"
@@ -495,6 +495,22 @@ TEST_F(ScreenRecordingX11Test, DiscardKeepsNothingAndQuittingWhileRecordingKeeps
     ASSERT_TRUE(facts) << "the movie cut short by quitting plays";
     EXPECT_EQ(facts->width, 640);
     EXPECT_GT(facts->duration, 1.0);
+}
+
+TEST_F(ScreenRecordingX11Test, WithoutADesktopFolderTheMovieGetsOne)
+{
+    ASSERT_TRUE(QDir(app.desktopDir()).removeRecursively());
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    const std::optional<X11Window> panel = selectAndRecord(app);
+    ASSERT_TRUE(panel) << "recording begins\n" << app.log().toStdString();
+    const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 800);
+    ASSERT_TRUE(thumbnail) << app.log().toStdString();
+    const QStringList recorded = movies(app);
+    ASSERT_EQ(recorded.size(), 1);
+    const std::optional<MovieFacts> facts = probe(QDir(app.desktopDir()).filePath(recorded.first()));
+    ASSERT_TRUE(facts) << "the movie plays";
+    EXPECT_EQ(facts->width, 640);
 }
 
 TEST_F(ScreenRecordingX11Test, SelectionPanelAndThumbnailInChinese)
