@@ -1,13 +1,15 @@
 // A person who records the screen: from the tray, a link or the shortcut, drags out an area, records for a while,
-// stops, and finds the movie on the Desktop with a thumbnail in the bottom right corner whose five buttons play,
-// edit (the video editor), reveal, save and close it; Discard keeps nothing; quitting while recording keeps a
-// playable movie.
+// stops, and finds the movie on the Desktop (made when missing) with a thumbnail in the bottom right corner whose
+// five buttons play, edit (the video editor), reveal, save and close it; the microphone's sound lasts to the
+// stop; Discard keeps nothing; quitting while recording keeps a playable movie.
 #include "UI/Overlay/OverlayToolbarButton.h"
 #include "UI/Recording/RecordingControlPanelView.h"
 #include "UI/Recording/VideoThumbnailView.h"
+#include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/MovieProbe.h"
 #include "support/OverlayX11Session.h"
+#include "support/PrivateSoundServer.h"
 #include "support/X11PatternWindow.h"
 
 #include <QDir>
@@ -495,6 +497,59 @@ TEST_F(ScreenRecordingX11Test, DiscardKeepsNothingAndQuittingWhileRecordingKeeps
     ASSERT_TRUE(facts) << "the movie cut short by quitting plays";
     EXPECT_EQ(facts->width, 640);
     EXPECT_GT(facts->duration, 1.0);
+}
+
+TEST_F(ScreenRecordingX11Test, WithoutADesktopFolderTheMovieGetsOne)
+{
+    ASSERT_TRUE(QDir(app.desktopDir()).removeRecursively());
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    const std::optional<X11Window> panel = selectAndRecord(app);
+    ASSERT_TRUE(panel) << "recording begins\n" << app.log().toStdString();
+    const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 800);
+    ASSERT_TRUE(thumbnail) << app.log().toStdString();
+    const QStringList recorded = movies(app);
+    ASSERT_EQ(recorded.size(), 1);
+    const std::optional<MovieFacts> facts = probe(QDir(app.desktopDir()).filePath(recorded.first()));
+    ASSERT_TRUE(facts) << "the movie plays";
+    EXPECT_EQ(facts->width, 640);
+}
+
+TEST_F(ScreenRecordingX11Test, WithTheMicrophoneTheSoundLastsToTheStop)
+{
+    if (!MovieProbe::isInstalled() || !PrivateSoundServer::isInstalled())
+        GTEST_SKIP() << "ffmpeg and pulseaudio are needed (Debian packages ffmpeg, pulseaudio)";
+    // The microphone is a sine source of 440 Hz, which the server hands over two seconds at a time.
+    PrivateSoundServer server(440);
+    const QString serverFailure = server.start();
+    ASSERT_TRUE(serverFailure.isEmpty()) << serverFailure.toStdString();
+    app.environment().insert(QStringLiteral("PULSE_SERVER"), qEnvironmentVariable("PULSE_SERVER"));
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }) && Desktop::waitUntilInputTaken());
+    Desktop::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Microphone")); }))
+        << "the toolbar's microphone switch";
+    ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Record")));
+    std::optional<X11Window> panel;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); })) << app.log().toStdString();
+    const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 2500);
+    ASSERT_TRUE(thumbnail) << app.log().toStdString();
+
+    const QString movie = QDir(app.desktopDir()).filePath(movies(app).value(0));
+    const std::optional<MovieFacts> facts = probe(movie);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->codecs, QStringList({"h264", "aac"}));
+    // Up to the last frame of 1024 samples, whose padding and the step into it blur the frame before it too.
+    const std::vector<float> samples = MovieProbe::audioSamples(movie);
+    ASSERT_GE(samples.size(), std::size_t(44100 + 2 * 1024));
+    const std::vector<float> end(samples.end() - 2 * 1024 - 44100 / 2, samples.end() - 2 * 1024);
+    EXPECT_NEAR(MovieProbe::toneFrequency(end, 44100), 440, 5);
+    for (std::size_t frame = 0; frame + 1024 <= end.size(); frame += 1024) {
+        const std::vector<float> part(end.begin() + qsizetype(frame), end.begin() + qsizetype(frame + 1024));
+        ASSERT_GT(MovieProbe::rootMeanSquare(part), 0.05)
+            << "silence " << double(end.size() - frame) / 44100 << " s before the end";
+    }
 }
 
 TEST_F(ScreenRecordingX11Test, SelectionPanelAndThumbnailInChinese)

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // Parts of a recording pipeline that keep what is done to them. start() and finishing can be held at a gate
 // until the test opens it; the microphone's calls come from worker threads, so everything is locked.
@@ -128,6 +129,15 @@ public:
         if (startError)
             std::rethrow_exception(startError);
     }
+    // What the sound server still held: handed over here, before the answer.
+    void deliverUntil(qint64 presentationTimeNanoseconds) override
+    {
+        m_log->add(QStringLiteral("microphone delivers until %1").arg(presentationTimeNanoseconds));
+        if (whileDelivering)
+            whileDelivering();
+        for (const AudioSampleBuffer& held : heldSound)
+            deliver(held);
+    }
     void stop() override { m_log->add(QStringLiteral("microphone stop")); }
 
     void deliver(const AudioSampleBuffer& buffer)
@@ -152,6 +162,8 @@ public:
     }
 
     std::exception_ptr startError;
+    std::vector<AudioSampleBuffer> heldSound;
+    std::function<void()> whileDelivering;
 
 private:
     std::shared_ptr<RecordingPipelineLog> m_log;

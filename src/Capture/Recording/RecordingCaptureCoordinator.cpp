@@ -101,7 +101,10 @@ QCoro::Task<> RecordingCaptureCoordinator::start()
         // open: the movie begins with its first frame, so none is missing at its start.
         QCoro::Task<> writerReady = m_fileWriter->waitUntilReady();
         co_await std::move(writerReady);
-        m_writerTakesFrames = true;
+        {
+            std::lock_guard lock(m_stateLock);
+            m_writerTakesFrames = true;
+        }
         QCoro::Task<> afterWriter = rollBackIfStartupWasInterrupted();
         co_await std::move(afterWriter);
         if (m_microphoneSource) {
@@ -202,7 +205,7 @@ void RecordingCaptureCoordinator::attachCallbacks()
     };
     m_screenSource->setOnVideoSampleBuffer([weak](const VideoSampleBuffer& buffer) {
         const std::shared_ptr<RecordingCaptureCoordinator> self = weak.lock();
-        if (self && self->m_writerTakesFrames) {
+        if (self && self->takesFrame(buffer)) {
             self->capturePosterFrameIfNeeded(buffer);
             self->m_fileWriter->appendVideoSampleBuffer(buffer);
         }
@@ -302,8 +305,51 @@ QCoro::Task<std::optional<RecordingResult>> RecordingCaptureCoordinator::finish(
     co_return outcome.result;
 }
 
+bool RecordingCaptureCoordinator::takesFrame(const VideoSampleBuffer& buffer)
+{
+    std::lock_guard lock(m_stateLock);
+    if (!m_writerTakesFrames)
+        return false;
+    // The writer keeps only frames with a picture, each shown until the next.
+    if (!buffer.image.isNull()) {
+        const qint64 time = buffer.presentationTimeNanoseconds;
+        if (m_lastFrameTime && time > *m_lastFrameTime)
+            m_frameInterval = time - *m_lastFrameTime;
+        m_lastFrameTime = time;
+    }
+    return true;
+}
+
+QCoro::Task<> RecordingCaptureCoordinator::deliverSoundOfTheLastFrame()
+{
+    bool microphone = false;
+    std::optional<qint64> pictureEnd;
+    {
+        std::lock_guard lock(m_stateLock);
+        m_writerTakesFrames = false;
+        microphone = m_microphoneStarted;
+        if (m_lastFrameTime)
+            pictureEnd = *m_lastFrameTime + m_frameInterval;
+    }
+    if (!microphone || !pictureEnd)
+        co_return;
+    // The sound server hands sound over in blocks of its latency: what was heard while the last frame showed may
+    // still be there when Stop comes, and the movie would end in silence without it.
+    const std::shared_ptr<MicrophoneSource> source = m_microphoneSource;
+    try {
+        QCoro::Task<> delivering = runOnPool(m_pool, [source, end = *pictureEnd]() { source->deliverUntil(end); });
+        co_await std::move(delivering);
+    } catch (...) {
+        // The movie is kept with the sound it has.
+    }
+}
+
 QCoro::Task<std::optional<RecordingResult>> RecordingCaptureCoordinator::performFinish(bool discard)
 {
+    if (!discard) {
+        QCoro::Task<> delivering = deliverSoundOfTheLastFrame();
+        co_await std::move(delivering);
+    }
     QCoro::Task<> stopping = stopStartedSources();
     co_await std::move(stopping);
     if (discard) {

@@ -9,7 +9,6 @@
 #include <QCoroTask>
 #include <QImage>
 
-#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -25,12 +24,13 @@ class QPromise;
 // from its making on), starts the microphone (if any), then commits; undoes a partial start; hands every sample to
 // the writer as it comes once the writer is ready; keeps an opaque copy of the first frame it handed on as the
 // poster; passes the sources' and the writer's errors to the error handler; and settles exactly one outcome,
-// which every caller of finish() receives, however many call it and from wherever.
+// which every caller of finish() receives, however many call it and from wherever. A movie that is kept ends
+// with the last frame taken when finishing began, and its sound reaches that frame's end.
 //
 // Its coroutines run on the caller's thread (the session's, with an event loop); whatever blocks (the
-// microphone's start and stop, cancelling the writer, decoding a poster) runs on `pool`. The sample callbacks
-// run on the sources' threads and hold the coordinator weakly. One lock guards the state, and no callback is
-// ever called with it held.
+// microphone's start, stop and last sound, cancelling the writer, decoding a poster) runs on `pool`. The sample
+// callbacks run on the sources' threads and hold the coordinator weakly. One lock guards the state, and no
+// callback is ever called with it held.
 class RecordingCaptureCoordinator : public std::enable_shared_from_this<RecordingCaptureCoordinator>
 {
 public:
@@ -73,6 +73,11 @@ private:
     bool beginStartupRollback();
     QCoro::Task<> stopStartedSources();
     QCoro::Task<> cancelWriter();
+    // Whether the writer takes this frame; notes when the frames with a picture came.
+    bool takesFrame(const VideoSampleBuffer& buffer);
+    // Ends the picture at the last frame taken and waits until the microphone has handed on the sound of that
+    // frame's time.
+    QCoro::Task<> deliverSoundOfTheLastFrame();
     QCoro::Task<std::optional<RecordingResult>> performFinish(bool discard);
     QCoro::Task<std::optional<RecordingResult>> awaitTerminalOutcome();
     void settle(Outcome outcome);
@@ -95,6 +100,8 @@ private:
     std::optional<Outcome> m_terminalOutcome;
     std::vector<std::shared_ptr<QPromise<void>>> m_terminalWaiters;
     QImage m_posterFrame;
-    std::atomic<bool> m_writerTakesFrames {false};
+    bool m_writerTakesFrames = false;
+    std::optional<qint64> m_lastFrameTime;  // the stamp of the last frame with a picture taken
+    qint64 m_frameInterval = 0;             // between the last two of them
     bool m_didCapturePosterFrame = false;
 };

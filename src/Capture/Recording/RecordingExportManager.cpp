@@ -5,6 +5,7 @@
 #include "Utilities/DetachedTask.h"
 #include "Utilities/L10n.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -72,8 +73,9 @@ namespace RecordingExportManager {
 
 QString defaultRecordingDirectory()
 {
+    // Made when missing, as a saved screenshot's: the movie file cannot be created in a folder that is not there.
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty())
+    if (desktop.isEmpty() || !QDir().mkpath(desktop))
         throw RecordingError::destinationUnavailable();
     return desktop;
 }

@@ -10,8 +10,8 @@ class QThreadPool;
 // half-written destination.
 namespace RecordingExportManager {
 
-// The user's Desktop folder, neither created nor checked. Throws RecordingError::destinationUnavailable when
-// the system names none.
+// The user's Desktop folder, made when missing. Throws RecordingError::destinationUnavailable when the system
+// names none or it cannot be made.
 QString defaultRecordingDirectory();
 // "Recording 2025-03-04 at 09.05.07.mov" for that local time, with the word and the date format localised. Not
 // made unique: two recordings started within one second get the same name.

@@ -69,6 +69,12 @@ void SoundServerMicrophoneSource::start()
     }
 }
 
+void SoundServerMicrophoneSource::deliverUntil(qint64 presentationTimeNanoseconds)
+{
+    if (m_capture)
+        m_capture->deliverUntil(presentationTimeNanoseconds);
+}
+
 void SoundServerMicrophoneSource::stop()
 {
     if (m_capture)

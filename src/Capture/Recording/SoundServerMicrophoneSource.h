@@ -31,6 +31,7 @@ public:
     // Throws RecordingError: "No microphone device available." without a server or a default source, "Unable to
     // add microphone input." when the server refuses the stream.
     void start() override;
+    void deliverUntil(qint64 presentationTimeNanoseconds) override;
     void stop() override;
 
 private:

@@ -128,6 +128,9 @@ QCoro::Task<> RecordingFlowController::runRecording()
 
     std::exception_ptr failure;
     try {
+        // The folder the movie goes to is made (or found missing) before the person is asked for anything: a
+        // recording that could not be kept is not begun.
+        m_parts.configuration.recordingDirectoryProvider();
         QCoro::Task<std::optional<AreaSelectionOutcome>> selecting = selectAreaForRecording();
         const std::optional<AreaSelectionOutcome> outcome = co_await std::move(selecting);
         if (!self || !outcome)

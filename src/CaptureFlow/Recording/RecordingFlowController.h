@@ -29,11 +29,11 @@ class RecordingMediaPreparing;
 class VideoThumbnailPresenting;
 
 // The application's one way into screen recording. A request passes the gate (one recording at a time, none
-// while the owner is busy with a capture or a recording, none without screen permission), the area is chosen on
-// the selection overlay with its microphone switch, one RecordingSession records it, and a finished movie goes
-// through the completion steps shared with screenshots: the settings snapshot with the focus given back, the
-// recording's thumbnail when thumbnails are on, and the completion sound last. The thumbnail's buttons come back
-// here: play, edit, reveal, save a copy. A failure ends in one warning.
+// while the owner is busy with a capture or a recording, none without screen permission), the movie's folder is
+// made, the area is chosen on the selection overlay with its microphone switch, one RecordingSession records it,
+// and a finished movie goes through the completion steps shared with screenshots: the settings snapshot with the
+// focus given back, the recording's thumbnail when thumbnails are on, and the completion sound last. The
+// thumbnail's buttons come back here: play, edit, reveal, save a copy. A failure ends in one warning.
 //
 // The gate is released on every way out: the end, a cancelled selection, a discarded recording, an error of the
 // selection or the pipeline (after its warning), and a flow abandoned without being resumed. Closures handed to

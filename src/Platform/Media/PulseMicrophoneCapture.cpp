@@ -1,15 +1,19 @@
 #include "Platform/Media/PulseMicrophoneCapture.h"
 
+#include "Platform/LogCategories.h"
 #include "Platform/MediaError.h"
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 // How long the server may take to answer one step.
 constexpr std::chrono::seconds serverAnswerBound {5};
+// Beyond the source's own latency, how late its sound may come on a busy machine.
+constexpr std::chrono::milliseconds lateSoundMargin {500};
 constexpr pa_sample_spec recordedFormat {PA_SAMPLE_FLOAT32LE, 44100, 1};
 
 class MainLoopLock
@@ -40,6 +44,11 @@ PulseMicrophoneCapture::~PulseMicrophoneCapture()
 
 bool PulseMicrophoneCapture::waitFor(const std::function<bool()>& done)
 {
+    return waitFor(done, serverAnswerBound);
+}
+
+bool PulseMicrophoneCapture::waitFor(const std::function<bool()>& done, std::chrono::microseconds bound)
+{
     // Every answer the waits look for signals the loop; so does a timer of the loop at the bound.
     struct Expiry
     {
@@ -50,7 +59,7 @@ bool PulseMicrophoneCapture::waitFor(const std::function<bool()>& done)
     MainLoopLock lock(m_loop);
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
     timeval deadline {};
-    pa_timeval_add(pa_gettimeofday(&deadline), pa_usec_t(std::chrono::microseconds(serverAnswerBound).count()));
+    pa_timeval_add(pa_gettimeofday(&deadline), pa_usec_t(bound.count()));
     pa_time_event* timer = api->time_new(api, &deadline, [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
         auto* expired = static_cast<Expiry*>(data);
         expired->expired = true;
@@ -153,6 +162,7 @@ void PulseMicrophoneCapture::start(SampleHandler onSamples)
     {
         MainLoopLock lock(m_loop);
         m_onSamples = std::move(onSamples);
+        m_heardUntil = 0;
         m_stream = pa_stream_new(m_context, "Recording", &recordedFormat, nullptr);
         if (!m_stream)
             throw MediaError(MediaError::Kind::microphoneRefused, QString::fromUtf8(pa_strerror(pa_context_errno(m_context))));
@@ -188,7 +198,16 @@ void PulseMicrophoneCapture::readAvailable(pa_stream* stream)
         const void* data = nullptr;
         std::size_t bytes = 0;
         if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
-            return;
+            break;
+        // The oldest unread sample is as old as the stream's latency; without timing data yet, as old as the
+        // buffer is long.
+        const qint64 length = qint64(pa_bytes_to_usec(bytes, &recordedFormat)) * 1000;
+        pa_usec_t latency = 0;
+        int negative = 0;
+        qint64 age = length;
+        if (pa_stream_get_latency(stream, &latency, &negative) == 0)
+            age = negative ? 0 : qint64(latency) * 1000;
+        const qint64 heard = steadyNanoseconds() - age;
         // A hole (no data) is left out; the movie's sound track fills it with silence from the stamps.
         if (data && m_onSamples) {
             AudioSampleBuffer buffer;
@@ -196,18 +215,43 @@ void PulseMicrophoneCapture::readAvailable(pa_stream* stream)
             buffer.channelCount = recordedFormat.channels;
             buffer.samples.resize(bytes / sizeof(float));
             std::memcpy(buffer.samples.data(), data, buffer.samples.size() * sizeof(float));
-            // The oldest unread sample is as old as the stream's latency; without timing data yet, as old as
-            // the buffer is long.
-            pa_usec_t latency = 0;
-            int negative = 0;
-            qint64 age = qint64(pa_bytes_to_usec(bytes, &recordedFormat)) * 1000;
-            if (pa_stream_get_latency(stream, &latency, &negative) == 0)
-                age = negative ? 0 : qint64(latency) * 1000;
-            buffer.presentationTimeNanoseconds = steadyNanoseconds() - age;
+            buffer.presentationTimeNanoseconds = heard;
             m_onSamples(buffer);
         }
+        m_heardUntil = std::max(m_heardUntil, heard + length);
         pa_stream_drop(stream);
     }
+    // deliverUntil() may be waiting for this sound.
+    pa_threaded_mainloop_signal(m_loop, 0);
+}
+
+std::chrono::microseconds PulseMicrophoneCapture::heldSoundBound() const
+{
+    pa_usec_t held = 0;
+    if (const pa_timing_info* timing = pa_stream_get_timing_info(m_stream))
+        held = timing->configured_source_usec;
+    if (const pa_buffer_attr* attributes = pa_stream_get_buffer_attr(m_stream))
+        held += 2 * pa_bytes_to_usec(attributes->fragsize, &recordedFormat);
+    return std::min<std::chrono::microseconds>(std::chrono::microseconds(held) + lateSoundMargin, serverAnswerBound);
+}
+
+void PulseMicrophoneCapture::deliverUntil(qint64 steadyNanoseconds)
+{
+    if (!m_loop || !m_stream)
+        return;
+    std::chrono::microseconds bound {};
+    {
+        MainLoopLock lock(m_loop);
+        bound = heldSoundBound();
+    }
+    qint64 reached = 0;
+    const bool delivered = waitFor([&] {
+        reached = m_heardUntil;
+        return reached >= steadyNanoseconds || pa_stream_get_state(m_stream) != PA_STREAM_READY;
+    }, bound);
+    if (!delivered)
+        qCWarning(lcCapture, "recording: the sound server did not hand over the sound of the last %lld ms",
+                  static_cast<long long>((steadyNanoseconds - reached) / 1000000));
 }
 
 void PulseMicrophoneCapture::stop()

@@ -22,6 +22,7 @@ public:
 
     void configure() override;
     void start(SampleHandler onSamples) override;
+    void deliverUntil(qint64 steadyNanoseconds) override;
     void stop() override;
 
 private:
@@ -29,8 +30,11 @@ private:
     static void streamStateChanged(pa_stream* stream, void* self);
     static void samplesReadable(pa_stream* stream, std::size_t bytes, void* self);
     // Called without the main loop's lock: waits until `done` holds (checked under the lock, whenever the loop is
-    // signalled) or the bound passes.
+    // signalled) or `bound` passes.
+    bool waitFor(const std::function<bool()>& done, std::chrono::microseconds bound);
     bool waitFor(const std::function<bool()>& done);
+    // How long the server may still hold sound that has been heard: its source's latency and a little more.
+    std::chrono::microseconds heldSoundBound() const;
     void readAvailable(pa_stream* stream);
     void disconnect();
 
@@ -39,5 +43,6 @@ private:
     pa_stream* m_stream = nullptr;
     QByteArray m_sourceName;
     SampleHandler m_onSamples;  // used on the loop's thread
+    qint64 m_heardUntil = 0;    // the steady time the sound read so far reaches; under the loop's lock
     bool m_configured = false;
 };

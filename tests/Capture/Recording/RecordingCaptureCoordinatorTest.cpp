@@ -111,7 +111,9 @@ TEST_F(RecordingCaptureCoordinatorTest, RecordsAndFinishesInTheFixedOrder)
     EXPECT_NE(result->posterFrame.constBits(), firstPicture.constBits());
     EXPECT_EQ(result->duration, 2.5);
     EXPECT_TRUE(result->hadMicrophoneTrack);
-    EXPECT_EQ(log->all(), QStringList({"screen start", "microphone start", "microphone stop", "screen stop", "writer finish"}));
+    // The last frame with a picture came at 3, one after the one before it: the sound is waited for until 4.
+    EXPECT_EQ(log->all(), QStringList({"screen start", "microphone start", "microphone delivers until 4", "microphone stop",
+                                       "screen stop", "writer finish"}));
     EXPECT_EQ(reportedStates(), std::vector<State>({State::starting, State::recording, State::finishing, State::finished}));
 
     // Once finished: the same outcome again, nothing more reaches the writer, and a second start is refused.
@@ -121,6 +123,35 @@ TEST_F(RecordingCaptureCoordinatorTest, RecordsAndFinishesInTheFixedOrder)
     const RecordingError twice = errorOf<RecordingError>([&] { waitForTask(coordinator->start()); });
     EXPECT_EQ(twice, RecordingError::recordingFailed(RecordingError::startedTwice));
     EXPECT_EQ(reportedStates().size(), 4u);
+}
+
+TEST_F(RecordingCaptureCoordinatorTest, AKeptMovieEndsAtItsLastFrameWithTheSoundTheServerStillHeld)
+{
+    auto coordinator = make(true);
+    waitForTask(coordinator->start());
+    screen->deliver({coordinatorTestFrame(Qt::red), 1000});
+    screen->deliver({coordinatorTestFrame(Qt::red), 1040});
+    screen->deliver({QImage(), 1080});  // a frame the stream could not fill shows nothing
+    screen->deliver({coordinatorTestFrame(Qt::red), 1100});
+    microphone->deliver(AudioSampleBuffer {});
+    // While the server hands over its last sound, the screen goes on: its frames are after the stop.
+    microphone->heldSound = {AudioSampleBuffer {}, AudioSampleBuffer {}};
+    microphone->whileDelivering = [&] { screen->deliver({coordinatorTestFrame(Qt::blue), 1140}); };
+
+    ASSERT_TRUE(waitForTask(coordinator->finish(false)));
+    EXPECT_EQ(log->all(), QStringList({"screen start", "microphone start", "microphone delivers until 1160",
+                                       "microphone stop", "screen stop", "writer finish"}));
+    EXPECT_EQ(writer->audioBuffers, 3) << "the held sound reaches the movie";
+    EXPECT_EQ(writer->videoBuffers, 4) << "no frame after the stop";
+}
+
+TEST_F(RecordingCaptureCoordinatorTest, WithoutAFramePictureNoSoundIsWaitedFor)
+{
+    auto coordinator = make(true, [](const QString&) { return coordinatorTestFrame(Qt::magenta); });
+    waitForTask(coordinator->start());
+    screen->deliver({QImage(), 1});
+    ASSERT_TRUE(waitForTask(coordinator->finish(false)));
+    EXPECT_EQ(log->all(), QStringList({"screen start", "microphone start", "microphone stop", "screen stop", "writer finish"}));
 }
 
 TEST_F(RecordingCaptureCoordinatorTest, StopWhileTheScreenStartsYieldsNothing)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,41 @@ TEST(RecordingModelsTest, ChineseNameAndTexts)
     const QString failure = RecordingError::recordingFailed(RecordingError::destinationExists).errorDescription();
     EXPECT_FALSE(failure.contains("Recording")) << failure.toStdString();
     L10n::overridePreferredLanguagesForTesting({"en-US"});
+}
+
+TEST(RecordingModelsTest, TheDefaultFolderIsMadeWhenMissingOrElseUnavailable)
+{
+    QTemporaryDir home;
+    QFile plain(home.filePath(QStringLiteral("plain file")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    struct Case {
+        QString desktop;
+        bool made;
+    };
+    const std::vector<Case> cases {
+        {home.filePath(QStringLiteral("My Desktop/Recordings")), true},
+        {home.filePath(QStringLiteral("plain file/Desktop")), false},  // a file where a folder would go
+    };
+    const QString userDirs = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs");
+    for (const Case& c : cases) {
+        QFile dirs(userDirs);
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        dirs.write(QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\n").arg(c.desktop).toUtf8());
+        dirs.close();
+        if (c.made) {
+            EXPECT_EQ(RecordingExportManager::defaultRecordingDirectory(), c.desktop);
+            EXPECT_TRUE(QFileInfo(c.desktop).isDir());
+        } else {
+            try {
+                RecordingExportManager::defaultRecordingDirectory();
+                ADD_FAILURE() << "a folder where a file is";
+            } catch (const RecordingError& error) {
+                EXPECT_EQ(error, RecordingError::destinationUnavailable());
+            }
+        }
+    }
+    QFile::remove(userDirs);
 }
 
 TEST(RecordingModelsTest, SafeCopyOntoTheSameFileCopiesNothing)

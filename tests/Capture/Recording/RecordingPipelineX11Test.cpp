@@ -155,12 +155,10 @@ TEST(RecordingPipelineX11Test, RecordsAWindowThatChangesColourWithTheSineSource)
             << picture.pixelColor(161, 120).name().toStdString() << " instead of " << colour.name().toStdString();
     }
 
-    // The sound is the sine source's tone from the start. The source hands over two seconds at a time, so how
-    // much of the three seconds reached the movie before the stop depends on when its turns fell; at least
-    // the first second did.
+    // The sound is the sine source's tone from start to end.
     const std::vector<float> samples = MovieProbe::audioSamples(movie);
     ASSERT_GE(samples.size(), std::size_t(44100 * 8 / 10));
-    // Whatever had not come by the stop, the sound lasts as long as the picture: silence makes up the rest.
+    // The sound lasts as long as the picture.
     const double videoLength = video.value("duration").toString().toDouble();
     const double audioLength = MovieProbe::stream(description, "audio").value("duration").toString().toDouble();
     EXPECT_NEAR(videoLength, stopped - beforeStart, 0.5);
@@ -177,4 +175,17 @@ TEST(RecordingPipelineX11Test, RecordsAWindowThatChangesColourWithTheSineSource)
     const std::vector<float> start(steady, steady + 44100 * 7 / 10);
     EXPECT_NEAR(MovieProbe::toneFrequency(start, 44100), 440, 5);
     EXPECT_GT(MovieProbe::rootMeanSquare(start), 0.05);
+
+    // The tone goes on until the picture ends: the source hands over two seconds at a time, and what it still
+    // held at the stop reached the movie too. Only the padding of the encoder's last frame of 1024 samples, and
+    // the frame before it, which the step into that padding blurs, may be something else.
+    const auto toneEnd = samples.end() - 2 * 1024;
+    ASSERT_GE(toneEnd - samples.begin(), 44100 / 2);
+    auto silentFrom = toneEnd;
+    while (silentFrom - samples.begin() >= 1024
+           && MovieProbe::rootMeanSquare(std::vector<float>(silentFrom - 1024, silentFrom)) < 0.05)
+        silentFrom -= 1024;
+    EXPECT_EQ(toneEnd - silentFrom, 0) << "the last " << double(toneEnd - silentFrom) / 44100 << " s before the end are silent";
+    const std::vector<float> end(toneEnd - 44100 / 2, toneEnd);
+    EXPECT_NEAR(MovieProbe::toneFrequency(end, 44100), 440, 5);
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -89,4 +90,47 @@ TEST(SoundServerMicrophoneSourceTest, RecordsTheDefaultSourceOnTheSharedClock)
     }
     EXPECT_NEAR(MovieProbe::toneFrequency(samples, 44100), 440, 5);
     EXPECT_GT(MovieProbe::rootMeanSquare(samples), 0.05);
+}
+
+TEST(SoundServerMicrophoneSourceTest, HandsOverTheSoundTheServerStillHoldsOfAMomentPassed)
+{
+    if (!PrivateSoundServer::isInstalled())
+        GTEST_SKIP() << "pulseaudio is needed for a sound server without a sound card (Debian package pulseaudio)";
+    PrivateSoundServer server(440);
+    const QString failure = server.start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+
+    std::mutex mutex;
+    qint64 heardUntil = 0;
+    SoundServerMicrophoneSource source(microphoneTestMedia());
+    source.setOnAudioSampleBuffer([&](const AudioSampleBuffer& buffer) {
+        std::lock_guard lock(mutex);
+        heardUntil = std::max(heardUntil, buffer.presentationTimeNanoseconds + buffer.frameCount() * 1000000000LL / 44100);
+    });
+    source.start();
+    // The sine source hands over two seconds at a time: once its first turn has come, the sound of the moment
+    // after it is still held by the server.
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        {
+            std::lock_guard lock(mutex);
+            if (heardUntil > 0)
+                break;
+        }
+        QThread::msleep(20);
+    }
+    const qint64 moment = microphoneTestNow() + 100000000LL;
+    while (microphoneTestNow() < moment)
+        QThread::msleep(5);
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_GT(heardUntil, 0);
+        ASSERT_LT(heardUntil, moment) << "the server has not handed this moment over yet";
+    }
+    source.deliverUntil(moment);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_GE(heardUntil, moment);
+    }
+    source.stop();
 }

@@ -113,7 +113,12 @@ protected:
         if (m_controller)
             return *m_controller;
         RecordingFlowController::Parts parts;
-        parts.configuration.recordingDirectoryProvider = [this] { return folder.path(); };
+        parts.configuration.recordingDirectoryProvider = [this] {
+            ++folderRequests;
+            if (folderUnavailable)
+                throw RecordingError::destinationUnavailable();
+            return folder.path();
+        };
         parts.configuration.fileNameProvider = [](const QDateTime&) { return QStringLiteral("Recording.mov"); };
         parts.areaSelector = &selector;
         parts.preferences = &preferences;
@@ -152,6 +157,8 @@ protected:
     bool externallyBusy = false;
     bool permission = true;
     std::exception_ptr writerError;
+    bool folderUnavailable = false;
+    int folderRequests = 0;
     std::shared_ptr<FakeScreenRecordingSource> lastScreen;
     QList<bool> stateChanges;
     QList<bool> withSound;
@@ -307,6 +314,24 @@ TEST_F(RecordingFlowControllerTest, CancelAndFailuresReleaseTheGateWithAtMostOne
     EXPECT_EQ(stateChanges.count(false), 4);
     EXPECT_FALSE(controller().isActive());
     EXPECT_TRUE(thumbnails.shown.isEmpty());
+}
+
+TEST_F(RecordingFlowControllerTest, AFolderThatCannotBeMadeIsToldBeforeTheAreaIsAsked)
+{
+    folderUnavailable = true;
+    controller().startRecording();
+    ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 1; }));
+    EXPECT_EQ(alerts.warnings, QStringList({"Vellumix: Cannot locate a save destination for the recording."}));
+    EXPECT_TRUE(selector.requests.isEmpty()) << "no overlay";
+    EXPECT_TRUE(log->all().isEmpty()) << "nothing recorded";
+
+    // Once it can be made, the area is asked for after it.
+    folderUnavailable = false;
+    selector.cancel = true;
+    controller().startRecording();
+    ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 2; }));
+    EXPECT_EQ(folderRequests, 2);
+    EXPECT_EQ(selector.requests.size(), 1);
 }
 
 TEST_F(RecordingFlowControllerTest, WithoutADisplayOrPermissionNothingRecords)
