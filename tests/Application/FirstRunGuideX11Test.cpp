@@ -1,7 +1,9 @@
 // The first-run guide as a new user meets it: it opens at the first launch, is walked with the keyboard and the
 // mouse, and leaves the shortcuts and the autostart entry as the answers say.
 #include "support/AppProcess.h"
+#include "Platform/X11/XcbConnection.h"
 #include "support/OverlayX11Session.h"
+#include "support/X11PatternWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +203,87 @@ TEST(FirstRunGuideX11Test, NotNowClearsTheTwoShortcutsAndAClosedGuideResumesWher
     Desktop::key(QStringLiteral("Print"));
     Desktop::pause(1500);  // a while in which a capture, were one started, would be kept
     EXPECT_EQ(historyCount(next), 0) << "Print was cleared and starts nothing";
+}
+
+// What a program does when the person types into it: its _NET_WM_USER_TIME becomes the server's time now, which
+// a window manager weighs against a window that asks for the focus later.
+void typedInto(xcb_window_t window)
+{
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    ASSERT_TRUE(connection);
+    xcb_connection_t* c = connection->get();
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t marker = connection->atom("VX_TEST_NOW");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, marker, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+    xcb_flush(c);
+    xcb_timestamp_t now = 0;
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
+            now = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+        std::free(event);
+        if (now)
+            break;
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, connection->atom("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL,
+                        32, 1, &now);
+    xcb_flush(c);
+}
+
+// A settings link followed while the guide is open, in another program that has the keyboard, with Settings or
+// the guide minimized: each time Settings come to the front with the keyboard.
+TEST(FirstRunGuideX11Test, ASettingsLinkShowsTheSettingsGuideOrNoGuideMinimizedOrNot)
+{
+    AppProcess app;
+    app.allowFirstRunGuide();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const std::optional<X11Window> guide = guideWindow(app);
+    ASSERT_TRUE(guide);
+    ASSERT_TRUE(Desktop::waitUntilFocused(guide->id));
+    const auto followLink = [&] {
+        AppProcess launcher(app.home());
+        return launcher.launch({QStringLiteral("vellumix://open-settings")}) && launcher.waitForExit();
+    };
+    const auto settingsInFront = [&](const char* when) {
+        const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
+        EXPECT_TRUE(settings) << when;
+        if (settings) {
+            EXPECT_TRUE(Desktop::waitUntilFocused(settings->id)) << when << ": in front, with the keyboard";
+        }
+        return settings;
+    };
+
+    // The link is followed in another program, which has the keyboard.
+    X11PatternWindow::Options options;
+    options.geometry = QRect(400, 200, 900, 600);
+    options.title = QStringLiteral("Terminal");
+    X11PatternWindow terminal(options);
+    ASSERT_TRUE(terminal.waitUntilShown());
+    Desktop::click(terminal.rootGeometry().center());
+    ASSERT_TRUE(Desktop::waitUntilFocused(terminal.id()));
+    ASSERT_NO_FATAL_FAILURE(typedInto(terminal.id()));
+    ASSERT_TRUE(followLink());
+    const std::optional<X11Window> settings = settingsInFront("with the guide open");
+    ASSERT_TRUE(settings);
+
+    // Minimized, then the link again.
+    ASSERT_TRUE(Desktop::xdotool({"windowminimize", QString::number(settings->id)}));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(settings->id).viewable; }));
+    Desktop::click(terminal.rootGeometry().center());
+    ASSERT_TRUE(Desktop::waitUntilFocused(terminal.id()));
+    ASSERT_NO_FATAL_FAILURE(typedInto(terminal.id()));
+    ASSERT_TRUE(followLink());
+    settingsInFront("after Settings were minimized");
+
+    // The guide minimized too.
+    ASSERT_TRUE(Desktop::xdotool({"windowminimize", QString::number(settings->id)}));
+    ASSERT_TRUE(Desktop::xdotool({"windowminimize", QString::number(guide->id)}));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return !X11Windows::refreshed(settings->id).viewable && !X11Windows::refreshed(guide->id).viewable;
+    }));
+    ASSERT_NO_FATAL_FAILURE(typedInto(terminal.id()));
+    ASSERT_TRUE(followLink());
+    settingsInFront("after the guide was minimized");
 }
 
 // Every page in Chinese, for a person to look at (VX_OVERLAY_SHOTS).
