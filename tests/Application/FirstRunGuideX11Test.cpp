@@ -2,7 +2,9 @@
 // mouse, and leaves the shortcuts and the autostart entry as the answers say.
 #include "support/AppProcess.h"
 #include "Platform/X11/XcbConnection.h"
+#include "support/AccessibleWindows.h"
 #include "support/OverlayX11Session.h"
+#include "support/PrintKeyHolder.h"
 #include "support/X11PatternWindow.h"
 
 #include <QDir>
@@ -122,18 +124,11 @@ TEST(FirstRunGuideX11Test, YesSetsTheDefaultShortcutsAndLoginAndFinishingClosesT
     EXPECT_EQ(settings(app).value(QStringLiteral("onboardingSetAsDefaultV1")), QJsonValue(true));
     EXPECT_TRUE(autostartEntryExists(app));
 
-    // This desktop's screenshot keys cannot be read, so they count as on: "Done" says so and stays.
-    Desktop::pause(350);
-    OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-en"));
-    Desktop::key(QStringLiteral("Return"));
-    const std::optional<X11Window> alert = app.waitForWindowTitled(QStringLiteral("Shortcuts not disabled"));
-    ASSERT_TRUE(alert) << app.log().toStdString();
-    OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-alert-en"));
-    Desktop::key(QStringLiteral("Return"));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(alert->id).viewable; })) << "Return closes the alert";
-    EXPECT_EQ(storedStep(app), 3);
-    clickSecondary(app);  // "I'll do it later"
-    ASSERT_TRUE(Desktop::waitUntil([&] { return storedStep(app) == 4; }));
+    // A plain window manager has no keyboard settings we know or could read: the page says where other keys are
+    // chosen, and "Done" goes on.
+    EXPECT_TRUE(pageText(app, QStringLiteral("screenshot keys")).contains(QStringLiteral("Shortcuts")));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 4, QStringLiteral("guide-3-en")));
+    EXPECT_TRUE(app.windows([](const X11Window& w) { return w.title == QStringLiteral("Shortcuts not disabled"); }).isEmpty());
     ASSERT_NO_FATAL_FAILURE(moveOn(app, 5, QStringLiteral("guide-4-en")));
     const QString summary = pageText(app, {QStringLiteral("Shift+Print"), QStringLiteral("No shortcut")});
     EXPECT_TRUE(summary.contains(QStringLiteral("No shortcut")))
@@ -203,6 +198,49 @@ TEST(FirstRunGuideX11Test, NotNowClearsTheTwoShortcutsAndAClosedGuideResumesWher
     Desktop::key(QStringLiteral("Print"));
     Desktop::pause(1500);  // a while in which a capture, were one started, would be kept
     EXPECT_EQ(historyCount(next), 0) << "Print was cleared and starts nothing";
+}
+
+// The window manager holds Print (openbox binds it to its own command): the guide names the key once, leads to
+// Settings › Shortcuts while it stays open, and goes on; no notice names the key again afterwards.
+TEST(FirstRunGuideX11Test, AKeyTheWindowManagerHoldsIsNamedOnceWithTheWayToAnother)
+{
+    PrintKeyHolder windowManager;
+    ASSERT_TRUE(windowManager.holds());
+    AppProcess app;
+    app.allowFirstRunGuide();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(guideWindow(app));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 2, QStringLiteral("guide-0-held")));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 3, QStringLiteral("guide-2-held")));  // "Yes!"
+    QStringList page;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        page = AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix"));
+        return page.contains(QStringLiteral("Another program holds Print"));
+    })) << "the page names the held key: " << page.join(QLatin1Char('|')).toStdString();
+    Desktop::pause(350);
+    OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-held"));
+
+    ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Open Shortcuts Settings")));
+    const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
+    ASSERT_TRUE(settings) << "Settings open while the guide is open";
+    EXPECT_TRUE(Desktop::waitUntilFocused(settings->id)) << "in front, with the keyboard";
+    EXPECT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), QStringLiteral("Capture Full Screen")); }))
+        << "at the Shortcuts tab";
+    Desktop::key(QStringLiteral("alt+F4"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(settings->id).viewable; }));
+
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const std::optional<X11Window> guide = guideWindow(app);
+        return guide && Desktop::waitUntilFocused(guide->id, 500);
+    }));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 4, QStringLiteral("guide-3-held-done")));  // "Done" goes on
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 5, QStringLiteral("guide-4-held")));
+    Desktop::key(QStringLiteral("Return"));  // "Awesome!"
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !guideIsOpen(app); }));
+    Desktop::pause(1500);  // a while in which a notice about the key, were one to open, would show
+    EXPECT_TRUE(app.windows([](const X11Window& w) {
+        return w.title == QStringLiteral("Shortcut Used by Another Program") || w.title == QStringLiteral("Shortcuts not disabled");
+    }).isEmpty()) << "the key was named once, on the guide's page";
 }
 
 // What a program does when the person types into it: its _NET_WM_USER_TIME becomes the server's time now, which
