@@ -1832,6 +1832,10 @@
         <translation>正在等待桌面允许截图…</translation>
     </message>
     <message>
+        <source>Recognizing Text…</source>
+        <translation>正在识别文字…</translation>
+    </message>
+    <message>
         <source>Your screenshot keys</source>
         <translation>你的截图快捷键</translation>
     </message>
