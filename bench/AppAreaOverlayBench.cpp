@@ -27,8 +27,10 @@
 // its overlay), then presses Shift+Print through XTEST and reads one screen pixel over and over until the
 // overlay's dimmed picture shows there: the first showing after the start ("first"), then, after Escape, two
 // more ("later"). Several programs given are run in turn, round by round, so that the machine's load drifts
-// over all alike. Run inside a private X session with a desktop-like root picture (bench/scripts/
-// area-overlay-bench.sh).
+// over all alike. With VX_BENCH_WINDOWS_UP=1 each round first puts up what a person often has open when pressing
+// the key: two Quick Access thumbnails (Print twice) and the Settings window (a `vellumix://open-settings` link),
+// all of which leave the screen before the overlay shows. Run inside a private X session with a desktop-like root
+// picture (bench/scripts/area-overlay-bench.sh, which can also run it beside a CPU load).
 //
 //   AppAreaOverlayBench <rounds> <seconds idle> <vellumix> [<another vellumix> ...]
 
@@ -141,6 +143,20 @@ struct Figures
     int failed = 0;
 };
 
+// Two thumbnails and the Settings window, each given time to settle.
+void putUpWindows(const Display& display, const QString& program, const QProcessEnvironment& environment)
+{
+    for (int thumbnail = 0; thumbnail < 2; ++thumbnail) {
+        press(display, {XK_Print});
+        QThread::msleep(2000);
+    }
+    QProcess link;
+    link.setProcessEnvironment(environment);
+    link.start(program, {QStringLiteral("vellumix://open-settings")});
+    link.waitForFinished(15000);
+    QThread::msleep(2000);
+}
+
 void runRound(const Display& display, const QString& program, int idleSeconds, Figures& figures)
 {
     QTemporaryDir home;
@@ -168,6 +184,8 @@ void runRound(const Display& display, const QString& program, int idleSeconds, F
         return;
     }
     QThread::sleep(unsigned(idleSeconds));
+    if (qEnvironmentVariableIntValue("VX_BENCH_WINDOWS_UP") == 1)
+        putUpWindows(display, program, environment);
     for (int turn = 0; turn < 3; ++turn) {
         const std::optional<double> shown = showing(display);
         if (!shown)
@@ -230,8 +248,9 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("%d rounds in turn, %d s idle after each start; ms from Shift+Print to the dimmed overlay on screen\n",
-                rounds, idleSeconds);
+    std::printf("%d rounds in turn, %d s idle after each start%s; ms from Shift+Print to the dimmed overlay on screen\n",
+                rounds, idleSeconds,
+                qEnvironmentVariableIntValue("VX_BENCH_WINDOWS_UP") == 1 ? ", two thumbnails and Settings up" : "");
     for (const QString& program : programs) {
         const Figures& f = figures[program];
         std::printf("%s\n  first showing   median %6.0f   (%s)\n  later showings  median %6.0f   (%s)%s\n",

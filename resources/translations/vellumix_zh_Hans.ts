@@ -1831,5 +1831,29 @@
         <source>Waiting for the desktop to allow the screenshot…</source>
         <translation>正在等待桌面允许截图…</translation>
     </message>
+    <message>
+        <source>Recognizing Text…</source>
+        <translation>正在识别文字…</translation>
+    </message>
+    <message>
+        <source>Your screenshot keys</source>
+        <translation>你的截图快捷键</translation>
+    </message>
+    <message>
+        <source>Another program holds %1</source>
+        <translation>另一个程序占用了 %1</translation>
+    </message>
+    <message>
+        <source>Vellumix does not know where this desktop keeps its own screenshot keys. Vellumix&apos;s keys work now; should another program take them later, choose other keys in Settings › Shortcuts.</source>
+        <translation>Vellumix 不知道此桌面在哪里设置它自己的截图快捷键。Vellumix 的快捷键现在可用；如果以后被其他程序占用，请在设置 › 快捷键中选择其他按键。</translation>
+    </message>
+    <message>
+        <source>This desktop&apos;s window manager or another program already uses these keys, so pressing them does not reach Vellumix. Free them in that program&apos;s own key settings, or choose other keys for Vellumix in Settings › Shortcuts.</source>
+        <translation>此桌面的窗口管理器或其他程序已在使用这些按键，因此按下它们不会触发 Vellumix。请在该程序自己的按键设置中释放它们，或在设置 › 快捷键中为 Vellumix 选择其他按键。</translation>
+    </message>
+    <message>
+        <source>Open Shortcuts Settings</source>
+        <translation>打开快捷键设置</translation>
+    </message>
 </context>
 </TS>

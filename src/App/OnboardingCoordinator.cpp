@@ -104,10 +104,28 @@ void OnboardingCoordinator::applyDefaultSetup(bool accept)
 
 bool OnboardingCoordinator::confirmSystemShortcutsDisabled()
 {
-    if (m_setAsDefaultChosen && m_desktop.systemShortcutsEnabled())
+    if (m_setAsDefaultChosen && m_desktop.knowsKeyboardSettings() && m_desktop.systemShortcutsEnabled())
         return false;
     advance();
     return true;
+}
+
+bool OnboardingCoordinator::knowsDesktopKeyboardSettings() const
+{
+    return m_desktop.knowsKeyboardSettings();
+}
+
+QList<TakenShortcutNotice::Taken> OnboardingCoordinator::takeHeldCaptureKeys()
+{
+    QList<TakenShortcutNotice::Taken> held;
+    for (const GlobalShortcutName name : {GlobalShortcutName::captureFullScreen, GlobalShortcutName::captureArea}) {
+        const std::optional<QKeySequence> keys = m_shortcuts.shortcut(name);
+        if (keys && !keys->isEmpty() && m_desktop.shortcutTaken(name))
+            held.push_back({name, *keys});
+    }
+    if (!held.isEmpty())
+        TakenShortcutNotice(m_defaults).markShown(held);
+    return held;
 }
 
 QString OnboardingCoordinator::shortcutDescription(GlobalShortcutName name) const

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "App/OnboardingStep.h"
+#include "App/TakenShortcutNotice.h"
 #include "Shortcuts/GlobalShortcutName.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -46,8 +48,15 @@ public:
     // cleared. Both mark the default shortcuts as written, then advance.
     void applyDefaultSetup(bool accept);
     // "Done" on the system-shortcuts page: false (and the step stays) while set-as-default was chosen and a
-    // desktop screenshot key is still on; the caller then tells the person.
+    // desktop screenshot key is still on; the caller then tells the person. On a desktop whose keyboard settings
+    // are not known there is nothing to read: the page has said what to do, and the guide goes on.
     bool confirmSystemShortcutsDisabled();
+    // Whether the system-shortcuts page can lead to the desktop's keyboard settings; otherwise it names the
+    // capture keys another program holds and points to Settings › Shortcuts instead.
+    bool knowsDesktopKeyboardSettings() const;
+    // The full-screen and area keys that another program holds now. Named on the page, they count as told: the
+    // notice about taken keys (TakenShortcutNotice) does not name them again.
+    QList<TakenShortcutNotice::Taken> takeHeldCaptureKeys();
     // The shortcut's text as the desktop writes it, "(taken)" after it as the tray menu says it when another
     // program holds it, or "No shortcut".
     QString shortcutDescription(GlobalShortcutName name) const;

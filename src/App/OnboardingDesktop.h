@@ -10,6 +10,8 @@ public:
 
     // Whether screen capture works now.
     virtual bool screenCaptureGranted() const = 0;
+    // Whether this desktop's own keyboard settings, where its screenshot keys are turned off, are known here.
+    virtual bool knowsKeyboardSettings() const = 0;
     // Whether any of the desktop's own screenshot keys is on (any doubt counts as on).
     virtual bool systemShortcutsEnabled() const = 0;
     // Whether another program holds the shortcut's keys, so pressing them does nothing here.

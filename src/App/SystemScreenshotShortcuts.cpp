@@ -3,6 +3,8 @@
 #include "Platform/CommandRunner.h"
 #include "Platform/LogCategories.h"
 
+#include <algorithm>
+
 namespace {
 
 struct DesktopSettings
@@ -66,6 +68,12 @@ bool SystemScreenshotShortcuts::anyEnabled()
         break;
     }
     return true;
+}
+
+bool SystemScreenshotShortcuts::knowsSettings() const
+{
+    return std::any_of(keyboardSettings().begin(), keyboardSettings().end(),
+                       [this](const DesktopSettings& entry) { return entry.desktop == m_desktop; });
 }
 
 QList<SystemScreenshotShortcuts::Command> SystemScreenshotShortcuts::settingsCommands() const

@@ -24,6 +24,8 @@ public:
     // be read counts as on. (GNOME: the shell's screenshot keybindings; Xfce: a shortcut that runs its
     // screenshooter; MATE and Cinnamon: the media-keys screenshot keys.)
     bool anyEnabled();
+    // Whether this desktop is one whose keyboard settings program is known (a plain window manager is not).
+    bool knowsSettings() const;
     // The known keyboard settings programs, this desktop's first.
     QList<Command> settingsCommands() const;
     // Opens the first of them that starts; false when none does.

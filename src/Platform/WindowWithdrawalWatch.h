@@ -15,8 +15,11 @@ class WindowWithdrawalWatch
 public:
     virtual ~WindowWithdrawalWatch() = default;
 
-    // Blocks until the server has taken every watched window off the screen and the area they covered has been
-    // drawn again by what lies under them (their owners repaint it), or until `bound` has passed. True when the
-    // server confirmed both in time.
+    // Blocks until the server has taken every watched window off the screen, or until `bound` has passed. True
+    // when the server confirmed it in time.
+    virtual bool waitUntilUnmapped(std::chrono::milliseconds bound) = 0;
+    // Blocks until, besides, the area the windows covered has been drawn again by what lies under them (their
+    // owners repaint it, each at its own pace), or until `bound` has passed. True when the server confirmed both
+    // in time.
     virtual bool waitUntilWithdrawn(std::chrono::milliseconds bound) = 0;
 };

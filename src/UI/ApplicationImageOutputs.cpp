@@ -30,7 +30,9 @@ void ApplicationImageOutputs::extractText(const QImage& image, bool collapsingLi
 {
     ScreenTextExtraction::extractAndPresent(image, collapsingLinebreaks,
                                             ScreenTextExtraction::defaultRecognize(m_textRecognition),
-                                            ScreenTextExtraction::defaultPresent(m_ocrResults));
+                                            ScreenTextExtraction::defaultPresent(m_ocrResults),
+                                            ScreenTextExtraction::defaultPresentFailure(),
+                                            ScreenTextExtraction::defaultShowWorking(m_ocrResults));
 }
 
 QCoro::Task<> ApplicationImageOutputs::copyToClipboard(QImage image)

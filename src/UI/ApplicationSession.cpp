@@ -133,7 +133,9 @@ void ApplicationSession::makeSettingsAndGuide()
     // The desktop's screenshot keys and its keyboard settings, asked only when the guide needs them.
     m_onboardingDesktop = std::make_unique<ApplicationOnboardingDesktop>(m_parts.platform, *m_shortcuts,
                                                                          std::shared_ptr<CommandRunner>(CommandRunner::processes()),
-                                                                         m_parts.alerts);
+                                                                         m_parts.alerts, [this] {
+                                                                             showSettings(SettingsTab(SettingsTab::shortcuts).rawValue());
+                                                                         });
     m_onboarding = std::make_unique<OnboardingPresenter>(m_parts.defaults, m_parts.preferences, *m_shortcutStore,
                                                          *m_onboardingDesktop, *m_onboardingDesktop);
 

@@ -7,9 +7,12 @@ class QWindow;
 
 // Our pins and Quick Access thumbnails stay above other windows, and a pin opens in the middle of the screen,
 // just where an alert or a result window opens too. A window of ours that must be reached (an alert, a save panel,
-// the recognised text) therefore joins them above other windows and comes to the front each time it shows. While
-// it is modal, a click on a pin (which the window manager answers by raising the pin) brings it back to the front:
-// otherwise the application would wait for an answer that no one can see. Owned by the window it watches.
+// the recognised text, an editor) therefore joins them above other windows and comes to the front each time it
+// shows. While it is modal, a click on a pin (which the window manager answers by raising the pin) brings it back
+// to the front: otherwise the application would wait for an answer that no one can see. A window that does not
+// wait for an answer steps back among ordinary windows once the person turns to another window (another program's
+// or one of ours that is not itself above others), so that window can come in front of it; it rejoins the
+// overlays when it takes the focus again. Owned by the window it watches.
 class FrontOfOverlays : public QObject
 {
     Q_OBJECT
@@ -25,6 +28,8 @@ private:
     explicit FrontOfOverlays(QWidget* window);
     void bringToFront();
     void focusMoved(QWindow* focused);
+    bool blocksTheApplication() const;
+    void setAboveOthers(bool above);
 
     QWidget* m_window;
 };

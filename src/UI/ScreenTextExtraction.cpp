@@ -11,20 +11,25 @@ namespace {
 
 // Arguments by reference, copied before the first suspension: GCC 12 destroys by-value coroutine arguments twice.
 QCoro::Task<> run(const QImage& source, bool collapsing, const Recognize& recognizeRef, const Present& presentRef,
-                  const PresentFailure& presentFailureRef)
+                  const PresentFailure& presentFailureRef, const ShowWorking& showWorkingRef)
 {
     const QImage image = source;
     const Recognize recognize = recognizeRef;
     const Present present = presentRef;
     const PresentFailure presentFailure = presentFailureRef;
+    const std::function<void()> ended = showWorkingRef ? showWorkingRef() : std::function<void()>();
     QString text;
     try {
         text = co_await recognize(image, collapsing);
     } catch (const std::exception& error) {
+        if (ended)
+            ended();
         presentFailure(ErrorDescription::of(error));
         co_return;
     }
     present(text);
+    if (ended)
+        ended();
 }
 
 }  // namespace
@@ -49,11 +54,19 @@ PresentFailure defaultPresentFailure()
     return [](const QString& message) { AlertPresenter().showWarning(L10n::tr("OCR failed"), message); };
 }
 
+ShowWorking defaultShowWorking(OCRResultPresenter& presenter)
+{
+    return [&presenter]() -> std::function<void()> {
+        presenter.showWorking();
+        return [&presenter] { presenter.endWorking(); };
+    };
+}
+
 void extractAndPresent(const QImage& image, bool collapsingLinebreaks, Recognize recognize, Present present,
-                       PresentFailure presentFailure)
+                       PresentFailure presentFailure, ShowWorking showWorking)
 {
     // The task runs on the main thread until it awaits the recognition; dropping its handle lets it finish alone.
-    run(image, collapsingLinebreaks, recognize, present, presentFailure);
+    run(image, collapsingLinebreaks, recognize, present, presentFailure, showWorking);
 }
 
 }  // namespace ScreenTextExtraction

@@ -17,16 +17,21 @@ using Recognize = std::function<QCoro::Task<QString>(const QImage& image, bool c
 // Main thread.
 using Present = std::function<void(const QString& text)>;
 using PresentFailure = std::function<void(const QString& message)>;
+// Main thread: shows that a recognition runs, from its start; the function it returns says that it has ended
+// (called after the text is shown, before a failure is).
+using ShowWorking = std::function<std::function<void()>()>;
 
 // Recognition through the application's manager, which outlives the returned function.
 Recognize defaultRecognize(const TextRecognitionManager& recognition);
 // The text in `presenter`'s result window; the presenter outlives the returned function.
 Present defaultPresent(OCRResultPresenter& presenter);
 PresentFailure defaultPresentFailure();
+// The working state of `presenter`'s result window; the presenter outlives the returned function.
+ShowWorking defaultShowWorking(OCRResultPresenter& presenter);
 
 // Starts the work and returns at once; the result (an empty text included) or the failure is shown on the main
 // thread when the recognition ends. Requests are neither kept nor cancellable: two in a row both show.
 void extractAndPresent(const QImage& image, bool collapsingLinebreaks, Recognize recognize, Present present,
-                       PresentFailure presentFailure = defaultPresentFailure());
+                       PresentFailure presentFailure = defaultPresentFailure(), ShowWorking showWorking = {});
 
 }  // namespace ScreenTextExtraction

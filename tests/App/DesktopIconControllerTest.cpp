@@ -112,6 +112,16 @@ TEST(SystemScreenshotShortcutsTest, OpensThisDesktopsKeyboardSettingsFirstThenAn
     EXPECT_EQ(commands.started.size(), 5) << "every known program was tried";
 }
 
+TEST(SystemScreenshotShortcutsTest, KnowsTheKeyboardSettingsOnlyOfTheDesktopsItHasAProgramFor)
+{
+    FakeCommandRunner commands;
+    for (const DesktopSession desktop : {DesktopSession::gnome, DesktopSession::xfce, DesktopSession::kde,
+                                         DesktopSession::mate, DesktopSession::cinnamon})
+        EXPECT_TRUE(SystemScreenshotShortcuts(commands, desktop).knowsSettings()) << int(desktop);
+    EXPECT_FALSE(SystemScreenshotShortcuts(commands, DesktopSession::unknown).knowsSettings())
+        << "a plain window manager such as openbox";
+}
+
 TEST(SystemScreenshotShortcutsTest, OffOnlyWhenEveryKeyIsKnownToBeOff)
 {
     const QString gnome = "gsettings get org.gnome.shell.keybindings ";

@@ -1,6 +1,7 @@
 #include "App/AppPreferences.h"
 #include "App/OnboardingCoordinator.h"
 #include "App/OnboardingDesktop.h"
+#include "App/TakenShortcutNotice.h"
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/SystemShortcutStore.h"
 
@@ -48,6 +49,7 @@ struct Guide
     {
         explicit FakeDesktop(const Guide& guide) : g(guide) {}
         bool screenCaptureGranted() const override { return g.granted; }
+        bool knowsKeyboardSettings() const override { return g.settingsKnown; }
         bool systemShortcutsEnabled() const override { return g.systemKeysOn; }
         bool shortcutTaken(GlobalShortcutName name) const override { return g.taken.contains(name); }
         const Guide& g;
@@ -57,6 +59,7 @@ struct Guide
     int loginItemCalls = 0;
     bool granted = true;
     bool systemKeysOn = true;
+    bool settingsKnown = true;
     QList<GlobalShortcutName> taken;
     int finished = 0;
     std::unique_ptr<UserDefaults> defaults;
@@ -132,6 +135,29 @@ TEST(OnboardingCoordinatorTest, AResumedGuideRemembersTheAnswerAndDoneChecksOnly
     Guide declined({}, GuideStep::disableSystemShortcuts);
     EXPECT_TRUE(declined.coordinator.confirmSystemShortcutsDisabled());
     EXPECT_EQ(declined.coordinator.step(), GuideStep::tweak);
+}
+
+// A plain window manager has no keyboard settings we know (nor could read): after "Yes!", "Done" goes on even
+// though its screenshot keys count as on, and the keys it holds are named on the page once, not again by the
+// notice about taken keys.
+TEST(OnboardingCoordinatorTest, WhereTheDesktopsKeyboardSettingsAreUnknownDoneGoesOnAndHeldKeysAreNamedOnce)
+{
+    Guide guide({}, GuideStep::setDefault);
+    guide.settingsKnown = false;
+    guide.systemKeysOn = true;
+    guide.taken = {GlobalShortcutName::captureFullScreen};
+    guide.coordinator.applyDefaultSetup(true);
+    ASSERT_EQ(guide.coordinator.step(), GuideStep::disableSystemShortcuts);
+    EXPECT_FALSE(guide.coordinator.knowsDesktopKeyboardSettings());
+
+    const QList<TakenShortcutNotice::Taken> held = guide.coordinator.takeHeldCaptureKeys();
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(held.first().name, GlobalShortcutName::captureFullScreen);
+    EXPECT_EQ(held.first().keys, QKeySequence(Qt::Key_Print));
+    EXPECT_TRUE(TakenShortcutNotice(*guide.defaults).unannounced(held).isEmpty()) << "the notice names it no more";
+
+    EXPECT_TRUE(guide.coordinator.confirmSystemShortcutsDisabled());
+    EXPECT_EQ(guide.coordinator.step(), GuideStep::tweak);
 }
 
 TEST(OnboardingCoordinatorTest, TheScreenPageShowsOnlyWhileTheScreenCannotBeRead)

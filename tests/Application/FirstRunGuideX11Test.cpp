@@ -1,7 +1,11 @@
 // The first-run guide as a new user meets it: it opens at the first launch, is walked with the keyboard and the
 // mouse, and leaves the shortcuts and the autostart entry as the answers say.
 #include "support/AppProcess.h"
+#include "Platform/X11/XcbConnection.h"
+#include "support/AccessibleWindows.h"
 #include "support/OverlayX11Session.h"
+#include "support/PrintKeyHolder.h"
+#include "support/X11PatternWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +15,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -118,18 +124,11 @@ TEST(FirstRunGuideX11Test, YesSetsTheDefaultShortcutsAndLoginAndFinishingClosesT
     EXPECT_EQ(settings(app).value(QStringLiteral("onboardingSetAsDefaultV1")), QJsonValue(true));
     EXPECT_TRUE(autostartEntryExists(app));
 
-    // This desktop's screenshot keys cannot be read, so they count as on: "Done" says so and stays.
-    Desktop::pause(350);
-    OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-en"));
-    Desktop::key(QStringLiteral("Return"));
-    const std::optional<X11Window> alert = app.waitForWindowTitled(QStringLiteral("Shortcuts not disabled"));
-    ASSERT_TRUE(alert) << app.log().toStdString();
-    OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-alert-en"));
-    Desktop::key(QStringLiteral("Return"));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(alert->id).viewable; })) << "Return closes the alert";
-    EXPECT_EQ(storedStep(app), 3);
-    clickSecondary(app);  // "I'll do it later"
-    ASSERT_TRUE(Desktop::waitUntil([&] { return storedStep(app) == 4; }));
+    // A plain window manager has no keyboard settings we know or could read: the page says where other keys are
+    // chosen, and "Done" goes on.
+    EXPECT_TRUE(pageText(app, QStringLiteral("screenshot keys")).contains(QStringLiteral("Shortcuts")));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 4, QStringLiteral("guide-3-en")));
+    EXPECT_TRUE(app.windows([](const X11Window& w) { return w.title == QStringLiteral("Shortcuts not disabled"); }).isEmpty());
     ASSERT_NO_FATAL_FAILURE(moveOn(app, 5, QStringLiteral("guide-4-en")));
     const QString summary = pageText(app, {QStringLiteral("Shift+Print"), QStringLiteral("No shortcut")});
     EXPECT_TRUE(summary.contains(QStringLiteral("No shortcut")))
@@ -199,6 +198,130 @@ TEST(FirstRunGuideX11Test, NotNowClearsTheTwoShortcutsAndAClosedGuideResumesWher
     Desktop::key(QStringLiteral("Print"));
     Desktop::pause(1500);  // a while in which a capture, were one started, would be kept
     EXPECT_EQ(historyCount(next), 0) << "Print was cleared and starts nothing";
+}
+
+// The window manager holds Print (openbox binds it to its own command): the guide names the key once, leads to
+// Settings › Shortcuts while it stays open, and goes on; no notice names the key again afterwards.
+TEST(FirstRunGuideX11Test, AKeyTheWindowManagerHoldsIsNamedOnceWithTheWayToAnother)
+{
+    PrintKeyHolder windowManager;
+    ASSERT_TRUE(windowManager.holds());
+    AppProcess app;
+    app.allowFirstRunGuide();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(guideWindow(app));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 2, QStringLiteral("guide-0-held")));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 3, QStringLiteral("guide-2-held")));  // "Yes!"
+    QStringList page;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        page = AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix"));
+        return page.contains(QStringLiteral("Another program holds Print"));
+    })) << "the page names the held key: " << page.join(QLatin1Char('|')).toStdString();
+    Desktop::pause(350);
+    OverlayX11Session::saveScreenshot(QStringLiteral("guide-3-held"));
+
+    ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Open Shortcuts Settings")));
+    const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
+    ASSERT_TRUE(settings) << "Settings open while the guide is open";
+    EXPECT_TRUE(Desktop::waitUntilFocused(settings->id)) << "in front, with the keyboard";
+    EXPECT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), QStringLiteral("Capture Full Screen")); }))
+        << "at the Shortcuts tab";
+    Desktop::key(QStringLiteral("alt+F4"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(settings->id).viewable; }));
+
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const std::optional<X11Window> guide = guideWindow(app);
+        return guide && Desktop::waitUntilFocused(guide->id, 500);
+    }));
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 4, QStringLiteral("guide-3-held-done")));  // "Done" goes on
+    ASSERT_NO_FATAL_FAILURE(moveOn(app, 5, QStringLiteral("guide-4-held")));
+    Desktop::key(QStringLiteral("Return"));  // "Awesome!"
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !guideIsOpen(app); }));
+    Desktop::pause(1500);  // a while in which a notice about the key, were one to open, would show
+    EXPECT_TRUE(app.windows([](const X11Window& w) {
+        return w.title == QStringLiteral("Shortcut Used by Another Program") || w.title == QStringLiteral("Shortcuts not disabled");
+    }).isEmpty()) << "the key was named once, on the guide's page";
+}
+
+// What a program does when the person types into it: its _NET_WM_USER_TIME becomes the server's time now, which
+// a window manager weighs against a window that asks for the focus later.
+void typedInto(xcb_window_t window)
+{
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    ASSERT_TRUE(connection);
+    xcb_connection_t* c = connection->get();
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t marker = connection->atom("VX_TEST_NOW");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, marker, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+    xcb_flush(c);
+    xcb_timestamp_t now = 0;
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
+            now = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+        std::free(event);
+        if (now)
+            break;
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, connection->atom("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL,
+                        32, 1, &now);
+    xcb_flush(c);
+}
+
+// A settings link followed while the guide is open, in another program that has the keyboard, with Settings or
+// the guide minimized: each time Settings come to the front with the keyboard.
+TEST(FirstRunGuideX11Test, ASettingsLinkShowsTheSettingsGuideOrNoGuideMinimizedOrNot)
+{
+    AppProcess app;
+    app.allowFirstRunGuide();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const std::optional<X11Window> guide = guideWindow(app);
+    ASSERT_TRUE(guide);
+    ASSERT_TRUE(Desktop::waitUntilFocused(guide->id));
+    const auto followLink = [&] {
+        AppProcess launcher(app.home());
+        return launcher.launch({QStringLiteral("vellumix://open-settings")}) && launcher.waitForExit();
+    };
+    const auto settingsInFront = [&](const char* when) {
+        const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
+        EXPECT_TRUE(settings) << when;
+        if (settings) {
+            EXPECT_TRUE(Desktop::waitUntilFocused(settings->id)) << when << ": in front, with the keyboard";
+        }
+        return settings;
+    };
+
+    // The link is followed in another program, which has the keyboard.
+    X11PatternWindow::Options options;
+    options.geometry = QRect(400, 200, 900, 600);
+    options.title = QStringLiteral("Terminal");
+    X11PatternWindow terminal(options);
+    ASSERT_TRUE(terminal.waitUntilShown());
+    Desktop::click(terminal.rootGeometry().center());
+    ASSERT_TRUE(Desktop::waitUntilFocused(terminal.id()));
+    ASSERT_NO_FATAL_FAILURE(typedInto(terminal.id()));
+    ASSERT_TRUE(followLink());
+    const std::optional<X11Window> settings = settingsInFront("with the guide open");
+    ASSERT_TRUE(settings);
+
+    // Minimized, then the link again.
+    ASSERT_TRUE(Desktop::xdotool({"windowminimize", QString::number(settings->id)}));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(settings->id).viewable; }));
+    Desktop::click(terminal.rootGeometry().center());
+    ASSERT_TRUE(Desktop::waitUntilFocused(terminal.id()));
+    ASSERT_NO_FATAL_FAILURE(typedInto(terminal.id()));
+    ASSERT_TRUE(followLink());
+    settingsInFront("after Settings were minimized");
+
+    // The guide minimized too.
+    ASSERT_TRUE(Desktop::xdotool({"windowminimize", QString::number(settings->id)}));
+    ASSERT_TRUE(Desktop::xdotool({"windowminimize", QString::number(guide->id)}));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return !X11Windows::refreshed(settings->id).viewable && !X11Windows::refreshed(guide->id).viewable;
+    }));
+    ASSERT_NO_FATAL_FAILURE(typedInto(terminal.id()));
+    ASSERT_TRUE(followLink());
+    settingsInFront("after the guide was minimized");
 }
 
 // Every page in Chinese, for a person to look at (VX_OVERLAY_SHOTS).

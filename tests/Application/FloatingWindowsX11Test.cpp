@@ -3,6 +3,7 @@
 #include "support/AppProcess.h"
 #include "support/HistoryCards.h"
 #include "support/QuickAccessWindows.h"
+#include "support/X11PatternWindow.h"
 
 #include "Platform/X11/XcbConnection.h"
 
@@ -48,6 +49,47 @@ void clickThumbnailButton(const QRect& thumbnail, const QPoint& at)
 {
     ASSERT_TRUE(Desktop::hover(thumbnail)) << "the buttons fade in under the pointer";
     Desktop::click(at);
+}
+
+// The windows as the window manager stacks them, bottom first.
+QList<uint32_t> stackingOrder()
+{
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    QList<uint32_t> order;
+    if (!connection)
+        return order;
+    xcb_connection_t* c = connection->get();
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, connection->root(), connection->atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW,
+                            0, 4096),
+        nullptr);
+    if (list) {
+        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+        for (int i = 0; i < xcb_get_property_value_length(list) / 4; ++i)
+            order << windows[i];
+    }
+    std::free(list);
+    return order;
+}
+
+bool stackedAbove(uint32_t upper, uint32_t lower)
+{
+    const QList<uint32_t> order = stackingOrder();
+    return order.contains(upper) && order.contains(lower) && order.indexOf(upper) > order.indexOf(lower);
+}
+
+// Opens a green picture in the editor through a link; the editor's window (fails the test when none opens).
+std::optional<X11Window> openEditor(AppProcess& app)
+{
+    const QString path = QDir(app.homePath()).filePath(QStringLiteral("green.png"));
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 160, 0));
+    EXPECT_TRUE(picture.save(path));
+    AppProcess launcher(app.home());
+    EXPECT_TRUE(launcher.launch({QStringLiteral("vellumix://open-annotate?filepath=") + path}) && launcher.waitForExit());
+    const std::optional<X11Window> editor = app.waitForWindowTitled(QStringLiteral("Annotate Screenshot"));
+    EXPECT_TRUE(editor) << app.log().toStdString();
+    return editor;
 }
 
 QString textShownIn(const QRect& area)
@@ -235,5 +277,49 @@ TEST(FloatingWindowsX11Test, TheEditorComesAboveAPin)
     EXPECT_EQ(magenta, 0) << "the pin shows above the editor";
 }
 
-}  // namespace
+// The editor stays above our overlays while it is in use, but a window the person opens after it comes in front
+// of it: one of ours from the tray, or another program's.
+TEST(FloatingWindowsX11Test, AWindowOpenedAfterTheEditorComesInFrontOfIt)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const std::optional<X11Window> editor = openEditor(app);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(Desktop::waitUntilFocused(editor->id));
 
+    ASSERT_TRUE(app.chooseTrayRow(StatusMenuLayout::Action::openHistory));
+    const std::optional<X11Window> history = app.waitForWindowTitled(QStringLiteral("Capture History"));
+    ASSERT_TRUE(history);
+    ASSERT_TRUE(editor->geometry.intersects(history->geometry)) << "both open in the middle of the screen";
+    EXPECT_TRUE(Desktop::waitUntilFocused(history->id)) << "the history takes the keyboard";
+    EXPECT_TRUE(Desktop::waitUntil([&] { return stackedAbove(history->id, editor->id); }, 5000))
+        << "the history window shows in front of the editor";
+
+    // Back to the editor with a click: it comes in front again.
+    const QRect inEditor = editor->geometry.adjusted(4, 4, -4, -4);
+    std::optional<QPoint> uncovered;
+    for (const QPoint corner : {inEditor.topLeft(), inEditor.topRight(), inEditor.bottomLeft(), inEditor.bottomRight()}) {
+        if (!history->geometry.adjusted(-8, -30, 8, 8).contains(corner))
+            uncovered = corner;
+    }
+    ASSERT_TRUE(uncovered) << "a corner of the editor shows beside the history";
+    Desktop::click(*uncovered);
+    EXPECT_TRUE(Desktop::waitUntil([&] { return stackedAbove(editor->id, history->id); }, 5000))
+        << "a click brings the editor back to the front";
+
+    // Another program's window opened over it shows in front, pixel for pixel.
+    X11PatternWindow::Options options;
+    options.geometry = QRect(editor->geometry.center() - QPoint(150, 100), QSize(300, 200));
+    options.title = QStringLiteral("Another program");
+    X11PatternWindow other(options);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return X11Windows::refreshed(other.id()).viewable; }));
+    // The person turns to it, as with its taskbar button.
+    ASSERT_TRUE(Desktop::xdotool({"windowactivate", QString::number(other.id())}));
+    EXPECT_TRUE(Desktop::waitUntilFocused(other.id()));
+    const QRect shown = other.rootGeometry();
+    EXPECT_TRUE(Desktop::waitUntil([&] { return Desktop::screenshot(shown).convertToFormat(QImage::Format_RGB32)
+                                                 == other.pattern().convertToFormat(QImage::Format_RGB32); }, 5000))
+        << "the other program's window shows in front of the editor";
+}
+
+}  // namespace

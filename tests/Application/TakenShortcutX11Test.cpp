@@ -3,6 +3,7 @@
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/OverlayX11Session.h"
+#include "support/PrintKeyHolder.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -10,45 +11,10 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-
-#include <cstdlib>
 
 namespace {
 
 const QString noticeTitle = QStringLiteral("Shortcut Used by Another Program");
-constexpr xcb_keysym_t printKeysym = 0xff61;
-
-// Another X client that grabs Print (without modifiers) on the root window for as long as it lives.
-class PrintKeyHolder
-{
-public:
-    PrintKeyHolder()
-        : m_connection(xcb_connect(nullptr, nullptr))
-    {
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, printKeysym);
-        for (xcb_keycode_t* code = codes; code && *code != XCB_NO_SYMBOL; ++code) {
-            xcb_generic_error_t* error = xcb_request_check(
-                m_connection, xcb_grab_key_checked(m_connection, 1, screen->root, 0, *code, XCB_GRAB_MODE_ASYNC,
-                                                   XCB_GRAB_MODE_ASYNC));
-            m_holds = m_holds || !error;
-            std::free(error);
-        }
-        std::free(codes);
-        xcb_key_symbols_free(symbols);
-    }
-    ~PrintKeyHolder() { xcb_disconnect(m_connection); }
-
-    bool holds() const { return m_holds; }
-
-private:
-    xcb_connection_t* m_connection;
-    bool m_holds = false;
-};
-
 // The text a person reads in the tray menu, opened and then closed again.
 QString trayMenuText(AppProcess& app)
 {
@@ -115,9 +81,10 @@ TEST(TakenShortcutX11Test, AKeyAnotherProgramHoldsIsNamedOnceAndMarkedInTheTrayM
     EXPECT_TRUE(menu.contains(QStringLiteral("Print (taken)"))) << menu.toStdString();
 }
 
-// A first launch: the guide asks about the shortcuts before anything is said about them; its last page marks the
-// taken key as the tray menu does, and the notice that follows opens the pane where a key is changed.
-TEST(TakenShortcutX11Test, TheGuideComesFirstThenTheNoticeLeadsToTheShortcutsPane)
+// A first launch: the guide asks about the shortcuts before anything is said about them, names the taken key on its
+// page about the desktop's keys (this desktop's keyboard settings are unknown) and marks it on its last page as the
+// tray menu does; having been named there, the key gets no notice of its own afterwards.
+TEST(TakenShortcutX11Test, TheGuideComesFirstAndNamesTheTakenKeyItself)
 {
     PrintKeyHolder desktopTool;
     ASSERT_TRUE(desktopTool.holds());
@@ -148,7 +115,7 @@ TEST(TakenShortcutX11Test, TheGuideComesFirstThenTheNoticeLeadsToTheShortcutsPan
     Desktop::key(QStringLiteral("Return"));  // Welcome
     ASSERT_TRUE(pageText(QStringLiteral("default")).contains(QStringLiteral("default")));
     Desktop::key(QStringLiteral("Return"));  // "Yes!": Print, which the desktop's tool holds
-    ASSERT_TRUE(pageText(QStringLiteral("Keyboard Settings")).contains(QStringLiteral("Keyboard Settings")));
+    ASSERT_TRUE(pageText(QStringLiteral("Another program holds Print")).contains(QStringLiteral("Shortcuts")));
     const QRect page = guide().first().geometry;
     Desktop::click(QPoint(page.left() + 28 + 40, page.bottom() - 16 - 14));  // "I'll do it later"
     ASSERT_TRUE(pageText(QStringLiteral("Tweak")).contains(QStringLiteral("Tweak")));
@@ -159,18 +126,11 @@ TEST(TakenShortcutX11Test, TheGuideComesFirstThenTheNoticeLeadsToTheShortcutsPan
     EXPECT_TRUE(app.windows([](const X11Window& w) { return w.title == noticeTitle; }).isEmpty());
 
     Desktop::key(QStringLiteral("Return"));  // "Awesome!"
-    const std::optional<X11Window> notice = app.waitForWindowTitled(noticeTitle);
-    ASSERT_TRUE(notice) << "named once the guide is done: " << app.log().toStdString();
-    OverlayX11Session::saveScreenshot(QStringLiteral("taken-shortcut-notice-after-guide"));
-    Desktop::key(QStringLiteral("Return"));  // Open Settings
-    const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
-    ASSERT_TRUE(settings) << app.log().toStdString();
-    QString pane;
-    Desktop::waitUntil([&] {
-        pane = Desktop::readText(Desktop::screenshot().copy(settings->geometry)).simplified();
-        return pane.contains(QStringLiteral("Previous Area"));
-    });
-    EXPECT_TRUE(pane.contains(QStringLiteral("Previous Area"))) << "on the Shortcuts pane: " << pane.toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return guide().isEmpty(); }));
+    Desktop::pause(1500);  // a while in which the notice, were it to open, would show
+    EXPECT_TRUE(app.windows([](const X11Window& w) { return w.title == noticeTitle; }).isEmpty())
+        << "the guide has named the key";
+    EXPECT_TRUE(announcedInSettings(app).contains(QStringLiteral("captureFullScreen=Print")));
 }
 
 }  // namespace

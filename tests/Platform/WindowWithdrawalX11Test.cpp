@@ -6,6 +6,7 @@
 #include "Platform/WindowWithdrawalWatch.h"
 #include "Platform/X11/XcbConnection.h"
 #include "support/AppProcess.h"
+#include "support/BareX11Window.h"
 #include "support/TestPlatform.h"
 #include "support/X11PatternWindow.h"
 
@@ -20,51 +21,6 @@ namespace {
 const QRect belowArea(100, 100, 400, 300);
 const QRect ourArea(200, 180, 120, 90);
 constexpr quint32 green = 0x28a05a;
-
-// Another program's window without a background: it paints itself green whenever it is asked to (`paint`).
-class BareWindow
-{
-public:
-    BareWindow()
-        : m_connection(XcbConnection::open())
-    {
-        xcb_connection_t* c = m_connection->get();
-        m_window = xcb_generate_id(c);
-        const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1u, XCB_EVENT_MASK_EXPOSURE};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, m_connection->root(), int16_t(belowArea.x()),
-                          int16_t(belowArea.y()), uint16_t(belowArea.width()), uint16_t(belowArea.height()), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_connection->screen()->root_visual,
-                          XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-        m_gc = xcb_generate_id(c);
-        xcb_create_gc(c, m_gc, m_window, XCB_GC_FOREGROUND, &green);
-        xcb_map_window(c, m_window);
-        paint();
-    }
-
-    void paint()
-    {
-        xcb_connection_t* c = m_connection->get();
-        const xcb_rectangle_t all{0, 0, uint16_t(belowArea.width()), uint16_t(belowArea.height())};
-        xcb_poly_fill_rectangle(c, m_window, m_gc, 1, &all);
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
-
-    // Whether the server asked for a repaint since the last call.
-    bool exposed()
-    {
-        bool any = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->get())) {
-            any = any || (event->response_type & 0x7f) == XCB_EXPOSE;
-            std::free(event);
-        }
-        return any;
-    }
-
-private:
-    std::unique_ptr<XcbConnection> m_connection;
-    xcb_window_t m_window = 0;
-    xcb_gcontext_t m_gc = 0;
-};
 
 bool showsGreen(const QRect& area)
 {
@@ -82,7 +38,7 @@ bool showsGreen(const QRect& area)
 
 TEST(WindowWithdrawalX11Test, ConfirmedOnlyOnceWhatLayUnderOurWindowIsDrawnAgain)
 {
-    BareWindow below;
+    BareX11Window below(belowArea, green);
     ASSERT_TRUE(Desktop::waitUntil([&] { return showsGreen(belowArea); }));
     X11PatternWindow::Options options;
     options.geometry = ourArea;
@@ -121,4 +77,40 @@ TEST(WindowWithdrawalX11Test, ConfirmedOnlyOnceWhatLayUnderOurWindowIsDrawnAgain
     const auto idle = testPlatform().watchWindowWithdrawal({quint64(ours.id())}, belowArea);
     ASSERT_TRUE(idle);
     EXPECT_TRUE(idle->waitUntilWithdrawn(std::chrono::milliseconds(0)));
+}
+
+TEST(WindowWithdrawalX11Test, UnmappedIsConfirmedWithoutWaitingForTheRepaint)
+{
+    BareX11Window below(belowArea, green);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return showsGreen(belowArea); }));
+    X11PatternWindow::Options options;
+    options.geometry = ourArea;
+    options.overrideRedirect = true;
+    X11PatternWindow ours(options);
+    ASSERT_TRUE(ours.waitUntilShown());
+
+    const std::shared_ptr<WindowWithdrawalWatch> watch
+        = testPlatform().watchWindowWithdrawal({quint64(ours.id())}, belowArea);
+    ASSERT_TRUE(watch);
+    QFuture<bool> unmapped = QtConcurrent::run([watch] { return watch->waitUntilUnmapped(std::chrono::seconds(10)); });
+    ASSERT_TRUE(Desktop::xdotool({"windowunmap", QString::number(ours.id())}));
+    EXPECT_TRUE(unmapped.result()) << "the server took the window off the screen";
+    EXPECT_FALSE(watch->waitUntilWithdrawn(std::chrono::milliseconds(0))) << "though nothing drew over its place";
+}
+
+// The part of a window beyond the screen's edge is never drawn again: only what lies on the screen is waited for.
+TEST(WindowWithdrawalX11Test, APartBeyondTheScreensEdgeIsNotWaitedFor)
+{
+    const QRect screen = Desktop::screenshot().rect();
+    X11PatternWindow::Options options;
+    options.geometry = QRect(screen.right() - 100, 200, 300, 150);
+    options.overrideRedirect = true;
+    X11PatternWindow ours(options);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return X11Windows::refreshed(ours.id()).viewable; }));
+
+    const std::shared_ptr<WindowWithdrawalWatch> watch = testPlatform().watchWindowWithdrawal({quint64(ours.id())}, {});
+    ASSERT_TRUE(watch);
+    QFuture<bool> confirmed = QtConcurrent::run([watch] { return watch->waitUntilWithdrawn(std::chrono::seconds(10)); });
+    ASSERT_TRUE(Desktop::xdotool({"windowunmap", QString::number(ours.id())}));
+    EXPECT_TRUE(confirmed.result()) << "the desktop drew its part of the screen again";
 }

@@ -1,5 +1,6 @@
 #include "UI/OCRResultPresenter.h"
 #include "UI/OCRResultView.h"
+#include "UI/ScreenTextExtraction.h"
 #include "support/X11Windows.h"
 
 #include <QApplication>
@@ -13,6 +14,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <QCoroSignal>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -153,3 +159,49 @@ TEST(OCRResultWindowX11Test, copyAllReplacesTheClipboardWithExactlyTheText)
 }
 
 }  // namespace
+
+// A recognition takes seconds on a large screenshot: meanwhile the window says it is working, under a busy pointer,
+// until the text replaces it; a failed one takes the window away again before its warning.
+TEST(OCRResultWindowX11Test, whileTheRecognitionRunsTheWindowSaysSoUntilTheTextIsThere)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "succeeding");
+        QTimer finish;
+        finish.setSingleShot(true);
+        const ScreenTextExtraction::Recognize recognize = [&finish, fails](const QImage&, bool) -> QCoro::Task<QString> {
+            co_await qCoro(&finish, &QTimer::timeout);
+            if (fails)
+                throw std::runtime_error("unreadable");
+            co_return QStringLiteral("recognised words");
+        };
+        OCRResultPresenter presenter;
+        QStringList failures;
+        ScreenTextExtraction::extractAndPresent(
+            QImage(40, 20, QImage::Format_ARGB32_Premultiplied), false, recognize,
+            ScreenTextExtraction::defaultPresent(presenter),
+            [&](const QString& message) {
+                failures << message;
+                EXPECT_FALSE(presenter.window()->isVisible()) << "the waiting window is gone before the warning";
+            },
+            ScreenTextExtraction::defaultShowWorking(presenter));
+
+        QWidget* window = presenter.window();
+        ASSERT_NE(window, nullptr) << "the window opens at once";
+        ASSERT_NO_FATAL_FAILURE(waitForExposure(window));
+        auto* working = window->findChild<QWidget*>(QStringLiteral("ocrWorkingView"));
+        ASSERT_NE(working, nullptr) << "it says that the text is being recognised";
+        EXPECT_EQ(working->cursor().shape(), Qt::BusyCursor);
+        EXPECT_EQ(currentView(presenter), nullptr) << "no text yet";
+
+        finish.start(0);
+        if (fails) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 10000));
+            EXPECT_FALSE(window->isVisible());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return currentView(presenter) != nullptr; }, 10000));
+            EXPECT_EQ(currentView(presenter)->text(), QStringLiteral("recognised words"));
+            EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("ocrWorkingView")), nullptr);
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
+}

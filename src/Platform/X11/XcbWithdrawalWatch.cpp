@@ -57,6 +57,9 @@ std::unique_ptr<XcbWithdrawalWatch> XcbWithdrawalWatch::watch(const std::vector<
     xcb_connection_t* c = connection->get();
     std::unique_ptr<XcbWithdrawalWatch> result(new XcbWithdrawalWatch);
     QRegion covered;
+    // Nothing ever draws what lies beyond the root window's edges.
+    const QRect root(0, 0, connection->screen()->width_in_pixels, connection->screen()->height_in_pixels);
+    const QRect interest = area.isEmpty() ? root : area.intersected(root);
     for (const xcb_window_t window : windows) {
         const xcb_window_t top = topLevel(c, window, connection->root());
         if (std::any_of(result->m_watched.begin(), result->m_watched.end(),
@@ -68,7 +71,7 @@ std::unique_ptr<XcbWithdrawalWatch> XcbWithdrawalWatch::watch(const std::vector<
         const QRect shown = shownGeometry(c, top);
         if (shown.isEmpty())
             continue;
-        const QRect part = area.isEmpty() ? shown : shown.intersected(area);
+        const QRect part = shown.intersected(interest);
         result->m_watched.push_back({top, QRegion(part), false});
         covered += part;
     }
@@ -101,7 +104,7 @@ XcbWithdrawalWatch::~XcbWithdrawalWatch()
     }
 }
 
-bool XcbWithdrawalWatch::handle(const xcb_generic_event_t& event)
+void XcbWithdrawalWatch::handle(const xcb_generic_event_t& event)
 {
     const std::uint8_t type = event.response_type & 0x7f;
     if (type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) {
@@ -121,7 +124,11 @@ bool XcbWithdrawalWatch::handle(const xcb_generic_event_t& event)
                 watched.uncovered -= drawn;
         }
     }
-    return isConfirmed();
+}
+
+bool XcbWithdrawalWatch::isUnmapped() const
+{
+    return std::all_of(m_watched.begin(), m_watched.end(), [](const Watched& watched) { return watched.gone; });
 }
 
 bool XcbWithdrawalWatch::isConfirmed() const
@@ -130,18 +137,28 @@ bool XcbWithdrawalWatch::isConfirmed() const
                        [](const Watched& watched) { return watched.gone && watched.uncovered.isEmpty(); });
 }
 
+bool XcbWithdrawalWatch::waitUntilUnmapped(std::chrono::milliseconds bound)
+{
+    return waitUntil(&XcbWithdrawalWatch::isUnmapped, bound);
+}
+
 bool XcbWithdrawalWatch::waitUntilWithdrawn(std::chrono::milliseconds bound)
+{
+    return waitUntil(&XcbWithdrawalWatch::isConfirmed, bound);
+}
+
+bool XcbWithdrawalWatch::waitUntil(bool (XcbWithdrawalWatch::*confirmed)() const, std::chrono::milliseconds bound)
 {
     using Clock = std::chrono::steady_clock;
     xcb_connection_t* c = m_connection->get();
     const Clock::time_point deadline = Clock::now() + bound;
-    if (isConfirmed())
+    if ((this->*confirmed)())
         return true;
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            const bool done = handle(*event);
+            handle(*event);
             free(event);
-            if (done)
+            if ((this->*confirmed)())
                 return true;
         }
         if (xcb_connection_has_error(c))

@@ -15,7 +15,7 @@ class XcbConnection;
 // A withdrawal watch on a connection of its own. It listens for the unmapping (or destruction) of each window's
 // top-level ancestor, the frame a window manager put it in; then, without a compositing manager, for drawing
 // reported by the DAMAGE extension over the root window until every part the windows covered (within the area
-// of interest) has been drawn again. Without a compositor the server shows whatever stays in the framebuffer
+// of interest and the root window) has been drawn again. Without a compositor the server shows whatever stays in the framebuffer
 // until the windows beneath repaint (Qt's windows have no background the server could fill in); with one,
 // unmapped is enough.
 class XcbWithdrawalWatch : public WindowWithdrawalWatch
@@ -26,12 +26,15 @@ public:
     static std::unique_ptr<XcbWithdrawalWatch> watch(const std::vector<xcb_window_t>& windows, const QRect& area);
     ~XcbWithdrawalWatch() override;
 
+    bool waitUntilUnmapped(std::chrono::milliseconds bound) override;
     bool waitUntilWithdrawn(std::chrono::milliseconds bound) override;
 
 private:
     XcbWithdrawalWatch() = default;
-    // Handles one event; true once everything is confirmed.
-    bool handle(const xcb_generic_event_t& event);
+    void handle(const xcb_generic_event_t& event);
+    // Handles the server's events until `confirmed` holds or `bound` has passed.
+    bool waitUntil(bool (XcbWithdrawalWatch::*confirmed)() const, std::chrono::milliseconds bound);
+    bool isUnmapped() const;
     bool isConfirmed() const;
 
     struct Watched

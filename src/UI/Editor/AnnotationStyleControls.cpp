@@ -4,6 +4,7 @@
 #include "App/Editor/AnnotationEditorModel.h"
 #include "UI/Editor/AnnotationColorPalette.h"
 #include "UI/Editor/AnnotationColorPanelController.h"
+#include "UI/Editor/AnnotationMenuButton.h"
 #include "Utilities/L10n.h"
 
 #include <QHBoxLayout>
@@ -55,7 +56,7 @@ AnnotationStyleControls::AnnotationStyleControls(AnnotationEditorModel& model,
     , m_colorPanel(colorPanel)
     , m_layout(new QHBoxLayout(this))
     , m_colorButton(new QToolButton(this))
-    , m_effectButton(new QToolButton(this))
+    , m_effectButton(new AnnotationMenuButton(this))
     , m_placeholder(new QLabel(this))
 {
     setObjectName(QStringLiteral("styleControls"));
@@ -67,8 +68,6 @@ AnnotationStyleControls::AnnotationStyleControls(AnnotationEditorModel& model,
     connect(m_colorButton, &QToolButton::clicked, this, &AnnotationStyleControls::showPalette);
     m_effectButton->setObjectName(QStringLiteral("effectButton"));
     m_effectButton->setToolTip(L10n::tr("Obscure type"));
-    m_effectButton->setPopupMode(QToolButton::InstantPopup);
-    m_effectButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_effectButton->setMenu(new QMenu(m_effectButton));
     m_placeholder->setEnabled(false);
     m_layout->addWidget(m_colorButton);
@@ -135,10 +134,8 @@ void AnnotationStyleControls::rebuild()
     }
     m_metricButtons.clear();
     for (const AnnotationMetricGroupState& group : state.metricGroups) {
-        auto* button = new QToolButton(this);
+        auto* button = new AnnotationMenuButton(this);
         button->setObjectName(QStringLiteral("metric.%1").arg(int(group.metricKind)));
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setText(group.label);
         auto* menu = new QMenu(button);
         for (const double option : group.metricOptions) {

@@ -12,17 +12,24 @@
 ApplicationOnboardingDesktop::ApplicationOnboardingDesktop(PlatformBackend& platform,
                                                            const GlobalShortcuts& shortcuts,
                                                            std::shared_ptr<CommandRunner> commands,
-                                                           AlertPresenter& alerts)
+                                                           AlertPresenter& alerts,
+                                                           std::function<void()> openShortcutSettings)
     : m_platform(platform)
     , m_shortcuts(shortcuts)
     , m_commands(std::move(commands))
     , m_alerts(alerts)
+    , m_openShortcutSettings(std::move(openShortcutSettings))
 {
 }
 
 bool ApplicationOnboardingDesktop::screenCaptureGranted() const
 {
     return m_platform.screenCaptureGranted();
+}
+
+bool ApplicationOnboardingDesktop::knowsKeyboardSettings() const
+{
+    return SystemScreenshotShortcuts(*m_commands, DesktopSessions::current()).knowsSettings();
 }
 
 bool ApplicationOnboardingDesktop::systemShortcutsEnabled() const
@@ -41,6 +48,12 @@ void ApplicationOnboardingDesktop::openKeyboardSettings()
         m_alerts.showWarning(L10n::tr("Keyboard Settings Not Found"),
                              L10n::tr("None of the known keyboard settings programs could be started. Open the "
                                       "desktop's keyboard shortcut settings yourself."));
+}
+
+void ApplicationOnboardingDesktop::openShortcutSettings()
+{
+    if (m_openShortcutSettings)
+        m_openShortcutSettings();
 }
 
 void ApplicationOnboardingDesktop::relaunch()

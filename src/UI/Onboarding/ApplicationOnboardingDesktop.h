@@ -3,6 +3,7 @@
 #include "App/OnboardingDesktop.h"
 #include "UI/Onboarding/OnboardingPageActions.h"
 
+#include <functional>
 #include <memory>
 
 class AlertPresenter;
@@ -13,19 +14,22 @@ class PlatformBackend;
 // The first-run guide's questions answered by the running application: the platform for the screen, the
 // desktop's own settings (read through its commands, only when the guide asks) for its screenshot keys, and the
 // global shortcuts for the keys another program holds; and what its pages do on the desktop: open its keyboard
-// settings, restart this program, warn through the alerts. The platform, the shortcuts and the alerts must
+// settings or our own Shortcuts settings, restart this program, warn through the alerts. The platform, the shortcuts and the alerts must
 // outlive it.
 class ApplicationOnboardingDesktop final : public OnboardingDesktop, public OnboardingPageActions
 {
 public:
     ApplicationOnboardingDesktop(PlatformBackend& platform, const GlobalShortcuts& shortcuts,
-                                 std::shared_ptr<CommandRunner> commands, AlertPresenter& alerts);
+                                 std::shared_ptr<CommandRunner> commands, AlertPresenter& alerts,
+                                 std::function<void()> openShortcutSettings);
 
     bool screenCaptureGranted() const override;
+    bool knowsKeyboardSettings() const override;
     bool systemShortcutsEnabled() const override;
     bool shortcutTaken(GlobalShortcutName name) const override;
 
     void openKeyboardSettings() override;
+    void openShortcutSettings() override;
     void relaunch() override;
     void showSystemShortcutsStillEnabled() override;
 
@@ -34,4 +38,5 @@ private:
     const GlobalShortcuts& m_shortcuts;
     std::shared_ptr<CommandRunner> m_commands;
     AlertPresenter& m_alerts;
+    std::function<void()> m_openShortcutSettings;
 };

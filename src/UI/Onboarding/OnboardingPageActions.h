@@ -8,6 +8,8 @@ public:
 
     // Opens the desktop's keyboard settings.
     virtual void openKeyboardSettings() = 0;
+    // Opens our own Settings at its Shortcuts tab.
+    virtual void openShortcutSettings() = 0;
     // Starts the application again.
     virtual void relaunch() = 0;
     // "Done" found the desktop's screenshot keys still on.

@@ -195,8 +195,49 @@ QWidget* setDefault(OnboardingCoordinator& coordinator)
                  button(L10n::tr("Not now"), false, page, [&coordinator] { coordinator.applyDefaultSetup(false); }));
 }
 
+// Where the desktop's keyboard settings are not known (a plain window manager), the page cannot lead there. It
+// says plainly which of our keys another program holds (the window manager itself, often), and how to choose
+// others; "Done" goes on.
+QWidget* keysOfAnUnknownDesktop(OnboardingCoordinator& coordinator, OnboardingPageActions& actions)
+{
+    auto* page = new QWidget;
+    auto* main = new QWidget(page);
+    auto* column = new QVBoxLayout(main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(18);
+    column->addWidget(symbol(QStringLiteral("keyboard"), 42, accent(page), main));
+    QStringList held;
+    for (const TakenShortcutNotice::Taken& taken : coordinator.takeHeldCaptureKeys())
+        held << taken.keys.toString(QKeySequence::NativeText);
+    QLabel* title = text(held.isEmpty() ? L10n::tr("Your screenshot keys")
+                                        : L10n::tr("Another program holds %1", {held.join(QStringLiteral(" / "))}),
+                         21, true, main);
+    title->setObjectName(QStringLiteral("onboardingTitle"));
+    column->addWidget(title);
+    QLabel* explanation = text(
+        held.isEmpty() ? L10n::tr("Vellumix does not know where this desktop keeps its own screenshot keys. Vellumix's "
+                                  "keys work now; should another program take them later, choose other keys in "
+                                  "Settings › Shortcuts.")
+                       : L10n::tr("This desktop's window manager or another program already uses these keys, so "
+                                  "pressing them does not reach Vellumix. Free them in that program's own key "
+                                  "settings, or choose other keys for Vellumix in Settings › Shortcuts."),
+        14, false, main, true);
+    explanation->setObjectName(QStringLiteral("onboardingExplanation"));
+    column->addWidget(explanation);
+    auto* open = new QHBoxLayout;
+    open->addStretch();
+    open->addWidget(button(L10n::tr("Open Shortcuts Settings"), false, main, [&actions] { actions.openShortcutSettings(); }));
+    open->addStretch();
+    column->addLayout(open);
+    return frame(page, main,
+                 button(L10n::tr("Done"), true, page, [&coordinator] { coordinator.confirmSystemShortcutsDisabled(); }),
+                 button(L10n::tr("I'll do it later"), false, page, [&coordinator] { coordinator.advance(); }));
+}
+
 QWidget* disableSystemShortcuts(OnboardingCoordinator& coordinator, OnboardingPageActions& actions)
 {
+    if (!coordinator.knowsDesktopKeyboardSettings())
+        return keysOfAnUnknownDesktop(coordinator, actions);
     auto* page = new QWidget;
     auto* main = new QWidget(page);
     auto* column = new QVBoxLayout(main);

@@ -55,7 +55,9 @@ void CaptureSelectionToolbarController::install(QWidget* host)
     font.setPixelSize(12);
     font.setWeight(QFont::DemiBold);
     m_presetBadge->setFont(font);
-    m_presetBadge->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0, 0, 0, 230); border-radius: 13px; }"));
+    // A light edge: over a dark window, dimmed by the overlay, a dark badge alone would all but vanish.
+    m_presetBadge->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0, 0, 0, 230); border-radius: 13px; "
+                                                "border: 1px solid rgba(255, 255, 255, 150); }"));
     m_presetBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_presetBadge->setVisible(m_request.presetsEnabled);
 

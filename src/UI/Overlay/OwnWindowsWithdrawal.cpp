@@ -22,6 +22,26 @@ namespace {
 
 // How long the server's word is waited for: a busy owner of the windows beneath may take a while to repaint.
 constexpr std::chrono::milliseconds withdrawalBound{2000};
+// Before a still capture or the area overlay, which a person waits for: once our windows are off the screen, the
+// programs beneath get only this long to repaint what ours covered (an idle one takes a few milliseconds; a busy
+// machine must not hold the capture for seconds).
+constexpr std::chrono::milliseconds repaintGrace{100};
+
+// What a withdrawal waits for once our windows are hidden.
+enum class Confirmation {
+    unmappedThenBriefRepaint,  // a picture taken at once: our windows gone, the rest only briefly
+    repainted,                 // a stream's first frame: nothing of ours may show in it
+};
+
+bool confirm(WindowWithdrawalWatch& watch, Confirmation confirmation)
+{
+    if (confirmation == Confirmation::repainted)
+        return watch.waitUntilWithdrawn(withdrawalBound);
+    if (!watch.waitUntilUnmapped(withdrawalBound))
+        return false;
+    watch.waitUntilWithdrawn(repaintGrace);
+    return true;
+}
 // Where the server gives no notices (a Wayland session), a short pause for the compositor.
 constexpr std::chrono::milliseconds pauseWithoutNotices{60};
 
@@ -37,7 +57,7 @@ QRect frameOnScreen(PlatformBackend& platform, const QWidget& widget)
     return believed.translated(*actual - widget.geometry().topLeft());
 }
 
-QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platform,
+QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platform, Confirmation confirmation,
                                                         std::function<bool(const QWidget&)> accept, QRect region = {})
 {
     std::vector<QWidget*> chosen;
@@ -62,7 +82,7 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platfor
         hidden.emplace_back(widget);
     }
     if (watch) {
-        QFuture<bool> confirming = QtConcurrent::run([watch] { return watch->waitUntilWithdrawn(withdrawalBound); });
+        QFuture<bool> confirming = QtConcurrent::run([watch, confirmation] { return confirm(*watch, confirmation); });
         if (!co_await std::move(confirming))
             qCWarning(lcCapture) << "The display server did not confirm our windows withdrawn in time";
     } else {
@@ -83,13 +103,13 @@ namespace OwnWindowsWithdrawal {
 
 QCoro::Task<OwnWindowsExclusion::Restore> withdraw(PlatformBackend& platform)
 {
-    return withdrawWhere(platform, [](const QWidget&) { return true; });
+    return withdrawWhere(platform, Confirmation::unmappedThenBriefRepaint, [](const QWidget&) { return true; });
 }
 
 QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(PlatformBackend& platform, QRect regionInRoot)
 {
     return withdrawWhere(
-        platform,
+        platform, Confirmation::repainted,
         [&platform, regionInRoot](const QWidget& widget) {
             return frameOnScreen(platform, widget).intersects(regionInRoot);
         },

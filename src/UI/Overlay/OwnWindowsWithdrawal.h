@@ -11,14 +11,15 @@ class PlatformBackend;
 // top-level window but the tray icon is hidden until the grab is done and shown again afterwards. The
 // application hands it to its capture service (ScreenCaptureService::setOwnWindowsExclusion).
 //
-// A withdrawal is over when the display server says so: it has taken the windows off the screen and what lies
-// under them has been drawn again (a bounded wait on a worker thread, never on screen grabs); where `platform`
-// gives no such notices, after a short pause.
+// A withdrawal is over when the display server says so (a bounded wait on a worker thread, never on screen
+// grabs); where `platform` gives no such notices, after a short pause.
 namespace OwnWindowsWithdrawal {
 
+// Before a still capture or the area overlay: once the server has taken the windows off the screen; the programs
+// beneath get only a moment to draw again what the windows covered, so that a busy one does not hold it up.
 QCoro::Task<OwnWindowsExclusion::Restore> withdraw(PlatformBackend& platform);
-// Only the windows that cover part of `regionInRoot` (a scrolling capture's or a recording's region), and only
-// that region needs to be drawn again.
+// Only the windows that cover part of `regionInRoot` (a scrolling capture's or a recording's region), and over
+// until that region has been drawn again: a stream's first frame must hold none of our pixels.
 QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(PlatformBackend& platform, QRect regionInRoot);
 
 }  // namespace OwnWindowsWithdrawal

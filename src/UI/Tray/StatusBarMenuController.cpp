@@ -10,6 +10,7 @@
 #include "UI/Tray/StatusMenuApplication.h"
 #include "Utilities/L10n.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -110,6 +111,7 @@ void StatusBarMenuController::refreshShortcutTexts()
 
 void StatusBarMenuController::menuWillOpen()
 {
+    followWindowPalette();
     m_shortcuts.disable(StatusMenuLayout::suspendedShortcuts());
     if (m_parts.application)
         m_updater = m_parts.application->updater();
@@ -118,6 +120,24 @@ void StatusBarMenuController::menuWillOpen()
         connect(m_updater, &UpdaterController::updateAvailableChanged, this, &StatusBarMenuController::refreshStates,
                 Qt::UniqueConnection);
     refreshStates();
+}
+
+void StatusBarMenuController::followWindowPalette()
+{
+    // A desktop theme may give menus colours of their own (dark menus beside light windows): the tray menu, the
+    // one part of us a person sees before any window, looks like our windows. Every colour is set, so none comes
+    // from the theme's menu colours; read at each opening, so a changed theme is followed.
+    const QPalette windows = QApplication::palette();
+    QPalette menu;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            if (r != QPalette::NoRole)
+                menu.setBrush(g, r, windows.brush(g, r));
+        }
+    }
+    m_menu->setPalette(menu);
 }
 
 void StatusBarMenuController::refreshStates()

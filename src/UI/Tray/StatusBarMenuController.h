@@ -50,6 +50,7 @@ private:
     void build();
     QPoint popupPosition() const;
     void trigger(StatusMenuLayout::Action action);
+    void followWindowPalette();
     void refreshShortcutTexts();
     QString rowText(const StatusMenuLayout::Row& row) const;
 

@@ -124,7 +124,9 @@ void URLCommandOperations::extractText(const QImage& image, bool collapsingLineb
 {
     ScreenTextExtraction::extractAndPresent(image, collapsingLinebreaks,
                                             ScreenTextExtraction::defaultRecognize(m_parts.textRecognition),
-                                            ScreenTextExtraction::defaultPresent(m_parts.ocrResults));
+                                            ScreenTextExtraction::defaultPresent(m_parts.ocrResults),
+                                            ScreenTextExtraction::defaultPresentFailure(),
+                                            ScreenTextExtraction::defaultShowWorking(m_parts.ocrResults));
 }
 
 QCoro::Task<std::optional<CaptureHistoryItem>> URLCommandOperations::addQuickAccessItem(const QImage& image)

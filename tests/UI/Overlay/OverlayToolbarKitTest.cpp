@@ -199,3 +199,19 @@ TEST(OverlayToolbarKit, EverySymbolOfTheToolbarsHasAnImage)
     }
     EXPECT_TRUE(SymbolImage::pixmap(QStringLiteral("no.such.symbol"), 18, Qt::white).isNull());
 }
+
+// Over a dark window (a null backdrop paints dark), the preset badge stands out by its edge, not only by its text.
+TEST(OverlayToolbarKit, ThePresetBadgeShowsItsEdgeOverADarkScreen)
+{
+    CaptureSelectionView view(QSize(1920, 1080), CaptureSelectionRequest::allInOne(true, CapturePreset::freeform()), {}, 1, {});
+    view.resize(1920, 1080);
+    const QImage shown = view.grab().toImage();
+    const QRect badge = view.toolbar()->presetBadge()->geometry();
+    ASSERT_TRUE(badge.isValid());
+    const int y = badge.center().y();
+    const int outside = qGray(shown.pixel(badge.left() - 3, y));
+    int brightestEdge = 0;
+    for (int x = badge.left(); x <= badge.left() + 2; ++x)
+        brightestEdge = std::max(brightestEdge, qGray(shown.pixel(x, y)));
+    EXPECT_GE(brightestEdge - outside, 60) << "edge " << brightestEdge << " beside " << outside;
+}

@@ -5,6 +5,7 @@
 #include "Platform/PlatformBackend.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 #include "Utilities/WaitForTask.h"
+#include "support/BareX11Window.h"
 #include "support/InterimCornerNotices.h"
 #include "support/OverlayX11Session.h"
 #include "support/TestPlatform.h"
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,35 @@ bool showAt(QWidget& window, const QPoint& place)
     return QTest::qWaitForWindowExposed(&window, 15000)
         && waitUntil([&] { return viewable(window) && testPlatform().windowPosition(window.winId()) == place; });
 }
+
+// The warnings logged meanwhile.
+class LoggedWarnings
+{
+public:
+    LoggedWarnings() { s_previous = qInstallMessageHandler(&LoggedWarnings::record); }
+    ~LoggedWarnings() { qInstallMessageHandler(s_previous); }
+
+    QStringList taken() const
+    {
+        const std::lock_guard lock(s_mutex);
+        return s_warnings;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtWarningMsg) {
+            const std::lock_guard lock(s_mutex);
+            s_warnings << message;
+        }
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::mutex s_mutex;
+    static inline QStringList s_warnings;
+};
 
 }  // namespace
 
@@ -82,4 +113,22 @@ TEST(OwnWindowsWithdrawalX11Test, OnlyWindowsOverTheRegionWhereTheServerShowsThe
         EXPECT_TRUE(waitUntil([&] { return viewable(*thumbnail); })) << "and every window is back afterwards";
     }
     EXPECT_GE(notices.sent(), 2) << "the window manager framed the thumbnail at each showing";
+}
+
+// Before a still capture or the area overlay, our windows are gone once the server took them off the screen: a
+// program beneath that is slow to draw again what they covered (one that never does, here) does not hold it up.
+TEST(OwnWindowsWithdrawalX11Test, AStillCaptureDoesNotWaitForAProgramBeneathToRepaint)
+{
+    BareX11Window below(thumbnailPlace.adjusted(-40, -40, 0, 0), 0x28a05a);
+    const std::unique_ptr<QWidget> thumbnail = floatingWindow(thumbnailPlace);
+    ASSERT_TRUE(showAt(*thumbnail, thumbnailPlace.topLeft()));
+    below.exposed();
+
+    LoggedWarnings warnings;
+    const OwnWindowsExclusion::Restore restore = waitForTask(OwnWindowsWithdrawal::withdraw(testPlatform()));
+    EXPECT_FALSE(viewable(*thumbnail)) << "withdrawn";
+    EXPECT_TRUE(warnings.taken().filter(QStringLiteral("withdrawn in time")).isEmpty())
+        << "confirmed by the server without the repaint: " << warnings.taken().join(QLatin1Char('\n')).toStdString();
+    restore();
+    EXPECT_TRUE(waitUntil([&] { return viewable(*thumbnail); }));
 }

@@ -16,6 +16,7 @@
 #include "support/UpdateFeeds.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 
@@ -172,6 +173,25 @@ TEST_F(StatusBarMenuControllerTest, OpeningRefreshesEnabledAndVisibleRows)
         controller->menuDidClose();
     }
     EXPECT_EQ(updaterRequests, 3);
+}
+
+// A desktop theme that gives menus their own colours (dark menus beside light windows) does not colour the tray
+// menu: it looks like our windows.
+TEST_F(StatusBarMenuControllerTest, TheMenuHasTheColoursOfOurWindowsWhateverTheThemeGivesMenus)
+{
+    const QPalette windows = QApplication::palette();
+    QPalette darkMenus = windows;
+    darkMenus.setColor(QPalette::Window, QColor(20, 20, 20));
+    darkMenus.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    darkMenus.setColor(QPalette::Base, QColor(30, 30, 30));
+    darkMenus.setColor(QPalette::Text, QColor(235, 235, 235));
+    QApplication::setPalette(darkMenus, "QMenu");
+    controller->menuWillOpen();
+    const QPalette shown = controller->menu()->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text})
+        EXPECT_EQ(shown.color(role), windows.color(role)) << int(role);
+    controller->menuDidClose();
+    QApplication::setPalette(windows, "QMenu");
 }
 
 TEST_F(StatusBarMenuControllerTest, StateChangesReachTheRowsWithoutAnOpening)
