@@ -21,8 +21,10 @@ struct MovieEncoderSettings {
 
 // Encodes one QuickTime movie in real time. The file is created by the first video frame, never over an existing
 // one, and written as fragments of about a second: whatever reached the disk plays, also when the process dies
-// before finish(). Times are nanoseconds from the movie's start. Used by one thread at a time; every failure is
-// thrown as a MediaError, after which the encoder takes nothing more and the file keeps what was written.
+// before finish(). Until its first fragment is complete it is written under a hidden name beside its path, so
+// that the path never names a movie that does not play. Times are nanoseconds from the movie's start. Used by one
+// thread at a time; every failure is thrown as a MediaError, after which the encoder takes nothing more and the
+// file keeps what was written.
 class MovieEncoder
 {
 public:
@@ -36,9 +38,12 @@ public:
     virtual void writeAudio(const AudioSampleBuffer& buffer, qint64 presentationTimeNanoseconds) = 0;
     // Whether the movie file exists (a video frame was written).
     virtual bool hasStarted() const = 0;
+    // Whether the movie is at its path: from its first complete fragment, or from finish(), on.
+    virtual bool hasPublishedFile() const = 0;
     // Drains the encoders and completes the file. The sound track ends where the picture does (the last frame's
     // time plus one frame's): silence fills it up to there, sound stamped past it is cut.
     virtual void finish() = 0;
-    // Stops without completing: the file keeps the fragments already written. Never throws.
+    // Stops without completing: a published file keeps the fragments already written, one still hidden is
+    // removed. Never throws.
     virtual void abandon() = 0;
 };

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <csignal>
 
 #include <algorithm>
 
@@ -495,6 +496,37 @@ TEST_F(ScreenRecordingX11Test, DiscardKeepsNothingAndQuittingWhileRecordingKeeps
     ASSERT_TRUE(facts) << "the movie cut short by quitting plays";
     EXPECT_EQ(facts->width, 640);
     EXPECT_GT(facts->duration, 1.0);
+}
+
+// The app killed as a recording has just begun writing: after the next start the Desktop holds no movie that does
+// not play, and nothing hidden of the recording either.
+TEST_F(ScreenRecordingX11Test, AKillInARecordingsFirstSecondLeavesNothingThatDoesNotPlay)
+{
+    showDocument();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    Desktop::key(QStringLiteral("ctrl+alt+r"));
+    const std::optional<X11Window> panel = selectAndRecord(app);
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    const auto recordingFiles = [&] {
+        return QDir(app.desktopDir()).entryList({QStringLiteral("*Recording *")}, QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    // The first frame has made the movie's file.
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !recordingFiles().isEmpty(); })) << app.log().toStdString();
+    ::kill(pid_t(app.pid()), SIGKILL);
+    ASSERT_TRUE(app.waitForExit());
+
+    AppProcess next(app.home());
+    ASSERT_TRUE(next.start()) << next.log().toStdString();
+    const auto playable = [&](const QString& name) {
+        const std::optional<MovieFacts> facts = probe(QDir(app.desktopDir()).filePath(name));
+        return facts && facts->codecs.contains(QStringLiteral("h264"));
+    };
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        const QStringList left = recordingFiles();
+        return std::all_of(left.begin(), left.end(), [&](const QString& name) { return !name.startsWith('.'); });
+    })) << recordingFiles().join('|').toStdString();
+    for (const QString& name : recordingFiles())
+        EXPECT_TRUE(playable(name)) << name.toStdString() << " does not play";
 }
 
 TEST_F(ScreenRecordingX11Test, SelectionPanelAndThumbnailInChinese)

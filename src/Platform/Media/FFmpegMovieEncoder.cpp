@@ -102,7 +102,7 @@ void FFmpegMovieEncoder::release()
 
 void FFmpegMovieEncoder::start()
 {
-    m_output = std::make_unique<MovieFileOutput>(m_settings.path);
+    m_output = std::make_unique<MovieFileOutput>(m_settings.path, MovieFileOutput::Naming::hiddenUntilPublished);
     if (avformat_alloc_output_context2(&m_format, nullptr, "mov", nullptr) < 0 || !m_format)
         throw MediaError(MediaError::Kind::writeFailed, QStringLiteral("no QuickTime muxer"));
     m_format->pb = m_output->context();
@@ -195,9 +195,25 @@ void FFmpegMovieEncoder::encodeVideo(AVFrame* frame)
     while (avcodec_receive_packet(m_video, m_packet) == 0) {
         if (m_packet->duration <= 0)
             m_packet->duration = videoTimeScale / std::max(1, m_settings.frameRate);
+        const bool key = m_packet->flags & AV_PKT_FLAG_KEY;
         writePacket(m_packet, m_videoStream, m_video);
         av_packet_unref(m_packet);
+        // The muxer completes a fragment when a key frame follows it: from the second key frame on, the file
+        // holds a playable movie and may have its name.
+        if (key && ++m_videoKeyPackets == 2) {
+            try {
+                m_output->publish();
+            } catch (...) {
+                m_failed = true;
+                throw;
+            }
+        }
     }
+}
+
+bool FFmpegMovieEncoder::hasPublishedFile() const
+{
+    return m_output && m_output->isPublished();
 }
 
 void FFmpegMovieEncoder::writePacket(AVPacket* packet, AVStream* stream, AVCodecContext* codec)

@@ -26,6 +26,7 @@ public:
     void writeVideoFrame(const QImage& frame, qint64 presentationTimeNanoseconds) override;
     void writeAudio(const AudioSampleBuffer& buffer, qint64 presentationTimeNanoseconds) override;
     bool hasStarted() const override { return m_output != nullptr; }
+    bool hasPublishedFile() const override;
     void finish() override;
     void abandon() override;
 
@@ -49,6 +50,7 @@ private:
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
     qint64 m_lastVideoPTS = -1;  // in the video time base
+    int m_videoKeyPackets = 0;
     bool m_failed = false;
     bool m_finished = false;
 };
