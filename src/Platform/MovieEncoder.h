@@ -30,8 +30,9 @@ class MovieEncoder
 public:
     virtual ~MovieEncoder();
 
-    // A frame of Format_RGB32 or ARGB32 pixels at the settings' size. A frame not later than the one before it
-    // is skipped.
+    // A frame of Format_RGB32 or ARGB32 pixels at the settings' size. Frames take the places of the frame rate's
+    // grid, each lasting until the next: one stamped within a frame of the place after the last takes that place,
+    // one further off the nearest place, and one that finds no free place after the last is skipped.
     virtual void writeVideoFrame(const QImage& frame, qint64 presentationTimeNanoseconds) = 0;
     // Sound in any rate and channel count, resampled to the track's; ignored before the first video frame and
     // without an audio track. Gaps are filled with silence, overlaps cut, so the track keeps the stamps' time.

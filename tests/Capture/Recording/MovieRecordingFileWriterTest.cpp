@@ -20,6 +20,7 @@
 #include <cmath>
 #include <csignal>
 #include <iostream>
+#include <numeric>
 
 #include <sys/resource.h>
 
@@ -393,6 +394,61 @@ TEST_F(MovieRecordingFileWriterTest, TicksWithoutAFrameCountAsDroppedWhereverThe
         const RecordingFileWriteSummary summary = waitForTask(writer.finishWriting());
         EXPECT_EQ(summary.writtenVideoFrames, qint64(c.ticks.size())) << c.name;
         EXPECT_EQ(summary.expectedVideoFrames, c.expected) << c.name;
+    }
+}
+
+// A player reads every frame as lasting until the next one starts, in strictly increasing decoding order, and the
+// last one for a frame's time, also when the screen's grabs come a little early or late; a stall leaves a gap
+// that the frame before it fills.
+TEST_F(MovieRecordingFileWriterTest, VideoPacketsLastTheirFramesInIncreasingOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> ticks;  // of 30 per second
+        qint64 jitterNs;         // alternately late and early, as grabs of a busy stream are
+    };
+    std::vector<int> regular(75);
+    std::iota(regular.begin(), regular.end(), 0);
+    std::vector<int> stalled = regular;
+    stalled.erase(stalled.begin() + 40, stalled.begin() + 52);
+    const std::vector<Case> cases {
+        {"grabs on time", regular, 0},
+        {"grabs up to 12 ms early or late", regular, 12 * secondNs / 1000},
+        {"a stall of twelve ticks", stalled, 5 * secondNs / 1000},
+    };
+    const double frame = 1.0 / 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString movie = path(QString::fromLatin1(c.name) + ".mov");
+        MovieRecordingFileWriter writer(writerTestMedia(), movie, QSize(160, 120), 30, false);
+        qint64 handed = 0;
+        for (const int tick : c.ticks) {
+            const qint64 jitter = tick == 0 ? 0 : handed % 2 ? -c.jitterNs : c.jitterNs;
+            writer.appendVideoSampleBuffer({noiseFrame(QSize(160, 120), tick), clockOrigin + tick * secondNs / 30 + jitter});
+            ASSERT_TRUE(waitUntilWritten(writer, ++handed));
+        }
+        waitForTask(writer.finishWriting());
+
+        const std::vector<MovieProbe::Packet> packets = MovieProbe::videoPackets(movie);
+        ASSERT_EQ(packets.size(), c.ticks.size());
+        for (std::size_t i = 0; i < packets.size(); ++i) {
+            SCOPED_TRACE(i);
+            // Each frame at its grab's tick, decoded in that order.
+            EXPECT_NEAR(packets[i].presentationTime, c.ticks[i] * frame, 1e-6);
+            EXPECT_NEAR(packets[i].decodingTime, packets[i].presentationTime, 1e-6);
+            if (i > 0) {
+                EXPECT_GT(packets[i].decodingTime, packets[i - 1].decodingTime);
+            }
+            // A frame lasts until the next; the one before a gap at least a frame, the last one exactly a frame.
+            const bool beforeGap = i + 1 < packets.size() && c.ticks[i + 1] > c.ticks[i] + 1;
+            if (beforeGap) {
+                EXPECT_GE(packets[i].duration, frame - 1e-6);
+            } else {
+                EXPECT_NEAR(packets[i].duration, frame, 1e-6);
+            }
+        }
+        const double end = MovieProbe::stream(MovieProbe::describe(movie), "video").value("duration").toString().toDouble();
+        EXPECT_NEAR(end, (c.ticks.back() + 1) * frame, 1e-3);
     }
 }
 
