@@ -517,9 +517,9 @@ TEST_F(ScreenRecordingX11Test, AKillInARecordingsFirstSecondLeavesNothingThatDoe
 
     AppProcess next(app.home());
     ASSERT_TRUE(next.start()) << next.log().toStdString();
+    // A movie's header alone names an H.264 track too: a movie plays when a frame of it decodes.
     const auto playable = [&](const QString& name) {
-        const std::optional<MovieFacts> facts = probe(QDir(app.desktopDir()).filePath(name));
-        return facts && facts->codecs.contains(QStringLiteral("h264"));
+        return MovieProbe::decodedVideoFrames(QDir(app.desktopDir()).filePath(name)) > 0;
     };
     EXPECT_TRUE(Desktop::waitUntil([&] {
         const QStringList left = recordingFiles();
