@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <csignal>
 
 #include <algorithm>
 
@@ -550,6 +551,37 @@ TEST_F(ScreenRecordingX11Test, WithTheMicrophoneTheSoundLastsToTheStop)
         ASSERT_GT(MovieProbe::rootMeanSquare(part), 0.05)
             << "silence " << double(end.size() - frame) / 44100 << " s before the end";
     }
+}
+
+// The app killed as a recording has just begun writing: after the next start the Desktop holds no movie that does
+// not play, and nothing hidden of the recording either.
+TEST_F(ScreenRecordingX11Test, AKillInARecordingsFirstSecondLeavesNothingThatDoesNotPlay)
+{
+    showDocument();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    Desktop::key(QStringLiteral("ctrl+alt+r"));
+    const std::optional<X11Window> panel = selectAndRecord(app);
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    const auto recordingFiles = [&] {
+        return QDir(app.desktopDir()).entryList({QStringLiteral("*Recording *")}, QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    // The first frame has made the movie's file.
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !recordingFiles().isEmpty(); })) << app.log().toStdString();
+    ::kill(pid_t(app.pid()), SIGKILL);
+    ASSERT_TRUE(app.waitForExit());
+
+    AppProcess next(app.home());
+    ASSERT_TRUE(next.start()) << next.log().toStdString();
+    // A movie's header alone names an H.264 track too: a movie plays when a frame of it decodes.
+    const auto playable = [&](const QString& name) {
+        return MovieProbe::decodedVideoFrames(QDir(app.desktopDir()).filePath(name)) > 0;
+    };
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        const QStringList left = recordingFiles();
+        return std::all_of(left.begin(), left.end(), [&](const QString& name) { return !name.startsWith('.'); });
+    })) << recordingFiles().join('|').toStdString();
+    for (const QString& name : recordingFiles())
+        EXPECT_TRUE(playable(name)) << name.toStdString() << " does not play";
 }
 
 TEST_F(ScreenRecordingX11Test, SelectionPanelAndThumbnailInChinese)

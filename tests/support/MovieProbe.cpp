@@ -44,6 +44,27 @@ QJsonObject stream(const QJsonObject& description, const QString& codecType)
     return {};
 }
 
+std::vector<Packet> videoPackets(const QString& path)
+{
+    // Ticks and the track's time base rather than ffprobe's rounded seconds: equal times compare equal.
+    const QJsonObject video = stream(describe(path), QStringLiteral("video"));
+    const QStringList timeBase = video.value(QStringLiteral("time_base")).toString().split(QLatin1Char('/'));
+    if (timeBase.size() != 2 || timeBase[1].toDouble() <= 0)
+        return {};
+    const double tick = timeBase[0].toDouble() / timeBase[1].toDouble();
+    const QJsonObject listing = QJsonDocument::fromJson(runProbeTool(QStringLiteral("ffprobe"), {"-v", "error",
+        "-select_streams", "v:0", "-show_entries", "packet=dts,pts,duration,flags", "-of", "json", path})).object();
+    std::vector<Packet> packets;
+    for (const QJsonValue& value : listing.value(QStringLiteral("packets")).toArray()) {
+        const QJsonObject packet = value.toObject();
+        packets.push_back({packet.value(QStringLiteral("dts")).toDouble(NAN) * tick,
+                           packet.value(QStringLiteral("pts")).toDouble(NAN) * tick,
+                           packet.value(QStringLiteral("duration")).toDouble(NAN) * tick,
+                           packet.value(QStringLiteral("flags")).toString().startsWith(QLatin1Char('K'))});
+    }
+    return packets;
+}
+
 double firstVideoTime(const QString& path)
 {
     const QByteArray out = runProbeTool(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-read_intervals", "%+#1",

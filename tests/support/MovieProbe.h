@@ -15,6 +15,15 @@ bool isInstalled();
 QJsonObject describe(const QString& path);
 // The stream of that codec type ("video", "audio") in describe()'s answer.
 QJsonObject stream(const QJsonObject& description, const QString& codecType);
+// A video packet as a demuxer reads it, in seconds.
+struct Packet {
+    double decodingTime = 0;
+    double presentationTime = 0;
+    double duration = 0;
+    bool isKey = false;
+};
+// The first video track's packets in file order; empty when the movie cannot be read.
+std::vector<Packet> videoPackets(const QString& path);
 // Presentation time of the first video packet, seconds.
 double firstVideoTime(const QString& path);
 // How many video frames decode.

@@ -176,11 +176,11 @@ void MovieRecordingFileWriter::appendVideoSampleBuffer(const VideoSampleBuffer& 
             s.startTime = t;
         try {
             s.encoder->writeVideoFrame(buffer.image, t - *s.startTime);
-            s.createdFile = s.createdFile || s.encoder->hasStarted();
+            s.createdFile = s.encoder->hasPublishedFile();
             s.lastVideoPTS = t;
             s.writtenVideo.fetch_add(1);
         } catch (const MediaError& failure) {
-            s.createdFile = s.createdFile || s.encoder->hasStarted();
+            s.createdFile = s.encoder->hasPublishedFile();
             s.stopWriting(failure);
         }
     });
@@ -238,7 +238,9 @@ QCoro::Task<RecordingFileWriteSummary> MovieRecordingFileWriter::finishWriting()
             }
             try {
                 s.encoder->finish();
+                s.createdFile = s.encoder->hasPublishedFile();
             } catch (const MediaError& failure) {
+                s.createdFile = s.encoder->hasPublishedFile();
                 s.stopWriting(failure);
                 std::rethrow_exception(s.writeFailure);
             }
@@ -275,8 +277,8 @@ void MovieRecordingFileWriter::cancelWriting()
     state->queue->sync([state]() {
         if (state->encoder)
             state->encoder->abandon();
-        // Only a file this writer made is removed, and not one whose writing failed: that one keeps what
-        // reached the disk.
+        // Only a file this writer put at its path is removed (the encoder removes one still hidden), and not one
+        // whose writing failed: that one keeps what reached the disk.
         if (state->createdFile && !state->writeFailure)
             QFile::remove(state->filePath);
         state->createdFile = false;

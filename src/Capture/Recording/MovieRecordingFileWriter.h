@@ -16,9 +16,10 @@ class MediaServices;
 // frames are dropped and counted, so memory stays bounded however slow it is.
 //
 // The file is created by the first frame and never over an existing one. It is written in fragments of about a
-// second, so a recording cut short by a crash plays up to its last second. A write that fails (a full disk)
-// stops the writing and is reported through the error handler; the fragments already written stay on disk,
-// also through cancelWriting(), and finishing throws the failure.
+// second, so a recording cut short by a crash plays up to its last second; until the first fragment is complete
+// it is under a hidden name beside its path, which the next start removes if the process dies before then. A
+// write that fails (a full disk) stops the writing and is reported through the error handler; the fragments
+// already written stay on disk, also through cancelWriting(), and finishing throws the failure.
 class MovieRecordingFileWriter : public RecordingFileWriting
 {
 public:

@@ -18,8 +18,10 @@ extern "C" {
 
 namespace {
 
-// QuickTime's customary time scale: every common frame rate divides it.
-constexpr int videoTimeScale = 600;
+// The track counts a frame as this many ticks. Demuxers that do not take a fragment's sample durations (FFmpeg's
+// before 6) give a packet the stream's frame rate from the H.264 timing, unless the track's time scale is below
+// 1000: then they make it one tick.
+constexpr int ticksPerFrame = 1000;
 
 QString encoderErrorText(int error)
 {
@@ -47,7 +49,9 @@ FFmpegMovieEncoder::FFmpegMovieEncoder(const MovieEncoderSettings& settings)
     m_video->width = settings.width;
     m_video->height = settings.height;
     m_video->pix_fmt = AV_PIX_FMT_YUV420P;
-    m_video->time_base = AVRational {1, videoTimeScale};
+    // Frames are counted on the frame rate's grid: the stream's timing says how long each lasts, so every packet
+    // carries its duration, and their times increase by whole frames.
+    m_video->time_base = AVRational {1, frameRate};
     m_video->framerate = AVRational {frameRate, 1};
     m_video->bit_rate = settings.videoBitRate;
     // A key frame every second starts a fragment every second.
@@ -102,7 +106,7 @@ void FFmpegMovieEncoder::release()
 
 void FFmpegMovieEncoder::start()
 {
-    m_output = std::make_unique<MovieFileOutput>(m_settings.path);
+    m_output = std::make_unique<MovieFileOutput>(m_settings.path, MovieFileOutput::Naming::hiddenUntilPublished);
     if (avformat_alloc_output_context2(&m_format, nullptr, "mov", nullptr) < 0 || !m_format)
         throw MediaError(MediaError::Kind::writeFailed, QStringLiteral("no QuickTime muxer"));
     m_format->pb = m_output->context();
@@ -122,7 +126,8 @@ void FFmpegMovieEncoder::start()
     AVDictionary* options = nullptr;
     // An empty header and a fragment per key frame: every completed fragment on disk is playable.
     av_dict_set(&options, "movflags", "frag_keyframe+empty_moov", 0);
-    av_dict_set(&options, "video_track_timescale", QByteArray::number(videoTimeScale).constData(), 0);
+    av_dict_set(&options, "video_track_timescale",
+                QByteArray::number(qint64(std::max(1, m_settings.frameRate)) * ticksPerFrame).constData(), 0);
     const int error = avformat_write_header(m_format, &options);
     av_dict_free(&options);
     if (error < 0)
@@ -140,7 +145,7 @@ void FFmpegMovieEncoder::writeVideoFrame(const QImage& frame, qint64 presentatio
 {
     if (m_failed || m_finished || frame.isNull())
         return;
-    const qint64 pts = qint64(std::llround(double(presentationTimeNanoseconds) * videoTimeScale / 1e9));
+    const qint64 pts = frameSlot(presentationTimeNanoseconds);
     if (pts <= m_lastVideoPTS)
         return;
     if (!m_output) {
@@ -181,11 +186,19 @@ void FFmpegMovieEncoder::writeVideoFrame(const QImage& frame, qint64 presentatio
         m_audio->allowUntil(pictureEndNanoseconds(), [this](AVPacket* packet) { writePacket(packet, m_audioStream, m_audio->codec()); });
 }
 
+qint64 FFmpegMovieEncoder::frameSlot(qint64 presentationTimeNanoseconds) const
+{
+    const double exact = double(presentationTimeNanoseconds) * std::max(1, m_settings.frameRate) / 1e9;
+    // A grab that comes a little late or early (a busy machine) takes the slot after the last frame while it is
+    // within a frame of it; otherwise, after a stall, the nearest one. A frame is never moved by a frame or more.
+    const qint64 next = m_lastVideoPTS + 1;
+    return std::abs(exact - double(next)) < 1 ? next : qint64(std::llround(exact));
+}
+
 qint64 FFmpegMovieEncoder::pictureEndNanoseconds() const
 {
     // The last frame shows for one frame's time.
-    const qint64 end = m_lastVideoPTS + videoTimeScale / std::max(1, m_settings.frameRate);
-    return qint64(std::llround(double(end) * 1e9 / videoTimeScale));
+    return qint64(std::llround(double(m_lastVideoPTS + 1) * 1e9 / std::max(1, m_settings.frameRate)));
 }
 
 void FFmpegMovieEncoder::encodeVideo(AVFrame* frame)
@@ -194,10 +207,26 @@ void FFmpegMovieEncoder::encodeVideo(AVFrame* frame)
         fail(error);
     while (avcodec_receive_packet(m_video, m_packet) == 0) {
         if (m_packet->duration <= 0)
-            m_packet->duration = videoTimeScale / std::max(1, m_settings.frameRate);
+            m_packet->duration = 1;  // a frame: the last one's is what the track's end is made of
+        const bool key = m_packet->flags & AV_PKT_FLAG_KEY;
         writePacket(m_packet, m_videoStream, m_video);
         av_packet_unref(m_packet);
+        // The muxer completes a fragment when a key frame follows it: from the second key frame on, the file
+        // holds a playable movie and may have its name.
+        if (key && ++m_videoKeyPackets == 2) {
+            try {
+                m_output->publish();
+            } catch (...) {
+                m_failed = true;
+                throw;
+            }
+        }
     }
+}
+
+bool FFmpegMovieEncoder::hasPublishedFile() const
+{
+    return m_output && m_output->isPublished();
 }
 
 void FFmpegMovieEncoder::writePacket(AVPacket* packet, AVStream* stream, AVCodecContext* codec)

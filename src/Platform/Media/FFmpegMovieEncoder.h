@@ -26,6 +26,7 @@ public:
     void writeVideoFrame(const QImage& frame, qint64 presentationTimeNanoseconds) override;
     void writeAudio(const AudioSampleBuffer& buffer, qint64 presentationTimeNanoseconds) override;
     bool hasStarted() const override { return m_output != nullptr; }
+    bool hasPublishedFile() const override;
     void finish() override;
     void abandon() override;
 
@@ -35,6 +36,8 @@ private:
     void writePacket(AVPacket* packet, AVStream* stream, AVCodecContext* codec);
     void fail(int error);
     void release();
+    // The frame of the grid a frame stamped at that time takes.
+    qint64 frameSlot(qint64 presentationTimeNanoseconds) const;
     // Where the picture ends so far: the last frame's time plus one frame's.
     qint64 pictureEndNanoseconds() const;
 
@@ -48,7 +51,8 @@ private:
     SwsContext* m_converter = nullptr;
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
-    qint64 m_lastVideoPTS = -1;  // in the video time base
+    qint64 m_lastVideoPTS = -1;  // in frames
+    int m_videoKeyPackets = 0;
     bool m_failed = false;
     bool m_finished = false;
 };

@@ -1,8 +1,10 @@
 #include "Platform/Media/MovieFileOutput.h"
 
 #include "Platform/MediaError.h"
+#include "Platform/OwnTemporaryFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 extern "C" {
 #include <libavformat/avio.h>
@@ -12,6 +14,7 @@ extern "C" {
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -27,15 +30,53 @@ QString systemError(int number)
     return QString::fromLocal8Bit(std::strerror(number));
 }
 
+[[noreturn]] void failWith(int number)
+{
+    throw MediaError(number == EEXIST ? MediaError::Kind::destinationExists : MediaError::Kind::writeFailed,
+                     systemError(number));
+}
+
+// Gives `from` the name `to` in one folder unless `to` exists (EEXIST then). File systems without
+// RENAME_NOREPLACE get a hard link and an unlink, which refuse an existing name just the same.
+int renameWithoutReplacing(int folder, const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
+        return -1;
+    ::unlinkat(folder, from.constData(), 0);
+    return 0;
+}
+
 }  // namespace
 
-MovieFileOutput::MovieFileOutput(const QString& path)
+MovieFileOutput::MovieFileOutput(const QString& path, Naming naming)
+    : m_published(naming == Naming::final)
 {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (m_published) {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    } else {
+        const QFileInfo info(path);
+        m_folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_folder < 0)
+            failWith(errno);
+        m_name = QFile::encodeName(info.fileName());
+        // The name is only taken at publish(), which never replaces a file: one there now refuses the movie at once.
+        struct stat status {};
+        if (::fstatat(m_folder, m_name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+            ::close(m_folder);
+            failWith(EEXIST);
+        }
+        m_hiddenName = OwnTemporaryFiles::nameFor(m_name);
+        m_fd = ::openat(m_folder, m_hiddenName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    }
     if (m_fd < 0) {
         const int number = errno;
-        throw MediaError(number == EEXIST ? MediaError::Kind::destinationExists : MediaError::Kind::writeFailed,
-                         systemError(number));
+        if (m_folder >= 0)
+            ::close(m_folder);
+        failWith(number);
     }
     auto* buffer = static_cast<unsigned char*>(av_malloc(avioBufferSize));
     m_context = buffer ? avio_alloc_context(buffer, avioBufferSize, 1, this, nullptr, &writePacket, &seek) : nullptr;
@@ -43,6 +84,10 @@ MovieFileOutput::MovieFileOutput(const QString& path)
         av_free(buffer);
         ::close(m_fd);
         m_fd = -1;
+        if (!m_published) {
+            ::unlinkat(m_folder, m_hiddenName.constData(), 0);
+            ::close(m_folder);
+        }
         throw MediaError(MediaError::Kind::writeFailed, QStringLiteral("out of memory"));
     }
     m_syncer = std::thread([this] { syncWhileOpen(); });
@@ -58,12 +103,32 @@ MovieFileOutput::~MovieFileOutput()
     }
     if (m_fd >= 0)
         ::close(m_fd);
+    // A movie never published holds nothing playable.
+    if (!m_published)
+        ::unlinkat(m_folder, m_hiddenName.constData(), 0);
+    if (m_folder >= 0)
+        ::close(m_folder);
 }
 
 QString MovieFileOutput::failure() const
 {
     std::lock_guard lock(m_mutex);
     return m_errno ? systemError(m_errno) : QString();
+}
+
+void MovieFileOutput::publish()
+{
+    if (m_published)
+        return;
+    avio_flush(m_context);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_errno)
+            failWith(m_errno);
+    }
+    if (renameWithoutReplacing(m_folder, m_hiddenName, m_name) != 0)
+        failWith(errno);
+    m_published = true;
 }
 
 void MovieFileOutput::close()
@@ -77,11 +142,17 @@ void MovieFileOutput::close()
     }
     if (!number && ::fdatasync(m_fd) != 0 && errno != EINVAL)
         number = errno;
+    if (!number && !m_published) {
+        if (renameWithoutReplacing(m_folder, m_hiddenName, m_name) == 0)
+            m_published = true;
+        else
+            number = errno;
+    }
     if (::close(m_fd) != 0 && !number)
         number = errno;
     m_fd = -1;
     if (number)
-        throw MediaError(MediaError::Kind::writeFailed, systemError(number));
+        failWith(number);
 }
 
 int MovieFileOutput::writePacket(void* opaque, uint8_t* data, int size)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <condition_variable>
@@ -12,10 +13,19 @@ struct AVIOContext;
 // written through an AVIOContext of our own so that the system's error of a failed write (a full disk) is known,
 // and handed to the disk about once a second by a thread of its own, so that a power loss costs at most the
 // last seconds. Throws MediaError (destinationExists, writeFailed).
+//
+// A movie that is not playable until some of it is written starts under a hidden name beside its path
+// (OwnTemporaryFiles), so that a process killed before then leaves nothing under the name a person opens: the
+// next start removes the hidden file. publish() gives it its name; one never published is removed with this.
 class MovieFileOutput
 {
 public:
-    explicit MovieFileOutput(const QString& path);
+    enum class Naming {
+        final,                 // the file is at its path from the start
+        hiddenUntilPublished,  // the file is at its path from publish() or close() on
+    };
+
+    explicit MovieFileOutput(const QString& path, Naming naming = Naming::final);
     ~MovieFileOutput();
     MovieFileOutput(const MovieFileOutput&) = delete;
     MovieFileOutput& operator=(const MovieFileOutput&) = delete;
@@ -23,7 +33,12 @@ public:
     AVIOContext* context() const { return m_context; }
     // The system's description of the first failed write or seek; empty while none failed.
     QString failure() const;
-    // Flushes, syncs and closes the file. Throws MediaError (writeFailed).
+    // Whether the file is at its path.
+    bool isPublished() const { return m_published; }
+    // Flushes what was written and renames the hidden file to its path, never over a file there. Throws
+    // MediaError (destinationExists, writeFailed); the file stays hidden then.
+    void publish();
+    // Flushes, syncs, publishes and closes the file. Throws MediaError (destinationExists, writeFailed).
     void close();
 
 private:
@@ -32,6 +47,10 @@ private:
     void syncWhileOpen();
     void stopSyncing();
 
+    int m_folder = -1;        // the folder of a file still to be published
+    QByteArray m_name;        // its name there
+    QByteArray m_hiddenName;  // and its name until then
+    bool m_published = true;
     int m_fd = -1;
     AVIOContext* m_context = nullptr;
     mutable std::mutex m_mutex;  // guards the fields below, shared with the sync thread

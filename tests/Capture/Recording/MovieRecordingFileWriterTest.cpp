@@ -1,12 +1,15 @@
 #include "Capture/Recording/MovieRecordingFileWriter.h"
 #include "Capture/Recording/RecordingError.h"
 #include "Platform/MediaModule.h"
+#include "Platform/OwnTemporaryFiles.h"
 #include "Utilities/WaitForTask.h"
 #include "support/MovieProbe.h"
 
 #include <QColor>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <csignal>
 #include <iostream>
+#include <numeric>
 
 #include <sys/resource.h>
 
@@ -112,6 +116,11 @@ protected:
     }
 
     QString path(const QString& name) const { return m_folder.filePath(name); }
+    // Every file in the folder, hidden ones included.
+    QStringList folderEntries() const
+    {
+        return QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
 
     QTemporaryDir m_folder;
 };
@@ -287,19 +296,24 @@ TEST_F(MovieRecordingFileWriterTest, NoFramesCancelAndExistingFiles)
     }
     EXPECT_FALSE(QFile::exists(empty));
 
-    // Cancelling deletes the file; a second cancel does nothing; finishing afterwards fails.
-    const QString cancelled = path("cancelled.mov");
-    MovieRecordingFileWriter writer(writerTestMedia(), cancelled, QSize(64, 48), 30, false);
-    for (int i = 0; i < 40; ++i) {
-        writer.appendVideoSampleBuffer({solidFrame(QSize(64, 48), Qt::cyan), clockOrigin + i * secondNs / 30});
-        ASSERT_TRUE(waitUntilWritten(writer, i + 1));
+    // Cancelling deletes the file, whether it is still hidden (its first second not yet complete) or at its path;
+    // a second cancel does nothing; finishing afterwards fails.
+    for (const int frames : {5, 90}) {
+        SCOPED_TRACE(frames);
+        const QString cancelled = path("cancelled.mov");
+        MovieRecordingFileWriter writer(writerTestMedia(), cancelled, QSize(64, 48), 30, false);
+        for (int i = 0; i < frames; ++i) {
+            writer.appendVideoSampleBuffer({solidFrame(QSize(64, 48), Qt::cyan), clockOrigin + i * secondNs / 30});
+            ASSERT_TRUE(waitUntilWritten(writer, i + 1));
+        }
+        EXPECT_FALSE(folderEntries().isEmpty());
+        EXPECT_EQ(QFile::exists(cancelled), frames == 90);
+        writer.cancelWriting();
+        EXPECT_EQ(folderEntries(), QStringList());
+        writer.cancelWriting();
+        EXPECT_THROW(waitForTask(writer.finishWriting()), RecordingError);
+        EXPECT_EQ(folderEntries(), QStringList());
     }
-    EXPECT_TRUE(QFile::exists(cancelled));
-    writer.cancelWriting();
-    EXPECT_FALSE(QFile::exists(cancelled));
-    writer.cancelWriting();
-    EXPECT_THROW(waitForTask(writer.finishWriting()), RecordingError);
-    EXPECT_FALSE(QFile::exists(cancelled));
 
     // An existing file is never overwritten, also not by a cancel.
     const QString existing = path("existing.mov");
@@ -383,12 +397,69 @@ TEST_F(MovieRecordingFileWriterTest, TicksWithoutAFrameCountAsDroppedWhereverThe
     }
 }
 
-// The writing half of the crash test: records until killed, after announcing that three seconds are written.
+// A player reads every frame as lasting until the next one starts, in strictly increasing decoding order, and the
+// last one for a frame's time, also when the screen's grabs come a little early or late; a stall leaves a gap
+// that the frame before it fills.
+TEST_F(MovieRecordingFileWriterTest, VideoPacketsLastTheirFramesInIncreasingOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> ticks;  // of 30 per second
+        qint64 jitterNs;         // alternately late and early, as grabs of a busy stream are
+    };
+    std::vector<int> regular(75);
+    std::iota(regular.begin(), regular.end(), 0);
+    std::vector<int> stalled = regular;
+    stalled.erase(stalled.begin() + 40, stalled.begin() + 52);
+    const std::vector<Case> cases {
+        {"grabs on time", regular, 0},
+        {"grabs up to 12 ms early or late", regular, 12 * secondNs / 1000},
+        {"a stall of twelve ticks", stalled, 5 * secondNs / 1000},
+    };
+    const double frame = 1.0 / 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString movie = path(QString::fromLatin1(c.name) + ".mov");
+        MovieRecordingFileWriter writer(writerTestMedia(), movie, QSize(160, 120), 30, false);
+        qint64 handed = 0;
+        for (const int tick : c.ticks) {
+            const qint64 jitter = tick == 0 ? 0 : handed % 2 ? -c.jitterNs : c.jitterNs;
+            writer.appendVideoSampleBuffer({noiseFrame(QSize(160, 120), tick), clockOrigin + tick * secondNs / 30 + jitter});
+            ASSERT_TRUE(waitUntilWritten(writer, ++handed));
+        }
+        waitForTask(writer.finishWriting());
+
+        const std::vector<MovieProbe::Packet> packets = MovieProbe::videoPackets(movie);
+        ASSERT_EQ(packets.size(), c.ticks.size());
+        for (std::size_t i = 0; i < packets.size(); ++i) {
+            SCOPED_TRACE(i);
+            // Each frame at its grab's tick, decoded in that order.
+            EXPECT_NEAR(packets[i].presentationTime, c.ticks[i] * frame, 1e-6);
+            EXPECT_NEAR(packets[i].decodingTime, packets[i].presentationTime, 1e-6);
+            if (i > 0) {
+                EXPECT_GT(packets[i].decodingTime, packets[i - 1].decodingTime);
+            }
+            // A frame lasts until the next; the one before a gap at least a frame, the last one exactly a frame.
+            const bool beforeGap = i + 1 < packets.size() && c.ticks[i + 1] > c.ticks[i] + 1;
+            if (beforeGap) {
+                EXPECT_GE(packets[i].duration, frame - 1e-6);
+            } else {
+                EXPECT_NEAR(packets[i].duration, frame, 1e-6);
+            }
+        }
+        const double end = MovieProbe::stream(MovieProbe::describe(movie), "video").value("duration").toString().toDouble();
+        EXPECT_NEAR(end, (c.ticks.back() + 1) * frame, 1e-3);
+    }
+}
+
+// The writing half of the crash tests: records until killed, after announcing that the frames asked for have
+// been taken by the encoder.
 TEST_F(MovieRecordingFileWriterTest, WritingUntilKilled)
 {
     const QString target = qEnvironmentVariable("VX_RECORD_UNTIL_KILLED");
     if (target.isEmpty())
-        GTEST_SKIP() << "runs as the child of KilledWhileWritingStillPlays";
+        GTEST_SKIP() << "runs as the child of the tests that kill a recording";
+    const int announcedFrames = qEnvironmentVariableIntValue("VX_ANNOUNCE_AFTER_FRAMES");
     MovieRecordingFileWriter writer(writerTestMedia(), target, QSize(320, 240), 30, true);
     qint64 nextAudio = clockOrigin;
     for (int i = 0;; ++i) {
@@ -397,30 +468,46 @@ TEST_F(MovieRecordingFileWriterTest, WritingUntilKilled)
             writer.appendAudioSampleBuffer(toneBuffer(nextAudio));
         writer.appendVideoSampleBuffer({noiseFrame(QSize(320, 240), i), t});
         ASSERT_TRUE(waitUntilWritten(writer, i + 1));
-        // By now the key frame at 3 s has left the encoder and closed the third second's fragment.
-        if (i == 130)
-            std::cout << "three seconds written" << std::endl;
+        if (i + 1 == announcedFrames)
+            std::cout << "frames written" << std::endl;
     }
 }
+
+namespace {
+
+// Runs WritingUntilKilled into `movie` and kills it with SIGKILL once it has written `frames` frames.
+bool killRecordingAfter(const QString& movie, int frames)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VX_RECORD_UNTIL_KILLED", movie);
+    environment.insert("VX_ANNOUNCE_AFTER_FRAMES", QString::number(frames));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MovieRecordingFileWriterTest.WritingUntilKilled"});
+    if (!child.waitForStarted())
+        return false;
+    QByteArray output;
+    QDeadlineTimer deadline(120000);
+    while (!output.contains("frames written") && !deadline.hasExpired() && child.state() == QProcess::Running) {
+        child.waitForReadyRead(1000);
+        output += child.readAllStandardOutput();
+    }
+    if (!output.contains("frames written")) {
+        ADD_FAILURE() << output.toStdString();
+        return false;
+    }
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+    return true;
+}
+
+}  // namespace
 
 TEST_F(MovieRecordingFileWriterTest, KilledWhileWritingStillPlays)
 {
     const QString movie = path("killed.mov");
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VX_RECORD_UNTIL_KILLED", movie);
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MovieRecordingFileWriterTest.WritingUntilKilled"});
-    ASSERT_TRUE(child.waitForStarted());
-    QByteArray output;
-    QDeadlineTimer deadline(120000);
-    while (!output.contains("three seconds written") && !deadline.hasExpired() && child.state() == QProcess::Running) {
-        child.waitForReadyRead(1000);
-        output += child.readAllStandardOutput();
-    }
-    ASSERT_TRUE(output.contains("three seconds written")) << output.toStdString();
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished();
+    // By 130 frames the key frame at 3 s has left the encoder and closed the third second's fragment.
+    ASSERT_TRUE(killRecordingAfter(movie, 130));
 
     const QJsonObject description = MovieProbe::describe(movie);
     EXPECT_EQ(MovieProbe::stream(description, "video").value("codec_name").toString(), "h264");
@@ -428,6 +515,36 @@ TEST_F(MovieRecordingFileWriterTest, KilledWhileWritingStillPlays)
     EXPECT_GE(description.value("format").toObject().value("duration").toString().toDouble(), 2.95);
     EXPECT_GE(MovieProbe::decodedVideoFrames(movie), 90);
     EXPECT_FALSE(MovieProbe::frameAt(movie, 2.5).isNull());
+}
+
+// Whenever a recording is killed, its name names a movie that plays or nothing: before its first second is
+// complete the movie is under a hidden name of a process that is gone, which the next start removes.
+TEST_F(MovieRecordingFileWriterTest, KilledInItsFirstSecondsLeavesNothingThatDoesNotPlay)
+{
+    struct Case {
+        int frames;        // taken by the encoder when the kill comes
+        int keptFrames;    // at least this many play; 0: there may be no movie yet
+    };
+    // The encoder holds a few frames back, and a second ends at a key frame, so at 75 frames the first second
+    // has surely reached the file.
+    const Case cases[] = {{1, 0}, {8, 0}, {20, 0}, {45, 0}, {75, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        const QString movie = path(QStringLiteral("Recording after %1 frames.mov").arg(c.frames));
+        ASSERT_TRUE(killRecordingAfter(movie, c.frames));
+        if (QFile::exists(movie)) {
+            const QJsonObject description = MovieProbe::describe(movie);
+            EXPECT_EQ(MovieProbe::stream(description, "video").value("codec_name").toString(), "h264");
+            EXPECT_GE(MovieProbe::decodedVideoFrames(movie), std::max(1, c.keptFrames));
+        } else {
+            EXPECT_EQ(c.keptFrames, 0) << "no movie";
+        }
+        // What a start does in the recording folder.
+        OwnTemporaryFiles::removeStale(m_folder.path());
+        const QStringList expected = QFile::exists(movie) ? QStringList {QFileInfo(movie).fileName()} : QStringList {};
+        EXPECT_EQ(folderEntries(), expected);
+        QFile::remove(movie);
+    }
 }
 
 TEST_F(MovieRecordingFileWriterTest, AFailedWriteStopsAndKeepsWhatWasWritten)
