@@ -287,7 +287,9 @@ TEST_F(CaptureCommandsX11Test, ARegionWhollyOffTheDisplayFailsAndWritesAndRememb
     expectImage({"capture-region", "--rect", "10,20,30,40", "--out", file("first.png")}, file("first.png"));
     const std::optional<StoredCaptureSelection> before = rememberedSelection();
     ASSERT_TRUE(before.has_value());
-    for (const QString rect : {"1920,0,100,100", "2000,100,400,300", "0,1080,10,10", "100,-5000,10,10"}) {
+    // Far off, and touching the display's edge or corner from outside: no pixel of the display lies in them.
+    for (const QString rect : {"2000,100,400,300", "100,-5000,10,10", "1920,0,100,100", "0,1080,10,10",
+                               "-100,-100,100,100", "100,-10,50,10"}) {
         expectError({"capture-region", "--rect", rect, "--out", file("off.png")},
                     "capture failed: Failed to crop screenshot image");
         EXPECT_FALSE(QFile::exists(file("off.png"))) << rect.toStdString();
