@@ -35,7 +35,7 @@ ImageFormat VellumixCLI::imageFormat(const QString& outText)
     return ImageFormat::png();
 }
 
-CaptureSelection VellumixCLI::regionTarget(const CLIArguments& arguments, CaptureTarget::Placement placement)
+CaptureSelection VellumixCLI::regionTarget(const CLIArguments& arguments)
 {
     const std::optional<QString> rectText = arguments.string(QStringLiteral("rect"));
     if (!rectText)
@@ -50,7 +50,7 @@ CaptureSelection VellumixCLI::regionTarget(const CLIArguments& arguments, Captur
     if (!screen)
         throw CLIError::badArguments(display.notFoundMessage(screens()));
     const CaptureTarget::PixelRect pixels{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]};
-    const std::optional<CaptureSelection> selection = CaptureTarget::selection(pixels, *screen, placement);
+    const std::optional<CaptureSelection> selection = CaptureTarget::selection(pixels, *screen);
     if (!selection)
         throw CLIError::badArguments(QStringLiteral("--rect must have a positive width and height"));
     return *selection;

@@ -3,7 +3,6 @@
 #include "CLI/CLIArguments.h"
 #include "CLI/CommandLineServices.h"
 #include "Capture/CaptureSelection.h"
-#include "Capture/CaptureTarget.h"
 #include "Platform/PlatformDiagnostics.h"
 #include "Storage/ImageFormat.h"
 
@@ -78,9 +77,8 @@ public:
     // JPEG at quality 0.9 when the --out text ends in ".jpg" or ".jpeg" (any case); PNG otherwise.
     static ImageFormat imageFormat(const QString& outText);
     // --rect (top-left pixels) on the display named by --display-id / --display (index 0 by default), as a
-    // selection in global points moved inside that display. Throws the command line's errors.
-    CaptureSelection regionTarget(const CLIArguments& arguments,
-                                  CaptureTarget::Placement placement = CaptureTarget::Placement::keptInside);
+    // selection in global points, left where it was given. Throws the command line's errors.
+    CaptureSelection regionTarget(const CLIArguments& arguments);
     // Awaits `capture`, then writes its image to `path` and returns the image's size; failures are thrown as
     // they are.
     static QCoro::Task<QSize> writtenCapture(QString path, ImageFormat format,

@@ -25,6 +25,15 @@ QRectF move(const QRectF& rect, double dx, double dy, const QRectF& bounds)
     return {x, y, w, h};
 }
 
+std::optional<QRectF> visiblePart(const QRectF& rect, const QRectF& bounds)
+{
+    const QRectF visible = rect.normalized().intersected(bounds.normalized());
+    // NaN fails both comparisons.
+    if (!(visible.width() > 0) || !(visible.height() > 0))
+        return std::nullopt;
+    return visible;
+}
+
 QRectF selectionRect(const QPointF& from, const QPointF& to, const QRectF& bounds, std::optional<double> aspectRatio,
                    double minimumDimension)
 {

@@ -1,6 +1,5 @@
 #include "Capture/CaptureTarget.h"
 
-#include "Capture/CaptureSelectionGeometry.h"
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
 
@@ -29,15 +28,12 @@ bool hasArea(const PixelRect& rect)
         && std::isfinite(rect.width) && std::isfinite(rect.height);
 }
 
-CaptureSelection convert(const PixelRect& rect, const Screen& screen, Placement placement = Placement::keptInside)
+CaptureSelection convert(const PixelRect& rect, const Screen& screen)
 {
     const double scale = std::max(screen.backingScaleFactor, 1.0);
     const QRectF& f = screen.frame;
-    const QRectF points(f.left() + rect.x / scale, f.top() + rect.y / scale, rect.width / scale,
-                      rect.height / scale);
-    if (placement == Placement::asGiven)
-        return {screen, points};
-    return {screen, CaptureSelectionGeometry::move(points, 0, 0, f)};
+    return {screen, QRectF(f.left() + rect.x / scale, f.top() + rect.y / scale, rect.width / scale,
+                           rect.height / scale)};
 }
 
 }  // namespace
@@ -94,11 +90,11 @@ SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Displ
     return convert(topLeftPixels, *screen);
 }
 
-std::optional<CaptureSelection> selection(const PixelRect& topLeftPixels, const Screen& screen, Placement placement)
+std::optional<CaptureSelection> selection(const PixelRect& topLeftPixels, const Screen& screen)
 {
     if (!hasArea(topLeftPixels))
         return std::nullopt;
-    return convert(topLeftPixels, screen, placement);
+    return convert(topLeftPixels, screen);
 }
 
 DisplayResolution resolveDisplay(const Display& display, const Screens& screens)

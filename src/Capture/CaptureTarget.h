@@ -76,22 +76,15 @@ std::optional<Screen> explicitScreen(const Display& display, const std::vector<S
 
 // The selector's screen (for UnderCursor the screen under the mouse, or the main screen where the session does not
 // say where the mouse is) and the region on it. The display is resolved first, so an unknown display wins over an
-// empty region.
+// empty region. A region is left where it was given, also when it reaches past its screen: the capture takes the
+// part on the screen and refuses one with no part there, rather than take pixels nobody asked for.
 SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Display& display, const Screens& screens);
 SelectionResolution resolveSelection(const PixelRect& topLeftPixels, const Display& display,
                                      const std::vector<Screen>& screens, const std::optional<Screen>& main,
                                      const std::optional<QPointF>& mouseLocation);
 
-// Where a region that reaches past its screen's edge ends up.
-enum class Placement {
-    keptInside,  // moved back inside the screen, keeping its size where it fits
-    asGiven,     // left where it was given, for captures that clip what sticks out and refuse what lies wholly
-                 // outside rather than capture pixels nobody asked for
-};
-
 // The region on a screen the caller already has; nothing when the region is empty or not finite.
-std::optional<CaptureSelection> selection(const PixelRect& topLeftPixels, const Screen& screen,
-                                          Placement placement = Placement::keptInside);
+std::optional<CaptureSelection> selection(const PixelRect& topLeftPixels, const Screen& screen);
 
 DisplayResolution resolveDisplay(const Display& display, const Screens& screens);
 DisplayResolution resolveDisplay(const Display& display, const std::vector<Screen>& screens,

@@ -1,6 +1,7 @@
 #include "Capture/InteractiveCaptureProvider.h"
 
 #include "Capture/CaptureError.h"
+#include "Capture/CaptureSelectionGeometry.h"
 #include "Capture/Interactive/InteractiveScreenshotTaking.h"
 #include "Capture/Overlay/AreaSelecting.h"
 #include "Capture/Overlay/AreaSelectionError.h"
@@ -67,6 +68,14 @@ QCoro::Task<std::optional<QImage>> InteractiveCaptureProvider::captureScrolling(
         if (!outcome || outcome->action == CaptureSelectionAction::cancel)
             co_return std::nullopt;
         selection = outcome->selection;
+    } else {
+        // Only what the display shows can scroll into view: a region given beforehand is clipped to its display,
+        // and one with no part on it is refused as a still capture refuses it.
+        const std::optional<QRectF> visible =
+            CaptureSelectionGeometry::visiblePart(selection->frame, selection->screen.frame);
+        if (!visible)
+            throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
+        selection->frame = *visible;
     }
     co_return co_await m_scrolling->captureScrolling(*selection, autoScroll);
 }

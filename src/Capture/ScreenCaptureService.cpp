@@ -378,7 +378,11 @@ QRectF ScreenCaptureService::pixelAlignedCropRect(
     const double y = std::floor(scale * localY);
     const double width = std::ceil(scale * region.width());
     const double height = std::ceil(scale * region.height());
-    const std::optional<QRectF> common = commonPart(outwardIntegral(QRectF(x, y, width, height)), QRectF(0, 0, W, H));
+    std::optional<QRectF> common = commonPart(outwardIntegral(QRectF(x, y, width, height)), QRectF(0, 0, W, H));
+    // A region that only touches the image's edge from outside holds none of its pixels: raised to one pixel, it
+    // would take the edge's pixels, which nobody asked for.
+    if (common && (!(common->width() > 0) || !(common->height() > 0)))
+        common.reset();
     // A region wholly off the image gives a crop no image holds.
     const QRectF clipped = common.value_or(QRectF(qInf(), qInf(), 0, 0));
     return QRectF(clipped.left(), clipped.top(), clipped.width() <= 1 ? 1 : clipped.width(),

@@ -34,10 +34,13 @@ std::optional<StoredCaptureSelection> StoredCaptureSelection::areaOf(const Captu
 {
     if (!selection.screen.displayID)
         return std::nullopt;
-    const QRectF frame = selection.frame.normalized();
+    // Replaying the whole of a region that stuck out would move it onto pixels it never held.
+    const std::optional<QRectF> frame = CaptureSelectionGeometry::visiblePart(selection.frame, selection.screen.frame);
+    if (!frame)
+        return std::nullopt;
     const QRectF screen = selection.screen.frame.normalized();
-    return StoredCaptureSelection(Area{frame.left() - screen.left(), frame.top() - screen.top(), frame.width(),
-                                       frame.height(), *selection.screen.displayID});
+    return StoredCaptureSelection(Area{frame->left() - screen.left(), frame->top() - screen.top(), frame->width(),
+                                       frame->height(), *selection.screen.displayID});
 }
 
 StoredCaptureSelection::Area StoredCaptureSelection::Area::measuredFromTop(double displayHeight) const

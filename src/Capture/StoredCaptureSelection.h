@@ -53,7 +53,8 @@ public:
     StoredCaptureSelection(Area area) : m_value(area) {}
     StoredCaptureSelection(Fullscreen fullscreen) : m_value(fullscreen) {}
 
-    // The display-local area of a selection; nothing when its screen has no display identifier.
+    // The display-local area of the part of a selection on its screen, the part a capture of it holds; nothing when
+    // its screen has no display identifier or none of it is on the screen.
     static std::optional<StoredCaptureSelection> areaOf(const CaptureSelection& selection);
 
     const Area* area() const { return std::get_if<Area>(&m_value); }

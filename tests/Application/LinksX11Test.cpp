@@ -1,6 +1,7 @@
 // vellumix: links as a browser or a script sends them: `vellumix '<link>'` launched beside the running
 // application, which carries the link out. What the tests check is what a person sees or finds: files on the
 // Desktop, the clipboard, pins and their index, and the windows that ask or warn.
+#include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/ImageDifference.h"
 #include "support/ProcessRunner.h"
@@ -117,6 +118,34 @@ TEST_F(LinksX11Test, CaptureAreaWithSavePutsExactlyThoseScreenPixelsOnTheDesktop
     const QImage image(QDir(app.desktopDir()).filePath(saved.first()));
     ASSERT_EQ(image.size(), QSize(100, 50));
     EXPECT_EQ(firstColourDifference(image, expected), QString());
+}
+
+TEST_F(LinksX11Test, CaptureAreaPastTheScreensCornerSavesThePartOnTheScreen)
+{
+    const QImage expected = desk().pattern().copy(1800, 1000, 120, 80);
+    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-area?x=1800&y=1000&width=400&height=300&action=save")));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const QStringList written = desktopPNGs(app);
+        return written.size() == 1 && !QImage(QDir(app.desktopDir()).filePath(written.first())).isNull();
+    })) << "written completely\n" << app.log().toStdString();
+    const QImage image(QDir(app.desktopDir()).filePath(desktopPNGs(app).first()));
+    ASSERT_EQ(image.size(), expected.size()) << "clipped, never moved inside";
+    EXPECT_EQ(firstColourDifference(image, expected), QString());
+}
+
+TEST_F(LinksX11Test, CaptureAreaWhollyOffTheScreenSaysTheCropFailedAndSavesNothing)
+{
+    desk();
+    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-area?x=2000&y=100&width=400&height=300&action=save")));
+    const QString title = QStringLiteral("Vellumix");
+    ASSERT_TRUE(app.waitForWindowTitled(title, 15000)) << app.log().toStdString();
+    QString said;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        said = AccessibleWindows::texts(app.pid(), title).join(QLatin1Char(' '));
+        return said.contains(QStringLiteral("Failed to crop screenshot image"));
+    })) << said.toStdString();
+    EXPECT_TRUE(desktopPNGs(app).isEmpty());
+    ASSERT_TRUE(dismiss(app, title));
 }
 
 TEST_F(LinksX11Test, CaptureAreaWithCopyPutsThosePixelsOnTheClipboard)

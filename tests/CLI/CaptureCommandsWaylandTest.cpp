@@ -163,13 +163,24 @@ TEST_F(CaptureCommandsWaylandTest, RegionCaptureIsTheSameCropOfTheCompositorsScr
         {"1919,1079,1,1", QRect(1919, 1079, 1, 1)},           // the last pixel
         {"1800,1000,120,80", QRect(1800, 1000, 120, 80)},     // touching both far edges
         {"0,0,1920,1080", QRect(0, 0, 1920, 1080)},
-        {"1900,1000,100,100", QRect(1820, 980, 100, 100)},    // past the corner: moved inside, not clipped
+        {"1800,1000,400,300", QRect(1800, 1000, 120, 80)},    // past the corner: clipped, never moved
+        {"-50,-40,100,80", QRect(0, 0, 50, 40)},
     };
     int index = 0;
     for (const auto& c : cases) {
         const QString out = file(QStringLiteral("region-%1.png").arg(index++));
         const QImage captured = expectImage({"capture-region", "--rect", c.rect, "--out", out}, out);
         EXPECT_EQ(firstColourDifference(captured, screen.copy(c.expected)), QString()) << c.rect;
+    }
+    // Wholly off the output: refused, nothing written.
+    for (const char* rect : {"1920,0,100,100", "100,-500,10,10"}) {
+        const ProcessResult result = vellumix({"capture-region", "--rect", rect, "--out", file("off.png")});
+        EXPECT_EQ(result.exitCode, 1) << rect;
+        EXPECT_TRUE(result.standardOutput.isEmpty()) << result.out().toStdString();
+        EXPECT_EQ(jsonOf(result.standardError).value("error").toString(),
+                  QStringLiteral("capture failed: Failed to crop screenshot image"))
+            << result.err().toStdString();
+        EXPECT_FALSE(QFile::exists(file("off.png"))) << rect;
     }
 }
 

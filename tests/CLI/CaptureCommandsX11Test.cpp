@@ -255,7 +255,7 @@ TEST_F(CaptureCommandsX11Test, CaptureFullIsPixelExactAndReportsThePathAsTyped)
     EXPECT_EQ(pixelDifference(relative, pattern()), QString());
 }
 
-TEST_F(CaptureCommandsX11Test, CaptureRegionIsPixelExactAndPulledInsideTheDisplay)
+TEST_F(CaptureCommandsX11Test, CaptureRegionIsPixelExactAndClippedToTheDisplay)
 {
     showPattern();
     struct Case
@@ -266,17 +266,51 @@ TEST_F(CaptureCommandsX11Test, CaptureRegionIsPixelExactAndPulledInsideTheDispla
     const std::vector<Case> cases{
         {"10,20,300,200", {10, 20, 300, 200}},
         {" 1 ,, 2,3,4 ", {1, 2, 3, 4}},
-        {"1900,1000,100,100", {1820, 980, 100, 100}},   // past the bottom-right corner: moved, not clipped
-        {"-50,-40,100,80", {0, 0, 100, 80}},            // past the top-left corner
-        {"0,0,5000,5000", {0, 0, 1920, 1080}},          // larger than the display: clamped to it
+        {"1800,1000,400,300", {1800, 1000, 120, 80}},   // past the bottom-right corner: clipped, never moved
+        {"-50,-40,100,80", {0, 0, 50, 40}},             // past the top-left corner
+        {"-10,-10,5000,5000", {0, 0, 1920, 1080}},      // larger than the display on every side: all of it
+        {"1919,1079,1,1", {1919, 1079, 1, 1}},          // the last pixel
         {"0.5,0.5,10.2,10.2", {0, 0, 11, 11}},          // fractions: whole pixels outward
     };
     int index = 0;
     for (const Case& c : cases) {
         const QString out = file(QStringLiteral("region-%1.png").arg(index++));
+        // The answer's size and bbox are checked against the written picture.
         const QImage image = expectImage({"capture-region", "--rect", c.rect, "--out", out}, out);
         EXPECT_EQ(pixelDifference(image, pattern().copy(c.expected)), QString()) << c.rect.toStdString();
     }
+}
+
+TEST_F(CaptureCommandsX11Test, ARegionWhollyOffTheDisplayFailsAndWritesAndRemembersNothing)
+{
+    showPattern();
+    expectImage({"capture-region", "--rect", "10,20,30,40", "--out", file("first.png")}, file("first.png"));
+    const std::optional<StoredCaptureSelection> before = rememberedSelection();
+    ASSERT_TRUE(before.has_value());
+    // Far off, and touching the display's edge or corner from outside: no pixel of the display lies in them.
+    for (const QString rect : {"2000,100,400,300", "100,-5000,10,10", "1920,0,100,100", "0,1080,10,10",
+                               "-100,-100,100,100", "100,-10,50,10"}) {
+        expectError({"capture-region", "--rect", rect, "--out", file("off.png")},
+                    "capture failed: Failed to crop screenshot image");
+        EXPECT_FALSE(QFile::exists(file("off.png"))) << rect.toStdString();
+    }
+    EXPECT_EQ(rememberedSelection(), before);
+}
+
+TEST_F(CaptureCommandsX11Test, AClippedRegionIsRememberedAndReplayedAsThePartCaptured)
+{
+    showPattern();
+    const QImage region =
+        expectImage({"capture-region", "--rect", "1800,1000,400,300", "--out", file("r.png")}, file("r.png"));
+    EXPECT_EQ(pixelDifference(region, pattern().copy(1800, 1000, 120, 80)), QString());
+    const std::optional<StoredCaptureSelection> stored = rememberedSelection();
+    ASSERT_TRUE(stored && stored->area());
+    EXPECT_EQ(stored->area()->localX, 1800);
+    EXPECT_EQ(stored->area()->localY, 1000);
+    EXPECT_EQ(stored->area()->width, 120);
+    EXPECT_EQ(stored->area()->height, 80);
+    const QImage replay = expectImage({"capture-previous-region", "--out", file("p.png")}, file("p.png"));
+    EXPECT_EQ(pixelDifference(replay, region), QString());
 }
 
 TEST_F(CaptureCommandsX11Test, FormatFollowsTheOutputName)
@@ -467,17 +501,24 @@ TEST_F(TwoMonitorsX11Test, DisplayFlagsNameEitherMonitor)
     EXPECT_EQ(pixelDifference(byID, rightHalf), QString());
     expectError({"capture-full", "--display", "2", "--out", file("x.png")}, "--display 2 out of range (0..<2)");
 
-    // A region is in the named monitor's own pixels, and is remembered relative to that monitor.
+    // A region is in the named monitor's own pixels, and is remembered relative to that monitor. One that sticks
+    // out of the monitor keeps the part on it, never pixels of its neighbour.
     const QImage region = expectImage({"capture-region", "--display-id", QString::number(rightID), "--rect",
                                        "950,20,30,40", "--out", file("r.png")}, file("r.png"));
-    EXPECT_EQ(pixelDifference(region, pattern().copy(960 + 930, 20, 30, 40)), QString());
+    EXPECT_EQ(pixelDifference(region, pattern().copy(960 + 950, 20, 10, 40)), QString());
     const std::optional<StoredCaptureSelection> stored = rememberedSelection();
     ASSERT_TRUE(stored && stored->area());
     EXPECT_EQ(stored->area()->screenID, rightID);
-    EXPECT_EQ(stored->area()->localX, 930);
+    EXPECT_EQ(stored->area()->localX, 950);
     EXPECT_EQ(stored->area()->localY, 20);
+    EXPECT_EQ(stored->area()->width, 10);
     const QImage replay = expectImage({"capture-previous-region", "--out", file("p.png")}, file("p.png"));
     EXPECT_EQ(pixelDifference(replay, region), QString());
+    // Left of the right-hand monitor lies the left one: a region there is off the monitor named.
+    expectError({"capture-region", "--display-id", QString::number(rightID), "--rect", "-200,20,100,40", "--out",
+                 file("x.png")},
+                "capture failed: Failed to crop screenshot image");
+    EXPECT_FALSE(QFile::exists(file("x.png")));
 }
 
 class WindowCommandsX11Test : public CaptureCommandsX11Test

@@ -114,6 +114,16 @@ TEST_F(CaptureTwoOutputsWaylandTest, EachDisplayIsItsOwnPartOfTheDesktop)
                   capture({"capture-region", "--display", "0", "--rect", "1900,1070,20,10"}),
                   shown.copy(1900, 1070, 20, 10)),
               QString());
+    // Reaching past an output's corner, a region keeps the part on its output: never moved back onto other
+    // pixels of it, never taking the neighbour's.
+    EXPECT_EQ(ImageDifference::firstColourDifference(
+                  capture({"capture-region", "--display-id", id, "--rect", "1200,700,400,300"}),
+                  second.copy(1200, 700, 80, 20)),
+              QString());
+    EXPECT_EQ(ImageDifference::firstColourDifference(
+                  capture({"capture-region", "--display", "0", "--rect", "1900,1070,400,300"}),
+                  shown.copy(1900, 1070, 20, 10)),
+              QString());
 }
 
 }  // namespace

@@ -66,3 +66,31 @@ TEST(CaptureSelectionGeometry, TranslatedToFitNeverResizes)
     expectRect(CaptureSelectionGeometry::translatedToFit({450, 480, 100, 100}, {0, 0, 500, 500}), {400, 400, 100, 100});
     expectRect(CaptureSelectionGeometry::translatedToFit({100, 100, 2000, 2000}, {10, 20, 500, 500}), {10, 20, 2000, 2000});
 }
+
+TEST(CaptureSelectionGeometry, VisiblePartClipsWithoutMovingAndIsNothingOffTheBounds)
+{
+    struct Case
+    {
+        QRectF rect;
+        std::optional<QRectF> expected;
+    };
+    const QRectF bounds(1280, 0, 1280, 800);  // a second display, right of the first
+    const std::vector<Case> cases = {
+        {{1380, 100, 300, 200}, QRectF(1380, 100, 300, 200)},        // inside: unchanged
+        {{1280, 0, 1280, 800}, QRectF(1280, 0, 1280, 800)},          // exactly the bounds
+        {{2480, 700, 400, 300}, QRectF(2480, 700, 80, 100)},         // past the far corner: clipped, not moved
+        {{1180, -50, 300, 200}, QRectF(1280, 0, 200, 150)},          // past the near corner
+        {{0, -1000, 9999, 9999}, QRectF(1280, 0, 1280, 800)},        // larger on every side
+        {{2880, 700, -400, 300}, QRectF(2480, 700, 80, 100)},        // a negative width counts from its far edge
+        {{2560, 100, 10, 10}, std::nullopt},                         // touching the right edge from outside
+        {{100, 100, 300, 200}, std::nullopt},                        // on the other display
+        {{1400, 900, 300, 200}, std::nullopt},                       // below
+        {{1400, 100, 0, 200}, std::nullopt},                         // no width
+    };
+    for (const Case& c : cases) {
+        const std::optional<QRectF> visible = CaptureSelectionGeometry::visiblePart(c.rect, bounds);
+        ASSERT_EQ(visible.has_value(), c.expected.has_value()) << c.rect;
+        if (visible)
+            expectRect(*visible, *c.expected);
+    }
+}

@@ -85,19 +85,40 @@ TEST_F(CaptureTargetTest, PixelsBecomeGlobalPoints)
     EXPECT_EQ(chosen->screen.displayID, 10u);
     EXPECT_EQ(chosen->frame, QRectF(0, 0, 200, 100));
 
-    // Scale 1 on the second screen, past its right edge: pulled inside, size capped.
-    const auto past = resolveSelection({1800, 1000, 400, 300}, DisplayID{20}, screens);
-    ASSERT_TRUE(std::holds_alternative<CaptureSelection>(past));
-    EXPECT_EQ(std::get<CaptureSelection>(past).frame, QRectF(1440 + 1520, 600, 400, 300));
-    // Left as given, the same region still reaches 280 points past the edge (the caller clips or refuses it).
-    const auto second = explicitScreen(DisplayID{20}, screens);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(selection({1800, 1000, 400, 300}, *second, Placement::asGiven)->frame, QRectF(1440 + 1800, 820, 400, 300));
-    const auto huge = resolveSelection({0, 0, 99999, 99999}, DisplayID{20}, screens);
-    EXPECT_EQ(std::get<CaptureSelection>(huge).frame, QRectF(1440, -180, 1920, 1080));
-    // Sub-point regions are at least 1 x 1.
+    // Half a point at scale 2 stays half a point: the capture rounds outward to whole pixels.
     const auto tiny = resolveSelection({10, 10, 1, 1}, DisplayID{10}, screens);
-    EXPECT_EQ(std::get<CaptureSelection>(tiny).frame.size(), QSizeF(1, 1));
+    EXPECT_EQ(std::get<CaptureSelection>(tiny).frame, QRectF(5, 5, 0.5, 0.5));
+}
+
+TEST_F(CaptureTargetTest, ARegionReachingPastItsScreenIsLeftWhereItWasGiven)
+{
+    struct Case
+    {
+        PixelRect pixels;
+        quint32 display;
+        QRectF expected;
+    };
+    const std::vector<Case> cases = {
+        // Past the right and bottom edges of the second screen (1440, -180, 1920 x 1080).
+        {{1800, 1000, 400, 300}, 20, {1440 + 1800, -180 + 1000, 400, 300}},
+        // Before its left and top edges.
+        {{-50, -40, 100, 80}, 20, {1440 - 50, -180 - 40, 100, 80}},
+        // Larger than the screen.
+        {{0, 0, 99999, 99999}, 20, {1440, -180, 99999, 99999}},
+        // Wholly off it, where another screen is: still on the screen named, for its capture to refuse.
+        {{-1000, 100, 200, 100}, 20, {440, -80, 200, 100}},
+        // Scale 2: pixels become half as many points.
+        {{2800, 1700, 200, 200}, 10, {1400, 850, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        const auto resolved = resolveSelection(c.pixels, DisplayID{c.display}, screens);
+        const auto* chosen = std::get_if<CaptureSelection>(&resolved);
+        ASSERT_TRUE(chosen) << c.pixels.x << "," << c.pixels.y;
+        EXPECT_EQ(chosen->screen.displayID, c.display);
+        EXPECT_EQ(chosen->frame, c.expected) << c.pixels.x << "," << c.pixels.y;
+        // The same conversion on a screen the caller already has.
+        EXPECT_EQ(selection(c.pixels, chosen->screen), *chosen);
+    }
 }
 
 TEST_F(CaptureTargetTest, ScaleBelowOneCountsAsOne)

@@ -1,4 +1,5 @@
 #include "Capture/CaptureError.h"
+#include "Capture/CaptureTarget.h"
 #include "Capture/DesktopAnswerWait.h"
 #include "Capture/OwnWindowsExclusion.h"
 #include "Capture/ScreenCaptureService.h"
@@ -151,8 +152,14 @@ TEST(PixelAlignedCropRectTest, TurnsPointsIntoWholePixelsOfTheImage)
 
 TEST(PixelAlignedCropRectTest, WhollyOutsideLeavesNoPixels)
 {
-    const QRectF crop = ScreenCaptureService::pixelAlignedCropRect({5000, 10, 100, 50}, {0, 0, 1440, 900}, 1, {1440, 900});
-    EXPECT_FALSE(std::isfinite(crop.left()) && crop.left() + crop.width() <= 1440);
+    // Far off, and touching an edge or a corner from outside: no pixel of the image lies in the region.
+    for (const QRectF region : {QRectF(5000, 10, 100, 50), QRectF(-100, -100, 100, 100), QRectF(10, -50, 100, 50),
+                                QRectF(-100, 10, 100, 50), QRectF(1440, 10, 100, 50), QRectF(10, 900, 100, 50)}) {
+        const QRectF crop = ScreenCaptureService::pixelAlignedCropRect(region, {0, 0, 1440, 900}, 1, {1440, 900});
+        EXPECT_FALSE(std::isfinite(crop.left()) && std::isfinite(crop.top()) && crop.left() >= 0 && crop.top() >= 0
+                     && crop.right() <= 1440 && crop.bottom() <= 900)
+            << region.x() << "," << region.y();
+    }
 }
 
 TEST(SanitizedPixelSizeTest, RoundsHalvesAwayAndClampsToOne)
@@ -268,6 +275,52 @@ TEST_F(ScreenCaptureServiceTest, ARegionReadsOnlyItsOwnPixelsFromTheServer)
 
     const Screen gone = FakeScreenSource::makeScreen(777, QRectF(0, 0, 100, 100));
     EXPECT_EQ(captureErrorOf(service().prepareRegionCapture(gone)), CaptureError::noDisplay());
+}
+
+// A region named in a display's own pixels, as the command line and links give it: the part on the display is
+// read and nothing else; a region with no part on it is refused.
+TEST_F(ScreenCaptureServiceTest, APixelRegionIsClippedToItsDisplayNeverMoved)
+{
+    RecordingGrabber grabber;
+    const ScreenCaptureService grabbing(m_connected, [this] { return m_content; },
+                                        [&grabber](const ContentFilter& filter, const StreamConfiguration& configuration) {
+                                            return ScreenCaptureService::captureWithGrabber(grabber, filter, configuration);
+                                        });
+    struct Case
+    {
+        const char* name;
+        CaptureTarget::PixelRect pixels;  // on the right-hand display, 1000 x 800, at root pixel x 2880
+        std::optional<QRect> expectedRequest;  // root pixels; nothing: refused
+    };
+    const Case cases[] = {
+        {"inside", {100, 50, 300, 200}, QRect(2980, 50, 300, 200)},
+        {"past the bottom-right corner", {900, 700, 400, 300}, QRect(3780, 700, 100, 100)},
+        {"before the top-left corner", {-50, -40, 100, 80}, QRect(2880, 0, 50, 40)},
+        {"larger on every side", {-10, -10, 5000, 5000}, QRect(2880, 0, 1000, 800)},
+        {"the last pixel", {999, 799, 1, 1}, QRect(3879, 799, 1, 1)},
+        {"just past the right edge", {1000, 0, 10, 10}, std::nullopt},
+        {"touching the top-left corner from outside", {-100, -100, 100, 100}, std::nullopt},
+        {"touching the top edge from above", {100, -10, 50, 10}, std::nullopt},
+        {"wholly below", {100, 900, 50, 50}, std::nullopt},
+        {"over the other display", {-1000, 100, 200, 100}, std::nullopt},
+    };
+    const Screen right = FakeScreenSource::makeScreen(rightID, QRectF(1440, 100, 1000, 800));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grabber.requests.clear();
+        const std::optional<CaptureSelection> selection = CaptureTarget::selection(c.pixels, right);
+        ASSERT_TRUE(selection);
+        const ScreenCaptureRegionContext context = waitForTask(grabbing.prepareRegionCapture(right));
+        if (!c.expectedRequest) {
+            const CaptureError refused = captureErrorOf(grabbing.captureRegion(selection->frame, context));
+            EXPECT_EQ(refused.errorDescription(), "Capture failed: Failed to crop screenshot image");
+            EXPECT_TRUE(grabber.requests.empty());
+            continue;
+        }
+        const QImage image = waitForTask(grabbing.captureRegion(selection->frame, context));
+        ASSERT_EQ(grabber.requests, std::vector<QRect>{*c.expectedRequest});
+        EXPECT_EQ(image, RecordingGrabber().grab(*c.expectedRequest));
+    }
 }
 
 TEST_F(ScreenCaptureServiceTest, OneFailedContentFetchIsRetriedOnce)

@@ -76,6 +76,12 @@ TEST(StoredCaptureSelection, DisplayLocalRule)
               StoredCaptureSelection(Area{100, 50, 640, 480, 2}));
     const Screen anonymous = FakeScreenSource::makeScreen(std::nullopt, {0, 0, 100, 100});
     EXPECT_FALSE(StoredCaptureSelection::areaOf({anonymous, {0, 0, 10, 10}}));
+    // A region sticking out of its screen is remembered as the part a capture of it held, never shifted inside.
+    EXPECT_EQ(StoredCaptureSelection::areaOf({second, {4280, 1340, 400, 300}}),
+              StoredCaptureSelection(Area{2360, 1340, 200, 100, 2}));
+    EXPECT_EQ(StoredCaptureSelection::areaOf({second, {1900, -20, 120, 70}}),
+              StoredCaptureSelection(Area{0, 0, 100, 50, 2}));
+    EXPECT_FALSE(StoredCaptureSelection::areaOf({second, {100, 50, 640, 480}}));
 }
 
 TEST(StoredCaptureSelection, ResolveAreaExamples)

@@ -3,6 +3,7 @@
 #include "CLI/CLIOutput.h"
 #include "CLI/CLIError.h"
 #include "Capture/CaptureError.h"
+#include "Capture/CaptureSelectionGeometry.h"
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
 #include "Capture/Scrolling/ScrollingCaptureComposer.h"
 #include "Platform/PlatformBackend.h"
@@ -82,8 +83,7 @@ std::optional<QString> endWarning(ScrollingCaptureEndReason reason, double maxSe
 int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
 {
     const OutputTarget output = outputTarget(arguments);
-    // Left where it was given: the part on the display is captured, a region wholly off it is refused.
-    const CaptureSelection region = regionTarget(arguments, CaptureTarget::Placement::asGiven);
+    const CaptureSelection region = regionTarget(arguments);
     const bool autoScroll = !arguments.flag(QStringLiteral("no-auto-scroll"));
     const double maxSeconds = wholeSeconds(arguments, QStringLiteral("max-seconds"), defaultMaxSeconds);
     const double idleSeconds = wholeSeconds(arguments, QStringLiteral("idle-seconds"), defaultIdleSeconds);
@@ -108,7 +108,7 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
             throw CLIError::captureFailed(QStringLiteral("scrolling capture produced no image"));
         // Only what the display shows can scroll into view: a region sticking out is clipped, one wholly off
         // its display is refused as a still capture refuses it.
-        const std::optional<QRectF> visible = HeadlessScrollingSession::visiblePart(region.frame, region.screen);
+        const std::optional<QRectF> visible = CaptureSelectionGeometry::visiblePart(region.frame, region.screen.frame);
         if (!visible)
             throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
         HeadlessScrollingSession session(platform(), screens(), *visible, region.screen, autoScroll, maxSeconds,

@@ -62,8 +62,7 @@ int VellumixCLI::runCaptureText(const CLIArguments& arguments)
     if (const std::optional<QString> in = arguments.string(QStringLiteral("in"))) {
         image = loadInputImage(*in, CLISandbox::validated(QStringLiteral("in"), *in));
     } else if (arguments.string(QStringLiteral("rect"))) {
-        // Like a still capture's crop: what sticks out of the display is clipped, a region wholly off it refused.
-        const CaptureSelection region = regionTarget(arguments, CaptureTarget::Placement::asGiven);
+        const CaptureSelection region = regionTarget(arguments);
         HeadlessCaptureProviding* provider = capture();
         image = runCapture([provider, region]() { return provider->captureSelection(region); });
     } else if (const std::optional<QString> application = arguments.string(QStringLiteral("app"))) {

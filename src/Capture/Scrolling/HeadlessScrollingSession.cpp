@@ -49,14 +49,6 @@ QRect HeadlessScrollingSession::regionInRootPixels(const QRectF& region, const S
         .toPixels(region.normalized());
 }
 
-std::optional<QRectF> HeadlessScrollingSession::visiblePart(const QRectF& region, const Screen& screen)
-{
-    const QRectF visible = region.normalized().intersected(screen.frame.normalized());
-    if (visible.isNull() || !(visible.width() > 0) || !(visible.height() > 0))
-        return std::nullopt;
-    return visible;
-}
-
 ScrollingCaptureEndReason HeadlessScrollingSession::endReason(std::optional<ScrollingCaptureRun::Ending> ending,
                                                               bool settled, bool autoScrolling, bool pointerOutside,
                                                               bool cancelled)

@@ -58,8 +58,6 @@ public:
 
     // The region (global points on `screen`) in X root pixels.
     static QRect regionInRootPixels(const QRectF& region, const Screen& screen);
-    // The part of `region` on its screen; nothing when none of it is.
-    static std::optional<QRectF> visiblePart(const QRectF& region, const Screen& screen);
     // Why a run ended, from the run's ending (none: the deadline), whether the image ends where the view does, and
     // whether the pointer was outside the region while auto-scrolling.
     static ScrollingCaptureEndReason endReason(std::optional<ScrollingCaptureRun::Ending> ending, bool settled,

@@ -318,13 +318,3 @@ TEST(HeadlessScrollingSessionEndReasonTest, EndingsMapToReasons)
     }
     EXPECT_EQ(HeadlessScrollingSession::endReason(Ending::reachedEnd, true, true, false, true), Reason::cancelled);
 }
-
-TEST(HeadlessScrollingSessionEndReasonTest, OnlyTheDisplayedPartOfARegionIsCaptured)
-{
-    Screen screen;
-    screen.frame = QRectF{0, 0, 1920, 1080};
-    EXPECT_EQ(HeadlessScrollingSession::visiblePart(QRectF{100, 100, 300, 200}, screen), (QRectF{100, 100, 300, 200}));
-    EXPECT_EQ(HeadlessScrollingSession::visiblePart(QRectF{1800, -50, 300, 200}, screen), (QRectF{1800, 0, 120, 150}));
-    EXPECT_FALSE(HeadlessScrollingSession::visiblePart(QRectF{2000, 100, 300, 200}, screen));
-    EXPECT_FALSE(HeadlessScrollingSession::visiblePart(QRectF{-400, -300, 300, 200}, screen));
-}
