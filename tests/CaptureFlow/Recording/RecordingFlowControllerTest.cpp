@@ -180,7 +180,7 @@ protected:
                 std::rethrow_exception(t.writerError);
             return std::make_shared<FakeRecordingFileWriter>(t.log);
         }
-        QCoro::Task<bool> microphoneAccessGranted() override { co_return true; }
+        QCoro::Task<MicrophoneAccess> microphoneAccess() override { co_return MicrophoneAccess::granted; }
         std::unique_ptr<RecordingChrome> makeChrome() override { return std::make_unique<SilentRecordingChrome>(t.panel); }
         RecordingFlowControllerTest& t;
     } environment {*this};
