@@ -1664,6 +1664,18 @@
         <translation>录制将继续，但不录制麦克风声音。</translation>
     </message>
     <message>
+        <source>No Sound Server</source>
+        <translation>没有声音服务器</translation>
+    </message>
+    <message>
+        <source>No sound server was reached, so there is no microphone to record from. Recording will continue without microphone audio.</source>
+        <translation>未能连接到声音服务器，因此没有可录制的麦克风。录制将继续，但不录制麦克风声音。</translation>
+    </message>
+    <message>
+        <source>No sound server was reached.</source>
+        <translation>未能连接到声音服务器。</translation>
+    </message>
+    <message>
         <source>Recording Controls</source>
         <translation>录制控制</translation>
     </message>

@@ -1,16 +1,33 @@
 #include "CLI/CLIDisplaySelection.h"
 
 #include "CLI/CLIArguments.h"
+#include "CLI/CLIError.h"
 #include "Capture/CaptureTarget.h"
 #include "Capture/Screens.h"
 
 #include <limits>
 
+namespace {
+
+// A display named by something that is not a number names none: captured anyway, the main display would pass for
+// the one asked for.
+std::optional<qint64> wholeNumber(const CLIArguments& arguments, const QString& flag)
+{
+    const std::optional<QString> text = arguments.string(flag);
+    if (!text)
+        return std::nullopt;
+    if (const std::optional<qint64> value = CLIArguments::parseStrictInteger(*text))
+        return value;
+    throw CLIError::badArguments(QStringLiteral("--%1 must be a whole number, not \"%2\"").arg(flag, *text));
+}
+
+}  // namespace
+
 std::optional<CLIDisplaySelection> CLIDisplaySelection::fromArguments(const CLIArguments& arguments)
 {
-    if (const std::optional<qint64> id = arguments.int64(QStringLiteral("display-id")))
+    if (const std::optional<qint64> id = wholeNumber(arguments, QStringLiteral("display-id")))
         return identifier(*id);
-    if (const std::optional<qint64> position = arguments.int64(QStringLiteral("display")))
+    if (const std::optional<qint64> position = wholeNumber(arguments, QStringLiteral("display")))
         return index(*position);
     return std::nullopt;
 }

@@ -69,6 +69,13 @@ void CaptureFlowController::gateActiveChanged(bool active)
 
 void CaptureFlowController::permissionDenied()
 {
+    // Sending the person to a privacy setting that does not exist would leave them nowhere: say what is missing.
+    if (m_parts.desktop) {
+        if (const std::optional<QString> reason = m_parts.desktop->screenCaptureUnavailableReason()) {
+            presentFailure(CaptureError::captureFailed(*reason).errorDescription());
+            return;
+        }
+    }
     CaptureFlowAlerts::permissionDenied(m_parts.alerts);
 }
 

@@ -4,6 +4,7 @@
 #include "Capture/StoredCaptureSelection.h"
 #include "CaptureFlow/WindowFocusing.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -18,6 +19,9 @@ public:
 
     virtual bool screenCaptureGranted() const = 0;
     virtual bool screenStreamGranted() const = 0;
+    // Why the desktop offers no way at all to take still pictures (no service for it), where no permission would
+    // help; nothing where a permission is the matter.
+    virtual std::optional<QString> screenCaptureUnavailableReason() const { return std::nullopt; }
     virtual std::optional<quint32> displayUnderPointer() const = 0;
     virtual PreviousCaptureReplay::Outcome previousCaptureOutcome(
         const std::optional<StoredCaptureSelection>& stored) const = 0;

@@ -15,7 +15,8 @@ public:
         videoEncoderUnavailable, // no H.264 encoder, or it refused the settings
         audioEncoderUnavailable, // no AAC encoder, or it refused the settings
         writeFailed,             // the movie file could not be created or written (a full disk, a lost folder)
-        noMicrophone,            // no sound server, or it names no default source
+        noSoundServer,           // no sound server answered
+        noMicrophone,            // the sound server names no default source
         microphoneRefused,       // the server refused the record stream
         decodeFailed,            // a movie could not be read back
         noVideoTrack,            // a movie to convert has no video track

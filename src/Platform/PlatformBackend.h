@@ -72,6 +72,9 @@ public:
     // The screen can be recorded: what a recording checks before it starts. The still-capture check by default;
     // where streams come another way than still images (a screen-sharing portal), that way is offered.
     virtual bool screenRecordingGranted() { return screenCaptureGranted(); }
+    // Why this session offers no way at all to read the screen (a desktop without the service), where no
+    // permission could help; nothing by default and wherever a capture may work or a permission is the matter.
+    virtual std::optional<QString> screenCaptureUnavailableReason() { return std::nullopt; }
     // A still capture is a question to the desktop (a portal request some desktops never answer), not a read of
     // the screen: what only decorates a choice, such as a frozen backdrop behind a recording's area, goes without.
     virtual bool stillCapturesAskTheDesktop() const { return false; }

@@ -97,6 +97,11 @@ bool CaptureFlowServices::screenCaptureGranted() const
     return m_platform.screenCaptureGranted();
 }
 
+std::optional<QString> CaptureFlowServices::screenCaptureUnavailableReason() const
+{
+    return m_platform.screenCaptureUnavailableReason();
+}
+
 bool CaptureFlowServices::screenStreamGranted() const
 {
     return m_platform.screenRecordingGranted();

@@ -75,6 +75,7 @@ public:
     // CaptureFlowDesktop, through the platform and the screens. The focus is given back over several tries
     // spread in time; the flows stop asking once they are gone, and they do not outlive these services.
     bool screenCaptureGranted() const override;
+    std::optional<QString> screenCaptureUnavailableReason() const override;
     bool screenStreamGranted() const override;
     std::optional<quint64> activeWindow() const override;
     void activateWindow(quint64 window) override;

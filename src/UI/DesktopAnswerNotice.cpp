@@ -53,7 +53,9 @@ void DesktopAnswerNotice::place()
 {
     const QSize size = m_badge->fittingSize(widest).toSize();
     m_badge->setGeometry(QRect(QPoint(0, 0), size));
-    resize(size);
+    // A size the compositor cannot change: a tiling one (sway) then floats the notice instead of giving it a tile,
+    // which would fill the screen, over what is being captured, for the whole wait.
+    setFixedSize(size);
     // Without a compositor a window cannot be translucent: the pill's shape instead.
     QPainterPath pill;
     pill.addRoundedRect(QRectF(rect()), size.height() / 2.0, size.height() / 2.0);

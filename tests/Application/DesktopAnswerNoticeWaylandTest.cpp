@@ -49,13 +49,15 @@ protected:
     {
         return ProcessRunner::runVellumix({link}, app.environment()).exitCode == 0;
     }
-    bool noticeShown() const
+    std::optional<Window> notice() const
     {
-        const QList<Window> windows = WaylandSession::windows(app.pid());
-        return std::any_of(windows.begin(), windows.end(), [](const Window& window) {
-            return window.title == DesktopAnswerWait::message();
-        });
+        for (const Window& window : WaylandSession::windows(app.pid())) {
+            if (window.title == DesktopAnswerWait::message())
+                return window;
+        }
+        return std::nullopt;
     }
+    bool noticeShown() const { return notice().has_value(); }
 
     FakeScreenshotPortal portal;
     AppProcess app;
@@ -75,6 +77,12 @@ TEST_F(DesktopAnswerNoticeWaylandTest, TheNoticeShowsWhileTheDesktopKeepsTheScre
     ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-fullscreen")));
     ASSERT_TRUE(Desktop::waitUntil([&] { return portal.heldRequests() == 1; }, 15000)) << app.log().toStdString();
     ASSERT_TRUE(Desktop::waitUntil([&] { return noticeShown(); }, 15000)) << app.log().toStdString();
+    // Small and floating, as a notice is, rather than a tile of the tiling desktop that fills the screen.
+    const std::optional<Window> shown = notice();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_TRUE(shown->floating);
+    EXPECT_LE(shown->rect.width(), 600);
+    EXPECT_LE(shown->rect.height(), 60);
 
     // The application answers while it waits: its settings open.
     ASSERT_TRUE(sendLink(QStringLiteral("vellumix://open-settings")));

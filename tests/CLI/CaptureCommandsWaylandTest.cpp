@@ -214,6 +214,29 @@ TEST_F(CaptureCommandsWaylandTest, WindowCaptureFailsWithAReasonAndWritesNothing
     EXPECT_FALSE(QFile::exists(file("w.png")));
 }
 
+TEST_F(CaptureCommandsWaylandTest, ADisplayNamedByWhatIsNotANumberIsAnErrorAndNothingIsWritten)
+{
+    const struct
+    {
+        QStringList arguments;
+        const char* error;
+    } cases[] = {
+        {{"capture-full", "--display-id", "xyz"}, "--display-id must be a whole number, not \"xyz\""},
+        {{"capture-full", "--display-id", "1.5"}, "--display-id must be a whole number, not \"1.5\""},
+        {{"capture-full", "--display", "xyz"}, "--display must be a whole number, not \"xyz\""},
+        {{"capture-region", "--rect", "0,0,10,10", "--display-id", "7x"}, "--display-id must be a whole number, not \"7x\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const QString out = file(QStringLiteral("named.png"));
+        const ProcessResult result = vellumix(c.arguments + QStringList {"--out", out});
+        EXPECT_EQ(result.exitCode, 1) << result.out().toStdString();
+        EXPECT_EQ(jsonOf(result.standardError).value("error").toString(), QString::fromUtf8(c.error))
+            << result.err().toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
 TEST_F(CaptureCommandsWaylandTest, DoctorNamesThePortalsFoundAndWhatEachFeatureUses)
 {
     const ProcessResult result = vellumix({"doctor"});
@@ -221,7 +244,8 @@ TEST_F(CaptureCommandsWaylandTest, DoctorNamesThePortalsFoundAndWhatEachFeatureU
     const QString report = result.out();
     for (const char* line : {
              "  screen capture:          readable ✓",
-             "  screen recording:        ScreenCast portal v4 ✓",
+             // Offered, yet this session's portal refuses every share: the report does not claim that it works.
+             "  screen recording:        ScreenCast portal v4 offered, untested (no share is started here)",
              "  session:                 Wayland",
              // The session's portal stack: xdg-desktop-portal with its wlroots and GTK backends.
              "  desktop portals:         Screenshot v2, ScreenCast v4, RemoteDesktop (not offered), GlobalShortcuts "

@@ -76,7 +76,7 @@ TEST(DoctorReportTest, WaylandReportSaysWhetherScreenCastCanRecord)
         const char* line;
     };
     const Case cases[] = {
-        {5u, "", "  screen recording:        ScreenCast portal v5 ✓"},
+        {5u, "", "  screen recording:        ScreenCast portal v5 offered, untested (no share is started here)"},
         {std::nullopt, "not offered", "  screen recording:        NOT available ✗ (ScreenCast portal: not offered)"},
     };
     for (const Case& c : cases) {
@@ -99,7 +99,7 @@ TEST(DoctorReportTest, WaylandReportNamesThePortalVersionsAndWhatEachFeatureUses
     const QStringList lines = VellumixCLI::doctorReport(findings).split('\n');
     ASSERT_EQ(lines.size(), 13);
     EXPECT_EQ(lines[1], QStringLiteral("  screen capture:          readable ✓"));
-    EXPECT_EQ(lines[2], QStringLiteral("  screen recording:        ScreenCast portal v4 ✓"));
+    EXPECT_EQ(lines[2], QStringLiteral("  screen recording:        ScreenCast portal v4 offered, untested (no share is started here)"));
     EXPECT_EQ(lines[6], QStringLiteral("  session:                 Wayland"));
     EXPECT_EQ(lines[7], QStringLiteral("  desktop portals:         Screenshot v2, ScreenCast v4, RemoteDesktop (not "
                                        "offered), GlobalShortcuts (not offered)"));

@@ -90,6 +90,7 @@ protected:
         explicit FakeDesktop(CaptureFlowControllerTest& test) : t(test) {}
         bool screenCaptureGranted() const override { return t.permission; }
         bool screenStreamGranted() const override { return t.streamPermission; }
+        std::optional<QString> screenCaptureUnavailableReason() const override { return t.unavailableReason; }
         std::optional<quint64> activeWindow() const override { return t.activeWindow; }
         void activateWindow(quint64 window) override
         {
@@ -195,6 +196,7 @@ protected:
     bool externallyBusy = false;
     bool permission = true;
     bool streamPermission = true;
+    std::optional<QString> unavailableReason;
     std::optional<quint64> activeWindow;
     bool windowManagerObeys = true;
     std::optional<quint32> pointerDisplay = rightID;
@@ -303,6 +305,32 @@ TEST_F(CaptureFlowControllerTest, BusyOwnerAndMissingPermissionLeaveTheGateIdle)
     CaptureFlowController refusing(parts);
     refusing.startAllInOneCapture();
     EXPECT_EQ(permissionAlerts, 1);
+    EXPECT_FALSE(refusing.isCapturing());
+    EXPECT_EQ(provider.calls, 0);
+}
+
+TEST_F(CaptureFlowControllerTest, ADesktopWithoutAnyWayToCaptureSaysWhatIsMissingInsteadOfAskingForPermission)
+{
+    permission = false;
+    unavailableReason = QStringLiteral("this Wayland session offers no screenshot portal");
+    int permissionAlerts = 0;
+    struct PermissionAlerts : RecordingAlerts
+    {
+        int* count;
+        void showScreenRecordingPermissionDenied() override { ++*count; }
+    };
+    PermissionAlerts counting;
+    counting.count = &permissionAlerts;
+    CaptureFlowController::Parts parts;
+    parts.captureProvider = &provider;
+    parts.preferences = &preferences;
+    parts.desktop = &desktop;
+    parts.alerts = &counting;
+    CaptureFlowController refusing(parts);
+    refusing.startFullScreenCapture(std::nullopt);
+    EXPECT_EQ(permissionAlerts, 0);
+    EXPECT_EQ(counting.warnings,
+              QStringList {QStringLiteral("Vellumix: Capture failed: this Wayland session offers no screenshot portal")});
     EXPECT_FALSE(refusing.isCapturing());
     EXPECT_EQ(provider.calls, 0);
 }

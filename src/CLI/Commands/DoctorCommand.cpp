@@ -77,12 +77,15 @@ QString VellumixCLI::doctorReport(const DoctorFindings& findings)
         QStringLiteral("  window capture:          ") + orUnknown(platform.windowCapture),
     };
     // Recordings and scrolling captures stream through the ScreenCast portal alone, whatever the Screenshot portal does.
+    // An offered portal may still refuse every share (xdg-desktop-portal-wlr under a compositor without a GPU), and
+    // starting one to find out would ask the person to choose a screen: the report claims no more than the offer.
     if (viaPortals) {
         QString recording = QStringLiteral("NOT available ✗ (no ScreenCast portal)");
         for (const PlatformDiagnostics::Portal& portal : platform.portals) {
             if (portal.name != QLatin1String("ScreenCast"))
                 continue;
-            recording = portal.version ? QStringLiteral("ScreenCast portal v%1 ✓").arg(*portal.version)
+            recording = portal.version ? QStringLiteral("ScreenCast portal v%1 offered, untested (no share is started here)")
+                                                   .arg(*portal.version)
                                        : QStringLiteral("NOT available ✗ (ScreenCast portal: %1)").arg(orUnknown(portal.absence));
         }
         lines.insert(2, QStringLiteral("  screen recording:        ") + recording);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Capture/Recording/MicrophoneAccess.h"
+
 #include <QCoroTask>
 #include <QRectF>
 #include <QSize>
@@ -29,7 +31,7 @@ public:
                                                                  const RecordingConfiguration& configuration,
                                                                  bool includesMicrophone) = 0;
     // Asked only when sound was chosen; without access the recording goes on silent.
-    virtual QCoro::Task<bool> microphoneAccessGranted() = 0;
+    virtual QCoro::Task<MicrophoneAccess> microphoneAccess() = 0;
     // The outline and the control panel; null for a recording without windows.
     virtual std::unique_ptr<RecordingChrome> makeChrome() = 0;
 };

@@ -5,6 +5,7 @@
 const char* const RecordingError::startedTwice = QT_TRANSLATE_NOOP("L10n", "Recording coordinator can only be started once.");
 const char* const RecordingError::posterFrameUnavailable = QT_TRANSLATE_NOOP("L10n", "Failed to capture a poster frame.");
 const char* const RecordingError::noMicrophone = QT_TRANSLATE_NOOP("L10n", "No microphone device available.");
+const char* const RecordingError::noSoundServer = QT_TRANSLATE_NOOP("L10n", "No sound server was reached.");
 const char* const RecordingError::microphoneInputRefused = QT_TRANSLATE_NOOP("L10n", "Unable to add microphone input.");
 const char* const RecordingError::microphoneOutputRefused = QT_TRANSLATE_NOOP("L10n", "Unable to add microphone output.");
 const char* const RecordingError::destinationExists = QT_TRANSLATE_NOOP("L10n", "Recording destination already exists.");

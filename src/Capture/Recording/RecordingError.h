@@ -14,6 +14,7 @@ public:
     static const char* const startedTwice;
     static const char* const posterFrameUnavailable;
     static const char* const noMicrophone;
+    static const char* const noSoundServer;
     static const char* const microphoneInputRefused;
     static const char* const microphoneOutputRefused;
     static const char* const destinationExists;

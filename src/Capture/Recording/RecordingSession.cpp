@@ -88,14 +88,20 @@ QCoro::Task<> RecordingSession::startRecording(std::shared_ptr<RecordingSession>
         co_return;
     bool includesMicrophone = self->m_initialMicrophoneEnabled;
     if (includesMicrophone) {
-        QCoro::Task<bool> asking = self->m_dependencies.environment->microphoneAccessGranted();
-        const bool granted = co_await std::move(asking);
+        QCoro::Task<MicrophoneAccess> asking = self->m_dependencies.environment->microphoneAccess();
+        const MicrophoneAccess access = co_await std::move(asking);
         if (self->m_lifecycleState != RecordingLifecycleState::starting)
             co_return;
-        if (!granted) {
+        if (access != MicrophoneAccess::granted) {
             includesMicrophone = false;
             self->m_microphoneEnabled = false;
-            if (self->m_dependencies.alerts) {
+            if (self->m_dependencies.alerts && access == MicrophoneAccess::noSoundServer) {
+                // Nothing was denied: a person looking for a privacy switch would look in vain.
+                self->m_dependencies.alerts->showWarning(
+                    L10n::tr("No Sound Server"),
+                    L10n::tr("No sound server was reached, so there is no microphone to record from. Recording "
+                             "will continue without microphone audio."));
+            } else if (self->m_dependencies.alerts) {
                 self->m_dependencies.alerts->showWarning(L10n::tr("Microphone Access Denied"),
                                                          L10n::tr("Recording will continue without microphone audio."));
             }

@@ -28,15 +28,19 @@ void SoundServerMicrophoneSource::setOnError(ErrorHandler handler)
     m_onError = std::move(handler);
 }
 
-QCoro::Task<bool> SoundServerMicrophoneSource::isAvailable(MediaServices& media, QThreadPool& pool)
+QCoro::Task<MicrophoneAccess> SoundServerMicrophoneSource::access(MediaServices& media, QThreadPool& pool)
 {
-    return DetachedTask::run<bool>(pool, [server = &media] {
+    return DetachedTask::run<MicrophoneAccess>(pool, [server = &media] {
         try {
             server->createMicrophoneCapture()->configure();
-            return true;
+            return MicrophoneAccess::granted;
+        } catch (const MediaError& error) {
+            qCWarning(lcCapture).noquote() << "No microphone to record from:" << error.reason();
+            return error.kind() == MediaError::Kind::noSoundServer ? MicrophoneAccess::noSoundServer
+                                                                   : MicrophoneAccess::noMicrophone;
         } catch (const std::exception& error) {
             qCWarning(lcCapture).noquote() << "No microphone to record from:" << error.what();
-            return false;
+            return MicrophoneAccess::noMicrophone;
         }
     });
 }
@@ -59,6 +63,8 @@ void SoundServerMicrophoneSource::start()
     } catch (const MediaError& error) {
         qCWarning(lcCapture, "recording: the microphone cannot start: %s", qUtf8Printable(error.reason()));
         switch (error.kind()) {
+        case MediaError::Kind::noSoundServer:
+            throw RecordingError::recordingFailed(QString::fromLatin1(RecordingError::noSoundServer));
         case MediaError::Kind::noMicrophone:
             throw RecordingError::recordingFailed(QString::fromLatin1(RecordingError::noMicrophone));
         case MediaError::Kind::microphoneRefused:

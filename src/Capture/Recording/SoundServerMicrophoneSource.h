@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Capture/Recording/MicrophoneAccess.h"
 #include "Capture/Recording/MicrophoneSource.h"
 
 #include <QCoroTask>
@@ -22,9 +23,9 @@ public:
     ~SoundServerMicrophoneSource() override;
 
     // Whether a recording may take sound: the sound server grants its sources to every client without asking, so
-    // the microphone is usable when a server answers and names a source to record from. Asked on `pool`, as an
-    // answer can take a few seconds; both outlive the task.
-    static QCoro::Task<bool> isAvailable(MediaServices& media, QThreadPool& pool);
+    // the microphone is usable when a server answers and names a source to record from; otherwise it tells apart
+    // no server answering at all. Asked on `pool`, as an answer can take a few seconds; both outlive the task.
+    static QCoro::Task<MicrophoneAccess> access(MediaServices& media, QThreadPool& pool);
 
     void setOnAudioSampleBuffer(AudioHandler handler) override;
     void setOnError(ErrorHandler handler) override;

@@ -5,6 +5,7 @@
 #include "Capture/CaptureSelectionRequest.h"
 #include "Capture/Overlay/AreaSelectionError.h"
 #include "Capture/Recording/RecordingError.h"
+#include "Capture/ScreenContentError.h"
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
 #include "CaptureFlow/CaptureCompletionRouter.h"
 #include "CaptureFlow/CaptureFlowAlerts.h"
@@ -31,6 +32,9 @@ QString recordingFailureMessage(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
+    } catch (const ScreenContentError& error) {
+        // The platform's own reason (a refused share), a fragment rather than a sentence.
+        return RecordingError::recordingFailed(error.errorDescription()).errorDescription();
     } catch (const LocalizedError& error) {
         return error.errorDescription();
     } catch (const std::exception& error) {

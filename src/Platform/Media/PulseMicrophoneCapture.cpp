@@ -100,14 +100,14 @@ void PulseMicrophoneCapture::configure()
     // Never start a server of our own: no server means no microphone.
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
         || pa_threaded_mainloop_start(m_loop) < 0)
-        throw MediaError(MediaError::Kind::noMicrophone, QString::fromUtf8(pa_strerror(pa_context_errno(m_context))));
+        throw MediaError(MediaError::Kind::noSoundServer, QString::fromUtf8(pa_strerror(pa_context_errno(m_context))));
     pa_context_state_t state = PA_CONTEXT_UNCONNECTED;
     const bool answered = waitFor([&] {
         state = pa_context_get_state(m_context);
         return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
     });
     if (!answered || state != PA_CONTEXT_READY)
-        throw MediaError(MediaError::Kind::noMicrophone, answered ? QString::fromUtf8(pa_strerror(pa_context_errno(m_context)))
+        throw MediaError(MediaError::Kind::noSoundServer, answered ? QString::fromUtf8(pa_strerror(pa_context_errno(m_context)))
                                                                   : QStringLiteral("the sound server did not answer"));
 
     // The default source, and that it exists (a server may name one that is gone).

@@ -131,6 +131,16 @@ bool WaylandPlatformBackend::screenCaptureGranted()
     return !m_stillGrabber->lastShotFailed();
 }
 
+std::optional<QString> WaylandPlatformBackend::screenCaptureUnavailableReason()
+{
+    try {
+        stillImageGrabber();
+    } catch (const PlatformCaptureError& error) {
+        return error.reason();
+    }
+    return std::nullopt;
+}
+
 // Recordings stream through the ScreenCast portal alone: the Screenshot portal is not asked (a desktop may not
 // answer it at all), and the person's consent is asked, or a remembered grant restored, when the stream starts.
 bool WaylandPlatformBackend::screenRecordingGranted()

@@ -33,6 +33,7 @@ public:
     TextRecognitionEngines& textRecognition() override;
     bool screenCaptureGranted() override;
     bool screenRecordingGranted() override;
+    std::optional<QString> screenCaptureUnavailableReason() override;
     std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                   std::function<void()> onUnresponsive) override;
     bool placesOwnWindows() const override;

@@ -79,6 +79,7 @@ void CaptureSelectionPresenter::showWindows(const Screen& start, const std::vect
                     finish(AreaSelectionOutcome{CaptureSelection{screen, clipped}, action, microphone});
                 });
         connect(view, &CaptureSelectionView::cancelled, this, [this] { finish(std::nullopt); });
+        connect(window, &CaptureSelectionWindow::closeRequested, this, [this] { finish(std::nullopt); });
         m_windows.emplace_back(window);
     }
     // Windows kept for monitors that are gone.
@@ -122,8 +123,11 @@ void CaptureSelectionPresenter::finish(std::optional<AreaSelectionOutcome> outco
     m_grab.reset();
     // Hidden and kept for the next overlay; their views go from the event loop, since finish() is usually
     // called from inside one of them.
-    for (const QPointer<CaptureSelectionWindow>& window : m_windows)
+    for (const QPointer<CaptureSelectionWindow>& window : m_windows) {
+        if (window)
+            disconnect(window, nullptr, this, nullptr);  // the pool's window serves later showings
         m_pool->giveBack(window);
+    }
     m_windows.clear();
     m_showing.reset();
     m_result.deliver(std::move(outcome));

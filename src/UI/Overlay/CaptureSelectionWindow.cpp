@@ -1,6 +1,7 @@
 #include "UI/Overlay/CaptureSelectionWindow.h"
 
 #include <QBackingStore>
+#include <QCloseEvent>
 #include <QPainter>
 
 namespace {
@@ -85,4 +86,12 @@ void CaptureSelectionWindow::prepareBuffers(const Screen& screen)
     }
     store->endPaint();
     store->flush(everything);
+}
+
+void CaptureSelectionWindow::closeEvent(QCloseEvent* event)
+{
+    // Hidden behind its owner's back, the showing would never end and no later capture could start.
+    event->ignore();
+    if (isVisible())
+        emit closeRequested();
 }

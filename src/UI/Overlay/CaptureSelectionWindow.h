@@ -13,6 +13,8 @@
 // One monitor's selection overlay: a full-screen, override-redirect window above everything (window managers
 // never restack or decorate it) whose only content is the selection view over the monitor's frozen image. It
 // can serve many showings (CaptureSelectionWindowPool keeps it hidden in between), each with a view of its own.
+// Where the compositor manages it (Wayland), the person may close it from outside (Alt+F4, a tiling desktop's
+// kill): the window stays and says so, and its owner ends the showing as a cancel.
 class CaptureSelectionWindow : public QWidget
 {
     Q_OBJECT
@@ -37,6 +39,13 @@ public:
     const Screen& screen() const { return m_screen; }
     // Nothing between showings.
     CaptureSelectionView* selectionView() const { return m_view; }
+
+signals:
+    // The desktop asked to close the window (its close is refused: the owner hides it).
+    void closeRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     WindowPlacement m_placement;

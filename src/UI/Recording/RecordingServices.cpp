@@ -140,9 +140,9 @@ std::shared_ptr<RecordingFileWriting> RecordingServices::makeFileWriter(const QS
                                                       includesMicrophone);
 }
 
-QCoro::Task<bool> RecordingServices::microphoneAccessGranted()
+QCoro::Task<MicrophoneAccess> RecordingServices::microphoneAccess()
 {
-    return SoundServerMicrophoneSource::isAvailable(*m_parts.media, m_parts.pools.userInitiated());
+    return SoundServerMicrophoneSource::access(*m_parts.media, m_parts.pools.userInitiated());
 }
 
 std::unique_ptr<RecordingChrome> RecordingServices::makeChrome()

@@ -82,7 +82,7 @@ public:
     std::shared_ptr<RecordingFileWriting> makeFileWriter(const QString& filePath, QSize videoSize,
                                                          const RecordingConfiguration& configuration,
                                                          bool includesMicrophone) override;
-    QCoro::Task<bool> microphoneAccessGranted() override;
+    QCoro::Task<MicrophoneAccess> microphoneAccess() override;
     std::unique_ptr<RecordingChrome> makeChrome() override;
 
 private:

@@ -59,7 +59,7 @@ void ScrollingCaptureControlPanel::setAutoScrollHint(const std::optional<QString
         return;
     m_view->setHintText(hint);
     if (hint) {
-        const QSizeF size = m_view->hintBadge()->fittingSize(ScrollingCaptureOverlayLayout::panelWidth);
+        const QSizeF size = m_view->hintBadge()->fittingSize(ScrollingCaptureControlPanelView::badgeMaxWidth);
         const QRectF badge = ScrollingCaptureOverlayLayout::hintBadgeFrame(
             m_placement.barFrame, QSizeF(std::ceil(size.width()), std::ceil(size.height())), m_placement.keepClear,
             m_placement.visibleFrame);

@@ -74,7 +74,7 @@ QRect ScrollingCaptureControlPanelView::badgeFrame() const
 {
     if (!m_hintText)
         return {};
-    const QSizeF fitting = m_hintBadge->fittingSize(ScrollingCaptureOverlayLayout::panelWidth);
+    const QSizeF fitting = m_hintBadge->fittingSize(badgeMaxWidth);
     const QSize size(int(std::ceil(fitting.width())), int(std::ceil(fitting.height())));
     const QRect bar = barFrame();
     const int x = m_badgeX.value_or(int(std::floor((width() - size.width()) * 0.5)));

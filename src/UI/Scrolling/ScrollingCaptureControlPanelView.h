@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Capture/Scrolling/ScrollingCaptureOverlayLayout.h"
 #include "UI/Overlay/OverlayToolbarLayout.h"
 
 #include <QString>
@@ -25,6 +26,8 @@ public:
 
     // The room above and below the toolbar: the badge, 32 high, and the gap to the toolbar.
     static constexpr int badgeSlotHeight = 42;
+    // The hint badge may be as wide as the panel's strip: a hint is a sentence, and cut short it says nothing.
+    static constexpr double badgeMaxWidth = 2 * ScrollingCaptureOverlayLayout::panelWidth;
     static constexpr int actionWidth = 64;
     // Wide enough for "Auto Scroll" and "Pause" alike, so the bar keeps its size as the caption changes.
     static constexpr int autoScrollWidth = 80;

@@ -152,14 +152,14 @@ protected:
                 std::rethrow_exception(t.writerError);
             return t.writer;
         }
-        QCoro::Task<bool> microphoneAccessGranted() override
+        QCoro::Task<MicrophoneAccess> microphoneAccess() override
         {
             if (t.soundServerMedia) {
-                QCoro::Task<bool> asking =
-                    SoundServerMicrophoneSource::isAvailable(*t.soundServerMedia, testPools().userInitiated());
+                QCoro::Task<MicrophoneAccess> asking =
+                    SoundServerMicrophoneSource::access(*t.soundServerMedia, testPools().userInitiated());
                 co_return co_await std::move(asking);
             }
-            co_return t.microphoneGranted;
+            co_return t.microphoneGranted ? MicrophoneAccess::granted : MicrophoneAccess::noMicrophone;
         }
         std::unique_ptr<RecordingChrome> makeChrome() override { return std::make_unique<FakeRecordingChrome>(t.chrome); }
         RecordingSessionTest& t;
@@ -305,13 +305,14 @@ TEST_F(RecordingSessionTest, AWriterThatCannotBeMadeEndsTheStartAndKeepsAnOlderF
 }
 
 // The application asks the sound server itself whether there is a microphone: a server that does not answer, or
-// answers without anything to record from, gets the person the warning and a silent movie; one with a source
-// records with sound.
+// answers without anything to record from, gets the person a warning that says which, and a silent movie; one with
+// a source records with sound.
 struct SoundServerCase
 {
     const char* name;
     enum class Server { unreachable, withoutSources, withSource } server;
     bool recordsSound;
+    const char* warning;
 };
 
 class RecordingSoundServerTest : public RecordingSessionTest, public ::testing::WithParamInterface<SoundServerCase>
@@ -354,9 +355,7 @@ TEST_P(RecordingSoundServerTest, TheMicrophoneIsUsedOnlyWhenTheServerNamesASourc
     (void)QTest::qWaitFor([&] { return session->lifecycleState() != State::starting; }, 30000);
     ASSERT_EQ(session->lifecycleState(), State::recording);
 
-    const QStringList warned = scenario.recordsSound
-        ? QStringList()
-        : QStringList({"Microphone Access Denied / Recording will continue without microphone audio."});
+    const QStringList warned = scenario.warning ? QStringList({QString::fromUtf8(scenario.warning)}) : QStringList();
     EXPECT_EQ(alerts.warnings, warned);
     EXPECT_EQ(writerWithSound, scenario.recordsSound);
     EXPECT_EQ(session->microphoneEnabled(), scenario.recordsSound);
@@ -369,7 +368,10 @@ TEST_P(RecordingSoundServerTest, TheMicrophoneIsUsedOnlyWhenTheServerNamesASourc
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, RecordingSoundServerTest,
-    ::testing::Values(SoundServerCase {"NoServer", SoundServerCase::Server::unreachable, false},
-                      SoundServerCase {"ServerWithoutSources", SoundServerCase::Server::withoutSources, false},
-                      SoundServerCase {"ServerWithASource", SoundServerCase::Server::withSource, true}),
+    ::testing::Values(SoundServerCase {"NoServer", SoundServerCase::Server::unreachable, false,
+                                       "No Sound Server / No sound server was reached, so there is no microphone to "
+                                       "record from. Recording will continue without microphone audio."},
+                      SoundServerCase {"ServerWithoutSources", SoundServerCase::Server::withoutSources, false,
+                                       "Microphone Access Denied / Recording will continue without microphone audio."},
+                      SoundServerCase {"ServerWithASource", SoundServerCase::Server::withSource, true, nullptr}),
     [](const ::testing::TestParamInfo<SoundServerCase>& tested) { return std::string(tested.param.name); });

@@ -5,6 +5,7 @@
 #include "Capture/Overlay/AreaSelectionError.h"
 #include "Capture/Recording/RecordingEnvironment.h"
 #include "Capture/Recording/RecordingError.h"
+#include "Capture/ScreenContentError.h"
 #include "CaptureFlow/Recording/RecordingFlowController.h"
 #include "CaptureFlow/Recording/RecordingFlowDesktop.h"
 #include "CaptureFlow/Recording/VideoThumbnailPresenting.h"
@@ -159,6 +160,7 @@ protected:
     std::exception_ptr writerError;
     bool folderUnavailable = false;
     int folderRequests = 0;
+    std::exception_ptr screenStartError;
     std::shared_ptr<FakeScreenRecordingSource> lastScreen;
     QList<bool> stateChanges;
     QList<bool> withSound;
@@ -173,6 +175,7 @@ protected:
                                                                 const RecordingConfiguration&) override
         {
             t.lastScreen = std::make_shared<FakeScreenRecordingSource>(t.log);
+            t.lastScreen->startError = t.screenStartError;
             return t.lastScreen;
         }
         std::shared_ptr<MicrophoneSource> makeMicrophoneSource() override
@@ -187,7 +190,7 @@ protected:
                 std::rethrow_exception(t.writerError);
             return std::make_shared<FakeRecordingFileWriter>(t.log);
         }
-        QCoro::Task<bool> microphoneAccessGranted() override { co_return true; }
+        QCoro::Task<MicrophoneAccess> microphoneAccess() override { co_return MicrophoneAccess::granted; }
         std::unique_ptr<RecordingChrome> makeChrome() override { return std::make_unique<SilentRecordingChrome>(t.panel); }
         RecordingFlowControllerTest& t;
     } environment {*this};
@@ -314,6 +317,15 @@ TEST_F(RecordingFlowControllerTest, CancelAndFailuresReleaseTheGateWithAtMostOne
     EXPECT_EQ(stateChanges.count(false), 4);
     EXPECT_FALSE(controller().isActive());
     EXPECT_TRUE(thumbnails.shown.isEmpty());
+
+    // The desktop refusing to share the screen: its reason inside a sentence of ours, not bare in lower case.
+    screenStartError = std::make_exception_ptr(ScreenContentError(ScreenContentError::Kind::readFailed,
+                                                                  QStringLiteral("the desktop refused the screen cast")));
+    controller().startRecording();
+    ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 5; }));
+    EXPECT_EQ(alerts.warnings.size(), 3);
+    EXPECT_EQ(alerts.warnings.last(), "Vellumix: Recording failed: the desktop refused the screen cast");
+    EXPECT_FALSE(controller().isActive());
 }
 
 TEST_F(RecordingFlowControllerTest, AFolderThatCannotBeMadeIsToldBeforeTheAreaIsAsked)
