@@ -195,6 +195,12 @@ void ScrollingCaptureRun::autoScrollWaitingForCursor()
         listener->autoScrollWaitingForCursor();
 }
 
+void ScrollingCaptureRun::autoScrollReachedEnd()
+{
+    // The scroller's own row limit is no end of the content: the image stops short of it.
+    endAutoScroll(appendedRows() >= autoScrollMaximumRows ? Ending::reachedRowLimit : Ending::reachedEnd);
+}
+
 void ScrollingCaptureRun::endAutoScroll(Ending ending)
 {
     if (m_ending)

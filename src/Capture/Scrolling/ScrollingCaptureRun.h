@@ -89,7 +89,7 @@ private:
     quint64 currentFrameID() const override;
     void autoScrollStepping() override;
     void autoScrollWaitingForCursor() override;
-    void autoScrollReachedEnd() override { endAutoScroll(Ending::reachedEnd); }
+    void autoScrollReachedEnd() override;
     void autoScrollCannotScroll() override { endAutoScroll(Ending::cannotScroll); }
 
     std::shared_ptr<ScrollingFrameSourcing> m_source;

@@ -348,6 +348,8 @@ void ScrollingCaptureSession::autoScrollEnded(ScrollingCaptureEnding ending)
     turnAutoScrollButtonOff();
     switch (ending) {
     case Ending::reachedEnd:
+        confirmEnd(shared_from_this());
+        break;
     case Ending::idle:
         setHint(hintText(Hint::reachedEnd));
         break;
@@ -365,6 +367,26 @@ void ScrollingCaptureSession::autoScrollEnded(ScrollingCaptureEnding ending)
         setHint(hintText(Hint::lostTrack));
         break;
     }
+}
+
+QCoro::Task<> ScrollingCaptureSession::confirmEnd(std::shared_ptr<ScrollingCaptureSession> self)
+{
+    const std::shared_ptr<ScrollingCaptureRun> run = self->m_run;
+    if (!run)
+        co_return;
+    // The scroller stops when the view stops changing or when nothing joins any more: only the latest frame lining
+    // up with the image's end tells the two apart.
+    QCoro::Task<bool> settling = run->settleOnLatestFrame();
+    const bool settled = co_await std::move(settling);
+    // Pressed again, or finished, meanwhile: that says what is going on now.
+    if (self->m_state != LifecycleState::capturing || self->m_run != run || run->isAutoScrolling())
+        co_return;
+    if (settled) {
+        self->setHint(hintText(Hint::reachedEnd));
+        co_return;
+    }
+    self->m_isShowingLostTrackingHint = true;
+    self->setHint(hintText(Hint::lostTrack));
 }
 
 void ScrollingCaptureSession::noteRowLimitReached()

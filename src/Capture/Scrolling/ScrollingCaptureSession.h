@@ -106,6 +106,8 @@ private:
     void resume(Outcome outcome);
 
     static QCoro::Task<> pollingLoop(std::weak_ptr<ScrollingCaptureSession> weak);
+    // After the auto-scroller saw the view stop: "Reached the end" only when the image ends where the view does.
+    static QCoro::Task<> confirmEnd(std::shared_ptr<ScrollingCaptureSession> self);
     static QCoro::Task<> previewLoop(std::shared_ptr<ScrollingCaptureSession> self);
     static QCoro::Task<> finish(std::shared_ptr<ScrollingCaptureSession> self, bool accepted);
 

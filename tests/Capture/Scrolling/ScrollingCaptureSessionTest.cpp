@@ -436,3 +436,26 @@ TEST_F(ScrollingCaptureSessionTest, AStoppedStreamSaysSoAndDoneKeepsWhatWasStitc
     QString difference;
     EXPECT_TRUE(sameBytes(image, expectedStitch(page, image.height()), &difference)) << difference.toStdString();
 }
+
+// The auto-scroller stops when nothing joins any more as it does at the page's end; only the first is the end. A
+// wheel that starts jumping further than the region shows (a busy machine whose frames lag behind the scrolling)
+// leaves the image short of the page, and the hint says the capture lost track, not that it reached the end.
+TEST_F(ScrollingCaptureSessionTest, AutoScrollThatLosesTrackSaysSoRatherThanReachedTheEnd)
+{
+    const auto session = makeSession();
+    int steps = 0;
+    session->runOptions.postScroll = [&](qint32 lines) { source->wheel(lines, ++steps <= 3 ? sessionRowsPerLine : 100); };
+    start(session);
+    ASSERT_TRUE(waitFor([&] { return session->lifecycleState() == State::capturing; }));
+    chrome.toggleAutoScroll();
+    const QString lostTrack = QStringLiteral("Lost track — scroll back a little to reconnect.");
+    ASSERT_TRUE(waitFor([&] { return !chrome.autoScrollActive && chrome.hint; }));
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == lostTrack; })) << chrome.hint.value_or(QString()).toStdString();
+    EXPECT_EQ(std::count(chrome.hintsShown.begin(), chrome.hintsShown.end(),
+                         QStringLiteral("Reached the end — click Done to save.")), 0);
+    chrome.done();
+    const QImage image = finishedImage();
+    EXPECT_LT(image.height(), page.height());
+    QString difference;
+    EXPECT_TRUE(sameBytes(image, expectedStitch(page, image.height()), &difference)) << difference.toStdString();
+}
