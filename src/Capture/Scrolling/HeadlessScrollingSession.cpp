@@ -111,8 +111,9 @@ QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
         const QRect target = regionInRootPixels(m_region, m_screen);
         scrolling->warp(target.center());
         isCursorInRegion = [scrolling, target] {
+            // A desktop that does not say where the pointer is leaves it where the person put it: over the region.
             const std::optional<QPoint> at = scrolling->position();
-            return at && target.contains(*at);
+            return !at || target.contains(*at);
         };
         // Refused (no synthetic input): the capture goes on without scrolling.
         autoScrolling = run->armAutoScroll(isCursorInRegion);

@@ -80,8 +80,11 @@ void ScrollingCaptureSession::advanceTo(LifecycleState state)
 
 bool ScrollingCaptureSession::isCursorInRegion() const
 {
-    const std::optional<QPoint> at = pointer->position();
-    return at && m_regionInRootPixels.contains(*at);
+    if (const std::optional<QPoint> at = pointer->position())
+        return m_regionInRootPixels.contains(*at);
+    // The desktop does not say where the pointer is: over the panel (where Auto Scroll was just pressed) its wheel
+    // clicks would reach the panel; anywhere else it is taken to be where the person was asked to put it.
+    return !(m_chrome && m_chrome->holdsPointer());
 }
 
 QCoro::Task<std::optional<QImage>> ScrollingCaptureSession::run()
