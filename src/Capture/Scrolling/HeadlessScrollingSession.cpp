@@ -125,7 +125,7 @@ QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
         return std::chrono::duration<double>(clock() - started).count() < m_maxDurationSeconds;
     };
     while (beforeDeadline() && !run->ending() && !m_cancelled) {
-        QCoro::Task<> pausing = run->sleep()(run->pollingIntervalNanoseconds());
+        QCoro::Task<> pausing = run->untilNextPoll();
         co_await std::move(pausing);
         QCoro::Task<> polling = run->pollOnce();
         co_await std::move(polling);

@@ -9,7 +9,13 @@
 #include "Platform/SyntheticPointer.h"
 #include "Utilities/L10n.h"
 
+#include "Utilities/PoolThreadName.h"
+#include "Utilities/WorkerResult.h"
+
+#include <QCoroFuture>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -44,6 +50,11 @@ std::shared_ptr<ScrollingCaptureSession> ScrollingCaptureSession::create(
 {
     std::shared_ptr<ScrollingCaptureSession> session(new ScrollingCaptureSession);
     session->m_platform = &platform;
+    session->m_previewScaler = std::make_shared<QThreadPool>();
+    session->m_previewScaler->setMaxThreadCount(1);
+    session->m_previewScaler->setObjectName(QStringLiteral("vx-scroll-preview"));
+    // On a machine short of cores the stitcher comes first: a late preview costs nothing, a late frame its place.
+    session->m_previewScaler->setThreadPriority(QThread::LowPriority);
     session->m_selection = std::move(selection);
     session->m_regionInRootPixels = HeadlessScrollingSession::regionInRootPixels(session->m_selection.frame,
                                                                                  session->m_selection.screen);
@@ -139,7 +150,7 @@ QCoro::Task<> ScrollingCaptureSession::pollingLoop(std::weak_ptr<ScrollingCaptur
             run = session->m_run;
         if (!run)
             break;
-        QCoro::Task<> pausing = run->sleep()(run->pollingIntervalNanoseconds());
+        QCoro::Task<> pausing = run->untilNextPoll();
         co_await std::move(pausing);
         const auto session = weak.lock();
         if (!session || session->m_pollingCancelled || session->m_state != LifecycleState::capturing)
@@ -473,10 +484,18 @@ QCoro::Task<> ScrollingCaptureSession::previewLoop(std::shared_ptr<ScrollingCapt
         const ScrollingCapturePreviewRequest request = self->previewRequest();
         QImage image;
         try {
-            QCoro::Task<QImage> rendering = stitcher->perform([composer = &stitcher->composer(), request] {
-                return composer->renderPreview(request.maxWidth, request.maxHeight);
+            // Only the list of rows is taken on the stitcher's thread; the scaling runs beside it, so no frame
+            // waits for a preview.
+            QCoro::Task<ScrollingCapturePreviewSource> taking = stitcher->perform([composer = &stitcher->composer()] {
+                return composer->previewSource();
             });
-            image = co_await std::move(rendering);
+            const ScrollingCapturePreviewSource rows = co_await std::move(taking);
+            const std::shared_ptr<QThreadPool> scaler = self->m_previewScaler;
+            QFuture<WorkerResult<QImage>> scaled = QtConcurrent::run(scaler.get(), namedAfter(*scaler, [rows, request] {
+                return WorkerResult<QImage>::of([&] { return rows.renderPreview(request.maxWidth, request.maxHeight); });
+            }));
+            WorkerResult<QImage> result = co_await scaled;
+            image = result.take();
         } catch (...) {
             // A preview that cannot be made leaves the previous one up; the capture goes on.
         }
