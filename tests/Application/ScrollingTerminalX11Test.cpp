@@ -12,14 +12,19 @@
 #include "support/TerminalWindow.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstring>
+#include <iostream>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -362,4 +367,176 @@ TEST_P(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStit
     if (!wrong.isEmpty())
         keepForLooking(stitched, t.referenceImage, QStringLiteral("terminal-tray-%1").arg(QLatin1String(GetParam().name)));
     EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+}
+
+namespace {
+
+// Busy loops on every core, as other programs keep a shared machine busy; ended with the test, by their own ids.
+class CpuLoad
+{
+public:
+    CpuLoad()
+    {
+        for (int core = 0; core < QThread::idealThreadCount(); ++core) {
+            auto process = std::make_unique<QProcess>();
+            process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            m_processes.push_back(std::move(process));
+        }
+    }
+    ~CpuLoad()
+    {
+        for (const auto& process : m_processes) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// A long page of lines that differ in length and wording, as a log or a listing does.
+QString writePage(const QTemporaryDir& folder, int lines)
+{
+    static const char* const words[] = {"scroll", "frame", "stitch", "region", "page", "line", "text", "row",
+                                        "terminal", "pager", "wheel", "click"};
+    QString text;
+    for (int line = 1; line <= lines; ++line) {
+        text += QStringLiteral("%1:").arg(line, 5);
+        for (int w = 0; w < 1 + (line * 7) % 11; ++w)
+            text += QLatin1Char(' ') + QLatin1String(words[(line * 5 + w * 3) % int(std::size(words))]);
+        text += QLatin1Char('\n');
+    }
+    const QString path = folder.filePath(QStringLiteral("page.txt"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text.toUtf8());
+    return path;
+}
+
+// Where VX_SCROLLING_PACE_OUT names a file, one line of the pace a capture kept: lines of text per second.
+void notePace(const QString& path, int stitchedRows, qint64 milliseconds)
+{
+    const QString out = qEnvironmentVariable("VX_SCROLLING_PACE_OUT");
+    if (out.isEmpty() || milliseconds <= 0)
+        return;
+    QFile file(out);
+    if (!file.open(QIODevice::Append))
+        return;
+    const double lines = double(stitchedRows) / TerminalWindow::cellHeight;
+    file.write(QStringLiteral("%1 %2 lines in %3 s: %4 lines/s\n")
+                   .arg(path).arg(lines, 0, 'f', 0).arg(milliseconds / 1000.0, 0, 'f', 1)
+                   .arg(lines * 1000.0 / double(milliseconds), 0, 'f', 1).toUtf8());
+}
+
+// Whether the stitched image ends with what the terminal showed at the end, row for row.
+bool endsWith(const QImage& stitched, const QImage& shown)
+{
+    const QImage image = opaque(stitched);
+    if (image.width() != shown.width() || image.height() < shown.height())
+        return false;
+    return image.copy(0, image.height() - shown.height(), image.width(), shown.height()) == shown;
+}
+
+const QStringList stoppedShortHints{QStringLiteral("Lost track"), QStringLiteral("length limit"),
+                                    QStringLiteral("stopped unexpectedly")};
+
+constexpr int pagerLines = 1500;
+constexpr int pagerColumns = 100;
+
+}  // namespace
+
+// `less` over 1,500 lines in xterm, scrolled by Auto Scroll from the tray while every core is busy: the capture
+// keeps up with the page, and what it saves ends where the terminal stands at Done; a capture that could not keep
+// up says so on its panel rather than that it reached the end.
+TEST(ScrollingTerminalUnderLoadX11Test, AutoScrollOnABusyMachineEndsWhereTheTerminalDoesOrSaysItStoppedShort)
+{
+    QTemporaryDir folder;
+    const QString page = writePage(folder, pagerLines);
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    TerminalWindow terminal(page, pagerColumns, visibleRows, QPoint(100, 100), TerminalWindow::Shows::throughPager);
+    ASSERT_TRUE(terminal.waitUntilShown());
+    const QRect region = terminal.textArea();
+
+    ASSERT_TRUE(selectRegion(app, region));
+    Desktop::key(QStringLiteral("Return"));
+    const std::optional<PanelButtons> buttons = waitForPanel(app);
+    ASSERT_TRUE(buttons) << app.log().toStdString();
+    // The machine is busy from here on, while the page scrolls.
+    const CpuLoad load;
+    Desktop::click(buttons->autoScroll.center());
+    Desktop::xdotool({"mousemove", QString::number(region.center().x()), QString::number(region.center().y())});
+    QElapsedTimer scrolling;
+    scrolling.start();
+
+    QString hint;
+    const auto ended = [&] {
+        hint = Desktop::readText(Desktop::screenshot(buttons->panel));
+        if (hint.contains(QStringLiteral("Reached the end")))
+            return true;
+        for (const QString& shortOf : stoppedShortHints) {
+            if (hint.contains(shortOf))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(Desktop::waitUntil(ended, 600000)) << "the panel says: " << hint.toStdString() << "\n"
+                                                   << app.log().toStdString();
+    const qint64 milliseconds = scrolling.elapsed();
+    const QImage shown = opaque(Desktop::screenshot(region));
+    OverlayX11Session::saveScreenshot(QStringLiteral("pager-under-load-at-done"));
+
+    const QStringList before = historyImages(app);
+    Desktop::click(buttons->done.center());
+    QImage stitched;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        for (const QString& path : historyImages(app)) {
+            const QImage image(path);
+            if (!before.contains(path) && !image.isNull())
+                stitched = image;
+        }
+        return !stitched.isNull();
+    }, 60000)) << "the stitched image is kept in the history\n" << app.log().toStdString();
+    notePace(QStringLiteral("interactive"), stitched.height(), milliseconds);
+    keepForLooking(stitched, shown, QStringLiteral("pager-under-load"));
+    if (!hint.contains(QStringLiteral("Reached the end"))) {
+        // Stopped short, and said so.
+        std::cout << "stopped short: " << hint.toStdString() << std::endl;
+        return;
+    }
+    EXPECT_TRUE(endsWith(stitched, shown)) << "the image of " << stitched.height()
+                                           << " rows does not end where the terminal stands at Done";
+}
+
+// The same page through the command line under the same load: the pace to compare with, and the same promise: the
+// image ends where the terminal stands, or a warning says it stopped short.
+TEST(ScrollingTerminalUnderLoadX11Test, CommandLineOnABusyMachineEndsWhereTheTerminalDoesOrWarns)
+{
+    QTemporaryDir folder;
+    const QString page = writePage(folder, pagerLines);
+    TerminalWindow terminal(page, pagerColumns, visibleRows, QPoint(100, 100), TerminalWindow::Shows::throughPager);
+    ASSERT_TRUE(terminal.waitUntilShown());
+    const QRect region = terminal.textArea();
+    const CpuLoad load;
+
+    const QString path = folder.filePath(QStringLiteral("page.png"));
+    QElapsedTimer scrolling;
+    scrolling.start();
+    const ProcessResult result = ProcessRunner::runVellumix(
+        {QStringLiteral("capture-scrolling"), QStringLiteral("--rect"),
+         QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height()),
+         QStringLiteral("--out"), path, QStringLiteral("--max-seconds"), QStringLiteral("600")});
+    const qint64 milliseconds = scrolling.elapsed();
+    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+    const QImage shown = opaque(Desktop::screenshot(region));
+    const QImage stitched(path);
+    ASSERT_FALSE(stitched.isNull());
+    notePace(QStringLiteral("headless"), stitched.height(), milliseconds);
+    if (result.err().contains(QStringLiteral("\"warning\""))) {
+        std::cout << "stopped short: " << result.err().toStdString() << std::endl;
+        return;
+    }
+    EXPECT_TRUE(endsWith(stitched, shown)) << "the image of " << stitched.height()
+                                           << " rows does not end where the terminal stands";
 }

@@ -13,20 +13,24 @@ constexpr int innerBorder = 2;
 
 }  // namespace
 
-TerminalWindow::TerminalWindow(const QString& textFile, int columns, int rows, QPoint at)
+TerminalWindow::TerminalWindow(const QString& textFile, int columns, int rows, QPoint at, Shows shows)
     : m_ready(textFile + QStringLiteral(".shown"))
     , m_rows(rows)
 {
     QFile::remove(m_ready);
     // The file is printed only once the window manager has given the window its size, so no line scrolls off
-    // while it is placed; the cursor is hidden, as a person's would be covered by nothing else.
-    const QString script = QStringLiteral("sleep 0.5; printf '\\033[?25l'; cat '%1'; : > '%2'; exec sleep 100000")
-                               .arg(textFile, m_ready);
-    m_process.start(QStringLiteral("xterm"),
-                    {QStringLiteral("-fn"), QStringLiteral("fixed"), QStringLiteral("+sb"), QStringLiteral("-sl"),
-                     QStringLiteral("10000"), QStringLiteral("-geometry"),
-                     QStringLiteral("%1x%2+%3+%4").arg(columns).arg(rows).arg(at.x()).arg(at.y()),
-                     QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+    // while it is placed; the cursor is hidden, as a person's would be covered by nothing else. The pager's prompt
+    // is one fixed character, the same at the top and at the end.
+    const QString script = shows == Shows::printed
+        ? QStringLiteral("sleep 0.5; printf '\\033[?25l'; cat '%1'; : > '%2'; exec sleep 100000").arg(textFile, m_ready)
+        : QStringLiteral("sleep 0.5; : > '%2'; exec less '-Ps:' '-Pm:' '%1'").arg(textFile, m_ready);
+    QStringList arguments{QStringLiteral("-fn"), QStringLiteral("fixed"), QStringLiteral("+sb"), QStringLiteral("-sl"),
+                          QStringLiteral("10000"), QStringLiteral("-geometry"),
+                          QStringLiteral("%1x%2+%3+%4").arg(columns).arg(rows).arg(at.x()).arg(at.y())};
+    if (shows == Shows::throughPager)
+        arguments << QStringLiteral("-xrm") << QStringLiteral("XTerm*alternateScroll: true");
+    arguments << QStringLiteral("-e") << QStringLiteral("sh") << QStringLiteral("-c") << script;
+    m_process.start(QStringLiteral("xterm"), arguments);
 }
 
 TerminalWindow::~TerminalWindow()

@@ -9,13 +9,18 @@
 // from the top, the cursor hidden, the built-in `fixed` bitmap font (cells of 6 x 13 pixels), no scrollbar, and
 // the lines that scrolled off kept for scrolling back. Its redraws are xterm's own (lines copied up, then the new
 // ones drawn), which is what scrolling capture has to cope with.
+//
+// Through a pager the file is shown by `less` on xterm's alternate screen instead, where xterm turns each wheel
+// click into cursor keys (alternateScroll): five lines a click, each redraw less's own.
 class TerminalWindow
 {
 public:
     static constexpr int cellWidth = 6;
     static constexpr int cellHeight = 13;
 
-    TerminalWindow(const QString& textFile, int columns, int rows, QPoint at);
+    enum class Shows { printed, throughPager };
+
+    TerminalWindow(const QString& textFile, int columns, int rows, QPoint at, Shows shows = Shows::printed);
     ~TerminalWindow();
     TerminalWindow(const TerminalWindow&) = delete;
     TerminalWindow& operator=(const TerminalWindow&) = delete;

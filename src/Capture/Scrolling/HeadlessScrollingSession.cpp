@@ -103,8 +103,9 @@ QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
         const QRect target = regionInRootPixels(m_region, m_screen);
         scrolling->warp(target.center());
         isCursorInRegion = [scrolling, target] {
+            // A desktop that does not say where the pointer is leaves it where the person put it: over the region.
             const std::optional<QPoint> at = scrolling->position();
-            return at && target.contains(*at);
+            return !at || target.contains(*at);
         };
         // Refused (no synthetic input): the capture goes on without scrolling.
         autoScrolling = run->armAutoScroll(isCursorInRegion);
@@ -116,7 +117,7 @@ QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
         return std::chrono::duration<double>(clock() - started).count() < m_maxDurationSeconds;
     };
     while (beforeDeadline() && !run->ending() && !m_cancelled) {
-        QCoro::Task<> pausing = run->sleep()(run->pollingIntervalNanoseconds());
+        QCoro::Task<> pausing = run->untilNextPoll();
         co_await std::move(pausing);
         QCoro::Task<> polling = run->pollOnce();
         co_await std::move(polling);

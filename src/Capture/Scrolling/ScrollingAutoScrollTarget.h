@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QtGlobal>
 
 // The capture an auto-scroller scrolls: what it reads before and after each wheel step, and what it tells. Main
@@ -14,6 +15,9 @@ public:
     virtual qint64 appendedRows() const = 0;
     // 0 before the first frame.
     virtual quint64 currentFrameID() const = 0;
+    // Finishes once the stitcher is done with the newest frame there is now (at once when it is), so that the next
+    // wheel step waits for the last one to be joined. Without holding the thread.
+    virtual QCoro::Task<> latestFrameTaken() { co_return; }
 
     // The pointer is in the region and a wheel step goes out.
     virtual void autoScrollStepping() = 0;

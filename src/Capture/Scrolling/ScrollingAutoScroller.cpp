@@ -92,6 +92,13 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
         co_await self->m_sleep(self->m_tickIntervalNanoseconds);
         if (task->cancelled || !(target = weakTarget.lock()))
             co_return;
+        // The tick is the fastest pace: on a busy machine the next step also waits for the stitcher to join the
+        // frame this one led to, rather than scroll further than frame-to-frame alignment can follow.
+        QCoro::Task<> taking = target->latestFrameTaken();
+        target.reset();
+        co_await std::move(taking);
+        if (task->cancelled || !(target = weakTarget.lock()))
+            co_return;
         // A tick in which the pointer left the region counts for nothing.
         if (!target->isCursorInRegion())
             continue;

@@ -28,6 +28,9 @@ public:
     virtual void setHint(const std::optional<QString>& hint) = 0;
     // "Pause" while active, "Auto Scroll" otherwise.
     virtual void setAutoScrollActive(bool active) = 0;
+    // Whether the pointer is over the panel: the one place a desktop that keeps the pointer's position to itself
+    // still tells.
+    virtual bool holdsPointer() const { return false; }
     // The stitched image so far, scaled to fit the preview.
     virtual void showPreview(const QImage& image) = 0;
     // Hides and releases every window; the listener is never told anything afterwards.

@@ -254,24 +254,7 @@ QImage ScrollingCaptureComposer::render(double scale) const
             return m_slices.front();
         return mergedSlice(slicesWithBand(), m_totalHeight);
     }
-    const qint64 outputWidth = std::max<qint64>(1, std::llround(scale * double(m_width)));
-    const qint64 outputHeight = std::max<qint64>(1, std::llround(scale * double(m_totalHeight)));
-    QImage output(int(outputWidth), int(outputHeight), ScrollingFrameRaster::imageFormat);
-    if (output.isNull())
-        ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::render));
-    output.fill(Qt::transparent);
-    QPainter painter(&output);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    qint64 top = 0;
-    for (const QImage& slice : slicesWithBand()) {
-        const qint64 y0 = std::llround(scale * double(top));
-        const qint64 y1 = std::min<qint64>(std::llround(scale * double(top + slice.height())), outputHeight);
-        if (y1 > y0)
-            painter.drawImage(QRect(0, int(y0), int(outputWidth), int(y1 - y0)), slice);
-        top += slice.height();
-    }
-    painter.end();
-    return output;
+    return previewSource().render(scale);
 }
 
 QImage ScrollingCaptureComposer::renderPreview(qint64 maxWidth, qint64 maxHeight) const
@@ -281,4 +264,9 @@ QImage ScrollingCaptureComposer::renderPreview(qint64 maxWidth, qint64 maxHeight
     const double scale = std::min({boxWidth / double(std::max<qint64>(m_width, 1)),
                                    boxHeight / double(std::max<qint64>(m_totalHeight, 1)), 1.0});
     return render(scale);
+}
+
+ScrollingCapturePreviewSource ScrollingCaptureComposer::previewSource() const
+{
+    return ScrollingCapturePreviewSource(slicesWithBand(), m_width, m_totalHeight);
 }

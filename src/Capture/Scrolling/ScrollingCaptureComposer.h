@@ -2,6 +2,7 @@
 
 #include "Capture/Scrolling/ScrollingCaptureAlignment.h"
 #include "Capture/Scrolling/ScrollingCaptureFrameDisposition.h"
+#include "Capture/Scrolling/ScrollingCapturePreviewSource.h"
 #include "Capture/Scrolling/ScrollingFrameRaster.h"
 
 #include <QImage>
@@ -37,6 +38,8 @@ public:
     // scale >= 1 gives an exact copy of the stitched rows.
     QImage render(double scale) const;
     QImage renderPreview(qint64 maxWidth, qint64 maxHeight) const;
+    // The rows as they stand now, to be scaled elsewhere.
+    ScrollingCapturePreviewSource previewSource() const;
     // The same image as render(1.0), after merging the slices into one in place: each slice is released as soon
     // as its rows are copied, so the rows are never held twice. For the final image.
     QImage renderCompacted();

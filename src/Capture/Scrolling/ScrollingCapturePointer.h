@@ -12,7 +12,7 @@ class ScrollingCapturePointer
 public:
     virtual ~ScrollingCapturePointer() = default;
 
-    // Nothing while the desktop does not tell.
+    // Nothing while the desktop does not tell (a Wayland session): the region is then taken to be under it.
     virtual std::optional<QPoint> position() = 0;
     virtual void warp(QPoint rootPosition) = 0;
     // Finishes, without holding the thread, once wheel clicks can be posted without waiting on the desktop (which

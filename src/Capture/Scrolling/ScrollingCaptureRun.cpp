@@ -1,8 +1,12 @@
 #include "Capture/Scrolling/ScrollingCaptureRun.h"
 
 #include "Capture/Scrolling/ScrollingCaptureFailure.h"
+#include "Capture/Scrolling/ScrollingFrameArrivals.h"
+#include "Capture/Scrolling/ScrollingSignalWait.h"
 
 #include <QCoroTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +63,7 @@ QCoro::Task<> ScrollingCaptureRun::start()
         const ScrollingFrameRaster raster(first->pixelBuffer, ScrollingFrameRaster::columnsFor(first->pixelBuffer));
         m_firstFrameImage = raster.makeImage(0);
         m_pump = std::make_shared<ScrollingCapturePump>(raster, first->frameID, m_minimumAppendedRows);
+        m_lastTakenFrameID = first->frameID;
         m_lastGrowthAt = m_now();
     } catch (...) {
         failure = std::current_exception();
@@ -86,6 +91,7 @@ QCoro::Task<> ScrollingCaptureRun::pollOnce()
         co_return;
     }
     const std::shared_ptr<ScrollingCapturePump> pump = m_pump;
+    const quint64 latestID = latest->frameID;
     std::optional<ScrollingCaptureFrameProcessingResult> result;
     std::exception_ptr error;
     try {
@@ -94,6 +100,7 @@ QCoro::Task<> ScrollingCaptureRun::pollOnce()
     } catch (...) {
         error = std::current_exception();
     }
+    noteTaken(latestID);
     if (error) {
         tellFrame(error);
         noteIdleIfNeeded();
@@ -128,6 +135,20 @@ QCoro::Task<> ScrollingCaptureRun::pollOnce()
     tellFrame(*result);
 }
 
+QCoro::Task<> ScrollingCaptureRun::untilNextPoll()
+{
+    const auto self = shared_from_this();
+    ScrollingFrameArrivals* arrivals = m_source->arrivals();
+    // Polls that take no frames (none yet, or none any more) come at the plain pace.
+    if (!arrivals || !m_pump || m_isStopped || m_ending == Ending::streamFailed) {
+        co_await m_sleep(m_pollingIntervalNanoseconds);
+        co_return;
+    }
+    if (const std::optional<ScrollingFrame> latest = m_source->latestFrame(); latest && latest->frameID > m_lastTakenFrameID)
+        co_return;
+    co_await ScrollingSignalWait<ScrollingFrameArrivals>(arrivals, &ScrollingFrameArrivals::arrived, frameWaitLimit);
+}
+
 void ScrollingCaptureRun::noteIdleIfNeeded()
 {
     if (m_ending || !m_idleTimeoutSeconds)
@@ -142,6 +163,37 @@ void ScrollingCaptureRun::endWith(Ending ending)
 {
     m_ending = ending;
     disarmAutoScroll();
+    emit m_frameTaken->taken();
+}
+
+void ScrollingCaptureRun::noteTaken(quint64 frameID)
+{
+    m_lastTakenFrameID = std::max(m_lastTakenFrameID, frameID);
+    emit m_frameTaken->taken();
+}
+
+QCoro::Task<> ScrollingCaptureRun::latestFrameTaken()
+{
+    return waitUntilTaken(weak_from_this(), currentFrameID());
+}
+
+QCoro::Task<> ScrollingCaptureRun::waitUntilTaken(std::weak_ptr<ScrollingCaptureRun> weak, quint64 frameID)
+{
+    const auto giveUpAt = Clock::now() + frameTakenWaitLimit;
+    for (;;) {
+        std::shared_ptr<ScrollingFrameTakenSignal> signal;
+        {
+            const std::shared_ptr<ScrollingCaptureRun> run = weak.lock();
+            if (!run || run->m_isStopped || run->m_ending || !run->m_pump || run->m_lastTakenFrameID >= frameID)
+                co_return;
+            signal = run->m_frameTaken;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUpAt - Clock::now());
+        if (left.count() <= 0)
+            co_return;
+        // Held while waited on: the run may go meanwhile.
+        co_await ScrollingSignalWait<ScrollingFrameTakenSignal>(signal.get(), &ScrollingFrameTakenSignal::taken, left);
+    }
 }
 
 void ScrollingCaptureRun::tellFrame(const FrameOutcome& outcome)
@@ -195,6 +247,12 @@ void ScrollingCaptureRun::autoScrollWaitingForCursor()
         listener->autoScrollWaitingForCursor();
 }
 
+void ScrollingCaptureRun::autoScrollReachedEnd()
+{
+    // The scroller's own row limit is no end of the content: the image stops short of it.
+    endAutoScroll(appendedRows() >= autoScrollMaximumRows ? Ending::reachedRowLimit : Ending::reachedEnd);
+}
+
 void ScrollingCaptureRun::endAutoScroll(Ending ending)
 {
     if (m_ending)
@@ -244,6 +302,7 @@ QCoro::Task<> ScrollingCaptureRun::stop()
     const auto self = shared_from_this();
     m_isStopped = true;
     disarmAutoScroll();
+    emit m_frameTaken->taken();
     co_await m_source->stop();
 }
 

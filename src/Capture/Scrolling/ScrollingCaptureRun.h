@@ -5,6 +5,7 @@
 #include "Capture/Scrolling/ScrollingCaptureFrameProcessing.h"
 #include "Capture/Scrolling/ScrollingCaptureRunListener.h"
 #include "Capture/Scrolling/ScrollingCapturePump.h"
+#include "Capture/Scrolling/ScrollingFrameTakenSignal.h"
 #include "Capture/Scrolling/ScrollingFrameSourcing.h"
 
 #include <QCoroTask>
@@ -42,6 +43,8 @@ public:
     };
 
     static constexpr quint64 firstFramePauseNanoseconds = 16'000'000;
+    // The longest an auto-scroll step waits for the stitcher to finish with the frame before it.
+    static constexpr std::chrono::milliseconds frameTakenWaitLimit{2000};
     static constexpr int firstFramePauses = 150;
 
     // The platform's pause on the main thread's event loop.
@@ -56,6 +59,11 @@ public:
     QCoro::Task<> start();
     // Processes the newest frame, if any; never throws.
     QCoro::Task<> pollOnce();
+    // The owner's pause before each poll: until the source tells of a frame the stitcher has not had (at most
+    // `frameWaitLimit`, so that endings by time are still seen), or the polling interval for a source that does
+    // not tell.
+    QCoro::Task<> untilNextPoll();
+    static constexpr std::chrono::milliseconds frameWaitLimit{100};
     // Scrolls while `isCursorInRegion` says the pointer is in the region. False when auto-scroll cannot be armed
     // (stopped, stream failed, or synthetic input not permitted).
     bool armAutoScroll(std::function<bool()> isCursorInRegion);
@@ -87,9 +95,12 @@ private:
     bool isCursorInRegion() const override;
     qint64 appendedRows() const override;
     quint64 currentFrameID() const override;
+    QCoro::Task<> latestFrameTaken() override;
+    static QCoro::Task<> waitUntilTaken(std::weak_ptr<ScrollingCaptureRun> weak, quint64 frameID);
+    void noteTaken(quint64 frameID);
     void autoScrollStepping() override;
     void autoScrollWaitingForCursor() override;
-    void autoScrollReachedEnd() override { endAutoScroll(Ending::reachedEnd); }
+    void autoScrollReachedEnd() override;
     void autoScrollCannotScroll() override { endAutoScroll(Ending::cannotScroll); }
 
     std::shared_ptr<ScrollingFrameSourcing> m_source;
@@ -110,4 +121,7 @@ private:
     std::optional<Ending> m_ending;
     bool m_isAutoScrolling = false;
     QImage m_firstFrameImage;
+    // The newest frame id the stitcher is done with, and the signal that tells each one.
+    quint64 m_lastTakenFrameID = 0;
+    std::shared_ptr<ScrollingFrameTakenSignal> m_frameTaken = std::make_shared<ScrollingFrameTakenSignal>();
 };

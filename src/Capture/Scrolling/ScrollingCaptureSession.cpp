@@ -9,7 +9,13 @@
 #include "Platform/SyntheticPointer.h"
 #include "Utilities/L10n.h"
 
+#include "Utilities/PoolThreadName.h"
+#include "Utilities/WorkerResult.h"
+
+#include <QCoroFuture>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -44,6 +50,11 @@ std::shared_ptr<ScrollingCaptureSession> ScrollingCaptureSession::create(
 {
     std::shared_ptr<ScrollingCaptureSession> session(new ScrollingCaptureSession);
     session->m_platform = &platform;
+    session->m_previewScaler = std::make_shared<QThreadPool>();
+    session->m_previewScaler->setMaxThreadCount(1);
+    session->m_previewScaler->setObjectName(QStringLiteral("vx-scroll-preview"));
+    // On a machine short of cores the stitcher comes first: a late preview costs nothing, a late frame its place.
+    session->m_previewScaler->setThreadPriority(QThread::LowPriority);
     session->m_selection = std::move(selection);
     session->m_regionInRootPixels = HeadlessScrollingSession::regionInRootPixels(session->m_selection.frame,
                                                                                  session->m_selection.screen);
@@ -80,8 +91,11 @@ void ScrollingCaptureSession::advanceTo(LifecycleState state)
 
 bool ScrollingCaptureSession::isCursorInRegion() const
 {
-    const std::optional<QPoint> at = pointer->position();
-    return at && m_regionInRootPixels.contains(*at);
+    if (const std::optional<QPoint> at = pointer->position())
+        return m_regionInRootPixels.contains(*at);
+    // The desktop does not say where the pointer is: over the panel (where Auto Scroll was just pressed) its wheel
+    // clicks would reach the panel; anywhere else it is taken to be where the person was asked to put it.
+    return !(m_chrome && m_chrome->holdsPointer());
 }
 
 QCoro::Task<std::optional<QImage>> ScrollingCaptureSession::run()
@@ -136,7 +150,7 @@ QCoro::Task<> ScrollingCaptureSession::pollingLoop(std::weak_ptr<ScrollingCaptur
             run = session->m_run;
         if (!run)
             break;
-        QCoro::Task<> pausing = run->sleep()(run->pollingIntervalNanoseconds());
+        QCoro::Task<> pausing = run->untilNextPoll();
         co_await std::move(pausing);
         const auto session = weak.lock();
         if (!session || session->m_pollingCancelled || session->m_state != LifecycleState::capturing)
@@ -348,6 +362,8 @@ void ScrollingCaptureSession::autoScrollEnded(ScrollingCaptureEnding ending)
     turnAutoScrollButtonOff();
     switch (ending) {
     case Ending::reachedEnd:
+        confirmEnd(shared_from_this());
+        break;
     case Ending::idle:
         setHint(hintText(Hint::reachedEnd));
         break;
@@ -365,6 +381,26 @@ void ScrollingCaptureSession::autoScrollEnded(ScrollingCaptureEnding ending)
         setHint(hintText(Hint::lostTrack));
         break;
     }
+}
+
+QCoro::Task<> ScrollingCaptureSession::confirmEnd(std::shared_ptr<ScrollingCaptureSession> self)
+{
+    const std::shared_ptr<ScrollingCaptureRun> run = self->m_run;
+    if (!run)
+        co_return;
+    // The scroller stops when the view stops changing or when nothing joins any more: only the latest frame lining
+    // up with the image's end tells the two apart.
+    QCoro::Task<bool> settling = run->settleOnLatestFrame();
+    const bool settled = co_await std::move(settling);
+    // Pressed again, or finished, meanwhile: that says what is going on now.
+    if (self->m_state != LifecycleState::capturing || self->m_run != run || run->isAutoScrolling())
+        co_return;
+    if (settled) {
+        self->setHint(hintText(Hint::reachedEnd));
+        co_return;
+    }
+    self->m_isShowingLostTrackingHint = true;
+    self->setHint(hintText(Hint::lostTrack));
 }
 
 void ScrollingCaptureSession::noteRowLimitReached()
@@ -448,10 +484,18 @@ QCoro::Task<> ScrollingCaptureSession::previewLoop(std::shared_ptr<ScrollingCapt
         const ScrollingCapturePreviewRequest request = self->previewRequest();
         QImage image;
         try {
-            QCoro::Task<QImage> rendering = stitcher->perform([composer = &stitcher->composer(), request] {
-                return composer->renderPreview(request.maxWidth, request.maxHeight);
+            // Only the list of rows is taken on the stitcher's thread; the scaling runs beside it, so no frame
+            // waits for a preview.
+            QCoro::Task<ScrollingCapturePreviewSource> taking = stitcher->perform([composer = &stitcher->composer()] {
+                return composer->previewSource();
             });
-            image = co_await std::move(rendering);
+            const ScrollingCapturePreviewSource rows = co_await std::move(taking);
+            const std::shared_ptr<QThreadPool> scaler = self->m_previewScaler;
+            QFuture<WorkerResult<QImage>> scaled = QtConcurrent::run(scaler.get(), namedAfter(*scaler, [rows, request] {
+                return WorkerResult<QImage>::of([&] { return rows.renderPreview(request.maxWidth, request.maxHeight); });
+            }));
+            WorkerResult<QImage> result = co_await scaled;
+            image = result.take();
         } catch (...) {
             // A preview that cannot be made leaves the previous one up; the capture goes on.
         }

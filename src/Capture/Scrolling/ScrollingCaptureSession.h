@@ -20,15 +20,17 @@
 #include <variant>
 
 class PlatformBackend;
+class QThreadPool;
 class Screens;
 
 // One interactive scrolling capture of a selected region: starts a capture run on the region, shows the chrome
-// (outline, control panel, live preview) once the first frame is in, polls the run every 16 ms while the user
-// scrolls with the wheel or lets the auto-scroller scroll, keeps the user informed through the panel's hint, and
-// ends only when the user presses Done (the stitched image) or Cancel (nothing). No keys, no time limit.
+// (outline, control panel, live preview) once the first frame is in, hands every new frame to the stitcher as the
+// stream delivers it while the user scrolls with the wheel or lets the auto-scroller scroll, keeps the user
+// informed through the panel's hint, and ends only when the user presses Done (the stitched image) or Cancel
+// (nothing). No keys, no time limit. Frames take the same path as in the headless capture.
 //
-// The live preview is scaled on the stitcher's thread, at most one at a time and no more often than
-// `previewInterval`, so the main thread and the frame pump never wait for it.
+// The live preview is scaled beside the stitcher, at most one at a time and no more often than `previewInterval`:
+// the stitcher only hands over its list of rows, so no frame waits for a preview.
 //
 // States only move forward: idle -> presenting (waiting for the first frame) -> capturing (chrome shown) ->
 // finishing (Done or Cancel pressed) -> finished (result delivered). Buttons act only while capturing. Main thread.
@@ -106,6 +108,8 @@ private:
     void resume(Outcome outcome);
 
     static QCoro::Task<> pollingLoop(std::weak_ptr<ScrollingCaptureSession> weak);
+    // After the auto-scroller saw the view stop: "Reached the end" only when the image ends where the view does.
+    static QCoro::Task<> confirmEnd(std::shared_ptr<ScrollingCaptureSession> self);
     static QCoro::Task<> previewLoop(std::shared_ptr<ScrollingCaptureSession> self);
     static QCoro::Task<> finish(std::shared_ptr<ScrollingCaptureSession> self, bool accepted);
 
@@ -132,6 +136,8 @@ private:
     bool m_isShowingLostTrackingHint = false;
     bool m_isShowingRowLimitHint = false;
 
+    // Scales the live preview, one at a time, beside the stitcher.
+    std::shared_ptr<QThreadPool> m_previewScaler;
     bool m_previewWanted = false;
     bool m_previewRendering = false;
     std::optional<ScrollingCaptureRun::Clock::time_point> m_lastPreviewAt;

@@ -94,16 +94,22 @@ void ScrollingRegionStream::receive(const QImage& frame)
     }();
     if (samePixels(previous, frame))
         return;
-    std::lock_guard lock(m_lock);
-    m_lastReceived = frame;
-    m_latestBuffer = frame;
-    ++m_latestFrameID;
+    {
+        std::lock_guard lock(m_lock);
+        m_lastReceived = frame;
+        m_latestBuffer = frame;
+        ++m_latestFrameID;
+    }
+    emit m_arrivals.arrived();
 }
 
 void ScrollingRegionStream::receiveStop(const QString& reason)
 {
-    std::lock_guard lock(m_lock);
-    m_stopError = std::make_exception_ptr(CaptureError::captureFailed(reason));
+    {
+        std::lock_guard lock(m_lock);
+        m_stopError = std::make_exception_ptr(CaptureError::captureFailed(reason));
+    }
+    emit m_arrivals.arrived();
 }
 
 void ScrollingRegionStream::streamDidOutputFrame(DisplayStream&, const StreamFrame& frame)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Capture/Screen.h"
+#include "Capture/Scrolling/ScrollingFrameArrivals.h"
 #include "Capture/Scrolling/ScrollingFrameSourcing.h"
 #include "Capture/StreamOutput.h"
 
@@ -31,6 +32,7 @@ public:
     QCoro::Task<> stop() override;
     std::optional<ScrollingFrame> latestFrame() const override;
     std::exception_ptr stopError() const override;
+    ScrollingFrameArrivals* arrivals() override { return &m_arrivals; }
 
     qint64 frameRate() const { return m_frameRate; }
     // Takes one grabbed frame (the stream's callback, on the output queue): kept with a new id when its pixels
@@ -50,6 +52,7 @@ private:
     qint64 m_frameRate;
     std::shared_ptr<SerialQueue> m_outputQueue;
     std::unique_ptr<DisplayStream> m_stream;
+    ScrollingFrameArrivals m_arrivals;  // made on the main thread, emitted on the output queue
 
     mutable std::mutex m_lock;  // guards the fields below
     QImage m_latestBuffer;

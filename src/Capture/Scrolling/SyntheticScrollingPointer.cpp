@@ -4,12 +4,15 @@
 
 std::optional<QPoint> SyntheticScrollingPointer::position()
 {
-    return m_pointer.pointerPosition();
+    if (const std::optional<QPoint> told = m_pointer.pointerPosition())
+        return told;
+    return m_movedTo;
 }
 
 void SyntheticScrollingPointer::warp(QPoint rootPosition)
 {
-    m_pointer.warpPointer(rootPosition);
+    if (m_pointer.warpPointer(rootPosition))
+        m_movedTo = rootPosition;
 }
 
 QCoro::Task<bool> SyntheticScrollingPointer::readyToPost()

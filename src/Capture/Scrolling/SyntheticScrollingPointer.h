@@ -4,7 +4,8 @@
 
 class SyntheticPointer;
 
-// The platform's synthetic pointer as a scrolling capture asks after it. `pointer` outlives this.
+// The platform's synthetic pointer as a scrolling capture asks after it. Where the desktop does not tell where the
+// pointer is, it is where this capture last moved it, if it did. `pointer` outlives this.
 class SyntheticScrollingPointer final : public ScrollingCapturePointer
 {
 public:
@@ -17,4 +18,5 @@ public:
 
 private:
     SyntheticPointer& m_pointer;
+    std::optional<QPoint> m_movedTo;
 };

@@ -182,9 +182,21 @@ bool PortalSyntheticPointer::postWheelClicks(Wheel direction, int clicks)
     return m_bus.send(axis);
 }
 
-bool PortalSyntheticPointer::warpPointer(QPoint)
+bool PortalSyntheticPointer::warpPointer(QPoint rootPosition)
 {
-    return false;
+    if (m_sessionHandle.isEmpty())
+        return false;
+    // Only relative motion needs no screen-sharing stream: pushed into the top-left corner first (the compositor
+    // stops it at the screen's edge), then moved by the position itself.
+    const auto moveBy = [this](double dx, double dy) {
+        QDBusMessage motion = QDBusMessage::createMethodCall(SessionPortalRequest::service,
+                                                             SessionPortalRequest::objectPath, remoteDesktopInterface,
+                                                             QStringLiteral("NotifyPointerMotion"));
+        motion.setArguments({QVariant::fromValue(QDBusObjectPath(m_sessionHandle)), QVariantMap(), dx, dy});
+        return m_bus.send(motion);
+    };
+    constexpr double farOff = -100000;
+    return moveBy(farOff, farOff) && moveBy(rootPosition.x(), rootPosition.y());
 }
 
 std::optional<QPoint> PortalSyntheticPointer::pointerPosition()

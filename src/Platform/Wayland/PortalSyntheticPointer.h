@@ -17,7 +17,8 @@ class UserDefaults;
 // start runs on a thread of its own and is awaited (readyToPost()) while the event loop goes on; a click asked for
 // before it finished is not posted, and never waits for it.
 // Where the desktop has no such portal nothing can be posted, and no permission would change that. Wayland
-// tells no client where the pointer is, nor lets one move it: warpPointer() and pointerPosition() give nothing.
+// tells no client where the pointer is: pointerPosition() gives nothing. Once the session runs, warpPointer() moves
+// the pointer by relative motion from the screen's top-left corner.
 // Main thread only.
 class PortalSyntheticPointer : public SyntheticPointer
 {

@@ -179,6 +179,11 @@ void ScrollingCaptureChromeWindows::setAutoScrollActive(bool active)
         m_controlPanel->panelView()->setAutoScrollActive(active);
 }
 
+bool ScrollingCaptureChromeWindows::holdsPointer() const
+{
+    return m_controlPanel && m_controlPanel->isVisible() && m_controlPanel->underMouse();
+}
+
 void ScrollingCaptureChromeWindows::close()
 {
     // Released later: close() may run inside a click on one of the panel's own buttons.

@@ -34,6 +34,7 @@ public:
     void setHint(const std::optional<QString>& hint) override;
     void setAutoScrollActive(bool active) override;
     void showPreview(const QImage& image) override;
+    bool holdsPointer() const override;
     void close() override;
 
     CaptureFrameWindow* frameWindow() const { return m_frameWindow; }

@@ -318,3 +318,44 @@ TEST(HeadlessScrollingSessionEndReasonTest, EndingsMapToReasons)
     }
     EXPECT_EQ(HeadlessScrollingSession::endReason(Ending::reachedEnd, true, true, false, true), Reason::cancelled);
 }
+
+// A Wayland desktop does not say where the pointer is. Whether or not it let the capture move the pointer to the
+// region's centre, the wheel clicks go out and the whole page is captured: the pointer is where the capture put
+// it, or where the person left it for the capture.
+TEST_F(HeadlessScrollingSessionTest, ADesktopThatKeepsThePointersPositionToItselfIsStillScrolled)
+{
+    class UntoldPointer final : public SyntheticPointer
+    {
+    public:
+        explicit UntoldPointer(bool moves) : m_moves(moves) {}
+        bool canPostEvents() override { return true; }
+        bool postWheelClicks(Wheel, int) override { return true; }
+        bool warpPointer(QPoint) override { return m_moves; }
+        std::optional<QPoint> pointerPosition() override { return std::nullopt; }
+
+    private:
+        bool m_moves;
+    };
+    for (const bool moves : {true, false}) {
+        UntoldPointer pointer(moves);
+        PointerPlatform withPointer(pointer);
+        HeadlessScrollingSession session(withPointer, noScreens, region, screen, true, 30, 3,
+                                         ScrollingCaptureConfiguration::standard(), pollDrivenSleep(),
+                                         [this](const QRectF&, const Screen&) { return source; });
+        source = std::make_shared<FakeScrollingFrameSource>(page, 240);
+        session.runOptions.now = time.clock();
+        session.runOptions.isAutoScrollPermitted = [] { return true; };
+        session.runOptions.postScroll = [this](qint32 lines) { source->wheel(lines, rowsPerLine); };
+        HeadlessScrollingSession::Result result;
+        bool done = false;
+        auto body = [&]() -> QCoro::Task<> {
+            result = co_await session.run();
+            done = true;
+        };
+        auto running = body();
+        VirtualTime::runUntilDone([&] { return done; });
+        ASSERT_TRUE(result.image) << moves;
+        EXPECT_EQ(result.reason, ScrollingCaptureEndReason::reachedEnd) << moves;
+        EXPECT_EQ(result.image->height(), page.height()) << moves;
+    }
+}

@@ -36,6 +36,7 @@ struct ChromeLog
     std::vector<QString> hintsShown;
     std::vector<QImage> previews;
     std::vector<VirtualTime::Clock::time_point> previewTimes;
+    bool pointerOverPanel = false;
     // The session the panel's buttons tell.
     std::weak_ptr<ScrollingCaptureChromeListener> listener;
 
@@ -77,6 +78,7 @@ public:
         m_log.previews.push_back(image);
         m_log.previewTimes.push_back(m_time.now());
     }
+    bool holdsPointer() const override { return m_log.pointerOverPanel; }
     void close() override { m_log.closed = true; }
 
 private:
@@ -96,6 +98,8 @@ public:
     }
     std::optional<QPoint> position() override
     {
+        if (!tells)
+            return std::nullopt;
         return m_inRegion ? m_region.center() : m_region.bottomRight() + QPoint(1, 1);
     }
     void warp(QPoint) override {}
@@ -110,6 +114,8 @@ public:
 
     QTimer* answer = nullptr;
     int asked = 0;
+    // False: the desktop keeps the pointer's position to itself, as Wayland does.
+    bool tells = true;
     bool allowable = true;
 
 private:
@@ -435,4 +441,49 @@ TEST_F(ScrollingCaptureSessionTest, AStoppedStreamSaysSoAndDoneKeepsWhatWasStitc
     EXPECT_GE(image.height(), 40 + sessionFrameHeight);
     QString difference;
     EXPECT_TRUE(sameBytes(image, expectedStitch(page, image.height()), &difference)) << difference.toStdString();
+}
+
+// The auto-scroller stops when nothing joins any more as it does at the page's end; only the first is the end. A
+// wheel that starts jumping further than the region shows (a busy machine whose frames lag behind the scrolling)
+// leaves the image short of the page, and the hint says the capture lost track, not that it reached the end.
+TEST_F(ScrollingCaptureSessionTest, AutoScrollThatLosesTrackSaysSoRatherThanReachedTheEnd)
+{
+    const auto session = makeSession();
+    int steps = 0;
+    session->runOptions.postScroll = [&](qint32 lines) { source->wheel(lines, ++steps <= 3 ? sessionRowsPerLine : 100); };
+    start(session);
+    ASSERT_TRUE(waitFor([&] { return session->lifecycleState() == State::capturing; }));
+    chrome.toggleAutoScroll();
+    const QString lostTrack = QStringLiteral("Lost track — scroll back a little to reconnect.");
+    ASSERT_TRUE(waitFor([&] { return !chrome.autoScrollActive && chrome.hint; }));
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == lostTrack; })) << chrome.hint.value_or(QString()).toStdString();
+    EXPECT_EQ(std::count(chrome.hintsShown.begin(), chrome.hintsShown.end(),
+                         QStringLiteral("Reached the end — click Done to save.")), 0);
+    chrome.done();
+    const QImage image = finishedImage();
+    EXPECT_LT(image.height(), page.height());
+    QString difference;
+    EXPECT_TRUE(sameBytes(image, expectedStitch(page, image.height()), &difference)) << difference.toStdString();
+}
+
+// Where the desktop does not say where the pointer is, the panel still knows when the pointer is over it (Auto
+// Scroll was just pressed there): the capture waits and says where to put the pointer. Anywhere else the pointer
+// is taken to be over the region, and the page scrolls to its end.
+TEST_F(ScrollingCaptureSessionTest, AutoScrollWhereTheDesktopKeepsThePointersPositionToItself)
+{
+    pointer->tells = false;
+    chrome.pointerOverPanel = true;
+    startCapturing();
+    chrome.toggleAutoScroll();
+    const QString waiting = QStringLiteral("Move the cursor into the capture area to scroll.");
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == waiting; }));
+    poll(20);
+    EXPECT_EQ(source->offset(), 0);
+    EXPECT_TRUE(chrome.autoScrollActive);
+
+    chrome.pointerOverPanel = false;
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == QStringLiteral("Reached the end — click Done to save."); }));
+    EXPECT_EQ(source->offset(), page.height() - sessionFrameHeight);
+    chrome.done();
+    EXPECT_EQ(finishedImage().height(), page.height());
 }
