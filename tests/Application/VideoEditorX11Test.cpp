@@ -10,9 +10,11 @@
 #include "UI/Recording/VideoThumbnailView.h"
 #include "UI/VideoEditor/VideoEditorWindow.h"
 #include "support/AppProcess.h"
+#include "support/DesktopPanel.h"
 #include "support/OverlayX11Session.h"
 #include "support/RecordingAlerts.h"
 #include "support/X11PatternWindow.h"
+#include "support/X11Windows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -454,3 +456,73 @@ TEST(VideoEditorX11Test, ATypedWidthIsTakenWholeAndTheHeightFollows)
     EXPECT_TRUE(Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000));
     EXPECT_TRUE(app.isRunning()) << app.log().toStdString();
 }
+
+namespace {
+
+// When the desktop's panel reserves its strip along the bottom of the screen.
+enum class PanelComes { beforeTheEditor, whileTheEditorIsOpen };
+
+std::string panelCaseName(const ::testing::TestParamInfo<PanelComes>& info)
+{
+    return info.param == PanelComes::beforeTheEditor ? "PanelBeforeTheEditor" : "PanelWhileTheEditorIsOpen";
+}
+
+// The window as the window manager shows it: its frame (the ancestor on the root window), else the window itself.
+X11Window framed(uint32_t window)
+{
+    X11Window shown = X11Windows::refreshed(window);
+    while (shown.id != 0 && !shown.parentIsRoot && shown.parent != 0)
+        shown = X11Windows::refreshed(shown.parent);
+    return shown;
+}
+
+class VideoEditorWorkAreaX11Test : public ::testing::TestWithParam<PanelComes>
+{
+};
+
+}  // namespace
+
+// A recording taller than wide asks for an editor taller than the screen: the whole window, title bar and borders
+// included, stays in the work area that a panel along the bottom leaves free, also when the panel reserves its
+// strip only after the editor has opened (a panel started with the session after the application).
+TEST_P(VideoEditorWorkAreaX11Test, TheTallEditorStaysInTheWorkArea)
+{
+    DesktopPanel panel;
+    if (GetParam() == PanelComes::beforeTheEditor) {
+        ASSERT_TRUE(panel.start()) << "the panel reserves its strip";
+    }
+    X11PatternWindow::Options options;
+    options.geometry = QRect(500, 60, 800, 960);
+    options.overrideRedirect = true;
+    auto document = std::make_unique<X11PatternWindow>(options);
+    ASSERT_TRUE(document->waitUntilShown());
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(recordArea(app, QRect(601, 101, 540, 900), 1500)) << app.log().toStdString();
+    document.reset();
+
+    const std::optional<X11Window> editor = editFromThumbnail(app);
+    ASSERT_TRUE(editor) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return framed(editor->id).id != editor->id; })) << "the window manager frames it";
+    if (GetParam() == PanelComes::whileTheEditorIsOpen) {
+        ASSERT_TRUE(panel.start()) << "the panel reserves its strip";
+    }
+
+    const QRect workArea = DesktopPanel::workArea();
+    ASSERT_EQ(workArea, QRect(0, 0, 1920, 1050));
+    QRect frame;
+    const bool inside = Desktop::waitUntil([&] {
+        frame = framed(editor->id).geometry;
+        return workArea.contains(frame);
+    });
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-work-area-") + QString::fromStdString(panelCaseName({GetParam(), 0})));
+    EXPECT_TRUE(inside) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    // As tall as the work area lets it be, and the trimming handles show in it.
+    EXPECT_GE(frame.height(), workArea.height() - 40) << frame.height();
+    const X11Window window = X11Windows::refreshed(editor->id);
+    EXPECT_TRUE(Desktop::waitUntil([&] { return trimHandles(X11Windows::refreshed(editor->id).geometry).has_value(); }, 15000))
+        << window.geometry.width() << "x" << window.geometry.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, VideoEditorWorkAreaX11Test,
+                         ::testing::Values(PanelComes::beforeTheEditor, PanelComes::whileTheEditorIsOpen), panelCaseName);

@@ -8,13 +8,14 @@
 #include "UI/VideoEditor/VideoEditorView.h"
 #include "UI/VideoEditor/VideoPreviewPane.h"
 #include "UI/VideoEditor/VideoTrimPanel.h"
+#include "UI/WorkAreaKeeper.h"
 #include "Utilities/L10n.h"
 
 #include <QCloseEvent>
 #include <QFutureWatcher>
-#include <QScreen>
 #include <QStackedLayout>
-#include <QStyle>
+
+#include <cmath>
 
 VideoEditorWindow::VideoEditorWindow(VideoEditorSessionStore& store, VideoEditorSceneController& controller,
                                      TimelinePictures pictures, QWidget* parent)
@@ -23,6 +24,7 @@ VideoEditorWindow::VideoEditorWindow(VideoEditorSessionStore& store, VideoEditor
     , m_controller(controller)
     , m_pictures(std::move(pictures))
     , m_quit(new QuitInProgress(this))
+    , m_workArea(new WorkAreaKeeper(this))
 {
     setObjectName(QStringLiteral("videoEditorWindow"));
     setWindowTitle(L10n::tr("Edit Recording"));
@@ -82,24 +84,8 @@ void VideoEditorWindow::showModel()
 
 void VideoEditorWindow::configure(const QSizeF& contentSize, const QSizeF& minimumSize, const QString& title)
 {
-    QSize minimum(int(minimumSize.width()), int(minimumSize.height()));
-    QSize size(int(std::lround(contentSize.width())), int(std::lround(contentSize.height())));
-    if (QScreen* place = screen()) {
-        // The whole window, its title bar and borders included, fits in the screen's work area and is centred
-        // there. Before the window manager has framed it, a title bar's worth is kept free.
-        QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-        if (frame.isNull())
-            frame = QMargins(4, std::max(32, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8), 4, 4);
-        const QRect available = place->availableGeometry();
-        const QSize room = available.size().shrunkBy(frame);
-        minimum = minimum.boundedTo(room);
-        size = size.boundedTo(room);
-        move(available.left() + (room.width() - size.width()) / 2,
-             available.top() + (room.height() - size.height()) / 2);
-    }
-    setMinimumSize(minimum);
-    resize(size);
+    m_workArea->place(QSize(int(std::lround(contentSize.width())), int(std::lround(contentSize.height()))),
+                      QSize(int(minimumSize.width()), int(minimumSize.height())));
     setWindowTitle(title);
 }
 

@@ -15,6 +15,7 @@ class QuitInProgress;
 class VideoEditorSceneController;
 class VideoEditorSessionStore;
 class VideoEditorView;
+class WorkAreaKeeper;
 
 // The one video editor window: the placeholder while no recording is shown, else a fresh editor for each
 // session. It follows the store's session through the controller and asks the controller before it closes.
@@ -48,4 +49,6 @@ private:
     TimelinePictures m_pictures;
     // Tells the application's quit from a person's close.
     QuitInProgress* m_quit;
+    // The whole window stays in the screen's work area, also when a panel takes room after it opened.
+    WorkAreaKeeper* m_workArea;
 };

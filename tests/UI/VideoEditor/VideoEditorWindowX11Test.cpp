@@ -4,6 +4,7 @@
 #include "UI/VideoEditor/VideoEditorPresenter.h"
 #include "UI/VideoEditor/VideoEditorWindow.h"
 #include "Utilities/L10n.h"
+#include "support/DesktopPanel.h"
 #include "support/MovieProbe.h"
 #include "support/OverlayX11Session.h"
 #include "support/RecordingAlerts.h"
@@ -217,12 +218,17 @@ TEST_F(VideoEditorWindowTest, ATallRecordingsWindowFitsTheScreen)
     VideoEditorPresenter presenter(m_store, editorTestMedia(), m_alerts);
     open(presenter);
     QWidget* window = presenter.window();
-    // Framed by the window manager.
-    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->frameGeometry() != window->geometry(); }));
-    const QRect available = window->screen()->availableGeometry();
-    EXPECT_TRUE(available.contains(window->frameGeometry()))
-        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
-        << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    // Framed by the window manager, and inside the work area the window manager announces (a panel started with
+    // the session may reserve its strip only after the window opened).
+    QRect workArea;
+    const bool inside = waitUntil([&] {
+        workArea = DesktopPanel::workArea();
+        return window->isVisible() && window->frameGeometry() != window->geometry()
+            && window->screen()->availableGeometry() == workArea && workArea.contains(window->frameGeometry());
+    });
+    EXPECT_TRUE(inside) << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+                        << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " in "
+                        << workArea.width() << "x" << workArea.height();
     ASSERT_TRUE(waitUntil([&] {
         auto* timeline = find<QWidget>(presenter, "videoTrimTimeline");
         return timeline && timeline->isVisible();

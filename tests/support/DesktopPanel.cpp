@@ -1,0 +1,104 @@
+#include "support/DesktopPanel.h"
+
+#include "Platform/X11/XcbConnection.h"
+#include "support/OverlayX11Session.h"
+
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::vector<quint32> rootCardinals(XcbConnection& x, const char* name)
+{
+    std::vector<quint32> values;
+    xcb_connection_t* c = x.get();
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, x.root(), x.atom(name), XCB_ATOM_CARDINAL, 0, 1024), nullptr);
+    if (reply && reply->format == 32) {
+        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// tint2's stock panel (a strip 30 pixels high along the bottom that the window manager keeps windows out of)
+// with its task list and clock but without a tray.
+const char* const panelSettings = R"(
+panel_items = TC
+panel_size = 100% 30
+panel_position = bottom center horizontal
+panel_layer = top
+strut_policy = follow_size
+panel_dock = 0
+wm_menu = 0
+taskbar_mode = single_desktop
+time1_format = %H:%M
+)";
+
+}  // namespace
+
+DesktopPanel::DesktopPanel() = default;
+
+DesktopPanel::~DesktopPanel()
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->terminate();
+    if (!m_process->waitForFinished(5000)) {
+        m_process->kill();
+        m_process->waitForFinished(3000);
+    }
+    OverlayX11Session::waitUntil([] { return workArea() == screen(); }, 5000);
+}
+
+bool DesktopPanel::start()
+{
+    const QString settings = m_folder.filePath(QStringLiteral("tint2rc"));
+    QFile file(settings);
+    if (!file.open(QIODevice::WriteOnly) || file.write(panelSettings) < 0)
+        return false;
+    file.close();
+    m_process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.path());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_folder.path());
+    m_process->setProcessEnvironment(environment);
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    m_process->setStandardErrorFile(QProcess::nullDevice());
+    m_process->start(QStringLiteral("tint2"), {QStringLiteral("-c"), settings});
+    if (!m_process->waitForStarted(5000))
+        return false;
+    // The panel's strut is set once its window is up, and the window manager then announces the smaller area.
+    return OverlayX11Session::waitUntil([] {
+        const QRect area = workArea();
+        return !area.isEmpty() && area.height() <= screen().height() - 30;
+    }, 15000);
+}
+
+QRect DesktopPanel::workArea()
+{
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    if (!connection)
+        return {};
+    const std::vector<quint32> areas = rootCardinals(*connection, "_NET_WORKAREA");
+    const std::vector<quint32> current = rootCardinals(*connection, "_NET_CURRENT_DESKTOP");
+    size_t desktop = current.empty() ? 0 : current.front();
+    if ((desktop + 1) * 4 > areas.size())
+        desktop = 0;
+    if (areas.size() < 4)
+        return {};
+    const quint32* area = areas.data() + desktop * 4;
+    return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+}
+
+QRect DesktopPanel::screen()
+{
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    if (!connection)
+        return {};
+    return QRect(0, 0, connection->screen()->width_in_pixels, connection->screen()->height_in_pixels);
+}

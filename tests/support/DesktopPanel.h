@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A desktop panel (tint2) along the bottom of the screen that reserves its strip for itself, without a tray of its
+// own (the session's tray host keeps the icons). Started by a test in its X session and ended by its pid.
+class DesktopPanel
+{
+public:
+    DesktopPanel();
+    // Ends the panel, and waits until the work area is the whole screen again.
+    ~DesktopPanel();
+
+    // Starts the panel and waits until the window manager's work area leaves its strip free.
+    bool start();
+    // The work area of the current desktop as the window manager announces it on the root window
+    // (_NET_WORKAREA); empty when none is announced.
+    static QRect workArea();
+    // The whole screen (the root window).
+    static QRect screen();
+
+private:
+    QTemporaryDir m_folder;  // the panel's settings and cache
+    std::unique_ptr<QProcess> m_process;
+};
