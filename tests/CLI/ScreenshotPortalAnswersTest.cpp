@@ -66,9 +66,10 @@ TEST_F(ScreenshotPortalAnswersTest, ThePicturesSizeIsTheScreenWhenTheCompositorC
     const QImage image(out);
     EXPECT_EQ(image.size(), QSize(64, 48));
     EXPECT_EQ(image.pixel(3, 3), qRgb(10, 120, 200));
+    // A region reaching past the picture's corner is the part of it on the screen.
     const ProcessResult region = vellumix({"capture-region", "--rect", "60,40,10,10", "--out", out});
     ASSERT_EQ(region.exitCode, 0) << region.err().toStdString();
-    EXPECT_EQ(QImage(out).size(), QSize(10, 10));
+    EXPECT_EQ(QImage(out).size(), QSize(4, 8));
 }
 
 // A whole picture asked for in PNG is the portal's own file, written as it came, where that file is a plain 8-bit RGB

@@ -38,7 +38,7 @@ TEST(SoundServerMicrophoneSourceTest, WithoutAServerThereIsNoMicrophone)
         source.start();
         ADD_FAILURE() << "a microphone without a sound server";
     } catch (const RecordingError& error) {
-        EXPECT_EQ(error.errorDescription(), "Recording failed: No microphone device available.");
+        EXPECT_EQ(error.errorDescription(), "Recording failed: No sound server was reached.");
     }
     source.stop();
     qunsetenv("PULSE_SERVER");
