@@ -32,19 +32,29 @@ uint8_t filtered(const uint8_t* row, const uint8_t* above, size_t i, int left, i
         return uint8_t(row[i] - paethPredictor(left, above[i], aboveLeft));
 }
 
-// The row's cost under `kind`, estimated from every fourth byte (every third with four bytes a pixel, so that the
-// samples go round the channels): on screen content the choice nearly always comes out as from every byte (files
-// within a fraction of a percent), for a quarter of the work.
-template <Kind kind, int bytesPerPixel>
-uint64_t costOf(const uint8_t* row, const uint8_t* above, size_t length)
+struct Costs
+{
+    uint64_t sub = 0;
+    uint64_t up = 0;
+    uint64_t paeth = 0;
+};
+
+// The row's cost under each filter, estimated from every fourth byte (every third with four bytes a pixel, so that
+// the samples go round the channels) in one pass: on screen content the choice nearly always comes out as from
+// every byte (files within a fraction of a percent), for a quarter of the work.
+template <int bytesPerPixel>
+Costs costsOf(const uint8_t* row, const uint8_t* above, size_t length)
 {
     constexpr size_t step = bytesPerPixel == 3 ? 4 : 3;
-    uint64_t sum = 0;
+    Costs costs;
     for (size_t i = bytesPerPixel; i < length; i += step) {
-        const int value = int8_t(filtered<kind>(row, above, i, row[i - bytesPerPixel], above[i - bytesPerPixel]));
-        sum += uint64_t(std::abs(value));
+        const int left = row[i - bytesPerPixel];
+        const int aboveLeft = above[i - bytesPerPixel];
+        costs.sub += uint64_t(std::abs(int(int8_t(filtered<sub>(row, above, i, left, aboveLeft)))));
+        costs.up += uint64_t(std::abs(int(int8_t(filtered<up>(row, above, i, left, aboveLeft)))));
+        costs.paeth += uint64_t(std::abs(int(int8_t(filtered<paeth>(row, above, i, left, aboveLeft)))));
     }
-    return sum;
+    return costs;
 }
 
 // The first pixel has no left neighbour, which keeps the loop over the others free of that test.
@@ -65,12 +75,10 @@ void choose(const uint8_t* row, const uint8_t* above, size_t length, uint8_t* ou
         apply<sub, bytesPerPixel>(row, above, length, out);
         return;
     }
-    const uint64_t bySub = costOf<sub, bytesPerPixel>(row, above, length);
-    const uint64_t byUp = costOf<up, bytesPerPixel>(row, above, length);
-    const uint64_t byPaeth = costOf<paeth, bytesPerPixel>(row, above, length);
-    if (byUp <= bySub && byUp <= byPaeth)
+    const Costs costs = costsOf<bytesPerPixel>(row, above, length);
+    if (costs.up <= costs.sub && costs.up <= costs.paeth)
         apply<up, bytesPerPixel>(row, above, length, out);
-    else if (bySub <= byPaeth)
+    else if (costs.sub <= costs.paeth)
         apply<sub, bytesPerPixel>(row, above, length, out);
     else
         apply<paeth, bytesPerPixel>(row, above, length, out);
