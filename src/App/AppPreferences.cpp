@@ -229,9 +229,3 @@ AppPreferencesSnapshot AppPreferences::snapshot() const
 {
     return {m_playSound, m_autoCopyToClipboard, m_showThumbnail, m_openAnnotationEditorAfterCapture, m_defaultImageFormat};
 }
-
-bool AppPreferences::hapticFeedbackEnabledSnapshot(const UserDefaults& defaults)
-{
-    const QVariant value = defaults.object(Keys::hapticFeedbackEnabled);
-    return value.typeId() == QMetaType::Bool ? value.toBool() : Defaults::hapticFeedbackEnabled;
-}

@@ -109,9 +109,6 @@ public:
     // per-section flags).
     UserDefaults& userDefaults() const { return m_defaults; }
 
-    // Reads "hapticFeedbackEnabled" from `defaults` at each call (true unless a Boolean says otherwise).
-    static bool hapticFeedbackEnabledSnapshot(const UserDefaults& defaults);
-
 signals:
 #define VX_SWITCH_SIGNAL(name, Name, defaultValue) void name##Changed(bool value);
 #define VX_COUNT_SIGNAL(name, Name, defaultValue, maximum) void name##Changed(int value);

@@ -8,7 +8,6 @@
     X(playSound, PlaySound, true)                                                 \
     X(autoCopyToClipboard, AutoCopyToClipboard, false)                            \
     X(showThumbnail, ShowThumbnail, true)                                         \
-    X(hapticFeedbackEnabled, HapticFeedbackEnabled, true)                         \
     X(openAnnotationEditorAfterCapture, OpenAnnotationEditorAfterCapture, false)  \
     X(capturePresetsEnabled, CapturePresetsEnabled, true)                         \
     X(rememberLastCaptureSelection, RememberLastCaptureSelection, true)           \

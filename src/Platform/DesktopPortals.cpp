@@ -50,9 +50,4 @@ std::optional<uint> version(const QString& name, QString* reason, std::chrono::m
     return found;
 }
 
-std::optional<uint> unsignedProperty(const QString& name, const QString& property, std::chrono::milliseconds bound)
-{
-    return unsignedOf(getProperty(name, property, bound));
-}
-
 }  // namespace DesktopPortals

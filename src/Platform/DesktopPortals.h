@@ -15,8 +15,4 @@ namespace DesktopPortals {
 std::optional<uint> version(const QString& name, QString* reason = nullptr,
                             std::chrono::milliseconds bound = std::chrono::milliseconds(5000));
 
-// A property of org.freedesktop.portal.<name> as an unsigned number (ScreenCast's AvailableSourceTypes).
-std::optional<uint> unsignedProperty(const QString& name, const QString& property,
-                                     std::chrono::milliseconds bound = std::chrono::milliseconds(5000));
-
 }  // namespace DesktopPortals

@@ -1,7 +1,8 @@
 #include "Platform/OwnTemporaryFiles.h"
 
+#include "Platform/FileReplacement.h"
+
 #include <QFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -36,8 +37,8 @@ bool isAlive(qint64 pid)
 
 QByteArray nameFor(const QByteArray& finalName)
 {
-    return '.' + finalName.left(200) + ".vellumix-" + QByteArray::number(qint64(::getpid())) + '-'
-        + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    return QByteArray::fromStdString(
+        FileReplacement::temporaryNameFor(std::string_view(finalName.constData(), size_t(finalName.size()))));
 }
 
 QString nameFor(const QString& finalName)

@@ -1,6 +1,6 @@
 #include "Platform/SafeFileAccess.h"
 
-#include "Platform/OwnTemporaryFiles.h"
+#include "Platform/FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -428,54 +428,37 @@ QString SafeFileAccess::commit(const QString& path, const QByteArray& data, Perm
     };
 
     // The target itself is looked at, never through: a link is replaced like a file, anything else is refused.
-    struct stat existing {};
-    const bool exists = ::fstatat(folder.get(), name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!takeName && exists && S_ISDIR(existing.st_mode))
+    const FileReplacement::Target target = FileReplacement::inspect(folder.get(), name.toStdString());
+    if (!takeName && target.kind == FileReplacement::Target::Kind::folder)
         throw Failure(Failure::Kind::isFolderPath, path);
-    if (!takeName && exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+    if (!takeName && target.kind == FileReplacement::Target::Kind::other) {
+        if (target.error) {
+            removeCreatedFolders();
+            failFromErrno(target.error, path);
+        }
         throw Failure(Failure::Kind::notRegularFile, path);
-
-    QByteArray temporaryName;
-    Descriptor temporary;
-    for (int attempt = 0; attempt < 100 && temporary.get() < 0; ++attempt) {
-        temporaryName = OwnTemporaryFiles::nameFor(name);
-        temporary.reset(::openat(folder.get(), temporaryName.constData(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                 permissions == Permissions::ownerOnly ? 0600 : 0666));
-        if (temporary.get() < 0 && errno != EEXIST) {
-            const int error = errno;
+    }
+    std::optional<mode_t> filePermissions;
+    if (permissions == Permissions::ownerOnly)
+        filePermissions = S_IRUSR | S_IWUSR;
+    else if (!takeName)
+        filePermissions = target.filePermissions;
+    const std::string_view bytes(data.constData(), size_t(data.size()));
+    if (!takeName) {
+        if (const int error = FileReplacement::replace(folder.get(), name.toStdString(), bytes, filePermissions)) {
             removeCreatedFolders();
             failFromErrno(error, path);
         }
+        return path;
     }
-    if (temporary.get() < 0) {
-        removeCreatedFolders();
-        failFromErrno(EEXIST, path);
-    }
-    if (permissions == Permissions::ownerOnly)
-        ::fchmod(temporary.get(), S_IRUSR | S_IWUSR);
-    else if (!takeName && exists && S_ISREG(existing.st_mode))
-        ::fchmod(temporary.get(), existing.st_mode & 07777);
-
-    int error = writeAll(temporary.get(), data);
-    // On disk before the rename, so that a crash leaves the old file or the new one, never an empty one.
-    if (!error && ::fdatasync(temporary.get()) != 0 && errno != EINVAL)
-        error = errno;
-    if (!error && ::close(temporary.release()) != 0)
-        error = errno;
-    if (error) {
-        ::unlinkat(folder.get(), temporaryName.constData(), 0);
+    std::string temporary;
+    if (const int error = FileReplacement::writeTemporary(folder.get(), name.toStdString(), bytes, filePermissions,
+                                                          temporary)) {
         removeCreatedFolders();
         failFromErrno(error, path);
     }
-    if (!takeName) {
-        if (::renameat(folder.get(), temporaryName.constData(), folder.get(), name.constData()) == 0)
-            return path;
-        error = errno;
-        ::unlinkat(folder.get(), temporaryName.constData(), 0);
-        removeCreatedFolders();
-        failFromErrno(error, path);
-    }
+    const QByteArray temporaryName = QByteArray::fromStdString(temporary);
+    int error = 0;
     // The first of the names offered that nobody holds; a file that took one meanwhile is never replaced.
     for (int attempt = 1;; ++attempt) {
         const std::optional<QString> candidate = takeName(attempt);

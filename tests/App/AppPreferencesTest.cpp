@@ -55,7 +55,6 @@ TEST(AppPreferences, EmptyDefaultsGiveTheDefaultsAndWriteNothing)
     EXPECT_TRUE(preferences.playSound());
     EXPECT_FALSE(preferences.autoCopyToClipboard());
     EXPECT_TRUE(preferences.showThumbnail());
-    EXPECT_TRUE(preferences.hapticFeedbackEnabled());
     EXPECT_FALSE(preferences.launchAtLogin());
     EXPECT_FALSE(preferences.openAnnotationEditorAfterCapture());
     EXPECT_EQ(preferences.defaultImageFormat(), ImageFormatPreference::png);
@@ -152,7 +151,7 @@ TEST(AppPreferences, EveryWritablePropertyWritesItsOwnKeyAndNotifiesOnlyOnChange
         EXPECT_EQ(defaults->object(name).typeId(), isSwitch ? QMetaType::Bool : QMetaType::LongLong) << property.name();
         EXPECT_EQ(defaults->object(name).toLongLong(), other.toLongLong()) << property.name();
     }
-    EXPECT_GE(checked, 16);  // at least the switches and counts of the table
+    EXPECT_GE(checked, 15);  // at least the switches and counts of the table
 }
 
 TEST(AppPreferences, StoredCountsOutsideTheirRangeReadAsUnset)
@@ -307,16 +306,29 @@ TEST(AppPreferences, LaunchAtLoginFollowsTheLoginItem)
     EXPECT_FALSE(changed.takeFirst().at(0).toBool());
 }
 
-TEST(AppPreferences, HapticSnapshotReadsTheDefaultsEachTime)
+// Files written by versions that still had the haptic switch (which nothing read) load as before: the other settings
+// as stored, nothing set aside, and the old key left as it was.
+TEST(AppPreferences, AFileWithTheRetiredHapticSwitchLoadsAsBefore)
 {
-    const auto defaults = UserDefaults::inMemory();
-    EXPECT_TRUE(AppPreferences::hapticFeedbackEnabledSnapshot(*defaults));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("defaults.json");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"hapticFeedbackEnabled": false, "playSound": false, "historyMaxCount": 12})");
+    }
+    auto defaults = UserDefaults::atFile(path);
     FakeLoginItem login;
     AppPreferences preferences(*defaults, login.access());
-    preferences.setHapticFeedbackEnabled(false);
-    EXPECT_FALSE(AppPreferences::hapticFeedbackEnabledSnapshot(*defaults));
-    defaults->set(Keys::hapticFeedbackEnabled, QString("no"));
-    EXPECT_TRUE(AppPreferences::hapticFeedbackEnabledSnapshot(*defaults));
+    EXPECT_EQ(preferences.metaObject()->indexOfProperty("hapticFeedbackEnabled"), -1) << "a setting nothing reads";
+    EXPECT_FALSE(preferences.playSound());
+    EXPECT_EQ(preferences.historyMaxCount(), 12);
+    preferences.setShowThumbnail(false);
+
+    auto reread = UserDefaults::atFile(path);
+    EXPECT_EQ(reread->object(QStringLiteral("hapticFeedbackEnabled")), QVariant(false));
+    EXPECT_EQ(reread->object(Keys::showThumbnail), QVariant(false));
+    EXPECT_EQ(QDir(folder.path()).entryList({"defaults.json.corrupt-*"}), QStringList());
 }
 
 TEST(AppPreferences, CorruptSettingsFileReadsAsDefaultsAndIsKeptAside)

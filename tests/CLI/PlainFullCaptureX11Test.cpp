@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +160,62 @@ TEST_F(PlainFullCaptureX11Test, EveryKindOfContentComesBackExactly)
         const ProcessResult plain = capture({"--out", path("content.png")}, m_environment);
         ASSERT_EQ(plain.exitCode, 0) << plain.err().toStdString();
         EXPECT_EQ(ImageDifference::firstColourDifference(QImage(path("content.png")), content.image), QString());
+    }
+}
+
+// The plain capture and the full command line's (asked for a display, or sandboxed) write one file, byte for byte,
+// on contents where each row filter wins somewhere.
+TEST_F(PlainFullCaptureX11Test, EveryPathWritesTheSameBytes)
+{
+    const auto readAll = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QImage gradients(screenRect.size(), QImage::Format_RGB32);
+    for (int y = 0; y < gradients.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(gradients.scanLine(y));
+        for (int x = 0; x < gradients.width(); ++x)
+            line[x] = x < 960 ? qRgb(y / 5, 255 - y / 5, (y * 3) & 0xff) : qRgb(x / 8, (x ^ y) & 0xff, 255 - x / 8);
+    }
+    struct Content
+    {
+        const char* what;
+        std::optional<QImage> image;  // nothing: the test pattern
+    };
+    const std::vector<Content> contents{{"the test pattern", std::nullopt}, {"gradients and noise", gradients}};
+    for (const Content& content : contents) {
+        SCOPED_TRACE(content.what);
+        std::unique_ptr<X11PatternWindow> shown;
+        if (content.image) {
+            X11PatternWindow::Options options;
+            options.geometry = screenRect;
+            options.overrideRedirect = true;
+            shown = std::make_unique<X11PatternWindow>(options, *content.image);
+            ASSERT_TRUE(shown->waitUntilShown());
+        }
+        const ProcessResult plain = capture({"--out", path("plain.png")}, m_environment);
+        ASSERT_EQ(plain.exitCode, 0) << plain.err().toStdString();
+        const QByteArray plainBytes = readAll(path("plain.png"));
+        ASSERT_FALSE(plainBytes.isEmpty());
+
+        struct Path
+        {
+            const char* what;
+            QStringList flags;
+            QProcessEnvironment environment;
+        };
+        const std::vector<Path> paths{
+            {"a display asked for", {"--display", "0", "--out", path("display.png")}, m_environment},
+            {"a sandbox", {"--out", path("sandboxed.png")}, fullCommandLine()},
+        };
+        for (const Path& other : paths) {
+            SCOPED_TRACE(other.what);
+            const ProcessResult full = capture(other.flags, other.environment);
+            ASSERT_EQ(full.exitCode, 0) << full.err().toStdString();
+            const QByteArray fullBytes = readAll(other.flags.last());
+            EXPECT_EQ(fullBytes.size(), plainBytes.size());
+            EXPECT_TRUE(fullBytes == plainBytes) << "the files differ";
+        }
     }
 }
 

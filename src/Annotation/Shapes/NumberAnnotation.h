@@ -18,12 +18,10 @@ public:
     qint64 number() const { return m_number; }
     void setNumber(qint64 number) { m_number = number; }
     QPointF center() const { return m_center; }
-    void setCenter(const QPointF& center) { m_center = center; }
     AnnotationColor color() const { return m_color; }
     void setColor(const AnnotationColor& color) { m_color = color; }
     // The marker's diameter in points.
     double size() const { return m_size; }
-    void setSize(double size) { m_size = size; }
     bool filled() const { return m_filled; }
     void setFilled(bool filled) { m_filled = filled; }
 

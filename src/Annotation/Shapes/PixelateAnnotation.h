@@ -14,10 +14,8 @@ public:
     }
 
     AnnotationMosaicEffect effect() const { return m_effect; }
-    void setEffect(AnnotationMosaicEffect effect) { m_effect = effect; }
     // In canvas points.
     double radius() const { return m_radius; }
-    void setRadius(double radius) { m_radius = radius; }
 
     using Annotation::draw;
     // The only shape that reads the render context (the source image).

@@ -24,13 +24,6 @@ std::optional<AnnotationCursorKind> resizeCursor(const AnnotationInteraction& in
     return std::nullopt;
 }
 
-QRectF bodyRect(const Annotation& annotation)
-{
-    if (const auto* rectBacked = dynamic_cast<const RectBackedAnnotation*>(&annotation))
-        return insetOrNull(rectBacked->rect(), 4, 4);
-    return annotation.selectionBounds();
-}
-
 }  // namespace
 
 AnnotationCursorKind applyingOption(AnnotationCursorKind kind, bool optionDown)
@@ -103,46 +96,6 @@ QList<CursorRect> strokeMoveCursorRects(const QRectF& rect, double lineWidth)
             {QRectF(outer.left(), outer.bottom() - thickness, outer.width(), thickness), Kind::openHand},
             {QRectF(outer.left(), outer.top(), thickness, outer.height()), Kind::openHand},
             {QRectF(outer.right() - thickness, outer.top(), thickness, outer.height()), Kind::openHand}};
-}
-
-QList<CursorRect> handleCursorRects(const Annotation& annotation)
-{
-    QList<CursorRect> rects{{bodyRect(annotation), Kind::openHand}};
-    const QList<AnnotationHandle> handles = AnnotationHandles::handles(annotation);
-    for (auto it = handles.crbegin(); it != handles.crend(); ++it)
-        rects.append({it->rect, it->cursorKind});
-    return rects;
-}
-
-QList<CursorRect> cursorRects(const CanvasState& state, const QRectF& bounds)
-{
-    QList<CursorRect> rects{{bounds, applyingOption(baseIdleCursor(state), state.optionDown)}};
-    if (!state.interaction.isNone())
-        return rects;
-    for (const AnnotationPtr& annotation : state.annotations) {
-        if (annotation->isHidden())
-            continue;
-        if (const auto* fillable = dynamic_cast<const FillableShapeAnnotation*>(annotation.get())) {
-            if (fillable->filled())
-                rects.append({fillable->rect().normalized(), Kind::openHand});
-            else
-                rects.append(strokeMoveCursorRects(fillable->rect(), fillable->lineWidth()));
-        } else {
-            rects.append({annotation->selectionBounds(), Kind::openHand});
-        }
-    }
-    if (const AnnotationPtr single =
-            AnnotationInteractionResolver::singleSelectedAnnotation(state.annotations, state.selectedIDs)) {
-        rects.append(handleCursorRects(*single));
-    } else if (state.toolType && *state.toolType == AnnotationToolType::move && !state.selectedIDs.isEmpty()) {
-        for (const AnnotationPtr& annotation : state.annotations) {
-            if (!annotation->isHidden() && state.selectedIDs.contains(annotation->id()))
-                rects.append({bodyRect(*annotation), Kind::openHand});
-        }
-    }
-    for (CursorRect& rect : rects)
-        rect.cursor = applyingOption(rect.cursor, state.optionDown);
-    return rects;
 }
 
 }  // namespace AnnotationCursorPolicy

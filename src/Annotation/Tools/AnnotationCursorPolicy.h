@@ -5,8 +5,8 @@
 
 #include <optional>
 
-// Which pointer the canvas shows: for a point, where nothing in particular is under it, and as a list of rects
-// (later rects win). Pure rules over a snapshot of the canvas's state.
+// Which pointer the canvas shows: for a point, and where nothing in particular is under it. Pure rules over a
+// snapshot of the canvas's state.
 namespace AnnotationCursorPolicy {
 
 struct CanvasState
@@ -37,9 +37,6 @@ AnnotationCursorKind baseHoverCursor(const QPointF& point, const CanvasState& st
 // With Option held, grabbing hands become the copy pointer.
 AnnotationCursorKind applyingOption(AnnotationCursorKind kind, bool optionDown);
 
-QList<CursorRect> cursorRects(const CanvasState& state, const QRectF& bounds);
-// The shape's body, then its handles from the last to the first.
-QList<CursorRect> handleCursorRects(const Annotation& annotation);
 // Four bands along the outline of an unfilled shape, or the whole grown rect when the inside is too small.
 QList<CursorRect> strokeMoveCursorRects(const QRectF& rect, double lineWidth);
 

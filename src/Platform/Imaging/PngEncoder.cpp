@@ -19,6 +19,9 @@ void appendToBuffer(png_structp png, png_bytep data, png_size_t length)
 
 void flushNothing(png_structp) { }
 
+// The filters among which PngStripEncoder chooses for each row.
+constexpr int stripFilters = PNG_FILTER_SUB | PNG_FILTER_UP | PNG_FILTER_PAETH;
+
 // libpng reports errors by longjmp; warnings are not interesting to a user.
 void ignoreWarning(png_structp, png_const_charp) { }
 
@@ -26,13 +29,13 @@ void ignoreWarning(png_structp, png_const_charp) { }
 
 Settings Settings::fast()
 {
-    // Measured on desktop-like 1080p content (bench/PngEncodeBench): the Sub filter keeps flat panels and text
-    // cheap to find, while the adaptive filter choice of the defaults costs most of the time. zlib's levels 1 to 3
-    // take the same time on screenshots; 3 makes files about 3% smaller. A small hash table (memory level 7) stays
-    // in cache: faster than the default and as small.
+    // Measured on desktop-like 1080p content (bench/PngEncodeBench): the strips choose among Sub, Up and Paeth
+    // from a sample of each row, far cheaper than libpng's choice among all five over every byte. zlib's levels 1
+    // to 3 take the same time on screenshots; 3 makes files about 3% smaller. A small hash table (memory level 7)
+    // stays in cache: faster than the default and as small.
     Settings settings;
     settings.compressionLevel = 3;
-    settings.filters = PNG_FILTER_SUB;
+    settings.filters = stripFilters;
     settings.memoryLevel = 7;
     settings.bufferSize = 256 * 1024;
     settings.threads = 0;
@@ -43,7 +46,7 @@ std::optional<QByteArray> encode(const QImage& source, const Settings& settings)
 {
     if (source.isNull())
         return std::nullopt;
-    if (settings.threads != 1 && settings.filters == PNG_FILTER_SUB && settings.strategy < 0)
+    if (settings.threads != 1 && settings.filters == stripFilters && settings.strategy < 0)
         return PngStripEncoder::encode(source, settings.compressionLevel, settings.threads);
     const bool alpha = source.hasAlphaChannel();
     const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);

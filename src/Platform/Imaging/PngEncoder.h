@@ -15,7 +15,7 @@ struct Settings {
     int strategy = -1;         // zlib strategy; -1 keeps libpng's default
     int memoryLevel = 0;       // zlib memory level 1...9; 0 keeps libpng's default (8)
     size_t bufferSize = 0;     // bytes per IDAT chunk; 0 keeps libpng's default (8 KiB)
-    int threads = 1;           // >1 or 0 (every core): Sub-filtered strips deflated in parallel (PngStripEncoder)
+    int threads = 1;           // >1 or 0 (every core), with every filter and no strategy: strips deflated in parallel (PngStripEncoder)
 
     // libpng's own defaults.
     static Settings libraryDefaults() { return {}; }

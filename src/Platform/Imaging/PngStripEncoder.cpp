@@ -1,5 +1,7 @@
 #include "Platform/Imaging/PngStripEncoder.h"
 
+#include "Platform/Imaging/PngStripCompressor.h"
+#include "Platform/Imaging/PngStripFile.h"
 #include "Platform/ThreadName.h"
 
 #include <QMutex>
@@ -8,73 +10,13 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace PngStripEncoder {
 namespace {
-
-// Rows per strip at least: below this the per-strip start-up of deflate outweighs the parallelism.
-constexpr int minimumRowsPerStrip = 32;
-
-struct Strip
-{
-    int firstRow = 0;
-    int rows = 0;
-    bool last = false;
-    QByteArray deflated;
-    uLong adler = 1;
-    qint64 rawLength = 0;
-    bool ok = false;
-};
-
-void appendBigEndian(QByteArray& out, quint32 value)
-{
-    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-    out.append(bytes, 4);
-}
-
-void appendChunk(QByteArray& out, const char type[4], const char* data, qsizetype length)
-{
-    appendBigEndian(out, quint32(length));
-    const qsizetype start = out.size();
-    out.append(type, 4);
-    if (length > 0)
-        out.append(data, length);
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.constData() + start), uInt(length + 4));
-    appendBigEndian(out, quint32(crc));
-}
-
-// One row with the Sub filter: a byte of filter type, then R, G, B(, A) deltas.
-template <int channels>
-void filterRowOf(const QRgb* pixels, int width, unsigned char* out)
-{
-    *out++ = 1;  // Sub
-    QRgb previous = 0;
-    for (int x = 0; x < width; ++x) {
-        const QRgb pixel = pixels[x];
-        *out++ = static_cast<unsigned char>(qRed(pixel) - qRed(previous));
-        *out++ = static_cast<unsigned char>(qGreen(pixel) - qGreen(previous));
-        *out++ = static_cast<unsigned char>(qBlue(pixel) - qBlue(previous));
-        if constexpr (channels == 4)
-            *out++ = static_cast<unsigned char>(qAlpha(pixel) - qAlpha(previous));
-        previous = pixel;
-    }
-}
-
-void filterRow(const QRgb* pixels, int width, int channels, unsigned char* out)
-{
-    if (channels == 4)
-        filterRowOf<4>(pixels, width, out);
-    else
-        filterRowOf<3>(pixels, width, out);
-}
 
 // Rows converted at a time: a block stays in cache and below the size at which Qt spreads a conversion over its
 // own thread pool (64 Ki pixels for a 4K-wide image), so the strips' threads do not wait on it.
@@ -89,74 +31,35 @@ QImage convertedRows(const QImage& source, QImage::Format format, int firstRow, 
     return rows.convertToFormat(format);
 }
 
-// Filters the strip's rows and deflates them as one raw piece that ends byte-aligned. Rows are filtered one at a
-// time into a buffer that stays in cache: a filtered copy of the whole strip would be megabytes of fresh memory.
-void compressStrip(const QImage& source, QImage::Format format, bool alpha, int level, Strip& strip)
+// Filters the strip's rows and deflates them as one raw piece that ends byte-aligned (PngStripCompressor).
+void compressStrip(const QImage& source, QImage::Format format, bool alpha, int level, PngStrip& strip)
 {
-    const int channels = alpha ? 4 : 3;
-    const qsizetype rowBytes = qsizetype(source.width()) * channels + 1;
-    std::vector<unsigned char> row(static_cast<size_t>(rowBytes));
-    strip.rawLength = qint64(rowBytes) * strip.rows;
-
-    z_stream stream {};
-    stream.zalloc = Z_NULL;
-    stream.zfree = Z_NULL;
-    stream.opaque = Z_NULL;
-    // memLevel 7: on screenshots a small hash table that stays in cache is faster than the default and compresses
-    // as well or better.
-    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 7, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    strip.deflated.resize(qsizetype(deflateBound(&stream, uLong(strip.rawLength)) + 16));
-    stream.next_out = reinterpret_cast<Bytef*>(strip.deflated.data());
-    stream.avail_out = uInt(strip.deflated.size());
-    // Deflates what is in `stream.next_in`, growing the output when the bound was not enough.
-    const auto run = [&](int flush) {
-        for (;;) {
-            const int result = deflate(&stream, flush);
-            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-                return result;
-            if (stream.avail_out > 0 && (flush == Z_NO_FLUSH ? stream.avail_in == 0 : result != Z_BUF_ERROR))
-                return result;
-            const qsizetype used = qsizetype(stream.total_out);
-            strip.deflated.resize(strip.deflated.size() + strip.deflated.size() / 2 + 64);
-            stream.next_out = reinterpret_cast<Bytef*>(strip.deflated.data()) + used;
-            stream.avail_out = uInt(strip.deflated.size() - used);
-        }
-    };
-
+    PngStripCompressor compressor(strip, source.width(), alpha ? 4 : 3, level);
     // Rows whose pixels are already what the filter reads are not converted: fully covering pixels of a format
     // with alpha (straight or premultiplied, the same values) written as RGB.
     const bool readsSource = source.format() == format
         || (!alpha && (source.format() == QImage::Format_ARGB32 || source.format() == QImage::Format_ARGB32_Premultiplied));
-    uLong adler = adler32(0, nullptr, 0);
     bool ok = true;
     QImage block;
     for (int r = 0; r < strip.rows && ok; ++r) {
-        const QRgb* pixels = nullptr;
+        const uchar* pixels = nullptr;
         if (readsSource) {
-            pixels = reinterpret_cast<const QRgb*>(source.constScanLine(strip.firstRow + r));
+            pixels = source.constScanLine(strip.top + r);
         } else {
             const int inBlock = r % rowsPerConversion;
             if (inBlock == 0) {
-                block = convertedRows(source, format, strip.firstRow + r, std::min(rowsPerConversion, strip.rows - r));
+                block = convertedRows(source, format, strip.top + r, std::min(rowsPerConversion, strip.rows - r));
                 if (block.isNull()) {
                     ok = false;
                     break;
                 }
             }
-            pixels = reinterpret_cast<const QRgb*>(block.constScanLine(inBlock));
+            pixels = block.constScanLine(inBlock);
         }
-        filterRow(pixels, source.width(), channels, row.data());
-        adler = adler32(adler, row.data(), uInt(rowBytes));
-        stream.next_in = row.data();
-        stream.avail_in = uInt(rowBytes);
-        ok = run(Z_NO_FLUSH) == Z_OK && stream.avail_in == 0;
+        ok = compressor.addRow(reinterpret_cast<const uint32_t*>(pixels));
     }
-    strip.adler = adler;
-    const int result = ok ? run(strip.last ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
-    strip.ok = strip.last ? result == Z_STREAM_END : result == Z_OK;
-    strip.deflated.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
+    if (ok)
+        compressor.finish();
 }
 
 // The strip threads of the process, made on the first encode that has strips to share and kept while they are
@@ -241,14 +144,8 @@ std::optional<QByteArray> encode(const QImage& source, int compressionLevel, int
     if (image.isNull())
         return std::nullopt;
 
-    const int cores = threads > 0 ? threads : std::clamp(QThread::idealThreadCount(), 1, 16);
-    const int stripCount = std::clamp(image.height() / minimumRowsPerStrip, 1, cores);
-    std::vector<Strip> strips(static_cast<size_t>(stripCount));
-    for (int i = 0; i < stripCount; ++i) {
-        strips[size_t(i)].firstRow = int(qint64(image.height()) * i / stripCount);
-        strips[size_t(i)].rows = int(qint64(image.height()) * (i + 1) / stripCount) - strips[size_t(i)].firstRow;
-        strips[size_t(i)].last = i == stripCount - 1;
-    }
+    const int cores = threads > 0 ? threads : PngStripFile::usableCores();
+    std::vector<PngStrip> strips = PngStripFile::cut(image.height(), cores);
     const int level = std::clamp(compressionLevel, 1, 9);
     // The other strips go to the worker threads; the calling thread deflates the first, then takes back every
     // strip no worker has started (a busy pool never leaves it waiting for a thread) and waits for the rest.
@@ -278,37 +175,11 @@ std::optional<QByteArray> encode(const QImage& source, int compressionLevel, int
             compressStrip(image, format, alpha, level, strips[i]);
     }
 
-    uLong adler = 1;
-    qint64 total = 0;
-    for (const Strip& strip : strips) {
-        if (!strip.ok)
-            return std::nullopt;
-        adler = adler32_combine(adler, strip.adler, z_off_t(strip.rawLength));
-        total += strip.deflated.size();
-    }
-
-    QByteArray png;
-    png.reserve(qsizetype(total + 1024));
-    png.append("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header;
-    appendBigEndian(header, quint32(image.width()));
-    appendBigEndian(header, quint32(image.height()));
-    header.append(char(8));                  // bit depth
-    header.append(char(alpha ? 6 : 2));      // RGBA or RGB
-    header.append(char(0)).append(char(0)).append(char(0));  // deflate, adaptive filtering, no interlace
-    appendChunk(png, "IHDR", header.constData(), header.size());
-
-    // One IDAT per strip; the first carries the zlib header, the last the checksum.
-    for (size_t i = 0; i < strips.size(); ++i) {
-        QByteArray data;
-        if (i == 0)
-            data.append("\x78\x01", 2);
-        data.append(strips[i].deflated);
-        if (strips[i].last)
-            appendBigEndian(data, quint32(adler));
-        appendChunk(png, "IDAT", data.constData(), data.size());
-    }
-    appendChunk(png, "IEND", nullptr, 0);
+    const size_t length = PngStripFile::length(strips);
+    if (length == 0)
+        return std::nullopt;
+    QByteArray png(qsizetype(length), Qt::Uninitialized);
+    PngStripFile::write(image.width(), image.height(), alpha ? 4 : 3, strips, png.data());
     return png;
 }
 

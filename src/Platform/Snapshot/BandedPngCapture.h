@@ -10,10 +10,9 @@
 
 // A PNG of a rectangle of the root window, made while the pixels arrive: the rectangle is cut into horizontal
 // strips, one thread each, and every strip reads its rows from the X server in small bands (GetImage), filters
-// them (Sub) and deflates them while the server sends the next band. No image of the whole screen is ever held,
-// and the transfer and the compression overlap instead of following each other. The strips are raw deflate
-// pieces ending in a sync flush, joined into one zlib stream with their Adler-32 checksums combined. Only IHDR,
-// IDAT and IEND are written, 8-bit RGB: the same pixels as the full command line's capture.
+// and deflates them (PngStripCompressor) while the server sends the next band. No image of the whole screen is
+// ever held, and the transfer and the compression overlap instead of following each other. The strips are cut
+// and joined as every PNG of the program is (PngStripFile): the same bytes as the full command line's capture.
 namespace BandedPngCapture {
 
 // Whether the root window's pixels are 32-bit words 0x00RRGGBB in this machine's byte order, the layout read here.

@@ -59,16 +59,6 @@ AnnotationEditorSceneController::AnnotationEditorSceneController(AnnotationEdito
 
 AnnotationEditorSceneController::~AnnotationEditorSceneController() = default;
 
-void AnnotationEditorSceneController::setImageSaver(std::unique_ptr<AnnotationImageSaving> saver)
-{
-    m_imageSaver = std::move(saver);
-}
-
-void AnnotationEditorSceneController::setWindowSizer(std::unique_ptr<AnnotationEditorWindowSizer> sizer)
-{
-    m_windowSizer = std::move(sizer);
-}
-
 std::optional<AnnotationBackgroundImage> AnnotationEditorSceneController::chooseBackgroundImage()
 {
     return AnnotationBackgroundImageChooser(m_alerts, {}, m_window).choose();

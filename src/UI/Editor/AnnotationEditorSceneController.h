@@ -66,11 +66,6 @@ public:
     // refused at the start (one already runs, or nothing is shown).
     void compositeImage(std::function<void(const QImage&)> completion);
 
-    // Where Save As hands the image; the save dialog by default.
-    void setImageSaver(std::unique_ptr<AnnotationImageSaving> saver);
-    // Sizes the window for each new session's image; the window's own layout rule by default.
-    void setWindowSizer(std::unique_ptr<AnnotationEditorWindowSizer> sizer);
-
 signals:
     void modelChanged();
 
