@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -99,6 +100,18 @@ int replace(int folder, const std::string& name, std::string_view data, std::opt
     const int error = errno;
     ::unlinkat(folder, temporaryName.c_str(), 0);
     return error;
+}
+
+int renameWithoutReplacing(int folder, const char* from, const char* to)
+{
+    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (::linkat(folder, from, folder, to, 0) != 0)
+        return -1;
+    ::unlinkat(folder, from, 0);
+    return 0;
 }
 
 }  // namespace FileReplacement

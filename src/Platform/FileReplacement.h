@@ -35,4 +35,8 @@ int writeTemporary(int folder, const std::string& name, std::string_view data, s
 // nothing left behind.
 int replace(int folder, const std::string& name, std::string_view data, std::optional<mode_t> permissions);
 
+// Gives `from` the name `to` in one folder unless `to` exists: 0, or -1 with errno (EEXIST for a taken name). File
+// systems without RENAME_NOREPLACE get a hard link and an unlink, which refuse an existing name just the same.
+int renameWithoutReplacing(int folder, const char* from, const char* to);
+
 }  // namespace FileReplacement

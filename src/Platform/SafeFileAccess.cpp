@@ -96,20 +96,6 @@ bool endsAsFolder(const QString& path)
 
 using Failure = SafeFileAccess::Failure;
 
-// Gives `from` the name `to` in one folder unless `to` exists (EEXIST then). File systems without
-// RENAME_NOREPLACE get a hard link and an unlink, which refuse an existing name just the same.
-int renameWithoutReplacing(int folder, const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
-        return -1;
-    ::unlinkat(folder, from.constData(), 0);
-    return 0;
-}
-
 [[noreturn]] void failFromErrno(int error, const QString& path)
 {
     switch (error) {
@@ -471,7 +457,9 @@ QString SafeFileAccess::commit(const QString& path, const QByteArray& data, Perm
             error = EINVAL;
             break;
         }
-        if (renameWithoutReplacing(folder.get(), temporaryName, candidateName) == 0)
+        if (FileReplacement::renameWithoutReplacing(folder.get(), temporaryName.constData(),
+                                                    candidateName.constData())
+            == 0)
             return path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + *candidate;
         if (errno != EEXIST) {
             error = errno;

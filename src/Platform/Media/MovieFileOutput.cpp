@@ -1,5 +1,6 @@
 #include "Platform/Media/MovieFileOutput.h"
 
+#include "Platform/FileReplacement.h"
 #include "Platform/MediaError.h"
 #include "Platform/OwnTemporaryFiles.h"
 
@@ -34,20 +35,6 @@ QString systemError(int number)
 {
     throw MediaError(number == EEXIST ? MediaError::Kind::destinationExists : MediaError::Kind::writeFailed,
                      systemError(number));
-}
-
-// Gives `from` the name `to` in one folder unless `to` exists (EEXIST then). File systems without
-// RENAME_NOREPLACE get a hard link and an unlink, which refuse an existing name just the same.
-int renameWithoutReplacing(int folder, const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
-        return -1;
-    ::unlinkat(folder, from.constData(), 0);
-    return 0;
 }
 
 }  // namespace
@@ -126,7 +113,7 @@ void MovieFileOutput::publish()
         if (m_errno)
             failWith(m_errno);
     }
-    if (renameWithoutReplacing(m_folder, m_hiddenName, m_name) != 0)
+    if (FileReplacement::renameWithoutReplacing(m_folder, m_hiddenName.constData(), m_name.constData()) != 0)
         failWith(errno);
     m_published = true;
 }
@@ -143,7 +130,7 @@ void MovieFileOutput::close()
     if (!number && ::fdatasync(m_fd) != 0 && errno != EINVAL)
         number = errno;
     if (!number && !m_published) {
-        if (renameWithoutReplacing(m_folder, m_hiddenName, m_name) == 0)
+        if (FileReplacement::renameWithoutReplacing(m_folder, m_hiddenName.constData(), m_name.constData()) == 0)
             m_published = true;
         else
             number = errno;
