@@ -147,7 +147,7 @@ QCoro::Task<MicrophoneAccess> RecordingServices::microphoneAccess()
 
 std::unique_ptr<RecordingChrome> RecordingServices::makeChrome()
 {
-    return std::make_unique<RecordingChromeWindows>();
+    return std::make_unique<RecordingChromeWindows>(WindowPlacement(m_parts.platform));
 }
 
 void RecordingServices::prepareMedia()
