@@ -1844,6 +1844,10 @@
         <translation>正在等待桌面允许截图…</translation>
     </message>
     <message>
+        <source>Waiting for the desktop to allow the recording…</source>
+        <translation>正在等待桌面允许录制…</translation>
+    </message>
+    <message>
         <source>Recognizing Text…</source>
         <translation>正在识别文字…</translation>
     </message>

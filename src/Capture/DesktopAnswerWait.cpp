@@ -4,11 +4,11 @@
 
 #include <utility>
 
-DesktopAnswerWait::Scope::Scope(DesktopAnswerWait* wait)
+DesktopAnswerWait::Scope::Scope(DesktopAnswerWait* wait, Subject subject)
     : m_wait(wait)
 {
     if (m_wait)
-        m_wait->begin();
+        m_wait->begin(subject);
 }
 
 DesktopAnswerWait::Scope::~Scope()
@@ -42,11 +42,19 @@ DesktopAnswerWait::DesktopAnswerWait(std::chrono::milliseconds delay, QObject* p
 
 QString DesktopAnswerWait::message()
 {
+    return message(Subject::screenshot);
+}
+
+QString DesktopAnswerWait::message(Subject subject)
+{
+    if (subject == Subject::recording)
+        return L10n::tr("Waiting for the desktop to allow the recording…");
     return L10n::tr("Waiting for the desktop to allow the screenshot…");
 }
 
-void DesktopAnswerWait::begin()
+void DesktopAnswerWait::begin(Subject subject)
 {
+    m_subject = subject;
     if (m_waits++ == 0)
         m_due.start();
 }

@@ -26,6 +26,7 @@ DesktopAnswerNotice::DesktopAnswerNotice(DesktopAnswerWait& wait)
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_badge = new OverlayHintBadge(OverlayHintBadge::Size::compact, this);
     connect(&wait, &DesktopAnswerWait::noticeShownChanged, this, &DesktopAnswerNotice::follow);
+    m_wait = &wait;
     follow(wait.noticeShown());
 }
 
@@ -41,7 +42,7 @@ void DesktopAnswerNotice::follow(bool shown)
         return;
     }
     // Read when shown: the language may have changed since the last time.
-    const QString message = DesktopAnswerWait::message();
+    const QString message = m_wait->currentMessage();
     m_badge->setText(message);
     setWindowTitle(message);
     place();

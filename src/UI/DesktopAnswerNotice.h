@@ -6,7 +6,7 @@ class DesktopAnswerWait;
 class OverlayHintBadge;
 
 // The small on-screen notice shown while a capture has waited a moment on the desktop's answer (a consent dialog
-// the desktop may show first): "Waiting for the desktop to allow the screenshot…", at the top of the primary
+// the desktop may show first): "Waiting for the desktop to allow the screenshot…" (or the recording), at the top of the primary
 // screen, above other windows, never taking the focus. A view over DesktopAnswerWait: it shows and hides as the
 // model says. The window's title is its text, so that the desktop's window list names it.
 class DesktopAnswerNotice : public QWidget
@@ -24,4 +24,5 @@ private:
     void place();
 
     OverlayHintBadge* m_badge = nullptr;
+    DesktopAnswerWait* m_wait = nullptr;
 };

@@ -95,6 +95,7 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     // A recording thumbnail's Edit opens the video editor through the application state; the edited movie comes
     // back to the recording flow, which routes it like a new recording.
     m_recording->setVideoEditor(m_state.get());
+    m_recording->setDesktopAnswerWait(m_answerWait.get());
 
     if (QCoreApplication* application = QCoreApplication::instance()) {
         // A recording under way at quit is finished first, so that its movie stays playable.

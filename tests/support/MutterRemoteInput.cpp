@@ -2,11 +2,14 @@
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QVariantMap>
 
 namespace {
 
 const QString service = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
 const QString sessionInterface = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
+const QString screenCastService = QStringLiteral("org.gnome.Mutter.ScreenCast");
 const QString connectionName = QStringLiteral("vx-mutter-remote-input");
 // The kernel's code of the left mouse button (BTN_LEFT), which mutter takes.
 constexpr int leftButton = 0x110;
@@ -21,7 +24,9 @@ MutterRemoteInput::MutterRemoteInput()
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return;
     m_session = reply.arguments().first().value<QDBusObjectPath>().path();
-    if (!call(QStringLiteral("Start")))
+    // The stream is made before the session starts, which starts it too.
+    m_stream = recordPrimaryMonitor();
+    if (m_stream.isEmpty() || !call(QStringLiteral("Start")))
         m_session.clear();
 }
 
@@ -44,23 +49,8 @@ bool MutterRemoteInput::press(const QList<quint32>& keysyms)
 
 bool MutterRemoteInput::moveTo(QPoint point)
 {
-    // The pointer stops at the screen's edges: far up and left is the top-left corner wherever it was.
-    return call(QStringLiteral("NotifyPointerMotionRelative"), {-100000.0, -100000.0})
-        && call(QStringLiteral("NotifyPointerMotionRelative"), {double(point.x()), double(point.y())});
-}
-
-bool MutterRemoteInput::drag(QPoint from, QPoint to)
-{
-    if (!moveTo(from) || !button(true))
-        return false;
-    // In steps, as a hand moves: the window sees the button held while the pointer travels.
-    const QPoint step = (to - from) / 4;
-    bool moved = true;
-    for (int i = 0; i < 3; ++i)
-        moved = call(QStringLiteral("NotifyPointerMotionRelative"), {double(step.x()), double(step.y())}) && moved;
-    const QPoint rest = to - from - 3 * step;
-    moved = call(QStringLiteral("NotifyPointerMotionRelative"), {double(rest.x()), double(rest.y())}) && moved;
-    return button(false) && moved;
+    return call(QStringLiteral("NotifyPointerMotionAbsolute"),
+                {m_stream, double(point.x()), double(point.y())});
 }
 
 bool MutterRemoteInput::button(bool pressed)
@@ -73,4 +63,33 @@ bool MutterRemoteInput::call(const QString& method, const QVariantList& argument
     QDBusMessage message = QDBusMessage::createMethodCall(service, m_session, sessionInterface, method);
     message.setArguments(arguments);
     return m_bus.call(message, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+QString MutterRemoteInput::recordPrimaryMonitor()
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(service, m_session, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get.setArguments({sessionInterface, QStringLiteral("SessionId")});
+    const QDBusMessage id = m_bus.call(get, QDBus::Block, 5000);
+    if (id.type() != QDBusMessage::ReplyMessage || id.arguments().isEmpty())
+        return {};
+    const QString sessionId = id.arguments().first().value<QDBusVariant>().variant().toString();
+
+    QDBusMessage create = QDBusMessage::createMethodCall(screenCastService, QStringLiteral("/org/gnome/Mutter/ScreenCast"),
+                                                         screenCastService, QStringLiteral("CreateSession"));
+    create.setArguments({QVariantMap {{QStringLiteral("remote-desktop-session-id"), sessionId}}});
+    const QDBusMessage created = m_bus.call(create, QDBus::Block, 5000);
+    if (created.type() != QDBusMessage::ReplyMessage || created.arguments().isEmpty())
+        return {};
+    const QString screenCastSession = created.arguments().first().value<QDBusObjectPath>().path();
+
+    // No connector names the primary monitor.
+    QDBusMessage record = QDBusMessage::createMethodCall(screenCastService, screenCastSession,
+                                                         screenCastService + QStringLiteral(".Session"),
+                                                         QStringLiteral("RecordMonitor"));
+    record.setArguments({QString(), QVariantMap()});
+    const QDBusMessage recorded = m_bus.call(record, QDBus::Block, 5000);
+    if (recorded.type() != QDBusMessage::ReplyMessage || recorded.arguments().isEmpty())
+        return {};
+    return recorded.arguments().first().value<QDBusObjectPath>().path();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+class DesktopAnswerWait;
 class DisplayStream;
 class PlatformBackend;
 class Screens;
@@ -32,6 +33,10 @@ public:
     static StreamConfiguration configuration(const QRectF& screenFrame, double backingScaleFactor, const QRectF& selectionFrame,
                                              int frameRate, bool showsCursor);
 
+    // Told while the start waits on the desktop (which may ask the person which screen to share first); it
+    // outlives the source.
+    void setDesktopAnswerWait(DesktopAnswerWait* wait) { m_answerWait = wait; }
+
     void setOnVideoSampleBuffer(VideoHandler handler) override;
     void setOnError(ErrorHandler handler) override;
     // Main thread (it reads the screen list). Throws RecordingError::noDisplay for a screen without a display;
@@ -48,6 +53,7 @@ private:
     Screen m_screen;
     QRectF m_selectionFrame;
     int m_frameRate;
+    DesktopAnswerWait* m_answerWait = nullptr;
     bool m_showsCursor;
     std::shared_ptr<SerialQueue> m_outputQueue;
     std::unique_ptr<DisplayStream> m_stream;

@@ -1,11 +1,18 @@
 #include "UI/Recording/RecordingChromeWindows.h"
 
 #include "Capture/Screens.h"
+#include "UI/MonitorAnchorWindow.h"
+#include "UI/Overlay/OverlayGlassPanel.h"
 #include "UI/Overlay/OverlayToolbarReadoutColumn.h"
 #include "UI/Recording/RecordingControlPanelView.h"
 #include "Utilities/RectRules.h"
 
 #include <QRegion>
+
+RecordingChromeWindows::RecordingChromeWindows(WindowPlacement placement)
+    : m_placement(placement)
+{
+}
 
 RecordingChromeWindows::~RecordingChromeWindows()
 {
@@ -24,12 +31,13 @@ void RecordingChromeWindows::showOutline(const CaptureSelection& selection, doub
     const QRegion shape = frame->mask().isEmpty() ? QRegion(frame->rect()) : frame->mask();
     frame->setMask(shape.subtracted(QRegion(areaInFrame)));
     m_frameWindow = frame;
-    frame->show();
-    frame->raise();
+    // A corner of the border, which the outline covers.
+    showAttached(frame, selection, frame->geometry().topLeft());
 }
 
-void RecordingChromeWindows::showControlPanel(const CaptureSelection&, const QRectF& frame, const QString& durationText,
-                                              bool microphoneEnabled, std::weak_ptr<RecordingChromeListener> listener)
+void RecordingChromeWindows::showControlPanel(const CaptureSelection& selection, const QRectF& frame,
+                                              const QString& durationText, bool microphoneEnabled,
+                                              std::weak_ptr<RecordingChromeListener> listener)
 {
     if (m_controlPanel)
         return;
@@ -43,8 +51,51 @@ void RecordingChromeWindows::showControlPanel(const CaptureSelection&, const QRe
             session->discard();
     });
     m_controlPanel = panel;
-    panel->show();
-    panel->raise();  // above the outline
+    // The middle of the status group, inside the panel's shape.
+    const QPoint inputPixel = panel->geometry().topLeft() + panel->panelView()->statusGroup()->geometry().center();
+    showAttached(panel, selection, inputPixel);  // above the outline
+}
+
+void RecordingChromeWindows::showAttached(QWidget* window, const CaptureSelection& selection, QPoint inputPixel)
+{
+    if (!m_placement.compositorPlacesWindows()) {
+        window->show();
+        window->raise();
+        return;
+    }
+    if (!m_anchorWindow) {
+        auto* anchor = new MonitorAnchorWindow;
+        const QRect monitor = selection.screen.frame.toAlignedRect();
+        m_placement.placeFloating(anchor, monitor);
+        anchor->takeInputOnlyAt(inputPixel - monitor.topLeft());
+        m_anchorWindow = anchor;
+        // The rest is shown once the anchor's first frame is on screen: queued, the call comes after it is sent.
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(anchor, &MonitorAnchorWindow::painted, anchor,
+                                       [this, alive = std::weak_ptr<char>(m_alive), anchor, connection] {
+            QObject::disconnect(*connection);
+            if (alive.expired() || m_anchorWindow != anchor)
+                return;
+            m_anchorReady = true;
+            showPendingWindows();
+        }, Qt::QueuedConnection);
+        anchor->show();
+    }
+    m_placement.attachToAnchor(window, m_anchorWindow);
+    m_pending.emplace_back(window);
+    if (m_anchorReady)
+        showPendingWindows();
+}
+
+void RecordingChromeWindows::showPendingWindows()
+{
+    for (const QPointer<QWidget>& window : m_pending) {
+        if (window) {
+            window->show();
+            window->raise();
+        }
+    }
+    m_pending.clear();
 }
 
 void RecordingChromeWindows::setDurationText(const QString& text)
@@ -56,7 +107,8 @@ void RecordingChromeWindows::setDurationText(const QString& text)
 void RecordingChromeWindows::close()
 {
     // Released later: close() may run inside a click on one of the panel's own buttons.
-    for (QWidget* window : {static_cast<QWidget*>(m_controlPanel), static_cast<QWidget*>(m_frameWindow)}) {
+    for (QWidget* window : {static_cast<QWidget*>(m_controlPanel), static_cast<QWidget*>(m_frameWindow),
+                            static_cast<QWidget*>(m_anchorWindow)}) {
         if (window) {
             window->hide();
             window->deleteLater();
@@ -64,4 +116,7 @@ void RecordingChromeWindows::close()
     }
     m_controlPanel.clear();
     m_frameWindow.clear();
+    m_anchorWindow.clear();
+    m_anchorReady = false;
+    m_pending.clear();
 }

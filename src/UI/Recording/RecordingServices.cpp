@@ -123,8 +123,11 @@ QCoro::Task<std::function<void()>> RecordingServices::withdrawOwnWindows(QRect r
 std::shared_ptr<ScreenRecordingSource> RecordingServices::makeScreenSource(const Screen& screen, const QRectF& selectionFrame,
                                                                            const RecordingConfiguration& configuration)
 {
-    return std::make_shared<DisplayScreenRecordingSource>(m_parts.platform, m_parts.screens, screen, selectionFrame,
-                                                          configuration.frameRate, configuration.showsCursor);
+    auto source = std::make_shared<DisplayScreenRecordingSource>(m_parts.platform, m_parts.screens, screen,
+                                                                 selectionFrame, configuration.frameRate,
+                                                                 configuration.showsCursor);
+    source->setDesktopAnswerWait(m_answerWait);
+    return source;
 }
 
 std::shared_ptr<MicrophoneSource> RecordingServices::makeMicrophoneSource()
@@ -147,7 +150,7 @@ QCoro::Task<MicrophoneAccess> RecordingServices::microphoneAccess()
 
 std::unique_ptr<RecordingChrome> RecordingServices::makeChrome()
 {
-    return std::make_unique<RecordingChromeWindows>();
+    return std::make_unique<RecordingChromeWindows>(WindowPlacement(m_parts.platform));
 }
 
 void RecordingServices::prepareMedia()

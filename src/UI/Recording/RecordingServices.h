@@ -12,6 +12,7 @@
 #include <memory>
 
 class AlertPresenting;
+class DesktopAnswerWait;
 class AppPreferences;
 class AreaSelecting;
 class MediaModule;
@@ -54,6 +55,8 @@ public:
     // The editor the thumbnail's Edit opens (the application state, made after these services); it must outlive
     // them.
     void setVideoEditor(VideoEditorPresenting* editor) { m_videoEditor = editor; }
+    // What shows the notice while a recording's start waits on the desktop; it must outlive these services.
+    void setDesktopAnswerWait(DesktopAnswerWait* wait) { m_answerWait = wait; }
 
     VideoThumbnailPresenter& thumbnails() const { return *m_thumbnails; }
 
@@ -89,6 +92,7 @@ private:
     Parts m_parts;
     VideoThumbnailPresenter* m_thumbnails = nullptr;
     VideoEditorPresenting* m_videoEditor = nullptr;
+    DesktopAnswerWait* m_answerWait = nullptr;
     // What every flow made here shares.
     RecordingFlowController::Parts m_flowParts;
 };

@@ -1,0 +1,100 @@
+// A first recording under mutter by a person who never shared the screen before: the desktop shows its screen
+// chooser before the recording can start, and the application says meanwhile what it waits for. Nobody answers the
+// chooser here. The pointer goes through mutter's own remote-desktop session, the buttons through the accessibility
+// bus, which also names each window by its title.
+#include "Capture/DesktopAnswerWait.h"
+#include "support/AccessibleWindows.h"
+#include "support/AppProcess.h"
+#include "support/MutterRemoteInput.h"
+#include "support/ProcessRunner.h"
+#include "support/SessionScreen.h"
+#include "support/StatusNotifierPanel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor windowColour(32, 128, 192);
+
+class ColourWindow : public QWidget
+{
+public:
+    ColourWindow() { setMouseTracking(true); }
+    // Where the pointer was last seen over the window, in its own points.
+    QPoint pointer() const { return m_pointer; }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), windowColour); }
+    void mouseMoveEvent(QMouseEvent* event) override { m_pointer = event->position().toPoint(); }
+
+private:
+    QPoint m_pointer;
+};
+
+bool near(const QColor& seen, const QColor& wanted)
+{
+    return seen.isValid() && std::abs(seen.red() - wanted.red()) < 24
+           && std::abs(seen.green() - wanted.green()) < 24 && std::abs(seen.blue() - wanted.blue()) < 24;
+}
+
+// Whether the overlay shows `point` as inside the selection: otherwise than the rest of the screen.
+bool showsSelected(SessionScreen& screen, QPoint point)
+{
+    const QColor outside = screen.colourAt(QPoint(100, 100));
+    const QColor seen = screen.colourAt(point);
+    return seen.isValid() && outside.isValid() && seen != outside;
+}
+
+}  // namespace
+
+TEST(RecordingShareChooserGnomeWaylandTest, TheNoticeSaysWhatTheRecordingWaitsForWhileTheChooserIsOpen)
+{
+    ColourWindow window;
+    window.setWindowTitle(QStringLiteral("vx-colour"));
+    window.showFullScreen();
+    SessionScreen screen;
+    const QPoint probe(900, 500);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return near(screen.colourAt(probe), windowColour); }, 15000));
+
+    // No grant remembered in the application's settings: its first share asks.
+    StatusNotifierPanel panel;
+    AppProcess app;
+    app.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    app.environment().insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    ASSERT_TRUE(panel.isRegistered() && app.launch());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.ownsInstanceName() && !panel.items().isEmpty(); }, 15000));
+    MutterRemoteInput input;
+    ASSERT_TRUE(input.isReady());
+    const QRect drag(600, 330, 720, 420);
+    // Moved until it arrives (mutter drops a motion that comes just as its remote session starts).
+    ASSERT_TRUE(Desktop::waitUntil([&] { return input.moveTo(drag.topLeft()) && window.pointer() == drag.topLeft(); },
+                                   15000));
+
+    ASSERT_EQ(ProcessRunner::runVellumix({"vellumix://record-screen"}, app.environment()).exitCode, 0);
+    // The overlay is up once it dims the whole screen alike (mutter zooms a new window in).
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const QColor dimmed = screen.colourAt(probe);
+        return !near(dimmed, windowColour) && dimmed == screen.colourAt(QPoint(100, 100))
+               && dimmed == screen.colourAt(QPoint(1800, 1000));
+    }, 15000)) << app.log().toStdString();
+    // Dragged as a hand does: each step once the overlay has shown the one before.
+    const QPoint middle = drag.center();
+    ASSERT_TRUE(input.moveTo(drag.topLeft() + QPoint(1, 1)) && input.moveTo(drag.topLeft()));
+    ASSERT_TRUE(input.button(true) && input.moveTo(middle));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return showsSelected(screen, (drag.topLeft() + middle) / 2); }, 15000));
+    ASSERT_TRUE(input.moveTo(drag.bottomRight()));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return showsSelected(screen, (middle + drag.bottomRight()) / 2); }, 15000));
+    ASSERT_TRUE(input.button(false));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Record")); }, 15000))
+        << app.log().toStdString();
+
+    const QString notice = DesktopAnswerWait::message(DesktopAnswerWait::Subject::recording);
+    EXPECT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), notice); }, 20000))
+        << app.log().toStdString();
+    EXPECT_FALSE(AccessibleWindows::shows(app.pid(), QStringLiteral("Stop"))) << "nothing records before the answer";
+    EXPECT_TRUE(app.terminate());
+}
