@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 // An empty, clear, click-through window the size of a monitor, which our floating windows are attached to where
 // the compositor places every window (WindowPlacement::attachToAnchor()): the compositor can only put a window of
 // the monitor's size at the monitor's origin, and it places the attached ones against it. It shows nothing, so
@@ -18,6 +20,10 @@ public:
     // size of the monitor would take the wheel from the page being scrolled. Give it a pixel that a window attached
     // to it covers anyway.
     void takeInputOnlyAt(QPoint point);
+
+    // Calls `then` once, after the first painted frame has been sent to the display: from then on windows may be
+    // attached to it. Never called if the window goes first.
+    void afterFirstFrame(std::function<void()> then);
 
 signals:
     // After each paint, before the painted (clear) frame is sent to the display: a queued call runs once it was

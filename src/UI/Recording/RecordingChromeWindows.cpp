@@ -69,16 +69,13 @@ void RecordingChromeWindows::showAttached(QWidget* window, const CaptureSelectio
         m_placement.placeFloating(anchor, monitor);
         anchor->takeInputOnlyAt(inputPixel - monitor.topLeft());
         m_anchorWindow = anchor;
-        // The rest is shown once the anchor's first frame is on screen: queued, the call comes after it is sent.
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(anchor, &MonitorAnchorWindow::painted, anchor,
-                                       [this, alive = std::weak_ptr<char>(m_alive), anchor, connection] {
-            QObject::disconnect(*connection);
+        // The rest is shown once the anchor's first frame is on screen.
+        anchor->afterFirstFrame([this, alive = std::weak_ptr<char>(m_alive), anchor] {
             if (alive.expired() || m_anchorWindow != anchor)
                 return;
             m_anchorReady = true;
             showPendingWindows();
-        }, Qt::QueuedConnection);
+        });
         anchor->show();
     }
     m_placement.attachToAnchor(window, m_anchorWindow);

@@ -83,17 +83,14 @@ void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool
                                 static_cast<QWidget*>(m_previewWindow)})
             m_placement.attachToAnchor(window, anchor);
         m_anchorWindow = anchor;
-        // The rest is shown once the anchor's first frame is on screen: queued, the call comes after it is sent.
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(anchor, &MonitorAnchorWindow::painted, anchor,
-                                       [this, alive = std::weak_ptr<char>(m_alive), anchor, connection] {
-            QObject::disconnect(*connection);
+        // The rest is shown once the anchor's first frame is on screen.
+        anchor->afterFirstFrame([this, alive = std::weak_ptr<char>(m_alive), anchor] {
             // Closed, or closed and shown anew, while the call waited.
             if (alive.expired() || m_anchorWindow != anchor)
                 return;
             m_anchorReady = true;
             showAttachedWindows();
-        }, Qt::QueuedConnection);
+        });
         anchor->show();
     } else {
         showAttachedWindows();
