@@ -26,7 +26,8 @@ public:
         bool confirmsOnRelease = false; // the interactive screenshot tool takes the area when the drag ends
     };
 
-    // `backdrop` is the monitor's image in device pixels at `pixelsPerPoint`; a null image paints dark.
+    // `backdrop` is the monitor's image in device pixels at `pixelsPerPoint`; a null image paints dark, or leaves
+    // the live screen showing where the window is translucent.
     CaptureSelectionView(QSize size, CaptureSelectionRequest request, QImage backdrop, double pixelsPerPoint,
                          Options options, QWidget* parent = nullptr);
     ~CaptureSelectionView() override;
