@@ -2,35 +2,18 @@
 
 #include "Platform/ApplicationBusAdaptor.h"
 #include "Platform/LogCategories.h"
+#include "Platform/PredecessorEndWait.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QTimer>
-
-#include <cerrno>
-#include <csignal>
 
 namespace {
 
 const QString applicationInterface = QStringLiteral("org.freedesktop.Application");
 const QString claimSignal = QStringLiteral("InstanceClaim");
-
-// A process that has ended but was not yet reaped by its parent counts as ended.
-bool processIsRunning(quint32 pid)
-{
-    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype afterName = line.lastIndexOf(')');
-    return afterName < 0 || afterName + 2 >= line.size() || line.at(afterName + 2) != 'Z';
-}
 
 }  // namespace
 
@@ -123,28 +106,15 @@ void SessionBusInstance::notePredecessor(const QString& busName)
 
 void SessionBusInstance::whenPredecessorEnded(std::chrono::milliseconds timeout, std::function<void(bool)> done)
 {
-    const QDeadlineTimer deadline(timeout);
-    auto* poll = new QTimer(this);
-    const auto check = [this, poll, deadline, done = std::move(done)] {
-        const bool leftBus = m_predecessorBusName.isEmpty()
-                             || !QDBusConnection::sessionBus().interface()->isServiceRegistered(m_predecessorBusName);
-        const bool ended = leftBus && (!m_predecessorPid || !processIsRunning(*m_predecessorPid));
-        if (!ended && !deadline.hasExpired())
-            return false;
-        poll->deleteLater();
-        if (!ended)
-            qCWarning(lcApp) << "The replaced instance did not end in time; starting anyway";
-        done(ended);
-        return true;
-    };
-    connect(poll, &QTimer::timeout, this, [poll, check] {
-        if (check())
-            poll->stop();
-        else
-            poll->setInterval(20);
+    // Begun after the signals already received (the owner change of our claim among them, which may name the
+    // replaced instance).
+    QTimer::singleShot(0, this, [this, timeout, done = std::move(done)]() mutable {
+        new PredecessorEndWait(m_predecessorBusName, m_predecessorPid, timeout, [done = std::move(done)](bool ended) {
+            if (!ended)
+                qCWarning(lcApp) << "The replaced instance did not end in time; starting anyway";
+            done(ended);
+        }, this);
     });
-    // The first check comes after the signals already received (the owner change of our claim among them).
-    poll->start(0);
 }
 
 void SessionBusInstance::broadcastClaim(const QVariantMap& userInfo)

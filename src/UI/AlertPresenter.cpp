@@ -5,6 +5,7 @@
 #include "UI/Overlay/CaptureOverlayPresence.h"
 #include "Utilities/L10n.h"
 
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
@@ -50,9 +51,13 @@ QMessageBox* AlertPresenter::makeAlert(const QString& title, const QString& mess
 
 int AlertPresenter::run(QMessageBox* alert)
 {
-    // Shown over a capture overlay it would be hidden under it, and the overlay's keys would answer it.
-    CaptureOverlayPresence::waitUntilClosed();
-    alert->exec();
+    // The caller waits for the answer in the alert's modal loop, as QDialog::exec() would run it; the alert shows
+    // in it only once no capture overlay does: shown over one it would be hidden under it, and the overlay's keys
+    // would answer it.
+    QEventLoop answered;
+    QObject::connect(alert, &QDialog::finished, &answered, &QEventLoop::quit);
+    CaptureOverlayPresence::whenClosed(alert, [alert] { alert->show(); });
+    answered.exec(QEventLoop::DialogExec);
     int response = AlertPresenting::firstButtonReturn + int(alert->buttons().size()) - 1;
     if (auto* clicked = alert->clickedButton())
         response = clicked->property("vxResponse").toInt();

@@ -40,7 +40,6 @@
 #include "UI/URLCommands/URLCommandOperations.h"
 
 #include <QApplication>
-#include <QThread>
 #include <QThreadPool>
 #include <QMenu>
 #include <QPointer>
@@ -199,14 +198,8 @@ int VellumixApp::run(int argc, char** argv)
     // stopped); one still running is a fault worth a line in the log. Qt's own D-Bus thread is the library's:
     // it ends with the library's teardown at the process's exit.
     // A joined thread leaves the system's list a moment after Qt saw it finish.
-    QStringList left;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        left = ProcessThreads::othersThanCurrent();
-        left.removeAll(QStringLiteral("QDBusConnection"));
-        if (left.isEmpty())
-            break;
-        QThread::msleep(10);
-    }
+    const QStringList left
+        = ProcessThreads::othersAfterTheyEnd(std::chrono::milliseconds(200), {QStringLiteral("QDBusConnection")});
     if (!left.isEmpty())
         qCWarning(lcApp).noquote() << "Threads still running at quit:" << left.join(QStringLiteral(", "));
     else

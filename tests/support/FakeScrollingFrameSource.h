@@ -15,6 +15,7 @@ public:
     QCoro::Task<> stop() override;
     std::optional<ScrollingFrame> latestFrame() const override;
     std::exception_ptr stopError() const override { return m_stopError; }
+    ScrollingFrameArrivals* arrivals() override { return tellsArrivals; }
 
     // Moves the content; clamped to the page. Returns whether it moved.
     bool scrollTo(int offset);
@@ -24,6 +25,8 @@ public:
 
     // Frames appear only after this many looks at latestFrame() (0: at once); -1 never.
     int framesAfterLooks = 0;
+    // Where the test tells of frames; none: the source is looked at by pace.
+    ScrollingFrameArrivals* tellsArrivals = nullptr;
     std::exception_ptr startError;
     int stopCalls = 0;
     void failWith(std::exception_ptr error) { m_stopError = std::move(error); }

@@ -49,11 +49,7 @@ QCoro::Task<> ScrollingCaptureRun::start()
 {
     const auto self = shared_from_this();
     co_await m_source->start();
-    std::optional<ScrollingFrame> first = m_source->latestFrame();
-    for (int pause = 0; !first && pause < firstFramePauses; ++pause) {
-        co_await m_sleep(firstFramePauseNanoseconds);
-        first = m_source->latestFrame();
-    }
+    std::optional<ScrollingFrame> first = co_await firstFrame();
     if (!first) {
         co_await m_source->stop();
         ScrollingCaptureFailure::raise(QStringLiteral(QT_TRANSLATE_NOOP("L10n", "Timed out waiting for the first scrolling capture frame")));
@@ -72,6 +68,31 @@ QCoro::Task<> ScrollingCaptureRun::start()
         co_await m_source->stop();
         std::rethrow_exception(failure);
     }
+}
+
+QCoro::Task<std::optional<ScrollingFrame>> ScrollingCaptureRun::firstFrame()
+{
+    const auto self = shared_from_this();
+    std::optional<ScrollingFrame> first = m_source->latestFrame();
+    ScrollingFrameArrivals* arrivals = m_source->arrivals();
+    if (!arrivals) {
+        for (int pause = 0; !first && pause < firstFramePauses; ++pause) {
+            co_await m_sleep(firstFramePauseNanoseconds);
+            first = m_source->latestFrame();
+        }
+        co_return first;
+    }
+    // Woken by each frame the source tells of; a wake that brings none (a stop) waits out the rest of the limit.
+    const auto giveUpAt = Clock::now() + firstFrameWaitLimit;
+    while (!first) {
+        // Rounded up: the wait never gives up before its limit.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - Clock::now());
+        if (left.count() <= 0)
+            break;
+        co_await ScrollingSignalWait<ScrollingFrameArrivals>(arrivals, &ScrollingFrameArrivals::arrived, left);
+        first = m_source->latestFrame();
+    }
+    co_return first;
 }
 
 QCoro::Task<> ScrollingCaptureRun::pollOnce()

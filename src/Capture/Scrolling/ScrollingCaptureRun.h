@@ -42,10 +42,13 @@ public:
         ScrollingAutoScroller::PostScroll postScroll;  // how wheel events are posted; none: the auto-scroller cannot scroll
     };
 
+    // How long start() waits for the first frame: for a source that tells of its frames, woken by each; for one
+    // that does not, in paced looks.
+    static constexpr std::chrono::milliseconds firstFrameWaitLimit{2400};
     static constexpr quint64 firstFramePauseNanoseconds = 16'000'000;
+    static constexpr int firstFramePauses = 150;
     // The longest an auto-scroll step waits for the stitcher to finish with the frame before it.
     static constexpr std::chrono::milliseconds frameTakenWaitLimit{2000};
-    static constexpr int firstFramePauses = 150;
 
     // The platform's pause on the main thread's event loop.
     static Sleep defaultSleep();
@@ -54,7 +57,7 @@ public:
                                                        const ScrollingCaptureConfiguration& configuration,
                                                        Options options);
 
-    // Starts the source and waits for the first frame (150 pauses of 16 ms); throws the source's error, or the
+    // Starts the source and waits for the first frame (up to firstFrameWaitLimit); throws the source's error, or the
     // capture error "Timed out waiting for the first scrolling capture frame" after stopping the source.
     QCoro::Task<> start();
     // Processes the newest frame, if any; never throws.
@@ -86,6 +89,7 @@ public:
 
 private:
     ScrollingCaptureRun() = default;
+    QCoro::Task<std::optional<ScrollingFrame>> firstFrame();
     void noteIdleIfNeeded();
     void endWith(Ending ending);
     void tellFrame(const FrameOutcome& outcome);

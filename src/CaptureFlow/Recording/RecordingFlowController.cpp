@@ -19,12 +19,10 @@
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
 #include "Utilities/LocalizedError.h"
+#include "Utilities/WaitForSignal.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -94,27 +92,19 @@ bool RecordingFlowController::finishBeforeQuit(std::chrono::milliseconds bound)
 {
     m_quitting = true;
     const std::shared_ptr<RecordingSession> session = m_session;
-    if (!session)
-        return true;
-    const auto unfinished = [&session] { return session->lifecycleState() != RecordingLifecycleState::finished; };
-    if (!unfinished())
+    const auto finished = [&session] {
+        return !session || session->lifecycleState() == RecordingLifecycleState::finished;
+    };
+    if (finished())
         return true;
     qCInfo(lcCapture) << "Finishing the recording under way before quitting";
     session->stop();
-    // The movie is finished by tasks on this thread and on the pool: let them run, up to the bound.
-    QElapsedTimer waited;
-    waited.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!unfinished() || waited.elapsed() >= bound.count())
-            loop.quit();
-    });
-    poll.start(10);
-    loop.exec();
-    if (unfinished())
-        qCWarning(lcCapture) << "The recording was not finished before quitting";
-    return !unfinished();
+    // The movie is finished by tasks on this thread and on the pool, after the application's event loop has
+    // ended: they run in a local one until the session tells of its end, up to the bound.
+    if (waitForSignal(this, &RecordingFlowController::sessionFinished, bound, finished))
+        return true;
+    qCWarning(lcCapture) << "The recording was not finished before quitting";
+    return false;
 }
 
 QCoro::Task<> RecordingFlowController::runRecording()
@@ -155,7 +145,10 @@ QCoro::Task<> RecordingFlowController::runRecording()
 
         const std::shared_ptr<RecordingSession> session = RecordingSession::create(
             outcome->selection, m_parts.configuration, outcome->microphoneEnabled, std::move(activateTarget),
-            m_parts.session);
+            m_parts.session, [self](RecordingLifecycleState state) {
+                if (self && state == RecordingLifecycleState::finished)
+                    emit self->sessionFinished();
+            });
         m_session = session;
 
         // X11 records whatever lies over the region: our own pins and thumbnails there step aside meanwhile.

@@ -92,6 +92,8 @@ signals:
     void flowFinished();
     // A thumbnail was asked for; for tests and benchmarks.
     void thumbnailPresented(const QString& filePath);
+    // The session of a recording came to its end: its movie finished, discarded or failed.
+    void sessionFinished();
 
 private:
     // GatedFlow: busy by the owner, permitted by the desktop, refused through the alerts.

@@ -2,7 +2,6 @@
 
 #include "Platform/LogCategories.h"
 
-#include <QEventLoop>
 #include <QPointer>
 
 #include <memory>
@@ -43,14 +42,4 @@ void CaptureOverlayPresence::whenClosed(QObject* context, std::function<void()> 
         QObject::disconnect(*connection);
         work();
     }, Qt::QueuedConnection);
-}
-
-void CaptureOverlayPresence::waitUntilClosed()
-{
-    if (!isShowing())
-        return;
-    qCInfo(lcApp) << "A question waits for the capture overlay to close";
-    QEventLoop loop;
-    connect(&instance(), &CaptureOverlayPresence::allClosed, &loop, &QEventLoop::quit);
-    loop.exec();
 }

@@ -27,8 +27,6 @@ public:
     static bool isShowing();
     // Runs `work` now when no overlay shows, else once the last one has closed (never when `context` went first).
     static void whenClosed(QObject* context, std::function<void()> work);
-    // Waits in a local event loop until no overlay shows; returns at once when none does.
-    static void waitUntilClosed();
 
 signals:
     void allClosed();

@@ -1,9 +1,13 @@
 #include "Capture/Scrolling/ScrollingCaptureRun.h"
 
+#include "Capture/Scrolling/ScrollingFrameArrivals.h"
 #include "support/FakeScrollingFrameSource.h"
 #include "support/ScrollingPageFixtures.h"
 #include "support/VirtualTime.h"
 #include "Utilities/LocalizedError.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +106,41 @@ TEST_F(ScrollingCaptureRunTest, StartWaitsUpToOneHundredFiftyPausesForTheFirstFr
     const std::exception_ptr error = complete(waiting->start());
     EXPECT_EQ(describe(error), QStringLiteral("Capture failed: Timed out waiting for the first scrolling capture frame"));
     EXPECT_EQ(time.pauses(), 126 + 150);
+    EXPECT_EQ(silent->stopCalls, 1);
+}
+
+TEST_F(ScrollingCaptureRunTest, StartWakesForTheFirstFrameASourceTellsOfAndGivesUpAfterItsLimit)
+{
+    ScrollingFrameArrivals arrivals;
+    source->tellsArrivals = &arrivals;
+    source->framesAfterLooks = -1;
+    const auto run = makeRun();
+    bool done = false;
+    auto starting = [&]() -> QCoro::Task<> {
+        co_await run->start();
+        done = true;
+    }();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done);
+    source->framesAfterLooks = 0;
+    emit arrivals.arrived();
+    VirtualTime::runUntilDone([&] { return done; });
+    EXPECT_TRUE(run->pump());
+    EXPECT_EQ(time.pauses(), 0) << "no paced looks";
+
+    auto silent = std::make_shared<FakeScrollingFrameSource>(page, 240);
+    silent->tellsArrivals = &arrivals;
+    silent->framesAfterLooks = -1;
+    source = silent;
+    const auto waiting = makeRun();
+    QElapsedTimer waited;
+    waited.start();
+    // A wake without a frame (a stopping stream tells too) does not end the wait.
+    QTimer::singleShot(0, &arrivals, [&arrivals] { emit arrivals.arrived(); });
+    const std::exception_ptr error = complete(waiting->start());
+    EXPECT_GE(waited.elapsed(), ScrollingCaptureRun::firstFrameWaitLimit.count());
+    EXPECT_EQ(describe(error), QStringLiteral("Capture failed: Timed out waiting for the first scrolling capture frame"));
+    EXPECT_EQ(time.pauses(), 0);
     EXPECT_EQ(silent->stopCalls, 1);
 }
 

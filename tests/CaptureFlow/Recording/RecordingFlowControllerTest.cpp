@@ -21,6 +21,7 @@
 #include "support/TestPlatform.h"
 
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -158,6 +159,7 @@ protected:
     bool externallyBusy = false;
     bool permission = true;
     std::exception_ptr writerError;
+    std::shared_ptr<RecordingGate> writerFinishGate;  // none: the movie finishes at once
     bool folderUnavailable = false;
     int folderRequests = 0;
     std::exception_ptr screenStartError;
@@ -188,7 +190,9 @@ protected:
             t.withSound.append(includesSound);
             if (t.writerError)
                 std::rethrow_exception(t.writerError);
-            return std::make_shared<FakeRecordingFileWriter>(t.log);
+            auto writer = std::make_shared<FakeRecordingFileWriter>(t.log);
+            writer->finishGate = t.writerFinishGate;
+            return writer;
         }
         QCoro::Task<MicrophoneAccess> microphoneAccess() override { co_return MicrophoneAccess::granted; }
         std::unique_ptr<RecordingChrome> makeChrome() override { return std::make_unique<SilentRecordingChrome>(t.panel); }
@@ -344,6 +348,32 @@ TEST_F(RecordingFlowControllerTest, AFolderThatCannotBeMadeIsToldBeforeTheAreaIs
     ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 2; }));
     EXPECT_EQ(folderRequests, 2);
     EXPECT_EQ(selector.requests.size(), 1);
+}
+
+TEST_F(RecordingFlowControllerTest, QuittingWaitsForTheMovieUntilItIsFinishedOrTheBoundHasPassed)
+{
+    writerFinishGate = std::make_shared<RecordingGate>();
+    startAndWaitForPanel();
+    // The writer never finishes: the wait gives up, and not before its bound.
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(controller().finishBeforeQuit(std::chrono::milliseconds(300)));
+    EXPECT_GE(waited.elapsed(), 300);
+    EXPECT_EQ(log->all().count("writer finish"), 1);
+    writerFinishGate->open();
+    ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 1; }));
+}
+
+TEST_F(RecordingFlowControllerTest, QuittingEndsItsWaitWhenTheMovieIsFinished)
+{
+    startAndWaitForPanel();
+    // Only the session's end returns before this bound; the bound would return too, but only once passed.
+    const std::chrono::milliseconds bound = std::chrono::minutes(2);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(controller().finishBeforeQuit(bound));
+    EXPECT_LT(waited.elapsed(), bound.count());
+    EXPECT_EQ(log->all().count("writer finish"), 1);
 }
 
 TEST_F(RecordingFlowControllerTest, WithoutADisplayOrPermissionNothingRecords)
