@@ -19,19 +19,19 @@ struct SnapshotRequestCase
     std::optional<SnapshotRequest::PlainCapture> taken;
 };
 
-using Display = SnapshotRequest::PlainCapture::Display;
+using SessionDisplay = SnapshotRequest::PlainCapture::Display;
 
 const std::map<std::string, std::string> x11Session{{"DISPLAY", ":5"}};
 const std::map<std::string, std::string> waylandSession{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}};
 
 SnapshotRequest::PlainCapture onX11(const char* out)
 {
-    return {out, Display::x11};
+    return {out, SessionDisplay::x11};
 }
 
 SnapshotRequest::PlainCapture onWayland(const char* out)
 {
-    return {out, Display::wayland};
+    return {out, SessionDisplay::wayland};
 }
 
 std::map<std::string, std::string> x11With(const char* name, const char* value)
