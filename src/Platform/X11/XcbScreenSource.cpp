@@ -163,13 +163,8 @@ std::optional<QPointF> XcbScreenSource::pointerPosition()
     const QPoint native(reply->root_x, reply->root_y);
     // Device pixels become points around the origin of the screen that holds the pointer.
     const std::vector<PlatformScreen> all = screens();
-    std::vector<MonitorChoice::Monitor> monitors;
-    for (const PlatformScreen& screen : all) {
-        const QRect r = screen.nativeGeometry;
-        monitors.push_back({double(r.x()), double(r.y()), double(r.width()), double(r.height()), screen.primary});
-    }
     const MonitorChoice::Choice choice =
-        MonitorChoice::choose(monitors, MonitorChoice::AtPoint{double(native.x()), double(native.y())});
+        MonitorChoice::choose(nativeMonitorsOf(all), MonitorChoice::AtPoint{double(native.x()), double(native.y())});
     if (const auto* chosen = std::get_if<MonitorChoice::Chosen>(&choice)) {
         const PlatformScreen& screen = all[chosen->index];
         const QPointF origin = screen.nativeGeometry.topLeft();
