@@ -1,5 +1,6 @@
 #include "Capture/CaptureTarget.h"
 
+#include "Capture/ScreenChoice.h"
 #include "Capture/ScreenLocator.h"
 #include "Capture/Screens.h"
 
@@ -54,9 +55,11 @@ std::optional<Screen> explicitScreen(const Display& display, const std::vector<S
         return std::nullopt;
     }
     if (const auto* cli = std::get_if<CliIndex>(&display)) {
-        if (cli->index < 0 || cli->index >= qint64(screens.size()))
-            return std::nullopt;
-        return screens[size_t(cli->index)];
+        const MonitorChoice::Choice choice =
+            MonitorChoice::choose(ScreenChoice::framesOf(screens), MonitorChoice::AtIndex{cli->index});
+        if (const auto* chosen = std::get_if<MonitorChoice::Chosen>(&choice))
+            return screens[chosen->index];
+        return std::nullopt;
     }
     if (const auto* url = std::get_if<UrlIndex>(&display)) {
         const std::vector<Screen> ordered = mainFirstScreens(screens, main);

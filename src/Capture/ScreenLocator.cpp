@@ -1,7 +1,7 @@
 #include "Capture/ScreenLocator.h"
 
+#include "Capture/ScreenChoice.h"
 #include "Capture/Screens.h"
-#include "Utilities/RectRules.h"
 
 #include <algorithm>
 #include <limits>
@@ -30,18 +30,19 @@ std::optional<Screen> screenContaining(const QPointF& point, const std::vector<S
 std::optional<Screen> authoritativeScreen(const QPointF& point, const std::vector<Screen>& displays,
                                           const std::vector<Screen>& among)
 {
-    if (displays.empty())
+    std::vector<MonitorChoice::Monitor> monitors = ScreenChoice::framesOf(displays);
+    // A display the platform cannot name cannot be looked up among the others: it holds no point.
+    for (size_t i = 0; i < displays.size(); ++i) {
+        if (!displays[i].displayID)
+            monitors[i].width = monitors[i].height = 0;
+    }
+    const MonitorChoice::Choice choice = MonitorChoice::choose(monitors, MonitorChoice::AtPoint{point.x(), point.y()});
+    const auto* chosen = std::get_if<MonitorChoice::Chosen>(&choice);
+    if (!chosen)
         return std::nullopt;
-    for (const Screen& display : displays) {
-        if (!display.displayID)
-            continue;
-        if (!containsHalfOpen(display.frame, point))
-            continue;
-        for (const Screen& screen : among) {
-            if (screen.displayID == display.displayID)
-                return screen;
-        }
-        return std::nullopt;
+    for (const Screen& screen : among) {
+        if (screen.displayID == displays[chosen->index].displayID)
+            return screen;
     }
     return std::nullopt;
 }

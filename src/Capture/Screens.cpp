@@ -1,8 +1,8 @@
 #include "Capture/Screens.h"
 
 #include "Platform/EmptyScreenSource.h"
-
-#include <algorithm>
+#include "Platform/MonitorChoice.h"
+#include "Platform/PlatformScreen.h"
 
 namespace {
 
@@ -20,12 +20,9 @@ Screens::Screens(std::shared_ptr<ScreenSource> source)
 
 std::vector<Screen> Screens::fromPlatform(const std::vector<PlatformScreen>& platformScreens)
 {
-    std::vector<PlatformScreen> ordered = platformScreens;
-    std::stable_partition(ordered.begin(), ordered.end(), [](const PlatformScreen& s) { return s.primary; });
     std::vector<Screen> screens;
-    if (ordered.empty())
-        return screens;
-    for (const PlatformScreen& platform : ordered) {
+    for (const size_t i : MonitorChoice::screenListOrder(nativeMonitorsOf(platformScreens))) {
+        const PlatformScreen& platform = platformScreens[i];
         Screen screen;
         screen.name = platform.name;
         screen.displayID = platform.displayID;

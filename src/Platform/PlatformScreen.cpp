@@ -9,3 +9,14 @@ quint32 PlatformScreen::displayIdentifier(const QString& name)
     }
     return hash == 0 ? 1 : hash;
 }
+
+std::vector<MonitorChoice::Monitor> nativeMonitorsOf(const std::vector<PlatformScreen>& screens)
+{
+    std::vector<MonitorChoice::Monitor> monitors;
+    monitors.reserve(screens.size());
+    for (const PlatformScreen& screen : screens) {
+        const QRect r = screen.nativeGeometry;
+        monitors.push_back({double(r.x()), double(r.y()), double(r.width()), double(r.height()), screen.primary});
+    }
+    return monitors;
+}

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Platform/MonitorChoice.h"
+
 #include <QRect>
 #include <QRectF>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // One monitor as the platform reports it. Geometry is in the X root orientation (origin at the top-left of the
 // whole desktop, y down); `geometry` is in device-independent pixels, `nativeGeometry` in device pixels.
@@ -24,3 +27,6 @@ struct PlatformScreen
     // restarts because RandR names outputs and monitors the same way every time.
     static quint32 displayIdentifier(const QString& name);
 };
+
+// The screens' device-pixel rectangles and primary flags, in the same order, to choose among.
+std::vector<MonitorChoice::Monitor> nativeMonitorsOf(const std::vector<PlatformScreen>& screens);

@@ -63,6 +63,12 @@ protected:
         return result;
     }
 
+    static QByteArray readAll(const QString& name)
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     static QString errorOf(const ProcessResult& result)
     {
         return QJsonDocument::fromJson(result.standardError).object().value(QStringLiteral("error")).toString();
@@ -167,10 +173,6 @@ TEST_F(PlainFullCaptureX11Test, EveryKindOfContentComesBackExactly)
 // on contents where each row filter wins somewhere.
 TEST_F(PlainFullCaptureX11Test, EveryPathWritesTheSameBytes)
 {
-    const auto readAll = [](const QString& name) {
-        QFile file(name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
     QImage gradients(screenRect.size(), QImage::Format_RGB32);
     for (int y = 0; y < gradients.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(gradients.scanLine(y));
@@ -347,6 +349,11 @@ TEST_F(PlainFullCaptureTwoMonitorsX11Test, TakesTheMonitorUnderThePointer)
         ASSERT_EQ(full.exitCode, 0) << where << ": " << full.err().toStdString();
         EXPECT_EQ(ImageDifference::firstColourDifference(QImage(path("full.png")), QImage(path("plain.png"))), QString())
             << where << ": the full command line took another monitor";
+        // The same monitor asked for by its place in the screen list (L first: it holds the primary output).
+        const QString index = c.monitor == left ? QStringLiteral("0") : QStringLiteral("1");
+        const ProcessResult asked = capture({"--display", index, "--out", path("asked.png")}, m_environment);
+        ASSERT_EQ(asked.exitCode, 0) << where << ": " << asked.err().toStdString();
+        EXPECT_TRUE(readAll(path("asked.png")) == readAll(path("plain.png"))) << where << ": the files differ";
     }
 }
 

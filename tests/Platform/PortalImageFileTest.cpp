@@ -57,6 +57,12 @@ TEST(PortalImageFile, RefusesWhatIsNotARegularImageFileAtThatPath)
         {uriOf(folder.filePath("text.png")), "holds no image"},
         {QStringLiteral("https://example.org/out.png"), "no local file"},
         {QStringLiteral("file://otherhost/tmp/out.png"), "no local file"},
+        // A good file behind a URI that is not plainly that file's: read as the plain capture module reads it.
+        {uriOf(real) + QStringLiteral("?query"), "no local file"},
+        {uriOf(real) + QStringLiteral("#fragment"), "no local file"},
+        {QStringLiteral("file:") + real, "no local file"},
+        {uriOf(real) + QStringLiteral("%00.txt"), "no local file"},  // a NUL would cut the path back to the file
+        {uriOf(real).replace(QStringLiteral("elsewhere"), QStringLiteral("%FF")), "no local file"},
         {QString(), "no local file"},
     };
     for (const auto& c : cases) {

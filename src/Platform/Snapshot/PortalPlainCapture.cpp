@@ -1,6 +1,8 @@
 #include "Platform/Snapshot/PortalPlainCapture.h"
 
 #include "Platform/LauncherScreenshot.h"
+#include "Platform/PortalScreenshotFile.h"
+#include "Platform/ScreenshotPortalRequest.h"
 #include "Platform/Snapshot/CaptureAnswer.h"
 #include "Platform/Snapshot/PortalPictureFile.h"
 #include "Platform/Snapshot/ReplacingFile.h"
@@ -22,9 +24,12 @@ Result capture(const std::string& out)
     PortalScreenshotCall::Outcome answer = PortalScreenshotCall::ask(LauncherScreenshot::answerBound);
     if (answer.kind == PortalScreenshotCall::Outcome::Kind::notAsked)
         return {};
-    if (answer.kind == PortalScreenshotCall::Outcome::Kind::answered && answer.code == 0) {
-        const std::optional<std::string> path = PortalPictureFile::localPath(answer.uri);
-        const std::optional<std::string> file = path ? PortalPictureFile::read(*path) : std::nullopt;
+    if (answer.kind == PortalScreenshotCall::Outcome::Kind::answered
+        && ScreenshotPortalRequest::verdict(answer.code) == ScreenshotPortalRequest::Verdict::picture) {
+        const std::optional<std::string> path = PortalScreenshotFile::localPath(answer.uri);
+        const std::variant<std::string, PortalScreenshotFile::Problem> read =
+            path ? PortalScreenshotFile::read(*path) : PortalScreenshotFile::Problem{};
+        const std::string* file = std::get_if<std::string>(&read);
         const std::optional<PortalPictureFile::Size> size = file ? PortalPictureFile::plainRgbPngSize(*file)
                                                                  : std::nullopt;
         if (size && size->width == screen.width && size->height == screen.height && ReplacingFile::write(out, *file)) {

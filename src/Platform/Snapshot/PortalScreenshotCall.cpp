@@ -1,5 +1,8 @@
 #include "Platform/Snapshot/PortalScreenshotCall.h"
 
+#include "Platform/PortalAddress.h"
+#include "Platform/ScreenshotPortalRequest.h"
+
 #include <dbus/dbus.h>
 
 #include <sys/random.h>
@@ -11,9 +14,7 @@
 namespace PortalScreenshotCall {
 namespace {
 
-constexpr char portalService[] = "org.freedesktop.portal.Desktop";
-constexpr char portalPath[] = "/org/freedesktop/portal/desktop";
-constexpr char requestInterface[] = "org.freedesktop.portal.Request";
+using PortalAddress::requestInterface;
 
 struct CloseConnection
 {
@@ -64,35 +65,36 @@ void appendEntry(DBusMessageIter* dictionary, const char* key, int type, const c
     dbus_message_iter_close_container(dictionary, &entry);
 }
 
-// Screenshot(s parent_window, a{sv} options), as the full command line asks it: no dialog, not modal.
+// Screenshot(s parent_window, a{sv} options), as the full command line asks it.
 Message screenshotCall(const std::string& token)
 {
-    Message call(dbus_message_new_method_call(portalService, portalPath, "org.freedesktop.portal.Screenshot",
-                                              "Screenshot"));
+    Message call(dbus_message_new_method_call(PortalAddress::service, PortalAddress::objectPath,
+                                              ScreenshotPortalRequest::interface, ScreenshotPortalRequest::method));
     if (!call)
         return nullptr;
     DBusMessageIter arguments;
     DBusMessageIter options;
     const char* parentWindow = "";
     const char* tokenText = token.c_str();
-    const dbus_bool_t no = false;
     dbus_message_iter_init_append(call.get(), &arguments);
     dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &parentWindow);
     dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sv}", &options);
     appendEntry(&options, "handle_token", DBUS_TYPE_STRING, "s", &tokenText);
-    appendEntry(&options, "interactive", DBUS_TYPE_BOOLEAN, "b", &no);
-    appendEntry(&options, "modal", DBUS_TYPE_BOOLEAN, "b", &no);
+    for (const ScreenshotPortalRequest::Option& option : ScreenshotPortalRequest::options) {
+        const dbus_bool_t value = option.value;
+        appendEntry(&options, option.key, DBUS_TYPE_BOOLEAN, "b", &value);
+    }
     dbus_message_iter_close_container(&arguments, &options);
     return call;
 }
 
 std::string responseRule(const std::string& path)
 {
-    return std::string("type='signal',sender='") + portalService + "',interface='" + requestInterface
+    return std::string("type='signal',sender='") + PortalAddress::service + "',interface='" + requestInterface
         + "',member='Response',path='" + path + "'";
 }
 
-// The Response's code and "uri" (ua{sv}).
+// The Response's code and the picture's URI (ua{sv}).
 void readResponse(DBusMessage* response, Outcome& outcome)
 {
     DBusMessageIter arguments;
@@ -114,7 +116,7 @@ void readResponse(DBusMessage* response, Outcome& outcome)
             continue;
         const char* key = nullptr;
         dbus_message_iter_get_basic(&entry, &key);
-        if (std::strcmp(key, "uri") != 0 || !dbus_message_iter_next(&entry)
+        if (std::strcmp(key, ScreenshotPortalRequest::uriKey) != 0 || !dbus_message_iter_next(&entry)
             || dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_VARIANT)
             continue;
         DBusMessageIter value;
@@ -142,16 +144,6 @@ int milliseconds(std::chrono::steady_clock::duration duration)
 
 }  // namespace
 
-std::string requestPath(const std::string& uniqueName, const std::string& token)
-{
-    std::string sender = uniqueName.rfind(':', 0) == 0 ? uniqueName.substr(1) : uniqueName;
-    for (char& c : sender) {
-        if (c == '.')
-            c = '_';
-    }
-    return "/org/freedesktop/portal/desktop/request/" + sender + '/' + token;
-}
-
 Outcome ask(std::chrono::milliseconds bound)
 {
     const auto deadline = std::chrono::steady_clock::now() + bound;
@@ -162,7 +154,7 @@ Outcome ask(std::chrono::milliseconds bound)
         return {};
     dbus_connection_set_exit_on_disconnect(bus.get(), false);
     const std::string token = handleToken();
-    const std::string predicted = requestPath(dbus_bus_get_unique_name(bus.get()), token);
+    const std::string predicted = PortalAddress::requestPath(dbus_bus_get_unique_name(bus.get()), token);
     // Subscribed before the call, so that an answer given at once is not missed; not waited for (the bus handles
     // the subscription before the call that follows it).
     dbus_bus_add_match(bus.get(), responseRule(predicted).c_str(), nullptr);
@@ -199,7 +191,7 @@ Outcome ask(std::chrono::milliseconds bound)
             return {};
     }
     // Ends the request, so that no dialog stays behind for a capture that has given up.
-    const Message close(dbus_message_new_method_call(portalService, actual.empty() ? predicted.c_str() : actual.c_str(),
+    const Message close(dbus_message_new_method_call(PortalAddress::service, actual.empty() ? predicted.c_str() : actual.c_str(),
                                                      requestInterface, "Close"));
     if (close) {
         Error ignored;

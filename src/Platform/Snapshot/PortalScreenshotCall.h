@@ -5,7 +5,8 @@
 #include <string>
 
 // One request to the desktop's Screenshot portal over the session bus through libdbus, without Qt: the call as the
-// full command line makes it (no dialog asked for), then its Response awaited within a bound. Blocking.
+// full command line makes it (ScreenshotPortalRequest, PortalAddress), then its Response awaited within a bound.
+// Blocking.
 namespace PortalScreenshotCall {
 
 struct Outcome
@@ -21,8 +22,5 @@ struct Outcome
 };
 
 Outcome ask(std::chrono::milliseconds bound);
-
-// The path at which the portal puts the request that the connection `uniqueName` (":1.42") makes with `token`.
-std::string requestPath(const std::string& uniqueName, const std::string& token);
 
 }  // namespace PortalScreenshotCall

@@ -5,9 +5,9 @@
 #include <optional>
 
 // The root-window rectangle, in device pixels, of the monitor a plain full-screen capture takes: the one under the
-// pointer, else the primary one, chosen among the same monitors as the command line's screen list (RandR 1.5
-// monitors, else the outputs' CRTCs, else the whole screen). Nothing when the choice is not plain (the pointer
-// between monitors, an unreadable arrangement): the full command line then decides.
+// pointer, else the primary one, chosen by the command line's rule (MonitorChoice) among the monitors of its screen
+// list (RandrMonitorList). Nothing when the choice is not plain (the pointer between monitors or on monitors that
+// overlap): the full command line then decides.
 struct SnapshotRect
 {
     int x = 0;

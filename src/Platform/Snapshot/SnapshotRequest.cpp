@@ -1,6 +1,6 @@
 #include "Platform/Snapshot/SnapshotRequest.h"
 
-#include "Platform/Snapshot/PlainText.h"
+#include "Platform/PlainText.h"
 
 #include <algorithm>
 #include <cctype>

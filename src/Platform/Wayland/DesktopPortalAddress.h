@@ -1,23 +1,20 @@
 #pragma once
 
+#include "Platform/PortalAddress.h"
+
 #include <QString>
 
-// Where the desktop portals answer on the session bus, and where a request of ours will appear.
+// Where the desktop portals answer on the session bus, and where a request of ours will appear (PortalAddress, for
+// QtDBus).
 namespace DesktopPortalAddress {
 
-inline const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
-inline const QString objectPath = QStringLiteral("/org/freedesktop/portal/desktop");
-inline const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+inline const QString service = QString::fromLatin1(PortalAddress::service);
+inline const QString objectPath = QString::fromLatin1(PortalAddress::objectPath);
+inline const QString requestInterface = QString::fromLatin1(PortalAddress::requestInterface);
 
-// The object path the portal gives a request made with `token` by the connection named `uniqueName` (":1.42"):
-// the sender without its colon and with '_' for '.', so that the Response can be subscribed before the call.
 inline QString requestPath(const QString& uniqueName, const QString& token)
 {
-    QString sender = uniqueName;
-    if (sender.startsWith(QLatin1Char(':')))
-        sender.remove(0, 1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    return QString::fromStdString(PortalAddress::requestPath(uniqueName.toStdString(), token.toStdString()));
 }
 
 }  // namespace DesktopPortalAddress

@@ -4,9 +4,8 @@
 #include <QImage>
 #include <QString>
 
-// Reads the image a portal answered with as a file:// URI. Such a file may sit at a fixed path shared by every
-// caller (/tmp/out.png with some backends), so it is read once, at once, and only as what it claims to be: a
-// regular file at exactly that path, never through a symbolic link, a FIFO or a device.
+// Reads the image a portal answered with as a file:// URI, taken and read by the rules every capture path shares
+// (PortalScreenshotFile), with the reasons the program gives when it cannot be.
 namespace PortalImageFile {
 
 // The decoded image (Format_RGB32), or a null image with `reason` filled.

@@ -1,6 +1,7 @@
 #include "Platform/Wayland/ScreenshotPortal.h"
 
 #include "Platform/PlatformCaptureError.h"
+#include "Platform/ScreenshotPortalRequest.h"
 #include "Platform/Wayland/AwaitedPortalCall.h"
 #include "Platform/Wayland/LauncherScreenshotAnswer.h"
 #include "Platform/Wayland/PortalImageFile.h"
@@ -10,26 +11,31 @@
 
 namespace {
 
-const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
-const QString screenshotMethod = QStringLiteral("Screenshot");
+const QString screenshotInterface = QString::fromLatin1(ScreenshotPortalRequest::interface);
+const QString screenshotMethod = QString::fromLatin1(ScreenshotPortalRequest::method);
+const QString uriKey = QString::fromLatin1(ScreenshotPortalRequest::uriKey);
 
 QVariantMap screenshotOptions()
 {
-    return {{QStringLiteral("interactive"), false}, {QStringLiteral("modal"), false}};
+    QVariantMap options;
+    for (const ScreenshotPortalRequest::Option& option : ScreenshotPortalRequest::options)
+        options.insert(QString::fromLatin1(option.key), option.value);
+    return options;
 }
 
 QByteArray fileOf(const PortalResponse& response)
 {
     using Kind = PlatformCaptureError::Kind;
-    if (response.code == PortalResponse::cancelled)
+    const ScreenshotPortalRequest::Verdict verdict = ScreenshotPortalRequest::verdict(response.code);
+    if (verdict == ScreenshotPortalRequest::Verdict::cancelled)
         // The person said no this once: said as it is, not as a permission missing.
         throw PlatformCaptureError(Kind::displayUnavailable,
                                    QStringLiteral("the screenshot was cancelled in the desktop's dialog"));
-    if (response.code != PortalResponse::success)
+    if (verdict != ScreenshotPortalRequest::Verdict::picture)
         throw PlatformCaptureError(Kind::readFailed,
                                    QStringLiteral("the desktop refused the screenshot (allow screenshots for Vellumix "
                                                   "in the desktop's privacy settings)"));
-    const QString uri = response.results.value(QStringLiteral("uri")).toString();
+    const QString uri = response.results.value(uriKey).toString();
     QString reason;
     const QByteArray file = PortalImageFile::readBytes(uri, &reason);
     if (file.isEmpty())
@@ -48,7 +54,7 @@ std::optional<PortalResponse> launcherAnswer()
         throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable,
                                    SynchronousPortalCall::unansweredReason(screenshotInterface,
                                                                            LauncherScreenshot::answerBound));
-    return PortalResponse{answer->code, {{QStringLiteral("uri"), QString::fromUtf8(answer->uri)}}};
+    return PortalResponse{answer->code, {{uriKey, QString::fromUtf8(answer->uri)}}};
 }
 
 }  // namespace

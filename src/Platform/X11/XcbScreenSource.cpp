@@ -1,5 +1,7 @@
 #include "Platform/X11/XcbScreenSource.h"
 
+#include "Platform/MonitorChoice.h"
+#include "Platform/RandrMonitorList.h"
 #include "Platform/X11/XcbConnection.h"
 #include "Platform/X11/XcbScaleFactor.h"
 
@@ -37,58 +39,6 @@ QString atomName(xcb_connection_t* connection, xcb_atom_t atom)
     const QString name = QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
     known.insert(atom, name);
     return name;
-}
-
-std::vector<PlatformScreen> monitorsOf(XcbConnection& x)
-{
-    std::vector<PlatformScreen> result;
-    xcb_connection_t* c = x.get();
-    ReplyPtr<xcb_randr_get_monitors_reply_t> reply(
-        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, x.root(), 1), nullptr));
-    if (!reply)
-        return result;
-    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
-        const xcb_randr_monitor_info_t* monitor = it.data;
-        if (monitor->width == 0 || monitor->height == 0)
-            continue;
-        PlatformScreen screen;
-        screen.name = atomName(c, monitor->name);
-        screen.nativeGeometry = QRect(monitor->x, monitor->y, monitor->width, monitor->height);
-        screen.primary = monitor->primary != 0;
-        result.push_back(screen);
-    }
-    return result;
-}
-
-std::vector<PlatformScreen> outputsOf(XcbConnection& x)
-{
-    std::vector<PlatformScreen> result;
-    xcb_connection_t* c = x.get();
-    ReplyPtr<xcb_randr_get_screen_resources_current_reply_t> resources(xcb_randr_get_screen_resources_current_reply(
-        c, xcb_randr_get_screen_resources_current(c, x.root()), nullptr));
-    if (!resources)
-        return result;
-    ReplyPtr<xcb_randr_get_output_primary_reply_t> primary(
-        xcb_randr_get_output_primary_reply(c, xcb_randr_get_output_primary(c, x.root()), nullptr));
-    const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources.get());
-    const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
-    for (int i = 0; i < count; ++i) {
-        ReplyPtr<xcb_randr_get_output_info_reply_t> output(xcb_randr_get_output_info_reply(
-            c, xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp), nullptr));
-        if (!output || output->connection != XCB_RANDR_CONNECTION_CONNECTED || output->crtc == XCB_NONE)
-            continue;
-        ReplyPtr<xcb_randr_get_crtc_info_reply_t> crtc(xcb_randr_get_crtc_info_reply(
-            c, xcb_randr_get_crtc_info(c, output->crtc, resources->config_timestamp), nullptr));
-        if (!crtc || crtc->width == 0 || crtc->height == 0)
-            continue;
-        PlatformScreen screen;
-        screen.name = QString::fromUtf8(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(output.get())),
-                                        xcb_randr_get_output_info_name_length(output.get()));
-        screen.nativeGeometry = QRect(crtc->x, crtc->y, crtc->width, crtc->height);
-        screen.primary = primary && primary->output == outputs[i];
-        result.push_back(screen);
-    }
-    return result;
 }
 
 // The work area of the current desktop, from the window manager; nothing without one.
@@ -138,15 +88,7 @@ XcbScreenSource::XcbScreenSource(std::unique_ptr<XcbConnection> queries, std::un
     : m_queries(std::move(queries))
     , m_events(std::move(events))
 {
-    xcb_connection_t* c = m_queries->get();
-    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
-    m_hasRandr = randr && randr->present;
-    if (m_hasRandr) {
-        m_randrEventBase = randr->first_event;
-        ReplyPtr<xcb_randr_query_version_reply_t> version(
-            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
-        m_hasMonitors = version && (version->major_version > 1 || version->minor_version >= 5);
-    }
+    m_randr = RandrMonitorList::support(m_queries->get());
     watchForChanges();
 }
 
@@ -165,22 +107,19 @@ std::unique_ptr<XcbScreenSource> XcbScreenSource::create(QString* reason)
 
 std::vector<PlatformScreen> XcbScreenSource::nativeScreens()
 {
+    xcb_connection_t* c = m_queries->get();
+    const std::vector<RandrMonitorList::Monitor> listed = RandrMonitorList::read(c, m_queries->screen(), m_randr);
+    const std::vector<MonitorChoice::Monitor> monitors = RandrMonitorList::toChoose(listed);
     std::vector<PlatformScreen> screens;
-    if (m_hasMonitors)
-        screens = monitorsOf(*m_queries);
-    if (screens.empty() && m_hasRandr)
-        screens = outputsOf(*m_queries);
-    if (screens.empty()) {
-        PlatformScreen whole;
-        whole.name = QStringLiteral("screen");
-        whole.nativeGeometry = QRect(0, 0, m_queries->screen()->width_in_pixels, m_queries->screen()->height_in_pixels);
-        whole.primary = true;
-        screens.push_back(whole);
+    for (const size_t i : MonitorChoice::screenListOrder(monitors)) {
+        const RandrMonitorList::Monitor& m = listed[i];
+        PlatformScreen screen;
+        screen.name = m.nameAtom != XCB_NONE ? atomName(c, m.nameAtom) : QString::fromStdString(m.outputName);
+        screen.nativeGeometry = QRect(m.x, m.y, m.width, m.height);
+        // Exactly one primary: the first of the screen list.
+        screen.primary = screens.empty();
+        screens.push_back(screen);
     }
-    std::stable_partition(screens.begin(), screens.end(), [](const PlatformScreen& s) { return s.primary; });
-    // Exactly one primary: the first one flagged, else the first screen.
-    for (size_t i = 0; i < screens.size(); ++i)
-        screens[i].primary = i == 0;
     return screens;
 }
 
@@ -223,11 +162,13 @@ std::optional<QPointF> XcbScreenSource::pointerPosition()
         return std::nullopt;
     const QPoint native(reply->root_x, reply->root_y);
     // Device pixels become points around the origin of the screen that holds the pointer.
-    for (const PlatformScreen& screen : screens()) {
-        if (screen.nativeGeometry.contains(native)) {
-            const QPointF origin = screen.nativeGeometry.topLeft();
-            return origin + (QPointF(native) - origin) / std::max(screen.devicePixelRatio, 1.0);
-        }
+    const std::vector<PlatformScreen> all = screens();
+    const MonitorChoice::Choice choice =
+        MonitorChoice::choose(nativeMonitorsOf(all), MonitorChoice::AtPoint{double(native.x()), double(native.y())});
+    if (const auto* chosen = std::get_if<MonitorChoice::Chosen>(&choice)) {
+        const PlatformScreen& screen = all[chosen->index];
+        const QPointF origin = screen.nativeGeometry.topLeft();
+        return origin + (QPointF(native) - origin) / std::max(screen.devicePixelRatio, 1.0);
     }
     return QPointF(native);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/RandrMonitorList.h"
 #include "Platform/ScreenSource.h"
 
 #include <memory>
@@ -36,8 +37,7 @@ private:
     std::unique_ptr<XcbConnection> m_queries;
     std::unique_ptr<XcbConnection> m_events;
     QSocketNotifier* m_notifier = nullptr;
-    bool m_hasRandr = false;
-    bool m_hasMonitors = false;
+    RandrMonitorList::Support m_randr;
     uint8_t m_randrEventBase = 0;
     uint32_t m_workAreaAtom = 0;
 };

@@ -1,4 +1,4 @@
-#include "Platform/Snapshot/PlainText.h"
+#include "Platform/PlainText.h"
 
 #include <cstdint>
 

@@ -1,0 +1,12 @@
+#include "Platform/ScreenshotPortalRequest.h"
+
+namespace ScreenshotPortalRequest {
+
+Verdict verdict(std::uint32_t code)
+{
+    if (code == 0)
+        return Verdict::picture;
+    return code == 1 ? Verdict::cancelled : Verdict::refused;
+}
+
+}  // namespace ScreenshotPortalRequest
