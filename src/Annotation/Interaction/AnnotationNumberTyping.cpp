@@ -23,9 +23,9 @@ bool AnnotationNumberTyping::renumberSelectedMarker(const QString& digit, double
     auto* marker = dynamic_cast<NumberAnnotation*>(annotation.get());
     if (!marker || marker->isHidden())
         return false;
-    const AnnotationEditingContext::NumberEditTarget target{AnnotationEditingContext::NumberEditTargetType::selectedAnnotation,
-                                                            marker->id()};
-    const auto accepted = AnnotationEditingContext::NumberBuffer::accepting(m_context.numberEditBuffer, target, digit, timestamp);
+    using Context = AnnotationEditingContext;
+    const Context::NumberEditTarget target{Context::NumberEditTargetType::selectedAnnotation, marker->id()};
+    const auto accepted = Context::NumberBuffer::accepting(m_context.numberEditBuffer, target, digit, timestamp);
     if (!accepted)
         return true;  // swallowed: the number would be too large
     const AnnotationEditingContext::Baseline before{{annotation, AnnotationStateCapture::capture(*annotation)}};
@@ -45,8 +45,9 @@ bool AnnotationNumberTyping::setNextMarkerNumber(const QString& digit, double ti
     auto* tool = dynamic_cast<NumberToolHandler*>(m_context.toolHandler.get());
     if (!m_context.document.selectedIDs.isEmpty() || !tool)
         return false;
-    const AnnotationEditingContext::NumberEditTarget target{AnnotationEditingContext::NumberEditTargetType::nextMarker, {}};
-    const auto accepted = AnnotationEditingContext::NumberBuffer::accepting(m_context.numberEditBuffer, target, digit, timestamp);
+    using Context = AnnotationEditingContext;
+    const Context::NumberEditTarget target{Context::NumberEditTargetType::nextMarker, {}};
+    const auto accepted = Context::NumberBuffer::accepting(m_context.numberEditBuffer, target, digit, timestamp);
     if (!accepted)
         return true;
     m_context.numberEditBuffer = accepted->first;

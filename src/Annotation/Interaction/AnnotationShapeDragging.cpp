@@ -45,7 +45,9 @@ void AnnotationShapeDragging::end(const QPointF& point, bool copyModifierDown)
 {
     m_copying.follow(point, copyModifierDown);
     AnnotationDocument& document = m_context.document;
-    if (const std::optional<QSet<QUuid>> selection = Resolver::selectionAfterEnding(m_context.interaction(), document.annotations)) {
+    // A marquee selects what it ended around.
+    if (const std::optional<QSet<QUuid>> selection =
+            Resolver::selectionAfterEnding(m_context.interaction(), document.annotations)) {
         m_context.setSelection(*selection);
         m_context.notifySelectionChanged();
     }

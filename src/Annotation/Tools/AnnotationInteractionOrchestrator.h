@@ -45,7 +45,10 @@ public:
 
     // Assign, then call handleToolChanged().
     const std::shared_ptr<AnnotationToolHandler>& currentToolHandler() const { return m_context.toolHandler; }
-    void setCurrentToolHandler(std::shared_ptr<AnnotationToolHandler> handler) { m_context.toolHandler = std::move(handler); }
+    void setCurrentToolHandler(std::shared_ptr<AnnotationToolHandler> handler)
+    {
+        m_context.toolHandler = std::move(handler);
+    }
 
     // Pointer input, canvas points. With `allowsTool` false a press starts no shape. With `imageArea`, a press
     // outside it that starts a shape drawn by dragging starts it at the nearest point of the area, and that

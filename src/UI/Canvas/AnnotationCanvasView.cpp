@@ -522,7 +522,8 @@ void AnnotationCanvasView::keyReleaseEvent(QKeyEvent* event)
 bool AnnotationCanvasView::event(QEvent* event)
 {
     // Claim the edit and zoom keys before any shortcut of the window can take them.
-    if (event->type() == QEvent::ShortcutOverride && AnnotationCanvasKeyboard::claims(keyOf(static_cast<QKeyEvent*>(event)))) {
+    if (event->type() == QEvent::ShortcutOverride
+        && AnnotationCanvasKeyboard::claims(keyOf(static_cast<QKeyEvent*>(event)))) {
         event->accept();
         return true;
     }

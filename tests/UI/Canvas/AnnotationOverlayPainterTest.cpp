@@ -26,6 +26,11 @@ QImage paintedOverlay(const std::function<void(AnnotationOverlayPainter&)>& draw
     return image;
 }
 
+AnnotationInteraction overlayMarquee(const QPointF& from, const QPointF& to)
+{
+    return AnnotationInteraction::Marquee{from, to, false, {}};
+}
+
 int accentPixels(const QImage& image)
 {
     int count = 0;
@@ -54,8 +59,8 @@ TEST(AnnotationOverlayPainterTest, WhatIsDrawn)
         {"a hidden one", [&](AnnotationOverlayPainter& o) { o.drawSelection({hidden}, std::nullopt); }, false},
         {"the text being typed", [&](AnnotationOverlayPainter& o) { o.drawSelection({shape}, shape->id()); }, false},
         {"a text field", [](AnnotationOverlayPainter& o) { o.drawTextField(QRectF(20, 20, 40, 16), false); }, true},
-        {"a marquee", [](AnnotationOverlayPainter& o) { o.drawMarquee(AnnotationInteraction::Marquee{{10, 10}, {60, 40}, false, {}}); }, true},
-        {"a marquee of a click", [](AnnotationOverlayPainter& o) { o.drawMarquee(AnnotationInteraction::Marquee{{10, 10}, {11, 11}, false, {}}); }, false},
+        {"a marquee", [](AnnotationOverlayPainter& o) { o.drawMarquee(overlayMarquee({10, 10}, {60, 40})); }, true},
+        {"a marquee of a click", [](AnnotationOverlayPainter& o) { o.drawMarquee(overlayMarquee({10, 10}, {11, 11})); }, false},
         {"no marquee", [](AnnotationOverlayPainter& o) { o.drawMarquee(AnnotationInteraction()); }, false},
         {"two selected", [&](AnnotationOverlayPainter& o) { o.drawSelection({shape, other}, std::nullopt); }, true},
     };
@@ -81,13 +86,14 @@ TEST(AnnotationOverlayPainterTest, HandlesForOneShapeAndForATextWithContent)
 {
     const auto shape = std::make_shared<RectangleAnnotation>(QRectF(20, 20, 30, 30), systemRed, 2, false);
     const auto other = std::make_shared<RectangleAnnotation>(QRectF(60, 60, 20, 20), systemRed, 2, false);
-    const int single = accentPixels(paintedOverlay([&](AnnotationOverlayPainter& o) { o.drawSelection({shape}, std::nullopt); }));
-    const int alone = accentPixels(paintedOverlay([&](AnnotationOverlayPainter& o) { o.drawSelection({other}, std::nullopt); }));
-    const int both = accentPixels(paintedOverlay([&](AnnotationOverlayPainter& o) { o.drawSelection({shape, other}, std::nullopt); }));
-    EXPECT_LT(both, single + alone) << "two selected: dashed outlines, no handles";
-    const int emptyField = accentPixels(paintedOverlay([](AnnotationOverlayPainter& o) { o.drawTextField({20, 20, 40, 16}, false); }));
-    const int typedField = accentPixels(paintedOverlay([](AnnotationOverlayPainter& o) { o.drawTextField({20, 20, 40, 16}, true); }));
-    EXPECT_GT(typedField, emptyField);
+    const auto selection = [](const AnnotationList& selected) {
+        return accentPixels(paintedOverlay([&](AnnotationOverlayPainter& o) { o.drawSelection(selected, std::nullopt); }));
+    };
+    const auto field = [](bool holdsText) {
+        return accentPixels(paintedOverlay([&](AnnotationOverlayPainter& o) { o.drawTextField({20, 20, 40, 16}, holdsText); }));
+    };
+    EXPECT_LT(selection({shape, other}), selection({shape}) + selection({other})) << "two selected: dashed, no handles";
+    EXPECT_GT(field(true), field(false));
 }
 
 }  // namespace
