@@ -8,7 +8,7 @@ namespace Resolver = AnnotationInteractionResolver;
 
 namespace {
 
-QList<AnnotationStyleChannels> styleChannels(const QList<QUuid>& ids, const AnnotationList& annotations)
+QList<AnnotationStyleChannels> styleChannelsOf(const QList<QUuid>& ids, const AnnotationList& annotations)
 {
     QList<AnnotationStyleChannels> channels;
     for (const QUuid& id : ids) {
@@ -25,10 +25,10 @@ void AnnotationShapeDragging::drag(const QPointF& point, bool copyModifierDown)
     m_copying.follow(point, copyModifierDown);
     const AnnotationList& annotations = m_context.document.annotations;
     const std::optional<QRectF> before = Resolver::dirtyBounds(m_context.interaction(), annotations, dirtyPadding);
-    const QList<AnnotationStyleChannels> stylesBefore = styleChannels(m_context.interaction().mutatedIDs(), annotations);
+    const QList<AnnotationStyleChannels> stylesBefore = styleChannelsOf(m_context.interaction().mutatedIDs(), annotations);
     m_context.setInteraction(Resolver::apply(m_context.interaction(), point, annotations));
     // A resize can change a style the sidebar shows (a text's size follows its box).
-    if (styleChannels(m_context.interaction().mutatedIDs(), annotations) != stylesBefore)
+    if (styleChannelsOf(m_context.interaction().mutatedIDs(), annotations) != stylesBefore)
         m_context.notifySelectionChanged();
     AnnotationInteractionEffects* effects = m_context.effects;
     if (!effects)

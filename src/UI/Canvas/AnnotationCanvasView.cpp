@@ -500,7 +500,7 @@ AnnotationCanvasKeyboard::State AnnotationCanvasView::keyboardState() const
 
 namespace {
 
-AnnotationCanvasKeyboard::Key keyOf(const QKeyEvent* event)
+AnnotationCanvasKeyboard::Key canvasKeyOf(const QKeyEvent* event)
 {
     return {event->key(), event->modifiers(), event->text(), event->timestamp() / 1000.0};
 }
@@ -509,13 +509,13 @@ AnnotationCanvasKeyboard::Key keyOf(const QKeyEvent* event)
 
 void AnnotationCanvasView::keyPressEvent(QKeyEvent* event)
 {
-    if (!m_keyboard.press(keyOf(event), keyboardState()))
+    if (!m_keyboard.press(canvasKeyOf(event), keyboardState()))
         QWidget::keyPressEvent(event);
 }
 
 void AnnotationCanvasView::keyReleaseEvent(QKeyEvent* event)
 {
-    m_keyboard.release(keyOf(event), keyboardState());
+    m_keyboard.release(canvasKeyOf(event), keyboardState());
     QWidget::keyReleaseEvent(event);
 }
 
@@ -523,7 +523,7 @@ bool AnnotationCanvasView::event(QEvent* event)
 {
     // Claim the edit and zoom keys before any shortcut of the window can take them.
     if (event->type() == QEvent::ShortcutOverride
-        && AnnotationCanvasKeyboard::claims(keyOf(static_cast<QKeyEvent*>(event)))) {
+        && AnnotationCanvasKeyboard::claims(canvasKeyOf(static_cast<QKeyEvent*>(event)))) {
         event->accept();
         return true;
     }
@@ -551,7 +551,7 @@ bool AnnotationCanvasView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched != this && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->window() == window() && !isAncestorOf(widget) && !isTextInput(widget) && isVisible()
-            && m_keyboard.command(keyOf(static_cast<QKeyEvent*>(event)), keyboardState()))
+            && m_keyboard.command(canvasKeyOf(static_cast<QKeyEvent*>(event)), keyboardState()))
             return true;
     }
     return false;
