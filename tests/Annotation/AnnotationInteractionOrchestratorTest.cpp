@@ -12,6 +12,7 @@
 #include "Annotation/Tools/RectangleToolHandler.h"
 #include "Annotation/Tools/TextToolHandler.h"
 #include "Utilities/RectRules.h"
+#include "support/FakeAnnotationInteractionEffects.h"
 #include "support/TestColors.h"
 
 #include <gtest/gtest.h>
@@ -21,40 +22,7 @@
 namespace {
 
 
-// Records what the orchestrator asks of its canvas; stands in for the inline text field.
-class FakeEffects final : public AnnotationInteractionEffects
-{
-public:
-    void refreshCursor() override {}
-    void redrawAll() override { ++fullRedraws; }
-    void redrawRect(const QRectF& rect) override { redrawnRects.append(rect); }
-    void updatePointerCursor(const QPointF&) override {}
-    void showTextField(const QPointF& point) override { openField = AnnotationTextCommit{QString(), point, std::nullopt}; }
-    void beginTextEditing(const AnnotationTextEditRequest& request) override
-    {
-        openField = AnnotationTextCommit{request.existing->text(), request.existing->position(), request.existing->id()};
-    }
-    std::optional<AnnotationTextCommit> takePendingTextCommit() override { return std::exchange(openField, std::nullopt); }
-    bool isTextEditorOpen() const override { return openField.has_value(); }
-    void startHighlighterTextRecognitionIfNeeded() override {}
-    std::optional<QRectF> textLineRect(const QPointF&) const override { return std::nullopt; }
-    void displayRectMayHaveChanged() override { ++displayRectChecks; }
-    void backgroundDidChange(const std::optional<AnnotationBackgroundStyle>&) override {}
-    void selectionChanged(const AnnotationList& selected) override { lastSelection = selected; }
-    void historyChanged(bool, bool, const AnnotationList&) override { ++historyNotifications; }
-    void numberAnnotationChanged(qint64 number) override { markerNumbers.append(number); }
-    void nextNumberChanged(qint64 number) override { nextNumbers.append(number); }
-    std::optional<QPointF> pointerLocation() const override { return std::nullopt; }
-
-    std::optional<AnnotationTextCommit> openField;
-    int fullRedraws = 0;
-    QList<QRectF> redrawnRects;
-    int displayRectChecks = 0;
-    AnnotationList lastSelection;
-    int historyNotifications = 0;
-    QList<qint64> markerNumbers;
-    QList<qint64> nextNumbers;
-};
+using FakeEffects = FakeAnnotationInteractionEffects;
 
 class AnnotationInteractionOrchestratorTest : public ::testing::Test
 {

@@ -129,30 +129,10 @@ void AnnotationEditorModel::moveLayers(const QSet<QUuid>& ids, AnnotationLayerPl
 
 void AnnotationEditorModel::moveLayerRows(const QList<int>& fromOffsets, int toOffset)
 {
-    QList<QUuid> frontFirst;
-    for (auto it = m_layers.crbegin(); it != m_layers.crend(); ++it)
-        frontFirst.append(it->id);
-    // The standard collection move: the rows keep their order and land before the row that was at `toOffset`.
-    QList<int> offsets = fromOffsets;
-    std::sort(offsets.begin(), offsets.end());
-    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
-    QList<QUuid> moved;
-    QList<QUuid> kept;
-    int insertion = std::clamp(toOffset, 0, int(frontFirst.size()));
-    for (int row = 0; row < frontFirst.size(); ++row) {
-        if (offsets.contains(row)) {
-            moved.append(frontFirst.at(row));
-            if (row < toOffset)
-                --insertion;
-        } else {
-            kept.append(frontFirst.at(row));
-        }
-    }
-    if (moved.isEmpty())
-        return;
-    QList<QUuid> reordered = kept.mid(0, insertion) + moved + kept.mid(insertion);
-    std::reverse(reordered.begin(), reordered.end());
-    reorderLayers(reordered);
+    QList<QUuid> current;
+    for (const AnnotationLayerItem& layer : m_layers)
+        current.append(layer.id);
+    reorderLayers(AnnotationLayerOrdering::orderMovingRows(current, fromOffsets, toOffset));
 }
 
 void AnnotationEditorModel::reorderLayers(const QList<QUuid>& order)

@@ -1,19 +1,12 @@
 #include "UI/Canvas/AnnotationCanvasView.h"
 
-#include "Annotation/Background/AnnotationBackgroundRenderer.h"
 #include "Annotation/Crop/AnnotationCropGeometry.h"
 #include "Annotation/Editing/AnnotationCanvasLayout.h"
-#include "Annotation/Editing/AnnotationHandles.h"
-#include "Annotation/Editing/AnnotationNumberEditing.h"
-#include "Annotation/Rendering/AnnotationTextLayout.h"
-#include "Annotation/Shapes/AnnotationGeometry.h"
 #include "Annotation/Shapes/HighlighterTextLineIndex.h"
-#include "Annotation/Shapes/TextAnnotation.h"
-#include "Annotation/Tools/AnnotationCursors.h"
-#include "Annotation/Tools/AnnotationKeyCommands.h"
 #include "Annotation/Tools/AnnotationZoom.h"
 #include "UI/Canvas/AnnotationCanvasScrollArea.h"
 #include "UI/Canvas/AnnotationCropOverlay.h"
+#include "UI/Canvas/AnnotationOverlayPainter.h"
 #include "UI/Canvas/AnnotationTextInputView.h"
 #include "Utilities/RectRules.h"
 
@@ -22,9 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTransform>
 #include <QWheelEvent>
 
@@ -32,23 +23,11 @@
 
 namespace {
 
-// Alt-drag copies the shapes it moves; Ctrl-drag does too, for desktops whose window manager moves windows with
-// Alt-drag and never lets the canvas see it.
-bool copiesOnDrag(Qt::KeyboardModifiers modifiers)
-{
-    return modifiers & (Qt::AltModifier | Qt::ControlModifier);
-}
-
 // Sizes become pixel counts: a non-finite or negative one counts as empty.
 QSizeF sanitized(const QSizeF& size)
 {
     const auto side = [](double value) { return std::isfinite(value) && value > 0 ? value : 0.0; };
     return {side(size.width()), side(size.height())};
-}
-
-QColor backgroundColor(const AnnotationBackgroundColor& color)
-{
-    return QColor::fromRgbF(float(color.red), float(color.green), float(color.blue), float(color.alpha));
 }
 
 bool isTextInput(QObject* object)
@@ -65,6 +44,7 @@ AnnotationCanvasView::AnnotationCanvasView(const QSizeF& imageDisplaySize,
       m_imageDisplaySize(sanitized(imageDisplaySize)),
       m_orchestrator(this),
       m_recognizer(std::move(recognizer)),
+      m_keyboard(m_orchestrator, keyboardActions()),
       m_notifiedDisplayRect(0, 0, m_imageDisplaySize.width(), m_imageDisplaySize.height())
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -79,6 +59,23 @@ AnnotationCanvasView::~AnnotationCanvasView()
     qApp->removeEventFilter(this);
     m_orchestrator.setEffects(nullptr);
     m_textEditor.dismiss();
+}
+
+AnnotationCanvasKeyboard::Actions AnnotationCanvasView::keyboardActions()
+{
+    return {
+        [this](AnnotationKeyCommands::Zoom zoom) {
+            switch (zoom) {
+            case AnnotationKeyCommands::Zoom::in: zoomIn(); break;
+            case AnnotationKeyCommands::Zoom::out: zoomOut(); break;
+            case AnnotationKeyCommands::Zoom::actualSize: applyZoom(1); break;
+            }
+        },
+        [this](AnnotationToolType tool) { emit toolShortcutRequested(tool); },
+        [this] { emit cropApplyRequested(); },
+        [this] { emit cropCancelRequested(); },
+        [this] { refreshCursor(); },
+    };
 }
 
 // MARK: - State
@@ -129,29 +126,29 @@ bool AnnotationCanvasView::hasUnsavedChanges() const
 
 // MARK: - Coordinates and magnification
 
+AnnotationCanvasMapping AnnotationCanvasView::mapping() const
+{
+    return {displayRect().topLeft(), m_magnification};
+}
+
 QTransform AnnotationCanvasView::canvasTransform() const
 {
-    const QRectF d = displayRect();
-    const double m = m_magnification;
-    return QTransform(m, 0, 0, m, -d.left() * m, -d.top() * m);
+    return mapping().transform();
 }
 
 QPointF AnnotationCanvasView::canvasToWidget(const QPointF& point) const
 {
-    const QRectF d = displayRect();
-    return (point - d.topLeft()) * m_magnification;
+    return mapping().toWidget(point);
 }
 
 QRectF AnnotationCanvasView::canvasToWidget(const QRectF& rect) const
 {
-    const QRectF r = rect.normalized();
-    return QRectF(canvasToWidget(r.topLeft()), canvasToWidget(r.bottomRight()));
+    return mapping().toWidget(rect);
 }
 
 QPointF AnnotationCanvasView::widgetToCanvas(const QPointF& point) const
 {
-    const QRectF d = displayRect();
-    return d.topLeft() + point / m_magnification;
+    return mapping().toCanvas(point);
 }
 
 void AnnotationCanvasView::updateWidgetSize()
@@ -278,14 +275,7 @@ void AnnotationCanvasView::installTextView(AnnotationTextInputView* view)
 
 void AnnotationCanvasView::showTextField(const QPointF& point)
 {
-    const AnnotationTextInputStyle style = m_orchestrator.textInputStyle();
-    m_textEditor.dismiss();
-    auto* view = new AnnotationTextInputView(style.fontSize, style.color, std::nullopt);
-    const double lineHeight =
-        std::ceil(AnnotationTextLayout::measuredSize(QStringLiteral("X"), view->fontSize(), std::nullopt).height());
-    // The first line is centred on the click, where the text cursor's bar was.
-    view->setAnchorTopLeft({point.x(), point.y() - lineHeight / 2});
-    installTextView(view);
+    installTextView(m_textEditor.openNew(point, m_orchestrator.textInputStyle()));
 }
 
 void AnnotationCanvasView::beginTextEditing(const AnnotationTextEditRequest& request)
@@ -294,13 +284,7 @@ void AnnotationCanvasView::beginTextEditing(const AnnotationTextEditRequest& req
         showTextField(request.point);
         return;
     }
-    const TextAnnotation& text = *request.existing;
-    m_textEditor.dismiss();
-    auto* view = new AnnotationTextInputView(text.fontSize(), text.color(), text.width());
-    view->setPlainText(text.text());
-    const QRectF bounds = AnnotationGeometry::textBounds(text);
-    view->setAnchorTopLeft(bounds.topLeft());
-    m_textEditor.editingAnnotationID = text.id();
+    AnnotationTextInputView* view = m_textEditor.openOver(*request.existing);
     installTextView(view);
     view->placeCaret(request.caretPoint);
     update();
@@ -308,13 +292,7 @@ void AnnotationCanvasView::beginTextEditing(const AnnotationTextEditRequest& req
 
 std::optional<AnnotationTextCommit> AnnotationCanvasView::takePendingTextCommit()
 {
-    AnnotationTextInputView* view = m_textEditor.textView();
-    if (!view)
-        return std::nullopt;
-    // A text stands on its lower-left corner.
-    AnnotationTextCommit commit{view->committedText(), view->frame().bottomLeft(), m_textEditor.editingAnnotationID};
-    m_textEditor.dismiss();
-    return commit;
+    return m_textEditor.take();
 }
 
 bool AnnotationCanvasView::isTextEditorOpen() const
@@ -324,21 +302,7 @@ bool AnnotationCanvasView::isTextEditorOpen() const
 
 void AnnotationCanvasView::refreshTextEditingStyle()
 {
-    AnnotationTextInputView* view = m_textEditor.textView();
-    if (!view)
-        return;
-    if (m_textEditor.editingAnnotationID) {
-        for (const AnnotationPtr& annotation : m_orchestrator.document().annotations) {
-            if (annotation->id() != *m_textEditor.editingAnnotationID)
-                continue;
-            if (const auto* text = dynamic_cast<const TextAnnotation*>(annotation.get())) {
-                view->restyle(text->fontSize(), text->color());
-                return;
-            }
-        }
-    }
-    const AnnotationTextInputStyle style = m_orchestrator.textInputStyle();
-    view->restyle(style.fontSize, style.color);
+    m_textEditor.restyle(m_orchestrator.document().annotations, m_orchestrator.textInputStyle());
 }
 
 // MARK: - Effects
@@ -431,43 +395,12 @@ void AnnotationCanvasView::updatePointerCursor(const QPointF& point)
 {
     if (!containsHalfOpen(displayRect(), point))
         return;
-    if (m_cropSession) {
-        setCursor(cursorFor(m_cropSession->cursorKind(point), std::nullopt));
-        return;
-    }
-    AnnotationCursorKind kind = m_orchestrator.pointerCursorKind(point);
-    const std::shared_ptr<AnnotationToolHandler>& tool = m_orchestrator.currentToolHandler();
-    // In the margin the arrow stands for a tool that cannot start there; a dragged shape can.
-    if (isInBackgroundMargin(point) && !(tool && tool->toolType().drawsByDragging())) {
-        const AnnotationCursorPolicy::CanvasState state = m_orchestrator.cursorState();
-        const AnnotationCursorKind idle =
-            AnnotationCursorPolicy::applyingOption(AnnotationCursorPolicy::baseIdleCursor(state), state.optionDown);
-        if (kind == idle)
-            kind = AnnotationCursorKind::Type::arrow;
-    }
-    setCursor(cursorFor(kind, point));
-}
-
-QCursor AnnotationCanvasView::cursorFor(const AnnotationCursorKind& kind, std::optional<QPointF> point)
-{
-    if (kind.type() == AnnotationCursorKind::Type::highlighter)
-        return highlighterCursor(point);
-    return QCursor(AnnotationCursors::shape(kind));
-}
-
-QCursor AnnotationCanvasView::highlighterCursor(std::optional<QPointF> point)
-{
-    // Only the band's colour matters here, which every tool handler has.
-    const std::shared_ptr<AnnotationToolHandler> highlighter = m_orchestrator.currentToolHandler();
-    if (!highlighter || highlighter->toolType() != AnnotationToolType::highlighter)
-        return QCursor(Qt::CrossCursor);
-    std::optional<double> lineHeight;
-    if (point) {
-        if (const std::optional<QRectF> line = textLineRect(*point))
-            lineHeight = line->height();
-    }
-    return m_highlighterCursorFactory.cursor(HighlighterCursorMetrics::cursorSize(lineHeight, m_magnification),
-                                             highlighter->color());
+    const AnnotationCursorKind kind = m_cropSession
+        ? m_cropSession->cursorKind(point)
+        : AnnotationCanvasPointer::kindAt(point, m_orchestrator, isInBackgroundMargin(point));
+    setCursor(m_pointer.cursor(kind, m_cropSession ? std::nullopt : std::optional<QPointF>(point),
+                               m_orchestrator.currentToolHandler().get(), m_magnification,
+                               [this](const QPointF& at) { return textLineRect(at); }));
 }
 
 // MARK: - Pointer input
@@ -560,125 +493,39 @@ void AnnotationCanvasView::wheelEvent(QWheelEvent* event)
 
 // MARK: - Keys
 
-bool AnnotationCanvasView::performKeyEquivalent(QKeyEvent* event)
+AnnotationCanvasKeyboard::State AnnotationCanvasView::keyboardState() const
 {
-    if (m_interactionSuspended || isTextEditorOpen() || m_cropSession)
-        return false;
-    const std::optional<AnnotationKeyCommands::Equivalent> equivalent =
-        AnnotationKeyCommands::equivalent(event->key(), event->modifiers(), event->text());
-    if (!equivalent)
-        return false;
-    const AnnotationEditLog& log = m_orchestrator.document().editLog;
-    switch (*equivalent) {
-    case AnnotationKeyCommands::Equivalent::undo:
-        return log.canUndo() && m_orchestrator.undo();
-    case AnnotationKeyCommands::Equivalent::redo:
-        return log.canRedo() && m_orchestrator.redo();
-    case AnnotationKeyCommands::Equivalent::duplicate:
-        return m_orchestrator.duplicateSelection();
-    }
-    return false;
+    return {m_interactionSuspended, isTextEditorOpen(), m_cropSession != nullptr};
 }
 
-bool AnnotationCanvasView::handleZoomKey(QKeyEvent* event)
+namespace {
+
+AnnotationCanvasKeyboard::Key canvasKeyOf(const QKeyEvent* event)
 {
-    const std::optional<AnnotationKeyCommands::Zoom> zoom =
-        AnnotationKeyCommands::zoom(event->key(), event->modifiers(), event->text());
-    if (!zoom)
-        return false;
-    switch (*zoom) {
-    case AnnotationKeyCommands::Zoom::in: zoomIn(); break;
-    case AnnotationKeyCommands::Zoom::out: zoomOut(); break;
-    case AnnotationKeyCommands::Zoom::actualSize: applyZoom(1); break;
-    }
-    return true;
+    return {event->key(), event->modifiers(), event->text(), event->timestamp() / 1000.0};
 }
 
-void AnnotationCanvasView::handleCropKey(QKeyEvent* event)
-{
-    if (handleZoomKey(event))
-        return;
-    const int key = event->key();
-    if (AnnotationKeyCommands::isReturn(key) || AnnotationKeyCommands::isKeypadEnter(key, event->modifiers())) {
-        emit cropApplyRequested();
-        return;
-    }
-    if (AnnotationKeyCommands::isEscape(key)) {
-        emit cropCancelRequested();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
+}  // namespace
 
 void AnnotationCanvasView::keyPressEvent(QKeyEvent* event)
 {
-    if (m_interactionSuspended)
-        return;
-    const int key = event->key();
-    if (AnnotationKeyCommands::isModifierKey(key)) {
-        if ((key == Qt::Key_Alt || key == Qt::Key_Control) && !m_cropSession) {
-            m_orchestrator.optionKeyChanged(true);
-            refreshCursor();
-        }
+    if (!m_keyboard.press(canvasKeyOf(event), keyboardState()))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    if (performKeyEquivalent(event))
-        return;
-    if (m_cropSession) {
-        handleCropKey(event);
-        return;
-    }
-    const bool blocked = AnnotationKeyCommands::hasBlockingModifier(event->modifiers());
-    const QString characters = AnnotationKeyCommands::charactersIgnoringModifiers(key, event->text());
-    if (!blocked) {
-        if (const std::optional<QString> digit = AnnotationNumberEditing::digitString(characters);
-            digit && m_orchestrator.handleDigit(*digit, event->timestamp() / 1000.0))
-            return;
-    }
-    if (handleZoomKey(event)) {
-        m_orchestrator.clearNumberEditBuffer();
-        return;
-    }
-    if (!blocked && !characters.isEmpty()) {
-        if (const std::optional<AnnotationToolType> tool = AnnotationToolType::fromKeyboardCharacter(characters.at(0).toLower())) {
-            emit toolShortcutRequested(*tool);
-            m_orchestrator.clearNumberEditBuffer();
-            return;
-        }
-    }
-    if (AnnotationKeyCommands::isEscape(key) && m_orchestrator.deselect())
-        return;
-    if (AnnotationKeyCommands::isReturn(key) && m_orchestrator.beginEditingSelectedText())
-        return;
-    if (AnnotationKeyCommands::isDelete(key) && m_orchestrator.deleteSelection())
-        return;
-    m_orchestrator.clearNumberEditBuffer();
-    QWidget::keyPressEvent(event);
 }
 
 void AnnotationCanvasView::keyReleaseEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if ((key == Qt::Key_Alt || key == Qt::Key_Control) && !m_interactionSuspended && !m_cropSession) {
-        // The other of the two may still be held.
-        const Qt::KeyboardModifiers released = key == Qt::Key_Alt ? Qt::AltModifier : Qt::ControlModifier;
-        m_orchestrator.optionKeyChanged(copiesOnDrag(event->modifiers() & ~released));
-        refreshCursor();
-    }
+    m_keyboard.release(canvasKeyOf(event), keyboardState());
     QWidget::keyReleaseEvent(event);
 }
 
 bool AnnotationCanvasView::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Claim the edit and zoom keys before any shortcut of the window can take them.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (AnnotationKeyCommands::equivalent(key->key(), key->modifiers(), key->text())
-            || AnnotationKeyCommands::zoom(key->key(), key->modifiers(), key->text())) {
-            event->accept();
-            return true;
-        }
+    // Claim the edit and zoom keys before any shortcut of the window can take them.
+    if (event->type() == QEvent::ShortcutOverride
+        && AnnotationCanvasKeyboard::claims(canvasKeyOf(static_cast<QKeyEvent*>(event)))) {
+        event->accept();
+        return true;
     }
     return QWidget::event(event);
 }
@@ -691,13 +538,7 @@ bool AnnotationCanvasView::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             const QPointF local = QPointF(textView->viewport()->mapTo(this, QPoint(0, 0))) + mouse->position();
-            const QPointF point = widgetToCanvas(local);
-            const QRectF frame = textView->frame();
-            const QRectF outline = insetOrNull(frame, -5, -5);
-            bool onHandle = false;
-            for (const AnnotationHandle& handle : AnnotationHandles::textHandles(frame, outline))
-                onHandle = onHandle || containsHalfOpen(handle.rect, point);
-            if (onHandle && !textView->committedText().isEmpty()) {
+            if (m_textEditor.handleContains(widgetToCanvas(local))) {
                 QMouseEvent forwarded(QEvent::MouseButtonPress, local, mouse->globalPosition(), mouse->button(),
                                       mouse->buttons(), mouse->modifiers());
                 handlePress(&forwarded, 1);
@@ -710,7 +551,7 @@ bool AnnotationCanvasView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched != this && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->window() == window() && !isAncestorOf(widget) && !isTextInput(widget) && isVisible()
-            && performKeyEquivalent(static_cast<QKeyEvent*>(event)))
+            && m_keyboard.command(canvasKeyOf(static_cast<QKeyEvent*>(event)), keyboardState()))
             return true;
     }
     return false;
@@ -727,216 +568,49 @@ const AnnotationRenderContext& AnnotationCanvasView::renderContext()
     return *m_renderContext;
 }
 
-const QPixmap& AnnotationCanvasView::scaledSource()
-{
-    const double scale = m_magnification * devicePixelRatioF();
-    if (m_scaledSourceKey != m_sourceImage.cacheKey() || m_scaledSourceScale != scale || m_scaledSource.isNull()) {
-        const QSize size(std::max(1, int(std::lround(m_imageDisplaySize.width() * scale))),
-                         std::max(1, int(std::lround(m_imageDisplaySize.height() * scale))));
-        m_scaledSource = QPixmap::fromImage(m_sourceImage.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        m_scaledSource.setDevicePixelRatio(devicePixelRatioF());
-        m_scaledSourceKey = m_sourceImage.cacheKey();
-        m_scaledSourceScale = scale;
-    }
-    return m_scaledSource;
-}
-
-void AnnotationCanvasView::drawBackdrop(QPainter& painter, const QRect& dirty, const AnnotationBackgroundStyle* style)
-{
-    if (!style) {
-        painter.fillRect(dirty, palette().color(QPalette::Window));
-        return;
-    }
-    const QRectF bounds(rect());
-    if (const auto* solid = std::get_if<AnnotationBackgroundFills::Solid>(&style->fill)) {
-        painter.fillRect(dirty, backgroundColor(solid->color));
-    } else if (const auto* gradient = std::get_if<AnnotationBackgroundFills::Gradient>(&style->fill)) {
-        QLinearGradient fill(bounds.topLeft(), bounds.bottomRight());
-        fill.setColorAt(0, backgroundColor(gradient->start));
-        fill.setColorAt(1, backgroundColor(gradient->end));
-        fill.setSpread(QGradient::PadSpread);
-        painter.fillRect(dirty, fill);
-    } else if (const auto* image = std::get_if<AnnotationBackgroundFills::Image>(&style->fill)) {
-        if (image->image.image && !image->image.image->isNull())
-            AnnotationBackgroundRenderer::drawAspectFilled(*image->image.image, bounds, painter);
-        else
-            painter.fillRect(dirty, Qt::white);
-    } else {
-        const QImage blurred = m_sourceImage.isNull()
-            ? QImage()
-            : m_backgroundBitmaps.blurredBackdrop(m_sourceImage, m_orchestrator.document().cropRect,
-                                                  QRectF(0, 0, m_imageDisplaySize.width(), m_imageDisplaySize.height()), *style);
-        if (blurred.isNull())
-            painter.fillRect(dirty, QColor::fromRgbF(0.45f, 0.45f, 0.45f));
-        else
-            AnnotationBackgroundRenderer::drawAspectFilled(blurred, bounds, painter);
-    }
-}
-
-void AnnotationCanvasView::drawImage(QPainter& painter, const QRect& dirty)
-{
-    const QRectF target = canvasToWidget(QRectF(0, 0, m_imageDisplaySize.width(), m_imageDisplaySize.height()));
-    if (m_magnification * devicePixelRatioF() <= 1.0 + 1e-9) {
-        // Shrunk: a pre-scaled copy is sharper than scaling on the fly and is only blitted.
-        painter.drawPixmap(target.topLeft(), scaledSource());
-        return;
-    }
-    // Enlarged: only the source pixels under the dirty area, drawn as crisp pixels.
-    const QRectF visible = target.intersected(QRectF(dirty));
-    if (visible.isEmpty() || m_sourceImage.isNull())
-        return;
-    const double sx = m_sourceImage.width() / target.width();
-    const double sy = m_sourceImage.height() / target.height();
-    const double left = std::floor((visible.left() - target.left()) * sx);
-    const double top = std::floor((visible.top() - target.top()) * sy);
-    const double right = std::min<double>(m_sourceImage.width(), std::ceil((visible.right() - target.left()) * sx));
-    const double bottom = std::min<double>(m_sourceImage.height(), std::ceil((visible.bottom() - target.top()) * sy));
-    const QRectF source(left, top, right - left, bottom - top);
-    const QRectF destination(target.left() + left / sx, target.top() + top / sy, source.width() / sx,
-                             source.height() / sy);
-    painter.drawImage(destination, m_sourceImage, source);
-}
-
-QRectF AnnotationCanvasView::pixelAlignedOutline(const QRectF& rect) const
-{
-    const QRectF r = canvasToWidget(rect);
-    const double left = std::round(r.left()) + 0.5;
-    const double top = std::round(r.top()) + 0.5;
-    const double right = std::round(r.right()) - 0.5;
-    const double bottom = std::round(r.bottom()) - 0.5;
-    return QRectF(QPointF(left, top), QPointF(std::max(left, right), std::max(top, bottom)));
-}
-
-void AnnotationCanvasView::drawHandles(QPainter& painter, const QList<AnnotationHandle>& handles)
-{
-    for (const AnnotationHandle& handle : handles) {
-        if (handle.visualRect)
-            painter.drawRect(pixelAlignedOutline(*handle.visualRect));
-    }
-}
-
-void AnnotationCanvasView::drawSelectionOverlay(QPainter& painter)
-{
-    AnnotationList selected;
-    for (const AnnotationPtr& annotation : m_orchestrator.document().selectedAnnotations()) {
-        if (!annotation->isHidden() && annotation->id() != m_textEditor.editingAnnotationID)
-            selected.append(annotation);
-    }
-    if (selected.isEmpty())
-        return;
-    painter.save();
-    const QColor accent = palette().color(QPalette::Highlight);
-    QPen pen(accent, 1);
-    pen.setCosmetic(true);
-    if (selected.size() >= 2)
-        pen.setDashPattern({4, 3});
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    for (const AnnotationPtr& annotation : selected)
-        painter.drawRect(pixelAlignedOutline(annotation->selectionBounds()));
-    if (selected.size() == 1) {
-        const Annotation& annotation = *selected.first();
-        const QRectF outline = annotation.selectionBounds();
-        painter.setPen(QPen(accent, 1));
-        painter.setBrush(Qt::white);
-        drawHandles(painter, AnnotationHandles::handles(annotation, outline));
-    }
-    painter.restore();
-}
-
-void AnnotationCanvasView::drawTextEditingOverlay(QPainter& painter)
-{
-    AnnotationTextInputView* view = m_textEditor.textView();
-    if (!view)
-        return;
-    const QRectF frame = view->frame().normalized();
-    QRectF outline = insetOrNull(frame, -5, -5);
-    if (outline.width() < 2)
-        outline = QRectF(outline.center().x() - 1, outline.top(), 2, outline.height());
-    if (outline.height() < 2)
-        outline = QRectF(outline.left(), outline.center().y() - 1, outline.width(), 2);
-    painter.save();
-    const QColor accent = palette().color(QPalette::Highlight);
-    painter.setPen(QPen(accent, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(pixelAlignedOutline(outline));
-    if (!view->committedText().isEmpty()) {
-        painter.setBrush(Qt::white);
-        drawHandles(painter, AnnotationHandles::textHandles(frame, outline));
-    }
-    painter.restore();
-}
-
-void AnnotationCanvasView::drawMarqueeOverlay(QPainter& painter)
-{
-    const auto* marquee = m_orchestrator.interaction().as<AnnotationInteraction::Marquee>();
-    if (!marquee)
-        return;
-    const QRectF area = AnnotationGeometry::polylineBounds({marquee->startPoint, marquee->currentPoint});
-    if (area.width() <= 1 && area.height() <= 1)
-        return;
-    painter.save();
-    QColor accent = palette().color(QPalette::Highlight);
-    const QRectF r = canvasToWidget(area);
-    QColor fill = accent;
-    fill.setAlphaF(0.12f);
-    painter.fillRect(r, fill);
-    QPen pen(accent, 1);
-    pen.setDashPattern({4, 3});
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(r);
-    painter.restore();
-}
-
 void AnnotationCanvasView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect dirty = event->rect();
-    const bool partial = dirty != rect();
-    const QTransform transform = canvasTransform();
+    const AnnotationCanvasMapping canvas = mapping();
     const AnnotationDocument& document = m_orchestrator.document();
-    const AnnotationBackgroundStyle* style = (!m_cropSession && document.background) ? &*document.background : nullptr;
+    const AnnotationCanvasImagePainter::Scene scene{
+        m_sourceImage,  m_imageDisplaySize, document.cropRect, showsBackground() ? &*document.background : nullptr,
+        canvas,         QRectF(rect()),     palette().color(QPalette::Window), devicePixelRatioF()};
 
-    drawBackdrop(painter, dirty, style);
+    m_imagePainter.drawBackdrop(painter, dirty, scene);
     if (m_sourceImage.isNull())
         return;
-
-    const QRectF picture = imageRect();
-    const QRectF drawRect(0, 0, m_imageDisplaySize.width(), m_imageDisplaySize.height());
-    QPainterPath clip;
-    if (style) {
-        const double radius = AnnotationCanvasLayout::clampedCornerRadius(style->cornerRadius, picture);
-        if (radius > 0)
-            clip.addRoundedRect(picture.normalized(), radius, radius);
-        else
-            clip.addRect(picture.normalized());
-        if (style->shadow > 0) {
-            if (const std::optional<AnnotationBackgroundShadow> shadow =
-                    m_backgroundBitmaps.cachedShadow(m_sourceImage, document.cropRect, drawRect, *style)) {
-                painter.save();
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(canvasToWidget(insetOrNull(picture, -shadow->reach, -shadow->reach)), shadow->image);
-                painter.restore();
-            }
-        }
-    }
-
+    m_imagePainter.drawShadow(painter, scene);
     painter.save();
-    if (style) {
-        painter.setTransform(transform);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(clip);
-        painter.resetTransform();
-    }
-    drawImage(painter, dirty);
+    m_imagePainter.clipToFrame(painter, scene);
+    m_imagePainter.drawImage(painter, dirty, scene);
+    drawShapes(painter, dirty);
+    painter.restore();
 
+    painter.setRenderHint(QPainter::Antialiasing);
+    AnnotationOverlayPainter overlay(painter, canvas, palette().color(QPalette::Highlight));
+    overlay.drawSelection(document.selectedAnnotations(), m_textEditor.editingAnnotationID);
+    if (const AnnotationTextInputView* view = m_textEditor.textView())
+        overlay.drawTextField(view->frame(), !view->committedText().isEmpty());
+    overlay.drawMarquee(m_orchestrator.interaction());
+
+    if (m_cropSession) {
+        painter.setTransform(canvas.transform());
+        AnnotationCropOverlay::draw(painter, *m_cropSession, displayRect(), m_magnification);
+    }
+}
+
+void AnnotationCanvasView::drawShapes(QPainter& painter, const QRect& dirty)
+{
+    const QTransform transform = canvasTransform();
     painter.setTransform(transform);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool partial = dirty != rect();
     const QRectF dirtyCanvas = QRectF(transform.inverted().mapRect(QRectF(dirty))).normalized();
     const AnnotationRenderContext& context = renderContext();
-    for (const AnnotationPtr& annotation : document.annotations) {
+    for (const AnnotationPtr& annotation : m_orchestrator.document().annotations) {
         if (annotation->isHidden() || annotation->id() == m_textEditor.editingAnnotationID)
             continue;
         if (partial && !annotation->visualBounds().intersects(dirtyCanvas))
@@ -951,16 +625,5 @@ void AnnotationCanvasView::paintEvent(QPaintEvent* event)
             preview->draw(painter, &context);
             painter.restore();
         }
-    }
-    painter.restore();
-
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawSelectionOverlay(painter);
-    drawTextEditingOverlay(painter);
-    drawMarqueeOverlay(painter);
-
-    if (m_cropSession) {
-        painter.setTransform(transform);
-        AnnotationCropOverlay::draw(painter, *m_cropSession, displayRect(), m_magnification);
     }
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "Annotation/Background/AnnotationBackgroundBitmapCache.h"
 #include "Annotation/Crop/AnnotationCropSession.h"
 #include "Annotation/Rendering/AnnotationRenderContext.h"
 #include "Annotation/Tools/AnnotationInteractionEffects.h"
 #include "Annotation/Tools/AnnotationInteractionOrchestrator.h"
-#include "Annotation/Tools/HighlighterCursorFactory.h"
 #include "Annotation/Tools/HighlighterTextRecognizer.h"
+#include "UI/Canvas/AnnotationCanvasImagePainter.h"
+#include "UI/Canvas/AnnotationCanvasKeyboard.h"
+#include "UI/Canvas/AnnotationCanvasMapping.h"
+#include "UI/Canvas/AnnotationCanvasPointer.h"
 #include "UI/Canvas/AnnotationTextEditor.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QSizeF>
 #include <QWidget>
 
@@ -137,25 +138,17 @@ private:
     std::optional<QPointF> pointerLocation() const override;
 
     void handlePress(QMouseEvent* event, int clickCount);
-    bool performKeyEquivalent(QKeyEvent* event);
-    bool handleZoomKey(QKeyEvent* event);
-    void handleCropKey(QKeyEvent* event);
+    AnnotationCanvasKeyboard::Actions keyboardActions();
+    AnnotationCanvasKeyboard::State keyboardState() const;
     void setCropSession(std::unique_ptr<AnnotationCropSession> session);
     bool isInBackgroundMargin(const QPointF& point) const;
-    QCursor cursorFor(const AnnotationCursorKind& kind, std::optional<QPointF> point);
-    QCursor highlighterCursor(std::optional<QPointF> point);
     AnnotationCanvasScrollArea* scrollArea() const;
     void updateWidgetSize();
     void installTextView(class AnnotationTextInputView* view);
 
-    void drawBackdrop(QPainter& painter, const QRect& dirty, const AnnotationBackgroundStyle* style);
-    void drawImage(QPainter& painter, const QRect& dirty);
-    const QPixmap& scaledSource();
-    void drawSelectionOverlay(QPainter& painter);
-    void drawTextEditingOverlay(QPainter& painter);
-    void drawMarqueeOverlay(QPainter& painter);
-    void drawHandles(QPainter& painter, const QList<AnnotationHandle>& handles);
-    QRectF pixelAlignedOutline(const QRectF& rect) const;
+    AnnotationCanvasMapping mapping() const;
+    // The shapes and the tool's preview over the image.
+    void drawShapes(QPainter& painter, const QRect& dirty);
     const AnnotationRenderContext& renderContext();
 
     QImage m_sourceImage;
@@ -165,14 +158,12 @@ private:
     AnnotationInteractionOrchestrator m_orchestrator;
     AnnotationTextEditor m_textEditor;
     HighlighterTextRecognizer m_recognizer;
-    HighlighterCursorFactory m_highlighterCursorFactory;
+    AnnotationCanvasKeyboard m_keyboard;
+    AnnotationCanvasPointer m_pointer;
     QRectF m_notifiedDisplayRect;
     std::unique_ptr<AnnotationCropSession> m_cropSession;
-    AnnotationBackgroundBitmapCache m_backgroundBitmaps;
+    AnnotationCanvasImagePainter m_imagePainter;
     std::optional<AnnotationRenderContext> m_renderContext;
-    QPixmap m_scaledSource;
-    qint64 m_scaledSourceKey = 0;
-    double m_scaledSourceScale = 0;
     // Mouse events that fall through the open text field onto its handles.
     bool m_forwardingTextViewDrag = false;
 };
