@@ -8,11 +8,13 @@
 #include "Platform/Wayland/WaylandStreamGrabber.h"
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
+#include "support/MutterRemoteInput.h"
 #include "support/MutterRemotePointer.h"
 #include "support/HandScrolledPage.h"
 #include "support/ProcessRunner.h"
 #include "support/ScreenSharingGrant.h"
 #include "support/ScrollingPageFixtures.h"
+#include "support/SessionScreen.h"
 #include "support/StatusNotifierPanel.h"
 
 #include <QImage>
@@ -125,3 +127,115 @@ TEST_P(ScrollingCaptureGnomeWaylandTest, ThePanelAndPreviewKeepOffTheRegionWhere
     EXPECT_TRUE(app.terminate());
 }
 
+
+namespace {
+
+bool isQuestionBackground(QRgb pixel)
+{
+    return qRed(pixel) >= 246 && qGreen(pixel) >= 246 && qBlue(pixel) >= 246;
+}
+
+// The body of the desktop's question dialog where the screen shows it: the tallest band of rows that each hold a
+// long run of its light background (no row of the noise page does; our hint badge is a short band). Empty when
+// no such band shows.
+QRect questionBody(const QImage& screen)
+{
+    constexpr int longRun = 300;
+    const QImage image = screen.convertToFormat(QImage::Format_RGB32);
+    QRect best;
+    QRect band;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRect found;
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = isQuestionBackground(row[x]) ? run + 1 : 0;
+            if (run >= longRun)
+                found |= QRect(x - run + 1, y, run, 1);
+        }
+        band = found.isEmpty() ? QRect() : band | found;
+        if (band.height() > best.height())
+            best = band;
+    }
+    return best;
+}
+
+}  // namespace
+
+// Auto Scroll pressed on the panel under mutter: the desktop asks whether the application may send input, the
+// person turns on "Allow remote interaction" and presses Share with the mouse, and the page then scrolls by itself
+// to its end. The picture saved at Done is the page's rows in order, longer than one screen of the region.
+TEST(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageOnceTheDesktopAllowsInput)
+{
+    if (const std::optional<QString> refusal = ScreenSharingGrant::refusal())
+        GTEST_SKIP() << "this desktop does not share its screen here: " << refusal->toStdString();
+    const QRect region(660, 290, 600, 500);
+    const QImage page = ScrollingPageFixtures::noisePage(1920, 4000, 23);
+    HandScrolledPage window(page, 40);
+    window.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+
+    SessionScreen screen;
+    StatusNotifierPanel panel;
+    AppProcess app;
+    app.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    app.environment().insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    UserDefaults::atFile(app.settingsPath())->set(WaylandStreamGrabber::restoreTokenKey, ScreenSharingGrant::token());
+    ASSERT_TRUE(panel.isRegistered() && app.launch());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.ownsInstanceName() && !panel.items().isEmpty(); }, 15000));
+    const QString link = QStringLiteral("vellumix://scrolling-capture?x=%1&y=%2&width=%3&height=%4&autoscroll=true")
+                             .arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
+    ASSERT_EQ(ProcessRunner::runVellumix({link}, app.environment()).exitCode, 0);
+    const QString done = QStringLiteral("Done");
+    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), done); }, 60000))
+        << app.log().toStdString();
+    MutterRemoteInput input;
+    ASSERT_TRUE(input.isReady());
+    ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Auto Scroll")));
+
+    // The question: its switch at the right of its only row, Share at the right of its title bar.
+    QRect body;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        body = questionBody(screen.grab(screen.rect()));
+        return body.width() >= 400 && body.height() >= 150;
+    }, 30000)) << "the desktop asks nothing\n" << app.log().toStdString();
+    // Placed from the body's lower right corner: its plain lower part is all the band finds for certain.
+    const QPoint toggle(body.right() - 69, body.bottom() - 226);
+    const QPoint share(body.right() - 47, body.bottom() - 277);
+    const auto click = [&](QPoint at) {
+        // Moved until it arrives (mutter drops a motion that comes just as its remote session starts).
+        return input.moveTo(at + QPoint(1, 1)) && input.moveTo(at) && input.button(true) && input.button(false);
+    };
+    // On, its track turns blue. Pressed again while it is not: a press that comes with the remote pointer's first
+    // motion may be lost.
+    const auto switchIsOn = [&] {
+        const QColor track = screen.colourAt(toggle - QPoint(10, 0));
+        return track.isValid() && track.blue() > track.red() + 60;
+    };
+    ASSERT_TRUE(Desktop::waitUntil([&] { return switchIsOn() || (click(toggle) && Desktop::waitUntil(switchIsOn, 3000)); },
+                                   20000)) << "the switch stays off";
+    // Share answers once the switch is on. Pressed only once: a second press would land on the page, which mutter
+    // would then raise over our panel.
+    ASSERT_TRUE(click(share));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return questionBody(screen.grab(screen.rect())).height() < 150; }, 30000))
+        << "the question stays";
+
+    // The page scrolls by itself to its end.
+    const int lastOffset = page.height() - window.height();
+    EXPECT_TRUE(Desktop::waitUntil([&] { return window.offset() >= lastOffset; }, 120000))
+        << "the page stopped at " << window.offset() << " of " << lastOffset << "\n" << app.log().toStdString();
+    ASSERT_TRUE(AccessibleWindows::press(app.pid(), done));
+
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const QList<QImage> images = app.historyImages();
+        return !images.isEmpty() && !images.last().isNull();
+    }, 30000)) << app.log().toStdString();
+    const QImage image = app.historyImages().last();
+    ASSERT_EQ(image.width(), region.width());
+    EXPECT_GT(image.height(), region.height() * 3) << "only " << image.height() << " rows";
+    const int first = firstPageRow(image, page, region.left());
+    ASSERT_GE(first, 0) << "the first row is nowhere on the page";
+    for (int row = 0; row < image.height(); ++row)
+        ASSERT_TRUE(HandScrolledPage::sameRow(image, row, page, first + row, region.left())) << "row " << row << " of " << image.height();
+    EXPECT_TRUE(app.terminate());
+}

@@ -11,6 +11,7 @@
 #include "support/ProcessRunner.h"
 #include "support/TerminalWindow.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -146,8 +147,10 @@ struct Terminals
 };
 
 // The reference: the whole listing at once, part by part in a tall terminal of the same width beside the scrolled
-// one, stacked into one image with the blank rows after the last part.
-bool openTerminals(Terminals& t, const ListingCase& listingCase)
+// one, stacked into one image with the blank rows after the last part. The scrolled terminal prints the listing,
+// or shows it through the pager.
+bool openTerminals(Terminals& t, const ListingCase& listingCase,
+                   TerminalWindow::Shows shows = TerminalWindow::Shows::printed)
 {
     t.listing = writeListing(t.folder, listingCase);
     if (t.listing.rows < visibleRows * 2)
@@ -171,10 +174,12 @@ bool openTerminals(Terminals& t, const ListingCase& listingCase)
     }
     painter.end();
     t.referenceImage = opaque(stacked);
-    t.terminal = std::make_unique<TerminalWindow>(t.listing.path, listingCase.columns, visibleRows, QPoint(100, 100));
+    t.terminal = std::make_unique<TerminalWindow>(t.listing.path, listingCase.columns, visibleRows, QPoint(100, 100),
+                                                  shows);
     if (!t.terminal->waitUntilShown())
         return false;
-    t.terminal->scrollToTop();
+    if (shows == TerminalWindow::Shows::printed)
+        t.terminal->scrollToTop();
     return true;
 }
 
@@ -539,4 +544,67 @@ TEST(ScrollingTerminalUnderLoadX11Test, CommandLineOnABusyMachineEndsWhereTheTer
     }
     EXPECT_TRUE(endsWith(stitched, shown)) << "the image of " << stitched.height()
                                            << " rows does not end where the terminal stands";
+}
+
+// `less` over a long page in xterm on a quiet machine, Auto Scroll pressed on the panel: the page moves down, not
+// up, and the picture saved at Done holds the page's lines in order, down to the last one the terminal shows then
+// (the pager's prompt, which stands still below the text, comes once at the end).
+TEST(ScrollingPagerX11Test, AutoScrollOnAQuietMachineSavesThePageInOrderDownToWhereTheTerminalStands)
+{
+    QTemporaryDir pageFolder;
+    const QString page = writePage(pageFolder, pagerLines);
+    const ListingCase pageCase{"page", QStringLiteral("cat '%1'").arg(page), pagerColumns};
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    Terminals t;
+    ASSERT_TRUE(openTerminals(t, pageCase, TerminalWindow::Shows::throughPager)) << "the terminals show the page";
+    const QRect region = t.terminal->textArea();
+
+    ASSERT_TRUE(selectRegion(app, region));
+    Desktop::key(QStringLiteral("Return"));
+    const std::optional<PanelButtons> buttons = waitForPanel(app);
+    ASSERT_TRUE(buttons) << app.log().toStdString();
+    Desktop::click(buttons->autoScroll.center());
+    Desktop::xdotool({"mousemove", QString::number(region.center().x()), QString::number(region.center().y())});
+
+    QString hint;
+    const auto ended = [&] {
+        hint = Desktop::readText(Desktop::screenshot(buttons->panel));
+        if (hint.contains(QStringLiteral("Reached the end")) || hint.contains(QStringLiteral("auto-scrolled")))
+            return true;
+        for (const QString& shortOf : stoppedShortHints) {
+            if (hint.contains(shortOf))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(Desktop::waitUntil(ended, 300000)) << "the panel says: " << hint.toStdString() << "\n"
+                                                   << app.log().toStdString();
+    const QImage shown = opaque(Desktop::screenshot(region));
+    OverlayX11Session::saveScreenshot(QStringLiteral("pager-quiet-at-done"));
+    EXPECT_TRUE(hint.contains(QStringLiteral("Reached the end"))) << "the panel says: " << hint.toStdString();
+    const int lastTop = t.listing.rows - (visibleRows - 1);
+    EXPECT_EQ(opaque(t.terminal->cellRowsOnScreen(Desktop::screenshot(), 0, visibleRows - 1)),
+              listingRows(t, lastTop, visibleRows - 1))
+        << "the terminal shows the page's last lines";
+
+    const QStringList before = historyImages(app);
+    Desktop::click(buttons->done.center());
+    QImage stitched;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        for (const QString& path : historyImages(app)) {
+            const QImage image(path);
+            if (!before.contains(path) && !image.isNull())
+                stitched = image;
+        }
+        return !stitched.isNull();
+    }, 60000)) << "the stitched image is kept in the history\n" << app.log().toStdString();
+    const int textRows = t.listing.rows * TerminalWindow::cellHeight;
+    const QString wrong = firstWrongLine(stitched.copy(0, 0, stitched.width(), std::min(stitched.height(), textRows)),
+                                         t.referenceImage, t.listing.rows);
+    if (!wrong.isEmpty())
+        keepForLooking(stitched, t.referenceImage, QStringLiteral("pager-quiet"));
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+    EXPECT_TRUE(endsWith(stitched, shown)) << "the image of " << stitched.height()
+                                           << " rows does not end where the terminal stands at Done";
 }

@@ -3,6 +3,8 @@
 #include <QCoroTask>
 #include <QtGlobal>
 
+#include <chrono>
+
 // The capture an auto-scroller scrolls: what it reads before and after each wheel step, and what it tells. Main
 // thread.
 class ScrollingAutoScrollTarget
@@ -18,6 +20,14 @@ public:
     // Finishes once the stitcher is done with the newest frame there is now (at once when it is), so that the next
     // wheel step waits for the last one to be joined. Without holding the thread.
     virtual QCoro::Task<> latestFrameTaken() { co_return; }
+    // Finishes once a frame newer than `frameID` has come (at once when one has), or after `limit`. Without holding
+    // the thread.
+    virtual QCoro::Task<> frameAfter(quint64 frameID, std::chrono::milliseconds limit)
+    {
+        Q_UNUSED(frameID);
+        Q_UNUSED(limit);
+        co_return;
+    }
 
     // The pointer is in the region and a wheel step goes out.
     virtual void autoScrollStepping() = 0;

@@ -92,6 +92,15 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
         co_await self->m_sleep(self->m_tickIntervalNanoseconds);
         if (task->cancelled || !(target = weakTarget.lock()))
             co_return;
+        // Until the content has moved once, a step with no new frame yet says nothing: read as still content, a
+        // few such steps would turn the direction against content that scrolls, only later than a tick.
+        if (!hasGrown && target->currentFrameID() == frameBefore) {
+            QCoro::Task<> showing = target->frameAfter(frameBefore, firstMoveFrameWaitLimit);
+            target.reset();
+            co_await std::move(showing);
+            if (task->cancelled || !(target = weakTarget.lock()))
+                co_return;
+        }
         // The tick is the fastest pace: on a busy machine the next step also waits for the stitcher to join the
         // frame this one led to, rather than scroll further than frame-to-frame alignment can follow.
         QCoro::Task<> taking = target->latestFrameTaken();

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -29,6 +30,10 @@ public:
     // Posts one event of that many lines: negative scrolls the content down (towards its end).
     using PostScroll = std::function<void(qint32 lineDelta)>;
     using Sleep = std::function<QCoro::Task<>(quint64 nanoseconds)>;
+
+    // Before the content has first moved, how long a step waits for the frame it leads to: the desktop redraws and
+    // the stream delivers that frame some time after the wheel event, at times later than a tick.
+    static constexpr std::chrono::milliseconds firstMoveFrameWaitLimit{500};
 
     // `postScroll` is required: a scroller without one does not scroll.
     static std::shared_ptr<ScrollingAutoScroller> create(qint32 stepLineCount, quint64 tickIntervalNanoseconds,

@@ -217,6 +217,45 @@ QCoro::Task<> ScrollingCaptureRun::waitUntilTaken(std::weak_ptr<ScrollingCapture
     }
 }
 
+QCoro::Task<> ScrollingCaptureRun::frameAfter(quint64 frameID, std::chrono::milliseconds limit)
+{
+    return waitForFrameAfter(weak_from_this(), frameID, limit);
+}
+
+QCoro::Task<> ScrollingCaptureRun::waitForFrameAfter(std::weak_ptr<ScrollingCaptureRun> weak, quint64 frameID,
+                                                     std::chrono::milliseconds limit)
+{
+    const auto giveUpAt = Clock::now() + limit;
+    // Pauses through the run's own sleep count by what they ask for: its clock need not be the steady one.
+    std::chrono::nanoseconds paused{0};
+    for (;;) {
+        // Held while waited on: the run, and with it the source that signals, may go meanwhile.
+        std::shared_ptr<ScrollingFrameSourcing> source;
+        Sleep sleep;
+        quint64 pause = 0;
+        {
+            const std::shared_ptr<ScrollingCaptureRun> run = weak.lock();
+            if (!run || run->m_isStopped || run->m_ending || run->currentFrameID() != frameID)
+                co_return;
+            source = run->m_source;
+            sleep = run->m_sleep;
+            pause = run->m_pollingIntervalNanoseconds;
+        }
+        if (ScrollingFrameArrivals* arrivals = source->arrivals()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUpAt - Clock::now());
+            if (left.count() <= 0)
+                co_return;
+            co_await ScrollingSignalWait<ScrollingFrameArrivals>(arrivals, &ScrollingFrameArrivals::arrived, left);
+        } else {
+            // A source that does not tell of its frames is looked at at the polling pace.
+            if (pause == 0 || paused >= limit)
+                co_return;
+            co_await sleep(pause);
+            paused += std::chrono::nanoseconds(pause);
+        }
+    }
+}
+
 void ScrollingCaptureRun::tellFrame(const FrameOutcome& outcome)
 {
     if (const auto listener = m_listener.lock())

@@ -100,6 +100,9 @@ private:
     qint64 appendedRows() const override;
     quint64 currentFrameID() const override;
     QCoro::Task<> latestFrameTaken() override;
+    QCoro::Task<> frameAfter(quint64 frameID, std::chrono::milliseconds limit) override;
+    static QCoro::Task<> waitForFrameAfter(std::weak_ptr<ScrollingCaptureRun> weak, quint64 frameID,
+                                           std::chrono::milliseconds limit);
     static QCoro::Task<> waitUntilTaken(std::weak_ptr<ScrollingCaptureRun> weak, quint64 frameID);
     void noteTaken(quint64 frameID);
     void autoScrollStepping() override;

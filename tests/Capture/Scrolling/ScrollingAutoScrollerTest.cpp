@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // A window under the region, as the scroller sees it through its target.
@@ -12,6 +14,19 @@ struct FakeWindow final : ScrollingAutoScrollTarget
     bool isCursorInRegion() const override { return pointerInside; }
     qint64 appendedRows() const override { return rows; }
     quint64 currentFrameID() const override { return frameID; }
+    // A step's frame comes `frameDelay` after the tick that posted it, as a desktop redraws and a stream delivers.
+    QCoro::Task<> frameAfter(quint64 seenFrameID, std::chrono::milliseconds limit) override
+    {
+        if (frameID != seenFrameID || !delayedFrame)
+            co_return;
+        const bool comesInTime = *delayedFrame <= limit;
+        co_await sleep(quint64(std::chrono::nanoseconds(comesInTime ? *delayedFrame : limit).count()));
+        if (comesInTime && delayedFrame) {
+            delayedFrame.reset();
+            ++frameID;
+            rows += delayedRows;
+        }
+    }
     void autoScrollStepping() override {}
     void autoScrollWaitingForCursor() override
     {
@@ -27,6 +42,10 @@ struct FakeWindow final : ScrollingAutoScrollTarget
     quint64 frameID = 1;
     std::function<void(qint32)> onEvent = [](qint32) {};
     bool pointerReturnsWhileWaiting = false;
+    // The frame a step leads to, still on its way: how long after the tick it comes, and the rows it appends.
+    std::optional<std::chrono::milliseconds> delayedFrame;
+    qint64 delayedRows = 0;
+    std::function<QCoro::Task<>(quint64)> sleep;
 
     std::vector<qint32> events;
     int waits = 0;
@@ -43,6 +62,7 @@ protected:
 
     std::shared_ptr<ScrollingAutoScroller> start()
     {
+        window.sleep = time.sleep();
         auto scroller = ScrollingAutoScroller::create(
             3, 80'000'000, 50'000'000, 60'000, {},
             [this](qint32 lines) {
@@ -115,6 +135,33 @@ TEST_F(ScrollingAutoScrollerTest, StillContentReversesOnceThenGivesUp)
     EXPECT_EQ(window.reachedEnd, 0);
     EXPECT_EQ(window.events, repeated({{-3, 4}, {3, 5}}));
     EXPECT_EQ(scroller->direction(), 1);
+}
+
+// Each step's frame comes only after the tick, as through a desktop's screen-sharing stream: the content moves down
+// and the scroller keeps its direction, however late within the wait the frame comes; a frame later than that wait
+// counts as still content, as before.
+TEST_F(ScrollingAutoScrollerTest, AStepWhoseFrameComesAfterTheTickIsNotTakenForStillContent)
+{
+    struct Case
+    {
+        std::chrono::milliseconds delay;
+        bool reverses;
+    };
+    for (const Case& c : {Case{std::chrono::milliseconds(100), false}, Case{std::chrono::milliseconds(300), false},
+                          Case{ScrollingAutoScroller::firstMoveFrameWaitLimit, false},
+                          Case{ScrollingAutoScroller::firstMoveFrameWaitLimit + std::chrono::milliseconds(1), true}}) {
+        SCOPED_TRACE(c.delay.count());
+        window = FakeWindow();
+        window.onEvent = [this, delay = c.delay](qint32 lines) {
+            window.delayedFrame = delay;
+            window.delayedRows = lines < 0 ? 40 : 0;
+        };
+        const auto scroller = start();
+        ASSERT_TRUE(time.runUntil([this] { return window.events.size() >= 6 || ended(); }));
+        scroller->cancelTask();
+        EXPECT_EQ(scroller->direction(), c.reverses ? 1 : -1);
+        EXPECT_EQ(window.rows > 0, !c.reverses);
+    }
 }
 
 TEST_F(ScrollingAutoScrollerTest, AnimationWithoutRowsReversesAfterThirtyTwoTicks)
