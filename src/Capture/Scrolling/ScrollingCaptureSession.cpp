@@ -129,8 +129,7 @@ QCoro::Task<std::optional<QImage>> ScrollingCaptureSession::run()
     }
 
     m_chrome = m_makeChrome();
-    m_chrome->show(m_selection, m_autoScroll, m_run->firstFrameImage(),
-                   std::weak_ptr<ScrollingCaptureChromeListener>(weak));
+    m_chrome->show(m_selection, m_autoScroll, m_run->firstFrameImage(), weak);
     advanceTo(LifecycleState::capturing);
     pollingLoop(weak);
     if (targetWindow != 0)
