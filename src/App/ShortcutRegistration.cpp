@@ -1,6 +1,6 @@
 #include "App/ShortcutRegistration.h"
 
-#include "App/ShortcutCaptures.h"
+#include "App/AppState.h"
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/ShortcutStoring.h"
 
@@ -53,13 +53,13 @@ void applySystemAlignedDefaults(ShortcutStoring& store)
     store.setHasSetDefaultShortcuts(true);
 }
 
-void registerAll(GlobalShortcuts& shortcuts, ShortcutCaptures& captures)
+void registerAll(GlobalShortcuts& shortcuts, AppState& captures)
 {
     if (shortcuts.handlersRegistered())
         return;
     shortcuts.setHandlersRegistered();
     using Name = GlobalShortcutName;
-    ShortcutCaptures* start = &captures;
+    AppState* start = &captures;
     shortcuts.onKeyUp(Name::captureArea, [start] { start->startCapture(CaptureMode::area); });
     shortcuts.onKeyUp(Name::captureFullScreen, [start] { start->startCapture(CaptureMode::fullscreen); });
     shortcuts.onKeyUp(Name::captureAllInOne, [start] { start->startAllInOneCapture(); });

@@ -6,8 +6,8 @@
 
 #include <optional>
 
+class AppState;
 class GlobalShortcuts;
-class ShortcutCaptures;
 class ShortcutStoring;
 
 // The default shortcuts and the handlers of the seven global shortcuts.
@@ -28,6 +28,6 @@ void applySystemAlignedDefaults(ShortcutStoring& store);
 
 // Registers one key-up handler per name, once per process: a second call does nothing. The captures must outlive
 // the shortcuts' handlers.
-void registerAll(GlobalShortcuts& shortcuts, ShortcutCaptures& captures);
+void registerAll(GlobalShortcuts& shortcuts, AppState& captures);
 
 }  // namespace ShortcutRegistration

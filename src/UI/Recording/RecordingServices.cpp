@@ -1,7 +1,7 @@
 #include "UI/Recording/RecordingServices.h"
 
 #include "App/AppPreferences.h"
-#include "App/VideoEditorPresenting.h"
+#include "App/AppState.h"
 #include "Capture/Recording/DisplayScreenRecordingSource.h"
 #include "Capture/Recording/MovieRecordingFileWriter.h"
 #include "Capture/Recording/SoundServerMicrophoneSource.h"
