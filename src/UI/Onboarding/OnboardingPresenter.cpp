@@ -8,7 +8,7 @@
 
 OnboardingPresenter::OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences,
                                          ShortcutStoring& shortcuts, const OnboardingDesktop& desktop,
-                                         OnboardingPageActions& actions, QObject* parent)
+                                         ApplicationOnboardingDesktop& actions, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_preferences(preferences)

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 class AppPreferences;
-class OnboardingPageActions;
+class ApplicationOnboardingDesktop;
 class OnboardingWindow;
 class ShortcutStoring;
 class UserDefaults;
@@ -19,7 +19,7 @@ class OnboardingPresenter : public QObject
     Q_OBJECT
 public:
     OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences, ShortcutStoring& shortcuts,
-                        const OnboardingDesktop& desktop, OnboardingPageActions& actions,
+                        const OnboardingDesktop& desktop, ApplicationOnboardingDesktop& actions,
                         QObject* parent = nullptr);
     ~OnboardingPresenter() override;
 
@@ -39,6 +39,6 @@ private:
     AppPreferences& m_preferences;
     ShortcutStoring& m_shortcuts;
     const OnboardingDesktop& m_desktop;
-    OnboardingPageActions& m_actions;
+    ApplicationOnboardingDesktop& m_actions;
     QPointer<OnboardingWindow> m_window;
 };
