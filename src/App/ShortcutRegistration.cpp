@@ -2,7 +2,7 @@
 
 #include "App/AppState.h"
 #include "Shortcuts/GlobalShortcuts.h"
-#include "Shortcuts/ShortcutStoring.h"
+#include "Shortcuts/SystemShortcutStore.h"
 
 namespace ShortcutRegistration {
 
@@ -33,7 +33,7 @@ std::optional<QKeySequence> defaultShortcut(GlobalShortcutName name)
     }
 }
 
-void setDefaultShortcutsIfNeeded(ShortcutStoring& store)
+void setDefaultShortcutsIfNeeded(SystemShortcutStore& store)
 {
     if (store.hasSetDefaultShortcuts())
         return;
@@ -46,7 +46,7 @@ void setDefaultShortcutsIfNeeded(ShortcutStoring& store)
     store.setHasSetDefaultShortcuts(true);
 }
 
-void applySystemAlignedDefaults(ShortcutStoring& store)
+void applySystemAlignedDefaults(SystemShortcutStore& store)
 {
     store.setShortcut(fullScreenShortcut(), GlobalShortcutName::captureFullScreen);
     store.setShortcut(areaShortcut(), GlobalShortcutName::captureArea);

@@ -7,7 +7,7 @@
 #include <QScreen>
 
 OnboardingPresenter::OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences,
-                                         ShortcutStoring& shortcuts, const OnboardingDesktop& desktop,
+                                         SystemShortcutStore& shortcuts, const OnboardingDesktop& desktop,
                                          ApplicationOnboardingDesktop& actions, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)

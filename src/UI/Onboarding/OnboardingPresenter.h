@@ -8,7 +8,7 @@
 class AppPreferences;
 class ApplicationOnboardingDesktop;
 class OnboardingWindow;
-class ShortcutStoring;
+class SystemShortcutStore;
 class UserDefaults;
 
 // Shows the first-run guide: at start-up while it is not completed, at the step where it was left; and again from
@@ -18,7 +18,7 @@ class OnboardingPresenter : public QObject
 {
     Q_OBJECT
 public:
-    OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences, ShortcutStoring& shortcuts,
+    OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences, SystemShortcutStore& shortcuts,
                         const OnboardingDesktop& desktop, ApplicationOnboardingDesktop& actions,
                         QObject* parent = nullptr);
     ~OnboardingPresenter() override;
@@ -37,7 +37,7 @@ signals:
 private:
     UserDefaults& m_defaults;
     AppPreferences& m_preferences;
-    ShortcutStoring& m_shortcuts;
+    SystemShortcutStore& m_shortcuts;
     const OnboardingDesktop& m_desktop;
     ApplicationOnboardingDesktop& m_actions;
     QPointer<OnboardingWindow> m_window;
