@@ -142,7 +142,7 @@ static void BM_ThirtyScreenCapture(benchmark::State& state)
         quint64 id = 1;
         for (int offset = rowsPerFrame; offset <= lastOffset; offset += rowsPerFrame)
             await(pump.advance({frameAt(page, offset), ++id}, std::nullopt));
-        const QImage image = await(pump.stitcher()->renderFinalImage());
+        const QImage image = await(pump.worker()->renderFinalImage());
         if (image.height() != lastOffset / rowsPerFrame * rowsPerFrame + frameHeight)
             state.SkipWithError("the stitched image does not hold every scrolled row");
         state.counters["image_mb"] = double(image.sizeInBytes()) / (1024.0 * 1024.0);

@@ -3,8 +3,8 @@
 // awaited on the main thread's event loop while a 1 ms timer measures how long that thread ever went without
 // running its events. Reports the wall time and the longest main-thread gap.
 
-#include "Capture/VideoEditing/EvenPixelSize.h"
-#include "Capture/VideoEditing/MovieVideoExporter.h"
+#include "App/VideoEditor/EvenPixelSize.h"
+#include "App/VideoEditor/MovieVideoExporter.h"
 #include "Platform/MediaModule.h"
 #include "Utilities/WaitForTask.h"
 

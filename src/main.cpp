@@ -1,5 +1,5 @@
 #include "BuildVersion.h"
-#include "SessionBusLinkForwarder.h"
+#include "Platform/SessionBusLinkForwarder.h"
 
 #include <dlfcn.h>
 

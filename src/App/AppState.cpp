@@ -1,8 +1,8 @@
 #include "App/AppState.h"
 
 #include "App/FlowFactory.h"
+#include "App/VideoEditor/VideoEditSource.h"
 #include "App/VideoEditor/VideoEditorSessionStore.h"
-#include "Capture/VideoEditing/VideoEditSource.h"
 #include "Platform/LogCategories.h"
 
 #include <QPointer>

@@ -2,8 +2,7 @@
 
 #include "App/CaptureFlowing.h"
 #include "App/RecordingFlowing.h"
-#include "App/ShortcutCaptures.h"
-#include "App/VideoEditorPresenting.h"
+#include "Capture/CaptureMode.h"
 #include "Utilities/DeferredWindowOpener.h"
 
 #include <QImage>
@@ -24,7 +23,7 @@ struct RecordingResult;
 // it builds the screenshot and recording flows on first use and keeps them, and it holds the window openers the
 // coordinator registers. Three observable values: the last image, and whether a capture or a recording runs;
 // each notifies only on a real change (images compare by identity, never pixel by pixel). Main thread only.
-class AppState : public QObject, public ShortcutCaptures, public VideoEditorPresenting
+class AppState : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isCapturing READ isCapturing NOTIFY isCapturingChanged)
@@ -55,12 +54,12 @@ public:
     // The busy test both flows share: a capture or a recording runs.
     bool isBusy() const { return m_isCapturing || m_isRecording; }
 
-    // ShortcutCaptures, and the other requests of the tray menu and the links.
-    void startCapture(CaptureMode mode) override;
+    // The captures and the recording the global shortcuts, the tray menu and the links start.
+    void startCapture(CaptureMode mode);
     void startFullScreenCapture(std::optional<quint32> displayID);
-    void startAllInOneCapture() override;
-    void replayLastCapture() override;
-    void startRecording() override;
+    void startAllInOneCapture();
+    void replayLastCapture();
+    void startRecording();
     // Stops the recording under way, if any (the flow is not built for it).
     void stopRecording();
     // At quit: finishes the movie of a recording under way, waiting up to `bound`.
@@ -72,10 +71,10 @@ public:
     // The waiting session, handed to the editor window that opens it; none is left waiting.
     std::optional<AnnotationSession> takeAnnotationSession();
 
-    // VideoEditorPresenting: starts a video editing session of the recording (replacing any waiting one) and asks
+    // Where a recording goes to be edited: starts a video editing session of the recording (replacing any waiting one) and asks
     // for the video editor window. The edited movie reaches `completion` on a later turn of the main thread, once
     // the editor has let go of the session.
-    void presentVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion) override;
+    void presentVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion);
     VideoEditorSessionStore& videoEditorSessions() const { return *m_videoEditorSessions; }
 
     // Null until first use; then kept. Null also when the factory makes none.

@@ -4,11 +4,11 @@
 #include "App/OnboardingDesktop.h"
 #include "App/ShortcutRegistration.h"
 #include "Platform/UserDefaults.h"
-#include "Shortcuts/ShortcutStoring.h"
+#include "Shortcuts/SystemShortcutStore.h"
 #include "Utilities/L10n.h"
 
 OnboardingCoordinator::OnboardingCoordinator(UserDefaults& defaults, AppPreferences& preferences,
-                                             ShortcutStoring& shortcuts, const OnboardingDesktop& desktop,
+                                             SystemShortcutStore& shortcuts, const OnboardingDesktop& desktop,
                                              OnboardingStep startStep,
                                              std::function<void()> onFinish, QObject* parent)
     : QObject(parent)

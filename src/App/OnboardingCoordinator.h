@@ -12,7 +12,7 @@
 
 class AppPreferences;
 class OnboardingDesktop;
-class ShortcutStoring;
+class SystemShortcutStore;
 class UserDefaults;
 
 // The state of one run of the first-run guide: the step shown (stored under "onboardingStepV1" at every change,
@@ -27,7 +27,7 @@ public:
     static inline const QString completedKey = QStringLiteral("onboardingCompletedV1");
     static inline const QString setAsDefaultKey = QStringLiteral("onboardingSetAsDefaultV1");
 
-    OnboardingCoordinator(UserDefaults& defaults, AppPreferences& preferences, ShortcutStoring& shortcuts,
+    OnboardingCoordinator(UserDefaults& defaults, AppPreferences& preferences, SystemShortcutStore& shortcuts,
                           const OnboardingDesktop& desktop, OnboardingStep startStep, std::function<void()> onFinish,
                           QObject* parent = nullptr);
 
@@ -72,7 +72,7 @@ private:
 
     UserDefaults& m_defaults;
     AppPreferences& m_preferences;
-    ShortcutStoring& m_shortcuts;
+    SystemShortcutStore& m_shortcuts;
     const OnboardingDesktop& m_desktop;
     std::function<void()> m_onFinish;
     OnboardingStep m_step;

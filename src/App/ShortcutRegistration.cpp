@@ -1,8 +1,8 @@
 #include "App/ShortcutRegistration.h"
 
-#include "App/ShortcutCaptures.h"
+#include "App/AppState.h"
 #include "Shortcuts/GlobalShortcuts.h"
-#include "Shortcuts/ShortcutStoring.h"
+#include "Shortcuts/SystemShortcutStore.h"
 
 namespace ShortcutRegistration {
 
@@ -33,7 +33,7 @@ std::optional<QKeySequence> defaultShortcut(GlobalShortcutName name)
     }
 }
 
-void setDefaultShortcutsIfNeeded(ShortcutStoring& store)
+void setDefaultShortcutsIfNeeded(SystemShortcutStore& store)
 {
     if (store.hasSetDefaultShortcuts())
         return;
@@ -46,20 +46,20 @@ void setDefaultShortcutsIfNeeded(ShortcutStoring& store)
     store.setHasSetDefaultShortcuts(true);
 }
 
-void applySystemAlignedDefaults(ShortcutStoring& store)
+void applySystemAlignedDefaults(SystemShortcutStore& store)
 {
     store.setShortcut(fullScreenShortcut(), GlobalShortcutName::captureFullScreen);
     store.setShortcut(areaShortcut(), GlobalShortcutName::captureArea);
     store.setHasSetDefaultShortcuts(true);
 }
 
-void registerAll(GlobalShortcuts& shortcuts, ShortcutCaptures& captures)
+void registerAll(GlobalShortcuts& shortcuts, AppState& captures)
 {
     if (shortcuts.handlersRegistered())
         return;
     shortcuts.setHandlersRegistered();
     using Name = GlobalShortcutName;
-    ShortcutCaptures* start = &captures;
+    AppState* start = &captures;
     shortcuts.onKeyUp(Name::captureArea, [start] { start->startCapture(CaptureMode::area); });
     shortcuts.onKeyUp(Name::captureFullScreen, [start] { start->startCapture(CaptureMode::fullscreen); });
     shortcuts.onKeyUp(Name::captureAllInOne, [start] { start->startAllInOneCapture(); });

@@ -6,9 +6,9 @@
 
 #include <optional>
 
+class AppState;
 class GlobalShortcuts;
-class ShortcutCaptures;
-class ShortcutStoring;
+class SystemShortcutStore;
 
 // The default shortcuts and the handlers of the seven global shortcuts.
 // Defaults: full screen Print, area Shift+Print; Alt+Print, the window shortcut of earlier versions, is cleared.
@@ -22,12 +22,12 @@ std::optional<QKeySequence> defaultShortcut(GlobalShortcutName name);
 
 // Once per user (until the store's flag is set): full screen and area get their defaults where they have no
 // shortcut, a window shortcut equal to the legacy default is cleared, then the flag is set.
-void setDefaultShortcutsIfNeeded(ShortcutStoring& store);
+void setDefaultShortcutsIfNeeded(SystemShortcutStore& store);
 // Full screen and area get their defaults whatever they were; the flag is set. Used by the first-run guide.
-void applySystemAlignedDefaults(ShortcutStoring& store);
+void applySystemAlignedDefaults(SystemShortcutStore& store);
 
 // Registers one key-up handler per name, once per process: a second call does nothing. The captures must outlive
 // the shortcuts' handlers.
-void registerAll(GlobalShortcuts& shortcuts, ShortcutCaptures& captures);
+void registerAll(GlobalShortcuts& shortcuts, AppState& captures);
 
 }  // namespace ShortcutRegistration

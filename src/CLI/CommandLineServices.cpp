@@ -11,7 +11,7 @@
 #include <QGuiApplication>
 
 CommandLineServices::CommandLineServices(std::unique_ptr<UserDefaults> defaults,
-                                         std::shared_ptr<HeadlessCaptureProviding> capture,
+                                         std::shared_ptr<HeadlessCaptureProvider> capture,
                                          std::unique_ptr<PlatformBackend> platform)
     : m_platform(std::move(platform))
     , m_defaults(std::move(defaults))
@@ -74,7 +74,7 @@ ScreenCaptureService& CommandLineServices::captureService()
     return *m_captureService;
 }
 
-HeadlessCaptureProviding& CommandLineServices::capture()
+HeadlessCaptureProvider& CommandLineServices::capture()
 {
     if (!m_capture) {
         captureService();

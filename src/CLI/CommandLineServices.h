@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class HeadlessCaptureProviding;
+class HeadlessCaptureProvider;
 class ScreenCaptureService;
 class Screens;
 class TextRecognitionManager;
@@ -23,7 +23,7 @@ class CommandLineServices
 public:
     // Parts given here are used as they are (tests); the others are the real ones, made when first asked for.
     explicit CommandLineServices(std::unique_ptr<UserDefaults> defaults = nullptr,
-                                 std::shared_ptr<HeadlessCaptureProviding> capture = nullptr,
+                                 std::shared_ptr<HeadlessCaptureProvider> capture = nullptr,
                                  std::unique_ptr<PlatformBackend> platform = nullptr);
     ~CommandLineServices();
     CommandLineServices(const CommandLineServices&) = delete;
@@ -45,7 +45,7 @@ public:
     Screens& screens();
     ScreenCaptureService& captureService();
     // Captures through the screen capture service.
-    HeadlessCaptureProviding& capture();
+    HeadlessCaptureProvider& capture();
     TextRecognitionManager& textRecognition();
     WorkerPools& pools() { return m_pools; }
 
@@ -62,6 +62,6 @@ private:
     std::unique_ptr<UserDefaults> m_defaults;
     std::unique_ptr<Screens> m_screens;
     std::shared_ptr<ScreenCaptureService> m_captureService;
-    std::shared_ptr<HeadlessCaptureProviding> m_capture;
+    std::shared_ptr<HeadlessCaptureProvider> m_capture;
     std::unique_ptr<TextRecognitionManager> m_textRecognition;
 };

@@ -18,7 +18,7 @@ PlatformBackend& VellumixCLI::platform() const
     return m_services.platform();
 }
 
-HeadlessCaptureProviding* VellumixCLI::capture() const
+HeadlessCaptureProvider* VellumixCLI::capture() const
 {
     return &m_services.capture();
 }

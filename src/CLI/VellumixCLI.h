@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-class HeadlessCaptureProviding;
+class HeadlessCaptureProvider;
 class PlatformBackend;
 class Screens;
 class UserDefaults;
@@ -101,7 +101,7 @@ public:
     void ensureApplication(CommandLineServices::ApplicationKind kind = CommandLineServices::ApplicationKind::eventLoop);
 
     PlatformBackend& platform() const;
-    HeadlessCaptureProviding* capture() const;
+    HeadlessCaptureProvider* capture() const;
     UserDefaults& defaults() const;
     Screens& screens() const;
     CommandLineServices& services() const { return m_services; }

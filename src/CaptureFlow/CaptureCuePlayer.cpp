@@ -1,8 +1,8 @@
 #include "CaptureFlow/CaptureCuePlayer.h"
 
-#include "Platform/EventSound.h"
+#include "Platform/CanberraEventSound.h"
 
-CaptureCuePlayer::CaptureCuePlayer(std::unique_ptr<EventSound> sound)
+CaptureCuePlayer::CaptureCuePlayer(std::unique_ptr<CanberraEventSound> sound)
     : m_sound(std::move(sound))
 {
 }

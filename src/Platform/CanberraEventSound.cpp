@@ -59,11 +59,6 @@ const CanberraFunctions& canberra()
 
 }  // namespace
 
-std::unique_ptr<EventSound> EventSound::fromSoundTheme(const QString& eventID)
-{
-    return std::make_unique<CanberraEventSound>(eventID);
-}
-
 CanberraEventSound::CanberraEventSound(const QString& eventID)
     : m_eventID(eventID.toUtf8())
 {

@@ -2,12 +2,12 @@
 
 #include "Platform/GlobalKeyGrabber.h"
 #include "Platform/LogCategories.h"
-#include "Shortcuts/ShortcutStoring.h"
+#include "Shortcuts/SystemShortcutStore.h"
 
 #include <QPointer>
 #include <QTimer>
 
-GlobalShortcuts::GlobalShortcuts(ShortcutStoring& store, std::unique_ptr<GlobalKeyGrabber> grabber, QObject* parent)
+GlobalShortcuts::GlobalShortcuts(SystemShortcutStore& store, std::unique_ptr<GlobalKeyGrabber> grabber, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_grabber(std::move(grabber))
@@ -15,7 +15,7 @@ GlobalShortcuts::GlobalShortcuts(ShortcutStoring& store, std::unique_ptr<GlobalK
     if (!m_grabber->isActive())
         qCWarning(lcApp) << "Global shortcuts are unavailable: this session does not let programs take keys";
     connect(m_grabber.get(), &GlobalKeyGrabber::released, this, &GlobalShortcuts::fire);
-    connect(&m_store, &ShortcutStoring::shortcutChanged, this, &GlobalShortcuts::apply);
+    connect(&m_store, &SystemShortcutStore::shortcutChanged, this, &GlobalShortcuts::apply);
     // The stored names are the ones a desktop remembers the person's choice under.
     for (const GlobalShortcutName name : GlobalShortcutNames::all())
         m_grabber->describe(int(name), GlobalShortcutNames::rawValue(name), GlobalShortcutNames::rawValue(name));

@@ -12,7 +12,7 @@
 #include <optional>
 
 class GlobalKeyGrabber;
-class ShortcutStoring;
+class SystemShortcutStore;
 
 // The system-wide shortcuts of the seven names: each name's combination from the store is grabbed for the whole
 // desktop, and grabbed again when the store changes it. A name's handler runs when its combination is released
@@ -31,10 +31,10 @@ public:
         unavailable,     // this session cannot take keys for the whole desktop
     };
 
-    GlobalShortcuts(ShortcutStoring& store, std::unique_ptr<GlobalKeyGrabber> grabber, QObject* parent = nullptr);
+    GlobalShortcuts(SystemShortcutStore& store, std::unique_ptr<GlobalKeyGrabber> grabber, QObject* parent = nullptr);
     ~GlobalShortcuts() override;
 
-    ShortcutStoring& store() const { return m_store; }
+    SystemShortcutStore& store() const { return m_store; }
     // Whether this session lets the application take keys for the whole desktop at all.
     bool isAvailable() const;
     // What each name does, in the person's language, for desktops that list the shortcuts of each program.
@@ -60,7 +60,7 @@ private:
     void apply(GlobalShortcutName name);
     void fire(int id);
 
-    ShortcutStoring& m_store;
+    SystemShortcutStore& m_store;
     std::unique_ptr<GlobalKeyGrabber> m_grabber;
     QHash<GlobalShortcutName, State> m_states;
     QHash<GlobalShortcutName, std::function<void()>> m_handlers;

@@ -18,7 +18,7 @@ QString describeStoredValue(const QVariant& stored)
 }  // namespace
 
 SystemShortcutStore::SystemShortcutStore(UserDefaults& defaults, DefaultShortcut defaultShortcut, QObject* parent)
-    : ShortcutStoring(parent)
+    : QObject(parent)
     , m_defaults(defaults)
     , m_defaultShortcut(std::move(defaultShortcut))
 {

@@ -3,9 +3,9 @@
 #include "App/AppState.h"
 #include "App/ShortcutRegistration.h"
 #include "Shortcuts/GlobalShortcuts.h"
+#include "UI/ApplicationSession.h"
 #include "UI/SettingsAndHistoryWindows.h"
 #include "UI/StartupWork.h"
-#include "UI/StateEditorWindows.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -31,7 +31,7 @@ void AppCoordinator::registerWindowOpeners()
 {
     // Callbacks hold the coordinator weakly: after it is gone they do nothing.
     const QPointer<AppCoordinator> self(this);
-    if (StateEditorWindows* editors = m_windows.editors) {
+    if (ApplicationSession* editors = m_windows.editors) {
         m_state.annotationEditorWindow.registerOpener([self, editors](const std::monostate&) {
             if (self)
                 editors->showAnnotationEditor();

@@ -8,10 +8,10 @@
 #include <memory>
 
 class AppState;
+class ApplicationSession;
 class GlobalShortcuts;
 class SettingsAndHistoryWindows;
 class StartupWork;
-class StateEditorWindows;
 
 // Wires the running application, in this order: registers the window openers of the application state (a
 // request made earlier opens its window now), writes the default shortcuts once and registers their handlers,
@@ -27,7 +27,7 @@ public:
     struct Windows
     {
         SettingsAndHistoryWindows* settingsAndHistory = nullptr;
-        StateEditorWindows* editors = nullptr;
+        ApplicationSession* editors = nullptr;
     };
 
     // `startup`, when given, is started as a task of its own once the coordinator is built; it must outlive it.

@@ -2,10 +2,8 @@
 
 #include "Storage/ImageOutput.h"
 #include "UI/ApplicationQuit.h"
-#include "UI/Settings/SettingsApplication.h"
 #include "UI/SettingsAndHistoryWindows.h"
 #include "UI/StartupWork.h"
-#include "UI/StateEditorWindows.h"
 #include "UI/Tray/StatusMenuApplication.h"
 
 #include <QObject>
@@ -42,9 +40,7 @@ class VideoEditorPresenter;
 class ApplicationSession : public QObject,
                            public StatusMenuApplication,
                            public SettingsAndHistoryWindows,
-                           public StateEditorWindows,
-                           public StartupWork,
-                           public SettingsApplication
+                           public StartupWork
 {
     Q_OBJECT
 public:
@@ -76,18 +72,20 @@ public:
     // The tray icon and its menu.
     AppCoordinator& coordinator() const { return *m_coordinator; }
 
-    // StatusMenuApplication and SettingsApplication: the updater, made on first use, and the menu's Quit.
+    // The tray menu's and the settings window's updater, made on first use (may be null), and the menu's Quit.
     UpdaterController* updater() override;
     void quitAsked() override;
-    // SettingsApplication: the guide and whether the platform's synthetic pointer may post events.
-    void showSetupGuide() override;
-    bool accessibilityTrusted() override;
+    // For the settings window: opens the first-run guide on its first page (or brings it forward), and whether
+    // the platform's synthetic pointer may post events (auto-scrolling).
+    void showSetupGuide();
+    bool accessibilityTrusted();
 
     // The windows the application state opens, and the start-up work, as the coordinator asks for them.
     void showSettings(const std::optional<QString>& tab) override;
     void showHistory() override;
-    void showAnnotationEditor() override;
-    void showVideoEditor() override;
+    // The editors that open the sessions the application state keeps waiting.
+    void showAnnotationEditor();
+    void showVideoEditor();
     // Pins first, then the history's retention (its index written whatever it removed), then the thumbnails,
     // whose buttons are those of the application's screenshot flow.
     QCoro::Task<> restoreOverlays() override;

@@ -8,7 +8,7 @@
 #include "CaptureFlow/CaptureCuePlayer.h"
 #include "CaptureFlow/CaptureFlowController.h"
 #include "History/CaptureHistoryAdmission.h"
-#include "Platform/EventSound.h"
+#include "Platform/CanberraEventSound.h"
 #include "Platform/FreedMemory.h"
 #include "Platform/PlatformBackend.h"
 #include "Storage/ExportManager.h"
@@ -54,7 +54,8 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     m_editor = std::make_unique<AnnotationEditorPresenter>(parts.preferences, parts.alerts, parts.textRecognition,
                                                            parts.output);
 
-    const auto sound = std::make_shared<CaptureCuePlayer>(EventSound::fromSoundTheme(CaptureCuePlayer::screenCaptureSound));
+    const auto sound = std::make_shared<CaptureCuePlayer>(
+        std::make_unique<CanberraEventSound>(CaptureCuePlayer::screenCaptureSound));
     // Connected to the sound server at its first sound, not at start-up: a tray at rest holds no such connection.
 
     CaptureFlowController::Parts& flow = m_flowParts;

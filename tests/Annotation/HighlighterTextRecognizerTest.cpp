@@ -1,5 +1,5 @@
-#include "Annotation/Tools/HighlighterTextLineRecognizing.h"
 #include "Annotation/Tools/HighlighterTextRecognizer.h"
+#include "OCR/HighlighterTextLineRecognizing.h"
 
 #include <QCoreApplication>
 #include <QPromise>

@@ -56,7 +56,7 @@ TEST(ShortcutRegistrationTest, ShortcutsAreStoredAsPortableTextUnderTheirNames)
     const auto defaults = UserDefaults::inMemory();
     SystemShortcutStore store(*defaults);
     QList<Name> changed;
-    QObject::connect(&store, &ShortcutStoring::shortcutChanged, [&](Name name) { changed << name; });
+    QObject::connect(&store, &SystemShortcutStore::shortcutChanged, [&](Name name) { changed << name; });
     ShortcutRegistration::setDefaultShortcutsIfNeeded(store);
     EXPECT_EQ(defaults->object("captureFullScreen"), QVariant("Print"));
     EXPECT_EQ(defaults->object("captureArea"), QVariant("Shift+Print"));

@@ -4,7 +4,7 @@
 // corner again.
 #include "App/VideoEditor/VideoEditorSceneController.h"
 #include "App/VideoEditor/VideoEditorSessionStore.h"
-#include "Capture/VideoEditing/VideoExporting.h"
+#include "App/VideoEditor/VideoExporting.h"
 #include "UI/Overlay/OverlayToolbarButton.h"
 #include "UI/Recording/RecordingControlPanelView.h"
 #include "UI/Recording/VideoThumbnailView.h"

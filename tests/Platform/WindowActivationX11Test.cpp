@@ -1,6 +1,6 @@
 // The window manager's active window through the platform backend, under openbox: read it, and ask for another.
 
-#include "Platform/EventSound.h"
+#include "Platform/CanberraEventSound.h"
 #include "Platform/PlatformBackend.h"
 #include "support/OverlayX11Session.h"
 #include "support/X11PatternWindow.h"
@@ -33,8 +33,8 @@ TEST(WindowActivationX11Test, TheActiveWindowIsReadAndAnActivationRequestIsGrant
 TEST(EventSoundTest, WithoutASoundServerPlayingAnswersFalseQuietly)
 {
     qunsetenv("PULSE_SERVER");  // and the test's runtime folder holds no server socket
-    const std::unique_ptr<EventSound> sound = EventSound::fromSoundTheme(QStringLiteral("screen-capture"));
-    sound->prepare();
-    EXPECT_FALSE(sound->play());
-    EXPECT_FALSE(sound->play());
+    CanberraEventSound sound(QStringLiteral("screen-capture"));
+    sound.prepare();
+    EXPECT_FALSE(sound.play());
+    EXPECT_FALSE(sound.play());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/Recording/RecordingChromeListener.h"
+#include "Capture/Recording/RecordingSession.h"
 
 #include <memory>
 
@@ -11,14 +11,14 @@ struct RecordingPanelPresses
     bool shown() const { return !listener.expired(); }
     void stop() const
     {
-        if (const std::shared_ptr<RecordingChromeListener> session = listener.lock())
+        if (const std::shared_ptr<RecordingSession> session = listener.lock())
             session->stop();
     }
     void discard() const
     {
-        if (const std::shared_ptr<RecordingChromeListener> session = listener.lock())
+        if (const std::shared_ptr<RecordingSession> session = listener.lock())
             session->discard();
     }
 
-    std::weak_ptr<RecordingChromeListener> listener;
+    std::weak_ptr<RecordingSession> listener;
 };

@@ -1,6 +1,6 @@
 #include "Annotation/Tools/HighlighterTextRecognizer.h"
 
-#include "Annotation/Tools/HighlighterTextLineRecognizing.h"
+#include "OCR/HighlighterTextLineRecognizing.h"
 
 HighlighterTextRecognizer::HighlighterTextRecognizer(std::shared_ptr<HighlighterTextLineRecognizing> recognizer)
     : m_recognizer(std::move(recognizer))

@@ -1,7 +1,7 @@
 #include "App/VideoEditor/VideoEditorModel.h"
 
-#include "Capture/VideoEditing/EvenPixelSize.h"
-#include "Capture/VideoEditing/VideoEditorTimestampText.h"
+#include "App/VideoEditor/EvenPixelSize.h"
+#include "App/VideoEditor/VideoEditorTimestampText.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Capture/VideoEditing/VideoEditSource.h"
-#include "Capture/VideoEditing/VideoEditState.h"
+#include "App/VideoEditor/VideoEditSource.h"
+#include "App/VideoEditor/VideoEditState.h"
 
 #include <QObject>
 #include <QString>

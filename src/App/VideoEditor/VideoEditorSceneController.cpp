@@ -4,7 +4,7 @@
 #include "App/VideoEditor/VideoEditorSessionStore.h"
 #include "App/VideoEditor/VideoEditorTrimming.h"
 #include "App/VideoEditor/VideoEditorWindowing.h"
-#include "Capture/VideoEditing/VideoExporting.h"
+#include "App/VideoEditor/VideoExporting.h"
 #include "Platform/LogCategories.h"
 #include "Platform/MediaError.h"
 #include "Utilities/AlertPresenting.h"

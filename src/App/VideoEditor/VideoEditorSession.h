@@ -1,7 +1,7 @@
 #pragma once
 
+#include "App/VideoEditor/VideoEditSource.h"
 #include "Capture/Recording/RecordingResult.h"
-#include "Capture/VideoEditing/VideoEditSource.h"
 
 #include <QUuid>
 

@@ -4,7 +4,7 @@
 #include "CLI/CLIError.h"
 #include "CLI/CLIOutput.h"
 #include "CLI/CLIScreens.h"
-#include "Capture/HeadlessCaptureProviding.h"
+#include "Capture/HeadlessCaptureProvider.h"
 #include "Capture/Screens.h"
 
 int VellumixCLI::runCaptureFull(const CLIArguments& arguments)
@@ -20,7 +20,7 @@ int VellumixCLI::runCaptureFull(const CLIArguments& arguments)
             throw CLIError::badArguments(display->notFoundMessage(screens()));
         displayID = screen->displayID;
     }
-    HeadlessCaptureProviding* provider = capture();
+    HeadlessCaptureProvider* provider = capture();
     const auto shot = [provider, displayID]() {
         return displayID ? provider->captureDisplay(*displayID) : provider->captureDisplayUnderCursor();
     };

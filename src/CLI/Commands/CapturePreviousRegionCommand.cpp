@@ -3,7 +3,7 @@
 #include "App/AppPreferences.h"
 #include "CLI/CLIError.h"
 #include "CLI/CLIOutput.h"
-#include "Capture/HeadlessCaptureProviding.h"
+#include "Capture/HeadlessCaptureProvider.h"
 #include "Capture/PreviousCaptureReplay.h"
 #include "Platform/UserDefaults.h"
 
@@ -24,7 +24,7 @@ int VellumixCLI::runCapturePreviousRegion(const CLIArguments& arguments)
     if (std::holds_alternative<PreviousCaptureReplay::DisplayGone>(replay))
         throw CLIError::captureFailed(QStringLiteral("no display is connected"));
 
-    HeadlessCaptureProviding* provider = capture();
+    HeadlessCaptureProvider* provider = capture();
     const QSize written = runWrittenCapture(output, [provider, replay]() {
         // A remembered full screen is captured by its identifier, connected or not: the service says when not.
         if (const auto* fullscreen = std::get_if<PreviousCaptureReplay::Fullscreen>(&replay))

@@ -1,14 +1,14 @@
 #include "CLI/VellumixCLI.h"
 
 #include "CLI/CLIOutput.h"
-#include "Capture/HeadlessCaptureProviding.h"
+#include "Capture/HeadlessCaptureProvider.h"
 
 int VellumixCLI::runCaptureRegion(const CLIArguments& arguments)
 {
     const OutputTarget output = outputTarget(arguments);
     ensureApplication();
     const CaptureSelection region = regionTarget(arguments);
-    HeadlessCaptureProviding* provider = capture();
+    HeadlessCaptureProvider* provider = capture();
     const QSize written =
         runWrittenCapture(output, [provider, region]() { return provider->captureSelection(region); });
     rememberLastRegion(region);

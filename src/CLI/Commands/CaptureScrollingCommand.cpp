@@ -1,11 +1,11 @@
 #include "CLI/VellumixCLI.h"
 
-#include "CLI/CLIOutput.h"
 #include "CLI/CLIError.h"
+#include "CLI/CLIOutput.h"
 #include "Capture/CaptureError.h"
 #include "Capture/CaptureSelectionGeometry.h"
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
-#include "Capture/Scrolling/ScrollingCaptureComposer.h"
+#include "Capture/Scrolling/ScrollingImageStitcher.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformPermissions.h"
 #include "Platform/SyntheticPointer.h"
@@ -69,7 +69,7 @@ std::optional<QString> endWarning(ScrollingCaptureEndReason reason, double maxSe
                               "the image holds what was scrolled until then");
     case Reason::reachedRowLimit:
         return QStringLiteral("scrolling capture reached its limit of %1 rows; the rest of the content is not in the "
-                              "image").arg(ScrollingCaptureComposer::rowLimit);
+                              "image").arg(ScrollingImageStitcher::rowLimit);
     case Reason::streamFailed:
         return QStringLiteral("scrolling capture's screen stream stopped; the image holds what was stitched before");
     case Reason::cancelled:

@@ -7,7 +7,7 @@
 #include "CLI/CLISandbox.h"
 #include "CLI/CommandLineServices.h"
 #include "Capture/CaptureError.h"
-#include "Capture/HeadlessCaptureProviding.h"
+#include "Capture/HeadlessCaptureProvider.h"
 #include "OCR/TextRecognitionManager.h"
 #include "Platform/PlatformBackend.h"
 #include "Storage/ExportManager.h"
@@ -63,11 +63,11 @@ int VellumixCLI::runCaptureText(const CLIArguments& arguments)
         image = loadInputImage(*in, CLISandbox::validated(QStringLiteral("in"), *in));
     } else if (arguments.string(QStringLiteral("rect"))) {
         const CaptureSelection region = regionTarget(arguments);
-        HeadlessCaptureProviding* provider = capture();
+        HeadlessCaptureProvider* provider = capture();
         image = runCapture([provider, region]() { return provider->captureSelection(region); });
     } else if (const std::optional<QString> application = arguments.string(QStringLiteral("app"))) {
         const std::optional<QString> title = arguments.string(QStringLiteral("window"));
-        HeadlessCaptureProviding* provider = capture();
+        HeadlessCaptureProvider* provider = capture();
         const QString owner = *application;
         image = runCapture([provider, owner, title]() { return provider->captureWindow(owner, title); });
     } else {

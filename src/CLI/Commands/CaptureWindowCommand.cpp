@@ -2,7 +2,7 @@
 
 #include "CLI/CLIError.h"
 #include "CLI/CLIOutput.h"
-#include "Capture/HeadlessCaptureProviding.h"
+#include "Capture/HeadlessCaptureProvider.h"
 #include "Platform/PlatformBackend.h"
 
 int VellumixCLI::runCaptureWindow(const CLIArguments& arguments)
@@ -17,7 +17,7 @@ int VellumixCLI::runCaptureWindow(const CLIArguments& arguments)
         throw CLIError::captureFailed(QStringLiteral("window capture is not available on Wayland: the compositor "
                                                      "shows no program the windows of others; capture the display "
                                                      "or a region instead"));
-    HeadlessCaptureProviding* provider = capture();
+    HeadlessCaptureProvider* provider = capture();
     const QString owner = *application;
     const QSize written =
         runWrittenCapture(output, [provider, owner, title]() { return provider->captureWindow(owner, title); });

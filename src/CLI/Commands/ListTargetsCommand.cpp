@@ -2,7 +2,7 @@
 
 #include "CLI/CLIError.h"
 #include "CLI/CLIOutput.h"
-#include "Capture/HeadlessCaptureProviding.h"
+#include "Capture/HeadlessCaptureProvider.h"
 #include "Platform/JsonWriter.h"
 #include "Platform/PlatformBackend.h"
 #include "Utilities/WaitForTask.h"

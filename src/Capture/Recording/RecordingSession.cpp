@@ -215,7 +215,7 @@ void RecordingSession::showRecordingControlPanel()
     if (!m_chrome)
         return;
     m_chrome->showControlPanel(m_selection, frame, m_durationText, m_microphoneEnabled,
-                               std::weak_ptr<RecordingChromeListener>(weak_from_this()));
+                               weak_from_this());
     m_panelShown = true;
 }
 

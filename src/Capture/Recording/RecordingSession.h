@@ -3,7 +3,6 @@
 #include "Capture/CaptureSelection.h"
 #include "Capture/Recording/RecordingCaptureCoordinator.h"
 #include "Capture/Recording/RecordingChrome.h"
-#include "Capture/Recording/RecordingChromeListener.h"
 #include "Capture/Recording/RecordingConfiguration.h"
 #include "Capture/Recording/RecordingLifecycleState.h"
 #include "Capture/Recording/RecordingResult.h"
@@ -33,7 +32,7 @@ class QTimer;
 //
 // Every step re-checks the state after it resumes, so Stop, Discard and pipeline errors may arrive at any point:
 // finish() acts only while starting or recording, and the outcome is delivered exactly once.
-class RecordingSession : public std::enable_shared_from_this<RecordingSession>, public RecordingChromeListener
+class RecordingSession : public std::enable_shared_from_this<RecordingSession>
 {
 public:
     using LifecycleHandler = std::function<void(RecordingLifecycleState)>;
@@ -63,8 +62,8 @@ public:
     // Ends the recording (Stop: false, Discard: true). Ignored unless starting or recording.
     QCoro::Task<> finish(bool discard);
     // The panel's buttons (and the tray's Stop): finish() in a task of its own.
-    void stop() override;
-    void discard() override;
+    void stop();
+    void discard();
 
     const QString& id() const { return m_id; }
     RecordingLifecycleState lifecycleState() const { return m_lifecycleState; }

@@ -8,7 +8,7 @@
 
 // Finds where the current frame C continues the previous accepted frame P, on row signatures only: row-hash
 // voting first, then a local search around the last alignment, then a coarse exhaustive search refined twice.
-// Stateless; the composer calls bestAlignmentCandidate once per frame.
+// Stateless; the stitcher calls bestAlignmentCandidate once per frame.
 class ScrollingAlignmentSearch
 {
 public:

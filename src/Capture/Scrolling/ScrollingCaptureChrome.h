@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Capture/CaptureSelection.h"
-#include "Capture/Scrolling/ScrollingCaptureChromeListener.h"
 
 #include <QImage>
 #include <QString>
@@ -9,9 +8,11 @@
 #include <memory>
 #include <optional>
 
+class ScrollingCaptureSession;
+
 // What an interactive scrolling capture shows on screen while it runs: the region's outline, a control panel
 // with Auto Scroll (when offered), Cancel, Done and a hint badge, and a live preview of the stitched image. It
-// holds no capture state: it shows what the session gives it and reports button presses to its listener. It
+// holds no capture state: it shows what the session gives it and reports button presses to its session. It
 // handles no keys, so the scrolled application keeps its keyboard. Main thread.
 //
 // Implementations keep every pixel off the captured region: the region is grabbed from the screen as it is shown.
@@ -21,9 +22,9 @@ public:
     virtual ~ScrollingCaptureChrome() = default;
 
     // Shows the outline, the panel and the preview of `initialImage` around the selection, without taking focus.
-    // Presses go to `listener` while it lives.
+    // Presses go to `session` while it lives.
     virtual void show(const CaptureSelection& selection, bool autoScrollAvailable, const QImage& initialImage,
-                      std::weak_ptr<ScrollingCaptureChromeListener> listener) = 0;
+                      std::weak_ptr<ScrollingCaptureSession> session) = 0;
     // Nothing hides the badge.
     virtual void setHint(const std::optional<QString>& hint) = 0;
     // "Pause" while active, "Auto Scroll" otherwise.

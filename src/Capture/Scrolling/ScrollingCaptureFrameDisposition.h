@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-// What the composer did with one offered frame.
+// What the stitcher did with one offered frame.
 class ScrollingCaptureFrameDisposition
 {
 public:

@@ -5,7 +5,7 @@
 #include <vector>
 
 // The stitched image's rows as they stand at one moment, for scaling on any thread: the slices are shared with the
-// composer and never changed once made, so reading them beside the stitcher needs no lock and delays no frame.
+// stitcher and never changed once made, so reading them beside the worker needs no lock and delays no frame.
 class ScrollingCapturePreviewSource
 {
 public:

@@ -2,7 +2,7 @@
 
 ScrollingCapturePump::ScrollingCapturePump(const ScrollingFrameRaster& firstRaster, quint64 firstFrameID,
                                            qint64 minimumAppendedRows)
-    : m_stitcher(ScrollingCaptureStitcher::create(firstRaster, minimumAppendedRows))
+    : m_worker(ScrollingStitchWorker::create(firstRaster, minimumAppendedRows))
     , m_columns(firstRaster.columns())
     , m_minimumAppendedRows(minimumAppendedRows)
     , m_lastProcessedFrameID(firstFrameID)
@@ -16,17 +16,17 @@ ScrollingCapturePump::advance(ScrollingFrame latest, std::optional<ScrollingCapt
         co_return std::nullopt;
     m_lastProcessedFrameID = latest.frameID;
     const auto queuedAt = std::chrono::steady_clock::now();
-    const std::shared_ptr<ScrollingCaptureStitcher> stitcher = m_stitcher;
+    const std::shared_ptr<ScrollingStitchWorker> worker = m_worker;
     const qint64 minimumRows = m_minimumAppendedRows;
     // The frame moves into the job: the raster reads its pixels where they are and drops them with the job.
     // (Kept out of the co_await expression: g++ 12 mishandles non-trivial temporaries there.)
-    auto job = [stitcher = stitcher.get(), frame = std::move(latest.pixelBuffer), columns = m_columns, minimumRows,
+    auto job = [worker = worker.get(), frame = std::move(latest.pixelBuffer), columns = m_columns, minimumRows,
                 previewRequest, queuedAt]() mutable {
         const ScrollingFrameRaster raster(frame, columns);
         frame = QImage();
-        return stitcher->processRaster(raster, minimumRows, previewRequest, queuedAt);
+        return worker->processRaster(raster, minimumRows, previewRequest, queuedAt);
     };
-    QCoro::Task<ScrollingCaptureFrameProcessingResult> processing = stitcher->perform(std::move(job));
+    QCoro::Task<ScrollingCaptureFrameProcessingResult> processing = worker->perform(std::move(job));
     ScrollingCaptureFrameProcessingResult result = co_await std::move(processing);
     if (result.disposition.kind() == ScrollingCaptureFrameDisposition::Kind::appended)
         m_appendedRows += result.disposition.newRows();

@@ -339,15 +339,15 @@ QCoro::Task<bool> ScrollingCaptureRun::settleOnLatestFrame()
     std::optional<ScrollingFrame> latest = m_source->latestFrame();
     if (!latest)
         co_return false;
-    const std::shared_ptr<ScrollingCaptureStitcher> stitcher = m_pump->stitcher();
-    auto job = [stitcher = stitcher.get(), frame = std::move(latest->pixelBuffer), columns = m_pump->columns()]() mutable {
+    const std::shared_ptr<ScrollingStitchWorker> worker = m_pump->worker();
+    auto job = [worker = worker.get(), frame = std::move(latest->pixelBuffer), columns = m_pump->columns()]() mutable {
         const ScrollingFrameRaster raster(frame, columns);
         frame = QImage();
-        return stitcher->settleOnFinalFrame(raster);
+        return worker->settleOnFinalFrame(raster);
     };
     bool settled = false;
     try {
-        QCoro::Task<bool> settling = stitcher->perform(std::move(job));
+        QCoro::Task<bool> settling = worker->perform(std::move(job));
         settled = co_await std::move(settling);
     } catch (...) {
         settled = false;
@@ -370,7 +370,7 @@ QCoro::Task<QImage> ScrollingCaptureRun::renderFinalImage()
 {
     if (!m_pump)
         ScrollingCaptureFailure::raise(QStringLiteral(QT_TRANSLATE_NOOP("L10n", "scrolling capture produced no image")));
-    const std::shared_ptr<ScrollingCaptureStitcher> stitcher = m_pump->stitcher();
-    QCoro::Task<QImage> rendering = stitcher->renderFinalImage();
+    const std::shared_ptr<ScrollingStitchWorker> worker = m_pump->worker();
+    QCoro::Task<QImage> rendering = worker->renderFinalImage();
     co_return co_await std::move(rendering);
 }

@@ -129,8 +129,7 @@ QCoro::Task<std::optional<QImage>> ScrollingCaptureSession::run()
     }
 
     m_chrome = m_makeChrome();
-    m_chrome->show(m_selection, m_autoScroll, m_run->firstFrameImage(),
-                   std::weak_ptr<ScrollingCaptureChromeListener>(weak));
+    m_chrome->show(m_selection, m_autoScroll, m_run->firstFrameImage(), weak);
     advanceTo(LifecycleState::capturing);
     pollingLoop(weak);
     if (targetWindow != 0)
@@ -186,10 +185,10 @@ QCoro::Task<> ScrollingCaptureSession::finish(std::shared_ptr<ScrollingCaptureSe
     if (!accepted) {
         QCoro::Task<> stopping = run->stop();
         co_await std::move(stopping);
-        // A preview still rendering ends before the session does: the stitcher's executor runs one job at a time,
+        // A preview still rendering ends before the session does: the worker's executor runs one job at a time,
         // so an empty job queued now finishes after it.
         if (self->m_previewRendering && run->pump()) {
-            QCoro::Task<bool> settled = run->pump()->stitcher()->perform([] { return true; });
+            QCoro::Task<bool> settled = run->pump()->worker()->perform([] { return true; });
             co_await std::move(settled);
         }
         self->m_run.reset();
@@ -480,14 +479,14 @@ QCoro::Task<> ScrollingCaptureSession::previewLoop(std::shared_ptr<ScrollingCapt
         }
         // Everything appended until now is in this render; later appends ask for the next one.
         self->m_previewWanted = false;
-        const std::shared_ptr<ScrollingCaptureStitcher> stitcher = run->pump()->stitcher();
+        const std::shared_ptr<ScrollingStitchWorker> worker = run->pump()->worker();
         const ScrollingCapturePreviewRequest request = self->previewRequest();
         QImage image;
         try {
-            // Only the list of rows is taken on the stitcher's thread; the scaling runs beside it, so no frame
+            // Only the list of rows is taken on the worker's thread; the scaling runs beside it, so no frame
             // waits for a preview.
-            QCoro::Task<ScrollingCapturePreviewSource> taking = stitcher->perform([composer = &stitcher->composer()] {
-                return composer->previewSource();
+            QCoro::Task<ScrollingCapturePreviewSource> taking = worker->perform([stitcher = &worker->stitcher()] {
+                return stitcher->previewSource();
             });
             const ScrollingCapturePreviewSource rows = co_await std::move(taking);
             const std::shared_ptr<QThreadPool> scaler = self->m_previewScaler;

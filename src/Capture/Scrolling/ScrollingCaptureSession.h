@@ -35,8 +35,7 @@ class Screens;
 // States only move forward: idle -> presenting (waiting for the first frame) -> capturing (chrome shown) ->
 // finishing (Done or Cancel pressed) -> finished (result delivered). Buttons act only while capturing. Main thread.
 class ScrollingCaptureSession : public std::enable_shared_from_this<ScrollingCaptureSession>,
-                                public ScrollingCaptureRunListener,
-                                public ScrollingCaptureChromeListener
+                                public ScrollingCaptureRunListener
 {
 public:
     enum class LifecycleState { idle, presenting, capturing, finishing, finished };
@@ -61,9 +60,9 @@ public:
     QCoro::Task<std::optional<QImage>> run();
 
     // The chrome's buttons.
-    void done() override;
-    void cancel() override;
-    void toggleAutoScroll() override;
+    void done();
+    void cancel();
+    void toggleAutoScroll();
 
     LifecycleState lifecycleState() const { return m_state; }
     const CaptureSelection& selection() const { return m_selection; }

@@ -1,7 +1,7 @@
 #include "UI/Editor/AnnotationEditorPresenter.h"
 
-#include "Annotation/Tools/TesseractTextLineRecognizer.h"
 #include "App/Editor/AnnotationEditorSessionStore.h"
+#include "OCR/TesseractTextLineRecognizer.h"
 #include "Platform/FreedMemory.h"
 #include "UI/Editor/AnnotationEditorSceneController.h"
 #include "UI/Editor/AnnotationEditorWindow.h"

@@ -18,12 +18,11 @@
 class AlertPresenting;
 class AnnotationCanvasView;
 class AnnotationCanvasViewControl;
-class AnnotationEditorWindowSizer;
-class AnnotationImageSaving;
-
+class AnnotationEditorScreenSizer;
 class AnnotationEditorSessionStore;
 class AppPreferences;
 class QWidget;
+class SaveDialogImageSaver;
 
 // Turns the session store's current session into a fresh editor model per session, sizes the window once per
 // session, asks before closing (or replacing) unsaved annotations, and ends a session by handing the composited
@@ -88,8 +87,8 @@ private:
     AppPreferences* m_preferences;
     AlertPresenting& m_alerts;
     ImageOutput m_output;
-    std::unique_ptr<AnnotationImageSaving> m_imageSaver;
-    std::unique_ptr<AnnotationEditorWindowSizer> m_windowSizer;
+    std::unique_ptr<SaveDialogImageSaver> m_imageSaver;
+    std::unique_ptr<AnnotationEditorScreenSizer> m_windowSizer;
     // Exports render one at a time on a thread of this editor's own, joined when the editor goes.
     QThreadPool m_exportThread;
     QPointer<AnnotationEditorModel> m_model;

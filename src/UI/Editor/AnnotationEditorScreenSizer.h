@@ -1,10 +1,12 @@
 #pragma once
 
-#include "UI/Editor/AnnotationEditorWindowSizer.h"
+class QImage;
+class QWidget;
 
-// The window's own layout rule (AnnotationEditorWindowSizing) on the screen it is on.
-class AnnotationEditorScreenSizer final : public AnnotationEditorWindowSizer
+// Gives the editor window its size for a newly shown image: the window's own layout rule
+// (AnnotationEditorWindowSizing) on the screen it is on. GUI thread only.
+class AnnotationEditorScreenSizer final
 {
 public:
-    void sizeWindow(QWidget& window, const QImage& image) override;
+    void sizeWindow(QWidget& window, const QImage& image);
 };

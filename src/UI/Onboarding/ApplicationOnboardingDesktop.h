@@ -1,7 +1,6 @@
 #pragma once
 
 #include "App/OnboardingDesktop.h"
-#include "UI/Onboarding/OnboardingPageActions.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +15,7 @@ class PlatformBackend;
 // global shortcuts for the keys another program holds; and what its pages do on the desktop: open its keyboard
 // settings or our own Shortcuts settings, restart this program, warn through the alerts. The platform, the shortcuts and the alerts must
 // outlive it.
-class ApplicationOnboardingDesktop final : public OnboardingDesktop, public OnboardingPageActions
+class ApplicationOnboardingDesktop final : public OnboardingDesktop
 {
 public:
     ApplicationOnboardingDesktop(PlatformBackend& platform, const GlobalShortcuts& shortcuts,
@@ -28,10 +27,15 @@ public:
     bool systemShortcutsEnabled() const override;
     bool shortcutTaken(GlobalShortcutName name) const override;
 
-    void openKeyboardSettings() override;
-    void openShortcutSettings() override;
-    void relaunch() override;
-    void showSystemShortcutsStillEnabled() override;
+    // What the guide's pages do on the desktop.
+    // Opens the desktop's keyboard settings.
+    void openKeyboardSettings();
+    // Opens our own Settings at its Shortcuts tab.
+    void openShortcutSettings();
+    // Starts the application again.
+    void relaunch();
+    // "Done" found the desktop's screenshot keys still on.
+    void showSystemShortcutsStillEnabled();
 
 private:
     PlatformBackend& m_platform;

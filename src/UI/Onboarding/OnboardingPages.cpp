@@ -1,7 +1,7 @@
 #include "UI/Onboarding/OnboardingPages.h"
 
 #include "App/OnboardingCoordinator.h"
-#include "UI/Onboarding/OnboardingPageActions.h"
+#include "UI/Onboarding/ApplicationOnboardingDesktop.h"
 #include "UI/Overlay/SymbolImage.h"
 #include "UI/Settings/ShortcutTitles.h"
 #include "Utilities/L10n.h"
@@ -129,7 +129,7 @@ QWidget* welcome(OnboardingCoordinator& coordinator)
     return frame(page, main, button(L10n::tr("Let's do it!"), true, page, [&coordinator] { coordinator.advance(); }));
 }
 
-QWidget* screenRecording(OnboardingCoordinator& coordinator, OnboardingPageActions& actions)
+QWidget* screenRecording(OnboardingCoordinator& coordinator, ApplicationOnboardingDesktop& actions)
 {
     auto* page = new QWidget;
     const bool granted = coordinator.screenRecordingGranted();
@@ -198,7 +198,7 @@ QWidget* setDefault(OnboardingCoordinator& coordinator)
 // Where the desktop's keyboard settings are not known (a plain window manager), the page cannot lead there. It
 // says plainly which of our keys another program holds (the window manager itself, often), and how to choose
 // others; "Done" goes on.
-QWidget* keysOfAnUnknownDesktop(OnboardingCoordinator& coordinator, OnboardingPageActions& actions)
+QWidget* keysOfAnUnknownDesktop(OnboardingCoordinator& coordinator, ApplicationOnboardingDesktop& actions)
 {
     auto* page = new QWidget;
     auto* main = new QWidget(page);
@@ -234,7 +234,7 @@ QWidget* keysOfAnUnknownDesktop(OnboardingCoordinator& coordinator, OnboardingPa
                  button(L10n::tr("I'll do it later"), false, page, [&coordinator] { coordinator.advance(); }));
 }
 
-QWidget* disableSystemShortcuts(OnboardingCoordinator& coordinator, OnboardingPageActions& actions)
+QWidget* disableSystemShortcuts(OnboardingCoordinator& coordinator, ApplicationOnboardingDesktop& actions)
 {
     if (!coordinator.knowsDesktopKeyboardSettings())
         return keysOfAnUnknownDesktop(coordinator, actions);
@@ -338,7 +338,7 @@ QWidget* ready(OnboardingCoordinator& coordinator)
 
 }  // namespace
 
-QWidget* make(OnboardingStep step, OnboardingCoordinator& coordinator, OnboardingPageActions& actions)
+QWidget* make(OnboardingStep step, OnboardingCoordinator& coordinator, ApplicationOnboardingDesktop& actions)
 {
     switch (step) {
     case OnboardingStep::welcome:

@@ -2,8 +2,8 @@
 
 #include "App/OnboardingStep.h"
 
+class ApplicationOnboardingDesktop;
 class OnboardingCoordinator;
-class OnboardingPageActions;
 class QWidget;
 
 // The six pages of the first-run guide, one per step: a header (picture, title, explanation) centred above a
@@ -12,6 +12,6 @@ class QWidget;
 namespace OnboardingPages {
 
 // `actions` must outlive the page.
-QWidget* make(OnboardingStep step, OnboardingCoordinator& coordinator, OnboardingPageActions& actions);
+QWidget* make(OnboardingStep step, OnboardingCoordinator& coordinator, ApplicationOnboardingDesktop& actions);
 
 }  // namespace OnboardingPages

@@ -7,8 +7,8 @@
 #include <QScreen>
 
 OnboardingPresenter::OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences,
-                                         ShortcutStoring& shortcuts, const OnboardingDesktop& desktop,
-                                         OnboardingPageActions& actions, QObject* parent)
+                                         SystemShortcutStore& shortcuts, const OnboardingDesktop& desktop,
+                                         ApplicationOnboardingDesktop& actions, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_preferences(preferences)

@@ -6,9 +6,9 @@
 #include <QPointer>
 
 class AppPreferences;
-class OnboardingPageActions;
+class ApplicationOnboardingDesktop;
 class OnboardingWindow;
-class ShortcutStoring;
+class SystemShortcutStore;
 class UserDefaults;
 
 // Shows the first-run guide: at start-up while it is not completed, at the step where it was left; and again from
@@ -18,8 +18,8 @@ class OnboardingPresenter : public QObject
 {
     Q_OBJECT
 public:
-    OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences, ShortcutStoring& shortcuts,
-                        const OnboardingDesktop& desktop, OnboardingPageActions& actions,
+    OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences, SystemShortcutStore& shortcuts,
+                        const OnboardingDesktop& desktop, ApplicationOnboardingDesktop& actions,
                         QObject* parent = nullptr);
     ~OnboardingPresenter() override;
 
@@ -37,8 +37,8 @@ signals:
 private:
     UserDefaults& m_defaults;
     AppPreferences& m_preferences;
-    ShortcutStoring& m_shortcuts;
+    SystemShortcutStore& m_shortcuts;
     const OnboardingDesktop& m_desktop;
-    OnboardingPageActions& m_actions;
+    ApplicationOnboardingDesktop& m_actions;
     QPointer<OnboardingWindow> m_window;
 };

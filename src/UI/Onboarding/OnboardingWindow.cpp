@@ -8,7 +8,7 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
-OnboardingWindow::OnboardingWindow(OnboardingCoordinator* coordinator, OnboardingPageActions& actions,
+OnboardingWindow::OnboardingWindow(OnboardingCoordinator* coordinator, ApplicationOnboardingDesktop& actions,
                                    QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_coordinator(coordinator)

@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class ApplicationOnboardingDesktop;
 class OnboardingCoordinator;
-class OnboardingPageActions;
 
 // The first-run guide's window: 600 x 600, not resizable, showing the page of the coordinator's step; a new page
 // fades in over 0.2 s. While the Screen Recording page shows, the permission is read again every second. The
@@ -19,7 +19,8 @@ public:
     static constexpr int side = 600;
 
     // Takes ownership of `coordinator`; `actions` must outlive the window.
-    OnboardingWindow(OnboardingCoordinator* coordinator, OnboardingPageActions& actions, QWidget* parent = nullptr);
+    OnboardingWindow(OnboardingCoordinator* coordinator, ApplicationOnboardingDesktop& actions,
+                     QWidget* parent = nullptr);
     ~OnboardingWindow() override;
 
     OnboardingCoordinator& coordinator() const { return *m_coordinator; }
@@ -29,7 +30,7 @@ private:
     void showPage(bool fade);
 
     OnboardingCoordinator* m_coordinator;
-    OnboardingPageActions& m_actions;
+    ApplicationOnboardingDesktop& m_actions;
     QPointer<QWidget> m_page;
     QTimer m_permissionPoll;
 };

@@ -1,5 +1,6 @@
 #include "UI/Recording/RecordingChromeWindows.h"
 
+#include "Capture/Recording/RecordingSession.h"
 #include "Capture/Screens.h"
 #include "UI/MonitorAnchorWindow.h"
 #include "UI/Overlay/OverlayGlassPanel.h"
@@ -37,17 +38,17 @@ void RecordingChromeWindows::showOutline(const CaptureSelection& selection, doub
 
 void RecordingChromeWindows::showControlPanel(const CaptureSelection& selection, const QRectF& frame,
                                               const QString& durationText, bool microphoneEnabled,
-                                              std::weak_ptr<RecordingChromeListener> listener)
+                                              std::weak_ptr<RecordingSession> listener)
 {
     if (m_controlPanel)
         return;
     auto* panel = new RecordingControlPanel(frame.toAlignedRect(), durationText, microphoneEnabled);
     QObject::connect(panel->panelView(), &RecordingControlPanelView::stopRequested, panel, [listener] {
-        if (const std::shared_ptr<RecordingChromeListener> session = listener.lock())
+        if (const std::shared_ptr<RecordingSession> session = listener.lock())
             session->stop();
     });
     QObject::connect(panel->panelView(), &RecordingControlPanelView::discardRequested, panel, [listener] {
-        if (const std::shared_ptr<RecordingChromeListener> session = listener.lock())
+        if (const std::shared_ptr<RecordingSession> session = listener.lock())
             session->discard();
     });
     m_controlPanel = panel;

@@ -26,7 +26,7 @@ public:
 
     void showOutline(const CaptureSelection& selection, double strokeWidth) override;
     void showControlPanel(const CaptureSelection& selection, const QRectF& frame, const QString& durationText,
-                          bool microphoneEnabled, std::weak_ptr<RecordingChromeListener> listener) override;
+                          bool microphoneEnabled, std::weak_ptr<RecordingSession> listener) override;
     void setDurationText(const QString& text) override;
     void close() override;
 

@@ -1,15 +1,15 @@
 #include "UI/Recording/RecordingServices.h"
 
 #include "App/AppPreferences.h"
-#include "App/VideoEditorPresenting.h"
+#include "App/AppState.h"
 #include "Capture/Recording/DisplayScreenRecordingSource.h"
 #include "Capture/Recording/MovieRecordingFileWriter.h"
 #include "Capture/Recording/SoundServerMicrophoneSource.h"
 #include "Capture/Screens.h"
 #include "Capture/WindowTargetResolver.h"
 #include "CaptureFlow/CaptureCuePlayer.h"
+#include "Platform/CanberraEventSound.h"
 #include "Platform/DefaultHandlerOpener.h"
-#include "Platform/EventSound.h"
 #include "Platform/FileManagerReveal.h"
 #include "Platform/LogCategories.h"
 #include "Platform/MediaModule.h"
@@ -70,7 +70,8 @@ RecordingServices::RecordingServices(Parts parts, QObject* parent)
     flow.media = this;
     flow.thumbnailPresenter = m_thumbnails;
     flow.alerts = &parts.alerts;
-    const auto sound = std::make_shared<CaptureCuePlayer>(EventSound::fromSoundTheme(CaptureCuePlayer::screenCaptureSound));
+    const auto sound = std::make_shared<CaptureCuePlayer>(
+        std::make_unique<CanberraEventSound>(CaptureCuePlayer::screenCaptureSound));
     // Connected to the sound server at its first sound, not at start-up: a tray at rest holds no such connection.
     flow.completionSoundPlayer = sound;
 

@@ -14,11 +14,11 @@
 class AlertPresenting;
 class DesktopAnswerWait;
 class AppPreferences;
+class AppState;
 class AreaSelecting;
 class MediaModule;
 class PlatformBackend;
 class Screens;
-class VideoEditorPresenting;
 class VideoThumbnailPresenter;
 class WorkerPools;
 
@@ -54,7 +54,7 @@ public:
     std::unique_ptr<RecordingFlowController> makeController(std::unique_ptr<RecordingFlowOwner> owner);
     // The editor the thumbnail's Edit opens (the application state, made after these services); it must outlive
     // them.
-    void setVideoEditor(VideoEditorPresenting* editor) { m_videoEditor = editor; }
+    void setVideoEditor(AppState* editor) { m_videoEditor = editor; }
     // What shows the notice while a recording's start waits on the desktop; it must outlive these services.
     void setDesktopAnswerWait(DesktopAnswerWait* wait) { m_answerWait = wait; }
 
@@ -91,7 +91,7 @@ public:
 private:
     Parts m_parts;
     VideoThumbnailPresenter* m_thumbnails = nullptr;
-    VideoEditorPresenting* m_videoEditor = nullptr;
+    AppState* m_videoEditor = nullptr;
     DesktopAnswerWait* m_answerWait = nullptr;
     // What every flow made here shares.
     RecordingFlowController::Parts m_flowParts;

@@ -2,6 +2,7 @@
 
 #include "Capture/Screens.h"
 #include "Capture/Scrolling/ScrollingCaptureOverlayLayout.h"
+#include "Capture/Scrolling/ScrollingCaptureSession.h"
 #include "UI/MonitorAnchorWindow.h"
 #include "UI/Overlay/CaptureFrameWindow.h"
 #include "UI/Overlay/OverlayToolbarLayout.h"
@@ -31,7 +32,7 @@ ScrollingCaptureChromeWindows::~ScrollingCaptureChromeWindows()
 
 void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool autoScrollAvailable,
                                          const QImage& initialImage,
-                                         std::weak_ptr<ScrollingCaptureChromeListener> listener)
+                                         std::weak_ptr<ScrollingCaptureSession> listener)
 {
     close();
     m_selection = selection;
@@ -50,15 +51,15 @@ void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool
     auto* panel = new ScrollingCaptureControlPanel(autoScrollAvailable, [](const QRectF& rect) { return rect.toAlignedRect(); });
     const ScrollingCaptureControlPanelView* view = panel->panelView();
     QObject::connect(view, &ScrollingCaptureControlPanelView::doneRequested, panel, [listener] {
-        if (const std::shared_ptr<ScrollingCaptureChromeListener> session = listener.lock())
+        if (const std::shared_ptr<ScrollingCaptureSession> session = listener.lock())
             session->done();
     });
     QObject::connect(view, &ScrollingCaptureControlPanelView::cancelRequested, panel, [listener] {
-        if (const std::shared_ptr<ScrollingCaptureChromeListener> session = listener.lock())
+        if (const std::shared_ptr<ScrollingCaptureSession> session = listener.lock())
             session->cancel();
     });
     QObject::connect(view, &ScrollingCaptureControlPanelView::autoScrollToggleRequested, panel, [listener] {
-        if (const std::shared_ptr<ScrollingCaptureChromeListener> session = listener.lock())
+        if (const std::shared_ptr<ScrollingCaptureSession> session = listener.lock())
             session->toggleAutoScroll();
     });
     const QSize bar = OverlayToolbarLayout::barSize(panel->panelView()->toolbarItems());

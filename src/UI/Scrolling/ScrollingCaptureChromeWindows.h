@@ -30,7 +30,7 @@ public:
     ~ScrollingCaptureChromeWindows() override;
 
     void show(const CaptureSelection& selection, bool autoScrollAvailable, const QImage& initialImage,
-              std::weak_ptr<ScrollingCaptureChromeListener> listener) override;
+              std::weak_ptr<ScrollingCaptureSession> listener) override;
     void setHint(const std::optional<QString>& hint) override;
     void setAutoScrollActive(bool active) override;
     void showPreview(const QImage& image) override;

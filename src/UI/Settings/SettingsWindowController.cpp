@@ -2,11 +2,11 @@
 
 #include "App/AppPreferences.h"
 #include "App/UpdaterController.h"
+#include "UI/ApplicationSession.h"
 #include "UI/Settings/AboutSettingsPane.h"
 #include "UI/Settings/GeneralSettingsPane.h"
 #include "UI/Settings/HistorySettingsPane.h"
 #include "UI/Settings/ScreenshotSettingsPane.h"
-#include "UI/Settings/SettingsApplication.h"
 #include "UI/Settings/SettingsWindow.h"
 #include "UI/Settings/ShortcutsSettingsPane.h"
 #include "UI/Settings/StorageSettingsPane.h"
@@ -15,7 +15,7 @@
 #include <QFileInfo>
 
 SettingsWindowController::SettingsWindowController(AppPreferences& preferences, GlobalShortcuts& shortcuts,
-                                                   CaptureHistoryStore& history, SettingsApplication& application,
+                                                   CaptureHistoryStore& history, ApplicationSession& application,
                                                    QString settingsFile, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)

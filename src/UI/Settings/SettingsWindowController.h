@@ -10,9 +10,9 @@
 #include <optional>
 
 class AppPreferences;
+class ApplicationSession;
 class CaptureHistoryStore;
 class GlobalShortcuts;
-class SettingsApplication;
 class SettingsWindow;
 
 // Opens the one settings window. The first request makes it on the tab asked for (General when none); later
@@ -26,7 +26,7 @@ class SettingsWindowController : public QObject
 public:
     // The application must outlive the controller. Nothing is watched when `settingsFile` is empty.
     SettingsWindowController(AppPreferences& preferences, GlobalShortcuts& shortcuts, CaptureHistoryStore& history,
-                             SettingsApplication& application, QString settingsFile, QObject* parent = nullptr);
+                             ApplicationSession& application, QString settingsFile, QObject* parent = nullptr);
     ~SettingsWindowController() override;
 
     void show(std::optional<SettingsTab> tab = std::nullopt);
@@ -40,7 +40,7 @@ private:
     AppPreferences& m_preferences;
     GlobalShortcuts& m_shortcuts;
     CaptureHistoryStore& m_history;
-    SettingsApplication& m_application;
+    ApplicationSession& m_application;
     QString m_settingsFile;
     QPointer<SettingsWindow> m_window;
     QFileSystemWatcher m_watcher;

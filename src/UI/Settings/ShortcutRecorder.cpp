@@ -2,7 +2,7 @@
 
 #include "Shortcuts/GlobalShortcuts.h"
 #include "Shortcuts/PressedKeys.h"
-#include "Shortcuts/ShortcutStoring.h"
+#include "Shortcuts/SystemShortcutStore.h"
 #include "UI/Settings/ShortcutTitles.h"
 #include "Utilities/L10n.h"
 
@@ -46,7 +46,7 @@ ShortcutRecorder::ShortcutRecorder(GlobalShortcuts& shortcuts, GlobalShortcutNam
             startRecording();
     });
     connect(m_clear, &QToolButton::clicked, this, &ShortcutRecorder::clearShortcut);
-    connect(&m_shortcuts.store(), &ShortcutStoring::shortcutChanged, this, [this](GlobalShortcutName changed) {
+    connect(&m_shortcuts.store(), &SystemShortcutStore::shortcutChanged, this, [this](GlobalShortcutName changed) {
         if (changed == m_name)
             refresh();
     });
@@ -107,7 +107,7 @@ bool ShortcutRecorder::eventFilter(QObject* watched, QEvent* event)
 
 void ShortcutRecorder::commit(const QKeySequence& shortcut)
 {
-    ShortcutStoring& store = m_shortcuts.store();
+    SystemShortcutStore& store = m_shortcuts.store();
     const std::optional<QKeySequence> previous = store.shortcut(m_name);
     if (previous && *previous == shortcut)
         return;

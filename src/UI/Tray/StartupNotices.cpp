@@ -5,7 +5,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/UserDefaults.h"
 #include "Shortcuts/GlobalShortcuts.h"
-#include "Shortcuts/ShortcutStoring.h"
+#include "Shortcuts/SystemShortcutStore.h"
 #include "UI/FrontOfOverlays.h"
 #include "Utilities/L10n.h"
 

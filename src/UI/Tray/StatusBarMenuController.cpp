@@ -4,7 +4,7 @@
 #include "App/UpdaterController.h"
 #include "Platform/BundleInfo.h"
 #include "Shortcuts/GlobalShortcuts.h"
-#include "Shortcuts/ShortcutStoring.h"
+#include "Shortcuts/SystemShortcutStore.h"
 #include "UI/Pins/RecentlyClosedPins.h"
 #include "UI/Tray/MenuSymbols.h"
 #include "UI/Tray/StatusMenuApplication.h"
@@ -30,7 +30,7 @@ StatusBarMenuController::StatusBarMenuController(AppState& state, GlobalShortcut
     build();
     connect(m_menu, &QMenu::aboutToShow, this, &StatusBarMenuController::menuWillOpen);
     connect(m_menu, &QMenu::aboutToHide, this, &StatusBarMenuController::menuDidClose);
-    connect(&m_shortcuts.store(), &ShortcutStoring::shortcutChanged, this,
+    connect(&m_shortcuts.store(), &SystemShortcutStore::shortcutChanged, this,
             &StatusBarMenuController::refreshShortcutTexts);
     connect(&m_shortcuts, &GlobalShortcuts::stateChanged, this, &StatusBarMenuController::refreshShortcutTexts);
     connect(&m_state, &AppState::isCapturingChanged, this, &StatusBarMenuController::refreshStates);

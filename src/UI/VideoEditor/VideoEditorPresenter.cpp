@@ -1,8 +1,8 @@
 #include "UI/VideoEditor/VideoEditorPresenter.h"
 
+#include "App/VideoEditor/MovieVideoExporter.h"
 #include "App/VideoEditor/VideoEditorSceneController.h"
 #include "App/VideoEditor/VideoEditorSessionStore.h"
-#include "Capture/VideoEditing/MovieVideoExporter.h"
 #include "Platform/LogCategories.h"
 #include "Platform/MediaError.h"
 #include "Platform/MediaServices.h"

@@ -2,8 +2,8 @@
 
 #include "App/VideoEditor/VideoEditorModel.h"
 #include "App/VideoEditor/VideoEditorSceneController.h"
+#include "App/VideoEditor/VideoEditorTimestampText.h"
 #include "App/VideoEditor/VideoSizeField.h"
-#include "Capture/VideoEditing/VideoEditorTimestampText.h"
 #include "UI/VideoEditor/VideoPreviewPane.h"
 #include "UI/VideoEditor/VideoSettingsCard.h"
 #include "UI/VideoEditor/VideoTrimPanel.h"

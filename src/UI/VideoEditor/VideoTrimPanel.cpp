@@ -1,7 +1,7 @@
 #include "UI/VideoEditor/VideoTrimPanel.h"
 
 #include "App/VideoEditor/VideoEditorSceneController.h"
-#include "Capture/VideoEditing/VideoEditorTimestampText.h"
+#include "App/VideoEditor/VideoEditorTimestampText.h"
 #include "UI/VideoEditor/VideoTimelineStrip.h"
 #include "Utilities/L10n.h"
 

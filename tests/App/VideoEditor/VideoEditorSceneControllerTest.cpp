@@ -4,10 +4,10 @@
 #include "App/VideoEditor/VideoEditorSessionStore.h"
 #include "App/VideoEditor/VideoEditorTrimming.h"
 #include "App/VideoEditor/VideoEditorWindowing.h"
+#include "App/VideoEditor/VideoExportError.h"
+#include "App/VideoEditor/VideoExporting.h"
 #include "App/VideoEditor/VideoSizeField.h"
 #include "Capture/Recording/RecordingError.h"
-#include "Capture/VideoEditing/VideoExportError.h"
-#include "Capture/VideoEditing/VideoExporting.h"
 #include "Platform/MediaError.h"
 #include "support/RecordingAlerts.h"
 

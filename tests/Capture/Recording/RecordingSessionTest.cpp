@@ -38,7 +38,7 @@ struct FakeRecordingChrome : RecordingChrome
 
     void showOutline(const CaptureSelection&, double) override { log->outlineShown = true; }
     void showControlPanel(const CaptureSelection&, const QRectF& frame, const QString& durationText, bool microphoneEnabled,
-                          std::weak_ptr<RecordingChromeListener> listener) override
+                          std::weak_ptr<RecordingSession> listener) override
     {
         log->panelFrame = frame;
         log->microphoneShown = microphoneEnabled;

@@ -70,7 +70,7 @@ TEST_F(ScrollingCapturePumpTest, AppendedRowsSumTheAppendedCountsOnly)
     }
     EXPECT_EQ(sum, 140);  // 30, still, 45, too few rows (5), 65 past the frame at 75
     EXPECT_EQ(pump.appendedRows(), sum);
-    const QImage stitched = await(pump.stitcher()->renderFinalImage());
+    const QImage stitched = await(pump.worker()->renderFinalImage());
     QString difference;
     EXPECT_TRUE(sameBytes(stitched, expectedStitch(page, 340), &difference)) << difference.toStdString();
 }
@@ -82,13 +82,13 @@ TEST_F(ScrollingCapturePumpTest, StillnessIsMeasuredAgainstTheLastObservedFrame)
     const auto b = await(pump.advance({frame(5), 2}, std::nullopt));
     ASSERT_TRUE(b && b->stillnessScore);
     EXPECT_GT(*b->stillnessScore, 0.02);
-    EXPECT_EQ(pump.stitcher()->composer().consecutiveAlignmentFailures(), 1);
+    EXPECT_EQ(pump.worker()->stitcher().consecutiveAlignmentFailures(), 1);
     const auto c = await(pump.advance({frame(5), 3}, std::nullopt));
     ASSERT_TRUE(c);
     EXPECT_EQ(c->stillnessScore, 0.0);
     EXPECT_EQ(c->disposition, Disposition::ignored());
     EXPECT_EQ(c->analysisDurationMilliseconds, 0);
-    EXPECT_EQ(pump.stitcher()->composer().consecutiveAlignmentFailures(), 1);
+    EXPECT_EQ(pump.worker()->stitcher().consecutiveAlignmentFailures(), 1);
 }
 
 TEST_F(ScrollingCapturePumpTest, PreviewOnlyWhenRequestedAndFitsTheBox)
@@ -123,7 +123,7 @@ TEST_F(ScrollingCapturePumpTest, AFirstFrameCaughtMidFadeGivesWayToTheFirstTwoFr
         ASSERT_TRUE(joined);
         EXPECT_EQ(joined->disposition, Disposition::appended(40)) << offset;
     }
-    const QImage image = await(pump.stitcher()->renderFinalImage());
+    const QImage image = await(pump.worker()->renderFinalImage());
     ASSERT_EQ(image.size(), QSize(300, 280));
     EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), page.copy(0, 40, 300, 280).convertToFormat(QImage::Format_RGB32));
 
@@ -134,7 +134,7 @@ TEST_F(ScrollingCapturePumpTest, AFirstFrameCaughtMidFadeGivesWayToTheFirstTwoFr
     const auto next = await(pump.advance({frame(1540), id++}, std::nullopt));
     ASSERT_TRUE(next);
     EXPECT_NE(next->disposition, Disposition::appended(40));
-    EXPECT_EQ(await(pump.stitcher()->renderFinalImage()).height(), 280);
+    EXPECT_EQ(await(pump.worker()->renderFinalImage()).height(), 280);
 }
 
 TEST_F(ScrollingCapturePumpTest, ProcessingErrorsReachTheCallerAndTheFrameIsNotRetried)

@@ -38,16 +38,16 @@ struct ChromeLog
     std::vector<VirtualTime::Clock::time_point> previewTimes;
     bool pointerOverPanel = false;
     // The session the panel's buttons tell.
-    std::weak_ptr<ScrollingCaptureChromeListener> listener;
+    std::weak_ptr<ScrollingCaptureSession> listener;
 
-    void done() const { press(&ScrollingCaptureChromeListener::done); }
-    void cancel() const { press(&ScrollingCaptureChromeListener::cancel); }
-    void toggleAutoScroll() const { press(&ScrollingCaptureChromeListener::toggleAutoScroll); }
+    void done() const { press(&ScrollingCaptureSession::done); }
+    void cancel() const { press(&ScrollingCaptureSession::cancel); }
+    void toggleAutoScroll() const { press(&ScrollingCaptureSession::toggleAutoScroll); }
 
 private:
-    void press(void (ScrollingCaptureChromeListener::*button)()) const
+    void press(void (ScrollingCaptureSession::*button)()) const
     {
-        if (const std::shared_ptr<ScrollingCaptureChromeListener> session = listener.lock())
+        if (const std::shared_ptr<ScrollingCaptureSession> session = listener.lock())
             (session.get()->*button)();
     }
 };
@@ -58,7 +58,7 @@ public:
     FakeChrome(ChromeLog& log, VirtualTime& time) : m_log(log), m_time(time) { ++m_log.made; }
 
     void show(const CaptureSelection&, bool autoScrollAvailable, const QImage& initialImage,
-              std::weak_ptr<ScrollingCaptureChromeListener> listener) override
+              std::weak_ptr<ScrollingCaptureSession> listener) override
     {
         m_log.shown = true;
         m_log.autoScrollAvailable = autoScrollAvailable;

@@ -6,8 +6,8 @@
 // stitcher; the region stream's confirming grab keeps such frames out.)
 #include "Capture/Scrolling/ScrollingAlignmentSearch.h"
 #include "Capture/Scrolling/ScrollingAlignmentVerifier.h"
-#include "Capture/Scrolling/ScrollingCaptureComposer.h"
-#include "Capture/Scrolling/ScrollingCaptureStitcher.h"
+#include "Capture/Scrolling/ScrollingImageStitcher.h"
+#include "Capture/Scrolling/ScrollingStitchWorker.h"
 
 #include "support/ScrollingPageFixtures.h"
 
@@ -20,9 +20,10 @@ namespace {
 using namespace ScrollingPageFixtures;
 using Kind = ScrollingCaptureFrameDisposition::Kind;
 
-constexpr int frameWidth = 320;
-constexpr int frameHeight = 240;
-constexpr qint64 minimumRows = 12;
+// Names of their own: the test files of a folder are compiled together in batches.
+constexpr int redrawFrameWidth = 320;
+constexpr int redrawFrameHeight = 240;
+constexpr qint64 redrawMinimumRows = 12;
 // Text lines of the fixture page are 22 rows apart; a wheel click scrolls three lines.
 constexpr int linePitch = 22;
 constexpr int step = 3 * linePitch;
@@ -31,10 +32,10 @@ constexpr int step = 3 * linePitch;
 // there: the program copied its lines up but has not drawn the rows that came into view yet.
 QImage staleBottomFrame(const QImage& page, int offset, int before, int staleRows)
 {
-    QImage frame = frameAt(page, offset, frameHeight);
-    const QImage old = frameAt(page, before, frameHeight);
-    for (int y = frameHeight - staleRows; y < frameHeight; ++y)
-        std::memcpy(frame.scanLine(y), old.constScanLine(y), std::size_t(frameWidth) * 4);
+    QImage frame = frameAt(page, offset, redrawFrameHeight);
+    const QImage old = frameAt(page, before, redrawFrameHeight);
+    for (int y = redrawFrameHeight - staleRows; y < redrawFrameHeight; ++y)
+        std::memcpy(frame.scanLine(y), old.constScanLine(y), std::size_t(redrawFrameWidth) * 4);
     return frame;
 }
 
@@ -44,7 +45,8 @@ int firstForeignRow(const QImage& stitched, const QImage& page)
     const QImage expected = expectedStitch(page, std::min(stitched.height(), page.height()));
     for (int y = 0; y < stitched.height(); ++y) {
         if (y >= expected.height()
-            || std::memcmp(stitched.constScanLine(y), expected.constScanLine(y), std::size_t(frameWidth) * 4) != 0)
+            || std::memcmp(stitched.constScanLine(y), expected.constScanLine(y),
+                           std::size_t(redrawFrameWidth) * 4) != 0)
             return y;
     }
     return -1;
@@ -62,36 +64,36 @@ struct Case
 
 TEST(ScrollingPartialRedrawTest, TornAndMisleadingFramesNeverLeaveASeam)
 {
-    const QImage page = textPage(frameWidth, 1400, 17);
-    const auto at = [&](int offset) { return frameAt(page, offset, frameHeight); };
+    const QImage page = textPage(redrawFrameWidth, 1400, 17);
+    const auto at = [&](int offset) { return frameAt(page, offset, redrawFrameHeight); };
     const std::vector<Case> cases = {
         {"the new lines are not drawn yet, then are",
          {at(0), at(step), staleBottomFrame(page, 2 * step, step, step), at(2 * step), at(3 * step), at(4 * step)},
-         4 * step + frameHeight},
+         4 * step + redrawFrameHeight},
         {"the new lines are not drawn yet, and the next frame has scrolled on",
          {at(0), at(step), staleBottomFrame(page, 2 * step, step, step), at(3 * step), at(4 * step)},
-         4 * step + frameHeight},
+         4 * step + redrawFrameHeight},
         {"one of three new lines is drawn",
          {at(0), at(step), staleBottomFrame(page, 2 * step, step, 2 * linePitch), at(2 * step), at(3 * step)},
-         3 * step + frameHeight},
+         3 * step + redrawFrameHeight},
         {"half a line of the old bottom is left",
          {at(0), at(step), staleBottomFrame(page, 2 * step, step, linePitch / 2), at(2 * step), at(3 * step)},
-         3 * step + frameHeight},
+         3 * step + redrawFrameHeight},
         {"a stale frame repeats after the complete one",
          {at(0), at(step), at(2 * step), staleBottomFrame(page, 2 * step, step, step), at(3 * step)},
-         3 * step + frameHeight},
+         3 * step + redrawFrameHeight},
     };
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto stitcher = ScrollingCaptureStitcher::create(ScrollingFrameRaster(c.frames.front()), minimumRows);
+        const auto worker = ScrollingStitchWorker::create(ScrollingFrameRaster(c.frames.front()), redrawMinimumRows);
         std::vector<Kind> kinds;
         for (std::size_t k = 1; k < c.frames.size(); ++k) {
-            kinds.push_back(stitcher->processRaster(ScrollingFrameRaster(c.frames[k]), minimumRows, std::nullopt,
+            kinds.push_back(worker->processRaster(ScrollingFrameRaster(c.frames[k]), redrawMinimumRows, std::nullopt,
                                                     std::chrono::steady_clock::now())
                                 .disposition.kind());
         }
-        const QImage stitched = stitcher->composer().render(1.0);
+        const QImage stitched = worker->stitcher().render(1.0);
         EXPECT_EQ(firstForeignRow(stitched, page), -1) << "stitched " << stitched.height() << " rows";
         // The complete frames after the torn one still continue the image to the end.
         EXPECT_EQ(stitched.height(), c.completeRows);
@@ -102,10 +104,10 @@ TEST(ScrollingPartialRedrawTest, TornAndMisleadingFramesNeverLeaveASeam)
 // pass the acceptance score on sparse text; the verifier must see that a nearby distance matches far better.
 TEST(ScrollingPartialRedrawTest, TheVerifierRefusesAnAlignmentHalfALineOff)
 {
-    const QImage page = textPage(frameWidth, 1400, 29);
-    const ScrollingFrameRaster previous(frameAt(page, 0, frameHeight));
-    const ScrollingFrameRaster current(frameAt(page, step, frameHeight));
-    const qint64 trueOverlap = frameHeight - step;
+    const QImage page = textPage(redrawFrameWidth, 1400, 29);
+    const ScrollingFrameRaster previous(frameAt(page, 0, redrawFrameHeight));
+    const ScrollingFrameRaster current(frameAt(page, step, redrawFrameHeight));
+    const qint64 trueOverlap = redrawFrameHeight - step;
     const ScrollingAlignmentVerifier verifier;
     for (const qint64 off : {-linePitch / 2, -3, -1, 1, 3, linePitch / 2}) {
         SCOPED_TRACE(off);

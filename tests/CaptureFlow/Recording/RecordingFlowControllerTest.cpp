@@ -70,7 +70,7 @@ struct SilentRecordingChrome : RecordingChrome
     explicit SilentRecordingChrome(std::shared_ptr<RecordingPanelPresses> shared) : pressed(std::move(shared)) {}
     void showOutline(const CaptureSelection&, double) override {}
     void showControlPanel(const CaptureSelection&, const QRectF&, const QString&, bool,
-                          std::weak_ptr<RecordingChromeListener> listener) override
+                          std::weak_ptr<RecordingSession> listener) override
     {
         pressed->listener = std::move(listener);
     }

@@ -1,8 +1,8 @@
-#include "Capture/VideoEditing/MovieVideoExporter.h"
+#include "App/VideoEditor/MovieVideoExporter.h"
 
+#include "App/VideoEditor/VideoExportError.h"
+#include "App/VideoEditor/VideoExportFileManager.h"
 #include "Capture/Recording/RecordingError.h"
-#include "Capture/VideoEditing/VideoExportError.h"
-#include "Capture/VideoEditing/VideoExportFileManager.h"
 #include "Platform/MediaError.h"
 #include "Platform/MediaServices.h"
 #include "Platform/OwnTemporaryFiles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/VideoEditing/VideoExporting.h"
+#include "App/VideoEditor/VideoExporting.h"
 
 #include <QThreadPool>
 

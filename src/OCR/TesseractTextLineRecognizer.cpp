@@ -1,4 +1,4 @@
-#include "Annotation/Tools/TesseractTextLineRecognizer.h"
+#include "OCR/TesseractTextLineRecognizer.h"
 
 #include "OCR/TextRecognitionManager.h"
 #include "Utilities/PoolThreadName.h"

@@ -1,27 +1,27 @@
-#include "Capture/Scrolling/ScrollingCaptureStitcher.h"
+#include "Capture/Scrolling/ScrollingStitchWorker.h"
 
-std::shared_ptr<ScrollingCaptureStitcher> ScrollingCaptureStitcher::create(const ScrollingFrameRaster& firstRaster,
+std::shared_ptr<ScrollingStitchWorker> ScrollingStitchWorker::create(const ScrollingFrameRaster& firstRaster,
                                                                            qint64 minimumAppendedRows)
 {
-    return std::shared_ptr<ScrollingCaptureStitcher>(new ScrollingCaptureStitcher(firstRaster, minimumAppendedRows));
+    return std::shared_ptr<ScrollingStitchWorker>(new ScrollingStitchWorker(firstRaster, minimumAppendedRows));
 }
 
-ScrollingCaptureStitcher::ScrollingCaptureStitcher(const ScrollingFrameRaster& firstRaster,
+ScrollingStitchWorker::ScrollingStitchWorker(const ScrollingFrameRaster& firstRaster,
                                                    qint64 minimumAppendedRows)
-    : m_composer(firstRaster, minimumAppendedRows)
+    : m_stitcher(firstRaster, minimumAppendedRows)
     , m_lastObservedFrame(firstRaster.withoutSourceBuffer())
 {
     m_executor.setMaxThreadCount(1);
     m_executor.setObjectName(QStringLiteral("vx-stitch"));
 }
 
-ScrollingCaptureStitcher::~ScrollingCaptureStitcher()
+ScrollingStitchWorker::~ScrollingStitchWorker()
 {
     m_executor.waitForDone();
 }
 
 ScrollingCaptureFrameProcessingResult
-ScrollingCaptureStitcher::processRaster(const ScrollingFrameRaster& raster, qint64 minimumAcceptedRows,
+ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 minimumAcceptedRows,
                                         const std::optional<ScrollingCapturePreviewRequest>& preview,
                                         std::chrono::steady_clock::time_point queuedAt)
 {
@@ -34,7 +34,7 @@ ScrollingCaptureStitcher::processRaster(const ScrollingFrameRaster& raster, qint
         return result;
 
     const Clock::time_point analysisStart = Clock::now();
-    result.disposition = m_composer.appendDisposition(raster, minimumAcceptedRows);
+    result.disposition = m_stitcher.appendDisposition(raster, minimumAcceptedRows);
     result.analysisDurationMilliseconds = ScrollingCaptureTiming::milliseconds(analysisStart, Clock::now());
     using Kind = ScrollingCaptureFrameDisposition::Kind;
     if (result.disposition.kind() == Kind::appended) {
@@ -49,35 +49,35 @@ ScrollingCaptureStitcher::processRaster(const ScrollingFrameRaster& raster, qint
             ? m_restart->appendDisposition(raster, minimumAcceptedRows)
             : ScrollingCaptureFrameDisposition::ignored();
         if (restarted.kind() == Kind::appended) {
-            m_composer = std::move(*m_restart);
+            m_stitcher = std::move(*m_restart);
             m_restart.reset();
             m_joinedAny = true;
             result.disposition = restarted;
         } else {
-            m_restart.emplace(raster, m_composer.minimumAppendedRows());
+            m_restart.emplace(raster, m_stitcher.minimumAppendedRows());
         }
     }
     if (result.disposition.kind() == ScrollingCaptureFrameDisposition::Kind::appended && preview) {
         const Clock::time_point renderStart = Clock::now();
         ScrollingCapturePreviewSnapshot snapshot;
         snapshot.queueDelayMilliseconds = ScrollingCaptureTiming::milliseconds(queuedAt, renderStart);
-        snapshot.image = m_composer.renderPreview(preview->maxWidth, preview->maxHeight);
+        snapshot.image = m_stitcher.renderPreview(preview->maxWidth, preview->maxHeight);
         snapshot.renderDurationMilliseconds = ScrollingCaptureTiming::milliseconds(renderStart, Clock::now());
         result.previewSnapshot = std::move(snapshot);
     }
     return result;
 }
 
-bool ScrollingCaptureStitcher::settleOnFinalFrame(const ScrollingFrameRaster& raster)
+bool ScrollingStitchWorker::settleOnFinalFrame(const ScrollingFrameRaster& raster)
 {
     m_lastObservedFrame = raster.withoutSourceBuffer();
-    return m_composer.settleOnFinalFrame(raster);
+    return m_stitcher.settleOnFinalFrame(raster);
 }
 
-QCoro::Task<QImage> ScrollingCaptureStitcher::renderFinalImage()
+QCoro::Task<QImage> ScrollingStitchWorker::renderFinalImage()
 {
     // Merging in place keeps the tall image in memory once; later frames and renders see the same rows.
-    auto job = [this] { return m_composer.renderCompacted(); };
+    auto job = [this] { return m_stitcher.renderCompacted(); };
     QCoro::Task<QImage> rendering = perform(std::move(job));
     co_return co_await std::move(rendering);
 }

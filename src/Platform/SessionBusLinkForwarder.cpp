@@ -1,4 +1,4 @@
-#include "SessionBusLinkForwarder.h"
+#include "Platform/SessionBusLinkForwarder.h"
 
 #include <poll.h>
 #include <strings.h>

@@ -1,7 +1,7 @@
-#include "Capture/VideoEditing/VideoEditState.h"
+#include "App/VideoEditor/VideoEditState.h"
 
-#include "Capture/VideoEditing/EvenPixelSize.h"
-#include "Capture/VideoEditing/VideoEditSource.h"
+#include "App/VideoEditor/EvenPixelSize.h"
+#include "App/VideoEditor/VideoEditSource.h"
 #include "Utilities/L10n.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Capture/VideoEditing/VideoExportFileManager.h"
+#include "App/VideoEditor/VideoExportFileManager.h"
 
 #include "Utilities/L10n.h"
 

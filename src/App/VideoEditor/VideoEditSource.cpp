@@ -1,7 +1,7 @@
-#include "Capture/VideoEditing/VideoEditSource.h"
+#include "App/VideoEditor/VideoEditSource.h"
 
+#include "App/VideoEditor/EvenPixelSize.h"
 #include "Capture/Recording/RecordingResult.h"
-#include "Capture/VideoEditing/EvenPixelSize.h"
 
 VideoEditSource VideoEditSource::fromRecording(const RecordingResult& result)
 {

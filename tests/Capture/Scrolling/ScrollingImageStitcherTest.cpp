@@ -1,5 +1,5 @@
-#include "Capture/Scrolling/ScrollingCaptureComposer.h"
-#include "Capture/Scrolling/ScrollingCaptureStitcher.h"
+#include "Capture/Scrolling/ScrollingImageStitcher.h"
+#include "Capture/Scrolling/ScrollingStitchWorker.h"
 
 #include "support/ScrollingPageFixtures.h"
 
@@ -25,19 +25,19 @@ struct Stitched
     qint64 failures = 0;
 };
 
-// Feeds the frames through the stitcher's per-frame step (stillness test, then the composer), in order.
+// Feeds the frames through the worker's per-frame step (stillness test, then the stitcher), in order.
 Stitched stitch(const std::vector<QImage>& frames)
 {
-    const auto stitcher = ScrollingCaptureStitcher::create(ScrollingFrameRaster(frames.front()), minimumRows);
+    const auto worker = ScrollingStitchWorker::create(ScrollingFrameRaster(frames.front()), minimumRows);
     Stitched result;
     for (std::size_t k = 1; k < frames.size(); ++k) {
-        const auto processed = stitcher->processRaster(ScrollingFrameRaster(frames[k]), minimumRows, std::nullopt,
+        const auto processed = worker->processRaster(ScrollingFrameRaster(frames[k]), minimumRows, std::nullopt,
                                                        std::chrono::steady_clock::now());
         result.dispositions.push_back(processed.disposition);
         result.stillness.push_back(processed.stillnessScore.value_or(-1));
     }
-    result.image = stitcher->composer().render(1.0);
-    result.failures = stitcher->composer().consecutiveAlignmentFailures();
+    result.image = worker->stitcher().render(1.0);
+    result.failures = worker->stitcher().consecutiveAlignmentFailures();
     return result;
 }
 
@@ -66,7 +66,7 @@ void expectExactPrefix(const Stitched& stitched, const QImage& page, int rows, c
 
 }  // namespace
 
-TEST(ScrollingCaptureComposerTest, NoisePageStitchesToAnExactPrefix)
+TEST(ScrollingImageStitcherTest, NoisePageStitchesToAnExactPrefix)
 {
     const QImage page = noisePage(frameWidth, 2000, 21);
     const Stitched stitched = stitch(framesAt(page, offsetsEvery(40, 400)));
@@ -75,7 +75,7 @@ TEST(ScrollingCaptureComposerTest, NoisePageStitchesToAnExactPrefix)
     expectExactPrefix(stitched, page, frameHeight + 400);
 }
 
-TEST(ScrollingCaptureComposerTest, TextPageStitchesToAnExactPrefix)
+TEST(ScrollingImageStitcherTest, TextPageStitchesToAnExactPrefix)
 {
     const QImage page = textPage(frameWidth, 3000, 22);
     const Stitched stitched = stitch(framesAt(page, offsetsEvery(37, 37 * 30)));
@@ -84,7 +84,7 @@ TEST(ScrollingCaptureComposerTest, TextPageStitchesToAnExactPrefix)
     expectExactPrefix(stitched, page, frameHeight + 37 * 30);
 }
 
-TEST(ScrollingCaptureComposerTest, FixedHeaderStaysOnTopOnce)
+TEST(ScrollingImageStitcherTest, FixedHeaderStaysOnTopOnce)
 {
     const QImage page = textPage(frameWidth, 3000, 23);
     const QImage header = noisePage(frameWidth, 30, 24);
@@ -94,7 +94,7 @@ TEST(ScrollingCaptureComposerTest, FixedHeaderStaysOnTopOnce)
     expectExactPrefix(stitched, page, frameHeight + 500, header);
 }
 
-TEST(ScrollingCaptureComposerTest, SmallStepsAppendOnceTwelveRowsHaveScrolled)
+TEST(ScrollingImageStitcherTest, SmallStepsAppendOnceTwelveRowsHaveScrolled)
 {
     const QImage page = noisePage(frameWidth, 1000, 25);
     const Stitched stitched = stitch(framesAt(page, offsetsEvery(4, 60)));
@@ -107,12 +107,12 @@ TEST(ScrollingCaptureComposerTest, SmallStepsAppendOnceTwelveRowsHaveScrolled)
     // 5 rows past the last accepted frame: refused and counted; 12 rows past that same frame: appended.
     const Stitched slow = stitch(framesAt(page, {0, 5, 12}));
     EXPECT_EQ(slow.dispositions, (std::vector<Disposition>{Disposition::ignored(), Disposition::appended(12)}));
-    const auto stitcher = ScrollingCaptureStitcher::create(ScrollingFrameRaster(frameAt(page, 0, frameHeight)), 12);
-    stitcher->processRaster(ScrollingFrameRaster(frameAt(page, 5, frameHeight)), 12, std::nullopt, {});
-    EXPECT_EQ(stitcher->composer().consecutiveAlignmentFailures(), 1);
+    const auto worker = ScrollingStitchWorker::create(ScrollingFrameRaster(frameAt(page, 0, frameHeight)), 12);
+    worker->processRaster(ScrollingFrameRaster(frameAt(page, 5, frameHeight)), 12, std::nullopt, {});
+    EXPECT_EQ(worker->stitcher().consecutiveAlignmentFailures(), 1);
 }
 
-TEST(ScrollingCaptureComposerTest, AJumpWithoutOverlapIsRefused)
+TEST(ScrollingImageStitcherTest, AJumpWithoutOverlapIsRefused)
 {
     const QImage page = noisePage(frameWidth, 2000, 26);
     const Stitched stitched = stitch(framesAt(page, {0, 40, 40 + frameHeight + 60, 380 + frameHeight, 420 + frameHeight}));
@@ -122,7 +122,7 @@ TEST(ScrollingCaptureComposerTest, AJumpWithoutOverlapIsRefused)
     expectExactPrefix(stitched, page, frameHeight + 40);
 }
 
-TEST(ScrollingCaptureComposerTest, PeriodicContentIsReportedAsAmbiguous)
+TEST(ScrollingImageStitcherTest, PeriodicContentIsReportedAsAmbiguous)
 {
     // Rows repeat every 20 rows: every scroll lines up exactly at several distances. (A scroll by whole periods
     // shows the very same frame, which is skipped as still.)
@@ -130,13 +130,13 @@ TEST(ScrollingCaptureComposerTest, PeriodicContentIsReportedAsAmbiguous)
     const Stitched stitched = stitch(framesAt(page, {0, 30, 65, 95}));
     for (std::size_t k = 0; k < stitched.dispositions.size(); ++k) {
         EXPECT_EQ(stitched.dispositions[k], Disposition::ambiguous()) << k;
-        EXPECT_GT(stitched.stillness[k], 0.02);  // refused by the composer, not skipped as still
+        EXPECT_GT(stitched.stillness[k], 0.02);  // refused by the stitcher, not skipped as still
     }
     EXPECT_EQ(stitched.failures, 3);
     expectExactPrefix(stitched, page, frameHeight);
 }
 
-TEST(ScrollingCaptureComposerTest, RegularTextLinesAreNotMistakenForRepetition)
+TEST(ScrollingImageStitcherTest, RegularTextLinesAreNotMistakenForRepetition)
 {
     // Lines at a fixed pitch whose glyphs differ, scrolled by that pitch, join at their one true distance.
     const QImage text = textPage(frameWidth, 2000, 28);
@@ -192,7 +192,7 @@ QImage plainBand(int height, QRgb colour)
 
 }  // namespace
 
-TEST(ScrollingCaptureComposerTest, AFixedTrailingBandIsKeptOnceAtTheEnd)
+TEST(ScrollingImageStitcherTest, AFixedTrailingBandIsKeptOnceAtTheEnd)
 {
     const struct
     {
@@ -216,32 +216,32 @@ TEST(ScrollingCaptureComposerTest, AFixedTrailingBandIsKeptOnceAtTheEnd)
     }
 }
 
-TEST(ScrollingCaptureComposerTest, TheFinalFrameSettlesWhenItShowsTheEndOfTheImage)
+TEST(ScrollingImageStitcherTest, TheFinalFrameSettlesWhenItShowsTheEndOfTheImage)
 {
     const QImage page = textPage(frameWidth, 2000, 33);
-    const auto composerAfter = [&](const std::vector<int>& offsets) {
-        auto composer = std::make_unique<ScrollingCaptureComposer>(ScrollingFrameRaster(frameAt(page, offsets[0], frameHeight)), 12);
+    const auto stitcherAfter = [&](const std::vector<int>& offsets) {
+        auto stitcher = std::make_unique<ScrollingImageStitcher>(ScrollingFrameRaster(frameAt(page, offsets[0], frameHeight)), 12);
         for (std::size_t k = 1; k < offsets.size(); ++k)
-            composer->appendDisposition(ScrollingFrameRaster(frameAt(page, offsets[k], frameHeight)), 12);
-        return composer;
+            stitcher->appendDisposition(ScrollingFrameRaster(frameAt(page, offsets[k], frameHeight)), 12);
+        return stitcher;
     };
     // The view still shows the last appended frame.
-    auto still = composerAfter({0, 40});
+    auto still = stitcherAfter({0, 40});
     EXPECT_TRUE(still->settleOnFinalFrame(ScrollingFrameRaster(frameAt(page, 40, frameHeight))));
     // The last scroll moved fewer rows than an append usually needs: they are joined now.
-    auto shortStep = composerAfter({0, 40});
+    auto shortStep = stitcherAfter({0, 40});
     EXPECT_TRUE(shortStep->settleOnFinalFrame(ScrollingFrameRaster(frameAt(page, 45, frameHeight))));
     QString difference;
     EXPECT_TRUE(sameBytes(shortStep->render(1.0), expectedStitch(page, 45 + frameHeight), &difference))
         << difference.toStdString();
     // The view has moved past anything that overlaps (a jump, or a blank stretch taller than the region).
-    auto jumped = composerAfter({0, 40});
+    auto jumped = stitcherAfter({0, 40});
     EXPECT_FALSE(jumped->settleOnFinalFrame(ScrollingFrameRaster(frameAt(page, 40 + 2 * frameHeight, frameHeight))));
     EXPECT_FALSE(jumped->settleOnFinalFrame(ScrollingFrameRaster(plainBand(frameHeight, qRgb(250, 250, 248)))));
     EXPECT_EQ(jumped->totalHeight(), 40 + frameHeight);
 }
 
-TEST(ScrollingCaptureComposerTest, StillFramesAreSkippedWithoutCountingFailures)
+TEST(ScrollingImageStitcherTest, StillFramesAreSkippedWithoutCountingFailures)
 {
     const QImage page = noisePage(frameWidth, 1000, 28);
     const Stitched stitched = stitch(framesAt(page, {0, 0, 40, 40, 80}));
@@ -253,81 +253,81 @@ TEST(ScrollingCaptureComposerTest, StillFramesAreSkippedWithoutCountingFailures)
     expectExactPrefix(stitched, page, frameHeight + 80);
 }
 
-TEST(ScrollingCaptureComposerTest, ANarrowerFrameIsIgnoredWithoutAFailure)
+TEST(ScrollingImageStitcherTest, ANarrowerFrameIsIgnoredWithoutAFailure)
 {
     const QImage page = noisePage(frameWidth, 600, 29);
-    ScrollingCaptureComposer composer(ScrollingFrameRaster(frameAt(page, 0, frameHeight)), minimumRows);
+    ScrollingImageStitcher stitcher(ScrollingFrameRaster(frameAt(page, 0, frameHeight)), minimumRows);
     const QImage narrower = frameAt(page, 0, frameHeight).copy(0, 0, frameWidth - 1, frameHeight);
-    EXPECT_EQ(composer.appendDisposition(ScrollingFrameRaster(narrower), minimumRows), Disposition::ignored());
-    EXPECT_EQ(composer.consecutiveAlignmentFailures(), 0);
+    EXPECT_EQ(stitcher.appendDisposition(ScrollingFrameRaster(narrower), minimumRows), Disposition::ignored());
+    EXPECT_EQ(stitcher.consecutiveAlignmentFailures(), 0);
 }
 
-TEST(ScrollingCaptureComposerTest, ExhaustiveSearchRunsOnlyOnSomeFailureCounts)
+TEST(ScrollingImageStitcherTest, ExhaustiveSearchRunsOnlyOnSomeFailureCounts)
 {
     for (const qint64 failures : {0, 1, 2, 4, 8, 12})
-        EXPECT_TRUE(ScrollingCaptureComposer::allowsExhaustiveSearch(failures)) << failures;
+        EXPECT_TRUE(ScrollingImageStitcher::allowsExhaustiveSearch(failures)) << failures;
     for (const qint64 failures : {3, 5, 6, 7, 9})
-        EXPECT_FALSE(ScrollingCaptureComposer::allowsExhaustiveSearch(failures)) << failures;
+        EXPECT_FALSE(ScrollingImageStitcher::allowsExhaustiveSearch(failures)) << failures;
 }
 
-TEST(ScrollingCaptureComposerTest, RowLimitStopsAtSixtyThousandRows)
+TEST(ScrollingImageStitcherTest, RowLimitStopsAtSixtyThousandRows)
 {
     for (const auto& [height, limited] : {std::pair{59999, false}, std::pair{60000, true}}) {
         const QImage tall = noisePage(16, height + 64, 30);
-        ScrollingCaptureComposer composer(ScrollingFrameRaster(tall.copy(0, 0, 16, height)), minimumRows);
-        const Disposition next = composer.appendDisposition(ScrollingFrameRaster(tall.copy(0, 40, 16, height)),
+        ScrollingImageStitcher stitcher(ScrollingFrameRaster(tall.copy(0, 0, 16, height)), minimumRows);
+        const Disposition next = stitcher.appendDisposition(ScrollingFrameRaster(tall.copy(0, 40, 16, height)),
                                                             minimumRows);
         EXPECT_EQ(next == Disposition::reachedRowLimit(), limited) << height;
         if (limited) {
-            EXPECT_EQ(composer.consecutiveAlignmentFailures(), 0);
+            EXPECT_EQ(stitcher.consecutiveAlignmentFailures(), 0);
         }
     }
 }
 
-TEST(ScrollingCaptureComposerTest, SlicesFoldAtTwentyFourAndCompactAtTwentyFourSegments)
+TEST(ScrollingImageStitcherTest, SlicesFoldAtTwentyFourAndCompactAtTwentyFourSegments)
 {
     constexpr int width = 32;
     constexpr int height = 64;
     constexpr int step = 12;
     constexpr int appends = 24 * 23;
     const QImage page = noisePage(width, height + step * appends, 31);
-    ScrollingCaptureComposer composer(ScrollingFrameRaster(page.copy(0, 0, width, height)), minimumRows);
+    ScrollingImageStitcher stitcher(ScrollingFrameRaster(page.copy(0, 0, width, height)), minimumRows);
     for (int k = 1; k <= appends; ++k) {
-        ASSERT_EQ(composer.appendDisposition(ScrollingFrameRaster(page.copy(0, k * step, width, height)), minimumRows),
+        ASSERT_EQ(stitcher.appendDisposition(ScrollingFrameRaster(page.copy(0, k * step, width, height)), minimumRows),
                   Disposition::appended(step))
             << "append " << k;
         if (k == 23) {
-            EXPECT_EQ(composer.sliceCount(), 24);
-            EXPECT_EQ(composer.segmentCount(), 1);
+            EXPECT_EQ(stitcher.sliceCount(), 24);
+            EXPECT_EQ(stitcher.segmentCount(), 1);
         }
         if (k == 24) {
-            EXPECT_EQ(composer.sliceCount(), 2);
-            EXPECT_EQ(composer.segmentCount(), 2);
+            EXPECT_EQ(stitcher.sliceCount(), 2);
+            EXPECT_EQ(stitcher.segmentCount(), 2);
         }
         if (k == appends - 1) {
-            EXPECT_EQ(composer.segmentCount(), 23);
-            EXPECT_EQ(composer.sliceCount(), 23 + 23);
+            EXPECT_EQ(stitcher.segmentCount(), 23);
+            EXPECT_EQ(stitcher.sliceCount(), 23 + 23);
         }
     }
-    EXPECT_EQ(composer.sliceCount(), 1);
-    EXPECT_EQ(composer.segmentCount(), 1);
-    EXPECT_EQ(composer.totalHeight(), height + step * appends);
+    EXPECT_EQ(stitcher.sliceCount(), 1);
+    EXPECT_EQ(stitcher.segmentCount(), 1);
+    EXPECT_EQ(stitcher.totalHeight(), height + step * appends);
     QString difference;
-    EXPECT_TRUE(sameBytes(composer.render(1.0), expectedStitch(page, height + step * appends), &difference))
+    EXPECT_TRUE(sameBytes(stitcher.render(1.0), expectedStitch(page, height + step * appends), &difference))
         << difference.toStdString();
 }
 
-TEST(ScrollingCaptureComposerTest, RendersAtAScaleAndPreviewsInABox)
+TEST(ScrollingImageStitcherTest, RendersAtAScaleAndPreviewsInABox)
 {
     QImage tall(1000, 20000, QImage::Format_RGB32);
     tall.fill(qRgb(30, 60, 90));
-    const ScrollingCaptureComposer composer(ScrollingFrameRaster(tall), minimumRows);
-    EXPECT_EQ(composer.render(2.0).size(), QSize(1000, 20000));
-    EXPECT_EQ(composer.render(0.001).size(), QSize(10, 200));
-    const QImage preview = composer.renderPreview(190, 500);
+    const ScrollingImageStitcher stitcher(ScrollingFrameRaster(tall), minimumRows);
+    EXPECT_EQ(stitcher.render(2.0).size(), QSize(1000, 20000));
+    EXPECT_EQ(stitcher.render(0.001).size(), QSize(10, 200));
+    const QImage preview = stitcher.renderPreview(190, 500);
     EXPECT_EQ(preview.size(), QSize(25, 500));
     EXPECT_EQ(preview.pixelColor(12, 250).rgb(), qRgb(30, 60, 90));
-    EXPECT_EQ(composer.renderPreview(0, 0).size(), QSize(10, 200));  // never below 1 %
+    EXPECT_EQ(stitcher.renderPreview(0, 0).size(), QSize(10, 200));  // never below 1 %
 }
 
 namespace {
@@ -350,7 +350,7 @@ QImage narrowColumnPage(int textWidth, int height, quint32 seed)
 
 }  // namespace
 
-TEST(ScrollingCaptureComposerTest, ANarrowColumnOfTextIsStitchedOnTheColumnsItsFirstFrameShows)
+TEST(ScrollingImageStitcherTest, ANarrowColumnOfTextIsStitchedOnTheColumnsItsFirstFrameShows)
 {
     const QImage page = narrowColumnPage(18, 2000, 41);
     const std::vector<QImage> frames = framesAt(page, offsetsEvery(39, 390));
@@ -358,18 +358,18 @@ TEST(ScrollingCaptureComposerTest, ANarrowColumnOfTextIsStitchedOnTheColumnsItsF
     EXPECT_GT(ScrollingFrameRaster::sampleColumns(frameWidth).front(), 18);
     const ScrollingFrameRaster first(frames.front(), ScrollingFrameRaster::columnsFor(frames.front()));
     ASSERT_LE(first.columns()->back(), 2 * 18);
-    const auto stitcher = ScrollingCaptureStitcher::create(first, minimumRows);
+    const auto worker = ScrollingStitchWorker::create(first, minimumRows);
     for (std::size_t k = 1; k < frames.size(); ++k) {
-        const auto processed = stitcher->processRaster(ScrollingFrameRaster(frames[k], first.columns()), minimumRows,
+        const auto processed = worker->processRaster(ScrollingFrameRaster(frames[k], first.columns()), minimumRows,
                                                        std::nullopt, std::chrono::steady_clock::now());
         EXPECT_EQ(processed.disposition, Disposition::appended(39)) << "frame " << k;
     }
     QString difference;
-    EXPECT_TRUE(sameBytes(stitcher->composer().render(1.0), expectedStitch(page, 390 + frameHeight), &difference))
+    EXPECT_TRUE(sameBytes(worker->stitcher().render(1.0), expectedStitch(page, 390 + frameHeight), &difference))
         << difference.toStdString();
 }
 
-TEST(ScrollingCaptureComposerTest, ColumnsFollowTheDetailOnlyWhenMostOfItLiesOutsideTheSpreadColumns)
+TEST(ScrollingImageStitcherTest, ColumnsFollowTheDetailOnlyWhenMostOfItLiesOutsideTheSpreadColumns)
 {
     QImage ruled = narrowColumnPage(1, frameHeight, 1);
     for (int x = 0; x < frameWidth; ++x)
@@ -391,11 +391,11 @@ TEST(ScrollingCaptureComposerTest, ColumnsFollowTheDetailOnlyWhenMostOfItLiesOut
     }
 }
 
-TEST(ScrollingCaptureComposerTest, AFinalFrameThatMovedWhereNoSampledColumnLooksDoesNotSettle)
+TEST(ScrollingImageStitcherTest, AFinalFrameThatMovedWhereNoSampledColumnLooksDoesNotSettle)
 {
     // Detail only at the left edge, which the evenly spread columns never touch: they see the frame as still.
     const QImage page = narrowColumnPage(18, 2000, 44);
-    ScrollingCaptureComposer composer(ScrollingFrameRaster(frameAt(page, 0, frameHeight)), minimumRows);
-    EXPECT_FALSE(composer.settleOnFinalFrame(ScrollingFrameRaster(frameAt(page, 600, frameHeight))));
-    EXPECT_TRUE(composer.settleOnFinalFrame(ScrollingFrameRaster(frameAt(page, 0, frameHeight))));
+    ScrollingImageStitcher stitcher(ScrollingFrameRaster(frameAt(page, 0, frameHeight)), minimumRows);
+    EXPECT_FALSE(stitcher.settleOnFinalFrame(ScrollingFrameRaster(frameAt(page, 600, frameHeight))));
+    EXPECT_TRUE(stitcher.settleOnFinalFrame(ScrollingFrameRaster(frameAt(page, 0, frameHeight))));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Annotation/Tools/HighlighterTextLineRecognizing.h"
+#include "OCR/HighlighterTextLineRecognizing.h"
 
 class TextRecognitionManager;
 

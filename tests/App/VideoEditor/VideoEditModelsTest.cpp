@@ -1,11 +1,11 @@
+#include "App/VideoEditor/EvenPixelSize.h"
+#include "App/VideoEditor/VideoAudioMode.h"
+#include "App/VideoEditor/VideoDimensionPreset.h"
+#include "App/VideoEditor/VideoEditSource.h"
+#include "App/VideoEditor/VideoEditState.h"
+#include "App/VideoEditor/VideoEditorTimestampText.h"
+#include "App/VideoEditor/VideoExportFileManager.h"
 #include "Capture/Recording/RecordingResult.h"
-#include "Capture/VideoEditing/EvenPixelSize.h"
-#include "Capture/VideoEditing/VideoAudioMode.h"
-#include "Capture/VideoEditing/VideoDimensionPreset.h"
-#include "Capture/VideoEditing/VideoEditSource.h"
-#include "Capture/VideoEditing/VideoEditState.h"
-#include "Capture/VideoEditing/VideoEditorTimestampText.h"
-#include "Capture/VideoEditing/VideoExportFileManager.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Capture/VideoEditing/MediaTime.h"
-#include "Capture/VideoEditing/VideoAudioMode.h"
-#include "Capture/VideoEditing/VideoDimensionPreset.h"
+#include "App/VideoEditor/MediaTime.h"
+#include "App/VideoEditor/VideoAudioMode.h"
+#include "App/VideoEditor/VideoDimensionPreset.h"
 
 #include <QSizeF>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Capture/VideoEditing/VideoEditorTimestampText.h"
+#include "App/VideoEditor/VideoEditorTimestampText.h"
 
 #include <cmath>
 #include <limits>

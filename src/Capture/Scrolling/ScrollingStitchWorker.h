@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Capture/Scrolling/ScrollingCaptureComposer.h"
 #include "Capture/Scrolling/ScrollingCaptureFrameProcessing.h"
 #include "Capture/Scrolling/ScrollingFrameRaster.h"
+#include "Capture/Scrolling/ScrollingImageStitcher.h"
 #include "Utilities/PoolThreadName.h"
 #include "Utilities/WorkerResult.h"
 
@@ -17,17 +17,17 @@
 #include <optional>
 #include <type_traits>
 
-// Owns the composer and processes one frame at a time on its own serial executor (one worker thread), so the
+// Runs the image stitcher, one frame at a time, on its own serial executor (one worker thread), so the
 // main thread only waits asynchronously. Frames that did not move are not analysed at all.
-class ScrollingCaptureStitcher : public std::enable_shared_from_this<ScrollingCaptureStitcher>
+class ScrollingStitchWorker : public std::enable_shared_from_this<ScrollingStitchWorker>
 {
 public:
     static constexpr double minimumMovementScore = 0.02;
 
-    // Throws the composer's capture error.
-    static std::shared_ptr<ScrollingCaptureStitcher> create(const ScrollingFrameRaster& firstRaster,
+    // Throws the stitcher's capture error.
+    static std::shared_ptr<ScrollingStitchWorker> create(const ScrollingFrameRaster& firstRaster,
                                                             qint64 minimumAppendedRows);
-    ~ScrollingCaptureStitcher();
+    ~ScrollingStitchWorker();
 
     // Runs `job` on the executor and resumes the caller with its value; its exception is rethrown to the caller.
     template <typename Job>
@@ -39,31 +39,31 @@ public:
                                                         const std::optional<ScrollingCapturePreviewRequest>& preview,
                                                         std::chrono::steady_clock::time_point queuedAt);
     // Executor only. Whether `raster`, the last frame of the capture, shows what the image ends with, after
-    // appending it when it continues the image (ScrollingCaptureComposer::settleOnFinalFrame).
+    // appending it when it continues the image (ScrollingImageStitcher::settleOnFinalFrame).
     bool settleOnFinalFrame(const ScrollingFrameRaster& raster);
-    const ScrollingCaptureComposer& composer() const { return m_composer; }
+    const ScrollingImageStitcher& stitcher() const { return m_stitcher; }
 
     // The whole stitched image at full size, rendered on the executor.
     QCoro::Task<QImage> renderFinalImage();
 
 private:
-    ScrollingCaptureStitcher(const ScrollingFrameRaster& firstRaster, qint64 minimumAppendedRows);
+    ScrollingStitchWorker(const ScrollingFrameRaster& firstRaster, qint64 minimumAppendedRows);
 
-    ScrollingCaptureComposer m_composer;
+    ScrollingImageStitcher m_stitcher;
     ScrollingFrameRaster m_lastObservedFrame;
     bool m_joinedAny = false;  // a frame has been joined to the image
     // Until then: the image as it would start over from the latest frame that followed from nothing.
-    std::optional<ScrollingCaptureComposer> m_restart;
+    std::optional<ScrollingImageStitcher> m_restart;
     QThreadPool m_executor;
 };
 
 template <typename Job>
-QCoro::Task<std::invoke_result_t<Job>> ScrollingCaptureStitcher::perform(Job job)
+QCoro::Task<std::invoke_result_t<Job>> ScrollingStitchWorker::perform(Job job)
 {
     using Value = std::invoke_result_t<Job>;
-    // The waiting coroutine keeps the stitcher alive, so it is always released on the caller's thread and never
+    // The waiting coroutine keeps the worker alive, so it is always released on the caller's thread and never
     // from inside its own executor.
-    const std::shared_ptr<ScrollingCaptureStitcher> self = shared_from_this();
+    const std::shared_ptr<ScrollingStitchWorker> self = shared_from_this();
     QFuture<WorkerResult<Value>> future = QtConcurrent::run(&m_executor, namedAfter(m_executor, [job = std::move(job)]() mutable {
         return WorkerResult<Value>::of(job);
     }));

@@ -1,4 +1,4 @@
-#include "Capture/VideoEditing/VideoAudioMode.h"
+#include "App/VideoEditor/VideoAudioMode.h"
 
 #include "Utilities/L10n.h"
 

@@ -1,4 +1,4 @@
-#include "Capture/VideoEditing/EvenPixelSize.h"
+#include "App/VideoEditor/EvenPixelSize.h"
 
 #include <cmath>
 #include <limits>

@@ -18,7 +18,7 @@
 // a horizontal scrollbar, or the part of a region drawn larger than the scrolling view) are a fixed trailing
 // band: it is found at the first append, left out of alignment and of every appended slice, and kept once, from
 // the latest appended frame, at the end of the image.
-class ScrollingCaptureComposer
+class ScrollingImageStitcher
 {
 public:
     static constexpr qint64 rowLimit = 60000;
@@ -27,7 +27,7 @@ public:
     static constexpr qint64 smallestMinimumAppendedRows = 8;
 
     // Throws the capture error of the first frame's image.
-    ScrollingCaptureComposer(const ScrollingFrameRaster& firstRaster, qint64 minimumAppendedRows);
+    ScrollingImageStitcher(const ScrollingFrameRaster& firstRaster, qint64 minimumAppendedRows);
 
     ScrollingCaptureFrameDisposition appendDisposition(const ScrollingFrameRaster& current,
                                                        qint64 minimumAcceptedRows);

@@ -1,4 +1,4 @@
-#include "Capture/VideoEditing/VideoExportError.h"
+#include "App/VideoEditor/VideoExportError.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "Capture/VideoEditing/VideoDimensionPreset.h"
+#include "App/VideoEditor/VideoDimensionPreset.h"
 
-#include "Capture/VideoEditing/EvenPixelSize.h"
+#include "App/VideoEditor/EvenPixelSize.h"
 #include "Utilities/L10n.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Capture/Scrolling/ScrollingCaptureComposer.h"
+#include "Capture/Scrolling/ScrollingImageStitcher.h"
 
 #include "Capture/Scrolling/ScrollingAlignmentSearch.h"
 #include "Capture/Scrolling/ScrollingAlignmentVerifier.h"
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <limits>
 
-ScrollingCaptureComposer::ScrollingCaptureComposer(const ScrollingFrameRaster& firstRaster,
+ScrollingImageStitcher::ScrollingImageStitcher(const ScrollingFrameRaster& firstRaster,
                                                    qint64 minimumAppendedRows)
     : m_minimumAppendedRows(std::max(minimumAppendedRows, smallestMinimumAppendedRows))
     , m_width(firstRaster.width())
@@ -24,19 +24,19 @@ ScrollingCaptureComposer::ScrollingCaptureComposer(const ScrollingFrameRaster& f
     m_totalHeight = firstRaster.height();
 }
 
-bool ScrollingCaptureComposer::allowsExhaustiveSearch(qint64 failures)
+bool ScrollingImageStitcher::allowsExhaustiveSearch(qint64 failures)
 {
     return failures < 3 || failures % 4 == 0;
 }
 
-qint64 ScrollingCaptureComposer::fixedTrailingRows(const ScrollingFrameRaster& previous,
+qint64 ScrollingImageStitcher::fixedTrailingRows(const ScrollingFrameRaster& previous,
                                                   const ScrollingFrameRaster& current)
 {
     const qint64 rows = previous.identicalTrailingRows(current);
     return rows > 0 && previous.height() - rows >= smallestAnalysedHeight ? rows : 0;
 }
 
-ScrollingCaptureFrameDisposition ScrollingCaptureComposer::appendDisposition(const ScrollingFrameRaster& current,
+ScrollingCaptureFrameDisposition ScrollingImageStitcher::appendDisposition(const ScrollingFrameRaster& current,
                                                                              qint64 minimumAcceptedRows)
 {
     if (current.width() != m_width)
@@ -46,7 +46,7 @@ ScrollingCaptureFrameDisposition ScrollingCaptureComposer::appendDisposition(con
     return append(current, minimumAcceptedRows);
 }
 
-bool ScrollingCaptureComposer::settleOnFinalFrame(const ScrollingFrameRaster& current)
+bool ScrollingImageStitcher::settleOnFinalFrame(const ScrollingFrameRaster& current)
 {
     if (current.width() != m_previousFrame.width() || current.height() != m_previousFrame.height())
         return false;
@@ -65,7 +65,7 @@ bool ScrollingCaptureComposer::settleOnFinalFrame(const ScrollingFrameRaster& cu
         && append(current, 1).kind() == ScrollingCaptureFrameDisposition::Kind::appended;
 }
 
-ScrollingCaptureFrameDisposition ScrollingCaptureComposer::append(const ScrollingFrameRaster& current,
+ScrollingCaptureFrameDisposition ScrollingImageStitcher::append(const ScrollingFrameRaster& current,
                                                                   qint64 minimumAcceptedRows)
 {
     const auto refuse = [this] {
@@ -106,7 +106,7 @@ ScrollingCaptureFrameDisposition ScrollingCaptureComposer::append(const Scrollin
     return ScrollingCaptureFrameDisposition::appended(newRows);
 }
 
-bool ScrollingCaptureComposer::isUnfinishedRedraw(const ScrollingFrameRaster& previous,
+bool ScrollingImageStitcher::isUnfinishedRedraw(const ScrollingFrameRaster& previous,
                                                   const ScrollingFrameRaster& current, qint64 newRows)
 {
     if (newRows < 1 || previous.height() != current.height() || previous.width() != current.width())
@@ -124,7 +124,7 @@ bool ScrollingCaptureComposer::isUnfinishedRedraw(const ScrollingFrameRaster& pr
     return false;
 }
 
-void ScrollingCaptureComposer::commitAppend(const ScrollingCaptureAlignment& alignment, qint64 newRows,
+void ScrollingImageStitcher::commitAppend(const ScrollingCaptureAlignment& alignment, qint64 newRows,
                                             const ScrollingFrameRaster& current, qint64 bandRows)
 {
     const qint64 firstNewRow = alignment.leadingInset + alignment.overlap;
@@ -155,7 +155,7 @@ void ScrollingCaptureComposer::commitAppend(const ScrollingCaptureAlignment& ali
         foldAppendedSlices();
 }
 
-std::vector<QImage> ScrollingCaptureComposer::slicesWithBand() const
+std::vector<QImage> ScrollingImageStitcher::slicesWithBand() const
 {
     std::vector<QImage> slices = m_slices;
     if (!m_trailingBand.isNull())
@@ -163,7 +163,7 @@ std::vector<QImage> ScrollingCaptureComposer::slicesWithBand() const
     return slices;
 }
 
-void ScrollingCaptureComposer::foldAppendedSlices()
+void ScrollingImageStitcher::foldAppendedSlices()
 {
     const std::vector<QImage> pending(m_slices.begin() + m_segmentCount, m_slices.end());
     if (pending.size() < 2)
@@ -179,7 +179,7 @@ void ScrollingCaptureComposer::foldAppendedSlices()
         compactSlices();
 }
 
-void ScrollingCaptureComposer::compactSlices()
+void ScrollingImageStitcher::compactSlices()
 {
     if (m_slices.size() < 2)
         return;
@@ -207,14 +207,14 @@ void ScrollingCaptureComposer::compactSlices()
     m_segmentCount = 1;
 }
 
-QImage ScrollingCaptureComposer::renderCompacted()
+QImage ScrollingImageStitcher::renderCompacted()
 {
     compactSlices();
     return render(1.0);
 }
 
 
-QImage ScrollingCaptureComposer::allocatedRows(qint64 height) const
+QImage ScrollingImageStitcher::allocatedRows(qint64 height) const
 {
     const qint64 rows = std::max<qint64>(height, 1);
     if (rows > std::numeric_limits<int>::max())
@@ -225,7 +225,7 @@ QImage ScrollingCaptureComposer::allocatedRows(qint64 height) const
     return image;
 }
 
-QImage ScrollingCaptureComposer::mergedSlice(const std::vector<QImage>& slices, qint64 height) const
+QImage ScrollingImageStitcher::mergedSlice(const std::vector<QImage>& slices, qint64 height) const
 {
     const qint64 rows = std::max<qint64>(height, 1);
     const qint64 rowBytes = bytesPerRow();
@@ -245,7 +245,7 @@ QImage ScrollingCaptureComposer::mergedSlice(const std::vector<QImage>& slices, 
     return merged;
 }
 
-QImage ScrollingCaptureComposer::render(double scale) const
+QImage ScrollingImageStitcher::render(double scale) const
 {
     scale = std::max(scale, 0.01);
     if (scale >= 1.0) {
@@ -257,7 +257,7 @@ QImage ScrollingCaptureComposer::render(double scale) const
     return previewSource().render(scale);
 }
 
-QImage ScrollingCaptureComposer::renderPreview(qint64 maxWidth, qint64 maxHeight) const
+QImage ScrollingImageStitcher::renderPreview(qint64 maxWidth, qint64 maxHeight) const
 {
     const double boxWidth = double(maxWidth < 2 ? 1 : maxWidth);
     const double boxHeight = double(maxHeight < 2 ? 1 : maxHeight);
@@ -266,7 +266,7 @@ QImage ScrollingCaptureComposer::renderPreview(qint64 maxWidth, qint64 maxHeight
     return render(scale);
 }
 
-ScrollingCapturePreviewSource ScrollingCaptureComposer::previewSource() const
+ScrollingCapturePreviewSource ScrollingImageStitcher::previewSource() const
 {
     return ScrollingCapturePreviewSource(slicesWithBand(), m_width, m_totalHeight);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Capture/VideoEditing/VideoEditResult.h"
-#include "Capture/VideoEditing/VideoEditSource.h"
-#include "Capture/VideoEditing/VideoEditState.h"
+#include "App/VideoEditor/VideoEditResult.h"
+#include "App/VideoEditor/VideoEditSource.h"
+#include "App/VideoEditor/VideoEditState.h"
 #include "Platform/MovieConversion.h"
 
 #include <QCoroTask>
