@@ -5,16 +5,12 @@
 // stay clear where they draw nothing: the movie shows the window under the area and nothing of ours. The pointer
 // goes through mutter's own remote-desktop session, the buttons through the accessibility bus; the screen is read
 // through the ScreenCast stream with the session's remembered grant.
-#include "Platform/UserDefaults.h"
-#include "Platform/Wayland/WaylandStreamGrabber.h"
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/MovieProbe.h"
 #include "support/MutterRemoteInput.h"
-#include "support/ProcessRunner.h"
-#include "support/ScreenSharingGrant.h"
 #include "support/SessionScreen.h"
-#include "support/StatusNotifierPanel.h"
+#include "support/WaylandTrayApp.h"
 
 #include <QDir>
 #include <QMouseEvent>
@@ -122,12 +118,9 @@ TEST(RecordedAreaGnomeWaylandTest, TheMovieShowsTheWindowUnderTheAreaAndNothingO
     const QPoint probe(900, 500);
     ASSERT_TRUE(Desktop::waitUntil([&] { return near(screen.colourAt(probe), patternAt(probe), 8); }, 15000));
 
-    StatusNotifierPanel panel;
-    AppProcess app;
-    app.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    UserDefaults::atFile(app.settingsPath())->set(WaylandStreamGrabber::restoreTokenKey, ScreenSharingGrant::token());
-    ASSERT_TRUE(panel.isRegistered() && app.launch());
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.ownsInstanceName() && !panel.items().isEmpty(); }, 15000));
+    WaylandTrayApp session;
+    AppProcess& app = session.process();
+    ASSERT_TRUE(session.launch());
     MutterRemoteInput input;
     ASSERT_TRUE(input.isReady());
     // Away from the top-left corner, where mutter puts a new window of its own choosing.
@@ -137,7 +130,7 @@ TEST(RecordedAreaGnomeWaylandTest, TheMovieShowsTheWindowUnderTheAreaAndNothingO
     ASSERT_TRUE(Desktop::waitUntil([&] { return input.moveTo(drag.topLeft()) && pattern.pointer() == drag.topLeft(); },
                                    15000));
 
-    ASSERT_EQ(ProcessRunner::runVellumix({"vellumix://record-screen"}, app.environment()).exitCode, 0);
+    ASSERT_TRUE(session.openLink(QStringLiteral("vellumix://record-screen")));
     // The overlay is up once it dims the whole screen (mutter zooms a new window in), and it shows the window
     // beneath it live rather than a dark fill: the person sees what they are choosing.
     QString overlaid;

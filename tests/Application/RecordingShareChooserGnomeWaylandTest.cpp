@@ -6,9 +6,8 @@
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/MutterRemoteInput.h"
-#include "support/ProcessRunner.h"
 #include "support/SessionScreen.h"
-#include "support/StatusNotifierPanel.h"
+#include "support/WaylandTrayApp.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,12 +60,9 @@ TEST(RecordingShareChooserGnomeWaylandTest, TheNoticeSaysWhatTheRecordingWaitsFo
     ASSERT_TRUE(Desktop::waitUntil([&] { return near(screen.colourAt(probe), windowColour); }, 15000));
 
     // No grant remembered in the application's settings: its first share asks.
-    StatusNotifierPanel panel;
-    AppProcess app;
-    app.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    app.environment().insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    ASSERT_TRUE(panel.isRegistered() && app.launch());
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.ownsInstanceName() && !panel.items().isEmpty(); }, 15000));
+    WaylandTrayApp session(WaylandTrayApp::SharingGrant::notYetGiven);
+    AppProcess& app = session.process();
+    ASSERT_TRUE(session.launch());
     MutterRemoteInput input;
     ASSERT_TRUE(input.isReady());
     const QRect drag(600, 330, 720, 420);
@@ -74,7 +70,7 @@ TEST(RecordingShareChooserGnomeWaylandTest, TheNoticeSaysWhatTheRecordingWaitsFo
     ASSERT_TRUE(Desktop::waitUntil([&] { return input.moveTo(drag.topLeft()) && window.pointer() == drag.topLeft(); },
                                    15000));
 
-    ASSERT_EQ(ProcessRunner::runVellumix({"vellumix://record-screen"}, app.environment()).exitCode, 0);
+    ASSERT_TRUE(session.openLink(QStringLiteral("vellumix://record-screen")));
     // The overlay is up once it dims the whole screen alike (mutter zooms a new window in).
     ASSERT_TRUE(Desktop::waitUntil([&] {
         const QColor dimmed = screen.colourAt(probe);

@@ -3,21 +3,17 @@
 // setting would). The alert is read through the accessibility bus.
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
-#include "support/ProcessRunner.h"
-#include "support/StatusNotifierPanel.h"
+#include "support/WaylandTrayApp.h"
 
 #include <gtest/gtest.h>
 
 TEST(ScreenshotWithoutPortalGnomeWaylandTest, TheFullScreenLinkSaysTheSessionOffersNoScreenshotPortal)
 {
-    StatusNotifierPanel panel;
-    AppProcess app;
-    app.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    app.environment().insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    ASSERT_TRUE(panel.isRegistered() && app.launch());
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.ownsInstanceName() && !panel.items().isEmpty(); }, 15000));
+    WaylandTrayApp session(WaylandTrayApp::SharingGrant::notYetGiven);
+    AppProcess& app = session.process();
+    ASSERT_TRUE(session.launch());
 
-    ASSERT_EQ(ProcessRunner::runVellumix({"vellumix://capture-fullscreen"}, app.environment()).exitCode, 0);
+    ASSERT_TRUE(session.openLink(QStringLiteral("vellumix://capture-fullscreen")));
     QString shown;
     const bool said = Desktop::waitUntil([&] {
         shown = AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix")).join(QLatin1Char('|'));

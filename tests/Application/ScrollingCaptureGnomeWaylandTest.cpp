@@ -11,11 +11,10 @@
 #include "support/MutterRemoteInput.h"
 #include "support/MutterRemotePointer.h"
 #include "support/HandScrolledPage.h"
-#include "support/ProcessRunner.h"
 #include "support/ScreenSharingGrant.h"
 #include "support/ScrollingPageFixtures.h"
 #include "support/SessionScreen.h"
-#include "support/StatusNotifierPanel.h"
+#include "support/WaylandTrayApp.h"
 
 #include <QImage>
 #include <QPainter>
@@ -50,6 +49,14 @@ bool isSliceOfPage(const QImage& image, const QImage& page, int first, int pageX
     return true;
 }
 
+// The link that starts a scrolling capture of `region`, with or without Auto Scroll on from the start.
+QString scrollingCaptureLink(const QRect& region, bool autoScroll)
+{
+    return QStringLiteral("vellumix://scrolling-capture?x=%1&y=%2&width=%3&height=%4&autoscroll=%5")
+        .arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height())
+        .arg(autoScroll ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
 }  // namespace
 
 // A region of the scrolled page: where mutter would put our windows itself (near the top-left corner), and elsewhere.
@@ -80,15 +87,10 @@ TEST_P(ScrollingCaptureGnomeWaylandTest, ThePanelAndPreviewKeepOffTheRegionWhere
     };
     ASSERT_TRUE(Desktop::waitUntil(regionShowsThePage, 15000));
 
-    StatusNotifierPanel panel;
-    AppProcess app;
-    app.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    UserDefaults::atFile(app.settingsPath())->set(WaylandStreamGrabber::restoreTokenKey, ScreenSharingGrant::token());
-    ASSERT_TRUE(panel.isRegistered() && app.launch());
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.ownsInstanceName() && !panel.items().isEmpty(); }, 15000));
-    const QString link = QStringLiteral("vellumix://scrolling-capture?x=%1&y=%2&width=%3&height=%4&autoscroll=false")
-                             .arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
-    ASSERT_EQ(ProcessRunner::runVellumix({link}, app.environment()).exitCode, 0);
+    WaylandTrayApp session;
+    AppProcess& app = session.process();
+    ASSERT_TRUE(session.launch());
+    ASSERT_TRUE(session.openLink(scrollingCaptureLink(region, false)));
 
     // The panel is up once its buttons are. The person turns the wheel over the region a notch at a time from then
     // on: it reaches the page through whatever of ours lies over the screen.
@@ -176,16 +178,10 @@ TEST(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageOnceTheDesktop
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
 
     SessionScreen screen;
-    StatusNotifierPanel panel;
-    AppProcess app;
-    app.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    app.environment().insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    UserDefaults::atFile(app.settingsPath())->set(WaylandStreamGrabber::restoreTokenKey, ScreenSharingGrant::token());
-    ASSERT_TRUE(panel.isRegistered() && app.launch());
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.ownsInstanceName() && !panel.items().isEmpty(); }, 15000));
-    const QString link = QStringLiteral("vellumix://scrolling-capture?x=%1&y=%2&width=%3&height=%4&autoscroll=true")
-                             .arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
-    ASSERT_EQ(ProcessRunner::runVellumix({link}, app.environment()).exitCode, 0);
+    WaylandTrayApp session;
+    AppProcess& app = session.process();
+    ASSERT_TRUE(session.launch());
+    ASSERT_TRUE(session.openLink(scrollingCaptureLink(region, true)));
     const QString done = QStringLiteral("Done");
     ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), done); }, 60000))
         << app.log().toStdString();
