@@ -14,16 +14,6 @@ WindowPlacement::WindowPlacement(const PlatformBackend& platform)
 
 void WindowPlacement::coverMonitor(QWidget* window, const QRect& rootGeometry) const
 {
-    coverMonitor(window, rootGeometry, false);
-}
-
-void WindowPlacement::coverMonitorSeeThrough(QWidget* window, const QRect& rootGeometry) const
-{
-    coverMonitor(window, rootGeometry, true);
-}
-
-void WindowPlacement::coverMonitor(QWidget* window, const QRect& rootGeometry, bool seeThrough) const
-{
     window->setGeometry(rootGeometry);
     if (!m_compositorPlacesWindows)
         return;
@@ -34,16 +24,7 @@ void WindowPlacement::coverMonitor(QWidget* window, const QRect& rootGeometry, b
     }
     if (target)
         window->setScreen(target);
-    // mutter backs a full-screen window with black, so a window that must let the screen show through is a
-    // floating one of the monitor's size instead, which a compositor can only put at the monitor's origin.
-    if (seeThrough) {
-        window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
-        window->setFixedSize(rootGeometry.size());
-    } else {
-        window->setMinimumSize(0, 0);
-        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        window->setWindowState(window->windowState() | Qt::WindowFullScreen);
-    }
+    window->setWindowState(window->windowState() | Qt::WindowFullScreen);
 }
 
 void WindowPlacement::placeFloating(QWidget* window, const QRect& geometry) const

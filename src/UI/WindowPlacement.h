@@ -23,8 +23,6 @@ public:
     bool compositorPlacesWindows() const { return m_compositorPlacesWindows; }
     // `rootGeometry` is the monitor's frame in Qt's global coordinates.
     void coverMonitor(QWidget* window, const QRect& rootGeometry) const;
-    // As coverMonitor(), for a translucent window through which the screen must show.
-    void coverMonitorSeeThrough(QWidget* window, const QRect& rootGeometry) const;
     // Gives a floating window its frame; where the compositor places windows, only its size counts, and is fixed.
     void placeFloating(QWidget* window, const QRect& geometry) const;
     // Keeps `window` where its own geometry puts it, over `anchor`, a floating window the size of its monitor
@@ -36,7 +34,5 @@ public:
     void attachToAnchor(QWidget* window, QWidget* anchor) const;
 
 private:
-    void coverMonitor(QWidget* window, const QRect& rootGeometry, bool seeThrough) const;
-
     bool m_compositorPlacesWindows = false;
 };

@@ -245,7 +245,7 @@ void CaptureSelectionView::paintEvent(QPaintEvent* event)
         const QRectF source(exposed.x() * m_pixelsPerPoint, exposed.y() * m_pixelsPerPoint,
                             exposed.width() * m_pixelsPerPoint, exposed.height() * m_pixelsPerPoint);
         painter.drawImage(QRectF(exposed), m_backdrop, source);
-    } else if (!window()->testAttribute(Qt::WA_TranslucentBackground)) {
+    } else {
         painter.fillRect(exposed, QColor(40, 40, 40));
     }
     if (const std::optional<QRectF>& selection = m_model.selection()) {

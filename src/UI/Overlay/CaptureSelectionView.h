@@ -26,8 +26,7 @@ public:
         bool confirmsOnRelease = false; // the interactive screenshot tool takes the area when the drag ends
     };
 
-    // `backdrop` is the monitor's image in device pixels at `pixelsPerPoint`; a null image paints dark, or leaves
-    // the live screen showing where the window is translucent.
+    // `backdrop` is the monitor's image in device pixels at `pixelsPerPoint`; a null image paints dark.
     CaptureSelectionView(QSize size, CaptureSelectionRequest request, QImage backdrop, double pixelsPerPoint,
                          Options options, QWidget* parent = nullptr);
     ~CaptureSelectionView() override;

@@ -31,9 +31,6 @@ CaptureSelectionWindow::CaptureSelectionWindow(WindowPlacement placement)
 {
     setObjectName(QStringLiteral("captureSelectionWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    // A compositor that places every window also blends them: without a frozen image, the view leaves the live
-    // screen showing through its dimming instead of painting the monitor dark.
-    setAttribute(Qt::WA_TranslucentBackground, placement.compositorPlacesWindows());
 }
 
 CaptureSelectionWindow::CaptureSelectionWindow(WindowPlacement placement, const Screen& screen,
@@ -52,12 +49,8 @@ void CaptureSelectionWindow::setContent(const Screen& screen, const CaptureSelec
     clearContent();
     m_screen = screen;
     const QRect geometry = rootGeometry(screen);
-    QImage image = backdropImage(backdrop);
-    if (image.isNull() && testAttribute(Qt::WA_TranslucentBackground))
-        m_placement.coverMonitorSeeThrough(this, geometry);
-    else
-        m_placement.coverMonitor(this, geometry);
-    m_view = new CaptureSelectionView(geometry.size(), request, std::move(image),
+    m_placement.coverMonitor(this, geometry);
+    m_view = new CaptureSelectionView(geometry.size(), request, backdropImage(backdrop),
                                       backdrop ? backdrop->pointPixelScale : 1, options, this);
     m_view->move(0, 0);
     m_view->show();
