@@ -192,6 +192,24 @@ QStringList historyImages(const AppProcess& app)
     return paths;
 }
 
+// Presses Done at `done` and gives the picture the press keeps in the history: a new image there taller than
+// `minimumHeight`, or a null image when none comes within `boundMs`.
+QImage keptAtDone(const AppProcess& app, QPoint done, int minimumHeight, int boundMs)
+{
+    const QStringList before = historyImages(app);
+    Desktop::click(done);
+    QImage stitched;
+    Desktop::waitUntil([&] {
+        for (const QString& path : historyImages(app)) {
+            const QImage image(path);
+            if (!before.contains(path) && !image.isNull() && image.height() > minimumHeight)
+                stitched = image;
+        }
+        return !stitched.isNull();
+    }, boundMs);
+    return stitched;
+}
+
 struct PanelButtons
 {
     QRect autoScroll;
@@ -357,17 +375,8 @@ TEST_P(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStit
     }, 60000)) << "the terminal scrolled to the end of the listing\n" << app.log().toStdString();
     Desktop::pause(2500);  // the last frames stitched
 
-    const QStringList before = historyImages(app);
-    Desktop::click(buttons->done.center());
-    QImage stitched;
-    ASSERT_TRUE(Desktop::waitUntil([&] {
-        for (const QString& path : historyImages(app)) {
-            const QImage image(path);
-            if (!before.contains(path) && !image.isNull() && image.height() > region.height())
-                stitched = image;
-        }
-        return !stitched.isNull();
-    }, 20000)) << "the stitched image is kept in the history\n" << app.log().toStdString();
+    const QImage stitched = keptAtDone(app, buttons->done.center(), region.height(), 20000);
+    ASSERT_FALSE(stitched.isNull()) << "the stitched image is kept in the history\n" << app.log().toStdString();
     const QString wrong = firstWrongLine(stitched, t.referenceImage, t.listing.rows);
     if (!wrong.isEmpty())
         keepForLooking(stitched, t.referenceImage, QStringLiteral("terminal-tray-%1").arg(QLatin1String(GetParam().name)));
@@ -492,17 +501,8 @@ TEST(ScrollingTerminalUnderLoadX11Test, AutoScrollOnABusyMachineEndsWhereTheTerm
     const QImage shown = opaque(Desktop::screenshot(region));
     OverlayX11Session::saveScreenshot(QStringLiteral("pager-under-load-at-done"));
 
-    const QStringList before = historyImages(app);
-    Desktop::click(buttons->done.center());
-    QImage stitched;
-    ASSERT_TRUE(Desktop::waitUntil([&] {
-        for (const QString& path : historyImages(app)) {
-            const QImage image(path);
-            if (!before.contains(path) && !image.isNull())
-                stitched = image;
-        }
-        return !stitched.isNull();
-    }, 60000)) << "the stitched image is kept in the history\n" << app.log().toStdString();
+    const QImage stitched = keptAtDone(app, buttons->done.center(), 0, 60000);
+    ASSERT_FALSE(stitched.isNull()) << "the stitched image is kept in the history\n" << app.log().toStdString();
     notePace(QStringLiteral("interactive"), stitched.height(), milliseconds);
     keepForLooking(stitched, shown, QStringLiteral("pager-under-load"));
     if (!hint.contains(QStringLiteral("Reached the end"))) {
@@ -588,17 +588,8 @@ TEST(ScrollingPagerX11Test, AutoScrollOnAQuietMachineSavesThePageInOrderDownToWh
               listingRows(t, lastTop, visibleRows - 1))
         << "the terminal shows the page's last lines";
 
-    const QStringList before = historyImages(app);
-    Desktop::click(buttons->done.center());
-    QImage stitched;
-    ASSERT_TRUE(Desktop::waitUntil([&] {
-        for (const QString& path : historyImages(app)) {
-            const QImage image(path);
-            if (!before.contains(path) && !image.isNull())
-                stitched = image;
-        }
-        return !stitched.isNull();
-    }, 60000)) << "the stitched image is kept in the history\n" << app.log().toStdString();
+    const QImage stitched = keptAtDone(app, buttons->done.center(), 0, 60000);
+    ASSERT_FALSE(stitched.isNull()) << "the stitched image is kept in the history\n" << app.log().toStdString();
     const int textRows = t.listing.rows * TerminalWindow::cellHeight;
     const QString wrong = firstWrongLine(stitched.copy(0, 0, stitched.width(), std::min(stitched.height(), textRows)),
                                          t.referenceImage, t.listing.rows);
