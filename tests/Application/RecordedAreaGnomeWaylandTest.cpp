@@ -7,6 +7,7 @@
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/MovieProbe.h"
+#include "support/MutterAreaOverlay.h"
 #include "support/MutterRemoteInput.h"
 #include "support/SessionScreen.h"
 #include "support/WaylandTrayApp.h"
@@ -93,14 +94,6 @@ QRect selectedPart(const QImage& overlay, QPoint inside)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Whether the overlay shows `point` as inside the selection: otherwise than the rest of the screen around it.
-bool showsSelected(SessionScreen& screen, QPoint point)
-{
-    const QColor outside = screen.colourAt(QPoint(100, 100));
-    const QColor seen = screen.colourAt(point);
-    return seen.isValid() && outside.isValid() && seen != outside;
-}
-
 
 }  // namespace
 
@@ -127,22 +120,12 @@ TEST(RecordedAreaGnomeWaylandTest, TheMovieShowsTheWindowUnderTheAreaAndNothingO
                                    15000));
 
     ASSERT_TRUE(session.openLink(QStringLiteral("vellumix://record-screen")));
-    // The overlay is up once it dims the whole screen alike (mutter zooms a new window in).
     ASSERT_TRUE(Desktop::waitUntil([&] {
-        const QColor dimmed = screen.colourAt(probe);
-        return !near(dimmed, patternAt(probe), 8) && dimmed == screen.colourAt(QPoint(100, 100))
-               && dimmed == screen.colourAt(QPoint(1800, 1000));
+        return MutterAreaOverlay::dimsTheScreen(screen, probe,
+                                                [&](const QColor& seen) { return near(seen, patternAt(probe), 8); });
     }, 15000)) << app.log().toStdString();
-    // Dragged as a hand does: each step once the overlay has shown the one before.
+    ASSERT_TRUE(MutterAreaOverlay::drag(input, screen, drag.topLeft(), drag.bottomRight() + QPoint(1, 1)));
     const QPoint middle = drag.center();
-    // A move over the overlay first, which tells it where the pointer is (mutter's events arrive in order).
-    ASSERT_TRUE(input.moveTo(drag.topLeft() + QPoint(1, 1)) && input.moveTo(drag.topLeft()));
-    ASSERT_TRUE(input.button(true) && input.moveTo(middle));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return showsSelected(screen, (drag.topLeft() + middle) / 2); }, 15000));
-    ASSERT_TRUE(input.moveTo(drag.bottomRight() + QPoint(1, 1)));
-    const QPoint nearTheEnd = (middle + drag.bottomRight()) / 2;
-    ASSERT_TRUE(Desktop::waitUntil([&] { return showsSelected(screen, nearTheEnd); }, 15000));
-    ASSERT_TRUE(input.button(false));
     // The pointer off the area, so that the movie does not show it.
     ASSERT_TRUE(input.moveTo(QPoint(1800, 1000)));
     // The area as the overlay took it: the part it shows lighter than the rest.

@@ -5,6 +5,7 @@
 #include "Capture/DesktopAnswerWait.h"
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
+#include "support/MutterAreaOverlay.h"
 #include "support/MutterRemoteInput.h"
 #include "support/SessionScreen.h"
 #include "support/WaylandTrayApp.h"
@@ -40,14 +41,6 @@ bool near(const QColor& seen, const QColor& wanted)
            && std::abs(seen.green() - wanted.green()) < 24 && std::abs(seen.blue() - wanted.blue()) < 24;
 }
 
-// Whether the overlay shows `point` as inside the selection: otherwise than the rest of the screen.
-bool showsSelected(SessionScreen& screen, QPoint point)
-{
-    const QColor outside = screen.colourAt(QPoint(100, 100));
-    const QColor seen = screen.colourAt(point);
-    return seen.isValid() && outside.isValid() && seen != outside;
-}
-
 }  // namespace
 
 TEST(RecordingShareChooserGnomeWaylandTest, TheNoticeSaysWhatTheRecordingWaitsForWhileTheChooserIsOpen)
@@ -71,20 +64,10 @@ TEST(RecordingShareChooserGnomeWaylandTest, TheNoticeSaysWhatTheRecordingWaitsFo
                                    15000));
 
     ASSERT_TRUE(session.openLink(QStringLiteral("vellumix://record-screen")));
-    // The overlay is up once it dims the whole screen alike (mutter zooms a new window in).
     ASSERT_TRUE(Desktop::waitUntil([&] {
-        const QColor dimmed = screen.colourAt(probe);
-        return !near(dimmed, windowColour) && dimmed == screen.colourAt(QPoint(100, 100))
-               && dimmed == screen.colourAt(QPoint(1800, 1000));
+        return MutterAreaOverlay::dimsTheScreen(screen, probe, [](const QColor& seen) { return near(seen, windowColour); });
     }, 15000)) << app.log().toStdString();
-    // Dragged as a hand does: each step once the overlay has shown the one before.
-    const QPoint middle = drag.center();
-    ASSERT_TRUE(input.moveTo(drag.topLeft() + QPoint(1, 1)) && input.moveTo(drag.topLeft()));
-    ASSERT_TRUE(input.button(true) && input.moveTo(middle));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return showsSelected(screen, (drag.topLeft() + middle) / 2); }, 15000));
-    ASSERT_TRUE(input.moveTo(drag.bottomRight()));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return showsSelected(screen, (middle + drag.bottomRight()) / 2); }, 15000));
-    ASSERT_TRUE(input.button(false));
+    ASSERT_TRUE(MutterAreaOverlay::drag(input, screen, drag.topLeft(), drag.bottomRight()));
     ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Record")); }, 15000))
         << app.log().toStdString();
 
