@@ -73,26 +73,35 @@ QCoro::Task<> ScrollingCaptureRun::start()
 QCoro::Task<std::optional<ScrollingFrame>> ScrollingCaptureRun::firstFrame()
 {
     const auto self = shared_from_this();
-    std::optional<ScrollingFrame> first = m_source->latestFrame();
-    ScrollingFrameArrivals* arrivals = m_source->arrivals();
-    if (!arrivals) {
-        for (int pause = 0; !first && pause < firstFramePauses; ++pause) {
-            co_await m_sleep(firstFramePauseNanoseconds);
-            first = m_source->latestFrame();
-        }
-        co_return first;
-    }
-    // Woken by each frame the source tells of; a wake that brings none (a stop) waits out the rest of the limit.
-    const auto giveUpAt = Clock::now() + firstFrameWaitLimit;
-    while (!first) {
-        // Rounded up: the wait never gives up before its limit.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - Clock::now());
-        if (left.count() <= 0)
-            break;
-        co_await ScrollingSignalWait<ScrollingFrameArrivals>(arrivals, &ScrollingFrameArrivals::arrived, left);
-        first = m_source->latestFrame();
-    }
+    std::optional<ScrollingFrame> first;
+    co_await untilFrame(m_source, m_sleep, firstFramePauseNanoseconds, firstFrameWaitLimit,
+                        [&] { return (first = m_source->latestFrame()).has_value(); });
     co_return first;
+}
+
+QCoro::Task<> ScrollingCaptureRun::untilFrame(std::shared_ptr<ScrollingFrameSourcing> source, Sleep sleep,
+                                              quint64 pauseNanoseconds, std::chrono::milliseconds limit,
+                                              std::function<bool()> arrived)
+{
+    ScrollingFrameArrivals* arrivals = source->arrivals();
+    const auto giveUpAt = Clock::now() + limit;
+    // Pauses through the run's own sleep count by what they ask for: its clock need not be the steady one.
+    std::chrono::nanoseconds paused{0};
+    while (!arrived()) {
+        if (arrivals) {
+            // Rounded up: the wait never gives up before its limit. A wake that brings nothing (a stop) waits out
+            // the rest of it.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - Clock::now());
+            if (left.count() <= 0)
+                co_return;
+            co_await ScrollingSignalWait<ScrollingFrameArrivals>(arrivals, &ScrollingFrameArrivals::arrived, left);
+        } else {
+            if (pauseNanoseconds == 0 || paused >= limit)
+                co_return;
+            co_await sleep(pauseNanoseconds);
+            paused += std::chrono::nanoseconds(pauseNanoseconds);
+        }
+    }
 }
 
 QCoro::Task<> ScrollingCaptureRun::pollOnce()
@@ -225,35 +234,18 @@ QCoro::Task<> ScrollingCaptureRun::frameAfter(quint64 frameID, std::chrono::mill
 QCoro::Task<> ScrollingCaptureRun::waitForFrameAfter(std::weak_ptr<ScrollingCaptureRun> weak, quint64 frameID,
                                                      std::chrono::milliseconds limit)
 {
-    const auto giveUpAt = Clock::now() + limit;
-    // Pauses through the run's own sleep count by what they ask for: its clock need not be the steady one.
-    std::chrono::nanoseconds paused{0};
-    for (;;) {
-        // Held while waited on: the run, and with it the source that signals, may go meanwhile.
-        std::shared_ptr<ScrollingFrameSourcing> source;
-        Sleep sleep;
-        quint64 pause = 0;
-        {
-            const std::shared_ptr<ScrollingCaptureRun> run = weak.lock();
-            if (!run || run->m_isStopped || run->m_ending || run->currentFrameID() != frameID)
-                co_return;
-            source = run->m_source;
-            sleep = run->m_sleep;
-            pause = run->m_pollingIntervalNanoseconds;
-        }
-        if (ScrollingFrameArrivals* arrivals = source->arrivals()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUpAt - Clock::now());
-            if (left.count() <= 0)
-                co_return;
-            co_await ScrollingSignalWait<ScrollingFrameArrivals>(arrivals, &ScrollingFrameArrivals::arrived, left);
-        } else {
-            // A source that does not tell of its frames is looked at at the polling pace.
-            if (pause == 0 || paused >= limit)
-                co_return;
-            co_await sleep(pause);
-            paused += std::chrono::nanoseconds(pause);
-        }
-    }
+    std::shared_ptr<ScrollingCaptureRun> run = weak.lock();
+    if (!run)
+        co_return;
+    QCoro::Task<> waiting = untilFrame(run->m_source, run->m_sleep, run->m_pollingIntervalNanoseconds, limit,
+                                       [weak, frameID] {
+                                           const std::shared_ptr<ScrollingCaptureRun> alive = weak.lock();
+                                           return !alive || alive->m_isStopped || alive->m_ending
+                                                  || alive->currentFrameID() != frameID;
+                                       });
+    // Not held while waited on: the run may go meanwhile, which ends the wait.
+    run.reset();
+    co_await std::move(waiting);
 }
 
 void ScrollingCaptureRun::tellFrame(const FrameOutcome& outcome)

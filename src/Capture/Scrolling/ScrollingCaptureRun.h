@@ -46,7 +46,6 @@ public:
     // that does not, in paced looks.
     static constexpr std::chrono::milliseconds firstFrameWaitLimit{2400};
     static constexpr quint64 firstFramePauseNanoseconds = 16'000'000;
-    static constexpr int firstFramePauses = 150;
     // The longest an auto-scroll step waits for the stitcher to finish with the frame before it.
     static constexpr std::chrono::milliseconds frameTakenWaitLimit{2000};
 
@@ -90,6 +89,11 @@ public:
 private:
     ScrollingCaptureRun() = default;
     QCoro::Task<std::optional<ScrollingFrame>> firstFrame();
+    // Finishes once `arrived` holds or `limit` has passed. Woken by each frame `source` tells of; a source that does
+    // not tell is looked at every `pauseNanoseconds` through `sleep`. Holds the source, not the run.
+    static QCoro::Task<> untilFrame(std::shared_ptr<ScrollingFrameSourcing> source, Sleep sleep,
+                                    quint64 pauseNanoseconds, std::chrono::milliseconds limit,
+                                    std::function<bool()> arrived);
     void noteIdleIfNeeded();
     void endWith(Ending ending);
     void tellFrame(const FrameOutcome& outcome);
