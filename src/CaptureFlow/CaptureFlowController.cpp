@@ -8,6 +8,7 @@
 #include "CaptureFlow/CaptureFlowDesktop.h"
 #include "CaptureFlow/CaptureFlowGateRelease.h"
 #include "CaptureFlow/CaptureFlowPresenting.h"
+#include "Platform/LogCategories.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
 #include "Utilities/LocalizedError.h"
@@ -86,39 +87,75 @@ ImageFormat CaptureFlowController::imageFormat(ImageFormatPreference preference)
 
 void CaptureFlowController::startCapture(CaptureMode mode, std::optional<CaptureOutputAction> outputAction)
 {
-    runCapture(mode, outputAction);
+    // A full screen asked for by mode or by display is the same request to the person.
+    const QString kind = mode == CaptureMode::fullscreen ? QStringLiteral("fullscreen") : mode.rawValue();
+    if (!deferredUnderMessage(kind, [this, mode, outputAction] { startCapture(mode, outputAction); }))
+        runCapture(mode, outputAction);
 }
 
 void CaptureFlowController::startFullScreenCapture(std::optional<quint32> displayID,
                                                    std::optional<CaptureOutputAction> outputAction)
 {
-    runFullScreenCapture(displayID, outputAction);
+    if (!deferredUnderMessage(QStringLiteral("fullscreen"),
+                              [this, displayID, outputAction] { startFullScreenCapture(displayID, outputAction); }))
+        runFullScreenCapture(displayID, outputAction);
 }
 
 void CaptureFlowController::captureSelection(CaptureSelection selection, std::optional<CaptureOutputAction> outputAction)
 {
-    runSelectionCapture(selection, outputAction);
+    if (!deferredUnderMessage(QStringLiteral("selection"),
+                              [this, selection, outputAction] { captureSelection(selection, outputAction); }))
+        runSelectionCapture(selection, outputAction);
 }
 
 void CaptureFlowController::startAllInOneCapture()
 {
-    runAllInOneCapture();
+    if (!deferredUnderMessage(QStringLiteral("allInOne"), [this] { startAllInOneCapture(); }))
+        runAllInOneCapture();
 }
 
 void CaptureFlowController::replayLastCapture(std::optional<CaptureOutputAction> outputAction)
 {
-    runPreviousCapture(outputAction);
+    if (!deferredUnderMessage(QStringLiteral("previous"), [this, outputAction] { replayLastCapture(outputAction); }))
+        runPreviousCapture(outputAction);
 }
 
 void CaptureFlowController::startSelfTimerCapture(CaptureSelection selection, std::optional<int> seconds,
                                                   std::optional<CaptureOutputAction> outputAction)
 {
-    runSelfTimerCapture(selection, seconds, outputAction);
+    if (!deferredUnderMessage(QStringLiteral("selfTimer"), [this, selection, seconds, outputAction] {
+            startSelfTimerCapture(selection, seconds, outputAction);
+        }))
+        runSelfTimerCapture(selection, seconds, outputAction);
 }
 
 void CaptureFlowController::startScrollingCapture(std::optional<CaptureSelection> selection, std::optional<bool> autoScroll)
 {
-    runScrollingCapture(selection, autoScroll);
+    if (!deferredUnderMessage(QStringLiteral("scrolling"),
+                              [this, selection, autoScroll] { startScrollingCapture(selection, autoScroll); }))
+        runScrollingCapture(selection, autoScroll);
+}
+
+bool CaptureFlowController::deferredUnderMessage(const QString& kind, std::function<void()> request)
+{
+    if (!m_messages.isOpen())
+        return false;
+    qCInfo(lcCapture).noquote() << QStringLiteral("A capture request (%1) waits for the open message to close").arg(kind);
+    m_deferred.keep(kind, std::move(request));
+    return true;
+}
+
+void CaptureFlowController::startDeferredSoon()
+{
+    if (!m_deferred.isEmpty())
+        QMetaObject::invokeMethod(this, &CaptureFlowController::startDeferred, Qt::QueuedConnection);
+}
+
+void CaptureFlowController::startDeferred()
+{
+    // A request the gate refuses (the owner busy, no permission) ends at once; the next one may still run.
+    while (!m_deferred.isEmpty() && !m_messages.isOpen() && !m_gate.isActive())
+        m_deferred.takeFirst()();
 }
 
 // Each flow names its body before handing it over: g++ 12 destroys a closure made inside a co_await expression
@@ -128,7 +165,10 @@ QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> bod
     if (!m_gate.admit(hasPermission))
         co_return;
     QPointer<CaptureFlowController> self(this);
-    const CaptureFlowGateRelease release(this, m_gate, [this] { emit flowFinished(); });
+    const CaptureFlowGateRelease release(this, m_gate, [this] {
+        emit flowFinished();
+        startDeferredSoon();
+    });
     // A flow of its own: the focus goes back to the window that had it now.
     m_focusReturn = std::make_shared<WindowFocusReturn>(
         this, m_parts.desktop, m_parts.desktop ? m_parts.desktop->activeWindow() : std::nullopt);
@@ -337,13 +377,12 @@ QCoro::Task<> CaptureFlowController::runPreviousCapture(std::optional<CaptureOut
             if (!self)
                 co_return;
             co_await routeCapturedImage(image, CaptureSession::begin(CaptureMode::area), outputAction);
-        } else if (m_parts.alerts) {
-            if (std::holds_alternative<PreviousCaptureReplay::NothingStored>(outcome))
-                m_parts.alerts->showWarning(L10n::tr("No Previous Capture"),
-                                               L10n::tr("Capture an area or full screen before using Capture Previous Area."));
-            else
-                m_parts.alerts->showWarning(L10n::tr("Display Not Found"),
-                                               L10n::tr("The display used by the previous capture is no longer connected."));
+        } else if (std::holds_alternative<PreviousCaptureReplay::NothingStored>(outcome)) {
+            m_messages.showWarning(L10n::tr("No Previous Capture"),
+                                   L10n::tr("Capture an area or full screen before using Capture Previous Area."));
+        } else {
+            m_messages.showWarning(L10n::tr("Display Not Found"),
+                                   L10n::tr("The display used by the previous capture is no longer connected."));
         }
     };
     co_await runGated(std::move(body));

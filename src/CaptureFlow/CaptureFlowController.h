@@ -11,9 +11,11 @@
 #include "CaptureFlow/CaptureCompletionDiagnostics.h"
 #include "CaptureFlow/CaptureCompletionRouter.h"
 #include "CaptureFlow/CaptureFlowGate.h"
+#include "CaptureFlow/CaptureFlowMessages.h"
 #include "CaptureFlow/CaptureFlowOwner.h"
 #include "CaptureFlow/CaptureOutputAction.h"
 #include "CaptureFlow/CapturedImageOutputs.h"
+#include "CaptureFlow/DeferredCaptureRequests.h"
 #include "CaptureFlow/GatedFlow.h"
 #include "CaptureFlow/InteractiveCapturePresentationRestorer.h"
 #include "CaptureFlow/WindowFocusReturn.h"
@@ -47,7 +49,9 @@ class ThumbnailPresenting;
 //
 // Contract:
 // - Each entry point returns at once; its flow runs as a task of its own that nothing keeps. A request that
-//   finds the gate held, or the owner busy, is dropped without a sign.
+//   finds the gate held by a running flow, or the owner busy, is dropped without a sign. A request made while
+//   one of the flow's own messages is open (a failure, "Save failed") waits for it instead: once it is closed and
+//   the gate is free, the newest request of each kind starts, one after another.
 // - The gate is released on every way out of a flow: its end, a cancel, an error (after the alert is
 //   dismissed), an exception of any kind, and a flow abandoned without being resumed. The all-in-one mode
 //   switches release it before handing the new request to the owner.
@@ -161,12 +165,19 @@ private:
                                                                     const std::optional<CaptureSession>& session) override;
     void presentAnnotatedThumbnail(const QImage& image, const std::optional<CaptureSession>& session,
                                    std::shared_ptr<CapturePersistenceTicket> ticket) override;
-    void presentFailure(const QString& message) const;
+    void presentFailure(const QString& message);
+    // Keeps `request` for later when one of the flow's messages is open; true when it was kept.
+    bool deferredUnderMessage(const QString& kind, std::function<void()> request);
+    // Starts kept requests, from the event loop, once no message is open and the gate is free.
+    void startDeferredSoon();
+    void startDeferred();
 
     Parts m_parts;
     std::unique_ptr<CaptureFlowOwner> m_owner;
     AppPreferences& m_preferences;
     CaptureFlowGate m_gate;
+    CaptureFlowMessages m_messages {m_parts.alerts, [this] { startDeferredSoon(); }};
+    DeferredCaptureRequests m_deferred;
     LastCaptureSelectionMemory m_lastSelectionMemory;
     std::shared_ptr<WindowFocusReturn> m_focusReturn = std::make_shared<WindowFocusReturn>(nullptr, nullptr, std::nullopt);
     // How annotation routes reach this controller: they hold it weakly and find it gone once this member is.

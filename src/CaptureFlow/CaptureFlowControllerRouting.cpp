@@ -13,6 +13,7 @@
 #include "History/CaptureHistoryAdmitting.h"
 #include "History/ThumbnailPresenting.h"
 #include "Utilities/AlertPresenting.h"
+#include "Utilities/L10n.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -37,7 +38,13 @@ QCoro::Task<> CaptureFlowController::routeCapturedImage(QImage image, CaptureSes
             co_await m_parts.imageOutputs->copyToClipboard(image);  // the sound follows the finished copy
         break;
     case CaptureOutputAction::Kind::save:
-        CapturedImageActions::save(image, imageFormat(decision.defaultImageFormat), m_parts.imageOutputs, m_parts.alerts);
+        // Its failure is one of this flow's messages (a full disk fails every capture asked for meanwhile too).
+        CapturedImageActions::save(image, imageFormat(decision.defaultImageFormat), m_parts.imageOutputs,
+                                   [self, alerts = m_parts.alerts](const QString& failure) {
+                                       AlertPresenting* shown = self ? &self->m_messages : alerts;
+                                       if (shown)
+                                           shown->showWarning(L10n::tr("Save failed"), failure);
+                                   });
         break;
     case CaptureOutputAction::Kind::annotate:
         annotationRoute(session, true)->annotate(image);
@@ -102,9 +109,9 @@ std::shared_ptr<CapturePersistenceTicket> CaptureFlowController::storeCapture(co
     return CapturePersistenceTicket::resolved(std::nullopt);
 }
 
-void CaptureFlowController::presentFailure(const QString& message) const
+void CaptureFlowController::presentFailure(const QString& message)
 {
-    CaptureFlowAlerts::failure(m_parts.alerts, message);
+    CaptureFlowAlerts::failure(&m_messages, message);
 }
 
 CaptureCompletionStep<std::shared_ptr<CapturePersistenceTicket>> CaptureFlowController::store(

@@ -14,10 +14,19 @@ namespace CapturedImageActions {
 void save(const QImage& image, const ImageFormat& format, std::shared_ptr<CapturedImageOutputs> outputs,
           AlertPresenting* alerts)
 {
+    save(image, format, std::move(outputs), [alerts](const QString& failure) {
+        if (alerts)
+            alerts->showWarning(L10n::tr("Save failed"), failure);
+    });
+}
+
+void save(const QImage& image, const ImageFormat& format, std::shared_ptr<CapturedImageOutputs> outputs,
+          std::function<void(const QString&)> failed)
+{
     if (!outputs)
         return;
     [](QImage saved, ImageFormat savedFormat, std::shared_ptr<CapturedImageOutputs> writer,
-       AlertPresenting* failures) -> QCoro::Task<> {
+       std::function<void(const QString&)> failures) -> QCoro::Task<> {
         QString failure;
         try {
             co_await writer->saveToDefaultLocation(saved, savedFormat);
@@ -26,9 +35,9 @@ void save(const QImage& image, const ImageFormat& format, std::shared_ptr<Captur
         } catch (const std::exception& error) {
             failure = QString::fromLocal8Bit(error.what());
         }
-        if (!failure.isEmpty() && failures)
-            failures->showWarning(L10n::tr("Save failed"), failure);
-    }(image, format, std::move(outputs), alerts);
+        if (!failure.isEmpty())
+            failures(failure);
+    }(image, format, std::move(outputs), std::move(failed));
 }
 
 QString desktopFolder()

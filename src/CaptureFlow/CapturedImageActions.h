@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class AlertPresenting;
@@ -20,6 +21,9 @@ namespace CapturedImageActions {
 // text. Without outputs nothing is saved; without alerts a failure stays silent.
 void save(const QImage& image, const ImageFormat& format, std::shared_ptr<CapturedImageOutputs> outputs,
           AlertPresenting* alerts);
+// The same, handing a failure's text to `failed` instead.
+void save(const QImage& image, const ImageFormat& format, std::shared_ptr<CapturedImageOutputs> outputs,
+          std::function<void(const QString&)> failed);
 
 // Writes to the Desktop (the XDG desktop folder, created when missing) under the default screenshot name, with
 // " (2)", " (3)", ... when that is taken. Throws ExportError.

@@ -59,6 +59,8 @@ protected:
         }
         QCoro::Task<> saveToDefaultLocation(QImage, ImageFormat format) override
         {
+            if (t.saveFailure)
+                throw std::runtime_error(t.saveFailure->toStdString());
             t.saved.append(format);
             co_return;
         }
@@ -215,6 +217,7 @@ protected:
     QList<std::pair<QImage, bool>> recognised;
     QList<QImage> copied;
     QList<ImageFormat> saved;
+    std::optional<QString> saveFailure;
     QList<std::pair<QImage, bool>> pins;
     QStringList pinIDs;
     int pointerQueries = 0;
@@ -391,6 +394,42 @@ TEST_F(CaptureFlowControllerTest, TheErrorAlertHoldsTheGateUntilItIsDismissed)
     ASSERT_TRUE(spinUntil([&] { return !probing.warnings.isEmpty(); }));
     EXPECT_TRUE(capturingDuringAlert);
     EXPECT_FALSE(flow.isCapturing());
+}
+
+TEST_F(CaptureFlowControllerTest, RequestsUnderAFailureMessageStartOnceItIsClosedTheNewestOfEachKind)
+{
+    provider.failure = QStringLiteral("gone");
+    int callsUnderMessage = -1;
+    alerts.whileShown = [&] {
+        provider.failure.reset();
+        controller().startFullScreenCapture(leftID, CaptureOutputAction::copy());
+        controller().startCapture(CaptureMode::window);
+        controller().startFullScreenCapture(rightID, CaptureOutputAction::copy());
+        callsUnderMessage = provider.calls;
+    };
+    controller().startCapture(CaptureMode::area);
+    finishFlows(3);
+    EXPECT_EQ(callsUnderMessage, 1) << "nothing starts under the message";
+    EXPECT_EQ(provider.calls, 3);
+    EXPECT_EQ(provider.fullScreenDisplays, (QList<std::optional<quint32>> {rightID})) << "the newest full screen";
+    EXPECT_EQ(copied.size(), 1);
+    EXPECT_EQ(stored.size(), 2);
+    EXPECT_EQ(alerts.warnings, QStringList {QStringLiteral("Vellumix: Capture failed: gone")});
+}
+
+TEST_F(CaptureFlowControllerTest, ACaptureAskedForUnderSaveFailedWaitsForItAndIsToldOfItsOwnFailure)
+{
+    saveFailure = QStringLiteral("No space left on device");
+    int callsUnderMessage = -1;
+    alerts.whileShown = [&] {
+        controller().startFullScreenCapture(rightID, CaptureOutputAction::save());
+        callsUnderMessage = provider.calls;
+    };
+    controller().startFullScreenCapture(leftID, CaptureOutputAction::save());
+    finishFlows(2);
+    ASSERT_TRUE(spinUntil([&] { return alerts.warnings.size() == 2; })) << alerts.warnings.join(u'\n').toStdString();
+    EXPECT_EQ(callsUnderMessage, 1);
+    EXPECT_EQ(alerts.warnings.last(), QStringLiteral("Save failed: No space left on device"));
 }
 
 TEST_F(CaptureFlowControllerTest, EverySessionIdentifierHasEightCharacters)

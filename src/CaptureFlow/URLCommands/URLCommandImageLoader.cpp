@@ -65,6 +65,8 @@ QImage URLCommandImageLoader::loadNow(const QString& link)
     if (data.isEmpty())
         failToLoad();
     const ImageDecoding::Result decoded = ImageDecoding::decode(data);
+    if (decoded.tooLarge)
+        throw CaptureError::captureFailed(QStringLiteral("The image is too large to open: %1").arg(decoded.error));
     if (decoded.image.isNull()) {
         if (!isKnownImageContainer(data))
             failToLoad();

@@ -13,7 +13,8 @@ class QThreadPool;
 // allocation.
 //
 // Failures are CaptureError::captureFailed with "Failed to load screenshot image" (the file cannot be read or
-// holds no known image format) or "Failed to decode screenshot image" (its image cannot be decoded).
+// holds no known image format), "Failed to decode screenshot image" (its image cannot be decoded) or "The image
+// is too large to open: " with its size in pixels and decoded bytes.
 class URLCommandImageLoader
 {
 public:

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+// Capture requests that came while one of the capture flow's messages was open, to be started once it is closed:
+// a person who asks again under a failure message means the newest request of each kind, and one request of each
+// kind is all that can sensibly run in turn.
+class DeferredCaptureRequests
+{
+public:
+    // Replaces an earlier request of the same kind; the newest goes last.
+    void keep(const QString& kind, std::function<void()> start);
+    bool isEmpty() const { return m_requests.empty(); }
+    // The oldest kept request, removed.
+    std::function<void()> takeFirst();
+
+private:
+    std::vector<std::pair<QString, std::function<void()>>> m_requests;
+};
