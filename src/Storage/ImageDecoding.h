@@ -7,8 +7,10 @@
 // Images read from files that the user names: bounded in decoded size, in sRGB, at a fixed resolution.
 namespace ImageDecoding {
 
-// Decoded pixels allowed for one input image (tall scrolling captures and 8K screenshots fit).
-constexpr qint64 defaultMaximumBytes = qint64(1024) << 20;
+// Decoded pixels allowed for one input image: 160 MB, about 42 million pixels (an 8K screenshot, a scrolling
+// capture of 1200 x 30000). Opening an image in the editor or a pin costs several times its pixels, and that has
+// to stay within what an ordinary machine has to spare; larger files are refused with their size.
+constexpr qint64 defaultMaximumBytes = qint64(160) << 20;
 
 struct Result
 {
