@@ -38,9 +38,19 @@ int main(int argc, char** argv)
     }
     // A link from a browser or a script goes straight to the running instance; without one, the application
     // starts below and carries it out itself.
-    if (argc == 2 && SessionBusLinkForwarder::isOwnLink(argv[1])
-        && SessionBusLinkForwarder::forward(argv[1]) == SessionBusLinkForwarder::Outcome::delivered)
-        return 0;
+    if (argc == 2 && SessionBusLinkForwarder::isOwnLink(argv[1])) {
+        switch (SessionBusLinkForwarder::forward(argv[1])) {
+        case SessionBusLinkForwarder::Outcome::delivered:
+            return 0;
+        case SessionBusLinkForwarder::Outcome::busy:
+            // Starting another instance would replace this one, and with it whatever it holds unsaved.
+            std::fprintf(stderr, "vellumix: %s\n", SessionBusLinkForwarder::busyInstanceMessage);
+            return SessionBusLinkForwarder::busyInstanceStatus;
+        case SessionBusLinkForwarder::Outcome::noInstance:
+        case SessionBusLinkForwarder::Outcome::unavailable:
+            break;
+        }
+    }
     // The plain full-screen capture of an X11 session runs from a small module of its own, without Qt; it leaves
     // every other form of the command, and any trouble, to the command-line library below.
     if (argc >= 2 && std::strcmp(argv[1], "capture-full") == 0) {

@@ -58,8 +58,30 @@ SessionBusInstance::Delivery SessionBusInstance::forwardLinks(const QStringList&
         return Delivery::delivered;
     if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown"))
         return Delivery::noInstance;
+    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+        || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+        return Delivery::busy;
     qCWarning(lcApp).noquote() << "Could not hand the link to the running instance:" << reply.errorMessage();
     return Delivery::failed;
+}
+
+std::optional<quint32> SessionBusInstance::busyOwner(const QString& serviceName, int timeoutMs)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return std::nullopt;
+    const QDBusReply<uint> pid = bus.interface()->servicePid(serviceName);
+    if (!pid.isValid())
+        return std::nullopt;
+    // An action no instance knows: answered from the main thread, which is what a launch needs to know is free,
+    // and otherwise ignored.
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath(serviceName), applicationInterface,
+                                                       QStringLiteral("ActivateAction"));
+    call << QStringLiteral("answer") << QVariantList() << QVariantMap();
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+    const bool busy = reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+                      || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout");
+    return busy ? std::optional<quint32>(pid.value()) : std::nullopt;
 }
 
 bool SessionBusInstance::claim()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SessionBusLinkForwarder.h"
+
 #include <QDBusMessage>
 #include <QObject>
 #include <QStringList>
@@ -19,7 +21,8 @@ class SessionBusInstance : public QObject
 {
     Q_OBJECT
 public:
-    enum class Delivery { delivered, noInstance, failed };
+    // busy: the instance has the links but has not answered in time; it takes them once free.
+    enum class Delivery { delivered, noInstance, busy, failed };
 
     explicit SessionBusInstance(QString serviceName, QObject* parent = nullptr);
     ~SessionBusInstance() override;
@@ -28,7 +31,14 @@ public:
     // "/" and the name with "." replaced by "/".
     static QString objectPath(const QString& serviceName);
     // Hands links to the instance that owns `serviceName` (org.freedesktop.Application.Open).
-    static Delivery forwardLinks(const QStringList& urls, const QString& serviceName, int timeoutMs = 2000);
+    static Delivery forwardLinks(const QStringList& urls, const QString& serviceName,
+                                 int timeoutMs = SessionBusLinkForwarder::answerTimeoutMs);
+
+    // The process of the instance that owns `serviceName` when it does not answer from its main thread within
+    // `timeoutMs` (a long piece of work holds it): such an instance is alive, and replacing it would lose what it
+    // holds. Nothing when no instance runs or it answers.
+    static std::optional<quint32> busyOwner(const QString& serviceName,
+                                            int timeoutMs = SessionBusLinkForwarder::answerTimeoutMs);
 
     // Exports the interfaces, then requests the name with replacement allowed both ways. False without a bus or
     // when the bus refused.

@@ -409,16 +409,20 @@ bool receiveMessage(int fd, Reply& reply, long long deadline)
     return true;
 }
 
-// Sends the call and reads until its reply; signals and other messages in between are skipped.
-bool callAndWait(int fd, const Call& call, std::uint32_t serial, Reply& reply, long long deadline)
+// Reads until the reply to call `serial`; signals and other messages in between are skipped.
+bool awaitReply(int fd, std::uint32_t serial, Reply& reply, long long deadline)
 {
-    if (!sendAll(fd, methodCall(call, serial), deadline))
-        return false;
     while (receiveMessage(fd, reply, deadline)) {
         if ((reply.type == 2 || reply.type == 3) && reply.replySerial == serial)
             return true;
     }
     return false;
+}
+
+// Sends the call and reads until its reply.
+bool callAndWait(int fd, const Call& call, std::uint32_t serial, Reply& reply, long long deadline)
+{
+    return sendAll(fd, methodCall(call, serial), deadline) && awaitReply(fd, serial, reply, deadline);
 }
 
 }  // namespace
@@ -428,9 +432,9 @@ bool isOwnLink(const char* argument)
     return argument && ::strncasecmp(argument, "vellumix:", 9) == 0;
 }
 
-Outcome forward(const char* link, int timeoutMs)
+Outcome forward(const char* link, int connectTimeoutMs, int answerWithinMs)
 {
-    const long long deadline = millisecondsNow() + timeoutMs;
+    const long long deadline = millisecondsNow() + connectTimeoutMs;
     const Socket bus(connectToSessionBus(deadline));
     if (bus.fd() < 0 || !authenticate(bus.fd(), deadline))
         return Outcome::unavailable;
@@ -440,10 +444,15 @@ Outcome forward(const char* link, int timeoutMs)
         return Outcome::unavailable;
     const Call open {applicationName, applicationPath, "org.freedesktop.Application", "Open", "asa{sv}",
                      openBody(link), false};
-    if (!callAndWait(bus.fd(), open, 2, reply, deadline))
+    if (!sendAll(bus.fd(), methodCall(open, 2), deadline))
         return Outcome::unavailable;
+    // Sent: the instance reads it once its main thread is free, so from here the link is never sent again.
+    if (!awaitReply(bus.fd(), 2, reply, millisecondsNow() + answerWithinMs))
+        return Outcome::busy;
     if (reply.type == 2)
         return Outcome::delivered;
+    if (reply.errorName == "org.freedesktop.DBus.Error.NoReply")
+        return Outcome::busy;  // the bus gave up waiting; the call is still in the instance's queue
     if (reply.errorName == "org.freedesktop.DBus.Error.ServiceUnknown"
         || reply.errorName == "org.freedesktop.DBus.Error.NameHasNoOwner")
         return Outcome::noInstance;

@@ -10,11 +10,22 @@ namespace SessionBusLinkForwarder {
 enum class Outcome {
     delivered,    // the running instance took the link
     noInstance,   // no process owns the application's name
-    unavailable,  // no usable session bus, or the call failed
+    busy,         // the link reached the running instance, which has not answered yet: it takes it once free
+    unavailable,  // no usable session bus, or the call could not be made
 };
+
+// How long a running instance has to answer a link before the launch says it is busy. It is never replaced
+// meanwhile: a person's unsaved work may be in it.
+constexpr int answerTimeoutMs = 30000;
+
+// What a launch with a link says, and its exit status (EX_TEMPFAIL), when the running instance is busy.
+constexpr char busyInstanceMessage[] =
+    "the running Vellumix is busy and has not answered yet; it carries out the link once it is free";
+constexpr int busyInstanceStatus = 75;
 
 // Whether `argument` is a link of the application's own scheme ("vellumix:", in any letter case).
 bool isOwnLink(const char* argument);
-Outcome forward(const char* link, int timeoutMs = 2000);
+// `connectTimeoutMs` bounds reaching the bus, `answerWithinMs` the instance's answer.
+Outcome forward(const char* link, int connectTimeoutMs = 2000, int answerWithinMs = answerTimeoutMs);
 
 }  // namespace SessionBusLinkForwarder

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdio>
+
 namespace {
 
 // Stores the image, then says so (whether or not the history took it: the quit goes on either way).
@@ -31,12 +33,33 @@ QCoro::Task<> keepInHistory(const std::function<QCoro::Task<std::optional<Captur
 
 }  // namespace
 
-bool ApplicationShell::deliverToRunningInstance(const LaunchArguments& launch)
+std::optional<int> ApplicationShell::deliverToRunningInstance(const LaunchArguments& launch)
 {
     if (!launch.deliversLinkOnly)
-        return false;
-    return SessionBusInstance::forwardLinks(launch.urls, BundleInfo::identifier)
-           == SessionBusInstance::Delivery::delivered;
+        return std::nullopt;
+    switch (SessionBusInstance::forwardLinks(launch.urls, BundleInfo::identifier)) {
+    case SessionBusInstance::Delivery::delivered:
+        return 0;
+    case SessionBusInstance::Delivery::busy:
+        std::fprintf(stderr, "vellumix: %s\n", SessionBusLinkForwarder::busyInstanceMessage);
+        return SessionBusLinkForwarder::busyInstanceStatus;
+    case SessionBusInstance::Delivery::noInstance:
+    case SessionBusInstance::Delivery::failed:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ApplicationShell::refuseToReplaceBusyInstance()
+{
+    const std::optional<quint32> busy = SessionBusInstance::busyOwner(BundleInfo::identifier);
+    if (!busy)
+        return std::nullopt;
+    std::fprintf(stderr,
+                 "vellumix: the running Vellumix (process %u) is busy and has not answered for %d s; it is left "
+                 "running. Start again once it is free, or end that process if it never is.\n",
+                 unsigned(*busy), SessionBusLinkForwarder::answerTimeoutMs / 1000);
+    return SessionBusLinkForwarder::busyInstanceStatus;
 }
 
 ApplicationShell::ApplicationShell(LaunchArguments launch, AppState& state, AppPreferences& preferences,

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AnnotationEditorPresenter;
 class AppPreferences;
@@ -26,9 +27,13 @@ class ApplicationShell : public QObject
 public:
     static constexpr int predecessorWaitMs = 5000;
 
-    // For a launch that only carries a link: hands it to the running instance. True when it was delivered; the
-    // launch then ends.
-    static bool deliverToRunningInstance(const LaunchArguments& launch);
+    // For a launch that only carries a link: hands it to the running instance. The launch's exit status when it
+    // ends here (the link was delivered, or the instance is busy with it: never replaced, it may hold unsaved
+    // work), nothing when it goes on to become the instance.
+    static std::optional<int> deliverToRunningInstance(const LaunchArguments& launch);
+    // For a launch that is to become the instance: the exit status when the running one is alive but busy and
+    // must not be replaced, after saying so; nothing when the launch may go on.
+    static std::optional<int> refuseToReplaceBusyInstance();
 
     // Unsaved annotations kept at an unattended quit go to `history`, within the limits of `preferences`.
     // `whenOwned` runs once, possibly from within this constructor.

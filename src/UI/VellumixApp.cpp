@@ -176,8 +176,10 @@ int VellumixApp::run(int argc, char** argv)
         Parts parts;
         parts.platform = std::move(platform);
         parts.launch = LaunchArguments::parse(QCoreApplication::arguments().mid(1));
-        if (ApplicationShell::deliverToRunningInstance(parts.launch))
-            return 0;
+        if (const std::optional<int> delivered = ApplicationShell::deliverToRunningInstance(parts.launch))
+            return *delivered;
+        if (const std::optional<int> refused = ApplicationShell::refuseToReplaceBusyInstance())
+            return *refused;
         // Logging out or Ctrl+C ends the loop through the normal path, so pins, pending writes and unsaved
         // annotations are kept; nobody is asked.
         TerminationSignals termination;
