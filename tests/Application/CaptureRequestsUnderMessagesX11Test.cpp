@@ -55,10 +55,17 @@ int waitingRequests(const AppProcess& app)
     return int(app.log().count(waitingLine));
 }
 
+// Starts the application with its capture log, which tells when a request is put off.
+bool startLogging(AppProcess& app)
+{
+    app.environment().insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellumix.capture.info=true"));
+    return app.start();
+}
+
 TEST(CaptureRequestsUnderMessagesX11Test, LinksSentUnderAFailureAreTakenOnceItIsClosedTheNewestOfEachKind)
 {
     AppProcess app;
-    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(startLogging(app)) << app.log().toStdString();
 
     // An area wholly off the screen fails with a message that stays until it is closed.
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-area?x=2000&y=100&width=400&height=300&action=save")));
@@ -90,11 +97,12 @@ TEST(CaptureRequestsUnderMessagesX11Test, ACaptureAskedForUnderSaveFailedIsSaved
 {
     AppProcess app;
     // A file where the Desktop folder belongs: no save can go there, as on a full disk.
+    ASSERT_TRUE(QDir(app.desktopDir()).removeRecursively());
     {
         QFile blocker(app.desktopDir());
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(startLogging(app)) << app.log().toStdString();
 
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-fullscreen?action=save")));
     ASSERT_TRUE(app.waitForWindowTitled(saveFailedTitle, 15000)) << app.log().toStdString();
