@@ -908,6 +908,10 @@
         <translation>无法写入影片文件：%1</translation>
     </message>
     <message>
+        <source>The movie was kept up to %1.</source>
+        <translation>影片已保留至 %1。</translation>
+    </message>
+    <message>
         <source>%1% of frames dropped</source>
         <translation>丢失了 %1% 的帧</translation>
     </message>

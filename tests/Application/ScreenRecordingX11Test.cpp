@@ -7,6 +7,7 @@
 #include "UI/Recording/VideoThumbnailView.h"
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
+#include "support/FullFileSystem.h"
 #include "support/MovieProbe.h"
 #include "support/OverlayX11Session.h"
 #include "support/PrivateSoundServer.h"
@@ -551,6 +552,55 @@ TEST_F(ScreenRecordingX11Test, WithTheMicrophoneTheSoundLastsToTheStop)
         ASSERT_GT(MovieProbe::rootMeanSquare(part), 0.05)
             << "silence " << double(end.size() - frame) / 44100 << " s before the end";
     }
+}
+
+// The Desktop fills up while a recording is written: the person is told why the recording stopped and how much of
+// it was kept, and finds that movie's thumbnail; on the Desktop it plays to its end, and nothing else of it is
+// left there.
+TEST_F(ScreenRecordingX11Test, ADiskThatFillsWhileRecordingKeepsAMovieThatPlaysToItsEnd)
+{
+    if (!MovieProbe::isInstalled())
+        GTEST_SKIP() << "ffmpeg is needed to play the movie (Debian package ffmpeg)";
+    const qint64 size = 16 * 1024 * 1024;
+    FullFileSystem desktop(app.desktopDir(), size, size);
+    if (!desktop.isMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    showDocument();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    ASSERT_TRUE(selectAndRecord(app)) << app.log().toStdString();
+    // The movie has its name once its first second is whole; then another program fills the disk.
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !movies(app).isEmpty(); }, 20000)) << app.log().toStdString();
+    {
+        QFile filler(QDir(app.desktopDir()).filePath(".filler"));
+        ASSERT_TRUE(filler.open(QIODevice::Append));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) { }
+    }
+
+    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Vellumix"), 30000)) << app.log().toStdString();
+    QString said;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        said = AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix")).join(QLatin1Char(' '));
+        return said.contains(QStringLiteral("kept up to"));
+    })) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Recording failed: The movie file could not be written: No space left on device")))
+        << said.toStdString();
+    const std::optional<X11Window> thumbnail = recordingThumbnail(app);
+    EXPECT_TRUE(thumbnail) << "the kept movie's thumbnail";
+
+    const QStringList left = QDir(app.desktopDir()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    ASSERT_EQ(left.size(), 2) << left.join('|').toStdString();
+    EXPECT_EQ(left.first(), QStringLiteral(".filler"));
+    const QString movie = QDir(app.desktopDir()).filePath(left.last());
+    EXPECT_EQ(MovieProbe::decodingErrors(movie), QString()) << "the movie plays to its end";
+    const std::optional<MovieFacts> facts = probe(movie);
+    ASSERT_TRUE(facts);
+    EXPECT_GE(facts->duration, 1.0);
+    // The warning says how long it is, as its thumbnail does.
+    const QString kept = QStringLiteral("kept up to 00:%1").arg(int(facts->duration - 1.0 / 30), 2, 10, QLatin1Char('0'));
+    EXPECT_TRUE(said.contains(kept)) << said.toStdString() << " / " << kept.toStdString();
+    Desktop::key(QStringLiteral("Return"));
 }
 
 // The app killed as a recording has just begun writing: after the next start the Desktop holds no movie that does

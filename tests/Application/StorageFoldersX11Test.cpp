@@ -3,6 +3,7 @@
 // hidden files that writes killed half-way leave behind.
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
+#include "support/FullFileSystem.h"
 #include "support/ProcessRunner.h"
 #include "support/QuickAccessWindows.h"
 
@@ -183,37 +184,6 @@ TEST(StorageFoldersX11Test, ALinkSwappedInWhileTheApplicationRunsIsNotFollowed)
     ASSERT_TRUE(app.quitThroughTray()) << app.log().toStdString();
     EXPECT_EQ(snapshot(canary), before);
 }
-
-// A small file system of its own at `folder`, filled to the last byte; unmounted when it goes.
-class FullFileSystem
-{
-public:
-    explicit FullFileSystem(const QString& folder) : m_folder(folder)
-    {
-        QDir().mkpath(folder);
-        const ProcessResult mounted = ProcessRunner::run(
-            QStringLiteral("mount"),
-            {"-t", "tmpfs", "-o", QStringLiteral("size=256k,mode=0700,uid=%1").arg(::getuid()), "tmpfs", folder});
-        m_mounted = mounted.exitCode == 0;
-        if (!m_mounted)
-            return;
-        // Hidden, so that no clean-up of ours takes it for a stray file.
-        QFile filler(folder + "/.filler");
-        filler.open(QIODevice::WriteOnly);
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) { }
-    }
-    ~FullFileSystem()
-    {
-        if (m_mounted)
-            ProcessRunner::run(QStringLiteral("umount"), {"-l", m_folder});
-    }
-    bool isMounted() const { return m_mounted; }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-};
 
 TEST(StorageFoldersX11Test, PinningOrSavingOnAFullDiskSaysTheDiskIsFull)
 {

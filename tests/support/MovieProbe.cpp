@@ -99,6 +99,29 @@ QImage frameAt(const QString& path, double seconds)
     return image;
 }
 
+QString decodingErrors(const QString& path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0", "-f", "null", "-"});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("ffmpeg did not finish");
+    const QString said = QString::fromUtf8(ffmpeg.readAllStandardError()).trimmed();
+    if (ffmpeg.exitCode() != 0 && said.isEmpty())
+        return QStringLiteral("ffmpeg failed (%1)").arg(ffmpeg.exitCode());
+    return said;
+}
+
+std::vector<double> frameBrightness(const QString& path)
+{
+    // One grey pixel per frame, every decoded frame as it comes (no frame rate conversion).
+    const QByteArray raw = runProbeTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:v:0", "-vsync", "passthrough",
+        "-vf", "scale=1:1:flags=area,format=gray", "-f", "rawvideo", "-"});
+    std::vector<double> brightness;
+    for (const char value : raw)
+        brightness.push_back(double(static_cast<unsigned char>(value)));
+    return brightness;
+}
+
 std::vector<float> audioSamples(const QString& path)
 {
     const QByteArray raw = runProbeTool(QStringLiteral("ffmpeg"),

@@ -28,6 +28,11 @@ std::vector<Packet> videoPackets(const QString& path);
 double firstVideoTime(const QString& path);
 // How many video frames decode.
 int decodedVideoFrames(const QString& path);
+// What ffmpeg says while decoding every track of the movie to its end ("partial file", "Invalid NAL unit size"):
+// empty for a movie that plays to its end; the reason when ffmpeg cannot run.
+QString decodingErrors(const QString& path);
+// Each video frame's mean brightness (0-255), in presentation order.
+std::vector<double> frameBrightness(const QString& path);
 // The picture shown at `seconds`, decoded (RGB888); null when there is none.
 QImage frameAt(const QString& path, double seconds);
 // The first audio track as 44.1 kHz mono float samples.

@@ -1,5 +1,6 @@
 #include "Capture/Recording/MovieRecordingFileWriter.h"
 
+#include "Capture/Recording/RecordingCutShortError.h"
 #include "Capture/Recording/RecordingError.h"
 #include "Platform/LogCategories.h"
 #include "Platform/MediaError.h"
@@ -37,21 +38,31 @@ struct MovieRecordingFileWriter::State {
     std::optional<qint64> lastVideoPTS;
     bool hasAudioTrack = false;
     bool createdFile = false;
-    std::exception_ptr writeFailure;  // the failure that stopped the writing; the file keeps what it had
+    std::exception_ptr writeFailure;  // the failure that stopped the writing
+    qint64 keptNanoseconds = 0;       // how long the movie it left plays; 0: none is left
 
     std::mutex handlerMutex;
     ErrorHandler onError;
 
-    // A failure of the encoder while writing stops it; the first one is reported.
+    // A failure of the encoder while writing stops it; the first one is reported, as cutting the movie short
+    // when the encoder kept a part that plays.
     void stopWriting(const MediaError& failure)
     {
+        createdFile = encoder && encoder->hasPublishedFile();
         if (writeFailure)
             return;
         qCWarning(lcCapture, "recording: the movie could not be written: %s", qUtf8Printable(failure.reason()));
         const QString message = failure.kind() == MediaError::Kind::destinationExists
                                     ? QString::fromLatin1(RecordingError::destinationExists)
                                     : L10n::tr("The movie file could not be written: %1", {failure.reason()});
-        writeFailure = std::make_exception_ptr(RecordingError::recordingFailed(message));
+        const RecordingError error = RecordingError::recordingFailed(message);
+        keptNanoseconds = createdFile ? encoder->keptNanoseconds() : 0;
+        if (keptNanoseconds > 0) {
+            qCWarning(lcCapture, "recording: the movie was cut back to its first %.3f s", double(keptNanoseconds) / 1e9);
+            writeFailure = std::make_exception_ptr(RecordingCutShortError(error));
+        } else {
+            writeFailure = std::make_exception_ptr(error);
+        }
         ErrorHandler handler;
         {
             std::lock_guard lock(handlerMutex);
@@ -59,6 +70,22 @@ struct MovieRecordingFileWriter::State {
         }
         if (handler)
             handler(writeFailure);
+    }
+
+    // The movie a failed write left, cut back to what plays: it ends with its last whole fragment.
+    RecordingFileWriteSummary cutShortSummary()
+    {
+        encoder->abandon();  // closes the file, which keeps what plays
+        RecordingFileWriteSummary summary;
+        summary.filePath = filePath;
+        summary.duration = std::max(0.0, double(keptNanoseconds) / 1e9 - 1.0 / frameRate);
+        summary.hadAudioTrack = hasAudioTrack;
+        try {
+            std::rethrow_exception(writeFailure);
+        } catch (const LocalizedError& error) {
+            summary.cutShortBecause = error.errorDescription();
+        }
+        return summary;
     }
 };
 
@@ -180,7 +207,6 @@ void MovieRecordingFileWriter::appendVideoSampleBuffer(const VideoSampleBuffer& 
             s.lastVideoPTS = t;
             s.writtenVideo.fetch_add(1);
         } catch (const MediaError& failure) {
-            s.createdFile = s.encoder->hasPublishedFile();
             s.stopWriting(failure);
         }
     });
@@ -202,9 +228,13 @@ void MovieRecordingFileWriter::appendAudioSampleBuffer(const AudioSampleBuffer& 
             return;
         State& s = *alive;
         s.audioInFlight.fetch_sub(1);
-        // Sound never starts the movie: before the first frame, or stamped before it, it is dropped.
-        if (s.isCancelled || s.writeFailure || !s.encoder || !s.startTime || !s.encoder->hasStarted()
-            || buffer.presentationTimeNanoseconds < *s.startTime)
+        // Sound never starts the movie: before the first frame it is dropped, and so is what was heard before it
+        // (the encoder cuts a buffer that begins before the frame).
+        if (s.isCancelled || s.writeFailure || !s.encoder || !s.startTime || !s.encoder->hasStarted())
+            return;
+        const qint64 end = buffer.presentationTimeNanoseconds
+                           + (buffer.sampleRate > 0 ? buffer.frameCount() * 1000000000 / buffer.sampleRate : 0);
+        if (end <= *s.startTime)
             return;
         try {
             s.encoder->writeAudio(buffer, buffer.presentationTimeNanoseconds - *s.startTime);
@@ -229,6 +259,8 @@ QCoro::Task<RecordingFileWriteSummary> MovieRecordingFileWriter::finishWriting()
             State& s = *alive;
             if (s.isCancelled)
                 throw RecordingError::recordingFailed(QString::fromLatin1(RecordingError::cancelled));
+            if (s.writeFailure && s.keptNanoseconds > 0)
+                return s.cutShortSummary();
             if (s.writeFailure)
                 std::rethrow_exception(s.writeFailure);
             if (!s.startTime || !s.encoder || !s.encoder->hasStarted()) {
@@ -240,8 +272,9 @@ QCoro::Task<RecordingFileWriteSummary> MovieRecordingFileWriter::finishWriting()
                 s.encoder->finish();
                 s.createdFile = s.encoder->hasPublishedFile();
             } catch (const MediaError& failure) {
-                s.createdFile = s.encoder->hasPublishedFile();
                 s.stopWriting(failure);
+                if (s.keptNanoseconds > 0)
+                    return s.cutShortSummary();
                 std::rethrow_exception(s.writeFailure);
             }
             RecordingFileWriteSummary summary;

@@ -11,15 +11,17 @@ class MediaServices;
 
 // The movie writer: an H.264 track at the average bit rate of the size and frame rate, and with the
 // microphone an AAC track (44.1 kHz, mono, 128 kb/s), in a QuickTime movie encoded on a thread of its own
-// ("….recording.asset-writer"). The movie's time starts at the first video frame; sound stamped before it is
+// ("….recording.asset-writer"). The movie's time starts at the first video frame; sound heard before it is
 // dropped. Appends never wait for the encoder: while it is behind by `videoFramesInFlight` frames, further
 // frames are dropped and counted, so memory stays bounded however slow it is.
 //
 // The file is created by the first frame and never over an existing one. It is written in fragments of about a
 // second, so a recording cut short by a crash plays up to its last second; until the first fragment is complete
 // it is under a hidden name beside its path, which the next start removes if the process dies before then. A
-// write that fails (a full disk) stops the writing and is reported through the error handler; the fragments
-// already written stay on disk, also through cancelWriting(), and finishing throws the failure.
+// write that fails (a full disk) stops the writing and is reported through the error handler. The movie is cut
+// back to its last whole fragment, which stays at its path, also through cancelWriting(): the failure is then a
+// RecordingCutShortError, and finishing gives that movie with the failure's text in `cutShortBecause`. Where no
+// fragment was whole, nothing is left and finishing throws the failure.
 class MovieRecordingFileWriter : public RecordingFileWriting
 {
 public:

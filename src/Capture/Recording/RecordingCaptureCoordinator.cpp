@@ -97,14 +97,9 @@ QCoro::Task<> RecordingCaptureCoordinator::start()
         }
         QCoro::Task<> afterScreen = rollBackIfStartupWasInterrupted();
         co_await std::move(afterScreen);
-        // The writer has been opening its encoders on its own thread meanwhile. Frames reach it once they are
-        // open: the movie begins with its first frame, so none is missing at its start.
+        // The writer has been opening its encoders on its own thread meanwhile.
         QCoro::Task<> writerReady = m_fileWriter->waitUntilReady();
         co_await std::move(writerReady);
-        {
-            std::lock_guard lock(m_stateLock);
-            m_writerTakesFrames = true;
-        }
         QCoro::Task<> afterWriter = rollBackIfStartupWasInterrupted();
         co_await std::move(afterWriter);
         if (m_microphoneSource) {
@@ -117,6 +112,12 @@ QCoro::Task<> RecordingCaptureCoordinator::start()
             }
             QCoro::Task<> afterMicrophone = rollBackIfStartupWasInterrupted();
             co_await std::move(afterMicrophone);
+        }
+        // Frames reach the writer once its encoders are open and the microphone hears: the movie begins with its
+        // first frame, and its sound with it.
+        {
+            std::lock_guard lock(m_stateLock);
+            m_writerTakesFrames = true;
         }
         if (commitStart())
             co_return;
@@ -393,6 +394,7 @@ QCoro::Task<std::optional<RecordingResult>> RecordingCaptureCoordinator::perform
     RecordingResult result {summary.filePath, poster, summary.duration, summary.hadAudioTrack};
     result.expectedVideoFrames = summary.expectedVideoFrames;
     result.droppedVideoFrames = std::max<qint64>(0, summary.expectedVideoFrames - summary.writtenVideoFrames);
+    result.cutShortBecause = summary.cutShortBecause;
     co_return result;
 }
 

@@ -11,4 +11,6 @@ struct RecordingFileWriteSummary {
     // Video frames written, and the frames the frame rate asked for from the first to the last one.
     qint64 writtenVideoFrames = 0;
     qint64 expectedVideoFrames = 0;
+    // Why the file ends before the recording did; empty when it is whole.
+    QString cutShortBecause {};
 };

@@ -13,6 +13,8 @@ struct RecordingResult {
     // how many it asked for; both 0 when nobody counted (an edited movie).
     qint64 droppedVideoFrames = 0;
     qint64 expectedVideoFrames = 0;
+    // Why the movie ends before the recording did (a failed write: "Recording failed: …"); empty when it is whole.
+    QString cutShortBecause {};
 
     // Whether so many frames are missing that the movie visibly stutters: more than one in twenty.
     bool droppedManyFrames() const { return expectedVideoFrames > 0 && droppedVideoFrames * 20 > expectedVideoFrames; }

@@ -1,5 +1,6 @@
 #include "Capture/Recording/RecordingSession.h"
 
+#include "Capture/Recording/RecordingCutShortError.h"
 #include "Capture/Recording/RecordingEnvironment.h"
 #include "Capture/Recording/RecordingError.h"
 #include "Capture/Recording/RecordingPanelPlacement.h"
@@ -258,7 +259,9 @@ QCoro::Task<> RecordingSession::finishSession(std::shared_ptr<RecordingSession> 
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self->m_pipelineError)
+    if (result && !result->cutShortBecause.isEmpty())
+        self->completeSession(std::move(result));  // the failure is told with the movie it left
+    else if (self->m_pipelineError)
         self->completeSession(self->m_pipelineError);
     else if (failure)
         self->completeSession(failure);
@@ -275,7 +278,15 @@ QCoro::Task<> RecordingSession::handlePipelineError(std::shared_ptr<RecordingSes
         co_return;
     if (!self->m_pipelineError)
         self->m_pipelineError = error;
-    QCoro::Task<> finishing = finishSession(self, true);
+    // A movie that could not be written further keeps what plays; any other failure throws the movie away.
+    bool keepsMovie = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const RecordingCutShortError&) {
+        keepsMovie = true;
+    } catch (...) {
+    }
+    QCoro::Task<> finishing = finishSession(self, !keepsMovie);
     co_await std::move(finishing);
 }
 

@@ -28,7 +28,8 @@ class QTimer;
 // outline goes up, the microphone question is asked when sound was chosen, the pipeline (screen, optional
 // microphone, movie writer) is built and started, and then the control panel shows the elapsed time, updated four
 // times a second from the moment the pipeline had started. Stop keeps the movie, Discard throws it away, and a
-// pipeline error throws it away and is the outcome (the first one wins). Runs once. Main thread.
+// pipeline error throws it away and is the outcome (the first one wins), except a failed write that left a movie
+// which plays: that movie is the outcome, with the failure in its `cutShortBecause`. Runs once. Main thread.
 //
 // Every step re-checks the state after it resumes, so Stop, Discard and pipeline errors may arrive at any point:
 // finish() acts only while starting or recording, and the outcome is delivered exactly once.

@@ -5,6 +5,7 @@
 #include "Capture/CaptureSelectionRequest.h"
 #include "Capture/Overlay/AreaSelectionError.h"
 #include "Capture/Recording/RecordingError.h"
+#include "Capture/Recording/RecordingTimestampText.h"
 #include "Capture/ScreenContentError.h"
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
 #include "CaptureFlow/CaptureCompletionRouter.h"
@@ -171,8 +172,15 @@ QCoro::Task<> RecordingFlowController::runRecording()
             restore();
         if (recordingFailure)
             std::rethrow_exception(recordingFailure);
-        if (self && result && !m_quitting)
-            routeSuccessfulRecording(*result, session->id(), true);
+        if (self && result && !m_quitting) {
+            const bool whole = result->cutShortBecause.isEmpty();
+            routeSuccessfulRecording(*result, session->id(), whole);
+            // A movie cut short by a failed write is shown like any other, and the warning says how much of it
+            // there is.
+            if (!whole)
+                presentFailure(result->cutShortBecause + QStringLiteral("\n\n")
+                               + L10n::tr("The movie was kept up to %1.", {recordingTimestampText(result->duration)}));
+        }
     } catch (...) {
         failure = std::current_exception();
     }

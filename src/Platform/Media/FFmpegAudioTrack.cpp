@@ -16,9 +16,9 @@ extern "C" {
 
 namespace {
 
-// Stamps and sample counts may disagree by this much before the track jumps to the stamps' time: the jitter of
-// the sound server's buffers stays inside it.
-constexpr double resyncSeconds = 0.05;
+// Stamps and sample counts may disagree by this much before the track jumps to the stamps' time: less than one
+// AAC frame (23 ms), and more than the microphone's clock lets its stamps drift before it corrects them.
+constexpr double resyncSeconds = 0.02;
 
 QString avErrorText(int error)
 {
@@ -116,10 +116,19 @@ void FFmpegAudioTrack::write(const AudioSampleBuffer& buffer, qint64 presentatio
     const qint64 stampedAt = samplesAt(presentationTimeNanoseconds);
     const qint64 tolerance = qint64(resyncSeconds * rate);
     int skip = 0;
-    if (stampedAt > m_queuedUntil + tolerance || (m_queuedUntil == 0 && stampedAt > 0))
+    if (!m_placed) {
+        // The first sound takes its stamp's place exactly: silence before it, or what was heard before the
+        // movie's start cut.
+        if (stampedAt > 0)
+            appendSilence(stampedAt);
+        else
+            skip = int(std::min<qint64>(converted, -stampedAt));
+        m_placed = skip < converted;
+    } else if (stampedAt > m_queuedUntil + tolerance) {
         appendSilence(stampedAt - m_queuedUntil);
-    else if (stampedAt + tolerance < m_queuedUntil)
+    } else if (stampedAt + tolerance < m_queuedUntil) {
         skip = int(std::min<qint64>(converted, m_queuedUntil - stampedAt));
+    }
     if (skip < converted) {
         std::vector<void*> planes;
         for (std::vector<float>& plane : output)
@@ -145,6 +154,14 @@ void FFmpegAudioTrack::allowUntil(qint64 nanoseconds, const PacketSink& sink)
 void FFmpegAudioTrack::encodeAvailable(bool all, const PacketSink& sink)
 {
     const int frameSize = m_codec->frame_size > 0 ? m_codec->frame_size : 1024;
+    // So the priming plays in place of the track's first samples, and every later sample at its own time.
+    if (m_encodedUntil == 0 && m_codec->initial_padding > 0) {
+        const qint64 primed = std::min<qint64>({av_audio_fifo_size(m_fifo), m_codec->initial_padding, m_encodeLimit});
+        if (primed < m_codec->initial_padding && !all)
+            return;
+        av_audio_fifo_drain(m_fifo, int(primed));
+        m_encodedUntil = m_codec->initial_padding;
+    }
     for (;;) {
         const qint64 allowed = std::min<qint64>(av_audio_fifo_size(m_fifo), m_encodeLimit - m_encodedUntil);
         if (allowed < (all ? 1 : frameSize))
@@ -158,9 +175,9 @@ void FFmpegAudioTrack::encodeAvailable(bool all, const PacketSink& sink)
         if (av_frame_get_buffer(m_frame, 0) < 0)
             throw MediaError(MediaError::Kind::audioEncoderUnavailable, QStringLiteral("out of memory"));
         av_audio_fifo_read(m_fifo, reinterpret_cast<void**>(m_frame->data), count);
-        // The encoder's priming samples come first: counting them keeps every packet at or after time zero,
-        // which fragments cannot shift or edit away, and players sound them before the first real sample anyway.
-        m_frame->pts = m_encodedUntil + m_codec->initial_padding;
+        // The encoder's packets start at zero and players sound them all, its priming (silence) first, for there
+        // is no edit list in a fragmented movie to skip it.
+        m_frame->pts = m_encodedUntil;
         m_encodedUntil += count;
         sendFrame(m_frame, sink);
     }

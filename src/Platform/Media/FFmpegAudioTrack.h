@@ -49,6 +49,7 @@ private:
     AVAudioFifo* m_fifo = nullptr;
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
+    bool m_placed = false;      // whether the first sound has taken its place on the track
     qint64 m_queuedUntil = 0;   // track samples handed to the fifo so far
     qint64 m_encodedUntil = 0;  // track samples sent to the encoder so far
     qint64 m_encodeLimit = 0;   // track samples the picture reaches: no sound past them is encoded yet

@@ -136,9 +136,29 @@ void FFmpegMovieEncoder::start()
 
 void FFmpegMovieEncoder::fail(int error)
 {
-    m_failed = true;
+    stopAfterFailure();
     const QString written = m_output ? m_output->failure() : QString();
     throw MediaError(MediaError::Kind::writeFailed, written.isEmpty() ? encoderErrorText(error) : written);
+}
+
+void FFmpegMovieEncoder::stopAfterFailure()
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    keepPlayablePart();
+}
+
+void FFmpegMovieEncoder::keepPlayablePart()
+{
+    // A write that failed may have left part of a fragment (a full disk takes what fits): without it, the file
+    // ends where the last complete one does and plays to its end.
+    if (!m_output || !m_output->isPublished() || m_playableBytes <= 0)
+        return;
+    if (m_output->cutBackTo(m_playableBytes))
+        m_keptNanoseconds = m_playableNanoseconds;
+    else
+        m_output->remove();
 }
 
 void FFmpegMovieEncoder::writeVideoFrame(const QImage& frame, qint64 presentationTimeNanoseconds)
@@ -152,7 +172,7 @@ void FFmpegMovieEncoder::writeVideoFrame(const QImage& frame, qint64 presentatio
         try {
             start();
         } catch (...) {
-            m_failed = true;
+            stopAfterFailure();
             throw;
         }
     }
@@ -209,15 +229,21 @@ void FFmpegMovieEncoder::encodeVideo(AVFrame* frame)
         if (m_packet->duration <= 0)
             m_packet->duration = 1;  // a frame: the last one's is what the track's end is made of
         const bool key = m_packet->flags & AV_PKT_FLAG_KEY;
+        const qint64 packetFrame = m_packet->pts;
         writePacket(m_packet, m_videoStream, m_video);
         av_packet_unref(m_packet);
-        // The muxer completes a fragment when a key frame follows it: from the second key frame on, the file
+        if (!key || ++m_videoKeyPackets < 2)
+            continue;
+        // The muxer completes a fragment when a key frame follows it, and the packet's write flushed it: the file
+        // now ends with a whole fragment, whose pictures reach this frame. From the second key frame on, the file
         // holds a playable movie and may have its name.
-        if (key && ++m_videoKeyPackets == 2) {
+        m_playableBytes = avio_tell(m_format->pb);
+        m_playableNanoseconds = qint64(std::llround(double(packetFrame) * 1e9 / std::max(1, m_settings.frameRate)));
+        if (m_videoKeyPackets == 2) {
             try {
                 m_output->publish();
             } catch (...) {
-                m_failed = true;
+                stopAfterFailure();
                 throw;
             }
         }
@@ -260,10 +286,12 @@ void FFmpegMovieEncoder::finish()
                         [this](AVPacket* packet) { writePacket(packet, m_audioStream, m_audio->codec()); });
     if (const int error = av_write_trailer(m_format); error < 0)
         fail(error);
+    m_playableBytes = avio_tell(m_format->pb);
+    m_playableNanoseconds = pictureEndNanoseconds();
     try {
         m_output->close();
     } catch (...) {
-        m_failed = true;
+        stopAfterFailure();
         throw;
     }
 }

@@ -27,6 +27,7 @@ public:
     void writeAudio(const AudioSampleBuffer& buffer, qint64 presentationTimeNanoseconds) override;
     bool hasStarted() const override { return m_output != nullptr; }
     bool hasPublishedFile() const override;
+    qint64 keptNanoseconds() const override { return m_keptNanoseconds; }
     void finish() override;
     void abandon() override;
 
@@ -34,7 +35,11 @@ private:
     void start();
     void encodeVideo(AVFrame* frame);
     void writePacket(AVPacket* packet, AVStream* stream, AVCodecContext* codec);
-    void fail(int error);
+    [[noreturn]] void fail(int error);
+    // Cuts a published file back to its last complete fragment, or leaves a hidden one to go with the encoder.
+    void keepPlayablePart();
+    // Marks the encoder failed and keeps what plays; for failures the file throws.
+    void stopAfterFailure();
     void release();
     // The frame of the grid a frame stamped at that time takes.
     qint64 frameSlot(qint64 presentationTimeNanoseconds) const;
@@ -53,6 +58,10 @@ private:
     AVPacket* m_packet = nullptr;
     qint64 m_lastVideoPTS = -1;  // in frames
     int m_videoKeyPackets = 0;
+    // Where the file's last complete fragment ends, in bytes, and the time its pictures reach.
+    qint64 m_playableBytes = 0;
+    qint64 m_playableNanoseconds = 0;
+    qint64 m_keptNanoseconds = 0;
     bool m_failed = false;
     bool m_finished = false;
 };

@@ -91,7 +91,7 @@ MovieFileOutput::~MovieFileOutput()
     if (m_fd >= 0)
         ::close(m_fd);
     // A movie never published holds nothing playable.
-    if (!m_published)
+    if (!m_published && !m_hiddenName.isEmpty())
         ::unlinkat(m_folder, m_hiddenName.constData(), 0);
     if (m_folder >= 0)
         ::close(m_folder);
@@ -140,6 +140,22 @@ void MovieFileOutput::close()
     m_fd = -1;
     if (number)
         failWith(number);
+}
+
+bool MovieFileOutput::cutBackTo(qint64 bytes)
+{
+    struct stat status {};
+    if (m_fd < 0 || ::fstat(m_fd, &status) != 0 || status.st_size < bytes || ::ftruncate(m_fd, off_t(bytes)) != 0)
+        return false;
+    return ::fdatasync(m_fd) == 0 || errno == EINVAL;
+}
+
+void MovieFileOutput::remove()
+{
+    if (m_folder >= 0)
+        ::unlinkat(m_folder, (m_published ? m_name : m_hiddenName).constData(), 0);
+    m_published = false;
+    m_hiddenName.clear();
 }
 
 int MovieFileOutput::writePacket(void* opaque, uint8_t* data, int size)

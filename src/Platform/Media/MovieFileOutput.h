@@ -40,6 +40,11 @@ public:
     void publish();
     // Flushes, syncs, publishes and closes the file. Throws MediaError (destinationExists, writeFailed).
     void close();
+    // After a failed write: shortens the file to its first `bytes`, all of which reached it, and syncs it.
+    // Whether that worked.
+    bool cutBackTo(qint64 bytes);
+    // Removes the file from its folder, under whichever name it has.
+    void remove();
 
 private:
     static int writePacket(void* opaque, uint8_t* data, int size);  // FFmpeg 5 passes the bytes as non-const

@@ -35,7 +35,10 @@ qint64 steadyNanoseconds()
 
 }  // namespace
 
-PulseMicrophoneCapture::PulseMicrophoneCapture() = default;
+PulseMicrophoneCapture::PulseMicrophoneCapture()
+    : m_clock(int(recordedFormat.rate))
+{
+}
 
 PulseMicrophoneCapture::~PulseMicrophoneCapture()
 {
@@ -163,11 +166,15 @@ void PulseMicrophoneCapture::start(SampleHandler onSamples)
         MainLoopLock lock(m_loop);
         m_onSamples = std::move(onSamples);
         m_heardUntil = 0;
+        m_clock = MicrophoneSampleClock(int(recordedFormat.rate));
+        m_readSamples = 0;
+        m_held.clear();
         m_stream = pa_stream_new(m_context, "Recording", &recordedFormat, nullptr);
         if (!m_stream)
             throw MediaError(MediaError::Kind::microphoneRefused, QString::fromUtf8(pa_strerror(pa_context_errno(m_context))));
         pa_stream_set_state_callback(m_stream, &streamStateChanged, this);
         pa_stream_set_read_callback(m_stream, &samplesReadable, this);
+        pa_stream_set_latency_update_callback(m_stream, &timingUpdated, this);
         // Buffers of about 20 ms: short enough for the stamps, long enough not to wake the thread too often.
         pa_buffer_attr attributes {};
         attributes.maxlength = uint32_t(-1);
@@ -192,6 +199,38 @@ void PulseMicrophoneCapture::samplesReadable(pa_stream* stream, std::size_t, voi
     static_cast<PulseMicrophoneCapture*>(self)->readAvailable(stream);
 }
 
+void PulseMicrophoneCapture::timingUpdated(pa_stream* stream, void* self)
+{
+    auto* capture = static_cast<PulseMicrophoneCapture*>(self);
+    capture->readLatency(stream);
+    capture->deliverHeld();
+    pa_threaded_mainloop_signal(capture->m_loop, 0);
+}
+
+void PulseMicrophoneCapture::readLatency(pa_stream* stream)
+{
+    // The latency of a record stream is the age of the first sample not yet dropped.
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(stream, &latency, &negative) != 0)
+        return;
+    const qint64 age = negative ? -qint64(latency) * 1000 : qint64(latency) * 1000;
+    m_clock.observe(m_readSamples, steadyNanoseconds() - age);
+}
+
+void PulseMicrophoneCapture::deliverHeld()
+{
+    if (!m_clock.isKnown())
+        return;
+    for (AudioSampleBuffer& buffer : m_held) {
+        buffer.presentationTimeNanoseconds = m_clock.timeOf(buffer.presentationTimeNanoseconds);
+        if (m_onSamples)
+            m_onSamples(buffer);
+    }
+    m_held.clear();
+    m_heardUntil = std::max(m_heardUntil, m_clock.timeOf(m_readSamples));
+}
+
 void PulseMicrophoneCapture::readAvailable(pa_stream* stream)
 {
     while (pa_stream_readable_size(stream) > 0) {
@@ -199,27 +238,27 @@ void PulseMicrophoneCapture::readAvailable(pa_stream* stream)
         std::size_t bytes = 0;
         if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
             break;
-        // The oldest unread sample is as old as the stream's latency; without timing data yet, as old as the
-        // buffer is long.
-        const qint64 length = qint64(pa_bytes_to_usec(bytes, &recordedFormat)) * 1000;
-        pa_usec_t latency = 0;
-        int negative = 0;
-        qint64 age = length;
-        if (pa_stream_get_latency(stream, &latency, &negative) == 0)
-            age = negative ? 0 : qint64(latency) * 1000;
-        const qint64 heard = steadyNanoseconds() - age;
+        readLatency(stream);
+        const qint64 samples = qint64(bytes / pa_frame_size(&recordedFormat));
         // A hole (no data) is left out; the movie's sound track fills it with silence from the stamps.
         if (data && m_onSamples) {
             AudioSampleBuffer buffer;
             buffer.sampleRate = int(recordedFormat.rate);
             buffer.channelCount = recordedFormat.channels;
-            buffer.samples.resize(bytes / sizeof(float));
+            buffer.samples.resize(std::size_t(samples) * recordedFormat.channels);
             std::memcpy(buffer.samples.data(), data, buffer.samples.size() * sizeof(float));
-            buffer.presentationTimeNanoseconds = heard;
-            m_onSamples(buffer);
+            // Its place in the stream until the clock says when that was.
+            buffer.presentationTimeNanoseconds = m_readSamples;
+            m_held.push_back(std::move(buffer));
         }
-        m_heardUntil = std::max(m_heardUntil, heard + length);
+        m_readSamples += samples;
         pa_stream_drop(stream);
+        deliverHeld();
+    }
+    // Sound read before the stream's first timing update waits for it.
+    if (!m_clock.isKnown() && !m_held.empty()) {
+        if (pa_operation* operation = pa_stream_update_timing_info(stream, nullptr, nullptr))
+            pa_operation_unref(operation);
     }
     // deliverUntil() may be waiting for this sound.
     pa_threaded_mainloop_signal(m_loop, 0);
@@ -260,6 +299,7 @@ void PulseMicrophoneCapture::stop()
         return;
     MainLoopLock lock(m_loop);
     pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_latency_update_callback(m_stream, nullptr, nullptr);
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
     pa_stream_disconnect(m_stream);
     pa_stream_unref(m_stream);

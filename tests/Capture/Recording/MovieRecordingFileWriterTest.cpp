@@ -1,8 +1,10 @@
 #include "Capture/Recording/MovieRecordingFileWriter.h"
+#include "Capture/Recording/RecordingCutShortError.h"
 #include "Capture/Recording/RecordingError.h"
 #include "Platform/MediaModule.h"
 #include "Platform/OwnTemporaryFiles.h"
 #include "Utilities/WaitForTask.h"
+#include "support/FullFileSystem.h"
 #include "support/MovieProbe.h"
 
 #include <QColor>
@@ -69,6 +71,37 @@ AudioSampleBuffer toneBuffer(qint64 startNs)
     for (int i = 0; i < 882; ++i)
         buffer.samples.push_back(float(0.5 * std::sin(2 * M_PI * 440 * (start + i / 44100.0))));
     return buffer;
+}
+
+// 20 ms of a 440 Hz tone sounding only in the even seconds after `toneOrigin` (silence in the odd ones).
+AudioSampleBuffer switchedToneBuffer(qint64 startNs, qint64 toneOrigin)
+{
+    AudioSampleBuffer buffer = toneBuffer(startNs);
+    for (std::size_t i = 0; i < buffer.samples.size(); ++i) {
+        const qint64 at = startNs + qint64(i) * secondNs / 44100 - toneOrigin;
+        if (at < 0 || (at / secondNs) % 2 == 1)
+            buffer.samples[i] = 0;
+    }
+    return buffer;
+}
+
+// Where the tone's loudness crosses half its level nearest to `expected` seconds (within 0.2 s), in seconds;
+// NAN when it does not.
+double loudnessEdgeNear(const std::vector<float>& samples, double expected)
+{
+    constexpr int rate = 44100;
+    constexpr int window = rate / 400;  // 2.5 ms
+    const auto loud = [&](qint64 centre) {
+        const qint64 from = std::max<qint64>(0, centre - window / 2);
+        const qint64 to = std::min<qint64>(qint64(samples.size()), centre + window / 2);
+        return to > from && MovieProbe::rootMeanSquare({samples.begin() + from, samples.begin() + to}) > 0.5 * 0.5 / M_SQRT2;
+    };
+    double best = NAN;
+    for (qint64 i = qint64((expected - 0.2) * rate); i < qint64((expected + 0.2) * rate); ++i) {
+        if (i > 0 && loud(i) != loud(i - 1) && (std::isnan(best) || std::abs(double(i) / rate - expected) < std::abs(best - expected)))
+            best = double(i) / rate;
+    }
+    return best;
 }
 
 // Waits until the writer has taken `frames` frames, so that a test never outruns the encoder.
@@ -219,6 +252,40 @@ TEST_F(MovieRecordingFileWriterTest, TheSoundEndsWithThePicture)
             EXPECT_LT(MovieProbe::rootMeanSquare({samples.begin() + int(44100 * (toneEnd + 0.1)), samples.begin() + 44100 * 29 / 10}), 0.01)
                 << c.name;
         }
+    }
+}
+
+// A tone switched on and off each second, stamped with the frames, comes back with its edges where the stamps put
+// them, from the first frame on: the sound heard just before the first frame is cut, not the whole buffer that
+// holds it, and the encoder's priming does not push the sound back.
+TEST_F(MovieRecordingFileWriterTest, SoundAndPictureLineUpFromTheFirstFrame)
+{
+    const QString movie = path("switched.mov");
+    MovieRecordingFileWriter writer(writerTestMedia(), movie, QSize(320, 240), 30, true);
+    // Buffers of 20 ms from 0.507 s before the first frame: one of them begins 7 ms before it.
+    qint64 nextAudio = clockOrigin - secondNs / 2 - 7 * secondNs / 1000;
+    for (int i = 0; i < 4 * 30; ++i) {
+        const qint64 t = clockOrigin + qint64(i) * secondNs / 30;
+        for (; nextAudio <= t; nextAudio += secondNs / 50)
+            writer.appendAudioSampleBuffer(switchedToneBuffer(nextAudio, clockOrigin));
+        writer.appendVideoSampleBuffer({solidFrame(QSize(320, 240), (i / 30) % 2 ? Qt::black : Qt::white), t});
+        ASSERT_TRUE(waitUntilWritten(writer, i + 1));
+    }
+    for (; nextAudio < clockOrigin + 4 * secondNs; nextAudio += secondNs / 50)
+        writer.appendAudioSampleBuffer(switchedToneBuffer(nextAudio, clockOrigin));
+    waitForTask(writer.finishWriting());
+
+    const std::vector<float> samples = MovieProbe::audioSamples(movie);
+    ASSERT_GE(samples.size(), std::size_t(4 * 44100));
+    // The tone sounds from the first frame: after the encoder's priming (one frame of 1024) it is there.
+    EXPECT_GT(MovieProbe::rootMeanSquare({samples.begin() + 1024 + 441, samples.begin() + 1024 + 2 * 441}), 0.3);
+    const std::vector<double> brightness = MovieProbe::frameBrightness(movie);
+    ASSERT_EQ(brightness.size(), std::size_t(120));
+    for (const int second : {1, 2, 3}) {
+        SCOPED_TRACE(second);
+        // The picture turns at this second's first frame, and the sound with it, within a few milliseconds.
+        EXPECT_GT(std::abs(brightness[std::size_t(second * 30)] - brightness[std::size_t(second * 30 - 1)]), 100);
+        EXPECT_NEAR(loudnessEdgeNear(samples, second), second, 0.005);
     }
 }
 
@@ -564,7 +631,7 @@ TEST_F(MovieRecordingFileWriterTest, AFailedWriteStopsAndKeepsWhatWasWritten)
     writer.setOnError([&](std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
-        } catch (const RecordingError& failure) {
+        } catch (const RecordingCutShortError& failure) {
             description = failure.errorDescription();
         }
         ++reported;
@@ -578,11 +645,65 @@ TEST_F(MovieRecordingFileWriterTest, AFailedWriteStopsAndKeepsWhatWasWritten)
     }
     ASSERT_EQ(reported, 1);
     EXPECT_TRUE(description.startsWith("Recording failed: The movie file could not be written: ")) << description.toStdString();
-    EXPECT_THROW(waitForTask(writer.finishWriting()), RecordingError);
+    const RecordingFileWriteSummary summary = waitForTask(writer.finishWriting());
+    EXPECT_EQ(summary.cutShortBecause, description);
     writer.cancelWriting();
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &previous), 0);
 
     ASSERT_TRUE(QFile::exists(movie));
     EXPECT_EQ(MovieProbe::stream(MovieProbe::describe(movie), "video").value("codec_name").toString(), "h264");
     EXPECT_GE(MovieProbe::decodedVideoFrames(movie), 30);
+    EXPECT_EQ(MovieProbe::decodingErrors(movie), QString()) << "the movie plays to its end";
+}
+
+// A recording that fills the disk leaves, under its name, a movie that plays to its end: cut back to its last
+// whole second, it is finished with the failure's text; where not even the first second was whole, nothing at all.
+TEST_F(MovieRecordingFileWriterTest, AFullDiskLeavesAMovieThatPlaysToItsEndOrNothing)
+{
+    struct Case {
+        const char* name;
+        qint64 leftFree;    // bytes free on the disk when the recording begins
+        double keptAtLeast; // seconds; 0: no movie
+    };
+    // Noise at 4 Mb/s fills half a megabyte a second.
+    const Case cases[] = {{"fills after seconds", 1400 * 1024, 1.0}, {"fills in the first second", 150 * 1024, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString::fromLatin1(c.name));
+        FullFileSystem disk(folder, 2 * 1024 * 1024, c.leftFree);
+        if (!disk.isMounted())
+            GTEST_SKIP() << "mounting a small file system needs root";
+        const QString movie = QDir(folder).filePath("Recording.mov");
+        MovieRecordingFileWriter writer(writerTestMedia(), movie, QSize(320, 240), 30, true);
+        std::atomic<int> reported {0};
+        writer.setOnError([&](std::exception_ptr) { ++reported; });
+        qint64 nextAudio = clockOrigin;
+        for (int i = 0; i < 900 && reported == 0; ++i) {
+            const qint64 t = clockOrigin + qint64(i) * secondNs / 30;
+            for (; nextAudio <= t; nextAudio += secondNs / 50)
+                writer.appendAudioSampleBuffer(toneBuffer(nextAudio));
+            writer.appendVideoSampleBuffer({noiseFrame(QSize(320, 240), i), t});
+            QDeadlineTimer wait(60000);
+            while (writer.writtenVideoFrames() < i + 1 && reported == 0 && !wait.hasExpired())
+                QThread::usleep(200);
+        }
+        ASSERT_EQ(reported, 1);
+        if (c.keptAtLeast == 0) {
+            EXPECT_THROW(waitForTask(writer.finishWriting()), RecordingError);
+            writer.cancelWriting();
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), QStringList {".filler"});
+            continue;
+        }
+        const RecordingFileWriteSummary summary = waitForTask(writer.finishWriting());
+        writer.cancelWriting();  // as after any failure: the movie stays
+        EXPECT_EQ(summary.cutShortBecause, "Recording failed: The movie file could not be written: No space left on device");
+        EXPECT_GE(summary.duration, c.keptAtLeast);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                  QStringList({".filler", "Recording.mov"}));
+        EXPECT_EQ(MovieProbe::decodingErrors(movie), QString()) << "the movie plays to its end";
+        const QJsonObject description = MovieProbe::describe(movie);
+        EXPECT_EQ(MovieProbe::stream(description, "audio").value("codec_name").toString(), "aac");
+        // It lasts as long as it says: its last frame shows for one frame's time.
+        EXPECT_NEAR(MovieProbe::stream(description, "video").value("duration").toString().toDouble(), summary.duration + 1.0 / 30, 0.001);
+    }
 }
