@@ -88,7 +88,7 @@ ScrollingFrameRaster ScrollingFrameRaster::withoutTrailingRows(qint64 rows) cons
 {
     const qint64 kept = std::clamp<qint64>(height() - rows, 1, height());
     if (kept == height())
-        return withoutSourceBuffer();
+        return *this;
     auto analysis = std::make_shared<Analysis>();
     analysis->width = width();
     analysis->height = kept;
@@ -101,6 +101,7 @@ ScrollingFrameRaster ScrollingFrameRaster::withoutTrailingRows(qint64 rows) cons
     analysis->informativeRowPrefix = std::move(prefix);
     ScrollingFrameRaster top;
     top.m_data = std::move(analysis);
+    top.m_source = m_source;
     return top;
 }
 

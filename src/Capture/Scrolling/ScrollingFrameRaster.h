@@ -59,8 +59,8 @@ public:
 
     // The same analysis without the frame's pixels (what is kept of frames that are only compared against).
     ScrollingFrameRaster withoutSourceBuffer() const;
-    // The analysis of the rows above the bottom `rows` (a fixed band that is left out of alignment), without the
-    // frame's pixels. At least one row is kept.
+    // The analysis of the rows above the bottom `rows` (a fixed band that is left out of alignment), and the
+    // frame's pixels when it has them (shared, not copied). At least one row is kept.
     ScrollingFrameRaster withoutTrailingRows(qint64 rows) const;
     // How many rows at the bottom have the same signature as `other`'s rows at the same place; 0 for frames of
     // different sizes.

@@ -30,9 +30,19 @@ bool ScrollingImageStitcher::allowsExhaustiveSearch(qint64 failures)
 }
 
 qint64 ScrollingImageStitcher::fixedTrailingRows(const ScrollingFrameRaster& previous,
-                                                  const ScrollingFrameRaster& current)
+                                                  const ScrollingFrameRaster& current,
+                                                  std::span<const quint64> previousPixelRows)
 {
-    const qint64 rows = previous.identicalTrailingRows(current);
+    qint64 rows = previous.identicalTrailingRows(current);
+    // A line that looks alike on the sampled columns (a numbered line above a pager's prompt) is not fixed.
+    if (current.hasPixels() && qint64(previousPixelRows.size()) == previous.height()) {
+        qint64 whole = 0;
+        while (whole < rows
+               && current.pixelRowHash(current.height() - 1 - whole)
+                   == previousPixelRows[std::size_t(previous.height() - 1 - whole)])
+            ++whole;
+        rows = whole;
+    }
     return rows > 0 && previous.height() - rows >= smallestAnalysedHeight ? rows : 0;
 }
 
@@ -74,7 +84,7 @@ ScrollingCaptureFrameDisposition ScrollingImageStitcher::append(const ScrollingF
         return ScrollingCaptureFrameDisposition::ignored();
     };
     // Until the first append decides the band, each frame is compared with the band it shows with the first.
-    const qint64 band = m_bandRows ? *m_bandRows : fixedTrailingRows(m_previousFrame, current);
+    const qint64 band = m_bandRows ? *m_bandRows : fixedTrailingRows(m_previousFrame, current, m_previousPixelRows);
     const bool bandFoundNow = !m_bandRows && band > 0;
     const ScrollingFrameRaster previous = bandFoundNow ? m_previousFrame.withoutTrailingRows(band) : m_previousAnalysed;
     const ScrollingRowHashIndex foundIndex = bandFoundNow ? previous.makeRowHashIndex() : ScrollingRowHashIndex();
@@ -193,7 +203,7 @@ void ScrollingImageStitcher::commitAppend(const ScrollingCaptureAlignment& align
     m_trailingBand = std::move(band);
     m_totalHeight += newRows;
     m_previousFrame = current.withoutSourceBuffer();
-    m_previousAnalysed = bandRows > 0 ? current.withoutTrailingRows(bandRows) : m_previousFrame;
+    m_previousAnalysed = bandRows > 0 ? current.withoutTrailingRows(bandRows).withoutSourceBuffer() : m_previousFrame;
     m_previousFrameRowHashIndex = m_previousAnalysed.makeRowHashIndex();
     m_previousPixelRows = current.pixelRowHashes();
     m_previousSuccessfulAlignment = alignment;

@@ -70,8 +70,10 @@ public:
     // Whether the exhaustive search may run after `failures` refused frames in a row.
     static bool allowsExhaustiveSearch(qint64 failures);
     // The fixed trailing band between two frames of one region: their identical bottom rows, when at least
-    // `smallestAnalysedHeight` rows above them remain; 0 otherwise.
-    static qint64 fixedTrailingRows(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current);
+    // `smallestAnalysedHeight` rows above them remain; 0 otherwise. With `previousPixelRows` (the previous frame's
+    // whole-row hashes) rows count as identical only when they are whole.
+    static qint64 fixedTrailingRows(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current,
+                                    std::span<const quint64> previousPixelRows = {});
     static constexpr qint64 smallestAnalysedHeight = 48;
     // Mean signature difference up to which a frame still shows what the image ends with.
     static constexpr double settledStillness = 1.0;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using namespace ScrollingPageFixtures;
@@ -72,16 +74,28 @@ struct LookAlikeStitch
     QImage image;
 };
 
+// `frame` with `footer` over its bottom rows: a pager's prompt, which stays put while the lines scroll.
+QImage withFooter(QImage frame, const QImage& footer)
+{
+    if (footer.isNull())
+        return frame;
+    for (int y = 0; y < footer.height(); ++y)
+        std::memcpy(frame.scanLine(frame.height() - footer.height() + y), footer.constScanLine(y),
+                    std::size_t(frame.width()) * 4);
+    return frame;
+}
+
 // The frames a region shows while the page scrolls `step` rows at a time, through the stitching a capture runs:
 // the columns chosen on the first frame, still frames skipped, every other frame offered to the stitcher.
-LookAlikeStitch stitchScrolled(const QImage& page, int step, int steps)
+LookAlikeStitch stitchScrolled(const QImage& page, int step, int steps, const QImage& footer = {})
 {
-    const QImage first = frameAt(page, 0, alikeFrameHeight);
+    const QImage first = withFooter(frameAt(page, 0, alikeFrameHeight), footer);
     const ScrollingFrameRaster firstRaster(first, ScrollingFrameRaster::columnsFor(first));
     const auto worker = ScrollingStitchWorker::create(firstRaster, alikeMinimumRows);
     LookAlikeStitch result;
     for (int k = 1; k <= steps; ++k) {
-        const ScrollingFrameRaster raster(frameAt(page, k * step, alikeFrameHeight), firstRaster.columns());
+        const ScrollingFrameRaster raster(withFooter(frameAt(page, k * step, alikeFrameHeight), footer),
+                                         firstRaster.columns());
         result.dispositions.push_back(described(
             worker->processRaster(raster, alikeMinimumRows, std::nullopt, std::chrono::steady_clock::now()).disposition));
     }
@@ -126,5 +140,29 @@ TEST(ScrollingLookAlikeLinesTest, LinesThatAreTheSamePixelsAreRefusedAsRepeating
     EXPECT_EQ(stitched.dispositions.front(), described(Disposition::ambiguous()));
     QString difference;
     EXPECT_TRUE(sameBytes(stitched.image, expectedStitch(page, alikeFrameHeight), &difference))
+        << difference.toStdString();
+}
+
+TEST(ScrollingLookAlikeLinesTest, APromptBelowLinesThatLookAlikeIsKeptOnceAtTheEnd)
+{
+    // Only the prompt stays put: the line above it changes with every scroll, however alike it looks (here in
+    // its last three characters only).
+    QStringList lines;
+    for (int k = 1; k <= 200; ++k)
+        lines << QStringLiteral("-rwxr-xr-x 1 root root 14720 Jan 15  2023 x86_64-linux-gnu-tool-%1").arg(k, 3, 10, QLatin1Char('0'));
+    const QImage page = linesPage(alikeFrameWidth, lines, alikeLinePitch);
+    const QImage prompt = linesPage(alikeFrameWidth, {QStringLiteral(":")}, alikeLinePitch);
+    const int step = 5 * alikeLinePitch;
+    const int steps = 10;
+    const LookAlikeStitch stitched = stitchScrolled(page, step, steps, prompt);
+    EXPECT_EQ(stitched.dispositions, std::vector<std::string>(std::size_t(steps), described(Disposition::appended(step))));
+    const int content = alikeFrameHeight - prompt.height() + steps * step;
+    QImage expected(alikeFrameWidth, content + prompt.height(), QImage::Format_RGB32);
+    for (int y = 0; y < expected.height(); ++y) {
+        const QImage& from = y < content ? page : prompt;
+        std::memcpy(expected.scanLine(y), from.constScanLine(y < content ? y : y - content), std::size_t(alikeFrameWidth) * 4);
+    }
+    QString difference;
+    EXPECT_TRUE(sameBytes(stitched.image, expectedStitch(expected, expected.height()), &difference))
         << difference.toStdString();
 }
