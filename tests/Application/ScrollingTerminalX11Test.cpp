@@ -23,7 +23,6 @@
 #include <QThread>
 
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -409,18 +408,34 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
-// A long page of lines that differ in length and wording, as a log or a listing does.
-QString writePage(const QTemporaryDir& folder, int lines)
+// What a long page's lines look like.
+enum class PageLines {
+    varied,    // lines that differ in length and wording
+    lookAlike  // log lines: the same sentence with other numbers in it
+};
+
+QString pageLine(PageLines kind, int line)
 {
+    if (kind == PageLines::lookAlike) {
+        return QStringLiteral("2024-05-17 09:%1:%2 INFO worker: request %3 served in %4 ms")
+            .arg(line / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(line % 60, 2, 10, QLatin1Char('0'))
+            .arg(line, 5, 10, QLatin1Char('0'))
+            .arg(10 + line * 7 % 13);
+    }
     static const char* const words[] = {"scroll", "frame", "stitch", "region", "page", "line", "text", "row",
                                         "terminal", "pager", "wheel", "click"};
+    QString text = QStringLiteral("%1:").arg(line, 5);
+    for (int w = 0; w < 1 + (line * 7) % 11; ++w)
+        text += QLatin1Char(' ') + QLatin1String(words[(line * 5 + w * 3) % int(std::size(words))]);
+    return text;
+}
+
+QString writePage(const QTemporaryDir& folder, int lines, PageLines kind = PageLines::varied)
+{
     QString text;
-    for (int line = 1; line <= lines; ++line) {
-        text += QStringLiteral("%1:").arg(line, 5);
-        for (int w = 0; w < 1 + (line * 7) % 11; ++w)
-            text += QLatin1Char(' ') + QLatin1String(words[(line * 5 + w * 3) % int(std::size(words))]);
-        text += QLatin1Char('\n');
-    }
+    for (int line = 1; line <= lines; ++line)
+        text += pageLine(kind, line) + QLatin1Char('\n');
     const QString path = folder.filePath(QStringLiteral("page.txt"));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
@@ -460,13 +475,29 @@ constexpr int pagerColumns = 100;
 
 }  // namespace
 
+// A page through the pager, and what its lines look like.
+struct PagerPage
+{
+    const char* name;
+    PageLines lines;
+};
+
+class ScrollingTerminalUnderLoadX11Test : public testing::TestWithParam<PagerPage>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, ScrollingTerminalUnderLoadX11Test,
+                         testing::Values(PagerPage{"varied", PageLines::varied},
+                                         PagerPage{"lookAlike", PageLines::lookAlike}),
+                         [](const testing::TestParamInfo<PagerPage>& page) { return std::string(page.param.name); });
+
 // `less` over 1,500 lines in xterm, scrolled by Auto Scroll from the tray while every core is busy: the capture
-// keeps up with the page, and what it saves ends where the terminal stands at Done; a capture that could not keep
-// up says so on its panel rather than that it reached the end.
-TEST(ScrollingTerminalUnderLoadX11Test, AutoScrollOnABusyMachineEndsWhereTheTerminalDoesOrSaysItStoppedShort)
+// keeps up with the page, and what it saves ends where the terminal stands at Done. Every line of these pages can
+// be told apart, so a capture that stops short fails, whatever its panel says.
+TEST_P(ScrollingTerminalUnderLoadX11Test, AutoScrollOnABusyMachineEndsWhereTheTerminalDoes)
 {
     QTemporaryDir folder;
-    const QString page = writePage(folder, pagerLines);
+    const QString page = writePage(folder, pagerLines, GetParam().lines);
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     TerminalWindow terminal(page, pagerColumns, visibleRows, QPoint(100, 100), TerminalWindow::Shows::throughPager);
@@ -499,27 +530,23 @@ TEST(ScrollingTerminalUnderLoadX11Test, AutoScrollOnABusyMachineEndsWhereTheTerm
                                                    << app.log().toStdString();
     const qint64 milliseconds = scrolling.elapsed();
     const QImage shown = opaque(Desktop::screenshot(region));
-    OverlayX11Session::saveScreenshot(QStringLiteral("pager-under-load-at-done"));
+    OverlayX11Session::saveScreenshot(QStringLiteral("pager-under-load-at-done-%1").arg(QLatin1String(GetParam().name)));
 
     const QImage stitched = keptAtDone(app, buttons->done.center(), 0, 60000);
     ASSERT_FALSE(stitched.isNull()) << "the stitched image is kept in the history\n" << app.log().toStdString();
-    notePace(QStringLiteral("interactive"), stitched.height(), milliseconds);
-    keepForLooking(stitched, shown, QStringLiteral("pager-under-load"));
-    if (!hint.contains(QStringLiteral("Reached the end"))) {
-        // Stopped short, and said so.
-        std::cout << "stopped short: " << hint.toStdString() << std::endl;
-        return;
-    }
+    notePace(QStringLiteral("interactive %1").arg(QLatin1String(GetParam().name)), stitched.height(), milliseconds);
+    keepForLooking(stitched, shown, QStringLiteral("pager-under-load-%1").arg(QLatin1String(GetParam().name)));
+    EXPECT_TRUE(hint.contains(QStringLiteral("Reached the end"))) << "stopped short: " << hint.toStdString();
     EXPECT_TRUE(endsWith(stitched, shown)) << "the image of " << stitched.height()
                                            << " rows does not end where the terminal stands at Done";
 }
 
 // The same page through the command line under the same load: the pace to compare with, and the same promise: the
-// image ends where the terminal stands, or a warning says it stopped short.
-TEST(ScrollingTerminalUnderLoadX11Test, CommandLineOnABusyMachineEndsWhereTheTerminalDoesOrWarns)
+// image ends where the terminal stands, without a warning.
+TEST_P(ScrollingTerminalUnderLoadX11Test, CommandLineOnABusyMachineEndsWhereTheTerminalDoes)
 {
     QTemporaryDir folder;
-    const QString page = writePage(folder, pagerLines);
+    const QString page = writePage(folder, pagerLines, GetParam().lines);
     TerminalWindow terminal(page, pagerColumns, visibleRows, QPoint(100, 100), TerminalWindow::Shows::throughPager);
     ASSERT_TRUE(terminal.waitUntilShown());
     const QRect region = terminal.textArea();
@@ -537,23 +564,29 @@ TEST(ScrollingTerminalUnderLoadX11Test, CommandLineOnABusyMachineEndsWhereTheTer
     const QImage shown = opaque(Desktop::screenshot(region));
     const QImage stitched(path);
     ASSERT_FALSE(stitched.isNull());
-    notePace(QStringLiteral("headless"), stitched.height(), milliseconds);
-    if (result.err().contains(QStringLiteral("\"warning\""))) {
-        std::cout << "stopped short: " << result.err().toStdString() << std::endl;
-        return;
-    }
+    notePace(QStringLiteral("headless %1").arg(QLatin1String(GetParam().name)), stitched.height(), milliseconds);
+    EXPECT_FALSE(result.err().contains(QStringLiteral("\"warning\""))) << "stopped short: " << result.err().toStdString();
     EXPECT_TRUE(endsWith(stitched, shown)) << "the image of " << stitched.height()
                                            << " rows does not end where the terminal stands";
 }
 
+class ScrollingPagerX11Test : public testing::TestWithParam<PagerPage>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, ScrollingPagerX11Test,
+                         testing::Values(PagerPage{"varied", PageLines::varied},
+                                         PagerPage{"lookAlike", PageLines::lookAlike}),
+                         [](const testing::TestParamInfo<PagerPage>& page) { return std::string(page.param.name); });
+
 // `less` over a long page in xterm on a quiet machine, Auto Scroll pressed on the panel: the page moves down, not
 // up, and the picture saved at Done holds the page's lines in order, down to the last one the terminal shows then
 // (the pager's prompt, which stands still below the text, comes once at the end).
-TEST(ScrollingPagerX11Test, AutoScrollOnAQuietMachineSavesThePageInOrderDownToWhereTheTerminalStands)
+TEST_P(ScrollingPagerX11Test, AutoScrollOnAQuietMachineSavesThePageInOrderDownToWhereTheTerminalStands)
 {
     QTemporaryDir pageFolder;
-    const QString page = writePage(pageFolder, pagerLines);
-    const ListingCase pageCase{"page", QStringLiteral("cat '%1'").arg(page), pagerColumns};
+    const QString page = writePage(pageFolder, pagerLines, GetParam().lines);
+    const ListingCase pageCase{GetParam().name, QStringLiteral("cat '%1'").arg(page), pagerColumns};
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     Terminals t;
@@ -594,8 +627,75 @@ TEST(ScrollingPagerX11Test, AutoScrollOnAQuietMachineSavesThePageInOrderDownToWh
     const QString wrong = firstWrongLine(stitched.copy(0, 0, stitched.width(), std::min(stitched.height(), textRows)),
                                          t.referenceImage, t.listing.rows);
     if (!wrong.isEmpty())
-        keepForLooking(stitched, t.referenceImage, QStringLiteral("pager-quiet"));
+        keepForLooking(stitched, t.referenceImage, QStringLiteral("pager-quiet-%1").arg(QLatin1String(GetParam().name)));
     EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
     EXPECT_TRUE(endsWith(stitched, shown)) << "the image of " << stitched.height()
                                            << " rows does not end where the terminal stands at Done";
+}
+
+namespace {
+
+// Pages whose lines look alike, as a pager shows them: lines that differ only in their number, log lines (the same
+// sentence with other numbers in it), and a file listing whose lines share long common text.
+const ListingCase numberedPage{"numbered", QStringLiteral("seq -f 'line %04g' 1 400"), pagerColumns};
+const ListingCase logPage{
+    "log",
+    QStringLiteral("awk 'BEGIN { for (i = 1; i <= 400; i++) printf \"2024-05-17 09:%02d:%02d INFO worker: request "
+                   "%05d served in %d ms\\n\", int(i / 60) % 60, i % 60, i, 10 + i * 7 % 13 }'"),
+    pagerColumns};
+const ListingCase filesInPager{"files", QStringLiteral("ls -l /usr/bin | head -n 400"), pagerColumns};
+
+// Captures the pager in `t` from the command line and says what is wrong with the picture: empty when it holds
+// every line of the listing once, in order, and ends where the terminal stands, without a warning.
+QString wrongWithPagerCapture(const Terminals& t, const QString& name)
+{
+    const QRect region = t.terminal->textArea();
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("pager.png"));
+    const ProcessResult result = ProcessRunner::runVellumix(
+        {QStringLiteral("capture-scrolling"), QStringLiteral("--rect"),
+         QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height()),
+         QStringLiteral("--out"), path, QStringLiteral("--max-seconds"), QStringLiteral("600")});
+    if (result.exitCode != 0)
+        return QStringLiteral("the command failed: ") + result.err();
+    if (result.err().contains(QStringLiteral("\"warning\"")))
+        return QStringLiteral("stopped short: ") + result.err();
+    const QImage shown = opaque(Desktop::screenshot(region));
+    const QImage stitched(path);
+    if (stitched.isNull())
+        return QStringLiteral("no picture");
+    const int textRows = t.listing.rows * TerminalWindow::cellHeight;
+    QString wrong = firstWrongLine(stitched.copy(0, 0, stitched.width(), std::min(stitched.height(), textRows)),
+                                   t.referenceImage, t.listing.rows);
+    if (wrong.isEmpty() && !endsWith(stitched, shown))
+        wrong = QStringLiteral("the image of %1 rows does not end where the terminal stands").arg(stitched.height());
+    if (!wrong.isEmpty())
+        keepForLooking(stitched, t.referenceImage, name);
+    return wrong;
+}
+
+}  // namespace
+
+class ScrollingLookAlikePagerX11Test : public testing::TestWithParam<ListingCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, ScrollingLookAlikePagerX11Test, testing::Values(numberedPage, logPage, filesInPager),
+                         [](const testing::TestParamInfo<ListingCase>& page) { return std::string(page.param.name); });
+
+// The command line over `less` showing lines that look alike, on a quiet machine and then with every core busy:
+// each picture holds every line once, in order, down to where the terminal stands.
+TEST_P(ScrollingLookAlikePagerX11Test, CommandLineStitchesEveryLineQuietAndUnderLoad)
+{
+    Terminals t;
+    ASSERT_TRUE(openTerminals(t, GetParam(), TerminalWindow::Shows::throughPager)) << "the terminals show the page";
+    const QString name = QStringLiteral("look-alike-%1").arg(QLatin1String(GetParam().name));
+    EXPECT_EQ(wrongWithPagerCapture(t, name + QStringLiteral("-quiet")).toStdString(), "") << "on a quiet machine";
+
+    // A new pager, at the top of the page again.
+    t.terminal = std::make_unique<TerminalWindow>(t.listing.path, GetParam().columns, visibleRows, QPoint(100, 100),
+                                                  TerminalWindow::Shows::throughPager);
+    ASSERT_TRUE(t.terminal->waitUntilShown());
+    const CpuLoad load;
+    EXPECT_EQ(wrongWithPagerCapture(t, name + QStringLiteral("-loaded")).toStdString(), "") << "on a busy machine";
 }

@@ -1,5 +1,7 @@
 #include "support/ScrollingPageFixtures.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -81,6 +83,21 @@ QImage periodicPage(int width, int height, int period, quint32 seed)
     for (int y = 0; y < height; ++y)
         std::memcpy(page.scanLine(y), tile.constScanLine(y % period), std::size_t(width) * 4);
     return page;
+}
+
+QImage linesPage(int width, const QStringList& lines, int linePitch)
+{
+    QImage page = blankPage(width, linePitch * int(lines.size()), qRgb(250, 250, 248));
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(linePitch - 3);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 40));
+    const int ascent = QFontMetrics(font).ascent();
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        painter.drawText(6, int(k) * linePitch + 1 + ascent, lines[k]);
+    painter.end();
+    return withZeroPadByte(page);
 }
 
 QImage frameAt(const QImage& page, int offset, int height, const QImage& header)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QStringList>
 
 // Tall generated pages for scrolling-capture tests, and frames cut from them as a scrolled window shows them.
 // Pages and frames are 32-bit BGRA (QImage::Format_RGB32) with a pad byte of 0, as X11 delivers them.
@@ -12,6 +13,9 @@ QImage noisePage(int width, int height, quint32 seed);
 QImage textPage(int width, int height, quint32 seed);
 // The same `period` rows over and over.
 QImage periodicPage(int width, int height, int period, quint32 seed);
+// `lines` drawn in a monospace font, one every `linePitch` rows from the top, dark on light as a terminal or an
+// editor shows them (antialiased glyphs). Lines that differ in a few characters differ in a few pixel columns.
+QImage linesPage(int width, const QStringList& lines, int linePitch);
 
 // The page's rows [offset, offset + height) with `header` (when not null) drawn over the top rows.
 QImage frameAt(const QImage& page, int offset, int height, const QImage& header = {});

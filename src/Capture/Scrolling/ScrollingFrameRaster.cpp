@@ -88,7 +88,7 @@ ScrollingFrameRaster ScrollingFrameRaster::withoutTrailingRows(qint64 rows) cons
 {
     const qint64 kept = std::clamp<qint64>(height() - rows, 1, height());
     if (kept == height())
-        return withoutSourceBuffer();
+        return *this;
     auto analysis = std::make_shared<Analysis>();
     analysis->width = width();
     analysis->height = kept;
@@ -101,6 +101,7 @@ ScrollingFrameRaster ScrollingFrameRaster::withoutTrailingRows(qint64 rows) cons
     analysis->informativeRowPrefix = std::move(prefix);
     ScrollingFrameRaster top;
     top.m_data = std::move(analysis);
+    top.m_source = m_source;
     return top;
 }
 
@@ -299,14 +300,36 @@ std::vector<quint64> ScrollingFrameRaster::pixelRowHashes() const
     if (!m_source)
         return hashes;
     hashes.reserve(std::size_t(height()));
-    for (qint64 y = 0; y < height(); ++y) {
-        const auto* pixels = reinterpret_cast<const std::uint32_t*>(m_source->constScanLine(int(y)));
-        quint64 hash = fnvOffsetBasis;
-        for (qint64 x = 0; x < width(); ++x)
-            hash = (hash ^ (pixels[x] & 0xffffffu)) * fnvPrime;
-        hashes.push_back(hash);
-    }
+    for (qint64 y = 0; y < height(); ++y)
+        hashes.push_back(pixelRowHash(y));
     return hashes;
+}
+
+quint64 ScrollingFrameRaster::pixelRowHash(qint64 row) const
+{
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(m_source->constScanLine(int(row)));
+    quint64 hash = fnvOffsetBasis;
+    for (qint64 x = 0; x < width(); ++x)
+        hash = (hash ^ (pixels[x] & 0xffffffu)) * fnvPrime;
+    return hash;
+}
+
+std::optional<qint64> ScrollingFrameRaster::changedPixelRows(const ScrollingFrameRaster& other) const
+{
+    if (!m_source || !other.m_source || width() != other.width() || height() != other.height())
+        return std::nullopt;
+    qint64 changed = 0;
+    for (qint64 y = 0; y < height(); ++y) {
+        const auto* a = reinterpret_cast<const std::uint32_t*>(m_source->constScanLine(int(y)));
+        const auto* b = reinterpret_cast<const std::uint32_t*>(other.m_source->constScanLine(int(y)));
+        for (qint64 x = 0; x < width(); ++x) {
+            if ((a[x] ^ b[x]) & 0xffffffu) {
+                ++changed;
+                break;
+            }
+        }
+    }
+    return changed;
 }
 
 double ScrollingFrameRaster::stillnessScore(const ScrollingFrameRaster& other) const

@@ -59,8 +59,8 @@ public:
 
     // The same analysis without the frame's pixels (what is kept of frames that are only compared against).
     ScrollingFrameRaster withoutSourceBuffer() const;
-    // The analysis of the rows above the bottom `rows` (a fixed band that is left out of alignment), without the
-    // frame's pixels. At least one row is kept.
+    // The analysis of the rows above the bottom `rows` (a fixed band that is left out of alignment), and the
+    // frame's pixels when it has them (shared, not copied). At least one row is kept.
     ScrollingFrameRaster withoutTrailingRows(qint64 rows) const;
     // How many rows at the bottom have the same signature as `other`'s rows at the same place; 0 for frames of
     // different sizes.
@@ -74,8 +74,14 @@ public:
                                                                     qint64 minimumDelta, qint64 maximumDelta,
                                                                     const ScrollingRowHashIndex* rowHashIndex
                                                                     = nullptr) const;
+    bool hasPixels() const { return m_source.has_value(); }
     // A hash of each whole pixel row (alpha left out); empty without the frame's pixels.
     std::vector<quint64> pixelRowHashes() const;
+    // The same for the one row `row`; the frame must have its pixels.
+    quint64 pixelRowHash(qint64 row) const;
+    // How many pixel rows differ from `other`'s at the same place (alpha left out); nullopt when either frame has
+    // no pixels or their sizes differ.
+    std::optional<qint64> changedPixelRows(const ScrollingFrameRaster& other) const;
     // Mean signature difference over about 24 rows; 0 for identical frames.
     double stillnessScore(const ScrollingFrameRaster& other) const;
     // The frame from `startingAtRow` to its bottom edge as RGBA8 with opaque alpha; throws the capture error

@@ -30,9 +30,19 @@ bool ScrollingImageStitcher::allowsExhaustiveSearch(qint64 failures)
 }
 
 qint64 ScrollingImageStitcher::fixedTrailingRows(const ScrollingFrameRaster& previous,
-                                                  const ScrollingFrameRaster& current)
+                                                  const ScrollingFrameRaster& current,
+                                                  std::span<const quint64> previousPixelRows)
 {
-    const qint64 rows = previous.identicalTrailingRows(current);
+    qint64 rows = previous.identicalTrailingRows(current);
+    // A line that looks alike on the sampled columns (a numbered line above a pager's prompt) is not fixed.
+    if (current.hasPixels() && qint64(previousPixelRows.size()) == previous.height()) {
+        qint64 whole = 0;
+        while (whole < rows
+               && current.pixelRowHash(current.height() - 1 - whole)
+                   == previousPixelRows[std::size_t(previous.height() - 1 - whole)])
+            ++whole;
+        rows = whole;
+    }
     return rows > 0 && previous.height() - rows >= smallestAnalysedHeight ? rows : 0;
 }
 
@@ -58,7 +68,8 @@ bool ScrollingImageStitcher::settleOnFinalFrame(const ScrollingFrameRaster& curr
         qint64 changed = 0;
         for (std::size_t y = 0; y < rows.size(); ++y)
             changed += rows[y] != m_previousPixelRows[y] ? 1 : 0;
-        return changed * changedRowsDivisorForSettled <= qint64(rows.size());
+        if (changed * changedRowsDivisorForSettled <= qint64(rows.size()))
+            return true;
     }
     // The last scroll at the end of the content may be shorter than appends usually are.
     return m_totalHeight < rowLimit
@@ -73,7 +84,7 @@ ScrollingCaptureFrameDisposition ScrollingImageStitcher::append(const ScrollingF
         return ScrollingCaptureFrameDisposition::ignored();
     };
     // Until the first append decides the band, each frame is compared with the band it shows with the first.
-    const qint64 band = m_bandRows ? *m_bandRows : fixedTrailingRows(m_previousFrame, current);
+    const qint64 band = m_bandRows ? *m_bandRows : fixedTrailingRows(m_previousFrame, current, m_previousPixelRows);
     const bool bandFoundNow = !m_bandRows && band > 0;
     const ScrollingFrameRaster previous = bandFoundNow ? m_previousFrame.withoutTrailingRows(band) : m_previousAnalysed;
     const ScrollingRowHashIndex foundIndex = bandFoundNow ? previous.makeRowHashIndex() : ScrollingRowHashIndex();
@@ -83,32 +94,77 @@ ScrollingCaptureFrameDisposition ScrollingImageStitcher::append(const ScrollingF
     const auto candidate = ScrollingAlignmentSearch::bestAlignmentCandidate(
         previous, analysed, previousIndex, m_minimumAppendedRows, m_previousSuccessfulAlignment,
         allowsExhaustiveSearch(m_consecutiveAlignmentFailures));
-    if (!candidate)
-        return refuse();
-    // Content that repeats at a fixed pitch lines up exactly at several distances: rather than guess one and
-    // silently drop or repeat rows, the frame is reported.
-    if (ScrollingAlignmentVerifier::repeatsAtAnotherDistance(candidate->alignment, previous, analysed)) {
+    // The sampled columns settle most frames: one distance fits them, clearly better than any other.
+    if (candidate && !ScrollingAlignmentVerifier::repeatsAtAnotherDistance(candidate->alignment, previous, analysed)) {
+        const qint64 newRows = analysed.height() - (candidate->alignment.leadingInset + candidate->alignment.overlap);
+        if (isUnfinishedRedraw(previous, analysed, newRows, m_previousPixelRows))
+            return ScrollingCaptureFrameDisposition::ignored();
+        if (ScrollingAlignmentVerifier().trust(candidate->alignment, candidate->score, previous, analysed)
+            == ScrollingAlignmentVerifier::Trust::trusted)
+            return join(candidate->alignment, analysed, current, band, minimumAcceptedRows);
+    }
+    // Rows that differ only between the sampled columns (numbered lines, log lines, listings sharing long common
+    // text) fit them at several distances, or at none the verifier trusts: the whole pixel rows decide.
+    const qint64 inset = candidate ? candidate->alignment.leadingInset : 0;
+    const ScrollingPixelRowAlignment::Decision decision = decideByPixelRows(previous, analysed, current, inset);
+    switch (decision.verdict) {
+    case ScrollingPixelRowAlignment::Verdict::unique: {
+        const ScrollingCaptureAlignment alignment{inset, previous.height() - inset - decision.distance};
+        if (isUnfinishedRedraw(previous, analysed, analysed.height() - (inset + alignment.overlap), m_previousPixelRows))
+            return ScrollingCaptureFrameDisposition::ignored();
+        return join(alignment, analysed, current, band, minimumAcceptedRows);
+    }
+    case ScrollingPixelRowAlignment::Verdict::repeats:
+        // The pixels repeat at a fixed pitch and line up exactly at several distances: rather than guess one and
+        // silently drop or repeat rows, the frame is reported.
         ++m_consecutiveAlignmentFailures;
         return ScrollingCaptureFrameDisposition::ambiguous();
+    case ScrollingPixelRowAlignment::Verdict::none:
+        break;
     }
-    const qint64 newRows = analysed.height() - (candidate->alignment.leadingInset + candidate->alignment.overlap);
-    if (isUnfinishedRedraw(previous, analysed, newRows))
-        return ScrollingCaptureFrameDisposition::ignored();
-    // A join the verifier does not trust is never made: an image that stops short is better than one with a seam.
-    if (ScrollingAlignmentVerifier().trust(candidate->alignment, candidate->score, previous, analysed)
-        != ScrollingAlignmentVerifier::Trust::trusted) {
-        ++m_consecutiveAlignmentFailures;
-        return ScrollingCaptureFrameDisposition::untrusted();
-    }
-    if (newRows < std::max<qint64>(minimumAcceptedRows, 1))
+    if (!candidate)
         return refuse();
-    commitAppend(candidate->alignment, newRows, current, band);
+    // A join that cannot be verified is never made: an image that stops short is better than one with a seam.
+    ++m_consecutiveAlignmentFailures;
+    return ScrollingCaptureFrameDisposition::untrusted();
+}
+
+ScrollingCaptureFrameDisposition ScrollingImageStitcher::join(const ScrollingCaptureAlignment& alignment,
+                                                                const ScrollingFrameRaster& analysed,
+                                                                const ScrollingFrameRaster& current, qint64 bandRows,
+                                                                qint64 minimumAcceptedRows)
+{
+    const qint64 newRows = analysed.height() - (alignment.leadingInset + alignment.overlap);
+    if (newRows < std::max<qint64>(minimumAcceptedRows, 1)) {
+        ++m_consecutiveAlignmentFailures;
+        return ScrollingCaptureFrameDisposition::ignored();
+    }
+    commitAppend(alignment, newRows, current, bandRows);
     return ScrollingCaptureFrameDisposition::appended(newRows);
 }
 
-bool ScrollingImageStitcher::isUnfinishedRedraw(const ScrollingFrameRaster& previous,
-                                                  const ScrollingFrameRaster& current, qint64 newRows)
+ScrollingPixelRowAlignment::Decision ScrollingImageStitcher::decideByPixelRows(const ScrollingFrameRaster& previous,
+                                                                               const ScrollingFrameRaster& analysed,
+                                                                               const ScrollingFrameRaster& current,
+                                                                               qint64 leadingInset) const
 {
+    if (!current.hasPixels() || qint64(m_previousPixelRows.size()) < previous.height())
+        return {};
+    const std::vector<quint64> currentRows = current.pixelRowHashes();
+    const std::span<const quint64> previousRows(m_previousPixelRows.data(), std::size_t(previous.height()));
+    // The distances the search itself may place a frame at: at least one new row, at least the minimum overlap.
+    const auto bounds = ScrollingAlignmentSearch::Bounds::between(previous, analysed);
+    return ScrollingPixelRowAlignment::decide(
+        previousRows, std::span<const quint64>(currentRows.data(), std::size_t(analysed.height())), leadingInset,
+        std::max<qint64>(1, previous.height() - analysed.height() + 1),
+        previous.height() - leadingInset - bounds.minimumOverlap);
+}
+
+bool ScrollingImageStitcher::isUnfinishedRedraw(const ScrollingFrameRaster& previous,
+                                                  const ScrollingFrameRaster& current, qint64 newRows,
+                                                  std::span<const quint64> previousPixelRows)
+{
+    const bool wholeRows = current.hasPixels() && qint64(previousPixelRows.size()) >= previous.height();
     if (newRows < 1 || previous.height() != current.height() || previous.width() != current.width())
         return false;
     // The detailed rows at the very bottom, from the last one up: blank rows say nothing either way.
@@ -116,7 +172,8 @@ bool ScrollingImageStitcher::isUnfinishedRedraw(const ScrollingFrameRaster& prev
     const qint64 firstNew = current.height() - newRows;
     qint64 unchanged = 0;
     for (auto row = rows.rbegin(); row != rows.rend() && *row >= firstNew; ++row) {
-        if (!current.rowEquals(*row, previous, *row))
+        if (!current.rowEquals(*row, previous, *row)
+            || (wholeRows && current.pixelRowHash(*row) != previousPixelRows[std::size_t(*row)]))
             return false;
         if (++unchanged >= unfinishedRedrawRows)
             return true;
@@ -146,7 +203,7 @@ void ScrollingImageStitcher::commitAppend(const ScrollingCaptureAlignment& align
     m_trailingBand = std::move(band);
     m_totalHeight += newRows;
     m_previousFrame = current.withoutSourceBuffer();
-    m_previousAnalysed = bandRows > 0 ? current.withoutTrailingRows(bandRows) : m_previousFrame;
+    m_previousAnalysed = bandRows > 0 ? current.withoutTrailingRows(bandRows).withoutSourceBuffer() : m_previousFrame;
     m_previousFrameRowHashIndex = m_previousAnalysed.makeRowHashIndex();
     m_previousPixelRows = current.pixelRowHashes();
     m_previousSuccessfulAlignment = alignment;

@@ -4,10 +4,12 @@
 #include "Capture/Scrolling/ScrollingCaptureFrameDisposition.h"
 #include "Capture/Scrolling/ScrollingCapturePreviewSource.h"
 #include "Capture/Scrolling/ScrollingFrameRaster.h"
+#include "Capture/Scrolling/ScrollingPixelRowAlignment.h"
 
 #include <QImage>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 // Builds the tall image of a scrolling capture: decides for every new frame whether and by how many rows it
@@ -60,14 +62,18 @@ public:
     // Whether `current` was caught while the program was still redrawing: the bottom rows that should have come
     // into view are still, row for row, what the previous frame showed there (a terminal that has moved its
     // lines up but not drawn the new ones yet). Such a frame is passed over; the finished one follows it.
+    // With `previousPixelRows` (the previous frame's whole-row hashes) the rows are compared whole, not only on
+    // the sampled columns.
     static bool isUnfinishedRedraw(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current,
-                                   qint64 newRows);
+                                   qint64 newRows, std::span<const quint64> previousPixelRows = {});
     static constexpr qint64 unfinishedRedrawRows = 3;
     // Whether the exhaustive search may run after `failures` refused frames in a row.
     static bool allowsExhaustiveSearch(qint64 failures);
     // The fixed trailing band between two frames of one region: their identical bottom rows, when at least
-    // `smallestAnalysedHeight` rows above them remain; 0 otherwise.
-    static qint64 fixedTrailingRows(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current);
+    // `smallestAnalysedHeight` rows above them remain; 0 otherwise. With `previousPixelRows` (the previous frame's
+    // whole-row hashes) rows count as identical only when they are whole.
+    static qint64 fixedTrailingRows(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current,
+                                    std::span<const quint64> previousPixelRows = {});
     static constexpr qint64 smallestAnalysedHeight = 48;
     // Mean signature difference up to which a frame still shows what the image ends with.
     static constexpr double settledStillness = 1.0;
@@ -77,6 +83,14 @@ public:
 
 private:
     ScrollingCaptureFrameDisposition append(const ScrollingFrameRaster& current, qint64 minimumAcceptedRows);
+    ScrollingCaptureFrameDisposition join(const ScrollingCaptureAlignment& alignment, const ScrollingFrameRaster& analysed,
+                                          const ScrollingFrameRaster& current, qint64 bandRows,
+                                          qint64 minimumAcceptedRows);
+    // Where the previous frame's analysed rows `previous` show again in `analysed`, told by whole pixel rows.
+    ScrollingPixelRowAlignment::Decision decideByPixelRows(const ScrollingFrameRaster& previous,
+                                                           const ScrollingFrameRaster& analysed,
+                                                           const ScrollingFrameRaster& current,
+                                                           qint64 leadingInset) const;
     void commitAppend(const ScrollingCaptureAlignment& alignment, qint64 newRows, const ScrollingFrameRaster& current,
                       qint64 bandRows);
     std::vector<QImage> slicesWithBand() const;

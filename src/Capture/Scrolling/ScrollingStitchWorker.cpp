@@ -1,5 +1,17 @@
 #include "Capture/Scrolling/ScrollingStitchWorker.h"
 
+namespace {
+
+// A frame that looks still on the sampled columns may have moved where none of them looks (lines that differ only
+// between them, scrolled by whole lines): then many of its whole pixel rows changed, not a cursor's few.
+bool movedWhereNoSampleLooks(const ScrollingFrameRaster& frame, const ScrollingFrameRaster& before)
+{
+    const std::optional<qint64> changed = frame.changedPixelRows(before);
+    return changed && *changed * ScrollingImageStitcher::changedRowsDivisorForSettled > frame.height();
+}
+
+}  // namespace
+
 std::shared_ptr<ScrollingStitchWorker> ScrollingStitchWorker::create(const ScrollingFrameRaster& firstRaster,
                                                                            qint64 minimumAppendedRows)
 {
@@ -9,7 +21,7 @@ std::shared_ptr<ScrollingStitchWorker> ScrollingStitchWorker::create(const Scrol
 ScrollingStitchWorker::ScrollingStitchWorker(const ScrollingFrameRaster& firstRaster,
                                                    qint64 minimumAppendedRows)
     : m_stitcher(firstRaster, minimumAppendedRows)
-    , m_lastObservedFrame(firstRaster.withoutSourceBuffer())
+    , m_lastObservedFrame(firstRaster)
 {
     m_executor.setMaxThreadCount(1);
     m_executor.setObjectName(QStringLiteral("vx-stitch"));
@@ -29,8 +41,9 @@ ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 
     ScrollingCaptureFrameProcessingResult result;
     const double stillness = raster.stillnessScore(m_lastObservedFrame);
     result.stillnessScore = stillness;
-    m_lastObservedFrame = raster.withoutSourceBuffer();
-    if (stillness <= minimumMovementScore)
+    const bool still = stillness <= minimumMovementScore && !movedWhereNoSampleLooks(raster, m_lastObservedFrame);
+    m_lastObservedFrame = raster;
+    if (still)
         return result;
 
     const Clock::time_point analysisStart = Clock::now();
@@ -70,7 +83,7 @@ ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 
 
 bool ScrollingStitchWorker::settleOnFinalFrame(const ScrollingFrameRaster& raster)
 {
-    m_lastObservedFrame = raster.withoutSourceBuffer();
+    m_lastObservedFrame = raster;
     return m_stitcher.settleOnFinalFrame(raster);
 }
 

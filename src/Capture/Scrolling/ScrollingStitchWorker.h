@@ -50,6 +50,7 @@ private:
     ScrollingStitchWorker(const ScrollingFrameRaster& firstRaster, qint64 minimumAppendedRows);
 
     ScrollingImageStitcher m_stitcher;
+    // With its pixels, kept until the next frame comes.
     ScrollingFrameRaster m_lastObservedFrame;
     bool m_joinedAny = false;  // a frame has been joined to the image
     // Until then: the image as it would start over from the latest frame that followed from nothing.

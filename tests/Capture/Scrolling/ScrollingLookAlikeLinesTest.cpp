@@ -1,0 +1,168 @@
+// Pages people scroll every day whose lines look alike: numbered lines, log lines that differ in their numbers, a
+// file listing whose lines share long common text. Rows of such lines differ only in a few pixel columns, which the
+// sampled columns of a row's signature may all miss. The stitched image must still be the page's rows in order;
+// only a page whose lines are truly the same pixels is refused as repeating.
+#include "Capture/Scrolling/ScrollingStitchWorker.h"
+
+#include "support/ScrollingPageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace ScrollingPageFixtures;
+using Disposition = ScrollingCaptureFrameDisposition;
+
+// Names of their own: the test files of a folder are compiled together in batches.
+constexpr int alikeFrameWidth = 600;
+constexpr int alikeFrameHeight = 300;
+constexpr int alikeLinePitch = 15;
+constexpr qint64 alikeMinimumRows = 12;
+
+QStringList numberedLines(int count)
+{
+    QStringList lines;
+    for (int k = 1; k <= count; ++k)
+        lines << QStringLiteral("line %1").arg(k, 4, 10, QLatin1Char('0'));
+    return lines;
+}
+
+QStringList logLines(int count)
+{
+    QStringList lines;
+    for (int k = 1; k <= count; ++k) {
+        lines << QStringLiteral("2024-05-17 09:%1:%2 INFO worker: request %3 served in %4 ms")
+                     .arg(k / 60 % 60, 2, 10, QLatin1Char('0'))
+                     .arg(k % 60, 2, 10, QLatin1Char('0'))
+                     .arg(k, 5, 10, QLatin1Char('0'))
+                     .arg(10 + k * 7 % 13);
+    }
+    return lines;
+}
+
+QStringList fileListingLines(int count)
+{
+    QStringList lines;
+    for (int k = 1; k <= count; ++k) {
+        lines << QStringLiteral("-rwxr-xr-x 1 root root %1 Jan 15  2023 x86_64-linux-gnu-tool-%2")
+                     .arg(14720 + (k % 3) * 8, 8)
+                     .arg(k, 3, 10, QLatin1Char('0'));
+    }
+    return lines;
+}
+
+QStringList sameLine(int count)
+{
+    QStringList lines;
+    for (int k = 0; k < count; ++k)
+        lines << QStringLiteral("the same line of text, again and again");
+    return lines;
+}
+
+// A frame's disposition as a person reads it in a failure.
+std::string described(const Disposition& d)
+{
+    static const char* const kinds[] = {"appended", "ignored", "reachedRowLimit", "ambiguous", "untrusted"};
+    return kinds[int(d.kind())] + (d.kind() == Disposition::Kind::appended ? " " + std::to_string(d.newRows()) : "");
+}
+
+struct LookAlikeStitch
+{
+    std::vector<std::string> dispositions;
+    QImage image;
+};
+
+// `frame` with `footer` over its bottom rows: a pager's prompt, which stays put while the lines scroll.
+QImage withFooter(QImage frame, const QImage& footer)
+{
+    if (footer.isNull())
+        return frame;
+    for (int y = 0; y < footer.height(); ++y)
+        std::memcpy(frame.scanLine(frame.height() - footer.height() + y), footer.constScanLine(y),
+                    std::size_t(frame.width()) * 4);
+    return frame;
+}
+
+// The frames a region shows while the page scrolls `step` rows at a time, through the stitching a capture runs:
+// the columns chosen on the first frame, still frames skipped, every other frame offered to the stitcher.
+LookAlikeStitch stitchScrolled(const QImage& page, int step, int steps, const QImage& footer = {})
+{
+    const QImage first = withFooter(frameAt(page, 0, alikeFrameHeight), footer);
+    const ScrollingFrameRaster firstRaster(first, ScrollingFrameRaster::columnsFor(first));
+    const auto worker = ScrollingStitchWorker::create(firstRaster, alikeMinimumRows);
+    LookAlikeStitch result;
+    for (int k = 1; k <= steps; ++k) {
+        const ScrollingFrameRaster raster(withFooter(frameAt(page, k * step, alikeFrameHeight), footer),
+                                         firstRaster.columns());
+        result.dispositions.push_back(described(
+            worker->processRaster(raster, alikeMinimumRows, std::nullopt, std::chrono::steady_clock::now()).disposition));
+    }
+    result.image = worker->stitcher().render(1.0);
+    return result;
+}
+
+}  // namespace
+
+TEST(ScrollingLookAlikeLinesTest, LinesThatDifferInAFewCharactersStitchInOrder)
+{
+    const struct
+    {
+        const char* name;
+        QStringList lines;
+        int step;
+    } cases[] = {
+        {"numbered lines, three a wheel click", numberedLines(200), 3 * alikeLinePitch},
+        {"numbered lines, five a wheel click", numberedLines(200), 5 * alikeLinePitch},
+        {"log lines", logLines(200), 3 * alikeLinePitch},
+        {"a file listing", fileListingLines(200), 5 * alikeLinePitch},
+        {"a file listing scrolled by part of a line", fileListingLines(200), 2 * alikeLinePitch + 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage page = linesPage(alikeFrameWidth, c.lines, alikeLinePitch);
+        const int steps = (page.height() - alikeFrameHeight) / c.step;
+        const LookAlikeStitch stitched = stitchScrolled(page, c.step, steps);
+        EXPECT_EQ(stitched.dispositions, std::vector<std::string>(std::size_t(steps), described(Disposition::appended(c.step))));
+        QString difference;
+        EXPECT_TRUE(sameBytes(stitched.image, expectedStitch(page, alikeFrameHeight + steps * c.step), &difference))
+            << difference.toStdString();
+    }
+}
+
+TEST(ScrollingLookAlikeLinesTest, LinesThatAreTheSamePixelsAreRefusedAsRepeating)
+{
+    const QImage page = linesPage(alikeFrameWidth, sameLine(200), alikeLinePitch);
+    // A scroll by whole lines shows the very same frame: it is skipped as still. Any other scroll lines up with
+    // the image at several distances.
+    const LookAlikeStitch stitched = stitchScrolled(page, 2 * alikeLinePitch + 7, 3);
+    EXPECT_EQ(stitched.dispositions.front(), described(Disposition::ambiguous()));
+    QString difference;
+    EXPECT_TRUE(sameBytes(stitched.image, expectedStitch(page, alikeFrameHeight), &difference))
+        << difference.toStdString();
+}
+
+TEST(ScrollingLookAlikeLinesTest, APromptBelowLinesThatLookAlikeIsKeptOnceAtTheEnd)
+{
+    // Only the prompt stays put: the line above it changes with every scroll, however alike it looks (here in
+    // its last three characters only).
+    QStringList lines;
+    for (int k = 1; k <= 200; ++k)
+        lines << QStringLiteral("-rwxr-xr-x 1 root root 14720 Jan 15  2023 x86_64-linux-gnu-tool-%1").arg(k, 3, 10, QLatin1Char('0'));
+    const QImage page = linesPage(alikeFrameWidth, lines, alikeLinePitch);
+    const QImage prompt = linesPage(alikeFrameWidth, {QStringLiteral(":")}, alikeLinePitch);
+    const int step = 5 * alikeLinePitch;
+    const int steps = 10;
+    const LookAlikeStitch stitched = stitchScrolled(page, step, steps, prompt);
+    EXPECT_EQ(stitched.dispositions, std::vector<std::string>(std::size_t(steps), described(Disposition::appended(step))));
+    const int content = alikeFrameHeight - prompt.height() + steps * step;
+    QImage expected(alikeFrameWidth, content + prompt.height(), QImage::Format_RGB32);
+    for (int y = 0; y < expected.height(); ++y) {
+        const QImage& from = y < content ? page : prompt;
+        std::memcpy(expected.scanLine(y), from.constScanLine(y < content ? y : y - content), std::size_t(alikeFrameWidth) * 4);
+    }
+    QString difference;
+    EXPECT_TRUE(sameBytes(stitched.image, expectedStitch(expected, expected.height()), &difference))
+        << difference.toStdString();
+}
