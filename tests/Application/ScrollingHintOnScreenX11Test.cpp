@@ -2,6 +2,7 @@
 // the control panel's hints ("Move the cursor…" while Auto Scroll waits, "Reached the end…" at the page's end)
 // must be where the person can read them: on the screen, inside the work area the panel leaves free, and off the
 // captured area (which the capture would otherwise grab, or cut them out of).
+#include "UI/Overlay/OverlayToolbarButton.h"
 #include "UI/Overlay/OverlayToolbarLayout.h"
 #include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
 #include "support/AppProcess.h"
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -115,11 +118,14 @@ TEST(ScrollingHintOnScreenX11Test, HintsOfATallAreaShowInTheWorkAreaOffTheArea)
     OverlayX11Session::saveScreenshot(QStringLiteral("scrolling-hint-waiting"));
     EXPECT_TRUE(waitingShown) << "what can be read: " << text.toStdString();
 
-    // In the area the page scrolls to its end, and the panel says so where it can be read.
+    // In the area the page scrolls until Auto Scroll ends, and the panel says how it ended where it can be read
+    // (how well the page is stitched is not this test's matter).
     Desktop::xdotool({"mousemove", QString::number(region.center().x()), QString::number(region.center().y())});
+    const QStringList endings{QStringLiteral("Reached the end"), QStringLiteral("Lost track"),
+                              QStringLiteral("can't be auto-scrolled"), QStringLiteral("length limit")};
     const bool endShown = Desktop::waitUntil([&] {
         text = readableAroundTheRegion(shown->window, workArea, region);
-        return text.contains(QStringLiteral("Reached the end"));
+        return std::any_of(endings.begin(), endings.end(), [&](const QString& ending) { return text.contains(ending); });
     }, 120000);
     OverlayX11Session::saveScreenshot(QStringLiteral("scrolling-hint-end"));
     EXPECT_TRUE(endShown) << "what can be read: " << text.toStdString() << "\n" << app.log().toStdString();
