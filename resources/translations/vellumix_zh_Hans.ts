@@ -1140,6 +1140,22 @@
         <translation>有一张新截图正等待在编辑器中打开。如果不保存，当前截图上的标注将会丢失。选择“取消”则继续编辑当前截图。</translation>
     </message>
     <message>
+        <source>Stop converting the movie?</source>
+        <translation>要停止转换影片吗？</translation>
+    </message>
+    <message>
+        <source>The edited movie is saved only when converting finishes. If you stop now, your edit is discarded and nothing is saved.</source>
+        <translation>编辑后的影片要在转换完成后才会保存。如果现在停止，此次编辑将被舍弃，不会保存任何内容。</translation>
+    </message>
+    <message>
+        <source>Keep Converting</source>
+        <translation>继续转换</translation>
+    </message>
+    <message>
+        <source>Stop and Discard</source>
+        <translation>停止并舍弃</translation>
+    </message>
+    <message>
         <source>Version %1</source>
         <translation>版本 %1</translation>
     </message>

@@ -92,6 +92,20 @@ int AlertPresenter::confirmReplacingUnsavedChanges()
                          {L10n::tr("Save"), L10n::tr("Don't Save"), L10n::tr("Cancel")}));
 }
 
+int AlertPresenter::confirmStoppingConversion()
+{
+    QMessageBox* alert = makeAlert(L10n::tr("Stop converting the movie?"),
+                                   L10n::tr("The edited movie is saved only when converting finishes. If you stop "
+                                            "now, your edit is discarded and nothing is saved."),
+                                   {L10n::tr("Keep Converting"), L10n::tr("Stop and Discard")});
+    // Escape keeps what is under way, as Return does.
+    for (QAbstractButton* button : alert->buttons()) {
+        if (button->property("vxResponse").toInt() == AlertPresenting::firstButtonReturn)
+            alert->setEscapeButton(button);
+    }
+    return run(alert);
+}
+
 void AlertPresenter::showScreenRecordingPermissionDenied()
 {
     const int response = run(makeAlert(

@@ -15,6 +15,7 @@ public:
     void showWarning(const QString& title, const QString& message) override;
     int confirmUnsavedChanges() override;
     int confirmReplacingUnsavedChanges() override;
+    int confirmStoppingConversion() override;
     void showScreenRecordingPermissionDenied() override;
 
     // Builds the alert that run() shows; exposed so tests can press its buttons.

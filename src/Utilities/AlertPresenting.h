@@ -17,5 +17,7 @@ public:
     // A new image is to replace the one being annotated, whose changes are unsaved: Save 1000 (finish it first),
     // Don't Save 1001 (drop the changes), Cancel 1002 (keep it; the new image is not opened).
     virtual int confirmReplacingUnsavedChanges() { return confirmUnsavedChanges(); }
+    // The video editor is closed while it converts: Keep Converting 1000 (the window stays), Stop and Discard 1001.
+    virtual int confirmStoppingConversion() { return firstButtonReturn; }
     virtual void showScreenRecordingPermissionDenied() = 0;
 };

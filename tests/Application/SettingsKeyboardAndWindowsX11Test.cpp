@@ -120,19 +120,37 @@ bool backInFront(const AppProcess& app, const QString& title)
     });
 }
 
+// The windows of the application titled `title`, shown or not (a minimized window is unmapped).
+QList<uint32_t> everyWindowTitled(const AppProcess& app, const QString& title)
+{
+    QList<uint32_t> ids;
+    for (const X11Window& window : X11Windows::ofProcess(app.pid())) {
+        if (window.title == title && !ids.contains(window.id))
+            ids << window.id;
+    }
+    return ids;
+}
+
 TEST(SettingsKeyboardAndWindowsX11Test, MinimizedSettingsAndGuideComeBackInFrontEveryWayTheyOpen)
 {
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     ASSERT_TRUE(app.chooseTrayRow(Action::openSettings));
     ASSERT_TRUE(backInFront(app, settingsTitle)) << app.log().toStdString();
+    const std::optional<X11Window> first = windowTitled(app, settingsTitle);
+    ASSERT_TRUE(first);
 
+    // The same window comes back, and no second one opens beside it.
+    const auto theOneWindowIsBack = [&] {
+        return backInFront(app, settingsTitle) && windowTitled(app, settingsTitle)->id == first->id
+            && everyWindowTitled(app, settingsTitle) == QList<uint32_t> {first->id};
+    };
     minimize(app, settingsTitle);
     ASSERT_TRUE(app.chooseTrayRow(Action::openSettings));
-    EXPECT_TRUE(backInFront(app, settingsTitle)) << "the tray row";
+    EXPECT_TRUE(theOneWindowIsBack()) << "the tray row";
     minimize(app, settingsTitle);
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings")));
-    EXPECT_TRUE(backInFront(app, settingsTitle)) << "the link";
+    EXPECT_TRUE(theOneWindowIsBack()) << "the link";
 
     // Show Setup Guide Again is the General pane's last control.
     openOn(app, QStringLiteral("general"), QStringLiteral("Setup Guide"));

@@ -219,9 +219,9 @@ struct NoExports : VideoExporting
     }
 };
 
-// Where the application's editor window of this size shows its Width and Height fields: the same window, built
+// Where the application's editor window of this size shows the widgets of these names: the same window, built
 // here over a recording of the same size and sound, laid out at that size.
-std::pair<QRect, QRect> sizeFields(const X11Window& editor, QSize movie, bool withSound, double duration)
+QList<QRect> placesIn(const X11Window& editor, QSize movie, bool withSound, double duration, const QStringList& names)
 {
     VideoEditorSessionStore store;
     RecordingAlerts alerts;
@@ -239,11 +239,20 @@ std::pair<QRect, QRect> sizeFields(const X11Window& editor, QSize movie, bool wi
     window.resize(editor.geometry.size());
     window.show();
     window.layout()->activate();
-    const auto place = [&](const char* name) {
-        const auto* field = window.findChild<QLineEdit*>(QString::fromLatin1(name));
-        return field ? QRect(editor.geometry.topLeft() + field->mapTo(&window, QPoint(0, 0)), field->size()) : QRect();
-    };
-    return {place("videoWidthField"), place("videoHeightField")};
+    QList<QRect> places;
+    for (const QString& name : names) {
+        const auto* widget = window.findChild<QWidget*>(name);
+        places << (widget ? QRect(editor.geometry.topLeft() + widget->mapTo(&window, QPoint(0, 0)), widget->size()) : QRect());
+    }
+    return places;
+}
+
+// Where the editor shows its Width and Height fields.
+std::pair<QRect, QRect> sizeFields(const X11Window& editor, QSize movie, bool withSound, double duration)
+{
+    const QList<QRect> places = placesIn(editor, movie, withSound, duration,
+                                         {QStringLiteral("videoWidthField"), QStringLiteral("videoHeightField")});
+    return {places[0], places[1]};
 }
 
 // The digits a field shows, read off the screen.
@@ -454,6 +463,105 @@ TEST(VideoEditorX11Test, ATypedWidthIsTakenWholeAndTheHeightFollows)
     EXPECT_EQ(editedFacts->second, QSize(270, 234));
     // The edited movie shows as the recording thumbnail, its poster read back from the file.
     EXPECT_TRUE(Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000));
+    EXPECT_TRUE(app.isRunning()) << app.log().toStdString();
+}
+
+// A person converts an edit of a long recording and, while it converts, closes the editor: the editor asks.
+// Keep Converting lets the convert finish and write its movie; Stop and Discard ends the edit and leaves nothing
+// of it. Cancel, pressed while converting, stops the convert and keeps the editor open.
+TEST(VideoEditorX11Test, ClosingOrCancellingDuringAConvertKeepsOrStopsItAsAsked)
+{
+    X11PatternWindow::Options options;
+    options.geometry = QRect(100, 100, 1700, 950);
+    options.overrideRedirect = true;
+    auto document = std::make_unique<X11PatternWindow>(options);
+    ASSERT_TRUE(document->waitUntilShown());
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    // A large area for several seconds, so that converting it takes a while.
+    ASSERT_TRUE(recordArea(app, QRect(120, 120, 1600, 900), 8000)) << app.log().toStdString();
+    document.reset();
+    const QStringList recorded = movies(app);
+    ASSERT_EQ(recorded.size(), 1);
+    const QString original = QDir(app.desktopDir()).filePath(recorded.first());
+    const auto originalFacts = probe(original);
+    ASSERT_TRUE(originalFacts);
+    const auto everything = [&] { return QDir(app.desktopDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    const QString question = QStringLiteral("Stop converting the movie?");
+
+    // Edit on the thumbnail, Return keeps the whole movie, Return converts; the editor once its working file shows.
+    const auto convertFromTheThumbnail = [&]() -> std::optional<X11Window> {
+        if (!editFromThumbnail(app))
+            return std::nullopt;
+        std::optional<X11Window> editor;
+        // The window is fitted to the work area once shown, and a large movie takes a while to load.
+        if (!Desktop::waitUntil([&] {
+                editor = app.waitForWindowTitled("Video Editor", 1000);
+                return editor && trimHandles(editor->geometry).has_value();
+            }, 40000))
+            return std::nullopt;
+        Desktop::key(QStringLiteral("Return"));
+        if (!Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000))
+            return std::nullopt;
+        const qsizetype files = everything().size();
+        Desktop::key(QStringLiteral("Return"));
+        if (!Desktop::waitUntil([&] { return everything().size() > files; }, 20000))
+            return std::nullopt;
+        return editor;
+    };
+    const auto closeThroughTheWindowManager = [&](const X11Window& editor) {
+        Desktop::xdotool({"windowactivate", "--sync", QString::number(editor.id)});
+        Desktop::key(QStringLiteral("alt+F4"));
+    };
+    const auto answer = [&](const X11Window& asked, const QString& keys) {
+        Desktop::xdotool({"windowactivate", "--sync", QString::number(asked.id)});
+        for (const QString& key : keys.split(QLatin1Char(' ')))
+            Desktop::key(key);
+        return Desktop::waitUntil([&] { return !X11Windows::refreshed(asked.id).viewable; });
+    };
+
+    // Closed while converting, Keep Converting: the edited movie is written whole.
+    std::optional<X11Window> editor = convertFromTheThumbnail();
+    ASSERT_TRUE(editor) << everything().join('|').toStdString() << "\n" << app.log().toStdString();
+    closeThroughTheWindowManager(*editor);
+    std::optional<X11Window> asked = app.waitForWindowTitled(question);
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-close-while-converting"));
+    ASSERT_TRUE(asked) << "the close asks first\n" << everything().join('|').toStdString() << app.log().toStdString();
+    ASSERT_TRUE(answer(*asked, QStringLiteral("Return")));
+    const QString edited = QFileInfo(original).absolutePath() + QLatin1Char('/') + QFileInfo(original).completeBaseName()
+        + QStringLiteral(" Edited.mov");
+    ASSERT_TRUE(Desktop::waitUntil([&] { return QFile::exists(edited); }, 180000)) << app.log().toStdString();
+    const auto editedFacts = probe(edited);
+    ASSERT_TRUE(editedFacts);
+    EXPECT_NEAR(editedFacts->first, originalFacts->first, 0.5) << "the whole movie";
+    EXPECT_EQ(editedFacts->second, originalFacts->second);
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !app.waitForWindowTitled("Video Editor", 100); }))
+        << "the editor closes once its movie is written";
+    QStringList kept {recorded.first(), QFileInfo(edited).fileName()};
+    kept.sort();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return everything() == kept; })) << everything().join('|').toStdString();
+
+    // Cancel while converting: the convert stops, nothing of it is left, and the editor stays for another try.
+    editor = convertFromTheThumbnail();
+    ASSERT_TRUE(editor) << everything().join('|').toStdString() << "\n" << app.log().toStdString();
+    const QList<QRect> buttons = placesIn(*editor, originalFacts->second, true, originalFacts->first,
+                                          {QStringLiteral("videoCancelButton"), QStringLiteral("videoConvertButton")});
+    ASSERT_FALSE(buttons[0].isEmpty());
+    Desktop::click(buttons[0].center());
+    EXPECT_TRUE(Desktop::waitUntil([&] { return everything() == kept; })) << everything().join('|').toStdString();
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-cancelled-convert"));
+    EXPECT_TRUE(X11Windows::refreshed(editor->id).viewable) << "the editor stays";
+
+    // Converted again and closed while converting, Stop and Discard: the editor closes and nothing of it is left.
+    const qsizetype files = everything().size();
+    Desktop::click(buttons[1].center());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return everything().size() > files; }, 20000)) << app.log().toStdString();
+    closeThroughTheWindowManager(*editor);
+    asked = app.waitForWindowTitled(question);
+    ASSERT_TRUE(asked) << app.log().toStdString();
+    ASSERT_TRUE(answer(*asked, QStringLiteral("Tab space")));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(editor->id).viewable; })) << "the editor closes";
+    EXPECT_TRUE(Desktop::waitUntil([&] { return everything() == kept; })) << everything().join('|').toStdString();
     EXPECT_TRUE(app.isRunning()) << app.log().toStdString();
 }
 

@@ -7,12 +7,18 @@
 #include <functional>
 #include <utility>
 
-// Alerts that keep their warnings for the test to read and answer the unsaved-changes question with its first
-// button. `whileShown`, when set, runs once while the next warning is up, as a person's requests would meanwhile.
+// Alerts that keep their warnings for the test to read, answer the unsaved-changes question with its first
+// button, and the question of a close during a convert as the test says. `whileShown`, when set, runs once while
+// the next warning is up, as a person's requests would meanwhile.
 struct RecordingAlerts : AlertPresenting
 {
     QStringList warnings;
     std::function<void()> whileShown;
+    int stopConversionAnswer = firstButtonReturn;
+    int stopConversionQuestions = 0;
+    // Runs while the question is up, as the application goes on under a modal alert.
+    std::function<void()> whileAskingToStopConversion;
+
     void showWarning(const QString& title, const QString& message) override
     {
         warnings.append(title + ": " + message);
@@ -20,5 +26,12 @@ struct RecordingAlerts : AlertPresenting
             meanwhile();
     }
     int confirmUnsavedChanges() override { return firstButtonReturn; }
+    int confirmStoppingConversion() override
+    {
+        ++stopConversionQuestions;
+        if (whileAskingToStopConversion)
+            whileAskingToStopConversion();
+        return stopConversionAnswer;
+    }
     void showScreenRecordingPermissionDenied() override {}
 };

@@ -375,7 +375,9 @@ QCoro::Task<> VideoEditorSceneController::runExport(QUuid sessionID, VideoEditSo
             m_model->setExporting(false);
             m_model->setExportProgress(0);
         }
-        m_alerts.showWarning(L10n::tr("Convert failed"), failure);
+        // Stopped with Cancel: nothing went wrong, and the person is back at the choices they converted.
+        if (!control->cancelled.load())
+            m_alerts.showWarning(L10n::tr("Convert failed"), failure);
         co_return;
     }
     if (m_model)
@@ -389,7 +391,24 @@ QCoro::Task<> VideoEditorSceneController::runExport(QUuid sessionID, VideoEditSo
     closeWindowOrClear();
 }
 
+bool VideoEditorSceneController::isConverting() const
+{
+    return m_exportControl && m_exportSessionID && m_exportSessionID == m_activeSessionID
+        && !m_exportControl->cancelled.load();
+}
+
 void VideoEditorSceneController::cancel()
+{
+    if (!isConverting()) {
+        discard();
+        return;
+    }
+    // The editor shows "Converting…" until the export has stopped and removed its file: a new Convert could
+    // otherwise start writing beside one still being removed.
+    m_exportControl->cancelled.store(true);
+}
+
+void VideoEditorSceneController::discard()
 {
     // An export of the ending session would write a movie nobody asked for any more.
     if (m_exportControl)
@@ -413,7 +432,14 @@ bool VideoEditorSceneController::windowShouldClose()
 {
     if (m_allowsClosing)
         return true;
-    cancel();
+    if (isConverting()) {
+        const std::optional<QUuid> asked = m_activeSessionID;
+        const int answer = m_alerts.confirmStoppingConversion();
+        // A convert that finished while the question was up has kept its movie and closes the window itself.
+        if (m_allowsClosing || m_activeSessionID != asked || answer != AlertPresenting::secondButtonReturn)
+            return false;
+    }
+    discard();
     return false;
 }
 

@@ -27,8 +27,9 @@ struct MovieConversionControl;
 // choices, converts, and closes the window in order whether the person converts, cancels or closes it.
 //
 // An export belongs to the session that started it: its movie completes that session only, and never closes
-// the window over a newer one. Cancelling or closing the editor during an export cancels the export, which then
-// leaves no file. Main thread only.
+// the window over a newer one. Cancel during an export stops the export and keeps the editor; closing the window
+// during one asks whether to keep converting or to stop and discard the edit. A stopped export leaves no file.
+// Main thread only.
 class VideoEditorSceneController : public QObject
 {
     Q_OBJECT
@@ -66,13 +67,20 @@ public:
     void updateWidth(const QString& text);
     void updateHeight(const QString& text);
     void convert();
+    // The Cancel button: stops a convert under way, leaving the editor as it was before Convert; otherwise ends
+    // the edit without a result and closes the window.
     void cancel();
+    // Ends the edit without a result, stopping a convert under way, and closes the window.
+    void discard();
+    // A convert of the shown session runs and has not been told to stop.
+    bool isConverting() const;
     // The preview's play button: plays the kept part from its start, or pauses.
     void togglePlayback();
     // Shows the picture at `seconds` (the trimming handles move).
     void seekPreview(double seconds);
 
-    // The window asks before it closes; a close the controller did not start cancels the edit instead.
+    // The window asks before it closes; a close the controller did not start discards the edit instead, after
+    // asking the person whether a convert under way should go on (then the window stays).
     bool windowShouldClose();
     void windowWillClose();
 

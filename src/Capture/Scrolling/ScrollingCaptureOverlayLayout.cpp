@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ScrollingCaptureOverlayLayout {
 namespace {
@@ -60,44 +61,94 @@ QRectF controlBarFrame(const QRectF& panelFrame, QSizeF barSize)
     return QRectF(panelFrame.left() + x, panelFrame.bottom() - barSize.height(), barSize.width(), barSize.height());
 }
 
+namespace {
+
+// The places the badge may take around the toolbar, in the order they are tried.
+std::vector<QRectF> badgeSlots(const QRectF& barFrame, QSizeF badgeSize, const QRectF& keepClear,
+                               const QRectF& visibleFrame)
+{
+    const double w = badgeSize.width();
+    const double h = badgeSize.height();
+    double x = barFrame.center().x() - w / 2;
+    // A toolbar beside the region: the badge leans away from the region, and stays on the screen.
+    const bool leftOfRegion = barFrame.right() <= keepClear.left();
+    const bool rightOfRegion = barFrame.left() >= keepClear.right();
+    if (leftOfRegion)
+        x = std::min(x, keepClear.left() - badgeGap - w);
+    else if (rightOfRegion)
+        x = std::max(x, keepClear.right() + badgeGap);
+    x = std::max(visibleFrame.left(), std::min(x, visibleFrame.right() - w));
+    const double rowY = barFrame.center().y() - h / 2;
+    const QRectF right(barFrame.right() + badgeGap, rowY, w, h);
+    const QRectF left(barFrame.left() - badgeGap - w, rowY, w, h);
+    std::vector<QRectF> candidates{
+        QRectF(x, barFrame.top() - badgeGap - h, w, h),
+        QRectF(x, barFrame.bottom() + badgeGap, w, h),
+    };
+    if (leftOfRegion) {
+        candidates.push_back(left);
+        candidates.push_back(right);
+    } else {
+        candidates.push_back(right);
+        candidates.push_back(left);
+    }
+    for (QRectF& slot : candidates)
+        slot = outwardIntegral(slot);
+    return candidates;
+}
+
+std::optional<QRectF> firstFittingBadge(const QRectF& barFrame, QSizeF badgeSize, const QRectF& keepClear,
+                                        const QRectF& visibleFrame)
+{
+    // The panel's window reaches a panel's width either side of the toolbar's centre.
+    const double reachLeft = barFrame.center().x() - panelWidth;
+    const double reachRight = barFrame.center().x() + panelWidth;
+    for (const QRectF& slot : badgeSlots(barFrame, badgeSize, keepClear, visibleFrame)) {
+        if (visibleFrame.contains(slot) && !slot.intersects(keepClear) && slot.left() >= reachLeft
+            && slot.right() <= reachRight)
+            return slot;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 QRectF controlBarAvoiding(const QRectF& selection, const QRectF& keepClear, const QRectF& visibleFrame, double padding,
-                        QSizeF barSize, const std::optional<QRectF>& occupied)
+                        QSizeF barSize, const std::optional<QRectF>& occupied, QSizeF hintRoom)
 {
     const QRectF plain = controlBarFrame(controlPanelFrame(selection, visibleFrame, padding), barSize);
-    if (!plain.intersects(keepClear))
-        return plain;
     const QRectF& v = visibleFrame;
     const double y = std::min(v.bottom() - padding - barSize.height(),
                               std::max(selection.bottom() - barSize.height(), v.top() + padding));
-    const QRectF candidates[] = {
-        QRectF(keepClear.right() + padding, y, barSize.width(), barSize.height()),
-        QRectF(keepClear.left() - padding - barSize.width(), y, barSize.width(), barSize.height()),
-    };
     const QRectF inside = insetOrNull(v, padding, padding);
-    for (const QRectF& candidate : candidates) {
+    std::vector<QRectF> offTheRegion;
+    if (!plain.intersects(keepClear))
+        offTheRegion.push_back(plain);
+    for (const QRectF& candidate : {QRectF(keepClear.right() + padding, y, barSize.width(), barSize.height()),
+                                    QRectF(keepClear.left() - padding - barSize.width(), y, barSize.width(),
+                                           barSize.height())}) {
         if (inside.contains(candidate) && !candidate.intersects(keepClear)
             && !(occupied && candidate.intersects(*occupied)))
-            return outwardIntegral(candidate);
+            offTheRegion.push_back(outwardIntegral(candidate));
     }
-    return plain;
+    // A hint the person cannot see is no hint: a toolbar with room for one comes first.
+    for (const QRectF& candidate : offTheRegion) {
+        if (hintBadgeFits(candidate, hintRoom, keepClear, visibleFrame))
+            return candidate;
+    }
+    return offTheRegion.empty() ? plain : offTheRegion.front();
 }
 
 QRectF hintBadgeFrame(const QRectF& barFrame, QSizeF badgeSize, const QRectF& keepClear, const QRectF& visibleFrame)
 {
-    double x = barFrame.center().x() - badgeSize.width() / 2;
-    // A toolbar beside the region: the badge leans away from the region, and stays on the screen.
-    if (barFrame.right() <= keepClear.left())
-        x = std::min(x, keepClear.left() - badgeGap - badgeSize.width());
-    else if (barFrame.left() >= keepClear.right())
-        x = std::max(x, keepClear.right() + badgeGap);
-    x = std::max(visibleFrame.left(), std::min(x, visibleFrame.right() - badgeSize.width()));
-    const QRectF above =
-        outwardIntegral(QRectF(x, barFrame.top() - badgeGap - badgeSize.height(), badgeSize.width(), badgeSize.height()));
-    const QRectF below = outwardIntegral(QRectF(x, barFrame.bottom() + badgeGap, badgeSize.width(), badgeSize.height()));
-    const auto fits = [&](const QRectF& badge) { return !badge.intersects(keepClear) && visibleFrame.contains(badge); };
-    if (fits(above) || !fits(below))
-        return above;
-    return below;
+    if (const std::optional<QRectF> fitting = firstFittingBadge(barFrame, badgeSize, keepClear, visibleFrame))
+        return *fitting;
+    return badgeSlots(barFrame, badgeSize, keepClear, visibleFrame).front();
+}
+
+bool hintBadgeFits(const QRectF& barFrame, QSizeF badgeSize, const QRectF& keepClear, const QRectF& visibleFrame)
+{
+    return firstFittingBadge(barFrame, badgeSize, keepClear, visibleFrame).has_value();
 }
 
 std::optional<QRectF> previewFrameAvoiding(const QRectF& selection, const QRectF& keepClear, const QRectF& visibleFrame,

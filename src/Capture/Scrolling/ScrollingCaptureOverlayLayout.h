@@ -33,16 +33,25 @@ QRectF previewFrame(const QRectF& selection, const QRectF& visibleFrame, QSizeF 
 // The toolbar of `barSize` at the bottom of `panelFrame`, centred.
 QRectF controlBarFrame(const QRectF& panelFrame, QSizeF barSize);
 
-// The toolbar of the panel the plain rule places; when that toolbar would cover `keepClear`, beside the selection
-// instead (right, else left; bottoms level, inside the visible frame, off `occupied`). When nothing fits (a region
-// that fills its screen) the plain toolbar is kept.
-QRectF controlBarAvoiding(const QRectF& selection, const QRectF& keepClear, const QRectF& visibleFrame, double padding,
-                        QSizeF barSize, const std::optional<QRectF>& occupied);
+// The room the toolbar keeps for a hint badge around it: a long hint on one line.
+constexpr double hintRoomWidth = panelWidth;
+constexpr double hintRoomHeight = 32;
 
-// The hint badge centred above the toolbar; below it when above would cover `keepClear` or leave the visible frame
-// (and below does neither); otherwise above. Beside a toolbar that sits beside the region it leans away from the
-// region, and it is kept inside the visible frame.
+// The toolbar of the panel the plain rule places, when it stays off `keepClear` with room for a hint badge of
+// `hintRoom` (hintBadgeFrame's slots); otherwise beside the selection (right, else left; bottoms level, inside the
+// visible frame, off `occupied`) with that room. Without room for the badge anywhere, the first of those that
+// stays off `keepClear`; when nothing does (a region that fills its screen) the plain toolbar is kept.
+QRectF controlBarAvoiding(const QRectF& selection, const QRectF& keepClear, const QRectF& visibleFrame, double padding,
+                        QSizeF barSize, const std::optional<QRectF>& occupied,
+                        QSizeF hintRoom = QSizeF(hintRoomWidth, hintRoomHeight));
+
+// The hint badge of `badgeSize` for the toolbar at `barFrame`, in the first of these slots that stays inside the
+// visible frame and off `keepClear`: centred above the toolbar; below it; beside it in its row, within a panel's
+// width of its centre (the side away from the region first). Above and below, a toolbar beside the region gets a
+// badge that leans away from the region, kept inside the visible frame. When no slot fits: above.
 QRectF hintBadgeFrame(const QRectF& barFrame, QSizeF badgeSize, const QRectF& keepClear, const QRectF& visibleFrame);
+// Whether some slot of hintBadgeFrame fits.
+bool hintBadgeFits(const QRectF& barFrame, QSizeF badgeSize, const QRectF& keepClear, const QRectF& visibleFrame);
 
 // The preview frame, or nothing when it would cover `keepClear` (neither side of the selection has room).
 std::optional<QRectF> previewFrameAvoiding(const QRectF& selection, const QRectF& keepClear, const QRectF& visibleFrame,

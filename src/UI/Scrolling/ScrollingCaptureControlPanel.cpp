@@ -63,7 +63,7 @@ void ScrollingCaptureControlPanel::setAutoScrollHint(const std::optional<QString
         const QRectF badge = ScrollingCaptureOverlayLayout::hintBadgeFrame(
             m_placement.barFrame, QSizeF(std::ceil(size.width()), std::ceil(size.height())), m_placement.keepClear,
             m_placement.visibleFrame);
-        m_view->setBadgePlacement(badge.top() >= m_placement.barFrame.bottom(), int(badge.left() - m_windowFrame.left()));
+        m_view->setBadgePosition((badge.topLeft() - m_windowFrame.topLeft()).toPoint());
     }
     updateShape();
 }

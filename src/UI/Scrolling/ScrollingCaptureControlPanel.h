@@ -39,8 +39,8 @@ public:
 
     // Puts the window around the toolbar's frame.
     void place(const Placement& placement);
-    // Nothing hides the badge; an unchanged hint changes nothing. The badge goes above the toolbar, or below it
-    // when above would cover the region or leave the screen.
+    // Nothing hides the badge; an unchanged hint changes nothing. The badge goes above the toolbar, or where it
+    // stays on the visible frame and off the region (ScrollingCaptureOverlayLayout::hintBadgeFrame).
     void setAutoScrollHint(const std::optional<QString>& hint);
 
     // The window's shape in its own coordinates.

@@ -76,11 +76,11 @@ QRect ScrollingCaptureControlPanelView::badgeFrame() const
         return {};
     const QSizeF fitting = m_hintBadge->fittingSize(badgeMaxWidth);
     const QSize size(int(std::ceil(fitting.width())), int(std::ceil(fitting.height())));
+    if (m_badgePosition)
+        return QRect(*m_badgePosition, size);
     const QRect bar = barFrame();
-    const int x = m_badgeX.value_or(int(std::floor((width() - size.width()) * 0.5)));
-    const int y = m_badgeBelowBar ? bar.bottom() + 1 + (badgeSlotHeight - size.height())
-                                  : bar.top() - badgeSlotHeight;
-    return QRect(QPoint(x, y), size);
+    const int x = int(std::floor((width() - size.width()) * 0.5));
+    return QRect(QPoint(x, bar.top() - badgeSlotHeight), size);
 }
 
 void ScrollingCaptureControlPanelView::setAutoScrollActive(bool active)
@@ -114,12 +114,11 @@ void ScrollingCaptureControlPanelView::setHintText(const std::optional<QString>&
     layoutContents();
 }
 
-void ScrollingCaptureControlPanelView::setBadgePlacement(bool below, std::optional<int> x)
+void ScrollingCaptureControlPanelView::setBadgePosition(std::optional<QPoint> topLeft)
 {
-    if (below == m_badgeBelowBar && x == m_badgeX)
+    if (topLeft == m_badgePosition)
         return;
-    m_badgeBelowBar = below;
-    m_badgeX = x;
+    m_badgePosition = topLeft;
     layoutContents();
 }
 

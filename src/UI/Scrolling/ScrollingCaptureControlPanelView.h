@@ -15,8 +15,8 @@ class OverlayToolbarDivider;
 
 // The content of the scrolling capture's control panel: one toolbar group with Auto Scroll (when offered), a
 // divider, Cancel and Done, and a compact hint badge. The view is a strip with the toolbar centred in its
-// middle and one slot for the badge above it and one below, so the badge can go on the side away from the
-// captured region. It reports presses through its signals and holds no capture state.
+// middle and room for the badge above it, below it and beside it, so the badge can stay off the captured region.
+// It reports presses through its signals and holds no capture state.
 class ScrollingCaptureControlPanelView : public QWidget
 {
     Q_OBJECT
@@ -50,8 +50,8 @@ public:
     std::optional<QString> hintText() const { return m_hintText; }
     // Nothing hides the badge; an unchanged text changes nothing.
     void setHintText(const std::optional<QString>& text);
-    // The badge in the slot above the toolbar or below it, at `x` (nothing: centred).
-    void setBadgePlacement(bool below, std::optional<int> x);
+    // Where the badge's top-left corner is in the view (nothing: centred above the toolbar).
+    void setBadgePosition(std::optional<QPoint> topLeft);
 
     OverlayToolbarLayout::Groups toolbarItems() const;
     // The toolbar and the badge (null while hidden) in the view's coordinates.
@@ -81,6 +81,5 @@ private:
     OverlayHintBadge* m_hintBadge = nullptr;
     bool m_isAutoScrollActive = false;
     std::optional<QString> m_hintText;
-    bool m_badgeBelowBar = false;
-    std::optional<int> m_badgeX;
+    std::optional<QPoint> m_badgePosition;
 };

@@ -267,6 +267,6 @@ void VideoEditorView::refresh()
         m_volume->setEnabled(state.audioMode == VideoAudioMode::customVolume);
     }
     m_estimate->setText(L10n::tr("Estimated file size: %1", {ByteCountText::fileSize(state.estimatedFileSizeBytes(m_model.source()))}));
-    m_cancel->setEnabled(!exporting);
+    // Cancel stays live: during a convert it stops the convert.
     m_convert->setEnabled(!exporting);
 }

@@ -100,7 +100,7 @@ void VideoEditorWindow::closeEvent(QCloseEvent* event)
     if (m_quit->underway()) {
         // The application quits: the edit ends here, and an export under way is cancelled (its exporter, which
         // goes with the application, waits for it and removes its file).
-        m_controller.cancel();
+        m_controller.discard();
     } else if (!m_controller.windowShouldClose()) {
         event->ignore();
         return;

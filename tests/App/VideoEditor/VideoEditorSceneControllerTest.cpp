@@ -461,15 +461,106 @@ TEST_F(VideoEditorSceneControllerTest, AnOlderExportNeverCompletesOrClosesANewer
     EXPECT_EQ(controller.model()->source().originalPath, "/movies/b.mov");
 }
 
-TEST_F(VideoEditorSceneControllerTest, ClosingTheWindowCancelsTheEditAndItsExport)
+TEST_F(VideoEditorSceneControllerTest, CancelDuringAConvertStopsItAndKeepsTheEditor)
+{
+    std::vector<RecordingResult> completions;
+    controller.attachWindow(&window);
+    controller.sync(presented("/movies/a.mov", &completions));
+    controller.applyDimensionPreset(VideoDimensionPreset::p480);
+    controller.convert();
+    settle();
+    ASSERT_EQ(exporter.pending.size(), 1u);
+    controller.cancel();
+    EXPECT_TRUE(exporter.pending[0]->control->cancelled.load());
+    EXPECT_EQ(window.closes, 0);
+    EXPECT_TRUE(store.currentSession().has_value());
+    // The export stops, and leaves its file behind it, before the editor takes another Convert.
+    EXPECT_TRUE(controller.model()->isExporting());
+    exporter.pending[0]->finish(std::nullopt, QString::fromLatin1(VideoExportError::cancelled));
+    ASSERT_TRUE(settleUntil([&] { return !controller.model()->isExporting(); }));
+    EXPECT_EQ(controller.model()->exportProgress(), 0);
+    EXPECT_EQ(controller.model()->editState().dimensionPreset, VideoDimensionPreset::p480);
+    EXPECT_TRUE(alerts.warnings.isEmpty()) << "a stop the person asked for is no failure";
+    EXPECT_TRUE(completions.empty());
+    controller.convert();
+    settle();
+    EXPECT_EQ(exporter.pending.size(), 2u);
+    // Without a convert, Cancel ends the edit.
+    exporter.pending[1]->control->cancelled.store(true);
+    exporter.pending[1]->finish(std::nullopt, QString::fromLatin1(VideoExportError::cancelled));
+    settle(20);
+    controller.cancel();
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_FALSE(store.currentSession().has_value());
+    EXPECT_EQ(alerts.stopConversionQuestions, 0);
+}
+
+TEST_F(VideoEditorSceneControllerTest, ClosingDuringAConvertAsksWhetherToKeepConverting)
+{
+    struct Case
+    {
+        const char* name;
+        int answer;
+        bool finishesWhileAsked;
+        bool movieKept;
+    };
+    const Case cases[] = {
+        {"keep converting: the window stays and the movie comes", AlertPresenting::firstButtonReturn, false, true},
+        {"stop and discard: the edit ends without a movie", AlertPresenting::secondButtonReturn, false, false},
+        {"stop, but the movie was written meanwhile: it is kept", AlertPresenting::secondButtonReturn, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exporter.pending.clear();
+        window.closes = 0;
+        alerts.stopConversionQuestions = 0;
+        std::vector<RecordingResult> completions;
+        controller.attachWindow(&window);
+        controller.sync(presented("/movies/a.mov", &completions));
+        controller.convert();
+        settle();
+        ASSERT_EQ(exporter.pending.size(), 1u);
+        const auto& pending = exporter.pending[0];
+        const VideoEditResult movie {"/movies/a Edited.mov", {}, 10, true};
+        alerts.stopConversionAnswer = c.answer;
+        alerts.whileAskingToStopConversion = [&] {
+            if (c.finishesWhileAsked) {
+                pending->finish(movie, {});
+                settleUntil([&] { return !completions.empty(); });
+            }
+        };
+        // The close button: refused as such in every case.
+        EXPECT_FALSE(controller.windowShouldClose());
+        EXPECT_EQ(alerts.stopConversionQuestions, 1);
+        if (!pending->control->cancelled.load() && completions.empty())
+            pending->finish(movie, {});
+        else if (completions.empty())
+            pending->finish(std::nullopt, QString::fromLatin1(VideoExportError::cancelled));
+        settle(20);
+        ASSERT_EQ(completions.size(), c.movieKept ? 1u : 0u);
+        if (c.movieKept)
+            EXPECT_EQ(completions[0].filePath, "/movies/a Edited.mov");
+        EXPECT_EQ(window.closes, 1) << "the window closes once, after the movie or at once";
+        EXPECT_FALSE(store.currentSession().has_value());
+        EXPECT_EQ(controller.model(), nullptr);
+        EXPECT_TRUE(alerts.warnings.isEmpty());
+    }
+    // A close with nothing converting asks nothing.
+    alerts.stopConversionQuestions = 0;
+    controller.sync(presented("/movies/b.mov"));
+    EXPECT_FALSE(controller.windowShouldClose());
+    EXPECT_EQ(alerts.stopConversionQuestions, 0);
+    EXPECT_FALSE(store.currentSession().has_value());
+}
+
+TEST_F(VideoEditorSceneControllerTest, DiscardingEndsTheEditAndItsExport)
 {
     std::vector<RecordingResult> completions;
     controller.attachWindow(&window);
     controller.sync(presented("/movies/a.mov", &completions));
     controller.convert();
     settle();
-    // The close button: refused as such, the controller closes instead.
-    EXPECT_FALSE(controller.windowShouldClose());
+    controller.discard();
     EXPECT_EQ(window.closes, 1);
     EXPECT_FALSE(store.currentSession().has_value());
     EXPECT_EQ(controller.model(), nullptr);
@@ -478,7 +569,7 @@ TEST_F(VideoEditorSceneControllerTest, ClosingTheWindowCancelsTheEditAndItsExpor
     settle(20);
     EXPECT_TRUE(completions.empty());
     EXPECT_TRUE(alerts.warnings.isEmpty());
-    // Without a window the cancel clears the display itself.
+    // Without a window the display is cleared by the controller itself.
     controller.attachWindow(nullptr);
     controller.sync(presented("/movies/b.mov", &completions));
     controller.cancel();

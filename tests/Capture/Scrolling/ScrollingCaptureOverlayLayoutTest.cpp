@@ -85,27 +85,59 @@ TEST(ScrollingCaptureOverlayLayoutTest, ChromeStaysOffTheRegion)
         {"full height: beside, right", {700, 0, 400, 1050}, {}, {1116, 968, 228, 68}},
         {"full height, preview on the right: left", {700, 0, 400, 1050}, QRectF(1108, 893, 190, 143), {456, 968, 228, 68}},
         {"whole screen: nowhere else to go", {0, 0, 1920, 1050}, {}, {846, 968, 228, 68}},
+        // Under the region there is room for the toolbar but for no hint beside, above or below it.
+        {"tall, above a bottom panel: beside, right", {360, 40, 1200, 900}, {}, {1576, 872, 228, 68}},
+        {"tall, above a bottom panel, preview on the right: left", {360, 40, 1200, 900}, QRectF(1568, 797, 190, 143),
+         {116, 872, 228, 68}},
+        {"tall, at the top: beside, right", {700, 0, 500, 930}, {}, {1216, 862, 228, 68}},
+        {"a panel's width from the bottom: under it", {700, 300, 500, 600}, {}, {836, 914, 228, 68}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QRectF frame = Layout::controlBarAvoiding(c.selection, outline(c.selection), visible, 14, bar, c.occupied);
         EXPECT_EQ(frame, c.expectedBar) << describe(frame);
+        // Wherever the toolbar goes, a hint as wide as the panel has a place on the screen, off the region.
+        if (c.selection != QRectF(0, 0, 1920, 1050)) {
+            EXPECT_TRUE(Layout::hintBadgeFits(frame, {Layout::hintRoomWidth, Layout::hintRoomHeight},
+                                              outline(c.selection), visible));
+        }
     }
+}
 
-    const QSizeF badge(300, 32);
-    // Toolbar below the region: the badge goes under the toolbar, not up into the region.
-    EXPECT_EQ(Layout::hintBadgeFrame({786, 664, 228, 68}, badge, outline({700, 350, 400, 300}), visible),
-              QRectF(750, 742, 300, 32));
-    // Toolbar above the region: the badge above it, as usual.
-    EXPECT_EQ(Layout::hintBadgeFrame({786, 648, 228, 68}, badge, outline({700, 730, 400, 300}), visible),
-              QRectF(750, 606, 300, 32));
-    // Toolbar beside a full-height region: the badge leans away from the region.
-    EXPECT_EQ(Layout::hintBadgeFrame({456, 968, 228, 68}, {340, 32}, outline({700, 0, 400, 1050}), visible),
-              QRectF(348, 926, 340, 32));
-    // Neither side works: above, as usual.
-    EXPECT_EQ(Layout::hintBadgeFrame({786, 968, 228, 68}, badge, outline({700, 658, 400, 300}), visible),
-              QRectF(750, 926, 300, 32));
+TEST(ScrollingCaptureOverlayLayoutTest, HintBadgeGoesAboveTheToolbarElseWhereItStaysOnScreenAndOffTheRegion)
+{
+    struct Case
+    {
+        const char* name;
+        QRectF bar;
+        QSizeF badge;
+        QRectF selection;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {"toolbar above the region: above it", {786, 648, 228, 68}, {300, 32}, {700, 730, 400, 300},
+         {750, 606, 300, 32}},
+        {"toolbar under the region: below it, not up into the region", {786, 664, 228, 68}, {300, 32},
+         {700, 350, 400, 300}, {750, 742, 300, 32}},
+        {"toolbar beside a full-height region: above, leaning away", {456, 968, 228, 68}, {340, 32},
+         {700, 0, 400, 1050}, {348, 926, 340, 32}},
+        {"toolbar beside, the badge wider than the room beside the region: below", {116, 872, 228, 68}, {488, 32},
+         {360, 40, 1200, 900}, {0, 950, 488, 32}},
+        {"no room above or below: in the toolbar's row", {786, 968, 228, 68}, {300, 32}, {700, 658, 400, 300},
+         {1024, 986, 300, 32}},
+        {"in the row, left of a toolbar at the right edge", {1678, 968, 228, 68}, {300, 32}, {1500, 658, 400, 300},
+         {1368, 986, 300, 32}},
+        {"no room anywhere: above", {846, 968, 228, 68}, {300, 32}, {0, 0, 1920, 1050}, {810, 926, 300, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF frame = Layout::hintBadgeFrame(c.bar, c.badge, outline(c.selection), visible);
+        EXPECT_EQ(frame, c.expected) << describe(frame);
+    }
+}
 
+TEST(ScrollingCaptureOverlayLayoutTest, PreviewStaysOffTheRegion)
+{
     EXPECT_FALSE(Layout::previewFrameAvoiding({100, 350, 1720, 300}, outline({100, 350, 1720, 300}), visible,
                                               {400, 300}, configuration));
     EXPECT_EQ(Layout::previewFrameAvoiding({700, 350, 400, 300}, outline({700, 350, 400, 300}), visible, {400, 300},
