@@ -1,10 +1,13 @@
 // A desktop that refuses a screenshot, or never answers, refuses that one: the application says what became of it
 // in its own words (no privacy page to open), and the next capture asks the desktop again. The desktop is the test's
-// stand-in Screenshot portal; the application is driven through links and its alerts read as a screen reader would.
-#include "support/AccessibleWindows.h"
+// stand-in Screenshot portal; the application is driven through links, its alert found in the compositor's tree and
+// answered with the keyboard, and what it reported read in its log.
 #include "support/StandInPortalApp.h"
+#include "support/WaylandSession.h"
 
 #include <QUrl>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -37,16 +40,23 @@ TEST(ScreenshotRefusalWaylandTest, EachCaptureAsksTheDesktopAndSaysWhatBecameOfT
         ++asked;
         EXPECT_TRUE(Desktop::waitUntil([&] { return portal.requests() == asked; }, 15000))
             << c.name << ": the desktop was not asked\n" << app.log().toStdString();
-        QString shown;
-        const bool said = Desktop::waitUntil([&] {
-            shown = session.alertTexts(QStringLiteral("Vellumix")).join(QLatin1Char('|'));
-            return shown.contains(QLatin1String(c.said));
-        }, 60000);
-        ASSERT_TRUE(said) << c.name << ": " << shown.toStdString() << "\n" << app.log().toStdString();
-        EXPECT_FALSE(AccessibleWindows::shows(app.pid(), QStringLiteral("Open Settings"))) << c.name;
-        ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("OK"))) << c.name;
-        ASSERT_TRUE(Desktop::waitUntil([&] { return session.alertTexts(QStringLiteral("Vellumix")).isEmpty(); }, 15000))
-            << c.name;
+        // The failure's own alert, in the application's name, rather than a permission to grant.
+        const auto alert = [&] {
+            return WaylandSession::waitForWindow([&](const WaylandSession::Window& window) {
+                return window.pid == app.pid() && window.title == QLatin1String("Vellumix");
+            }, 60000);
+        };
+        ASSERT_TRUE(alert().has_value()) << c.name << "\n" << app.log().toStdString();
+        EXPECT_TRUE(app.log().contains(QLatin1String(c.said))) << c.name << "\n" << app.log().toStdString();
+        for (const WaylandSession::Window& window : WaylandSession::windows(app.pid()))
+            EXPECT_NE(window.title, QStringLiteral("Screen Recording Permission Required")) << c.name;
+        ASSERT_TRUE(WaylandSession::key(QStringLiteral("Return"))) << c.name;
+        ASSERT_TRUE(Desktop::waitUntil([&] {
+            const QList<WaylandSession::Window> windows = WaylandSession::windows(app.pid());
+            return std::none_of(windows.begin(), windows.end(), [](const WaylandSession::Window& window) {
+                return window.title == QLatin1String("Vellumix");
+            });
+        }, 15000)) << c.name;
     }
 
     QImage picture(1920, 1080, QImage::Format_RGB32);

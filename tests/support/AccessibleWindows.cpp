@@ -30,10 +30,12 @@ std::optional<QDBusConnection> accessibilityBus()
     QDBusConnection existing(name);
     if (existing.isConnected())
         return existing;
-    const QString address = AccessibleWindows::busAddress();
-    if (address.isEmpty())
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(call);
+    if (!address.isValid())
         return std::nullopt;
-    QDBusConnection bus = QDBusConnection::connectToBus(address, name);
+    QDBusConnection bus = QDBusConnection::connectToBus(address.value(), name);
     if (!bus.isConnected())
         return std::nullopt;
     return bus;
@@ -153,14 +155,6 @@ std::optional<Node> findShowing(const QDBusConnection& bus, qint64 pid, const QS
 }  // namespace
 
 namespace AccessibleWindows {
-
-QString busAddress()
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(call);
-    return address.isValid() ? address.value() : QString();
-}
 
 QStringList texts(qint64 pid, const QString& title)
 {

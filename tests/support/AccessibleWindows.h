@@ -9,10 +9,6 @@
 // AppProcess starts it). Reading these is instant and exact, where recognising the window's pixels takes seconds.
 namespace AccessibleWindows {
 
-// The session's accessibility bus, for a process started on a session bus of its own: its AT_SPI_BUS_ADDRESS.
-// Empty when the session has none.
-QString busAddress();
-
 // The texts of the showing parts of `pid`'s top-level window named `title`, in the tree's order; empty when it has
 // no such window (yet).
 QStringList texts(qint64 pid, const QString& title);

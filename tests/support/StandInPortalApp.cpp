@@ -1,7 +1,6 @@
 #include "support/StandInPortalApp.h"
 
 #include "Platform/BundleInfo.h"
-#include "support/AccessibleWindows.h"
 #include "support/ProcessRunner.h"
 
 #include <QDBusConnection>
@@ -13,8 +12,6 @@ StandInPortalApp::StandInPortalApp()
     m_app.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     m_app.environment().insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     m_app.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_portal.address());
-    // Its own bus has no accessibility bus to point at: the session's is named directly.
-    m_app.environment().insert(QStringLiteral("AT_SPI_BUS_ADDRESS"), AccessibleWindows::busAddress());
 }
 
 bool StandInPortalApp::launch()
@@ -36,7 +33,3 @@ bool StandInPortalApp::sendLink(const QString& link)
     return ProcessRunner::runVellumix({link}, m_app.environment()).exitCode == 0;
 }
 
-QStringList StandInPortalApp::alertTexts(const QString& title) const
-{
-    return AccessibleWindows::texts(m_app.pid(), title);
-}
