@@ -88,8 +88,7 @@ TEST(DoctorReportTest, WaylandHintNamesWhatKeptTheScreenshotAway)
     for (const Case& c : cases) {
         PlatformDiagnostics platform = waylandSession();
         platform.portals[0] = {"Screenshot", c.version, c.absence};
-        const QStringList lines = VellumixCLI::doctorReport({false, false, "id", "bin", platform}).split('
-');
+        const QStringList lines = VellumixCLI::doctorReport({false, false, "id", "bin", platform}).split('\n');
         ASSERT_EQ(lines.size(), 15) << c.name;
         EXPECT_EQ(lines[13], QString::fromUtf8(c.hint)) << c.name;
     }
