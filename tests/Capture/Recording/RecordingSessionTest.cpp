@@ -385,8 +385,9 @@ TEST_P(RecordingSoundServerTest, TheMicrophoneIsUsedOnlyWhenTheServerNamesASourc
     ASSERT_EQ(session->lifecycleState(), State::recording);
 
     const QStringList warned = scenario.warning ? QStringList({QString::fromUtf8(scenario.warning)}) : QStringList();
-    if (scenario.warning)
+    if (scenario.warning) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.warnings.isEmpty(); }, 10000));
+    }
     EXPECT_EQ(alerts.warnings, warned);
     EXPECT_EQ(writerWithSound, scenario.recordsSound);
     EXPECT_EQ(session->microphoneEnabled(), scenario.recordsSound);
