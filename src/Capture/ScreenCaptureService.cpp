@@ -67,20 +67,21 @@ std::optional<QRect> wholePixels(const QRectF& rect, const QSize& imageSize)
 
 // The platform's still grabber, once it can read without waiting on the desktop. A display that cannot be reached
 // is left to the read, which says so.
-QCoro::Task<> stillGrabberReady(PlatformBackend& platform)
+QCoro::Task<bool> stillGrabberReady(PlatformBackend& platform)
 {
     ScreenGrabber* grabber = nullptr;
     try {
         grabber = &platform.stillImageGrabber();
     } catch (const PlatformCaptureError&) {
-        co_return;
+        co_return false;
     }
-    co_await grabber->readyToGrab();
+    const bool ready = co_await grabber->readyToGrab();
+    co_return ready;
 }
 
-QCoro::Task<> readyAtOnce()
+QCoro::Task<bool> readyAtOnce()
 {
-    co_return;
+    co_return true;
 }
 
 }  // namespace
@@ -132,10 +133,8 @@ CaptureError ScreenCaptureService::mapCaptureError(std::exception_ptr error, con
     } catch (const CaptureError& captureError) {
         return captureError;
     } catch (const ScreenContentError& contentError) {
-        qCCritical(lcCapture).noquote() << QStringLiteral("%1 failed: %2 code=%3 %4")
-                                            .arg(context, contentError.domain())
-                                            .arg(contentError.code())
-                                            .arg(contentError.errorDescription());
+        qCCritical(lcCapture).noquote() << QStringLiteral("%1 failed (%2): %3")
+                                            .arg(context, contentError.kindName(), contentError.errorDescription());
         // An unreachable display (or a Wayland session) is not a permission the user could grant: say what it is.
         if (contentError.kind() == ScreenContentError::Kind::displayUnavailable)
             return CaptureError::captureFailed(contentError.errorDescription());
@@ -229,7 +228,7 @@ QImage ScreenCaptureService::captureWithGrabber(ScreenGrabber& grabber, const Co
     const QRect source = filter.nativeSourceRect();
     const QRect visible = source.intersected(grabber.screenRect());
     if (visible.isEmpty())
-        throw ScreenContentError(ScreenContentError::Kind::noCaptureSource, QStringLiteral("the content is not on the X screen"));
+        throw ScreenContentError(ScreenContentError::Kind::noCaptureSource, QStringLiteral("the content is not on the screen"));
     QImage image;
     try {
         image = grabber.grab(visible);
@@ -254,11 +253,13 @@ QCoro::Task<> ScreenCaptureService::imageSourceReady() const
 {
     const QPointer<DesktopAnswerWait> wait(m_answerWait);
     const int noticesBefore = wait ? wait->timesShown() : 0;
+    bool ready = false;
     {
         const DesktopAnswerWait::Scope waiting(wait);
-        co_await m_imageSourceReady();
+        ready = co_await m_imageSourceReady();
     }
-    if (!wait || wait->timesShown() == noticesBefore || !m_accessCheck())
+    // A refusal is not asked again: the read that follows reports it.
+    if (!wait || wait->timesShown() == noticesBefore || !ready)
         co_return;
     // A desktop that asks the person first takes its picture once they have answered, with the notice still on
     // screen. The notice has gone with the wait; once the events posted so far have been handled (its going has

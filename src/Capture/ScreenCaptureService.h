@@ -34,8 +34,9 @@ public:
     using ContentSource = std::function<ShareableContent()>;
     using ImageSource = std::function<QImage(const ContentFilter&, const StreamConfiguration&)>;
     using AccessCheck = std::function<bool()>;
-    // Finishes once the image source can read without waiting on the desktop (ScreenGrabber::readyToGrab).
-    using ImageSourceReady = std::function<QCoro::Task<>()>;
+    // Finishes once the image source can read without waiting on the desktop (ScreenGrabber::readyToGrab); false
+    // when the desktop answered with a failure, which the read then reports.
+    using ImageSourceReady = std::function<QCoro::Task<bool>()>;
     // Why the display cannot be reached, or nothing when it can.
     using ReachabilityCheck = std::function<std::optional<QString>()>;
 

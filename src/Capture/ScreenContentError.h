@@ -36,8 +36,19 @@ public:
     }
 
     Kind kind() const { return m_kind; }
-    QString domain() const { return QStringLiteral("X11"); }
-    int code() const { return static_cast<int>(m_kind) + 1; }
+    // What failed, for the log: "display unavailable", "no capture source", "read failed".
+    QString kindName() const
+    {
+        switch (m_kind) {
+        case Kind::displayUnavailable:
+            return QStringLiteral("display unavailable");
+        case Kind::noCaptureSource:
+            return QStringLiteral("no capture source");
+        case Kind::readFailed:
+            break;
+        }
+        return QStringLiteral("read failed");
+    }
     QString errorDescription() const override { return m_message; }
 
 private:

@@ -2,9 +2,9 @@
 
 ScreenGrabber::~ScreenGrabber() = default;
 
-QCoro::Task<> ScreenGrabber::readyToGrab()
+QCoro::Task<bool> ScreenGrabber::readyToGrab()
 {
-    co_return;
+    co_return true;
 }
 
 std::optional<QImage> ScreenGrabber::grabStreamFrame(const QRect&, int)

@@ -21,8 +21,8 @@ public:
     // the desktop; they then answer from what was fetched until the thread's event loop next runs. A desktop that
     // answers through a portal (and may first ask the person) is asked now, while the event loop goes on; a display
     // server that answers each grab directly (X11) needs nothing: the task is ready when it is returned. Never
-    // throws: a failure shows in the reads that follow.
-    virtual QCoro::Task<> readyToGrab();
+    // throws: a failure shows in the reads that follow, and the task then answers false.
+    virtual QCoro::Task<bool> readyToGrab();
 
     // The whole area that can be grabbed.
     virtual QRect screenRect() = 0;

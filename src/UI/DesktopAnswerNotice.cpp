@@ -1,10 +1,12 @@
 #include "UI/DesktopAnswerNotice.h"
 
 #include "Capture/DesktopAnswerWait.h"
+#include "Platform/UnfocusedWindowRules.h"
 #include "UI/Overlay/OverlayHintBadge.h"
 
 #include <QGuiApplication>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 
@@ -46,6 +48,17 @@ void DesktopAnswerNotice::follow(bool shown)
     m_badge->setText(message);
     setWindowTitle(message);
     place();
+    showWithoutFocus();
+}
+
+QCoro::Task<> DesktopAnswerNotice::showWithoutFocus()
+{
+    const QPointer<DesktopAnswerNotice> self(this);
+    const QString title = windowTitle();
+    co_await UnfocusedWindowRules::placeWithoutFocus(title, pos());
+    // The wait may have ended, or another begun, while the compositor took the rule.
+    if (!self || !m_wait->noticeShown() || windowTitle() != title)
+        co_return;
     show();
     raise();
 }

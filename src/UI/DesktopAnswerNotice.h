@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QWidget>
 
 class DesktopAnswerWait;
@@ -8,7 +9,9 @@ class OverlayHintBadge;
 // The small on-screen notice shown while a capture has waited a moment on the desktop's answer (a consent dialog
 // the desktop may show first): "Waiting for the desktop to allow the screenshot…" (or the recording), at the top of the primary
 // screen, above other windows, never taking the focus. A view over DesktopAnswerWait: it shows and hides as the
-// model says. The window's title is its text, so that the desktop's window list names it.
+// model says. The window's title is its text, so that the desktop's window list names it. Where the compositor
+// places windows and focuses new ones, it is shown once the compositor has been asked to leave the focus where it
+// is and to put the notice at the top (UnfocusedWindowRules).
 class DesktopAnswerNotice : public QWidget
 {
     Q_OBJECT
@@ -22,6 +25,7 @@ public:
 private:
     void follow(bool shown);
     void place();
+    QCoro::Task<> showWithoutFocus();
 
     OverlayHintBadge* m_badge = nullptr;
     DesktopAnswerWait* m_wait = nullptr;

@@ -4,18 +4,11 @@
 // and the picture is kept. Driven from outside as a person would: links sent through a second `vellumix`, windows
 // read from the compositor's tree.
 #include "Capture/DesktopAnswerWait.h"
-#include "Platform/BundleInfo.h"
-#include "support/AppProcess.h"
-#include "support/FakeScreenshotPortal.h"
-#include "support/ProcessRunner.h"
+#include "support/StandInPortalApp.h"
 #include "support/WaylandSession.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusReply>
 #include <QUrl>
-
-#include <algorithm>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -26,29 +19,8 @@ using WaylandSession::Window;
 class DesktopAnswerNoticeWaylandTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(portal.isRunning());
-        app.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        app.environment().insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        app.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), portal.address());
-    }
-
-    // Started, and holding its instance name on the bus it was given.
-    bool startApp()
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(portal.address(), QStringLiteral("test-watch"));
-        const bool started = app.launch() && Desktop::waitUntil([&] {
-            const QDBusReply<uint> owner = bus.interface()->servicePid(BundleInfo::identifier);
-            return owner.isValid() && qint64(owner.value()) == app.pid();
-        }, 15000);
-        QDBusConnection::disconnectFromBus(QStringLiteral("test-watch"));
-        return started;
-    }
-    bool sendLink(const QString& link)
-    {
-        return ProcessRunner::runVellumix({link}, app.environment()).exitCode == 0;
-    }
+    bool startApp() { return session.launch(); }
+    bool sendLink(const QString& link) { return session.sendLink(link); }
     std::optional<Window> notice() const
     {
         for (const Window& window : WaylandSession::windows(app.pid())) {
@@ -59,8 +31,9 @@ protected:
     }
     bool noticeShown() const { return notice().has_value(); }
 
-    FakeScreenshotPortal portal;
-    AppProcess app;
+    StandInPortalApp session;
+    FakeScreenshotPortal& portal = session.portal();
+    AppProcess& app = session.process();
 };
 
 TEST_F(DesktopAnswerNoticeWaylandTest, TheNoticeShowsWhileTheDesktopKeepsTheScreenshotWaitingAndGoesWithTheAnswer)
@@ -98,6 +71,37 @@ TEST_F(DesktopAnswerNoticeWaylandTest, TheNoticeShowsWhileTheDesktopKeepsTheScre
     // The desktop took the held picture with the notice on screen: the picture kept is a second one, asked for once
     // the notice had gone.
     EXPECT_EQ(portal.requests(), 2);
+}
+
+// Keys typed while the desktop is asked go where they went before: the notice takes no focus from the window that
+// has it. It sits at the top of the screen, in the middle.
+TEST_F(DesktopAnswerNoticeWaylandTest, TheNoticeLeavesTheFocusWhereItWasAndSitsAtTheTop)
+{
+    QWidget typedInto;
+    typedInto.setWindowTitle(QStringLiteral("Typed into"));
+    typedInto.resize(400, 300);
+    typedInto.show();
+    const auto typedIntoFocused = [] {
+        return WaylandSession::waitForWindow([](const Window& window) {
+            return window.title == QLatin1String("Typed into") && window.focused;
+        }, 15000).has_value();
+    };
+    ASSERT_TRUE(typedIntoFocused());
+
+    portal.answer(1, QString());  // the person cancels, in the end
+    portal.hold();
+    ASSERT_TRUE(startApp()) << app.log().toStdString();
+    ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-fullscreen")));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return noticeShown(); }, 15000)) << app.log().toStdString();
+    const std::optional<Window> shown = notice();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_FALSE(shown->focused);
+    EXPECT_TRUE(typedIntoFocused());
+    const QRect output = WaylandSession::screenshot().rect();
+    EXPECT_NEAR(shown->rect.center().x(), output.center().x(), 2);
+    EXPECT_LE(shown->rect.top(), 40);
+    portal.release();
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !noticeShown(); }, 15000)) << app.log().toStdString();
 }
 
 }  // namespace

@@ -119,6 +119,13 @@ TEST_F(StatusNotifierTrayWaylandTest, APanelWithAStatusNotifierHostGetsTheIconAn
     ASSERT_TRUE(rowLabelled(root, QStringLiteral("Quit")).has_value());
     const std::optional<MenuRow> fullScreen = rowLabelled(root, QStringLiteral("Capture Full Screen"));
     ASSERT_TRUE(fullScreen.has_value());
+    // This session lets no program take keys for the whole desktop: no row names a key that would do nothing.
+    for (const QString& label : {QStringLiteral("Capture Full Screen"), QStringLiteral("Capture Area")}) {
+        const MenuRow row = *rowLabelled(root, label);
+        EXPECT_FALSE(row.properties.value(QStringLiteral("label")).toString().contains(QLatin1String("Print")))
+            << row.properties.value(QStringLiteral("label")).toString().toStdString();
+        EXPECT_FALSE(row.properties.contains(QStringLiteral("shortcut"))) << label.toStdString();
+    }
     QDBusMessage click = QDBusMessage::createMethodCall(service, menuPath, menuInterface, QStringLiteral("Event"));
     click << fullScreen->id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0))
           << uint(QDateTime::currentSecsSinceEpoch());

@@ -67,6 +67,33 @@ TEST(DoctorReportTest, NotGrantedReportEndsWithTheHintOfItsSession)
     EXPECT_TRUE(lines[13].contains("screenshot portal")) << lines[13].toStdString();
 }
 
+// The hint names what stood in the way of the screenshot: the portal's answer, a backend without the interface, or
+// no portal service at all.
+TEST(DoctorReportTest, WaylandHintNamesWhatKeptTheScreenshotAway)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<uint> version;
+        const char* absence;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"answered no", 2u, "", "  → the desktop's screenshot portal gave no screenshot (refused, cancelled, or no answer):"},
+        {"backend without it", std::nullopt, "not offered",
+         "  → capture-* needs a screenshot portal: xdg-desktop-portal runs, but the portal backend"},
+        {"no portal service", std::nullopt, "no desktop portal service",
+         "  → capture-* needs the desktop's screenshot portal: install xdg-desktop-portal and"},
+    };
+    for (const Case& c : cases) {
+        PlatformDiagnostics platform = waylandSession();
+        platform.portals[0] = {"Screenshot", c.version, c.absence};
+        const QStringList lines = VellumixCLI::doctorReport({false, false, "id", "bin", platform}).split('\n');
+        ASSERT_EQ(lines.size(), 15) << c.name;
+        EXPECT_EQ(lines[13], QString::fromUtf8(c.hint)) << c.name;
+    }
+}
+
 // A desktop whose Screenshot portal says nothing may still record through ScreenCast, and the other way round.
 TEST(DoctorReportTest, WaylandReportSaysWhetherScreenCastCanRecord)
 {

@@ -199,7 +199,7 @@ TEST_F(PlainFullCaptureWaylandTest, EachAnswerIsAskedForOnceAndEndsAsInTheFullCo
         {"another size", 0, small, false, nullptr},
         {"a name escaped", 0, QUrl::fromLocalFile(path(QStringLiteral("rgb.png"))).toString(QUrl::FullyEncoded), true, nullptr},
         {"cancelled", 1, {}, false, "capture failed: the screenshot was cancelled in the desktop's dialog"},
-        // The capture of a known screen reports a refusal as the permission it lacks.
+        // The capture of a known screen reports the refusal as the desktop gave it.
         {"refused", 2, {}, false, "capture failed: "},
         {"a link", 0, QUrl::fromLocalFile(path(QStringLiteral("link.png"))).toString(), false, "capture failed: "},
         {"not a local file", 0, QStringLiteral("https://example.org/shot.png"), false, "capture failed: "},

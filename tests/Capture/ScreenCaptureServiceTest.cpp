@@ -396,12 +396,13 @@ public:
     int readsBeforeAnswer = 0;
     int readies = 0;
 
-    QCoro::Task<> readyToGrab() override
+    QCoro::Task<bool> readyToGrab() override
     {
         ++readies;
         if (!answered)
             co_await qCoro(&answer, &QTimer::timeout);
         answered = true;
+        co_return true;
     }
     QRect screenRect() override { return QRect(0, 0, 64, 48); }
     QImage grab(const QRect& rect) override

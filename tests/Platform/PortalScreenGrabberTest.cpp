@@ -102,13 +102,8 @@ TEST(PortalScreenGrabber, AFailedScreenshotAnswersTheRestOfItsRequestWithoutAski
     }
     EXPECT_EQ(shots, 1);
     QCoreApplication::processEvents();
-    // What the desktop last answered outlives the request, for a permission check that must not ask it again.
-    EXPECT_TRUE(grabber.lastShotFailed());
-    EXPECT_EQ(shots, 1);
     EXPECT_EQ(grabber.grab(QRect(0, 0, 8, 8)).size(), QSize(8, 8));
     EXPECT_EQ(shots, 2);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(grabber.lastShotFailed());
 }
 
 // The desktop answers later (its dialog is up, or it is slow): the event loop goes on while readyToGrab() waits,
@@ -140,9 +135,10 @@ TEST(PortalScreenGrabber, AwaitedScreenshotKeepsTheEventLoopRunningAndServesTheR
                 co_return picture;
             });
         bool ready = false;
+        bool answeredWithPicture = false;
         bool loopRanWhileWaiting = false;
         const auto waitForShot = [&]() -> QCoro::Task<> {
-            co_await grabber.readyToGrab();
+            answeredWithPicture = co_await grabber.readyToGrab();
             ready = true;
         };
         QCoro::Task<> waiting = waitForShot();
@@ -153,6 +149,7 @@ TEST(PortalScreenGrabber, AwaitedScreenshotKeepsTheEventLoopRunningAndServesTheR
         waitForTask(std::move(waiting));
         EXPECT_TRUE(loopRanWhileWaiting) << c.name;
         EXPECT_EQ(awaitedShots, 1) << c.name;
+        EXPECT_EQ(answeredWithPicture, !c.refused) << c.name;
         // Within the same turn of the event loop: nothing more to wait for, nothing asked again.
         EXPECT_TRUE(grabber.readyToGrab().isReady()) << c.name;
         if (c.refused) {

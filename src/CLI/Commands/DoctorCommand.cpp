@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 // The first process argument exactly as the executable was started (relative when started relatively).
@@ -39,17 +41,37 @@ QString portalList(const std::vector<PlatformDiagnostics::Portal>& portals)
     return entries.isEmpty() ? QStringLiteral("unknown") : entries.join(QStringLiteral(", "));
 }
 
+// What to do when the screen could not be read through the Screenshot portal, by what stood in the way: a portal
+// that answered no (or nothing), a backend without the interface, or no portal service at all.
+QStringList screenshotPortalHint(const std::vector<PlatformDiagnostics::Portal>& portals)
+{
+    const auto screenshot = std::find_if(portals.begin(), portals.end(), [](const PlatformDiagnostics::Portal& portal) {
+        return portal.name == QLatin1String("Screenshot");
+    });
+    if (screenshot != portals.end() && screenshot->version) {
+        return {QStringLiteral("  → the desktop's screenshot portal gave no screenshot (refused, cancelled, or no answer):"),
+                QStringLiteral("    allow screenshots for Vellumix when the desktop asks, then try again.")};
+    }
+    if (screenshot != portals.end() && screenshot->absence == QLatin1String("not offered")) {
+        return {QStringLiteral("  → capture-* needs a screenshot portal: xdg-desktop-portal runs, but the portal backend"),
+                QStringLiteral("    running for this desktop offers no Screenshot interface.")};
+    }
+    return {QStringLiteral("  → capture-* needs the desktop's screenshot portal: install xdg-desktop-portal and"),
+            QStringLiteral("    your desktop's portal backend, allow screenshots for Vellumix, then try again.")};
+}
+
 // The platform's answer once the screen was read as a capture reads it: where a read is a question to the
 // desktop (a portal), it is asked first.
 QCoro::Task<bool> screenReadable(PlatformBackend& platform)
 {
+    bool answered = false;
     try {
         ScreenGrabber& grabber = platform.stillImageGrabber();
-        co_await grabber.readyToGrab();
+        answered = co_await grabber.readyToGrab();
     } catch (const PlatformCaptureError&) {
         co_return false;
     }
-    co_return platform.screenCaptureGranted();
+    co_return answered && platform.screenCaptureGranted();
 }
 
 }  // namespace
@@ -91,8 +113,7 @@ QString VellumixCLI::doctorReport(const DoctorFindings& findings)
         lines.insert(2, QStringLiteral("  screen recording:        ") + recording);
     }
     if (!findings.screenCaptureGranted && viaPortals) {
-        lines << QStringLiteral("  → capture-* needs the desktop's screenshot portal: install xdg-desktop-portal and")
-              << QStringLiteral("    your desktop's portal backend, allow screenshots for Vellumix, then try again.");
+        lines << screenshotPortalHint(platform.portals);
     } else if (!findings.screenCaptureGranted) {
         lines << QStringLiteral("  → capture-* needs an X11 display it can read: run it in your X11 session")
               << QStringLiteral("    (DISPLAY set, for example :0), then try again.");

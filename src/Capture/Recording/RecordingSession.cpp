@@ -10,6 +10,7 @@
 #include "Utilities/L10n.h"
 #include "Utilities/RectRules.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,23 @@
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// A warning posted rather than shown at once: where it shows, it waits for its answer, and the start (and with it
+// the desktop's question whether to share the screen) must not wait with it. Dropped if the session has gone.
+void warnWithoutWaiting(AlertPresenting* alerts, std::weak_ptr<void> session, QString title, QString message)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [alerts, session = std::move(session), title = std::move(title), message = std::move(message)] {
+            if (session.lock())
+                alerts->showWarning(title, message);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace
 
 std::shared_ptr<RecordingSession> RecordingSession::create(CaptureSelection selection, RecordingConfiguration configuration,
                                                            bool microphoneEnabled, std::function<void()> activateTarget,
@@ -96,19 +114,16 @@ QCoro::Task<> RecordingSession::startRecording(std::shared_ptr<RecordingSession>
         if (access != MicrophoneAccess::granted) {
             includesMicrophone = false;
             self->m_microphoneEnabled = false;
-            if (self->m_dependencies.alerts && access == MicrophoneAccess::noSoundServer) {
-                // Nothing was denied: a person looking for a privacy switch would look in vain.
-                self->m_dependencies.alerts->showWarning(
-                    L10n::tr("No Sound Server"),
-                    L10n::tr("No sound server was reached, so there is no microphone to record from. Recording "
-                             "will continue without microphone audio."));
-            } else if (self->m_dependencies.alerts) {
-                self->m_dependencies.alerts->showWarning(L10n::tr("Microphone Access Denied"),
-                                                         L10n::tr("Recording will continue without microphone audio."));
+            if (self->m_dependencies.alerts) {
+                // Nothing was denied where no sound server runs: a person looking for a privacy switch would look
+                // in vain.
+                const bool noServer = access == MicrophoneAccess::noSoundServer;
+                warnWithoutWaiting(self->m_dependencies.alerts, self,
+                                   noServer ? L10n::tr("No Sound Server") : L10n::tr("Microphone Access Denied"),
+                                   noServer ? L10n::tr("No sound server was reached, so there is no microphone to "
+                                                       "record from. Recording will continue without microphone audio.")
+                                            : L10n::tr("Recording will continue without microphone audio."));
             }
-            // The warning is modal: Stop or Discard may have come meanwhile.
-            if (self->m_lifecycleState != RecordingLifecycleState::starting)
-                co_return;
         }
     }
 

@@ -99,10 +99,10 @@ const QImage& PortalScreenGrabber::shot()
     return m_shot;
 }
 
-QCoro::Task<> PortalScreenGrabber::readyToGrab()
+QCoro::Task<bool> PortalScreenGrabber::readyToGrab()
 {
     if (m_failure || !m_shot.isNull() || !m_shotFile.isEmpty())
-        co_return;
+        co_return !m_failure;
     Taken taken;
     std::optional<std::pair<int, QString>> failure;
     try {
@@ -118,11 +118,11 @@ QCoro::Task<> PortalScreenGrabber::readyToGrab()
         keepFailure(failure->first, failure->second);
     else
         keep(std::move(taken));
+    co_return !m_failure;
 }
 
 void PortalScreenGrabber::keep(Taken taken)
 {
-    m_lastShotFailed = false;
     if (!taken.file.isEmpty() && taken.image.isNull()) {
         m_shotFile = std::move(taken.file);
         forgetAtNextLoop();
@@ -140,7 +140,6 @@ void PortalScreenGrabber::keep(Taken taken)
 
 void PortalScreenGrabber::keepFailure(int kind, const QString& reason)
 {
-    m_lastShotFailed = true;
     m_failure.emplace(kind, reason);
     forgetAtNextLoop();
 }

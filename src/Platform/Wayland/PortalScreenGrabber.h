@@ -14,7 +14,7 @@
 // backdrop) without returning to the event loop in between: the shot taken for the first read serves them all,
 // and is dropped when the event loop next runs, so the next request takes a new one. A failed screenshot is kept
 // the same way: the checks that follow a failure (is the screen readable at all?) get the same answer rather
-// than asking the desktop, and maybe the person, a second time. readyToGrab() takes the shot while the event loop
+// than asking the desktop, and maybe the person, a second time; the next request asks again. readyToGrab() takes the shot while the event loop
 // goes on; a read without it waits for the desktop where it is made. The portal's image file is decoded on the
 // first read, and not at all when its bytes are all that is wanted (encodedPicture()). Main thread.
 class PortalScreenGrabber : public ScreenGrabber
@@ -29,15 +29,12 @@ public:
     explicit PortalScreenGrabber(DesktopRect desktopRect, Shooter shooter = {}, AwaitedShooter awaitedShooter = {});
     ~PortalScreenGrabber() override;
 
-    QCoro::Task<> readyToGrab() override;
+    QCoro::Task<bool> readyToGrab() override;
     QRect screenRect() override;
     QImage grab(const QRect& rect) override;
     void grabInto(const QRect& rect, QImage& target) override;
     QImage grabWindow(quint32 windowID, const QSize& size, QString* reason) override;
     std::optional<QByteArray> encodedPicture(const QRect& rect) override;
-    // Whether the last screenshot the desktop answered failed (refused, cancelled, unreadable); false before any.
-    // Kept beyond the event loop's turn: a check of the permission reads it without asking the desktop again.
-    bool lastShotFailed() const { return m_lastShotFailed; }
 
     // A shot as the desktop handed it over: its image file (decoded when first read), or the picture itself.
     struct Taken
@@ -59,7 +56,6 @@ private:
     QImage m_shot;
     QByteArray m_shotFile;
     std::optional<std::pair<int, QString>> m_failure;  // PlatformCaptureError's kind and reason
-    bool m_lastShotFailed = false;
     // Receives the queued call that drops the shot; going away with the grabber cancels that call.
     std::unique_ptr<QObject> m_requestScope;
 };

@@ -119,8 +119,9 @@ TextRecognitionEngines& WaylandPlatformBackend::textRecognition()
 }
 
 // Answered without asking the desktop: this is checked on the main thread before every capture, which then asks
-// the desktop itself, awaited (readyToGrab()). Granted while the screenshot portal is there and did not fail the
-// last screenshot (a refusal, a cancelled dialog).
+// the desktop itself, awaited (readyToGrab()). Granted while the screenshot portal is there: the desktop decides
+// each screenshot as it is asked, so a refusal, a cancelled dialog or a missing answer is that capture's failure,
+// and the next capture asks again.
 bool WaylandPlatformBackend::screenCaptureGranted()
 {
     try {
@@ -128,7 +129,7 @@ bool WaylandPlatformBackend::screenCaptureGranted()
     } catch (const PlatformCaptureError&) {
         return false;
     }
-    return !m_stillGrabber->lastShotFailed();
+    return true;
 }
 
 std::optional<QString> WaylandPlatformBackend::screenCaptureUnavailableReason()

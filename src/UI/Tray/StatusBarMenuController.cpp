@@ -91,7 +91,8 @@ void StatusBarMenuController::build()
 QString StatusBarMenuController::rowText(const StatusMenuLayout::Row& row) const
 {
     const QString title = L10n::translated(QString::fromUtf8(row.title));
-    QString keys = row.shortcut ? m_shortcuts.displayText(*row.shortcut) : QString();
+    // Where the session lets no program take keys for the whole desktop (sway), no key does what a row says.
+    QString keys = row.shortcut && m_shortcuts.isAvailable() ? m_shortcuts.displayText(*row.shortcut) : QString();
     // Pressing a combination that another program holds does nothing here: the row says so.
     if (row.shortcut && !keys.isEmpty()
         && m_shortcuts.state(*row.shortcut) == GlobalShortcuts::State::heldByAnotherProgram)

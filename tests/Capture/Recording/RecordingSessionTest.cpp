@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,7 +59,14 @@ struct FakeRecordingChrome : RecordingChrome
 
 struct FakeSessionAlerts : AlertPresenting
 {
-    void showWarning(const QString& title, const QString& message) override { warnings << title + " / " + message; }
+    // A warning waits for its answer where it shows: `whileShown`, when given, is that wait.
+    void showWarning(const QString& title, const QString& message) override
+    {
+        warnings << title + " / " + message;
+        if (whileShown)
+            whileShown();
+    }
+    std::function<void()> whileShown;
     int confirmUnsavedChanges() override { return firstButtonReturn; }
     void showScreenRecordingPermissionDenied() override {}
     QStringList warnings;
@@ -270,12 +279,32 @@ TEST_F(RecordingSessionTest, RefusedMicrophoneWarnsAndRecordsWithoutSound)
     const auto session = make(true);
     QCoro::Task<std::optional<RecordingResult>> running = startRecording(session);
     ASSERT_EQ(session->lifecycleState(), State::recording);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.warnings.isEmpty(); }, 10000));
     EXPECT_EQ(alerts.warnings,
               QStringList({"Microphone Access Denied / Recording will continue without microphone audio."}));
     EXPECT_FALSE(session->microphoneEnabled());
     EXPECT_FALSE(chrome->microphoneShown) << "the indicator shows the microphone off";
     EXPECT_FALSE(writerWithSound);
     EXPECT_FALSE(log->all().contains("microphone start"));
+    screen->deliver({sessionTestFrame(), 1});
+    session->stop();
+    EXPECT_TRUE(waitForTask(std::move(running)));
+}
+
+// The microphone's warning waits for the person's answer, yet the recording starts (and the desktop asks whether to
+// share the screen) while it is up.
+TEST_F(RecordingSessionTest, TheMicrophoneWarningDoesNotHoldUpTheStart)
+{
+    microphoneGranted = false;
+    const auto session = make(true);
+    bool recordingWhileWarned = false;
+    alerts.whileShown = [&] {
+        recordingWhileWarned = QTest::qWaitFor([&] { return session->lifecycleState() == State::recording; }, 5000);
+    };
+    QCoro::Task<std::optional<RecordingResult>> running = session->run();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.warnings.isEmpty(); }, 10000));
+    EXPECT_TRUE(recordingWhileWarned);
+    ASSERT_EQ(session->lifecycleState(), State::recording);
     screen->deliver({sessionTestFrame(), 1});
     session->stop();
     EXPECT_TRUE(waitForTask(std::move(running)));
@@ -356,6 +385,9 @@ TEST_P(RecordingSoundServerTest, TheMicrophoneIsUsedOnlyWhenTheServerNamesASourc
     ASSERT_EQ(session->lifecycleState(), State::recording);
 
     const QStringList warned = scenario.warning ? QStringList({QString::fromUtf8(scenario.warning)}) : QStringList();
+    if (scenario.warning) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.warnings.isEmpty(); }, 10000));
+    }
     EXPECT_EQ(alerts.warnings, warned);
     EXPECT_EQ(writerWithSound, scenario.recordsSound);
     EXPECT_EQ(session->microphoneEnabled(), scenario.recordsSound);
