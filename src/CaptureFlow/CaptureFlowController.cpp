@@ -387,9 +387,10 @@ QCoro::Task<> CaptureFlowController::runScrollingCapture(std::optional<CaptureSe
         if (image && self)
             routeSuccessfulCapture(*image, session);
     };
-    // An area given beforehand is only streamed; choosing one shows the screen as other captures do.
+    // The area is only streamed, whether given beforehand or chosen (on the screen's still picture where taking one
+    // needs no question to the desktop, on a dark overlay where it does or fails).
     std::function<bool()> permission;
-    if (selection && m_parts.desktop) {
+    if (m_parts.desktop) {
         CaptureFlowDesktop* desktop = m_parts.desktop;
         permission = [desktop] { return desktop->screenStreamGranted(); };
     }

@@ -695,10 +695,10 @@ TEST_F(CaptureFlowControllerTest, ScrollingFlowUsesTheSettingsRouteAndTheAutoScr
     EXPECT_FALSE(preferences.lastCaptureSelection().has_value());
 }
 
-// A desktop may stream its screen and yet offer no still pictures (no Screenshot portal): a scrolling capture of an
-// area given beforehand only streams, so the stream's permission admits it; choosing the area, and every other
-// capture, still needs the still picture's.
-TEST_F(CaptureFlowControllerTest, AScrollingCaptureOfAGivenAreaNeedsOnlyTheScreenStream)
+// A desktop may stream its screen and yet offer no still pictures (no Screenshot portal): a scrolling capture only
+// streams its area, given beforehand or chosen (where no still picture is to be had, on a dark overlay), so the
+// stream's permission admits it, and only that.
+TEST_F(CaptureFlowControllerTest, AScrollingCaptureNeedsOnlyTheScreenStream)
 {
     const struct
     {
@@ -709,8 +709,9 @@ TEST_F(CaptureFlowControllerTest, AScrollingCaptureOfAGivenAreaNeedsOnlyTheScree
         bool admitted;
     } cases[] = {
         {"streams but no stills, area given", false, true, true, true},
-        {"streams but no stills, area to choose", false, true, false, false},
+        {"streams but no stills, area to choose", false, true, false, true},
         {"stills but no stream, area given", true, false, true, false},
+        {"stills but no stream, area to choose", true, false, false, false},
         {"both, area to choose", true, true, false, true},
     };
     for (const auto& c : cases) {
