@@ -59,13 +59,15 @@ QString scrollingCaptureLink(const QRect& region, bool autoScroll)
 
 }  // namespace
 
-// A region of the scrolled page: where mutter would put our windows itself (near the top-left corner), and elsewhere.
+// A region of the scrolled page: where mutter would put our windows itself (near the top-left corner), elsewhere,
+// and at the screen's left edge, where the outline has no room beside the region.
 class ScrollingCaptureGnomeWaylandTest : public ::testing::TestWithParam<QRect>
 {
 };
 
 INSTANTIATE_TEST_SUITE_P(Regions, ScrollingCaptureGnomeWaylandTest,
-                         ::testing::Values(QRect(100, 100, 600, 500), QRect(660, 290, 600, 500)));
+                         ::testing::Values(QRect(100, 100, 600, 500), QRect(660, 290, 600, 500),
+                                           QRect(0, 290, 600, 500)));
 
 TEST_P(ScrollingCaptureGnomeWaylandTest, ThePanelAndPreviewKeepOffTheRegionWhereverMutterWouldPlaceWindows)
 {
