@@ -27,6 +27,7 @@ CaptureSelectionRequest CaptureSelectionRequest::scrolling(double minimumSelecti
     request.presetsEnabled = false;
     request.availablePresets = CapturePreset::allBuiltIns();
     request.initialPreset = CapturePreset::freeform();
+    request.areaIsStreamed = true;
     return request;
 }
 
@@ -39,5 +40,6 @@ CaptureSelectionRequest CaptureSelectionRequest::recording(double minimumSelecti
     request.presetsEnabled = false;
     request.availablePresets = CapturePreset::allBuiltIns();
     request.initialPreset = CapturePreset::freeform();
+    request.areaIsStreamed = true;
     return request;
 }

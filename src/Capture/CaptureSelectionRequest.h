@@ -20,6 +20,9 @@ struct CaptureSelectionRequest
     CapturePreset initialPreset = CapturePreset::freeform();
     // When present the overlay shows these images instead of the live screens.
     std::optional<FrozenScreens> backdrop;
+    // The chosen area is read through a screen stream afterwards (a recording, a scrolling capture), never from a
+    // still picture: where a still picture is a question to the desktop, the area is chosen without one.
+    bool areaIsStreamed = false;
 
     // The all-in-one capture: minimum 24, presets per the settings.
     static CaptureSelectionRequest allInOne(bool presetsEnabled, const CapturePreset& initialPreset);

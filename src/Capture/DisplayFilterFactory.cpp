@@ -17,7 +17,7 @@ ContentFilter createDisplayFilter(const ContentDisplay& display, const Shareable
 {
     ContentFilter filter;
     filter.display = display;
-    filter.excludesOwnApplication = content.containsProcess(content.ownProcessID);
+    filter.excludesOwnApplication = content.mayShowProcess(content.ownProcessID);
     return filter;
 }
 

@@ -5,8 +5,9 @@
 #include <functional>
 
 // Leaves this application's own visible windows (overlays, thumbnails, pins, editors) out of still captures of
-// a display. X11 cannot filter windows out of a root grab, so the application hands the capture service a hook
-// that withdraws its windows until the grab is done; the command line has no windows and hands none.
+// a display. Neither an X11 root grab nor the picture a desktop portal takes can leave windows out, so the
+// application hands the capture service a hook that withdraws its windows until the grab is done; the command line
+// has no windows and hands none.
 namespace OwnWindowsExclusion {
 
 using Restore = std::function<void()>;

@@ -37,7 +37,9 @@ ShareableContent ShareableContent::current(WindowList& windowList, const Screens
     } catch (const PlatformCaptureError& error) {
         throw ScreenContentError::fromPlatform(error);
     }
-    return read(windows, screens.all());
+    ShareableContent content = read(windows, screens.all());
+    content.windowsListed = windowList.listsWindows();
+    return content;
 }
 
 ShareableContent ShareableContent::read(const std::vector<PlatformWindow>& windows, const std::vector<Screen>& screens)
@@ -74,4 +76,9 @@ bool ShareableContent::containsProcess(qint64 pid) const
             return true;
     }
     return false;
+}
+
+bool ShareableContent::mayShowProcess(qint64 pid) const
+{
+    return !windowsListed || containsProcess(pid);
 }

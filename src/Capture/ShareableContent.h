@@ -39,6 +39,8 @@ struct ShareableContent {
     std::vector<ContentDisplay> displays;
     std::vector<ContentWindow> windows;
     qint64 ownProcessID = 0;
+    // False where the desktop lists no windows: `windows` is then empty whatever the screen shows.
+    bool windowsListed = true;
 
     // Reads the current content from the platform's window list and the screen list. Throws ScreenContentError.
     static ShareableContent current(WindowList& windowList, const Screens& screens);
@@ -46,4 +48,6 @@ struct ShareableContent {
     static ShareableContent read(const std::vector<PlatformWindow>& windows, const std::vector<Screen>& screens);
 
     bool containsProcess(qint64 pid) const;
+    // Whether windows of `pid` may be on screen: listed, or not known because the desktop lists none.
+    bool mayShowProcess(qint64 pid) const;
 };

@@ -200,7 +200,8 @@ QCoro::Task<> CaptureFlowController::runCapture(CaptureMode mode, std::optional<
         m_lastSelectionMemory.apply(result->selectionUpdate);
         co_await routeCapturedImage(result->image, session, outputAction);
     };
-    co_await runGated(std::move(body));
+    std::function<bool()> permission = mode == CaptureMode::scrolling ? streamPermission() : std::function<bool()> {};
+    co_await runGated(std::move(body), std::move(permission));
 }
 
 QCoro::Task<std::optional<CaptureFlowController::ExecutionResult>> CaptureFlowController::capture(CaptureMode mode)
@@ -426,11 +427,16 @@ QCoro::Task<> CaptureFlowController::runScrollingCapture(std::optional<CaptureSe
         if (image && self)
             routeSuccessfulCapture(*image, session);
     };
-    // An area given beforehand is only streamed; choosing one shows the screen as other captures do.
-    std::function<bool()> permission;
-    if (selection && m_parts.desktop) {
-        CaptureFlowDesktop* desktop = m_parts.desktop;
-        permission = [desktop] { return desktop->screenStreamGranted(); };
-    }
+    std::function<bool()> permission = streamPermission();
     co_await runGated(std::move(body), std::move(permission));
+}
+
+// A scrolling capture's area is only streamed, whether given beforehand or chosen (on the screen's still picture
+// where taking one needs no question to the desktop, on a dark overlay where it does or fails).
+std::function<bool()> CaptureFlowController::streamPermission() const
+{
+    if (!m_parts.desktop)
+        return {};
+    CaptureFlowDesktop* desktop = m_parts.desktop;
+    return [desktop] { return desktop->screenStreamGranted(); };
 }

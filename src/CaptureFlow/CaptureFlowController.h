@@ -144,6 +144,8 @@ private:
     QCoro::Task<> runSelfTimerCapture(CaptureSelection selection, std::optional<int> seconds,
                                       std::optional<CaptureOutputAction> outputAction);
     QCoro::Task<> runScrollingCapture(std::optional<CaptureSelection> selection, std::optional<bool> autoScroll);
+    // What admits a scrolling capture, however it was started: the screen stream's permission.
+    std::function<bool()> streamPermission() const;
 
     void remember(const std::optional<StoredCaptureSelection>& stored);
 

@@ -12,4 +12,7 @@ public:
 
     // Front to back. Throws PlatformCaptureError when the display cannot be reached.
     virtual std::vector<PlatformWindow> windows() = 0;
+    // Whether windows() holds what is on screen: false where the desktop tells no program about windows, ours
+    // included (the list is then empty whatever is shown). True by default.
+    virtual bool listsWindows() const { return true; }
 };

@@ -194,6 +194,19 @@ TEST_F(ApplicationModeWaylandTest, TheFullScreenLinkKeepsWhatTheScreenShowsInThe
     save(WaylandSession::screenshot(), QStringLiteral("wayland-fullscreen-thumbnail"));
     ASSERT_TRUE(thumbnail.has_value()) << "windows of the app: " << appWindows().size();
     EXPECT_LT(thumbnail->rect.width(), 600);
+
+    // Captured again with the thumbnail on screen: the picture is the pattern alone, and the thumbnail comes back.
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !pattern.isOnScreen(WaylandSession::screenshot()); }))
+        << "the thumbnail shows";
+    ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-fullscreen")));
+    ASSERT_TRUE(waitForHistory(2)) << app.log().toStdString();
+    const QImage again = app.historyImages().last();
+    const QString overThumbnail = firstColourDifference(again, shown);
+    if (!overThumbnail.isEmpty())
+        save(again, QStringLiteral("wayland-fullscreen-over-thumbnail"));
+    EXPECT_TRUE(overThumbnail.isEmpty()) << "the thumbnail is in the picture: " << overThumbnail.toStdString();
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !pattern.isOnScreen(WaylandSession::screenshot()); }))
+        << "the thumbnail is back";
 }
 
 TEST_F(ApplicationModeWaylandTest, CapturingAWindowSaysOnScreenWhyItCannotAndKeepsNothing)

@@ -11,6 +11,7 @@
 #include "support/MutterRemoteInput.h"
 #include "support/MutterRemotePointer.h"
 #include "support/HandScrolledPage.h"
+#include "support/MutterAreaOverlay.h"
 #include "support/ScreenSharingGrant.h"
 #include "support/ScrollingPageFixtures.h"
 #include "support/SessionScreen.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -49,6 +51,44 @@ bool isSliceOfPage(const QImage& image, const QImage& page, int first, int pageX
     return true;
 }
 
+// Whether `image` is the page's slice from page row `first`, column `pageX`, on, row by row.
+bool showsPageFrom(const QImage& image, const QImage& page, int first, int pageX)
+{
+    return !image.isNull() && first >= 0 && isSliceOfPage(image, page, first, pageX);
+}
+
+// The bounding box of what the screen shows over the page scrolled by `offset` rows: our windows.
+QRect coveredPart(const QImage& shown, const QImage& page, int offset)
+{
+    const QImage screen = shown.convertToFormat(QImage::Format_RGB32);
+    const QImage rows = page.convertToFormat(QImage::Format_RGB32);
+    QRect covered;
+    for (int y = 0; y < screen.height() && y + offset < rows.height(); ++y) {
+        const auto* seen = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        const auto* wanted = reinterpret_cast<const QRgb*>(rows.constScanLine(y + offset));
+        for (int x = 0; x < screen.width() && x < rows.width(); ++x) {
+            if ((seen[x] & 0xffffff) != (wanted[x] & 0xffffff))
+                covered |= QRect(x, y, 1, 1);
+        }
+    }
+    return covered;
+}
+
+// Presses Done once the capture's panel is up; the picture kept, once it is in the history as the `count`th.
+QImage keepAtDone(AppProcess& app, qsizetype count)
+{
+    const QString done = QStringLiteral("Done");
+    if (!Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), done); }, 60000)
+        || !AccessibleWindows::press(app.pid(), done))
+        return {};
+    Desktop::waitUntil([&] {
+        const QList<QImage> images = app.historyImages();
+        return images.size() == count && !images.last().isNull();
+    }, 30000);
+    const QList<QImage> images = app.historyImages();
+    return images.size() == count ? images.last() : QImage();
+}
+
 // The link that starts a scrolling capture of `region`, with or without Auto Scroll on from the start.
 QString scrollingCaptureLink(const QRect& region, bool autoScroll)
 {
@@ -59,13 +99,15 @@ QString scrollingCaptureLink(const QRect& region, bool autoScroll)
 
 }  // namespace
 
-// A region of the scrolled page: where mutter would put our windows itself (near the top-left corner), and elsewhere.
+// A region of the scrolled page: where mutter would put our windows itself (near the top-left corner), elsewhere,
+// and at the screen's left edge, where the outline has no room beside the region.
 class ScrollingCaptureGnomeWaylandTest : public ::testing::TestWithParam<QRect>
 {
 };
 
 INSTANTIATE_TEST_SUITE_P(Regions, ScrollingCaptureGnomeWaylandTest,
-                         ::testing::Values(QRect(100, 100, 600, 500), QRect(660, 290, 600, 500)));
+                         ::testing::Values(QRect(100, 100, 600, 500), QRect(660, 290, 600, 500),
+                                           QRect(0, 290, 600, 500)));
 
 TEST_P(ScrollingCaptureGnomeWaylandTest, ThePanelAndPreviewKeepOffTheRegionWhereverMutterWouldPlaceWindows)
 {
@@ -129,6 +171,83 @@ TEST_P(ScrollingCaptureGnomeWaylandTest, ThePanelAndPreviewKeepOffTheRegionWhere
     EXPECT_TRUE(app.terminate());
 }
 
+// The previous capture's thumbnail, which mutter puts where its rules say, lies over the next capture's region: the
+// picture is the page's alone.
+TEST(ScrollingThumbnailGnomeWaylandTest, AThumbnailOverTheRegionIsLeftOutOfThePicture)
+{
+    if (const std::optional<QString> refusal = ScreenSharingGrant::refusal())
+        GTEST_SKIP() << "this desktop does not share its screen here: " << refusal->toStdString();
+    const QImage page = ScrollingPageFixtures::noisePage(1920, 4000, 23);
+    HandScrolledPage window(page, 40);
+    window.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    SessionScreen screen;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return coveredPart(screen.grab(screen.rect()), page, 0).isEmpty(); }, 15000));
+
+    WaylandTrayApp session;
+    AppProcess& app = session.process();
+    ASSERT_TRUE(session.launch());
+    const QRect first(660, 290, 600, 500);
+    ASSERT_TRUE(session.openLink(scrollingCaptureLink(first, false)));
+    ASSERT_TRUE(showsPageFrom(keepAtDone(app, 1), page, first.top(), first.left())) << app.log().toStdString();
+    // Its thumbnail comes up.
+    QRect thumbnail;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        thumbnail = coveredPart(screen.grab(screen.rect()), page, 0);
+        return thumbnail.width() >= 100 && thumbnail.height() >= 60;
+    }, 20000)) << "no thumbnail shows";
+
+    // A region around the thumbnail's middle, with room below it for the panel.
+    QRect region(QPoint(0, 0), QSize(600, 500));
+    region.moveCenter(thumbnail.center());
+    region.moveLeft(std::clamp(region.left(), 0, 1920 - region.width()));
+    region.moveTop(std::clamp(region.top(), 0, 1080 - 200 - region.height()));
+    ASSERT_TRUE(region.intersects(thumbnail)) << thumbnail.x() << "," << thumbnail.y();
+    ASSERT_TRUE(session.openLink(scrollingCaptureLink(region, false)));
+    const QImage image = keepAtDone(app, 2);
+    ASSERT_EQ(image.size(), region.size()) << app.log().toStdString();
+    for (int row = 0; row < image.height(); ++row)
+        ASSERT_TRUE(HandScrolledPage::sameRow(image, row, page, region.top() + row, region.left()))
+            << "row " << row << " shows the thumbnail at " << thumbnail.x() << "," << thumbnail.y();
+    EXPECT_TRUE(app.terminate());
+}
+
+// The tray's row as a person picks it: the area is chosen on the dark overlay (the session has no screenshot
+// service to take a still picture with), Start streams it, and Done keeps the page's rows.
+TEST(ScrollingTrayRowGnomeWaylandTest, TheTrayRowChoosesTheAreaOnADarkOverlayAndCaptures)
+{
+    if (const std::optional<QString> refusal = ScreenSharingGrant::refusal())
+        GTEST_SKIP() << "this desktop does not share its screen here: " << refusal->toStdString();
+    const QImage page = ScrollingPageFixtures::noisePage(1920, 4000, 23);
+    HandScrolledPage window(page, 40);
+    window.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    SessionScreen screen;
+    const QPoint probe(900, 500);
+    const auto showsThePage = [&](const QColor& seen) { return seen == page.pixelColor(probe); };
+    ASSERT_TRUE(Desktop::waitUntil([&] { return showsThePage(screen.colourAt(probe)); }, 15000));
+
+    WaylandTrayApp session;
+    AppProcess& app = session.process();
+    ASSERT_TRUE(session.launch());
+    MutterRemoteInput input;
+    ASSERT_TRUE(input.isReady());
+    ASSERT_TRUE(session.clickTrayRow(QStringLiteral("Capture Scrolling Content")));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return MutterAreaOverlay::dimsTheScreen(screen, probe, showsThePage); }, 15000))
+        << app.log().toStdString();
+    // Away from the top-left corner, where mutter puts a new window of its own choosing.
+    const QRect drag(600, 300, 640, 440);
+    ASSERT_TRUE(MutterAreaOverlay::drag(input, screen, drag.topLeft(), drag.bottomRight() + QPoint(1, 1)));
+    ASSERT_TRUE(input.moveTo(QPoint(1800, 1000)));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Start")); }, 15000))
+        << app.log().toStdString();
+
+    const QImage image = keepAtDone(app, 1);
+    ASSERT_EQ(image.size(), drag.size()) << app.log().toStdString();
+    for (int row = 0; row < image.height(); ++row)
+        ASSERT_TRUE(HandScrolledPage::sameRow(image, row, page, drag.top() + row, drag.left())) << "row " << row;
+    EXPECT_TRUE(app.terminate());
+}
 
 namespace {
 
@@ -166,7 +285,7 @@ QRect questionBody(const QImage& screen)
 
 // Auto Scroll pressed on the panel under mutter: the desktop asks whether the application may send input, the
 // person turns on "Allow remote interaction" and presses Share with the mouse, and the page then scrolls by itself
-// to its end. The picture saved at Done is the page's rows in order, longer than one screen of the region.
+// to its end, though the pointer, last on the panel before the question, does not move again. The picture saved at Done is the page's rows in order, longer than one screen of the region.
 TEST(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageOnceTheDesktopAllowsInput)
 {
     if (const std::optional<QString> refusal = ScreenSharingGrant::refusal())
@@ -187,6 +306,13 @@ TEST(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageOnceTheDesktop
         << app.log().toStdString();
     MutterRemoteInput input;
     ASSERT_TRUE(input.isReady());
+    // A person presses Auto Scroll with the pointer, which rests on the panel's toolbar (centred under the region)
+    // until the desktop's question comes up. Over it, a button shows that it is under the pointer.
+    const QPoint onToolbar(region.center().x(), region.bottom() + 60);
+    const QColor unhovered = screen.colourAt(onToolbar);
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return input.moveTo(onToolbar + QPoint(1, 0)) && input.moveTo(onToolbar) && screen.colourAt(onToolbar) != unhovered;
+    }, 15000)) << "the pointer is not on the toolbar";
     ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Auto Scroll")));
 
     // The question: its switch at the right of its only row, Share at the right of its title bar.
@@ -216,7 +342,7 @@ TEST(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageOnceTheDesktop
     ASSERT_TRUE(Desktop::waitUntil([&] { return questionBody(screen.grab(screen.rect())).height() < 150; }, 30000))
         << "the question stays";
 
-    // The page scrolls by itself to its end.
+    // The pointer stays where Share was: the page scrolls by itself to its end.
     const int lastOffset = page.height() - window.height();
     EXPECT_TRUE(Desktop::waitUntil([&] { return window.offset() >= lastOffset; }, 120000))
         << "the page stopped at " << window.offset() << " of " << lastOffset << "\n" << app.log().toStdString();

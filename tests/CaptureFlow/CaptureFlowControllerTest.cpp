@@ -734,23 +734,28 @@ TEST_F(CaptureFlowControllerTest, ScrollingFlowUsesTheSettingsRouteAndTheAutoScr
     EXPECT_FALSE(preferences.lastCaptureSelection().has_value());
 }
 
-// A desktop may stream its screen and yet offer no still pictures (no Screenshot portal): a scrolling capture of an
-// area given beforehand only streams, so the stream's permission admits it; choosing the area, and every other
-// capture, still needs the still picture's.
-TEST_F(CaptureFlowControllerTest, AScrollingCaptureOfAGivenAreaNeedsOnlyTheScreenStream)
+// A desktop may stream its screen and yet offer no still pictures (no Screenshot portal): a scrolling capture only
+// streams its area, given beforehand (the link) or chosen (the link without an area, the tray's row or the shortcut;
+// where no still picture is to be had, on a dark overlay), so the stream's permission admits it, and only that.
+TEST_F(CaptureFlowControllerTest, AScrollingCaptureNeedsOnlyTheScreenStream)
 {
+    enum class Start { givenArea, linkChoosingArea, trayOrShortcut };
     const struct
     {
         const char* what;
         bool stills;
         bool stream;
-        bool givenArea;
+        Start start;
         bool admitted;
     } cases[] = {
-        {"streams but no stills, area given", false, true, true, true},
-        {"streams but no stills, area to choose", false, true, false, false},
-        {"stills but no stream, area given", true, false, true, false},
-        {"both, area to choose", true, true, false, true},
+        {"streams but no stills, area given", false, true, Start::givenArea, true},
+        {"streams but no stills, area to choose", false, true, Start::linkChoosingArea, true},
+        {"streams but no stills, tray row", false, true, Start::trayOrShortcut, true},
+        {"stills but no stream, area given", true, false, Start::givenArea, false},
+        {"stills but no stream, area to choose", true, false, Start::linkChoosingArea, false},
+        {"stills but no stream, tray row", true, false, Start::trayOrShortcut, false},
+        {"both, area to choose", true, true, Start::linkChoosingArea, true},
+        {"both, tray row", true, true, Start::trayOrShortcut, true},
     };
     for (const auto& c : cases) {
         FakeCaptureProvider scrolling;
@@ -764,9 +769,13 @@ TEST_F(CaptureFlowControllerTest, AScrollingCaptureOfAGivenAreaNeedsOnlyTheScree
         parts.desktop = &desktop;
         parts.alerts = &quiet;
         CaptureFlowController flow(parts);
-        flow.startScrollingCapture(c.givenArea ? std::optional(CaptureSelection {left, QRectF(0, 0, 500, 500)})
-                                               : std::nullopt,
-                                   false);
+        if (c.start == Start::trayOrShortcut)
+            flow.startCapture(CaptureMode::scrolling);
+        else
+            flow.startScrollingCapture(c.start == Start::givenArea
+                                           ? std::optional(CaptureSelection {left, QRectF(0, 0, 500, 500)})
+                                           : std::nullopt,
+                                       false);
         EXPECT_EQ(scrolling.scrollingSelections.size(), c.admitted ? 1 : 0) << c.what;
         ASSERT_TRUE(spinUntil([&] { return !flow.isCapturing(); })) << c.what;
     }

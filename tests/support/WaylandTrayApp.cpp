@@ -4,6 +4,7 @@
 #include "Platform/Wayland/WaylandStreamGrabber.h"
 #include "support/ProcessRunner.h"
 #include "support/ScreenSharingGrant.h"
+#include "support/StatusNotifierMenu.h"
 
 WaylandTrayApp::WaylandTrayApp(SharingGrant grant)
 {
@@ -22,4 +23,10 @@ bool WaylandTrayApp::launch()
 bool WaylandTrayApp::openLink(const QString& link)
 {
     return ProcessRunner::runVellumix({link}, m_app.environment()).exitCode == 0;
+}
+
+bool WaylandTrayApp::clickTrayRow(const QString& label)
+{
+    const QStringList items = m_panel.items();
+    return !items.isEmpty() && StatusNotifierMenu(items.first()).click(label);
 }

@@ -19,6 +19,9 @@ public:
     bool launch();
     // Hands `link` (vellumix://…) to the running application as another program would; true once handed over.
     bool openLink(const QString& link);
+    // Clicks the row of the tray icon's menu whose label starts with `label`, as the panel does when a person
+    // picks it; true once clicked.
+    bool clickTrayRow(const QString& label);
 
     AppProcess& process() { return m_app; }
 

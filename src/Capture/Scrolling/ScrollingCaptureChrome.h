@@ -32,6 +32,9 @@ public:
     // Whether the pointer is over the panel: the one place a desktop that keeps the pointer's position to itself
     // still tells.
     virtual bool holdsPointer() const { return false; }
+    // The pointer went to the desktop's own question (about sending input): whatever the panel last heard of it
+    // is over, until it comes over the panel again.
+    virtual void forgetPointer() {}
     // The stitched image so far, scaled to fit the preview.
     virtual void showPreview(const QImage& image) = 0;
     // Hides and releases every window; the listener is never told anything afterwards.

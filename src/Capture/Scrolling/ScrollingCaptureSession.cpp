@@ -340,8 +340,13 @@ QCoro::Task<> ScrollingCaptureSession::armAutoScrollWhenInputReady()
     if (!session)
         co_return;
     session->m_inputReadiness = InputReadiness::answered;
-    if (session->m_hint == hintText(Hint::askingForScrollInput))
+    if (session->m_hint == hintText(Hint::askingForScrollInput)) {
         session->setHint(std::nullopt);
+        // The desktop asked the person, who answered it with the pointer: it left the panel, whatever the panel
+        // was last told, and is taken to be on the region now.
+        if (session->m_chrome)
+            session->m_chrome->forgetPointer();
+    }
     session->armAutoScroll();
 }
 

@@ -8,4 +8,5 @@ class UnlistedWindowList : public WindowList
 {
 public:
     std::vector<PlatformWindow> windows() override { return {}; }
+    bool listsWindows() const override { return false; }
 };

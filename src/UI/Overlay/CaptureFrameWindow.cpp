@@ -23,12 +23,18 @@ CaptureFrameWindow::CaptureFrameWindow(const QRectF& screenFrame, const QRectF& 
     if (!compositing) {
         const QRectF stroke = CaptureOverlayStyle::borderStrokeRect(m_selectionFrame, strokeWidth);
         const int half = int(std::ceil(strokeWidth / 2));
-        const QRect outer = QRect(int(stroke.left()), int(stroke.top()), int(stroke.width()), int(stroke.height()))
-                                .adjusted(-half, -half, half, half);
-        const QRect inner = outer.adjusted(2 * half, 2 * half, -2 * half, -2 * half);
+        const QRect border = QRect(int(stroke.left()), int(stroke.top()), int(stroke.width()), int(stroke.height()))
+                                 .adjusted(-half, -half, half, half);
+        const QRect inner = border.adjusted(2 * half, 2 * half, -2 * half, -2 * half);
+        const QRegion ring = QRegion(border).subtracted(QRegion(inner));
+        // The window keeps to its monitor: a compositor that places windows pushes one that reaches past the
+        // monitor's edge back onto it, and the border with it into the region. A region that fills its monitor
+        // leaves none of the border on it, and the window as it is (its shape may not be empty).
+        const QRect monitor(QPoint(0, 0), screen.size());
+        const QRect outer = ring.intersects(monitor) ? border.intersected(monitor) : border;
         m_originOnScreen = outer.topLeft();
         setGeometry(outer.translated(screen.topLeft()));
-        setMask(QRegion(outer).subtracted(QRegion(inner)).translated(-m_originOnScreen));
+        setMask(ring.intersected(outer).translated(-m_originOnScreen));
     } else {
         setGeometry(screen);
     }

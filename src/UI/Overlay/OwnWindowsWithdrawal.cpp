@@ -47,14 +47,16 @@ constexpr std::chrono::milliseconds pauseWithoutNotices{60};
 
 // Where the display server shows the window's frame. Qt's own idea of it can be out of date: a notice Qt handles
 // while the window manager frames the window again (at each show) may leave it believing the window stands in the
-// frame's interim corner.
-QRect frameOnScreen(PlatformBackend& platform, const QWidget& widget)
+// frame's interim corner. Nothing where the compositor puts our windows where its own rules say and tells no
+// program where (Wayland): there a window's own geometry says nothing.
+std::optional<QRect> frameOnScreen(PlatformBackend& platform, const QWidget& widget)
 {
     const QRect believed = widget.frameGeometry();
-    const std::optional<QPoint> actual = platform.windowPosition(quint64(widget.winId()));
-    if (!actual)
-        return believed;
-    return believed.translated(*actual - widget.geometry().topLeft());
+    if (const std::optional<QPoint> actual = platform.windowPosition(quint64(widget.winId())))
+        return believed.translated(*actual - widget.geometry().topLeft());
+    if (!platform.placesOwnWindows())
+        return std::nullopt;
+    return believed;
 }
 
 QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platform, Confirmation confirmation,
@@ -111,7 +113,9 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(PlatformBackend& p
     return withdrawWhere(
         platform, Confirmation::repainted,
         [&platform, regionInRoot](const QWidget& widget) {
-            return frameOnScreen(platform, widget).intersects(regionInRoot);
+            // A window whose place is not known may cover the region.
+            const std::optional<QRect> frame = frameOnScreen(platform, widget);
+            return !frame || frame->intersects(regionInRoot);
         },
         regionInRoot);
 }

@@ -94,10 +94,9 @@ QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::presentOver
     std::vector<Screen> screens = m_screens.all();
     if (screens.empty())
         screens.push_back(start);
-    // Where a still capture asks the desktop, a recording's area is chosen without a frozen backdrop: some desktops
-    // never answer that question, and the recording itself streams another way.
-    const bool withoutBackdrop = std::holds_alternative<CaptureSelectionActionStyle::Recording>(request.actionStyle)
-        && m_platform.stillCapturesAskTheDesktop();
+    // Where a still capture asks the desktop, a streamed area (a recording's, a scrolling capture's) is chosen
+    // without a frozen backdrop: some desktops never answer that question, and the stream comes another way.
+    const bool withoutBackdrop = request.areaIsStreamed && m_platform.stillCapturesAskTheDesktop();
     std::optional<FrozenScreens> display;
     if (!withoutBackdrop && !coversEveryScreen(request.backdrop, screens))
         display = co_await m_displayCapture();

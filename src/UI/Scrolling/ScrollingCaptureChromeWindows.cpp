@@ -179,7 +179,13 @@ void ScrollingCaptureChromeWindows::setAutoScrollActive(bool active)
 
 bool ScrollingCaptureChromeWindows::holdsPointer() const
 {
-    return m_controlPanel && m_controlPanel->isVisible() && m_controlPanel->underMouse();
+    return m_controlPanel && m_controlPanel->isVisible() && m_controlPanel->holdsPointer();
+}
+
+void ScrollingCaptureChromeWindows::forgetPointer()
+{
+    if (m_controlPanel)
+        m_controlPanel->forgetPointer();
 }
 
 void ScrollingCaptureChromeWindows::close()

@@ -35,6 +35,7 @@ public:
     void setAutoScrollActive(bool active) override;
     void showPreview(const QImage& image) override;
     bool holdsPointer() const override;
+    void forgetPointer() override;
     void close() override;
 
     CaptureFrameWindow* frameWindow() const { return m_frameWindow; }

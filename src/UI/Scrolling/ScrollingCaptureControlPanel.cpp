@@ -80,3 +80,15 @@ void ScrollingCaptureControlPanel::updateShape()
 {
     setMask(shape());
 }
+
+void ScrollingCaptureControlPanel::enterEvent(QEnterEvent* event)
+{
+    m_holdsPointer = true;
+    QWidget::enterEvent(event);
+}
+
+void ScrollingCaptureControlPanel::leaveEvent(QEvent* event)
+{
+    m_holdsPointer = false;
+    QWidget::leaveEvent(event);
+}

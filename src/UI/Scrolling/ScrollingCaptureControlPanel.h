@@ -46,6 +46,16 @@ public:
     // The window's shape in its own coordinates.
     QRegion shape() const;
 
+    // Whether the pointer came over the panel and has not left it since, nor been forgotten.
+    bool holdsPointer() const { return m_holdsPointer; }
+    // Takes the pointer to be elsewhere until it comes over the panel again: where the desktop keeps the pointer to
+    // itself, a window is not always told that the pointer left it (for the desktop's own dialog).
+    void forgetPointer() { m_holdsPointer = false; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
 private:
     void updateShape();
 
@@ -54,4 +64,5 @@ private:
     Placement m_placement;
     QRectF m_windowFrame;
     QRect m_keepClearInWindow;
+    bool m_holdsPointer = false;
 };

@@ -79,6 +79,7 @@ public:
         m_log.previewTimes.push_back(m_time.now());
     }
     bool holdsPointer() const override { return m_log.pointerOverPanel; }
+    void forgetPointer() override { m_log.pointerOverPanel = false; }
     void close() override { m_log.closed = true; }
 
 private:
@@ -484,6 +485,30 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollWhereTheDesktopKeepsThePointersPos
     chrome.pointerOverPanel = false;
     ASSERT_TRUE(waitFor([&] { return chrome.hint == QStringLiteral("Reached the end — click Done to save."); }));
     EXPECT_EQ(source->offset(), page.height() - sessionFrameHeight);
+    chrome.done();
+    EXPECT_EQ(finishedImage().height(), page.height());
+}
+
+// Where the desktop keeps the pointer to itself and asks the person before input may be sent, the person answers
+// with the pointer, which leaves the panel (where Auto Scroll was pressed) for the desktop's question: once it has
+// answered, Auto Scroll takes the pointer to be on the region and scrolls, however the panel last saw the pointer.
+TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnTheRegionOnceThePersonAnsweredTheDesktopsQuestion)
+{
+    pointer->tells = false;
+    chrome.pointerOverPanel = true;
+    QTimer answer;
+    answer.setSingleShot(true);
+    pointer->answer = &answer;
+    startCapturing();
+    chrome.toggleAutoScroll();
+    const QString asking = QStringLiteral("The desktop is asking whether Vellumix may scroll. Answer it to start Auto Scroll.");
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == asking; }));
+
+    answer.start(0);
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == QStringLiteral("Reached the end — click Done to save."); }));
+    EXPECT_EQ(source->offset(), page.height() - sessionFrameHeight);
+    const QString waiting = QStringLiteral("Move the cursor into the capture area to scroll.");
+    EXPECT_EQ(std::count(chrome.hintsShown.begin(), chrome.hintsShown.end(), waiting), 0);
     chrome.done();
     EXPECT_EQ(finishedImage().height(), page.height());
 }
