@@ -200,13 +200,12 @@ TEST_F(ScrollingAutoScrollerTest, AfterGrowthAStepThatMovesTheViewWithoutRowsIsT
         const char* name;
         std::optional<std::chrono::milliseconds> joiningFrameAfter;
         std::size_t events;
-        int reachedEnd;
     };
     const Case cases[] = {
-        {"nothing joins later", std::nullopt, 2, 1},
+        {"nothing joins later", std::nullopt, 2},
         // ... and the next step, which joins nothing, is the last.
-        {"the finished redraw joins soon after", std::chrono::milliseconds(200), 3, 1},
-        {"a frame too late to count", ScrollingAutoScroller::firstMoveFrameWaitLimit + std::chrono::milliseconds(1), 2, 1},
+        {"the finished redraw joins soon after", std::chrono::milliseconds(200), 3},
+        {"a frame too late to count", ScrollingAutoScroller::firstMoveFrameWaitLimit + std::chrono::milliseconds(1), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,10 +221,10 @@ TEST_F(ScrollingAutoScrollerTest, AfterGrowthAStepThatMovesTheViewWithoutRowsIsT
             }
         };
         const auto scroller = start();
-        time.runUntil([this, &c] { return ended() || window.events.size() >= c.events; });
+        time.runUntil([this] { return ended(); });
         scroller->cancelTask();
         EXPECT_EQ(window.events.size(), c.events);
-        EXPECT_EQ(window.reachedEnd, c.reachedEnd);
+        EXPECT_EQ(window.reachedEnd, 1);
     }
 }
 

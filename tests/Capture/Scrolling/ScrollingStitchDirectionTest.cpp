@@ -35,18 +35,18 @@ QImage logPage(int lines)
     return page;
 }
 
-struct Run
+struct Stitched
 {
     std::vector<Kind> kinds;
     QImage image;
 };
 
 // The frames a region shows of `page` at each offset, the first one starting the capture.
-Run stitch(const QImage& page, const std::vector<int>& offsets)
+Stitched stitch(const QImage& page, const std::vector<int>& offsets)
 {
     const auto worker = ScrollingStitchWorker::create(ScrollingFrameRaster(frameAt(page, offsets.front(), frameHeight)),
                                                       minimumRows);
-    Run run;
+    Stitched run;
     for (std::size_t k = 1; k < offsets.size(); ++k) {
         const ScrollingFrameRaster raster(frameAt(page, offsets[k], frameHeight));
         run.kinds.push_back(
@@ -83,7 +83,7 @@ TEST(ScrollingStitchDirectionTest, OnlyContentThatMovedUpIsAppended)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Run run = stitch(c.page, c.offsets);
+        const Stitched run = stitch(c.page, c.offsets);
         EXPECT_EQ(run.kinds, c.expected);
         const int first = c.offsets.front();
         QString difference;
