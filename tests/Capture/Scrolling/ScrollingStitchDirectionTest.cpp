@@ -13,14 +13,14 @@ namespace {
 using namespace ScrollingPageFixtures;
 using Kind = ScrollingCaptureFrameDisposition::Kind;
 
-constexpr int frameWidth = 300;
-constexpr int frameHeight = 200;
-constexpr qint64 minimumRows = 12;
+constexpr int pageWidth = 300;
+constexpr int viewHeight = 200;
+constexpr qint64 minimumJoinedRows = 12;
 
 // Lines of a log: the same sentence on every line, only its numbers differ, in a terminal's 6 x 13 cells.
-QImage logPage(int lines)
+QImage alikeLogPage(int lines)
 {
-    QImage page(frameWidth, lines * 13, QImage::Format_RGB32);
+    QImage page(pageWidth, lines * 13, QImage::Format_RGB32);
     page.fill(qRgb(255, 255, 255));
     QPainter painter(&page);
     QFont font(QStringLiteral("DejaVu Sans Mono"));
@@ -35,22 +35,22 @@ QImage logPage(int lines)
     return page;
 }
 
-struct Stitched
+struct StitchedTurns
 {
     std::vector<Kind> kinds;
     QImage image;
 };
 
 // The frames a region shows of `page` at each offset, the first one starting the capture.
-Stitched stitch(const QImage& page, const std::vector<int>& offsets)
+StitchedTurns stitchTurns(const QImage& page, const std::vector<int>& offsets)
 {
-    const auto worker = ScrollingStitchWorker::create(ScrollingFrameRaster(frameAt(page, offsets.front(), frameHeight)),
-                                                      minimumRows);
-    Stitched run;
+    const auto worker = ScrollingStitchWorker::create(ScrollingFrameRaster(frameAt(page, offsets.front(), viewHeight)),
+                                                      minimumJoinedRows);
+    StitchedTurns run;
     for (std::size_t k = 1; k < offsets.size(); ++k) {
-        const ScrollingFrameRaster raster(frameAt(page, offsets[k], frameHeight));
+        const ScrollingFrameRaster raster(frameAt(page, offsets[k], viewHeight));
         run.kinds.push_back(
-            worker->processRaster(raster, minimumRows, std::nullopt, std::chrono::steady_clock::now()).disposition.kind());
+            worker->processRaster(raster, minimumJoinedRows, std::nullopt, std::chrono::steady_clock::now()).disposition.kind());
     }
     run.image = worker->stitcher().render(1.0);
     return run;
@@ -68,26 +68,26 @@ TEST(ScrollingStitchDirectionTest, OnlyContentThatMovedUpIsAppended)
         std::vector<Kind> expected;
         int stitchedTo;  // the image is the page from the first offset down to this row
     };
-    const QImage text = textPage(frameWidth, 2000, 31);
-    const QImage log = logPage(160);
-    const int logEnd = log.height() - frameHeight;
+    const QImage text = textPage(pageWidth, 2000, 31);
+    const QImage log = alikeLogPage(160);
+    const int logEnd = log.height() - viewHeight;
     const Case cases[] = {
         // A page already at its end, turned up step after step, as the wheel does when down goes nowhere.
         {"log at its end turned up", log, {logEnd, logEnd - 39, logEnd - 78, logEnd - 117, logEnd - 156},
-         {Kind::movedBack, Kind::movedBack, Kind::movedBack, Kind::movedBack}, logEnd + frameHeight},
+         {Kind::movedBack, Kind::movedBack, Kind::movedBack, Kind::movedBack}, logEnd + viewHeight},
         // ... and back down to where it started: the same view again adds nothing.
         {"log turned up and back", log, {logEnd, logEnd - 39, logEnd},
-         {Kind::movedBack, Kind::ignored}, logEnd + frameHeight},
+         {Kind::movedBack, Kind::ignored}, logEnd + viewHeight},
         {"text down, back up, down past", text, {0, 80, 41, 2, 80, 120},
-         {Kind::appended, Kind::movedBack, Kind::movedBack, Kind::ignored, Kind::appended}, 120 + frameHeight},
+         {Kind::appended, Kind::movedBack, Kind::movedBack, Kind::ignored, Kind::appended}, 120 + viewHeight},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Stitched run = stitch(c.page, c.offsets);
+        const StitchedTurns run = stitchTurns(c.page, c.offsets);
         EXPECT_EQ(run.kinds, c.expected);
         const int first = c.offsets.front();
         QString difference;
-        EXPECT_TRUE(sameBytes(run.image, expectedStitch(c.page.copy(0, first, frameWidth, c.page.height() - first),
+        EXPECT_TRUE(sameBytes(run.image, expectedStitch(c.page.copy(0, first, pageWidth, c.page.height() - first),
                                                         c.stitchedTo - first),
                               &difference))
             << difference.toStdString();

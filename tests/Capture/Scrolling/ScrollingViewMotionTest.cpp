@@ -10,11 +10,11 @@
 namespace {
 
 using namespace ScrollingPageFixtures;
-using Kind = ScrollingViewMotion::Kind;
+using Motion = ScrollingViewMotion::Kind;
 
-constexpr int frameHeight = 200;
+constexpr int motionFrameHeight = 200;
 
-std::vector<quint64> rowsAt(const QImage& page, int offset, int height = frameHeight)
+std::vector<quint64> motionRowsAt(const QImage& page, int offset, int height = motionFrameHeight)
 {
     return ScrollingFrameRaster(frameAt(page, offset, height)).pixelRowHashes();
 }
@@ -29,7 +29,7 @@ TEST(ScrollingViewMotionTest, TellsAViewThatWentBackFromOneThatWentOnOrStayed)
         const char* name;
         QImage page;
         int laterOffset;
-        Kind expected;
+        Motion expected;
         QImage earlierPage = {};  // none: the same page
     };
     const QImage text = textPage(300, 1200, 7);
@@ -39,23 +39,23 @@ TEST(ScrollingViewMotionTest, TellsAViewThatWentBackFromOneThatWentOnOrStayed)
         for (int x = 40; x < 46; ++x)
             blinking.setPixel(x, y, qRgb(0, 0, 0));
     const Case cases[] = {
-        {"back three short lines", text, 400 - 39, Kind::movedDown},
-        {"back one pixel row", text, 399, Kind::movedDown},
-        {"back most of the frame", text, 400 - 160, Kind::movedDown},
-        {"on three short lines", text, 400 + 39, Kind::undecided},
-        {"on most of the frame", text, 400 + 160, Kind::undecided},
-        {"stayed", text, 400, Kind::unmoved},
-        {"stayed with a blinking cursor", blinking, 400, Kind::unmoved, text},
-        {"back a whole frame and more", text, 400 - 250, Kind::undecided},
-        {"noise back", noisePage(300, 1200, 8), 400 - 39, Kind::movedDown},
-        {"noise on", noisePage(300, 1200, 8), 400 + 39, Kind::undecided},
+        {"back three short lines", text, 400 - 39, Motion::movedDown},
+        {"back one pixel row", text, 399, Motion::movedDown},
+        {"back most of the frame", text, 400 - 160, Motion::movedDown},
+        {"on three short lines", text, 400 + 39, Motion::undecided},
+        {"on most of the frame", text, 400 + 160, Motion::undecided},
+        {"stayed", text, 400, Motion::unmoved},
+        {"stayed with a blinking cursor", blinking, 400, Motion::unmoved, text},
+        {"back a whole frame and more", text, 400 - 250, Motion::undecided},
+        {"noise back", noisePage(300, 1200, 8), 400 - 39, Motion::movedDown},
+        {"noise on", noisePage(300, 1200, 8), 400 + 39, Motion::undecided},
         // Every row comes up again and again: no distance can be told.
-        {"periodic back", periodicPage(300, 1200, 20, 9), 400 - 39, Kind::undecided},
+        {"periodic back", periodicPage(300, 1200, 20, 9), 400 - 39, Motion::undecided},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<quint64> earlier = rowsAt(c.earlierPage.isNull() ? c.page : c.earlierPage, 400);
-        EXPECT_EQ(ScrollingViewMotion::between(earlier, rowsAt(c.page, c.laterOffset), frameHeight), c.expected);
+        const std::vector<quint64> earlier = motionRowsAt(c.earlierPage.isNull() ? c.page : c.earlierPage, 400);
+        EXPECT_EQ(ScrollingViewMotion::between(earlier, motionRowsAt(c.page, c.laterOffset), motionFrameHeight), c.expected);
     }
 }
 
@@ -67,14 +67,14 @@ TEST(ScrollingViewMotionTest, AFixedBandBelowTheTextIsLeftOut)
     const QImage text = textPage(300, 1200, 10);
     const QImage bar = noisePage(300, bandHeight, 11);
     const auto withBar = [&](int offset) {
-        QImage frame = frameAt(text, offset, frameHeight + bandHeight);
+        QImage frame = frameAt(text, offset, motionFrameHeight + bandHeight);
         for (int y = 0; y < bandHeight; ++y)
-            std::memcpy(frame.scanLine(frameHeight + y), bar.constScanLine(y), std::size_t(frame.bytesPerLine()));
+            std::memcpy(frame.scanLine(motionFrameHeight + y), bar.constScanLine(y), std::size_t(frame.bytesPerLine()));
         return ScrollingFrameRaster(frame).pixelRowHashes();
     };
-    EXPECT_EQ(ScrollingViewMotion::between(withBar(400), withBar(361), frameHeight), Kind::movedDown);
-    EXPECT_EQ(ScrollingViewMotion::between(withBar(400), withBar(439), frameHeight), Kind::undecided);
-    EXPECT_NE(ScrollingViewMotion::between(withBar(400), withBar(361), frameHeight + bandHeight), Kind::movedDown);
+    EXPECT_EQ(ScrollingViewMotion::between(withBar(400), withBar(361), motionFrameHeight), Motion::movedDown);
+    EXPECT_EQ(ScrollingViewMotion::between(withBar(400), withBar(439), motionFrameHeight), Motion::undecided);
+    EXPECT_NE(ScrollingViewMotion::between(withBar(400), withBar(361), motionFrameHeight + bandHeight), Motion::movedDown);
 }
 
 TEST(ScrollingViewMotionTest, TooFewDetailedRowsDecideNothing)
@@ -85,6 +85,6 @@ TEST(ScrollingViewMotionTest, TooFewDetailedRowsDecideNothing)
     for (int y = 500; y < 505; ++y)
         for (int x = 10; x < 200; x += 3)
             page.setPixel(x + y % 2, y, qRgb(20, 20, 20));
-    EXPECT_EQ(ScrollingViewMotion::between(rowsAt(page, 400), rowsAt(page, 361), frameHeight), Kind::undecided);
-    EXPECT_EQ(ScrollingViewMotion::between({}, {}, frameHeight), Kind::undecided);
+    EXPECT_EQ(ScrollingViewMotion::between(motionRowsAt(page, 400), motionRowsAt(page, 361), motionFrameHeight), Motion::undecided);
+    EXPECT_EQ(ScrollingViewMotion::between({}, {}, motionFrameHeight), Motion::undecided);
 }
