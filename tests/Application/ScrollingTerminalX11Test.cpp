@@ -149,7 +149,7 @@ struct Terminals
 // one, stacked into one image with the blank rows after the last part. The scrolled terminal prints the listing,
 // or shows it through the pager.
 bool openTerminals(Terminals& t, const ListingCase& listingCase,
-                   TerminalWindow::Shows shows = TerminalWindow::Shows::printed)
+                   TerminalWindow::Shows shows = TerminalWindow::Shows::printed, bool printedFromTheTop = true)
 {
     t.listing = writeListing(t.folder, listingCase);
     if (t.listing.rows < visibleRows * 2)
@@ -177,7 +177,7 @@ bool openTerminals(Terminals& t, const ListingCase& listingCase,
                                                   shows);
     if (!t.terminal->waitUntilShown())
         return false;
-    if (shows == TerminalWindow::Shows::printed)
+    if (shows == TerminalWindow::Shows::printed && printedFromTheTop)
         t.terminal->scrollToTop();
     return true;
 }
@@ -468,10 +468,21 @@ bool endsWith(const QImage& stitched, const QImage& shown)
 }
 
 const QStringList stoppedShortHints{QStringLiteral("Lost track"), QStringLiteral("length limit"),
-                                    QStringLiteral("stopped unexpectedly")};
+                                    QStringLiteral("stopped unexpectedly"), QStringLiteral("auto-scrolled")};
 
 constexpr int pagerLines = 1500;
 constexpr int pagerColumns = 100;
+
+// The height of a whole capture of `less` over `page` through a region as tall as the terminal's text (`height`):
+// every row down to the last screen, whose prompt row stands still below the text.
+int wholePagerHeight(const QString& page, int height)
+{
+    QFile file(page);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const int rows = TerminalWindow::rowsFor(QString::fromUtf8(file.readAll()), pagerColumns);
+    return (rows - (visibleRows - 1)) * TerminalWindow::cellHeight + height;
+}
 
 }  // namespace
 
@@ -536,7 +547,9 @@ TEST_P(ScrollingTerminalUnderLoadX11Test, AutoScrollOnABusyMachineEndsWhereTheTe
     ASSERT_FALSE(stitched.isNull()) << "the stitched image is kept in the history\n" << app.log().toStdString();
     notePace(QStringLiteral("interactive %1").arg(QLatin1String(GetParam().name)), stitched.height(), milliseconds);
     keepForLooking(stitched, shown, QStringLiteral("pager-under-load-%1").arg(QLatin1String(GetParam().name)));
+    // This page can be stitched: stopping short of its end is a failure, whatever the panel says.
     EXPECT_TRUE(hint.contains(QStringLiteral("Reached the end"))) << "stopped short: " << hint.toStdString();
+    EXPECT_EQ(stitched.height(), wholePagerHeight(page, region.height()));
     EXPECT_TRUE(endsWith(stitched, shown)) << "the image of " << stitched.height()
                                            << " rows does not end where the terminal stands at Done";
 }
@@ -565,7 +578,9 @@ TEST_P(ScrollingTerminalUnderLoadX11Test, CommandLineOnABusyMachineEndsWhereTheT
     const QImage stitched(path);
     ASSERT_FALSE(stitched.isNull());
     notePace(QStringLiteral("headless %1").arg(QLatin1String(GetParam().name)), stitched.height(), milliseconds);
+    // This page can be stitched: a warning that it stopped short is a failure.
     EXPECT_FALSE(result.err().contains(QStringLiteral("\"warning\""))) << "stopped short: " << result.err().toStdString();
+    EXPECT_EQ(stitched.height(), wholePagerHeight(page, region.height()));
     EXPECT_TRUE(endsWith(stitched, shown)) << "the image of " << stitched.height()
                                            << " rows does not end where the terminal stands";
 }
@@ -635,6 +650,51 @@ TEST_P(ScrollingPagerX11Test, AutoScrollOnAQuietMachineSavesThePageInOrderDownTo
 
 namespace {
 
+// Presses Auto Scroll on the panel, moves the pointer into `region`, and gives what the panel says once the
+// capture has stopped scrolling: the end, or why it stopped short.
+QString autoScrollUntilItStops(const PanelButtons& buttons, const QRect& region, int boundMs)
+{
+    Desktop::click(buttons.autoScroll.center());
+    Desktop::xdotool({"mousemove", QString::number(region.center().x()), QString::number(region.center().y())});
+    QString hint;
+    Desktop::waitUntil([&] {
+        hint = Desktop::readText(Desktop::screenshot(buttons.panel));
+        if (hint.contains(QStringLiteral("Reached the end")))
+            return true;
+        for (const QString& shortOf : stoppedShortHints) {
+            if (hint.contains(shortOf))
+                return true;
+        }
+        return false;
+    }, boundMs);
+    return hint;
+}
+
+ProcessResult captureFromTheCommandLine(const QRect& region, const QString& path)
+{
+    return ProcessRunner::runVellumix(
+        {QStringLiteral("capture-scrolling"), QStringLiteral("--rect"),
+         QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height()),
+         QStringLiteral("--out"), path, QStringLiteral("--max-seconds"), QStringLiteral("600")});
+}
+
+// A terminal already at its end, as a person leaves it: the listing printed with its scrollback at the bottom,
+// or `less` at its last line.
+struct AtItsEndCase
+{
+    const char* name;
+    TerminalWindow::Shows shows;
+};
+
+constexpr int atItsEndLines = 300;
+
+bool openAtItsEnd(Terminals& t, const AtItsEndCase& c)
+{
+    const QString page = writePage(t.folder, atItsEndLines);
+    t.terminal = std::make_unique<TerminalWindow>(page, pagerColumns, visibleRows, QPoint(100, 100), c.shows);
+    return t.terminal->waitUntilShown();
+}
+
 // Pages whose lines look alike, as a pager shows them: lines that differ only in their number, log lines (the same
 // sentence with other numbers in it), and a file listing whose lines share long common text.
 const ListingCase numberedPage{"numbered", QStringLiteral("seq -f 'line %04g' 1 400"), pagerColumns};
@@ -652,10 +712,7 @@ QString wrongWithPagerCapture(const Terminals& t, const QString& name)
     const QRect region = t.terminal->textArea();
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("pager.png"));
-    const ProcessResult result = ProcessRunner::runVellumix(
-        {QStringLiteral("capture-scrolling"), QStringLiteral("--rect"),
-         QStringLiteral("%1,%2,%3,%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height()),
-         QStringLiteral("--out"), path, QStringLiteral("--max-seconds"), QStringLiteral("600")});
+    const ProcessResult result = captureFromTheCommandLine(region, path);
     if (result.exitCode != 0)
         return QStringLiteral("the command failed: ") + result.err();
     if (result.err().contains(QStringLiteral("\"warning\"")))
@@ -698,4 +755,159 @@ TEST_P(ScrollingLookAlikePagerX11Test, CommandLineStitchesEveryLineQuietAndUnder
     ASSERT_TRUE(t.terminal->waitUntilShown());
     const CpuLoad load;
     EXPECT_EQ(wrongWithPagerCapture(t, name + QStringLiteral("-loaded")).toStdString(), "") << "on a busy machine";
+}
+
+class ScrollingPageAtItsEndX11Test : public testing::TestWithParam<AtItsEndCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ScrollingPageAtItsEndX11Test,
+                         testing::Values(AtItsEndCase{"scrollback", TerminalWindow::Shows::printed},
+                                         AtItsEndCase{"pager", TerminalWindow::Shows::throughPagerAtItsEnd}),
+                         [](const testing::TestParamInfo<AtItsEndCase>& c) { return std::string(c.param.name); });
+
+// Auto Scroll over a page that cannot go further down: the panel says the end is reached, the terminal shows
+// what it showed before, and the picture saved at Done is that view, once.
+TEST_P(ScrollingPageAtItsEndX11Test, AutoScrollSaysItReachedTheEndAndKeepsTheViewAsItWas)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    Terminals t;
+    ASSERT_TRUE(openAtItsEnd(t, GetParam()));
+    const QRect region = t.terminal->textArea();
+    const QImage before = opaque(Desktop::screenshot(region));
+
+    ASSERT_TRUE(selectRegion(app, region));
+    Desktop::key(QStringLiteral("Return"));
+    const std::optional<PanelButtons> buttons = waitForPanel(app);
+    ASSERT_TRUE(buttons) << app.log().toStdString();
+    const QString hint = autoScrollUntilItStops(*buttons, region, 120000);
+    OverlayX11Session::saveScreenshot(QStringLiteral("at-its-end-%1").arg(QLatin1String(GetParam().name)));
+    EXPECT_TRUE(hint.contains(QStringLiteral("Reached the end"))) << "the panel says: " << hint.toStdString();
+    EXPECT_EQ(opaque(Desktop::screenshot(region)), before) << "the terminal no longer shows where it was left";
+
+    const QImage stitched = keptAtDone(app, buttons->done.center(), 0, 60000);
+    ASSERT_FALSE(stitched.isNull()) << "the picture is kept in the history\n" << app.log().toStdString();
+    keepForLooking(stitched, before, QStringLiteral("at-its-end-%1").arg(QLatin1String(GetParam().name)));
+    EXPECT_EQ(opaque(stitched), before) << "the picture of " << stitched.height() << " rows is not the view";
+}
+
+TEST_P(ScrollingPageAtItsEndX11Test, CommandLineKeepsTheViewAsItWas)
+{
+    Terminals t;
+    ASSERT_TRUE(openAtItsEnd(t, GetParam()));
+    const QRect region = t.terminal->textArea();
+    const QImage before = opaque(Desktop::screenshot(region));
+
+    const QString path = t.folder.filePath(QStringLiteral("page.png"));
+    const ProcessResult result = captureFromTheCommandLine(region, path);
+    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+    EXPECT_EQ(opaque(Desktop::screenshot(region)), before) << "the terminal no longer shows where it was left";
+    const QImage stitched(path);
+    ASSERT_FALSE(stitched.isNull());
+    keepForLooking(stitched, before, QStringLiteral("at-its-end-cli-%1").arg(QLatin1String(GetParam().name)));
+    EXPECT_EQ(opaque(stitched), before) << "the picture of " << stitched.height() << " rows is not the view\n"
+                                        << result.err().toStdString();
+}
+
+namespace {
+
+// Part of a terminal's text shown through `less`, from its first line: an area `size` big at the text's top left
+// (an empty size: the whole text), on a quiet or a busy machine.
+struct PagerAreaCase
+{
+    const char* name;
+    QSize size;
+    bool loaded;
+};
+
+constexpr int pagerAreaLines = 400;
+
+// The page's rows as a whole capture of the area holds them: down to what the area shows at the pager's last
+// screen. Empty when the terminals do not come up.
+QImage openPagerArea(Terminals& t, const PagerAreaCase& c, QRect* region)
+{
+    const QString page = writePage(t.folder, pagerAreaLines);
+    if (!openTerminals(t, {"page", QStringLiteral("cat '%1'").arg(page), pagerColumns},
+                       TerminalWindow::Shows::throughPager))
+        return {};
+    const QRect text = t.terminal->textArea();
+    *region = c.size.isEmpty() ? text : QRect(text.topLeft(), c.size);
+    const int lastTop = t.listing.rows - (visibleRows - 1);
+    const int height = std::min(region->height(), (visibleRows - 1) * TerminalWindow::cellHeight);
+    return t.referenceImage.copy(0, 0, region->width(), lastTop * TerminalWindow::cellHeight + height);
+}
+
+// Rows of the picture that are not the page's, described; empty when the picture is the page, row for row.
+QString differenceFromThePage(const QImage& stitched, const QImage& page)
+{
+    const int lineHeight = TerminalWindow::cellHeight;
+    const QImage text = opaque(stitched).copy(0, 0, stitched.width(), std::min(stitched.height(), page.height()));
+    if (stitched.height() < page.height())
+        return QStringLiteral("the picture stops at line %1 of %2").arg(stitched.height() / lineHeight)
+            .arg(page.height() / lineHeight);
+    return firstWrongLine(text, page, page.height() / lineHeight);
+}
+
+}  // namespace
+
+class ScrollingPagerAreaX11Test : public testing::TestWithParam<PagerAreaCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Areas, ScrollingPagerAreaX11Test,
+                         testing::Values(PagerAreaCase{"small", QSize(300, 200), false},
+                                         PagerAreaCase{"smallLoaded", QSize(300, 200), true},
+                                         PagerAreaCase{"tall", QSize(), false},
+                                         PagerAreaCase{"tallLoaded", QSize(), true}),
+                         [](const testing::TestParamInfo<PagerAreaCase>& c) { return std::string(c.param.name); });
+
+TEST_P(ScrollingPagerAreaX11Test, AutoScrollFromTheTraySavesThePageRowByRow)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    Terminals t;
+    QRect region;
+    const QImage page = openPagerArea(t, GetParam(), &region);
+    ASSERT_FALSE(page.isNull()) << "the terminals show the page";
+
+    ASSERT_TRUE(selectRegion(app, region));
+    Desktop::key(QStringLiteral("Return"));
+    const std::optional<PanelButtons> buttons = waitForPanel(app);
+    ASSERT_TRUE(buttons) << app.log().toStdString();
+    std::optional<CpuLoad> load;
+    if (GetParam().loaded)
+        load.emplace();
+    const QString hint = autoScrollUntilItStops(*buttons, region, 300000);
+    load.reset();
+    EXPECT_TRUE(hint.contains(QStringLiteral("Reached the end"))) << "the panel says: " << hint.toStdString();
+
+    const QImage stitched = keptAtDone(app, buttons->done.center(), 0, 60000);
+    ASSERT_FALSE(stitched.isNull()) << "the picture is kept in the history\n" << app.log().toStdString();
+    const QString wrong = differenceFromThePage(stitched, page);
+    if (!wrong.isEmpty())
+        keepForLooking(stitched, page, QStringLiteral("pager-area-%1").arg(QLatin1String(GetParam().name)));
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+}
+
+TEST_P(ScrollingPagerAreaX11Test, CommandLineSavesThePageRowByRow)
+{
+    Terminals t;
+    QRect region;
+    const QImage page = openPagerArea(t, GetParam(), &region);
+    ASSERT_FALSE(page.isNull()) << "the terminals show the page";
+    std::optional<CpuLoad> load;
+    if (GetParam().loaded)
+        load.emplace();
+    const QString path = t.folder.filePath(QStringLiteral("page.png"));
+    const ProcessResult result = captureFromTheCommandLine(region, path);
+    load.reset();
+    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+    EXPECT_FALSE(result.err().contains(QStringLiteral("\"warning\""))) << result.err().toStdString();
+    const QImage stitched(path);
+    ASSERT_FALSE(stitched.isNull());
+    const QString wrong = differenceFromThePage(stitched, page);
+    if (!wrong.isEmpty())
+        keepForLooking(stitched, page, QStringLiteral("pager-area-cli-%1").arg(QLatin1String(GetParam().name)));
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
 }

@@ -23,11 +23,12 @@ TerminalWindow::TerminalWindow(const QString& textFile, int columns, int rows, Q
     // is one fixed character, the same at the top and at the end.
     const QString script = shows == Shows::printed
         ? QStringLiteral("sleep 0.5; printf '\\033[?25l'; cat '%1'; : > '%2'; exec sleep 100000").arg(textFile, m_ready)
-        : QStringLiteral("sleep 0.5; : > '%2'; exec less '-Ps:' '-Pm:' '%1'").arg(textFile, m_ready);
+        : QStringLiteral("sleep 0.5; : > '%2'; exec less '-Ps:' '-Pm:' %3 '%1'")
+              .arg(textFile, m_ready, shows == Shows::throughPagerAtItsEnd ? QStringLiteral("+G") : QString());
     QStringList arguments{QStringLiteral("-fn"), QStringLiteral("fixed"), QStringLiteral("+sb"), QStringLiteral("-sl"),
                           QStringLiteral("10000"), QStringLiteral("-geometry"),
                           QStringLiteral("%1x%2+%3+%4").arg(columns).arg(rows).arg(at.x()).arg(at.y())};
-    if (shows == Shows::throughPager)
+    if (shows != Shows::printed)
         arguments << QStringLiteral("-xrm") << QStringLiteral("XTerm*alternateScroll: true");
     arguments << QStringLiteral("-e") << QStringLiteral("sh") << QStringLiteral("-c") << script;
     m_process.start(QStringLiteral("xterm"), arguments);

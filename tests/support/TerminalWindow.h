@@ -18,7 +18,10 @@ public:
     static constexpr int cellWidth = 6;
     static constexpr int cellHeight = 13;
 
-    enum class Shows { printed, throughPager };
+    // printed: the file printed, then scrolled back to its first line by scrollToTop() where a test wants it, or
+    // left at its end as a terminal stands after a command. throughPager: `less` at the file's first line;
+    // throughPagerAtItsEnd: at its last.
+    enum class Shows { printed, throughPager, throughPagerAtItsEnd };
 
     TerminalWindow(const QString& textFile, int columns, int rows, QPoint at, Shows shows = Shows::printed);
     ~TerminalWindow();

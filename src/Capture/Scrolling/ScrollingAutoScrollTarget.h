@@ -17,6 +17,8 @@ public:
     virtual qint64 appendedRows() const = 0;
     // 0 before the first frame.
     virtual quint64 currentFrameID() const = 0;
+    // Frames so far that showed the content moved back up towards its top (never appended).
+    virtual qint64 framesMovedBack() const { return 0; }
     // Finishes once the stitcher is done with the newest frame there is now (at once when it is), so that the next
     // wheel step waits for the last one to be joined. Without holding the thread.
     virtual QCoro::Task<> latestFrameTaken() { co_return; }

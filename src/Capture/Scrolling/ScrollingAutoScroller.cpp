@@ -68,6 +68,7 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
     qint64 noAppendTicks = 0;
     bool hasGrown = false;
     bool hasReversed = false;
+    qint64 reversedSteps = 0;
 
     for (;;) {
         if (!(target = weakTarget.lock()))
@@ -87,14 +88,20 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
             co_return;
         }
         const quint64 frameBefore = target->currentFrameID();
+        const qint64 movedBackBefore = target->framesMovedBack();
         self->m_postScroll(self->m_stepLineCount * self->m_direction);
+        if (hasReversed && !hasGrown)
+            ++reversedSteps;
         target.reset();
         co_await self->m_sleep(self->m_tickIntervalNanoseconds);
         if (task->cancelled || !(target = weakTarget.lock()))
             co_return;
-        // Until the content has moved once, a step with no new frame yet says nothing: read as still content, a
-        // few such steps would turn the direction against content that scrolls, only later than a tick.
-        if (!hasGrown && target->currentFrameID() == frameBefore) {
+        // A step with no new frame yet says nothing: the desktop redraws and the stream delivers some time after
+        // the wheel event, at times later than a tick. Until the content has moved once, such steps read as still
+        // content would turn the direction against content that scrolls; once it moves, the next step would carry
+        // the view further than frame-to-frame alignment can follow. Only the first of a row of still ticks
+        // waits, so that the end of the content is still seen in good time.
+        if ((!hasGrown || staticTicks == 0) && target->currentFrameID() == frameBefore) {
             QCoro::Task<> showing = target->frameAfter(frameBefore, firstMoveFrameWaitLimit);
             target.reset();
             co_await std::move(showing);
@@ -113,6 +120,7 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
             continue;
         const qint64 rowsNow = target->appendedRows();
         const bool frameChanged = target->currentFrameID() != frameBefore;
+        const bool movedBack = target->framesMovedBack() > movedBackBefore;
         if (!hasGrown) {
             if (rowsNow > rowsBefore) {
                 stallScore = 0;
@@ -120,6 +128,27 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
                 noAppendTicks = 0;
                 hasGrown = true;
                 continue;
+            }
+            if (movedBack) {
+                // The wheel moves the content, only back towards its top: the other way is the one that brings
+                // new rows.
+                if (!hasReversed) {
+                    self->m_direction = -self->m_direction;
+                    stallScore = 0;
+                    hasReversed = true;
+                    continue;
+                }
+                // Down did nothing and up goes back: the content already stands at its end. The view returns to
+                // where the person left it, and the image is that view.
+                const quint64 frameAtTurn = target->currentFrameID();
+                target.reset();
+                self->m_postScroll(self->m_stepLineCount * -self->m_direction * qint32(reversedSteps));
+                QCoro::Task<> returning = untilFrameTaken(weakTarget, frameAtTurn);
+                co_await std::move(returning);
+                if (task->cancelled || !(target = weakTarget.lock()))
+                    co_return;
+                target->autoScrollReachedEnd();
+                co_return;
             }
             stallScore += frameChanged ? limits.stallWeightWhenFrameChanged : limits.stallWeightWhenFrameStatic;
             if (hasReversed && stallScore >= limits.stallScoreForGivingUp) {
@@ -133,6 +162,23 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
             }
             continue;
         }
+        if (frameChanged && rowsNow == rowsBefore) {
+            // The view moved and nothing joined. A program may still be drawing the step (a partial redraw, a
+            // smooth scroll), so a later frame gets a moment; if that does not join either, another step would
+            // only carry the view further from the image: the loop stops here, and its owner tells whether the
+            // image reached the end of the content or lost it.
+            const quint64 frameNow = target->currentFrameID();
+            target.reset();
+            QCoro::Task<> settling = untilFrameTaken(weakTarget, frameNow);
+            co_await std::move(settling);
+            if (task->cancelled || !(target = weakTarget.lock()))
+                co_return;
+            if (target->appendedRows() == rowsBefore) {
+                target->autoScrollReachedEnd();
+                co_return;
+            }
+            continue;
+        }
         staticTicks = frameChanged ? 0 : staticTicks + 1;
         noAppendTicks = rowsNow > rowsBefore ? 0 : noAppendTicks + 1;
         if (staticTicks >= limits.staticTicksForEnd || noAppendTicks >= limits.noAppendTicksForEnd) {
@@ -140,4 +186,21 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
             co_return;
         }
     }
+}
+
+QCoro::Task<> ScrollingAutoScroller::untilFrameTaken(std::weak_ptr<ScrollingAutoScrollTarget> weakTarget,
+                                                     quint64 frameID)
+{
+    // Each wait holds only its own task: the target may go meanwhile.
+    std::shared_ptr<ScrollingAutoScrollTarget> target = weakTarget.lock();
+    if (!target)
+        co_return;
+    QCoro::Task<> showing = target->frameAfter(frameID, firstMoveFrameWaitLimit);
+    target.reset();
+    co_await std::move(showing);
+    if (!(target = weakTarget.lock()))
+        co_return;
+    QCoro::Task<> taking = target->latestFrameTaken();
+    target.reset();
+    co_await std::move(taking);
 }

@@ -64,6 +64,9 @@ private:
     ScrollingAutoScroller() = default;
     static QCoro::Task<> loop(std::weak_ptr<ScrollingAutoScroller> weakScroller, std::shared_ptr<Task> task,
                               std::weak_ptr<ScrollingAutoScrollTarget> weakTarget);
+    // Until a frame newer than `frameID` has come (at most firstMoveFrameWaitLimit) and the stitcher is done with
+    // the newest one.
+    static QCoro::Task<> untilFrameTaken(std::weak_ptr<ScrollingAutoScrollTarget> weakTarget, quint64 frameID);
 
     qint32 m_stepLineCount = 1;
     quint64 m_tickIntervalNanoseconds = 0;

@@ -147,6 +147,10 @@ QCoro::Task<> ScrollingCaptureRun::pollOnce()
     case ScrollingCaptureFrameDisposition::Kind::ignored:
         noteIdleIfNeeded();
         break;
+    case ScrollingCaptureFrameDisposition::Kind::movedBack:
+        ++m_framesMovedBack;
+        noteIdleIfNeeded();
+        break;
     case ScrollingCaptureFrameDisposition::Kind::reachedRowLimit:
         if (!m_ending)
             endWith(Ending::reachedRowLimit);

@@ -103,6 +103,7 @@ private:
     bool isCursorInRegion() const override;
     qint64 appendedRows() const override;
     quint64 currentFrameID() const override;
+    qint64 framesMovedBack() const override { return m_framesMovedBack; }
     QCoro::Task<> latestFrameTaken() override;
     QCoro::Task<> frameAfter(quint64 frameID, std::chrono::milliseconds limit) override;
     static QCoro::Task<> waitForFrameAfter(std::weak_ptr<ScrollingCaptureRun> weak, quint64 frameID,
@@ -134,5 +135,6 @@ private:
     QImage m_firstFrameImage;
     // The newest frame id the stitcher is done with, and the signal that tells each one.
     quint64 m_lastTakenFrameID = 0;
+    qint64 m_framesMovedBack = 0;
     std::shared_ptr<ScrollingFrameTakenSignal> m_frameTaken = std::make_shared<ScrollingFrameTakenSignal>();
 };

@@ -252,6 +252,7 @@ void ScrollingCaptureSession::frameProcessed(const ScrollingCaptureFrameOutcome&
         noteRowLimitReached();
         break;
     case ScrollingCaptureFrameDisposition::Kind::ignored:
+    case ScrollingCaptureFrameDisposition::Kind::movedBack:
         noteMovingIgnoredFrame(result);
         break;
     case ScrollingCaptureFrameDisposition::Kind::untrusted:

@@ -2,6 +2,7 @@
 
 #include "Capture/Scrolling/ScrollingAlignmentSearch.h"
 #include "Capture/Scrolling/ScrollingAlignmentVerifier.h"
+#include "Capture/Scrolling/ScrollingViewMotion.h"
 #include "Capture/Scrolling/ScrollingCaptureFailure.h"
 
 #include <QPainter>
@@ -90,6 +91,16 @@ ScrollingCaptureFrameDisposition ScrollingImageStitcher::append(const ScrollingF
     const ScrollingRowHashIndex foundIndex = bandFoundNow ? previous.makeRowHashIndex() : ScrollingRowHashIndex();
     const ScrollingRowHashIndex& previousIndex = bandFoundNow ? foundIndex : m_previousFrameRowHashIndex;
     const ScrollingFrameRaster analysed = band > 0 ? current.withoutTrailingRows(band) : current;
+    // Rows are only ever added below: a view that went back up is never joined, nor one back where the image
+    // ends, whatever the search would find in them.
+    switch (ScrollingViewMotion::between(m_previousPixelRows, current.pixelRowHashes(), analysed.height())) {
+    case ScrollingViewMotion::Kind::movedDown:
+        return ScrollingCaptureFrameDisposition::movedBack();
+    case ScrollingViewMotion::Kind::unmoved:
+        return ScrollingCaptureFrameDisposition::ignored();
+    case ScrollingViewMotion::Kind::undecided:
+        break;
+    }
 
     const auto candidate = ScrollingAlignmentSearch::bestAlignmentCandidate(
         previous, analysed, previousIndex, m_minimumAppendedRows, m_previousSuccessfulAlignment,

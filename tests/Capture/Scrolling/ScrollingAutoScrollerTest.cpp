@@ -14,6 +14,7 @@ struct FakeWindow final : ScrollingAutoScrollTarget
     bool isCursorInRegion() const override { return pointerInside; }
     qint64 appendedRows() const override { return rows; }
     quint64 currentFrameID() const override { return frameID; }
+    qint64 framesMovedBack() const override { return movedBack; }
     // A step's frame comes `frameDelay` after the tick that posted it, as a desktop redraws and a stream delivers.
     QCoro::Task<> frameAfter(quint64 seenFrameID, std::chrono::milliseconds limit) override
     {
@@ -40,6 +41,7 @@ struct FakeWindow final : ScrollingAutoScrollTarget
     bool pointerInside = true;
     qint64 rows = 0;
     quint64 frameID = 1;
+    qint64 movedBack = 0;
     std::function<void(qint32)> onEvent = [](qint32) {};
     bool pointerReturnsWhileWaiting = false;
     // The frame a step leads to, still on its way: how long after the tick it comes, and the rows it appends.
@@ -188,18 +190,96 @@ TEST_F(ScrollingAutoScrollerTest, AfterGrowthTwentyStaticTicksEndTheContent)
     EXPECT_EQ(window.events.size(), 21u);
 }
 
-TEST_F(ScrollingAutoScrollerTest, AfterGrowthSixtyTicksWithoutRowsEndTheContent)
+// After growth, a step whose view moved but joined nothing (an animation at the end of the page, or a view the
+// stitcher lost) is the last one: more steps would only carry the view away from the image. A frame that comes a
+// little later and joins lets the scrolling go on.
+TEST_F(ScrollingAutoScrollerTest, AfterGrowthAStepThatMovesTheViewWithoutRowsIsTheLast)
 {
-    // Frames keep changing (an animation at the end of the page) but no rows are appended.
+    struct Case
+    {
+        const char* name;
+        std::optional<std::chrono::milliseconds> joiningFrameAfter;
+        std::size_t events;
+    };
+    const Case cases[] = {
+        {"nothing joins later", std::nullopt, 2},
+        // ... and the next step, which joins nothing, is the last.
+        {"the finished redraw joins soon after", std::chrono::milliseconds(200), 3},
+        {"a frame too late to count", ScrollingAutoScroller::firstMoveFrameWaitLimit + std::chrono::milliseconds(1), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = FakeWindow();
+        window.onEvent = [this, &c](qint32) {
+            ++window.frameID;
+            if (window.events.size() == 1)
+                window.rows += 40;
+            // The second step's frame is caught half drawn; the finished one may follow.
+            if (window.events.size() == 2 && c.joiningFrameAfter) {
+                window.delayedFrame = *c.joiningFrameAfter;
+                window.delayedRows = 40;
+            }
+        };
+        const auto scroller = start();
+        time.runUntil([this] { return ended(); });
+        scroller->cancelTask();
+        EXPECT_EQ(window.events.size(), c.events);
+        EXPECT_EQ(window.reachedEnd, 1);
+    }
+}
+
+// Once the content moves, every step's frame may come well after its tick (a busy machine, a slow program): the
+// next step waits for it, so the view never runs ahead of what the stitcher has joined.
+TEST_F(ScrollingAutoScrollerTest, AfterGrowthAStepWaitsForItsLateFrameBeforeTheNext)
+{
     window.onEvent = [this](qint32) {
-        ++window.frameID;
-        if (window.events.size() == 1)
-            window.rows += 40;
+        window.delayedFrame = std::chrono::milliseconds(300);
+        window.delayedRows = 40;
+    };
+    const auto scroller = start();
+    ASSERT_TRUE(time.runUntil([this] { return window.events.size() >= 6; }));
+    scroller->cancelTask();
+    // The sixth step has just gone out; the five before it each brought their rows first.
+    EXPECT_EQ(window.rows, 5 * 40);
+    EXPECT_EQ(window.reachedEnd + window.cannotScroll, 0);
+}
+
+// A page already at its end: down brings no frame, so the direction turns; up moves the view back, which is never
+// stitched. The scroller takes the view back down to where the person left it and reports the end, rather than
+// scroll up for dozens of steps.
+TEST_F(ScrollingAutoScrollerTest, APageAtItsEndIsReturnedToWhereItWasAndReportedAtItsEnd)
+{
+    window.onEvent = [this](qint32 lines) {
+        if (lines > 0) {
+            ++window.frameID;
+            ++window.movedBack;
+        } else if (window.movedBack > 0) {
+            ++window.frameID;  // back where it started
+        }
     };
     const auto scroller = start();
     ASSERT_TRUE(time.runUntil([this] { return ended(); }));
     EXPECT_EQ(window.reachedEnd, 1);
-    EXPECT_EQ(window.events.size(), 61u);
+    EXPECT_EQ(window.cannotScroll, 0);
+    EXPECT_EQ(window.events, repeated({{-3, 4}, {3, 1}, {-3, 1}}));
+}
+
+// A wheel that moves this window's content the other way: the first step shows the view going back, so the
+// direction turns at once instead of after dozens of steps away from the person's place.
+TEST_F(ScrollingAutoScrollerTest, AViewGoingBackOnTheFirstStepTurnsTheDirectionAtOnce)
+{
+    window.onEvent = [this](qint32 lines) {
+        ++window.frameID;
+        if (lines < 0)
+            ++window.movedBack;
+        else
+            window.rows += 40;
+    };
+    const auto scroller = start();
+    ASSERT_TRUE(time.runUntil([this] { return window.events.size() >= 4; }));
+    scroller->cancelTask();
+    EXPECT_EQ(window.events, repeated({{-3, 1}, {3, 3}}));
+    EXPECT_EQ(window.rows, 120);
 }
 
 TEST_F(ScrollingAutoScrollerTest, TicksWithThePointerOutsideCountForNothing)
