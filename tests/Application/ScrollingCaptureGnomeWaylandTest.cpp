@@ -189,7 +189,10 @@ TEST(ScrollingThumbnailGnomeWaylandTest, AThumbnailOverTheRegionIsLeftOutOfThePi
     ASSERT_TRUE(session.launch());
     const QRect first(660, 290, 600, 500);
     ASSERT_TRUE(session.openLink(scrollingCaptureLink(first, false)));
-    ASSERT_TRUE(showsPageFrom(keepAtDone(app, 1), page, first.top(), first.left())) << app.log().toStdString();
+    const QImage firstImage = keepAtDone(app, 1);
+    ASSERT_EQ(firstImage.size(), first.size()) << app.log().toStdString();
+    ASSERT_TRUE(showsPageFrom(firstImage, page, first.top(), first.left()))
+        << "the first picture starts at page row " << firstPageRow(firstImage, page, first.left());
     // Its thumbnail comes up.
     QRect thumbnail;
     ASSERT_TRUE(Desktop::waitUntil([&] {
@@ -232,11 +235,15 @@ TEST(ScrollingTrayRowGnomeWaylandTest, TheTrayRowChoosesTheAreaOnADarkOverlayAnd
     ASSERT_TRUE(session.launch());
     MutterRemoteInput input;
     ASSERT_TRUE(input.isReady());
+    // Away from the top-left corner, where mutter puts a new window of its own choosing.
+    const QRect drag(600, 300, 640, 440);
+    // The pointer where the drag begins before the overlay comes up under it; moved until it arrives (mutter drops
+    // the motions that come while its remote session is starting).
+    ASSERT_TRUE(Desktop::waitUntil([&] { return input.moveTo(drag.topLeft()) && window.pointer() == drag.topLeft(); },
+                                   15000));
     ASSERT_TRUE(session.clickTrayRow(QStringLiteral("Capture Scrolling Content")));
     ASSERT_TRUE(Desktop::waitUntil([&] { return MutterAreaOverlay::dimsTheScreen(screen, probe, showsThePage); }, 15000))
         << app.log().toStdString();
-    // Away from the top-left corner, where mutter puts a new window of its own choosing.
-    const QRect drag(600, 300, 640, 440);
     ASSERT_TRUE(MutterAreaOverlay::drag(input, screen, drag.topLeft(), drag.bottomRight() + QPoint(1, 1)));
     ASSERT_TRUE(input.moveTo(QPoint(1800, 1000)));
     ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Start")); }, 15000))

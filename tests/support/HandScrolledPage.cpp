@@ -1,5 +1,6 @@
 #include "support/HandScrolledPage.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -11,6 +12,7 @@ HandScrolledPage::HandScrolledPage(QImage page, int rowsPerWheelNotch)
     , m_rowsPerWheelNotch(rowsPerWheelNotch)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
 }
 
 void HandScrolledPage::scrollBy(int rows)
@@ -39,4 +41,9 @@ void HandScrolledPage::wheelEvent(QWheelEvent* event)
 {
     if (m_rowsPerWheelNotch > 0 && event->angleDelta().y() < 0)
         scrollBy(m_rowsPerWheelNotch);
+}
+
+void HandScrolledPage::mouseMoveEvent(QMouseEvent* event)
+{
+    m_pointer = event->position().toPoint();
 }

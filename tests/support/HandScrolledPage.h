@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
+class QMouseEvent;
 class QWheelEvent;
 
 // A tall page shown in a window that a person scrolls by hand: `scrollBy` moves it on by some rows, and, when
@@ -13,6 +14,8 @@ public:
     explicit HandScrolledPage(QImage page, int rowsPerWheelNotch = 0);
 
     int offset() const { return m_offset; }
+    // Where the pointer was last seen over the window, in its own points.
+    QPoint pointer() const { return m_pointer; }
     void scrollBy(int rows);
 
     // Whether row `row` of `image` is row `pageRow` of `page` from column `pageX` on, within a screen-sharing
@@ -22,9 +25,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     QImage m_page;
     int m_rowsPerWheelNotch;
     int m_offset = 0;
+    QPoint m_pointer;
 };
