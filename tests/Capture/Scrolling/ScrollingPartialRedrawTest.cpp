@@ -2,8 +2,8 @@
 // up but not yet drawn the new ones at the bottom, or drawn only some of them), and frames whose true scroll
 // distance is not the one the search likes best. Whatever the frames, the stitched image is the page's own rows
 // in order, each once: the stitcher appends correctly or refuses, and never joins two rows that do not follow
-// each other on the page. (Rows that came into view cleared but not yet drawn look like blank content to the
-// stitcher; the region stream's confirming grab keeps such frames out.)
+// each other on the page. Rows that came into view cleared but not yet drawn look like blank content: the next
+// frame that shows them again draws them into the image.
 #include "Capture/Scrolling/ScrollingAlignmentSearch.h"
 #include "Capture/Scrolling/ScrollingAlignmentVerifier.h"
 #include "Capture/Scrolling/ScrollingImageStitcher.h"
