@@ -69,8 +69,17 @@ bool ScrollingImageStitcher::settleOnFinalFrame(const ScrollingFrameRaster& curr
         qint64 changed = 0;
         for (std::size_t y = 0; y < rows.size(); ++y)
             changed += rows[y] != m_previousPixelRows[y] ? 1 : 0;
-        if (changed * changedRowsDivisorForSettled <= qint64(rows.size()))
-            return true;
+        if (changed * changedRowsDivisorForSettled > qint64(rows.size()))
+            return false;
+        // The same view: the image ends with what it shows now, drawn to the end.
+        redrawNewestRows(current, m_previousAnalysed.height(), m_previousAnalysed.height());
+        return true;
+    }
+    // The same view with some of its rows drawn since (rows the program had not drawn yet when it was joined).
+    if (ScrollingViewMotion::between(m_previousPixelRows, current.pixelRowHashes(), m_previousAnalysed.height())
+        == ScrollingViewMotion::Kind::unmoved) {
+        redrawNewestRows(current, m_previousAnalysed.height(), m_previousAnalysed.height());
+        return true;
     }
     // The last scroll at the end of the content may be shorter than appends usually are.
     return m_totalHeight < rowLimit
@@ -97,6 +106,7 @@ ScrollingCaptureFrameDisposition ScrollingImageStitcher::append(const ScrollingF
     case ScrollingViewMotion::Kind::movedDown:
         return ScrollingCaptureFrameDisposition::movedBack();
     case ScrollingViewMotion::Kind::unmoved:
+        redrawNewestRows(current, previous.height(), previous.height());
         return ScrollingCaptureFrameDisposition::ignored();
     case ScrollingViewMotion::Kind::undecided:
         break;
@@ -196,6 +206,11 @@ void ScrollingImageStitcher::commitAppend(const ScrollingCaptureAlignment& align
                                             const ScrollingFrameRaster& current, qint64 bandRows)
 {
     const qint64 firstNewRow = alignment.leadingInset + alignment.overlap;
+    redrawNewestRows(current, firstNewRow, alignment.overlap);
+    if (!m_newestRows.isNull()) {
+        m_slices.push_back(std::move(m_newestRows));
+        m_newestRows = QImage();
+    }
     QImage slice = current.makeImage(firstNewRow);
     QImage band;
     if (bandRows > 0) {
@@ -210,7 +225,7 @@ void ScrollingImageStitcher::commitAppend(const ScrollingCaptureAlignment& align
         if (bandRows > 0)
             m_slices.front() = m_slices.front().copy(0, 0, int(m_width), m_slices.front().height() - int(bandRows));
     }
-    m_slices.push_back(std::move(slice));
+    m_newestRows = std::move(slice);
     m_trailingBand = std::move(band);
     m_totalHeight += newRows;
     m_previousFrame = current.withoutSourceBuffer();
@@ -223,9 +238,33 @@ void ScrollingImageStitcher::commitAppend(const ScrollingCaptureAlignment& align
         foldAppendedSlices();
 }
 
+void ScrollingImageStitcher::redrawNewestRows(const ScrollingFrameRaster& current, qint64 endRow, qint64 shownRows)
+{
+    if (m_newestRows.isNull())
+        return;
+    const qint64 newest = m_newestRows.height();
+    const qint64 redrawn = std::min({newest, shownRows, endRow});
+    if (redrawn <= 0)
+        return;
+    const QImage rows = current.makeImage(endRow - redrawn).copy(0, 0, int(m_width), int(redrawn));
+    if (rows.isNull())
+        ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::extractSlice));
+    if (redrawn == newest) {
+        m_newestRows = rows;
+        return;
+    }
+    // Only the lower part is in view now: the upper keeps the view it had.
+    QImage merged = m_newestRows.copy();
+    for (qint64 y = 0; y < redrawn; ++y)
+        std::memcpy(merged.scanLine(int(newest - redrawn + y)), rows.constScanLine(int(y)), std::size_t(bytesPerRow()));
+    m_newestRows = std::move(merged);
+}
+
 std::vector<QImage> ScrollingImageStitcher::slicesWithBand() const
 {
     std::vector<QImage> slices = m_slices;
+    if (!m_newestRows.isNull())
+        slices.push_back(m_newestRows);
     if (!m_trailingBand.isNull())
         slices.push_back(m_trailingBand);
     return slices;
@@ -252,7 +291,7 @@ void ScrollingImageStitcher::compactSlices()
     if (m_slices.size() < 2)
         return;
     // Everything that can fail happens before the first slice is released.
-    const qint64 contentHeight = m_totalHeight - trailingBandHeight();
+    const qint64 contentHeight = m_totalHeight - trailingBandHeight() - (m_newestRows.isNull() ? 0 : m_newestRows.height());
     QImage whole = allocatedRows(contentHeight);
     const qint64 rowBytes = bytesPerRow();
     qint64 offset = 0;
@@ -277,6 +316,11 @@ void ScrollingImageStitcher::compactSlices()
 
 QImage ScrollingImageStitcher::renderCompacted()
 {
+    // The capture is over: the newest rows stay as they are.
+    if (!m_newestRows.isNull()) {
+        m_slices.push_back(std::move(m_newestRows));
+        m_newestRows = QImage();
+    }
     compactSlices();
     return render(1.0);
 }
@@ -318,7 +362,7 @@ QImage ScrollingImageStitcher::render(double scale) const
     scale = std::max(scale, 0.01);
     if (scale >= 1.0) {
         // Slices never change once made, so the single image can be handed out shared instead of copied.
-        if (m_slices.size() == 1 && m_trailingBand.isNull())
+        if (m_slices.size() == 1 && m_trailingBand.isNull() && m_newestRows.isNull())
             return m_slices.front();
         return mergedSlice(slicesWithBand(), m_totalHeight);
     }

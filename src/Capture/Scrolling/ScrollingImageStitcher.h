@@ -51,7 +51,8 @@ public:
     qint64 bytesPerRow() const { return m_width * 4; }
     qint64 totalHeight() const { return m_totalHeight; }
     qint64 segmentCount() const { return m_segmentCount; }
-    qint64 sliceCount() const { return qint64(m_slices.size()); }
+    // The newest rows count as a slice of their own.
+    qint64 sliceCount() const { return qint64(m_slices.size()) + (m_newestRows.isNull() ? 0 : 1); }
     qint64 consecutiveAlignmentFailures() const { return m_consecutiveAlignmentFailures; }
     qint64 trailingBandHeight() const { return m_trailingBand.isNull() ? 0 : m_trailingBand.height(); }
     const std::optional<ScrollingCaptureAlignment>& previousSuccessfulAlignment() const
@@ -94,6 +95,9 @@ private:
     void commitAppend(const ScrollingCaptureAlignment& alignment, qint64 newRows, const ScrollingFrameRaster& current,
                       qint64 bandRows);
     std::vector<QImage> slicesWithBand() const;
+    // Replaces the newest rows with `current`'s view of them: its `shownRows` rows that end just above its row
+    // `endRow` show the image's last rows.
+    void redrawNewestRows(const ScrollingFrameRaster& current, qint64 endRow, qint64 shownRows);
     void foldAppendedSlices();
     void compactSlices();
     QImage mergedSlice(const std::vector<QImage>& slices, qint64 height) const;
@@ -110,6 +114,10 @@ private:
     // Decided at the first append and kept for the whole capture.
     std::optional<qint64> m_bandRows;
     QImage m_trailingBand;
+    // The rows the last append added, held apart from the slices until a later frame shows them again, whose view
+    // of them replaces this one: a program may not have drawn them yet when this frame was caught (on a desktop
+    // without a compositor, rows it copies up from under another window come out blank until it redraws them).
+    QImage m_newestRows;
     std::optional<ScrollingCaptureAlignment> m_previousSuccessfulAlignment;
     std::vector<QImage> m_slices;
     qint64 m_segmentCount = 1;

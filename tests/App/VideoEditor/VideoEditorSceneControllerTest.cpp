@@ -538,8 +538,9 @@ TEST_F(VideoEditorSceneControllerTest, ClosingDuringAConvertAsksWhetherToKeepCon
             pending->finish(std::nullopt, QString::fromLatin1(VideoExportError::cancelled));
         settle(20);
         ASSERT_EQ(completions.size(), c.movieKept ? 1u : 0u);
-        if (c.movieKept)
+        if (c.movieKept) {
             EXPECT_EQ(completions[0].filePath, "/movies/a Edited.mov");
+        }
         EXPECT_EQ(window.closes, 1) << "the window closes once, after the movie or at once";
         EXPECT_FALSE(store.currentSession().has_value());
         EXPECT_EQ(controller.model(), nullptr);

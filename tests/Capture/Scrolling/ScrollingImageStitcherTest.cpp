@@ -289,27 +289,30 @@ TEST(ScrollingImageStitcherTest, SlicesFoldAtTwentyFourAndCompactAtTwentyFourSeg
     constexpr int width = 32;
     constexpr int height = 64;
     constexpr int step = 12;
-    constexpr int appends = 24 * 23;
+    // The newest rows stay apart until the next append (a later frame may redraw them): each fold comes one
+    // append later.
+    constexpr int appends = 24 * 23 + 1;
     const QImage page = noisePage(width, height + step * appends, 31);
     ScrollingImageStitcher stitcher(ScrollingFrameRaster(page.copy(0, 0, width, height)), minimumRows);
     for (int k = 1; k <= appends; ++k) {
         ASSERT_EQ(stitcher.appendDisposition(ScrollingFrameRaster(page.copy(0, k * step, width, height)), minimumRows),
                   Disposition::appended(step))
             << "append " << k;
-        if (k == 23) {
-            EXPECT_EQ(stitcher.sliceCount(), 24);
+        if (k == 24) {
+            EXPECT_EQ(stitcher.sliceCount(), 25);
             EXPECT_EQ(stitcher.segmentCount(), 1);
         }
-        if (k == 24) {
-            EXPECT_EQ(stitcher.sliceCount(), 2);
+        if (k == 25) {
+            EXPECT_EQ(stitcher.sliceCount(), 3);
             EXPECT_EQ(stitcher.segmentCount(), 2);
         }
         if (k == appends - 1) {
             EXPECT_EQ(stitcher.segmentCount(), 23);
-            EXPECT_EQ(stitcher.sliceCount(), 23 + 23);
+            EXPECT_EQ(stitcher.sliceCount(), 23 + 23 + 1);
         }
     }
-    EXPECT_EQ(stitcher.sliceCount(), 1);
+    // One image, and the newest rows.
+    EXPECT_EQ(stitcher.sliceCount(), 2);
     EXPECT_EQ(stitcher.segmentCount(), 1);
     EXPECT_EQ(stitcher.totalHeight(), height + step * appends);
     QString difference;

@@ -2,8 +2,8 @@
 // up but not yet drawn the new ones at the bottom, or drawn only some of them), and frames whose true scroll
 // distance is not the one the search likes best. Whatever the frames, the stitched image is the page's own rows
 // in order, each once: the stitcher appends correctly or refuses, and never joins two rows that do not follow
-// each other on the page. (Rows that came into view cleared but not yet drawn look like blank content to the
-// stitcher; the region stream's confirming grab keeps such frames out.)
+// each other on the page. Rows that came into view cleared but not yet drawn look like blank content: the next
+// frame that shows them again draws them into the image.
 #include "Capture/Scrolling/ScrollingAlignmentSearch.h"
 #include "Capture/Scrolling/ScrollingAlignmentVerifier.h"
 #include "Capture/Scrolling/ScrollingImageStitcher.h"
@@ -36,6 +36,20 @@ QImage staleBottomFrame(const QImage& page, int offset, int before, int staleRow
     const QImage old = frameAt(page, before, redrawFrameHeight);
     for (int y = redrawFrameHeight - staleRows; y < redrawFrameHeight; ++y)
         std::memcpy(frame.scanLine(y), old.constScanLine(y), std::size_t(redrawFrameWidth) * 4);
+    return frame;
+}
+
+// A frame of the page at `offset` whose bottom `blankRows` rows are still cleared: on a desktop without a
+// compositor, rows a program copies up from under another window (the capture's own control bar below the area)
+// come out empty and are drawn only when the X server asks for them.
+QImage blankBottomFrame(const QImage& page, int offset, int blankRows)
+{
+    QImage frame = frameAt(page, offset, redrawFrameHeight);
+    const QRgb background = frame.pixel(redrawFrameWidth - 1, 0);
+    for (int y = redrawFrameHeight - blankRows; y < redrawFrameHeight; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        std::fill(row, row + redrawFrameWidth, background);
+    }
     return frame;
 }
 
@@ -79,6 +93,12 @@ TEST(ScrollingPartialRedrawTest, TornAndMisleadingFramesNeverLeaveASeam)
         {"half a line of the old bottom is left",
          {at(0), at(step), staleBottomFrame(page, 2 * step, step, linePitch / 2), at(2 * step), at(3 * step)},
          3 * step + redrawFrameHeight},
+        {"the new lines are still blank, then drawn as the view moves on",
+         {at(0), at(step), blankBottomFrame(page, 2 * step, step - 4), at(3 * step), at(4 * step)},
+         4 * step + redrawFrameHeight},
+        {"the new lines are still blank in the last frame, then drawn",
+         {at(0), at(step), blankBottomFrame(page, 2 * step, step - 4), at(2 * step)},
+         2 * step + redrawFrameHeight},
         {"a stale frame repeats after the complete one",
          {at(0), at(step), at(2 * step), staleBottomFrame(page, 2 * step, step, step), at(3 * step)},
          3 * step + redrawFrameHeight},
@@ -93,6 +113,8 @@ TEST(ScrollingPartialRedrawTest, TornAndMisleadingFramesNeverLeaveASeam)
                                                     std::chrono::steady_clock::now())
                                 .disposition.kind());
         }
+        // As at Done: the capture settles on the last frame.
+        worker->settleOnFinalFrame(ScrollingFrameRaster(c.frames.back()));
         const QImage stitched = worker->stitcher().render(1.0);
         EXPECT_EQ(firstForeignRow(stitched, page), -1) << "stitched " << stitched.height() << " rows";
         // The complete frames after the torn one still continue the image to the end.
