@@ -292,12 +292,12 @@ TEST(StoredDataAtStartX11Test, ANewerLaunchReadsThePinsOnlyOnceTheOlderHasWritte
     const QRect moved = pinWindows(older).first().geometry;
     ASSERT_EQ(::kill(pid_t(older.pid()), SIGSTOP), 0);
 
+    // A newer launch replaces only an instance that answers: it waits for the stopped one, which goes on meanwhile.
     AppProcess newer(home);
     ASSERT_TRUE(newer.launch());
-    const bool claimed = Desktop::waitUntil([&] { return newer.ownsInstanceName(); }, 15000);
     Desktop::pause(500);
     ASSERT_EQ(::kill(pid_t(older.pid()), SIGCONT), 0);
-    ASSERT_TRUE(claimed) << newer.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return newer.ownsInstanceName(); }, 30000)) << newer.log().toStdString();
 
     ASSERT_TRUE(older.waitForExit()) << "the older instance quits for the newer one";
     EXPECT_EQ(older.exitCode(), 0);
