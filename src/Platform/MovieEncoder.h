@@ -45,6 +45,8 @@ public:
     // After a failure, how long the movie left at its path plays; 0 when none is (a hidden file goes with the
     // encoder).
     virtual qint64 keptNanoseconds() const = 0;
+    // How long the movie written so far plays: its last frame's time plus one frame's; 0 before the first frame.
+    virtual qint64 pictureEndNanoseconds() const = 0;
     // Drains the encoders and completes the file. The sound track ends where the picture does (the last frame's
     // time plus one frame's): silence fills it up to there, sound stamped past it is cut.
     virtual void finish() = 0;

@@ -78,7 +78,7 @@ struct MovieRecordingFileWriter::State {
         encoder->abandon();  // closes the file, which keeps what plays
         RecordingFileWriteSummary summary;
         summary.filePath = filePath;
-        summary.duration = std::max(0.0, double(keptNanoseconds) / 1e9 - 1.0 / frameRate);
+        summary.duration = double(keptNanoseconds) / 1e9;
         summary.hadAudioTrack = hasAudioTrack;
         try {
             std::rethrow_exception(writeFailure);
@@ -293,7 +293,8 @@ QCoro::Task<RecordingFileWriteSummary> MovieRecordingFileWriter::finishWriting()
                 qCWarning(lcCapture, "%s", qUtf8Printable(frames));
             else
                 qCInfo(lcCapture, "%s", qUtf8Printable(frames));
-            summary.duration = span > 0 ? double(span) / 1e9 : 0;
+            // The last frame shows for a frame's time: a movie of 901 frames at 30 a second lasts 30.033 s.
+            summary.duration = double(s.encoder->pictureEndNanoseconds()) / 1e9;
             summary.hadAudioTrack = s.hasAudioTrack;
             return summary;
         }));

@@ -28,6 +28,7 @@ public:
     bool hasStarted() const override { return m_output != nullptr; }
     bool hasPublishedFile() const override;
     qint64 keptNanoseconds() const override { return m_keptNanoseconds; }
+    qint64 pictureEndNanoseconds() const override;
     void finish() override;
     void abandon() override;
 
@@ -43,8 +44,6 @@ private:
     void release();
     // The frame of the grid a frame stamped at that time takes.
     qint64 frameSlot(qint64 presentationTimeNanoseconds) const;
-    // Where the picture ends so far: the last frame's time plus one frame's.
-    qint64 pictureEndNanoseconds() const;
 
     MovieEncoderSettings m_settings;
     AVCodecContext* m_video = nullptr;

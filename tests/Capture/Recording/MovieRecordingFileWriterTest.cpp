@@ -168,7 +168,7 @@ TEST_F(MovieRecordingFileWriterTest, WritesOneH264AndOneAacTrackFromTheFirstFram
     ASSERT_EQ(frames, 90);
     const RecordingFileWriteSummary summary = waitForTask(writer.finishWriting());
     EXPECT_EQ(summary.filePath, movie);
-    EXPECT_NEAR(summary.duration, 89.0 / 30, 0.001);  // first to last frame
+    EXPECT_NEAR(summary.duration, 3.0, 0.001);  // to the end of the last frame
     EXPECT_TRUE(summary.hadAudioTrack);
     EXPECT_EQ(writer.droppedVideoFrames(), 0);
     EXPECT_EQ(summary.writtenVideoFrames, 90);
@@ -340,7 +340,7 @@ TEST_F(MovieRecordingFileWriterTest, OneFrameAndNoSound)
     MovieRecordingFileWriter writer(writerTestMedia(), movie, QSize(64, 48), 30, true);
     writer.appendVideoSampleBuffer({solidFrame(QSize(64, 48), Qt::yellow), clockOrigin});
     const RecordingFileWriteSummary summary = waitForTask(writer.finishWriting());
-    EXPECT_EQ(summary.duration, 0);
+    EXPECT_NEAR(summary.duration, 1.0 / 30, 0.001);  // one frame lasts a frame's time
     EXPECT_FALSE(summary.hadAudioTrack);
     EXPECT_EQ(MovieProbe::stream(MovieProbe::describe(movie), "video").value("codec_name").toString(), "h264");
     EXPECT_EQ(writerTestMedia().firstVideoFrame(movie).size(), QSize(64, 48));
@@ -703,7 +703,7 @@ TEST_F(MovieRecordingFileWriterTest, AFullDiskLeavesAMovieThatPlaysToItsEndOrNot
         EXPECT_EQ(MovieProbe::decodingErrors(movie), QString()) << "the movie plays to its end";
         const QJsonObject description = MovieProbe::describe(movie);
         EXPECT_EQ(MovieProbe::stream(description, "audio").value("codec_name").toString(), "aac");
-        // It lasts as long as it says: its last frame shows for one frame's time.
-        EXPECT_NEAR(MovieProbe::stream(description, "video").value("duration").toString().toDouble(), summary.duration + 1.0 / 30, 0.001);
+        // It lasts as long as it says, its last frame included.
+        EXPECT_NEAR(MovieProbe::stream(description, "video").value("duration").toString().toDouble(), summary.duration, 0.001);
     }
 }
