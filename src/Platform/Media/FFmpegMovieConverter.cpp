@@ -64,6 +64,16 @@ PresetChoice presetFor(MovieConversionQuality quality)
     return {"medium", "23"};
 }
 
+// How long a decoded picture shows, as its packet said; 0 when it did not say.
+qint64 frameDuration(const AVFrame* frame)
+{
+#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
+    return frame->duration;
+#else
+    return frame->pkt_duration;
+#endif
+}
+
 // One decoded track of the input, its filter graph and its encoder in the output.
 struct Track
 {
@@ -74,7 +84,11 @@ struct Track
     AVFilterContext* sink = nullptr;
     AVCodecContext* encoder = nullptr;
     AVStream* output = nullptr;
-    qint64 endPts = 0;             // in the input stream's time base
+    qint64 startPts = 0;           // the range in the input stream's time base: from the frame at startPts
+    qint64 endPts = 0;             // up to the one at endPts, which is left out
+    qint64 firstPts = AV_NOPTS_VALUE;  // the first picture kept, which the converted movie starts with
+    qint64 lastPts = AV_NOPTS_VALUE;   // the last picture kept, and where it ends
+    qint64 lastEnd = AV_NOPTS_VALUE;
     bool inputFinished = false;    // the decoder has passed the end of the range, or the file ended
     bool filterClosed = false;
 
@@ -168,15 +182,14 @@ struct FFmpegMovieConverter::Work
         track.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         if (avcodec_open2(track.decoder, codec, nullptr) < 0)
             fail(MediaError::Kind::decodeFailed, QStringLiteral("cannot decode the movie"));
-        const double endSeconds = origin + request.endSeconds;
-        track.endPts = qint64(std::ceil(endSeconds / av_q2d(stream->time_base)));
+        // The bounds are whole ticks of the editor's time: the nearest tick of the stream is the frame's own.
+        track.startPts = qint64(std::llround((origin + request.startSeconds) / av_q2d(stream->time_base)));
+        track.endPts = qint64(std::llround((origin + request.endSeconds) / av_q2d(stream->time_base)));
     }
 
     QByteArray trimBounds(const Track& track) const
     {
-        const AVRational base = input->streams[track.inputIndex]->time_base;
-        const qint64 start = qint64(std::llround((origin + request.startSeconds) / av_q2d(base)));
-        return "start_pts=" + number(start) + ":end_pts=" + number(track.endPts);
+        return "start_pts=" + number(track.startPts) + ":end_pts=" + number(track.endPts);
     }
 
     void linkGraph(Track& track, const char* sourceName, const QByteArray& sourceArguments, const char* sinkName,
@@ -215,8 +228,10 @@ struct FFmpegMovieConverter::Work
             + number(qint64(stream->time_base.num)) + "/" + number(qint64(stream->time_base.den)) + ":pixel_aspect="
             + number(qint64(aspect.num)) + "/" + number(qint64(aspect.den));
         const int frameRate = std::max(1, request.frameRate);
-        const QByteArray description = "trim=" + trimBounds(video) + ",setpts=PTS-STARTPTS,fps=" + number(qint64(frameRate))
-            + ",scale=" + number(qint64(request.width)) + ":" + number(qint64(request.height)) + ",format=yuv420p";
+        // The range is cut before the filters (receiveDecoded()): the frame rate filter then hears where the last
+        // picture ends (closeVideoFilter()), which the trim filter would not tell it, and keeps it for its whole time.
+        const QByteArray description = "fps=" + number(qint64(frameRate)) + ",scale=" + number(qint64(request.width))
+            + ":" + number(qint64(request.height)) + ",format=yuv420p";
         linkGraph(video, "buffer", sourceArguments, "buffersink", description);
 
         const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
@@ -397,10 +412,42 @@ struct FFmpegMovieConverter::Work
             decodedFrame->pts = decodedFrame->best_effort_timestamp;
             if (decodedFrame->pts != AV_NOPTS_VALUE && decodedFrame->pts >= track.endPts)
                 track.inputFinished = true;
-            if (!track.inputFinished || decodedFrame->pts < track.endPts)
+            if (&track == &video)
+                keepPicture(decodedFrame);
+            else if (!track.inputFinished || decodedFrame->pts < track.endPts)
                 filter(track, decodedFrame);
             av_frame_unref(decodedFrame);
         }
+    }
+
+    // A picture of the range goes on to the filters, its time counted from the first one kept.
+    void keepPicture(AVFrame* frame)
+    {
+        const qint64 pts = frame->pts;
+        if (pts == AV_NOPTS_VALUE || pts < video.startPts || pts >= video.endPts)
+            return;
+        if (video.firstPts == AV_NOPTS_VALUE)
+            video.firstPts = pts;
+        // A picture shows until the next one; the last for as long as its packet said, or as the one before it.
+        const qint64 shown = frameDuration(frame) > 0 ? frameDuration(frame)
+            : video.lastPts != AV_NOPTS_VALUE && pts > video.lastPts ? pts - video.lastPts
+            : av_rescale_q(1, {1, std::max(1, request.frameRate)}, input->streams[video.inputIndex]->time_base);
+        video.lastPts = pts;
+        video.lastEnd = std::min(pts + std::max<qint64>(shown, 1), video.endPts);
+        frame->pts = pts - video.firstPts;
+        filter(video, frame);
+    }
+
+    // The end of the video's input: where the last picture kept stops showing.
+    void closeVideoFilter()
+    {
+        if (video.filterClosed)
+            return;
+        video.filterClosed = true;
+        const qint64 end = video.lastEnd != AV_NOPTS_VALUE ? video.lastEnd - video.firstPts : 0;
+        if (av_buffersrc_close(video.source, end, AV_BUFFERSRC_FLAG_PUSH) < 0)
+            fail(MediaError::Kind::decodeFailed, QStringLiteral("cannot filter the movie"));
+        drainFilter(video);
     }
 
     void decode(Track& track, const AVPacket* compressed)
@@ -414,7 +461,10 @@ struct FFmpegMovieConverter::Work
     void finishTrack(Track& track)
     {
         decode(track, nullptr);
-        filter(track, nullptr);
+        if (&track == &video)
+            closeVideoFilter();
+        else
+            filter(track, nullptr);
         encode(track, nullptr);
     }
 

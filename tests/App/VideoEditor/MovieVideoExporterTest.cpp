@@ -30,9 +30,9 @@ MediaModule& exporterTestMedia()
 // One colour per second of the generated movie, so that a picture tells where in the recording it came from.
 const QColor secondColours[] = {Qt::red, Qt::green, Qt::blue, Qt::white, Qt::yellow};
 
-// A movie as a recording is made: `seconds` of 30 frames per second of an area of `size` through the recording
-// encoder (which takes even sides), with a 440 Hz tone at half scale when `withSound`.
-QString makeRecording(const QString& path, QSize size, int seconds, bool withSound)
+// A movie as a recording is made: `frames` at 30 a second of an area of `size` through the recording encoder
+// (which takes even sides), with a 440 Hz tone at half scale when `withSound`.
+QString makeRecording(const QString& path, QSize size, int frames, bool withSound)
 {
     MovieEncoderSettings settings;
     settings.path = path;
@@ -44,7 +44,7 @@ QString makeRecording(const QString& path, QSize size, int seconds, bool withSou
     constexpr qint64 second = 1000000000;
     // Frames every 1/30 s and sound in runs of 20 ms, handed over in the order of their times.
     int nextSound = 0;
-    for (int i = 0; i < seconds * 30; ++i) {
+    for (int i = 0; i < frames; ++i) {
         frame.fill(secondColours[(i / 30) % 5]);
         const qint64 time = i * second / 30;
         encoder->writeVideoFrame(frame, time);
@@ -108,7 +108,7 @@ protected:
         const QString name = withSound ? QStringLiteral("Recording.mov") : QStringLiteral("Silent.mov");
         const QString path = m_folder.filePath(name);
         if (!QFile::exists(path))
-            makeRecording(path, size, 5, withSound);
+            makeRecording(path, size, 5 * 30, withSound);
         return path;
     }
 
@@ -185,7 +185,7 @@ class MovieVideoPresetExportTest : public MovieVideoExporterTest, public ::testi
 TEST_P(MovieVideoPresetExportTest, givesItsSize)
 {
     const QSize size(960, 540);
-    const QString path = makeRecording(m_folder.filePath(QStringLiteral("Silent.mov")), size, 2, false);
+    const QString path = makeRecording(m_folder.filePath(QStringLiteral("Silent.mov")), size, 2 * 30, false);
     const VideoEditSource source = sourceOf(path, size, 2, false);
     VideoEditState state = wholeMovie(source);
     state.selectedTimeRange = MediaTimeRange::fromSeconds(1.5, 2.0);
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Presets, MovieVideoPresetExportTest,
 TEST_F(MovieVideoExporterTest, RepeatedExportsTakeTheNextFreeName)
 {
     const QSize size(64, 36);
-    const QString path = makeRecording(m_folder.filePath(QStringLiteral("Silent.mov")), size, 1, false);
+    const QString path = makeRecording(m_folder.filePath(QStringLiteral("Silent.mov")), size, 30, false);
     const VideoEditSource source = sourceOf(path, size, 1, false);
     QStringList expected {QStringLiteral("Silent.mov")};
     for (int i = 1; i <= 6; ++i) {
@@ -239,7 +239,7 @@ class MovieVideoAreaExportTest : public MovieVideoExporterTest, public ::testing
 TEST_P(MovieVideoAreaExportTest, exportsWithItsPoster)
 {
     const QSize area = GetParam();
-    const QString path = makeRecording(m_folder.filePath(QStringLiteral("Area.mov")), area, 1, false);
+    const QString path = makeRecording(m_folder.filePath(QStringLiteral("Area.mov")), area, 30, false);
     const QSize recorded(int(RecordingVideoGeometry::evenPixelLength(area.width())),
                          int(RecordingVideoGeometry::evenPixelLength(area.height())));
     const VideoEditSource source = sourceOf(path, recorded, 1, false);
@@ -269,6 +269,44 @@ INSTANTIATE_TEST_SUITE_P(Areas, MovieVideoAreaExportTest,
                          [](const ::testing::TestParamInfo<QSize>& area) {
                              return std::to_string(area.param.width()) + "x" + std::to_string(area.param.height());
                          });
+
+// A recording lasts to the end of its last frame: 901 frames at 30 a second play 30.033 s. The part the range
+// names is exported frame for frame, the last frame of the movie included, and the export lasts as long.
+TEST_F(MovieVideoExporterTest, TheRangeKeepsEveryFrameUpToTheMoviesLast)
+{
+    struct Case
+    {
+        const char* name;
+        int frames;           // in the recording
+        bool withSound;
+        int firstFrame;       // of the range
+        int endFrame;         // the first frame after the range
+    };
+    const Case cases[] = {
+        {"the whole of 901 frames", 901, false, 0, 901},
+        {"the whole of 91 frames with sound", 91, true, 0, 91},
+        {"its last three frames", 91, true, 88, 91},
+        {"a second from the middle", 90, false, 30, 60},
+        {"one frame", 90, false, 45, 46},
+    };
+    const QSize size(64, 36);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeRecording(m_folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".mov")), size,
+                                           c.frames, c.withSound);
+        const VideoEditSource source = sourceOf(path, size, c.frames / 30.0, c.withSound);
+        VideoEditState state = wholeMovie(source);
+        state.selectedTimeRange = MediaTimeRange::fromSeconds(c.firstFrame / 30.0, c.endFrame / 30.0);
+        const VideoEditResult result = run(source, state);
+
+        const int kept = c.endFrame - c.firstFrame;
+        EXPECT_EQ(MovieProbe::decodedVideoFrames(result.exportedPath), kept);
+        const QJsonObject video = MovieProbe::stream(MovieProbe::describe(result.exportedPath), "video");
+        EXPECT_NEAR(video.value("duration").toString().toDouble(), kept / 30.0, 0.0005);
+        EXPECT_NEAR(result.duration, kept / 30.0, 0.03);
+        QFile::remove(result.exportedPath);
+    }
+}
 
 TEST_F(MovieVideoExporterTest, SoundModesMuteLevelOrKeepTheTrack)
 {
