@@ -214,22 +214,31 @@ void VideoEditorSceneController::beginTrimming()
     const double duration = m_playerState.duration;
     const QPointer<VideoEditorSceneController> self(this);
     const QPointer<VideoEditorModel> model(m_model);
-    m_trimmingView->beginTrimming(std::clamp(range.start.seconds(), 0.0, duration),
-                                  std::clamp(range.end().seconds(), 0.0, duration), duration,
-                                  [self, model](std::optional<VideoEditorTrimming::Choice> choice) {
+    // The chosen points as a range; an unset point keeps the movie's own end.
+    const auto chosenRange = [model](const VideoEditorTrimming::Choice& choice) {
+        return MediaTimeRange::fromSeconds(choice.start.value_or(0.0),
+                                           choice.end.value_or(model ? model->source().duration : 0.0));
+    };
+    const auto showRange = [self, model](const MediaTimeRange& shown) {
+        if (self && model && model == self->m_model && model->editState().selectedTimeRange != shown)
+            self->changeState([&](VideoEditState& state) { state.selectedTimeRange = shown; });
+    };
+    // The range follows the handles as they move; Cancel puts back the one from before.
+    const auto moved = [self, chosenRange, showRange](const VideoEditorTrimming::Choice& choice) {
+        if (self && self->m_isShowingTrimUI)
+            showRange(chosenRange(choice));
+    };
+    const auto done = [self, model, range, chosenRange, showRange](std::optional<VideoEditorTrimming::Choice> choice) {
         if (!self)
             return;
         self->m_isShowingTrimUI = false;
-        if (choice && model && model == self->m_model) {
-            // An unset point keeps the movie's own end.
-            const double start = choice->start.value_or(0.0);
-            const double end = choice->end.value_or(model->source().duration);
-            self->changeState([&](VideoEditState& state) { state.selectedTimeRange = MediaTimeRange::fromSeconds(start, end); });
-            if (self->m_player)
-                self->m_player->seek(model->editState().selectedTimeRange.start.seconds());
-        }
+        showRange(choice ? chosenRange(*choice) : range);
+        if (choice && model && model == self->m_model && self->m_player)
+            self->m_player->seek(model->editState().selectedTimeRange.start.seconds());
         self->updateCanTrim();
-    });
+    };
+    m_trimmingView->beginTrimming(std::clamp(range.start.seconds(), 0.0, duration),
+                                  std::clamp(range.end().seconds(), 0.0, duration), duration, moved, done);
 }
 
 void VideoEditorSceneController::changeState(const std::function<void(VideoEditState&)>& change)

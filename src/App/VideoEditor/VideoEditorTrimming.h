@@ -16,8 +16,9 @@ public:
 
     virtual ~VideoEditorTrimming() = default;
 
-    // Shows the handles at `start` and `end` of a movie of `duration` seconds. `done` runs once when the
-    // person leaves them: with the choice after OK, with nothing after Cancel.
-    virtual void beginTrimming(double start, double end, double duration,
+    // Shows the handles at `start` and `end` of a movie of `duration` seconds. `moved` runs with both points
+    // whenever a handle moves; `done` runs once when the person leaves them: with the choice after OK, with
+    // nothing after Cancel.
+    virtual void beginTrimming(double start, double end, double duration, std::function<void(Choice)> moved,
                                std::function<void(std::optional<Choice>)> done) = 0;
 };

@@ -36,13 +36,6 @@ QFont captionFont(const QFont& base, int pixels)
     return font;
 }
 
-QLabel* secondaryLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setEnabled(false);  // the palette's dimmed text
-    return label;
-}
-
 void setTextKeepingEdits(QLineEdit* field, const QString& text)
 {
     if (field->text() != text)
@@ -89,9 +82,10 @@ VideoEditorView::VideoEditorView(VideoEditorSceneController& controller, VideoEd
     trimTexts->addWidget(explanation);
     auto* rangeRow = new QHBoxLayout;
     rangeRow->setSpacing(12);
-    m_range = secondaryLabel({}, this);
+    m_range = new QLabel(this);
     m_range->setObjectName(QStringLiteral("videoRangeText"));
-    m_duration = secondaryLabel({}, this);
+    m_duration = new QLabel(this);
+    m_duration->setObjectName(QStringLiteral("videoDurationText"));
     m_range->setFont(captionFont(font(), 12));
     m_duration->setFont(captionFont(font(), 12));
     rangeRow->addWidget(m_range);
@@ -111,7 +105,8 @@ VideoEditorView::VideoEditorView(VideoEditorSceneController& controller, VideoEd
     auto* bottom = new QHBoxLayout;
     m_cancel = new QPushButton(L10n::tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("videoCancelButton"));
-    m_estimate = secondaryLabel({}, this);
+    m_estimate = new QLabel(this);
+    m_estimate->setObjectName(QStringLiteral("videoSizeEstimate"));
     m_estimate->setFont(captionFont(font(), 12));
     m_convert = new QPushButton(L10n::tr("Convert"), this);
     m_convert->setObjectName(QStringLiteral("videoConvertButton"));
@@ -157,7 +152,7 @@ QWidget* VideoEditorView::makeVideoCard()
     m_quality = new QSlider(Qt::Horizontal, card);
     m_quality->setObjectName(QStringLiteral("videoQualitySlider"));
     m_quality->setRange(0, sliderSteps);
-    m_qualityLabel = secondaryLabel({}, card);
+    m_qualityLabel = new QLabel(card);
     m_qualityLabel->setFixedWidth(54);
     qualityRow->addWidget(m_quality, 1);
     qualityRow->addWidget(m_qualityLabel);
@@ -170,7 +165,8 @@ QWidget* VideoEditorView::makeVideoCard()
     m_dimensions->setFixedWidth(180);
     for (VideoDimensionPreset preset : VideoDimensionPresets::allCases())
         m_dimensions->addItem(VideoDimensionPresets::title(preset), VideoDimensionPresets::rawValue(preset));
-    m_dimensionsSummary = secondaryLabel({}, card);
+    m_dimensionsSummary = new QLabel(card);
+    m_dimensionsSummary->setObjectName(QStringLiteral("videoDimensionsSummary"));
     dimensionsRow->addWidget(m_dimensions);
     dimensionsRow->addWidget(m_dimensionsSummary, 1);
     card->contentLayout()->addLayout(dimensionsRow);
@@ -205,7 +201,7 @@ QWidget* VideoEditorView::makeAudioCard()
 {
     auto* card = new VideoSettingsCard(L10n::tr("Audio"), 10, this);
     if (!m_model.source().hasAudio) {
-        auto* none = secondaryLabel(L10n::tr("No audio track"), card);
+        auto* none = new QLabel(L10n::tr("No audio track"), card);
         none->setFont(captionFont(font(), 13));
         card->contentLayout()->addWidget(none);
         return card;
@@ -219,12 +215,12 @@ QWidget* VideoEditorView::makeAudioCard()
     }
     auto* volumeRow = new QHBoxLayout;
     // Percentages read the same in every language.
-    volumeRow->addWidget(secondaryLabel(QStringLiteral("0%"), card));
+    volumeRow->addWidget(new QLabel(QStringLiteral("0%"), card));
     m_volume = new QSlider(Qt::Horizontal, card);
     m_volume->setObjectName(QStringLiteral("videoVolumeSlider"));
     m_volume->setRange(0, 2 * sliderSteps);
     volumeRow->addWidget(m_volume, 1);
-    volumeRow->addWidget(secondaryLabel(QStringLiteral("200%"), card));
+    volumeRow->addWidget(new QLabel(QStringLiteral("200%"), card));
     card->contentLayout()->addLayout(volumeRow);
     connect(m_audioModes, &QButtonGroup::idClicked, this,
             [this](int index) { m_controller.setAudioMode(VideoAudioModes::allCases().value(index)); });

@@ -49,7 +49,11 @@ VideoTrimPanel::VideoTrimPanel(VideoEditorSceneController& controller, QWidget* 
     m_pages->addWidget(trimming);
 
     connect(m_play, &QPushButton::clicked, &m_controller, &VideoEditorSceneController::togglePlayback);
-    connect(m_strip, &VideoTimelineStrip::handleMoved, &m_controller, &VideoEditorSceneController::seekPreview);
+    connect(m_strip, &VideoTimelineStrip::handleMoved, this, [this](double seconds) {
+        m_controller.seekPreview(seconds);
+        if (m_moved)
+            m_moved(Choice {m_strip->start(), m_strip->end()});
+    });
     connect(cancel, &QPushButton::clicked, this, [this] { finishTrimming(false); });
     connect(confirm, &QPushButton::clicked, this, [this] { finishTrimming(true); });
     connect(&m_controller, &VideoEditorSceneController::playerUpdated, this, &VideoTrimPanel::refreshPlayback);
@@ -61,9 +65,10 @@ void VideoTrimPanel::setPictures(const QList<QImage>& pictures)
     m_strip->setPictures(pictures);
 }
 
-void VideoTrimPanel::beginTrimming(double start, double end, double duration,
+void VideoTrimPanel::beginTrimming(double start, double end, double duration, std::function<void(Choice)> moved,
                                    std::function<void(std::optional<Choice>)> done)
 {
+    m_moved = std::move(moved);
     m_done = std::move(done);
     m_strip->setRange(start, end, duration);
     m_pages->setCurrentIndex(1);
@@ -77,6 +82,7 @@ void VideoTrimPanel::finishTrimming(bool confirmed)
     m_pages->setCurrentIndex(0);
     auto done = std::move(m_done);
     m_done = nullptr;
+    m_moved = nullptr;
     if (confirmed)
         done(Choice {m_strip->start(), m_strip->end()});
     else

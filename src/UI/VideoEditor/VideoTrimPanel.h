@@ -24,7 +24,7 @@ public:
     bool isTrimming() const { return bool(m_done); }
     // OK, as its button.
     void confirmTrimming() { finishTrimming(true); }
-    void beginTrimming(double start, double end, double duration,
+    void beginTrimming(double start, double end, double duration, std::function<void(Choice)> moved,
                        std::function<void(std::optional<Choice>)> done) override;
 
 protected:
@@ -40,5 +40,6 @@ private:
     QPushButton* m_play;
     QLabel* m_time;
     VideoTimelineStrip* m_strip;
+    std::function<void(Choice)> m_moved;
     std::function<void(std::optional<Choice>)> m_done;
 };

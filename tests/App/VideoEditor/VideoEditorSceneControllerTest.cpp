@@ -59,12 +59,15 @@ struct FakeTrimming : VideoEditorTrimming
 {
     int opened = 0;
     double start = -1, end = -1;
+    std::function<void(Choice)> moved;
     std::function<void(std::optional<Choice>)> done;
-    void beginTrimming(double s, double e, double, std::function<void(std::optional<Choice>)> finish) override
+    void beginTrimming(double s, double e, double, std::function<void(Choice)> move,
+                       std::function<void(std::optional<Choice>)> finish) override
     {
         ++opened;
         start = s;
         end = e;
+        moved = std::move(move);
         done = std::move(finish);
     }
 };
@@ -292,6 +295,45 @@ TEST_F(VideoEditorSceneControllerTest, ShowingASessionLoadsItAndOpensTheTrimming
     trimming.done(std::nullopt);
     EXPECT_EQ(model->editState().selectedTimeRange, MediaTimeRange::fromSeconds(2.5, 7.25));
     EXPECT_TRUE(model->canTrim());
+}
+
+// The range, its length and the size estimate follow the handles while they move, before OK; OK keeps where they
+// are, Cancel puts back the range from before.
+TEST_F(VideoEditorSceneControllerTest, TheRangeFollowsTheHandlesAsTheyMove)
+{
+    controller.attachTrimmingView(&trimming);
+    controller.sync(presented("/movies/a.mov"));
+    ASSERT_TRUE(settleUntil([&] { return trimming.opened == 1; }));
+    VideoEditorModel& model = *controller.model();
+    int changes = 0;
+    QObject::connect(&model, &VideoEditorModel::editStateChanged, [&] { ++changes; });
+    const qint64 wholeEstimate = model.editState().estimatedFileSizeBytes(model.source());
+
+    trimming.moved(VideoEditorTrimming::Choice {1.0 / 30, 10.0});
+    EXPECT_EQ(model.selectionRangeText(), "00:00.0 - 00:10.0");
+    EXPECT_EQ(model.editState().selectedTimeRange, MediaTimeRange::fromSeconds(1.0 / 30, 10));
+    trimming.moved(VideoEditorTrimming::Choice {2.5, 10.0});
+    trimming.moved(VideoEditorTrimming::Choice {2.5, 7.25});
+    EXPECT_EQ(model.selectionRangeText(), "00:02.5 - 00:07.2");
+    EXPECT_EQ(model.editState().selectedTimeRange.duration, MediaTime::fromSeconds(4.75));
+    EXPECT_LT(model.editState().estimatedFileSizeBytes(model.source()), wholeEstimate);
+    EXPECT_EQ(changes, 3);
+    // OK where the handles rest keeps that range without a further change.
+    trimming.done(VideoEditorTrimming::Choice {2.5, 7.25});
+    EXPECT_EQ(model.selectionRangeText(), "00:02.5 - 00:07.2");
+    EXPECT_EQ(changes, 3);
+
+    // Moved again, then Cancel: the range from before the handles came out.
+    controller.beginTrimming();
+    ASSERT_EQ(trimming.opened, 2);
+    trimming.moved(VideoEditorTrimming::Choice {0.0, 3.0});
+    EXPECT_EQ(model.selectionRangeText(), "00:00.0 - 00:03.0");
+    trimming.done(std::nullopt);
+    EXPECT_EQ(model.selectionRangeText(), "00:02.5 - 00:07.2");
+    EXPECT_EQ(model.editState().selectedTimeRange, MediaTimeRange::fromSeconds(2.5, 7.25));
+    // Once the handles are put away, a late move changes nothing.
+    trimming.moved(VideoEditorTrimming::Choice {4.0, 5.0});
+    EXPECT_EQ(model.editState().selectedTimeRange, MediaTimeRange::fromSeconds(2.5, 7.25));
 }
 
 TEST_F(VideoEditorSceneControllerTest, AMovieThatNeverLoadsGetsNoHandlesAfterItsChecks)
