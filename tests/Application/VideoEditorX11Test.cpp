@@ -9,8 +9,10 @@
 #include "UI/Recording/RecordingControlPanelView.h"
 #include "UI/Recording/VideoThumbnailView.h"
 #include "UI/VideoEditor/VideoEditorWindow.h"
+#include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/DesktopPanel.h"
+#include "support/MovieProbe.h"
 #include "support/OverlayX11Session.h"
 #include "support/RecordingAlerts.h"
 #include "support/X11PatternWindow.h"
@@ -28,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -156,6 +160,20 @@ std::optional<X11Window> recordArea(AppProcess& app, const QRect& recorded, int 
     return recordingThumbnail(app);
 }
 
+// Records `recorded` from the tray for about `milliseconds` over a pattern window at `pattern`, which goes once
+// the recording's thumbnail shows (it would stand above the editor); the movie's path, empty when none was made.
+QString recordOverPattern(AppProcess& app, const QRect& pattern, const QRect& recorded, int milliseconds)
+{
+    X11PatternWindow::Options options;
+    options.geometry = pattern;
+    options.overrideRedirect = true;
+    X11PatternWindow document(options);
+    if (!document.waitUntilShown() || !recordArea(app, recorded, milliseconds))
+        return {};
+    const QStringList made = movies(app);
+    return made.size() == 1 ? QDir(app.desktopDir()).filePath(made.first()) : QString();
+}
+
 // Presses Edit on the thumbnail (the buttons show under the pointer: on a busy machine the first click may come
 // before they do, and a person clicks again); the editor window once it shows.
 // The recording's thumbnail once it has slid into its place: the same geometry for a while.
@@ -267,36 +285,13 @@ QString digitsIn(const QRect& field)
 
 TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
 {
-    X11PatternWindow::Options options;
-    options.geometry = QRect(200, 150, 1000, 650);
-    options.overrideRedirect = true;
-    auto document = std::make_unique<X11PatternWindow>(options);
-    ASSERT_TRUE(document->waitUntilShown());
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-
-    // Record about four seconds of the area.
-    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
-    ASSERT_TRUE(Desktop::waitUntil([&] {
-        return !app.windows([](const X11Window& w) { return w.geometry.width() >= 1920 && w.geometry.height() >= 1080; }).isEmpty();
-    }));
-    if (!Desktop::waitUntilInputTaken())
-        FAIL() << "the overlay takes the input";
-    // Return comes after the drag's release in the overlay's own queue of input.
-    Desktop::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
-    Desktop::key(QStringLiteral("Return"));
-    std::optional<X11Window> panel;
-    ASSERT_TRUE(Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); })) << app.log().toStdString();
-    Desktop::pause(4000);  // the recording's length
-    Desktop::click(stopButton(*panel));
-    std::optional<X11Window> thumbnail;
-    ASSERT_TRUE(Desktop::waitUntil([&] { return (thumbnail = recordingThumbnail(app)).has_value(); }, 20000));
+    // About four seconds of the area.
+    const QString original = recordOverPattern(app, QRect(200, 150, 1000, 650), area, 4000);
+    ASSERT_FALSE(original.isEmpty()) << app.log().toStdString();
     ASSERT_TRUE(slidIn(app)) << "the thumbnail slides into its slot";
-    // The recorded program goes away (it would stand over the editor: it stays above every window).
-    document.reset();
-    const QStringList recorded = movies(app);
-    ASSERT_EQ(recorded.size(), 1);
-    const QString original = QDir(app.desktopDir()).filePath(recorded.first());
+    const QStringList recorded {QFileInfo(original).fileName()};
     const auto originalFacts = probe(original);
     ASSERT_TRUE(originalFacts);
 
@@ -351,34 +346,12 @@ namespace {
 // beside the recording, neither a half-written movie nor its hidden working file.
 TEST(VideoEditorX11Test, EndingTheSessionDuringAnExportLeavesOnlyTheRecording)
 {
-    X11PatternWindow::Options options;
-    options.geometry = QRect(100, 100, 1700, 950);
-    options.overrideRedirect = true;
-    auto document = std::make_unique<X11PatternWindow>(options);
-    ASSERT_TRUE(document->waitUntilShown());
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-
     // A large area for several seconds, so that converting it takes a while.
-    const QRect large(120, 120, 1600, 900);
-    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
-    ASSERT_TRUE(Desktop::waitUntil([&] {
-        return !app.windows([](const X11Window& w) { return w.geometry.width() >= 1920 && w.geometry.height() >= 1080; }).isEmpty();
-    }));
-    if (!Desktop::waitUntilInputTaken())
-        FAIL() << "the overlay takes the input";
-    // Return comes after the drag's release in the overlay's own queue of input.
-    Desktop::drag(large.topLeft(), large.bottomRight() + QPoint(1, 1));
-    Desktop::key(QStringLiteral("Return"));
-    std::optional<X11Window> panel;
-    ASSERT_TRUE(Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); })) << app.log().toStdString();
-    Desktop::pause(8000);  // the length of the recording
-    Desktop::click(stopButton(*panel));
-    std::optional<X11Window> thumbnail;
-    ASSERT_TRUE(Desktop::waitUntil([&] { return (thumbnail = recordingThumbnail(app)).has_value(); }, 20000));
-    document.reset();
-    const QStringList recorded = movies(app);
-    ASSERT_EQ(recorded.size(), 1);
+    const QString original = recordOverPattern(app, QRect(100, 100, 1700, 950), QRect(120, 120, 1600, 900), 8000);
+    ASSERT_FALSE(original.isEmpty()) << app.log().toStdString();
+    const QStringList recorded {QFileInfo(original).fileName()};
 
     const std::optional<X11Window> editor = editFromThumbnail(app);
     if (!editor)
@@ -414,18 +387,10 @@ TEST(VideoEditorX11Test, EndingTheSessionDuringAnExportLeavesOnlyTheRecording)
 // is still there afterwards (reading back movies of such widths used to overrun the pictures it decoded them into).
 TEST(VideoEditorX11Test, ATypedWidthIsTakenWholeAndTheHeightFollows)
 {
-    X11PatternWindow::Options options;
-    options.geometry = QRect(200, 150, 1000, 650);
-    options.overrideRedirect = true;
-    auto document = std::make_unique<X11PatternWindow>(options);
-    ASSERT_TRUE(document->waitUntilShown());
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    ASSERT_TRUE(recordArea(app, QRect(401, 301, 540, 470), 2000)) << app.log().toStdString();
-    document.reset();
-    const QStringList recorded = movies(app);
-    ASSERT_EQ(recorded.size(), 1);
-    const QString original = QDir(app.desktopDir()).filePath(recorded.first());
+    const QString original = recordOverPattern(app, QRect(200, 150, 1000, 650), QRect(401, 301, 540, 470), 2000);
+    ASSERT_FALSE(original.isEmpty()) << app.log().toStdString();
     const auto originalFacts = probe(original);
     ASSERT_TRUE(originalFacts);
     ASSERT_EQ(originalFacts->second, QSize(540, 470));
@@ -471,19 +436,12 @@ TEST(VideoEditorX11Test, ATypedWidthIsTakenWholeAndTheHeightFollows)
 // of it. Cancel, pressed while converting, stops the convert and keeps the editor open.
 TEST(VideoEditorX11Test, ClosingOrCancellingDuringAConvertKeepsOrStopsItAsAsked)
 {
-    X11PatternWindow::Options options;
-    options.geometry = QRect(100, 100, 1700, 950);
-    options.overrideRedirect = true;
-    auto document = std::make_unique<X11PatternWindow>(options);
-    ASSERT_TRUE(document->waitUntilShown());
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     // A large area for several seconds, so that converting it takes a while.
-    ASSERT_TRUE(recordArea(app, QRect(120, 120, 1600, 900), 8000)) << app.log().toStdString();
-    document.reset();
-    const QStringList recorded = movies(app);
-    ASSERT_EQ(recorded.size(), 1);
-    const QString original = QDir(app.desktopDir()).filePath(recorded.first());
+    const QString original = recordOverPattern(app, QRect(100, 100, 1700, 950), QRect(120, 120, 1600, 900), 8000);
+    ASSERT_FALSE(original.isEmpty()) << app.log().toStdString();
+    const QStringList recorded {QFileInfo(original).fileName()};
     const auto originalFacts = probe(original);
     ASSERT_TRUE(originalFacts);
     const auto everything = [&] { return QDir(app.desktopDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
@@ -567,6 +525,110 @@ TEST(VideoEditorX11Test, ClosingOrCancellingDuringAConvertKeepsOrStopsItAsAsked)
 
 namespace {
 
+// A time as the editor writes it: minutes, seconds and tenths, the tenths rounded down.
+QString editorTime(int frames)
+{
+    const int tenths = frames * 10 / 30;
+    return QString::asprintf("%02d:%02d.%d", tenths / 600, tenths % 600 / 10, tenths % 10);
+}
+
+// The contrast of the darkest pixel of `label` against its most common one (the background), as the WCAG ratio:
+// 1 for nothing to see, 4.5 and above for text that reads well.
+double textContrast(const QImage& label)
+{
+    QHash<QRgb, int> counts;
+    QRgb darkest = qRgb(255, 255, 255);
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    for (int y = 0; y < label.height(); ++y)
+        for (int x = 0; x < label.width(); ++x) {
+            const QRgb pixel = label.pixel(x, y);
+            ++counts[pixel];
+            if (luminance(pixel) < luminance(darkest))
+                darkest = pixel;
+        }
+    QRgb background = darkest;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background))
+            background = it.key();
+    const double a = luminance(background), b = luminance(darkest);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+}  // namespace
+
+// A person records, opens the editor and reads it: the Range, the Duration and the player's time give the movie's
+// whole length (to the end of its last frame), in text as readable as the rest of the window. Moving the start
+// handle by frames changes the Range at once, before OK. The converted movie keeps every frame of the range, and
+// its thumbnail gives its length in whole seconds.
+TEST(VideoEditorX11Test, TheLabelsTheExportAndItsThumbnailGiveTheWholeLength)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QString original = recordOverPattern(app, QRect(200, 150, 1000, 650), QRect(401, 301, 320, 240), 2500);
+    ASSERT_FALSE(original.isEmpty()) << app.log().toStdString();
+    // The movie's length in frames, as a player reads it from the file.
+    const QJsonObject video = MovieProbe::stream(MovieProbe::describe(original), QStringLiteral("video"));
+    const int frames = int(std::lround(video.value("duration").toString().toDouble() * 30));
+    ASSERT_GE(frames, 60) << "a recording of two seconds and more";
+
+    const std::optional<X11Window> editor = editFromThumbnail(app);
+    ASSERT_TRUE(editor) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(editor->geometry).has_value(); }, 15000));
+    const auto shows = [&](const QString& text) {
+        return Desktop::waitUntil([&] { return AccessibleWindows::texts(app.pid(), "Video Editor").contains(text); }, 5000);
+    };
+    const auto said = [&] { return AccessibleWindows::texts(app.pid(), "Video Editor").join(" | ").toStdString(); };
+    EXPECT_TRUE(shows("Range: 00:00.0 - " + editorTime(frames))) << said();
+    EXPECT_TRUE(shows("Duration: " + editorTime(frames))) << said();
+
+    // The labels read as text, not as something switched off.
+    const QList<QRect> labels = placesIn(*editor, QSize(320, 240), false, frames / 30.0,
+                                         {"videoRangeText", "videoDurationText", "videoSizeEstimate"});
+    const QImage screen = Desktop::screenshot();
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-labels"));
+    for (const QRect& label : labels)
+        EXPECT_GE(label.isEmpty() ? 0.0 : textContrast(screen.copy(label)), 4.5) << label.x() << "," << label.y();
+
+    // The start handle a few frames on, so that whole seconds are left: the Range follows each press, before OK.
+    const int skipped = frames % 30 == 0 ? 30 : frames % 30;
+    const int kept = frames - skipped;
+    for (int i = 0; i < skipped; ++i)
+        Desktop::key(QStringLiteral("Right"));
+    EXPECT_TRUE(shows("Range: " + editorTime(skipped) + " - " + editorTime(frames))) << said();
+    EXPECT_TRUE(shows("Duration: " + editorTime(kept))) << said();
+    ASSERT_TRUE(trimHandles(editor->geometry).has_value()) << "the handles are still out";
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000));
+    // The player under the picture agrees on the length.
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        const QStringList texts = AccessibleWindows::texts(app.pid(), "Video Editor");
+        return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.endsWith(" / " + editorTime(frames)); });
+    }, 5000)) << said();
+
+    // Return converts: every frame from the handle to the end, in whole seconds.
+    Desktop::key(QStringLiteral("Return"));
+    const QString edited = QFileInfo(original).absolutePath() + QLatin1Char('/') + QFileInfo(original).completeBaseName()
+        + QStringLiteral(" Edited.mov");
+    ASSERT_TRUE(Desktop::waitUntil([&] { return QFile::exists(edited); }, 120000)) << app.log().toStdString();
+    EXPECT_EQ(MovieProbe::decodedVideoFrames(edited), kept);
+    std::optional<X11Window> thumbnail;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (thumbnail = recordingThumbnail(app)).has_value(); }, 20000));
+    ASSERT_TRUE(slidIn(app));
+    thumbnail = recordingThumbnail(app);
+    ASSERT_TRUE(thumbnail);
+    const QImage badge = Desktop::screenshot(QRect(thumbnail->geometry.topLeft() + QPoint(8, 8), QSize(70, 28)));
+    const QString badgeText = Desktop::readText(badge.scaled(badge.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    EXPECT_TRUE(badgeText.contains(QString::asprintf("00:%02d", kept / 30))) << badgeText.toStdString();
+}
+
+namespace {
+
 // When the desktop's panel reserves its strip along the bottom of the screen.
 enum class PanelComes { beforeTheEditor, whileTheEditorIsOpen };
 
@@ -599,15 +661,10 @@ TEST_P(VideoEditorWorkAreaX11Test, TheTallEditorStaysInTheWorkArea)
     if (GetParam() == PanelComes::beforeTheEditor) {
         ASSERT_TRUE(panel.start()) << "the panel reserves its strip";
     }
-    X11PatternWindow::Options options;
-    options.geometry = QRect(500, 60, 800, 960);
-    options.overrideRedirect = true;
-    auto document = std::make_unique<X11PatternWindow>(options);
-    ASSERT_TRUE(document->waitUntilShown());
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    ASSERT_TRUE(recordArea(app, QRect(601, 101, 540, 900), 1500)) << app.log().toStdString();
-    document.reset();
+    ASSERT_FALSE(recordOverPattern(app, QRect(500, 60, 800, 960), QRect(601, 101, 540, 900), 1500).isEmpty())
+        << app.log().toStdString();
 
     const std::optional<X11Window> editor = editFromThumbnail(app);
     ASSERT_TRUE(editor) << app.log().toStdString();
