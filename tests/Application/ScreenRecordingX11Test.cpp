@@ -598,7 +598,7 @@ TEST_F(ScreenRecordingX11Test, ADiskThatFillsWhileRecordingKeepsAMovieThatPlaysT
     ASSERT_TRUE(facts);
     EXPECT_GE(facts->duration, 1.0);
     // The warning says how long it is, as its thumbnail does.
-    const QString kept = QStringLiteral("kept up to 00:%1").arg(int(facts->duration - 1.0 / 30), 2, 10, QLatin1Char('0'));
+    const QString kept = QStringLiteral("kept up to 00:%1").arg(std::lround(facts->duration * 30) / 30, 2, 10, QLatin1Char('0'));
     EXPECT_TRUE(said.contains(kept)) << said.toStdString() << " / " << kept.toStdString();
     Desktop::key(QStringLiteral("Return"));
 }

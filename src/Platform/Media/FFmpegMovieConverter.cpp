@@ -87,8 +87,8 @@ struct Track
     qint64 startPts = 0;           // the range in the input stream's time base: from the frame at startPts
     qint64 endPts = 0;             // up to the one at endPts, which is left out
     qint64 firstPts = AV_NOPTS_VALUE;  // the first picture kept, which the converted movie starts with
-    qint64 lastPts = AV_NOPTS_VALUE;   // the last picture kept, and where it ends
-    qint64 lastEnd = AV_NOPTS_VALUE;
+    qint64 lastPts = AV_NOPTS_VALUE;   // the last picture kept so far
+    qint64 lastEnd = AV_NOPTS_VALUE;   // where it stops showing
     bool inputFinished = false;    // the decoder has passed the end of the range, or the file ended
     bool filterClosed = false;
 
