@@ -75,6 +75,21 @@ void AlertPresenter::showWarning(const QString& title, const QString& message)
     m_warningsShown.remove(shown);
 }
 
+void AlertPresenter::showNonBlockingWarning(const QString& title, const QString& message)
+{
+    m_nonBlockingShown.removeAll(nullptr);
+    for (const QPointer<QMessageBox>& shown : std::as_const(m_nonBlockingShown)) {
+        if (shown->windowTitle() == title && shown->informativeText() == message)
+            return;
+    }
+    QMessageBox* alert = makeAlert(title, message, {L10n::tr("OK")});
+    alert->setWindowModality(Qt::NonModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_nonBlockingShown << alert;
+    // Shown over a capture overlay it would be hidden under it, and the overlay's keys would answer it.
+    CaptureOverlayPresence::whenClosed(alert, [alert] { alert->show(); });
+}
+
 int AlertPresenter::confirmUnsavedChanges()
 {
     return run(makeAlert(L10n::tr("Save changes before closing?"),

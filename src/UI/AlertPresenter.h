@@ -2,17 +2,20 @@
 
 #include "Utilities/AlertPresenting.h"
 
+#include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 class QMessageBox;
 
-// AlertPresenting over application-modal QMessageBox warnings.
+// AlertPresenting over QMessageBox warnings, application-modal but for the non-blocking ones.
 class AlertPresenter final : public AlertPresenting
 {
 public:
     void showWarning(const QString& title, const QString& message) override;
+    void showNonBlockingWarning(const QString& title, const QString& message) override;
     int confirmUnsavedChanges() override;
     int confirmReplacingUnsavedChanges() override;
     int confirmStoppingConversion() override;
@@ -28,4 +31,6 @@ public:
 private:
     // Warnings up now, by title and message: a repeat while one is up adds nothing a person could read.
     QSet<QString> m_warningsShown;
+    // Non-blocking warnings up now; each closes (and goes) on its own.
+    QList<QPointer<QMessageBox>> m_nonBlockingShown;
 };

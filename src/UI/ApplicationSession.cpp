@@ -86,7 +86,8 @@ void ApplicationSession::makeHistoryWindow()
                                                                       m_parts.output.encoder);
     actions.pins = &m_parts.overlays.pins();
     m_historyWindow = std::make_unique<CaptureHistoryWindowController>(m_parts.overlays.history(), m_parts.preferences,
-                                                                       m_parts.defaults, std::move(actions));
+                                                                       m_parts.defaults, std::move(actions),
+                                                                       m_parts.platform);
 }
 
 void ApplicationSession::makeCoordinator()
@@ -137,10 +138,10 @@ void ApplicationSession::makeSettingsAndGuide()
                                                                              showSettings(SettingsTab(SettingsTab::shortcuts).rawValue());
                                                                          });
     m_onboarding = std::make_unique<OnboardingPresenter>(m_parts.defaults, m_parts.preferences, *m_shortcutStore,
-                                                         *m_onboardingDesktop, *m_onboardingDesktop);
+                                                         *m_onboardingDesktop, *m_onboardingDesktop, m_parts.platform);
 
     m_settingsWindow = std::make_unique<SettingsWindowController>(m_parts.preferences, *m_shortcuts,
-                                                                  m_parts.overlays.history(), *this,
+                                                                  m_parts.overlays.history(), *this, m_parts.platform,
                                                                   UserDefaults::standardFilePath());
     m_settingsKey = std::make_unique<SettingsKeyFilter>([this] { showSettings(std::nullopt); });
     QCoreApplication::instance()->installEventFilter(m_settingsKey.get());

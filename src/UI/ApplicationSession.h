@@ -47,7 +47,8 @@ public:
     // Every part given must outlive the session.
     struct Parts
     {
-        // Takes the global shortcuts and answers the guide's and the settings' permission questions.
+        // Takes the global shortcuts, answers the guide's and the settings' permission questions and brings the
+        // windows back.
         PlatformBackend& platform;
         UserDefaults& defaults;
         AppPreferences& preferences;

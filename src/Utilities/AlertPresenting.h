@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The application's standard modal alerts.
+// The application's standard alerts, modal unless they say otherwise.
 class AlertPresenting
 {
 public:
@@ -12,6 +12,9 @@ public:
 
     virtual ~AlertPresenting() = default;
     virtual void showWarning(const QString& title, const QString& message) = 0;
+    // A warning that asks nothing: it returns at once and leaves the application's other windows usable while
+    // it shows. A plain warning by default.
+    virtual void showNonBlockingWarning(const QString& title, const QString& message) { showWarning(title, message); }
     // Save 1000, Don't Save 1001, Cancel 1002.
     virtual int confirmUnsavedChanges() = 0;
     // A new image is to replace the one being annotated, whose changes are unsaved: Save 1000 (finish it first),

@@ -751,9 +751,10 @@ TEST_F(ScreenRecordingX11Test, AnOddAreaIsRecordedWithoutItsOutline)
     EXPECT_LT(greyDistance(column(picture, 200, 131), column(recorded, 200, 131)), 16);
 }
 
-// Where no program is set to play movies, Play leaves the thumbnail where it is and says why; the other buttons
-// still work on it.
-TEST_F(ScreenRecordingX11Test, PlayWithoutAPlayerKeepsTheThumbnailAndSaysWhy)
+// Where no program is set to play movies, Play says why at once, without first trying what xdg-open falls back on
+// (here a web browser, the last of them, which notes what it is given), and leaves the thumbnail where it is. The
+// message asks nothing: the thumbnail's other buttons work while it shows.
+TEST_F(ScreenRecordingX11Test, PlayWithoutAPlayerSaysWhyAtOnceAndBlocksNothing)
 {
     // Only folders have a program here.
     QFile list(QDir(app.homePath()).filePath("config/mimeapps.list"));
@@ -767,6 +768,15 @@ TEST_F(ScreenRecordingX11Test, PlayWithoutAPlayerKeepsTheThumbnailAndSaysWhy)
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
     entry.write(text);
     entry.close();
+    const QString browsed = QDir(app.homePath()).filePath("browsed.txt");
+    const QString browser = QDir(app.homePath()).filePath("browser.sh");
+    QFile script(browser);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(browsed).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    app.environment().insert(QStringLiteral("BROWSER"), browser);
+
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
     const std::optional<X11Window> panel = selectAndRecord(app);
@@ -776,18 +786,24 @@ TEST_F(ScreenRecordingX11Test, PlayWithoutAPlayerKeepsTheThumbnailAndSaysWhy)
     const QString movie = QDir(app.desktopDir()).filePath(movies(app).value(0));
 
     clickThumbnailButton(*thumbnail, 0);
-    OverlayX11Session::saveScreenshot("recording-play-clicked");
-    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Vellumix"), 45000)) << "the person is told\n" << app.log().toStdString();
+    const std::optional<X11Window> message = app.waitForWindowTitled(QStringLiteral("Vellumix"), 45000);
+    ASSERT_TRUE(message) << "the person is told\n" << app.log().toStdString();
     OverlayX11Session::saveScreenshot("recording-play-without-player");
+    const QString said = QStringLiteral("No program could play %1.").arg(movie);
+    EXPECT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix")).contains(said); }))
+        << AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix")).join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(browsed)) << "no fallback was tried";
     EXPECT_TRUE(recordingThumbnail(app)) << "the thumbnail stays";
     EXPECT_FALSE(opened(app).contains(movie));
-    Desktop::key(QStringLiteral("Return"));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, QStringLiteral("Vellumix")); }));
-    EXPECT_TRUE(recordingThumbnail(app)) << "the thumbnail stays after the alert";
 
-    // Reveal still opens the folder, and the thumbnail goes.
+    // With the message still up, Reveal opens the folder, and the thumbnail goes.
     clickThumbnailButton(*thumbnail, 2);
     EXPECT_TRUE(Desktop::waitUntil([&] { return opened(app).contains(app.desktopDir()); }, 30000))
         << opened(app).join('|').toStdString();
     EXPECT_TRUE(thumbnailGone(app));
+    ASSERT_TRUE(windowTitled(app, QStringLiteral("Vellumix"))) << "the message stays until it is closed";
+    ASSERT_TRUE(Desktop::xdotool({"windowactivate", "--sync", QString::number(message->id)}));
+    ASSERT_TRUE(Desktop::waitUntilFocused(message->id));
+    Desktop::key(QStringLiteral("Return"));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, QStringLiteral("Vellumix")); }));
 }

@@ -1,4 +1,5 @@
 #include "App/AppPreferences.h"
+#include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
 #include "History/CaptureHistoryCellModel.h"
 #include "History/CaptureHistoryStore.h"
@@ -158,7 +159,8 @@ protected:
     QList<QImage> editorImages;
     QList<QImage> pinnedImages;
     QStringList unpinned;
-    CaptureHistoryWindowController controller {store, preferences, *defaults, {}};
+    const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
+    CaptureHistoryWindowController controller {store, preferences, *defaults, {}, *platform};
 };
 
 // The controller is built before SetUp fills the actions; tests that use actions build their own.
@@ -168,7 +170,8 @@ protected:
     void SetUp() override
     {
         CaptureHistoryWindowX11Test::SetUp();
-        actionController = std::make_unique<CaptureHistoryWindowController>(store, preferences, *defaults, actions);
+        actionController = std::make_unique<CaptureHistoryWindowController>(store, preferences, *defaults, actions,
+                                                                            *platform);
     }
     void TearDown() override { actionController.reset(); }
 
@@ -359,7 +362,7 @@ TEST_F(CaptureHistoryWindowActionsX11Test, ScrollingAThousandItemsKeepsOnlyVisib
     file.close();
     CaptureHistoryStore big(temporary.path() + "/Big", pools);
     big.load();
-    CaptureHistoryWindowController bigController(big, preferences, *defaults, actions);
+    CaptureHistoryWindowController bigController(big, preferences, *defaults, actions, *platform);
     bigController.showWindow();
     CaptureHistoryWindow* window = bigController.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 15000));

@@ -9,6 +9,34 @@ namespace {
 
 constexpr uint32_t kSourcePager = 2;
 
+// The X server's time now: the time of the PropertyNotify an empty append to a window of our own brings back.
+// Window managers order activation requests by it; a request without one (CurrentTime) is taken as coming from
+// an old client, and mutter then guesses a time of its own.
+xcb_timestamp_t serverTime(XcbConnection& connection)
+{
+    xcb_connection_t* c = connection.get();
+    const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection.root(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    const xcb_atom_t property = connection.atom("_VELLUMIX_SERVER_TIME");
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, property, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    // Nothing else selects events on this connection; a broken connection ends the wait with nothing.
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        const bool ours = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+            && reinterpret_cast<xcb_property_notify_event_t*>(event)->window == window;
+        if (ours)
+            time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+        std::free(event);
+        if (ours)
+            break;
+    }
+    xcb_destroy_window(c, window);
+    return time;
+}
+
 }  // namespace
 
 std::optional<quint64> activeWindow(XcbConnection& connection)
@@ -37,7 +65,7 @@ void requestActivation(XcbConnection& connection, xcb_window_t window)
     message.window = window;
     message.type = connection.atom("_NET_ACTIVE_WINDOW");
     message.data.data32[0] = kSourcePager;
-    message.data.data32[1] = XCB_CURRENT_TIME;
+    message.data.data32[1] = serverTime(connection);
     message.data.data32[2] = XCB_WINDOW_NONE;
     xcb_send_event(connection.get(), 0, connection.root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,

@@ -6,12 +6,13 @@
 
 CaptureHistoryWindowController::CaptureHistoryWindowController(CaptureHistoryStore& store, AppPreferences& preferences,
                                                                UserDefaults& defaults, CaptureHistoryActions actions,
-                                                               QObject* parent)
+                                                               PlatformBackend& platform, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_preferences(preferences)
     , m_defaults(defaults)
     , m_actions(std::move(actions))
+    , m_platform(platform)
 {
 }
 
@@ -33,5 +34,5 @@ void CaptureHistoryWindowController::showWindow()
         model->setParent(m_window);
         m_model = model;
     }
-    WindowInFront::bring(m_window);
+    WindowInFront::bring(m_window, m_platform);
 }

@@ -9,6 +9,7 @@ class AppPreferences;
 class CaptureHistoryStore;
 class CaptureHistoryWindow;
 class CaptureHistoryWindowModel;
+class PlatformBackend;
 class UserDefaults;
 
 // Opens the one Capture History window: the first request builds it, later ones bring it to the front. Closing
@@ -18,8 +19,10 @@ class CaptureHistoryWindowController : public QObject
     Q_OBJECT
 
 public:
+    // The platform brings the window back from wherever the person left it; it must outlive the controller.
     CaptureHistoryWindowController(CaptureHistoryStore& store, AppPreferences& preferences, UserDefaults& defaults,
-                                   CaptureHistoryActions actions, QObject* parent = nullptr);
+                                   CaptureHistoryActions actions, PlatformBackend& platform,
+                                   QObject* parent = nullptr);
     ~CaptureHistoryWindowController() override;
 
     void showWindow();
@@ -31,6 +34,7 @@ private:
     AppPreferences& m_preferences;
     UserDefaults& m_defaults;
     CaptureHistoryActions m_actions;
+    PlatformBackend& m_platform;
     QPointer<CaptureHistoryWindow> m_window;
     QPointer<CaptureHistoryWindowModel> m_model;
 };

@@ -8,13 +8,15 @@
 
 OnboardingPresenter::OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences,
                                          SystemShortcutStore& shortcuts, const OnboardingDesktop& desktop,
-                                         ApplicationOnboardingDesktop& actions, QObject* parent)
+                                         ApplicationOnboardingDesktop& actions, PlatformBackend& platform,
+                                         QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_preferences(preferences)
     , m_shortcuts(shortcuts)
     , m_desktop(desktop)
     , m_actions(actions)
+    , m_platform(platform)
 {
 }
 
@@ -57,5 +59,5 @@ void OnboardingPresenter::show(OnboardingStep startStep)
             m_window->move(frame.topLeft());
         }
     }
-    WindowInFront::bring(m_window);
+    WindowInFront::bring(m_window, m_platform);
 }

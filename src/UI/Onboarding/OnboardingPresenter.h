@@ -8,19 +8,20 @@
 class AppPreferences;
 class ApplicationOnboardingDesktop;
 class OnboardingWindow;
+class PlatformBackend;
 class SystemShortcutStore;
 class UserDefaults;
 
 // Shows the first-run guide: at start-up while it is not completed, at the step where it was left; and again from
 // the settings, on its first page. At most one guide window exists: asking while it is open brings it forward on
-// the page it shows. Finishing closes it. The desktop and the actions must outlive it. Main thread only.
+// the page it shows. Finishing closes it. The desktop, the actions and the platform must outlive it. Main thread only.
 class OnboardingPresenter : public QObject
 {
     Q_OBJECT
 public:
     OnboardingPresenter(UserDefaults& defaults, AppPreferences& preferences, SystemShortcutStore& shortcuts,
                         const OnboardingDesktop& desktop, ApplicationOnboardingDesktop& actions,
-                        QObject* parent = nullptr);
+                        PlatformBackend& platform, QObject* parent = nullptr);
     ~OnboardingPresenter() override;
 
     // Nothing once "onboardingCompletedV1" is true; otherwise the stored step (the first for any other value).
@@ -40,5 +41,6 @@ private:
     SystemShortcutStore& m_shortcuts;
     const OnboardingDesktop& m_desktop;
     ApplicationOnboardingDesktop& m_actions;
+    PlatformBackend& m_platform;
     QPointer<OnboardingWindow> m_window;
 };

@@ -9,6 +9,7 @@
 #include "Capture/WindowTargetResolver.h"
 #include "CaptureFlow/CaptureCuePlayer.h"
 #include "Platform/CanberraEventSound.h"
+#include "Platform/DefaultHandlerLookup.h"
 #include "Platform/DefaultHandlerOpener.h"
 #include "Platform/FileManagerReveal.h"
 #include "Platform/LogCategories.h"
@@ -39,19 +40,25 @@ QCoro::Task<> revealRecording(QString path, AlertPresenting* alerts)
         alerts->showWarning(L10n::tr("Vellumix"), L10n::tr("No file manager could show %1.", {path}));
 }
 
-// Where no program is set to play movies, xdg-open fails after trying every handler it knows, which takes
-// seconds on a busy machine (as for Reveal); one still running after this has
-// started a player in the foreground (desktops without an opener of their own).
+// xdg-open fails only after trying every handler it knows, which takes seconds on a busy machine (as for
+// Reveal); one still running after this has started a player in the foreground (desktops without an opener of
+// their own).
 constexpr std::chrono::seconds playerVerdictPatience {25};
 
 QCoro::Task<bool> playRecording(QString path, AlertPresenting* alerts)
 {
-    QCoro::Task<bool> opening = DefaultHandlerOpener::open(path, playerVerdictPatience);
-    const bool opened = co_await std::move(opening);
+    // Where the desktop names no player, the person is told at once rather than after every fallback failed.
+    QCoro::Task<bool> lookingUp = DefaultHandlerLookup::noProgramFor(path);
+    bool opened = false;
+    if (!co_await std::move(lookingUp)) {
+        QCoro::Task<bool> opening = DefaultHandlerOpener::open(path, playerVerdictPatience);
+        opened = co_await std::move(opening);
+    }
     if (!opened) {
         qCWarning(lcCapture).noquote() << "No player opened" << path;
+        // Nothing to answer: the thumbnail and the other windows stay usable while it shows.
         if (alerts)
-            alerts->showWarning(L10n::tr("Vellumix"), L10n::tr("No program could play %1.", {path}));
+            alerts->showNonBlockingWarning(L10n::tr("Vellumix"), L10n::tr("No program could play %1.", {path}));
     }
     co_return opened;
 }

@@ -16,12 +16,13 @@
 
 SettingsWindowController::SettingsWindowController(AppPreferences& preferences, GlobalShortcuts& shortcuts,
                                                    CaptureHistoryStore& history, ApplicationSession& application,
-                                                   QString settingsFile, QObject* parent)
+                                                   PlatformBackend& platform, QString settingsFile, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_shortcuts(shortcuts)
     , m_history(history)
     , m_application(application)
+    , m_platform(platform)
     , m_settingsFile(std::move(settingsFile))
 {
     // The file is replaced as a whole at each write: one reload after a burst of events.
@@ -77,7 +78,7 @@ void SettingsWindowController::show(std::optional<SettingsTab> tab)
     } else if (tab) {
         m_window->selectTab(*tab);
     }
-    WindowInFront::bring(m_window);
+    WindowInFront::bring(m_window, m_platform);
 }
 
 QWidget* SettingsWindowController::makePane(SettingsTab tab)

@@ -13,6 +13,7 @@ class AppPreferences;
 class ApplicationSession;
 class CaptureHistoryStore;
 class GlobalShortcuts;
+class PlatformBackend;
 class SettingsWindow;
 
 // Opens the one settings window. The first request makes it on the tab asked for (General when none); later
@@ -24,9 +25,10 @@ class SettingsWindowController : public QObject
 {
     Q_OBJECT
 public:
-    // The application must outlive the controller. Nothing is watched when `settingsFile` is empty.
+    // The application and the platform must outlive the controller. Nothing is watched when `settingsFile` is empty.
     SettingsWindowController(AppPreferences& preferences, GlobalShortcuts& shortcuts, CaptureHistoryStore& history,
-                             ApplicationSession& application, QString settingsFile, QObject* parent = nullptr);
+                             ApplicationSession& application, PlatformBackend& platform, QString settingsFile,
+                             QObject* parent = nullptr);
     ~SettingsWindowController() override;
 
     void show(std::optional<SettingsTab> tab = std::nullopt);
@@ -41,6 +43,7 @@ private:
     GlobalShortcuts& m_shortcuts;
     CaptureHistoryStore& m_history;
     ApplicationSession& m_application;
+    PlatformBackend& m_platform;
     QString m_settingsFile;
     QPointer<SettingsWindow> m_window;
     QFileSystemWatcher m_watcher;
