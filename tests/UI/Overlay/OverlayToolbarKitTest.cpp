@@ -120,9 +120,10 @@ TEST(OverlayToolbarKit, BothSizesAreTypedInOneGoWithTab)
     view.show();
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(0, 0));
-    QTest::mouseMove(&view, QPoint(1919, 1079));
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(1919, 1079));
+    // Through the model: QTest takes a press at (0, 0) for one at the widget's centre.
+    view.model().press(QPointF(0, 0));
+    view.model().drag(QPointF(1919, 1079));
+    view.model().release(QPointF(1919, 1079));
     ASSERT_EQ(view.model().selection(), QRectF(0, 0, 1919, 1079));
     OverlayToolbarMetricColumn* width = view.toolbar()->settings()->widthColumn();
     OverlayToolbarMetricColumn* height = view.toolbar()->settings()->heightColumn();
