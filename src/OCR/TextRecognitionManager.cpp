@@ -1,5 +1,6 @@
 #include "OCR/TextRecognitionManager.h"
 
+#include "OCR/CutRowTrimming.h"
 #include "OCR/MultiScriptPageReader.h"
 #include "OCR/TextRecognitionError.h"
 #include "Platform/TextRecognitionEngines.h"
@@ -163,7 +164,9 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
     if (level != RecognitionLevel::accurate)
         others.clear();
 
-    const QImage rgba = preparedForReading(image);
+    // Rows cut by the area's top and bottom edge are left out, and whole rows at an edge get room to stand in.
+    const CutRowTrimming::Trimmed trimmed = CutRowTrimming::trimmed(preparedForReading(image), TextRecognitionEngine::largestSide);
+    const QImage& rgba = trimmed.image;
     // A screenshot's stated pixels per inch say nothing about the size of its text (files and captures claim 72
     // or 96 whatever the screen), and Tesseract sizes its page layout by them: told 96, it laid out a terminal of
     // numbered lines otherwise than the `tesseract` command, which estimates the resolution of a file that states
@@ -183,8 +186,8 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
                 const int middle = line.box.center().y();
                 if (middle < tile.ownTop || middle >= tile.ownBottom)
                     continue;
-                blocks.push_back({line.text, normalised(line.box, rgba.size()),
-                                  std::clamp(line.confidence / 100.0f, 0.0f, 1.0f)});
+                const QRect box = line.box.translated(0, -trimmed.top) & image.rect();
+                blocks.push_back({line.text, normalised(box, image.size()), std::clamp(line.confidence / 100.0f, 0.0f, 1.0f)});
             }
         }
     } catch (const std::exception& failure) {

@@ -124,6 +124,31 @@ TEST(SelectionOverlayX11Test, DraggingOutAnAreaLeavesNothingWhereTheDragStarted)
     }
 }
 
+// A drag over the whole screen ends on its last pixels, one short of its size; the person then types both sizes
+// from the keyboard, Tab going from the overlay to the width, then on to the height.
+TEST(SelectionOverlayX11Test, BothSizesTypedAfterAFullScreenDragAreCaptured)
+{
+    const auto backdrop = showBackdrop(filled(QColor(128, 128, 128)));
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    openOverlay(app, Action::captureArea);
+    if (testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(Desktop::xdotool({"mousemove", "0", "0", "mousedown", "1", "mousemove", "960", "540", "mousemove", "1919",
+                                  "1079", "mouseup", "1"}));
+    // Return ends the height's edit, and the next one takes the area.
+    ASSERT_TRUE(Desktop::key(QStringLiteral("Tab")) && Desktop::type(QStringLiteral("1920")) && Desktop::key(QStringLiteral("Tab"))
+                && Desktop::type(QStringLiteral("1080")) && Desktop::key(QStringLiteral("Return"))
+                && Desktop::key(QStringLiteral("Return")));
+    QList<QImage> captured;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        captured = app.historyImages();
+        return captured.size() == 1 && !captured.first().isNull();
+    }, 15000)) << app.log().toStdString();
+    ASSERT_EQ(captured.size(), 1);
+    EXPECT_EQ(captured.first().size(), QSize(1920, 1080));
+}
+
 struct Language
 {
     const char* name;

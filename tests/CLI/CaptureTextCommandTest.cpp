@@ -129,7 +129,8 @@ TEST_F(CaptureTextCommandTest, unreadableAndUndecodableInputs)
         QString path;
         QString error;
     } cases[] = {
-        {folder.filePath(QStringLiteral("missing.png")), QStringLiteral("Capture failed: Failed to load screenshot image")},
+        {folder.filePath(QStringLiteral("missing.png")),
+         QStringLiteral("Capture failed: Failed to load screenshot image: --in \"%1\" does not exist").arg(folder.filePath(QStringLiteral("missing.png")))},
         {writeBytes(QStringLiteral("empty.png"), {}), QStringLiteral("Capture failed: Failed to load screenshot image")},
         {writeBytes(QStringLiteral("notes.png"), "just some words\n"), QStringLiteral("Capture failed: Failed to load screenshot image")},
         {writeBytes(QStringLiteral("cut.png"), png.left(png.size() / 3)), QStringLiteral("Capture failed: Failed to decode screenshot image")},

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,9 +33,14 @@ QImage loadInputImage(const QString& asWritten, const QString& path)
     try {
         data = CLIFiles::access().read(path, ImageDecoding::defaultMaximumBytes);
     } catch (const SafeFileAccess::Failure& failure) {
-        if (failure.kind != SafeFileAccess::Failure::Kind::notFound && failure.kind != SafeFileAccess::Failure::Kind::ioError)
+        using Kind = SafeFileAccess::Failure::Kind;
+        if (failure.kind != Kind::notFound && failure.kind != Kind::ioError)
             CLIFiles::rethrowForFlag(failure, QStringLiteral("in"), asWritten);
-        throw CaptureError::captureFailed(QStringLiteral("Failed to load screenshot image"));
+        // Named as the other flags' failures are, so that a script reading many files can tell which one is gone.
+        const QString why = failure.kind == Kind::notFound
+                                ? QStringLiteral("does not exist")
+                                : QStringLiteral("could not be read: ") + QString::fromLocal8Bit(std::strerror(failure.systemError));
+        throw CaptureError::captureFailed(QStringLiteral("Failed to load screenshot image: --in \"%1\" %2").arg(asWritten, why));
     }
     if (data.isEmpty())
         throw CaptureError::captureFailed(QStringLiteral("Failed to load screenshot image"));

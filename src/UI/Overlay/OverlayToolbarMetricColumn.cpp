@@ -63,10 +63,13 @@ bool OverlayToolbarMetricColumn::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter) {
-                // Ends the edit and commits; focus goes back to the overlay (see the toolbar).
+                // Ends the edit and commits; focus goes back to the overlay (see the toolbar), or on to the
+                // neighbouring field when the owner takes a Tab there.
                 m_editing = false;
                 emitCommitIfValid();
                 m_field->clearFocus();
+                if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                    emit tabbedOut(key == Qt::Key_Tab);
                 return true;
             }
         }

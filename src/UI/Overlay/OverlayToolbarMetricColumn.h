@@ -5,8 +5,9 @@
 class QLineEdit;
 
 // An editable whole number over a caption (the width or height of a selection), 64 x 52. Typing keeps only
-// digits, at most five; Return, Enter, Tab or leaving the field commits a value of at least 1. While the user
-// types, values pushed by the owner do not replace the text.
+// digits, at most five; Return, Enter, Tab or leaving the field commits a value of at least 1. Tab and Shift+Tab
+// then tell the owner, which may take the focus on to the neighbouring field. While the user types, values pushed
+// by the owner do not replace the text.
 class OverlayToolbarMetricColumn : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
 
 signals:
     void committed(int value);
+    // After Tab (`forward`) or Shift+Tab committed the field and let go of the focus.
+    void tabbedOut(bool forward);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

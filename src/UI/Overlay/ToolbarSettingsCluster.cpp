@@ -5,6 +5,8 @@
 #include "UI/Overlay/OverlayToolbarMetricColumn.h"
 #include "Utilities/L10n.h"
 
+#include <QLineEdit>
+
 #include <cmath>
 
 namespace {
@@ -34,6 +36,20 @@ ToolbarSettingsCluster::ToolbarSettingsCluster(QWidget* host)
     m_widthColumn->setObjectName(QStringLiteral("widthColumn"));
     m_heightColumn->setObjectName(QStringLiteral("heightColumn"));
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    // Tab goes on from the width to the height and Shift+Tab back, with the number selected, so that both sizes
+    // are typed in one go ("1920", Tab, "1080"); without this the second number went to the overlay and was lost.
+    const auto focusNumber = [](OverlayToolbarMetricColumn* column) {
+        column->numberField()->setFocus(Qt::TabFocusReason);
+        column->numberField()->selectAll();
+    };
+    QObject::connect(m_widthColumn, &OverlayToolbarMetricColumn::tabbedOut, m_heightColumn, [this, focusNumber](bool forward) {
+        if (forward)
+            focusNumber(m_heightColumn);
+    });
+    QObject::connect(m_heightColumn, &OverlayToolbarMetricColumn::tabbedOut, m_widthColumn, [this, focusNumber](bool forward) {
+        if (!forward)
+            focusNumber(m_widthColumn);
+    });
 }
 
 void ToolbarSettingsCluster::updateMetrics(const std::optional<QRectF>& selection)

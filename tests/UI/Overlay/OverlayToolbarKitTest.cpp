@@ -112,6 +112,43 @@ TEST(OverlayToolbarKit, TypedWidthResizesTheSelectionAndKeysConfirmOrCancel)
     EXPECT_EQ(cancels, 1);
 }
 
+// A drag over the whole screen ends on its last pixels, one short of its size; both sizes are then typed in one go,
+// Tab taking the focus from the width on to the height (and Shift+Tab back).
+TEST(OverlayToolbarKit, BothSizesAreTypedInOneGoWithTab)
+{
+    CaptureSelectionView view(QSize(1920, 1080), CaptureSelectionRequest::allInOne(false, CapturePreset::freeform()), {}, 1, {});
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    // Through the model: QTest takes a press at (0, 0) for one at the widget's centre.
+    view.model().press(QPointF(0, 0));
+    view.model().drag(QPointF(1919, 1079));
+    view.model().release(QPointF(1919, 1079));
+    ASSERT_EQ(view.model().selection(), QRectF(0, 0, 1919, 1079));
+    OverlayToolbarMetricColumn* width = view.toolbar()->settings()->widthColumn();
+    OverlayToolbarMetricColumn* height = view.toolbar()->settings()->heightColumn();
+
+    width->numberField()->setFocus();
+    width->numberField()->selectAll();
+    QTest::keyClicks(width->numberField(), QStringLiteral("1920"));
+    QTest::keyClick(width->numberField(), Qt::Key_Tab);
+    EXPECT_TRUE(height->numberField()->hasFocus());
+    QTest::keyClicks(height->numberField(), QStringLiteral("1080"));
+    QTest::keyClick(height->numberField(), Qt::Key_Return);
+    EXPECT_EQ(view.model().selection(), QRectF(0, 0, 1920, 1080));
+    EXPECT_EQ(height->text(), QStringLiteral("1080"));
+    EXPECT_TRUE(view.hasFocus()) << "Return gives the keyboard back to the overlay";
+
+    height->numberField()->setFocus();
+    height->numberField()->selectAll();
+    QTest::keyClicks(height->numberField(), QStringLiteral("500"));
+    QTest::keyClick(height->numberField(), Qt::Key_Backtab);
+    EXPECT_TRUE(width->numberField()->hasFocus());
+    QTest::keyClicks(width->numberField(), QStringLiteral("700"));
+    QTest::keyClick(width->numberField(), Qt::Key_Tab);
+    EXPECT_EQ(view.model().selection(), QRectF(0, 580, 700, 500));  // the bottom edge kept, the left one too
+}
+
 TEST(OverlayToolbarKit, RightClickCancelsWithoutPresets)
 {
     CaptureSelectionView view(QSize(800, 600), CaptureSelectionRequest::scrolling(40), {}, 1, {});
