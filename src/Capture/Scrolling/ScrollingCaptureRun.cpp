@@ -42,9 +42,10 @@ std::shared_ptr<ScrollingCaptureRun> ScrollingCaptureRun::create(std::shared_ptr
     run->m_listener = std::move(options.listener);
     run->m_postScroll = std::move(options.postScroll);
     run->m_lastGrowthAt = run->m_now();
+    // Passed on where the source tells (its own thread): the pause hears it on the main thread, one hop later.
     if (ScrollingFrameArrivals* arrivals = run->m_source->arrivals())
         QObject::connect(arrivals, &ScrollingFrameArrivals::arrived, run->m_pollWake.get(), &ScrollingFrameArrivals::arrived,
-                         Qt::QueuedConnection);
+                         Qt::DirectConnection);
     return run;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,6 +22,8 @@ class ScrollingSignalWait
         bool over = false;
         std::coroutine_handle<> waiter;
         QMetaObject::Connection connection;
+        // Stopped and deleted as soon as the wait is over: a wait that the signal ends leaves no timer pending.
+        QPointer<QTimer> timer;
     };
 
 public:
@@ -40,14 +43,22 @@ public:
                 return;
             state->over = true;
             QObject::disconnect(state->connection);
+            if (state->timer) {
+                state->timer->stop();
+                state->timer->deleteLater();
+            }
             state->waiter.resume();
         };
         m_state->connection = QObject::connect(m_sender, m_signal, m_sender, wake, Qt::QueuedConnection);
-        // A limit beyond the timer's range wakes early; the waiter looks again and waits on.
-        if (m_limit)
-            QTimer::singleShot(std::clamp(*m_limit, std::chrono::milliseconds(0),
-                                          std::chrono::milliseconds(std::numeric_limits<int>::max())),
-                               m_sender, wake);
+        if (m_limit) {
+            // Made on the sender's thread and gone with it. A limit beyond the timer's range wakes early; the
+            // waiter looks again and waits on.
+            m_state->timer = new QTimer(m_sender);
+            m_state->timer->setSingleShot(true);
+            QObject::connect(m_state->timer, &QTimer::timeout, m_sender, wake);
+            m_state->timer->start(std::clamp(*m_limit, std::chrono::milliseconds(0),
+                                             std::chrono::milliseconds(std::numeric_limits<int>::max())));
+        }
     }
     void await_resume() const noexcept {}
 
