@@ -380,9 +380,9 @@ TEST_F(MovieVideoExporterTest, AFullDiskLeavesNoEditedMovieAndTheRecordingWhole)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     ASSERT_FALSE(recordingBytes.isEmpty());
-    // Room for the recording and a little more: the edited movie runs out of space part of the way.
+    // Room for the recording and very little more: the edited movie runs out of space part of the way.
     const QString diskFolder = m_folder.filePath(QStringLiteral("disk"));
-    const qint64 room = recordingBytes.size() + 16 * 1024;
+    const qint64 room = recordingBytes.size() + 2048;
     const FullFileSystem disk(diskFolder, (room / 4096 + 8) * 4096, room);
     if (!disk.isMounted())
         GTEST_SKIP() << "mounting a small file system needs root";

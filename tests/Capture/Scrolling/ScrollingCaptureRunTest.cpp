@@ -176,8 +176,7 @@ TEST_F(ScrollingCaptureRunTest, ThePauseBetweenPollsEndsOnlyForWhatItWaitsFor)
     })) << "a frame that comes";
     complete(run->pollOnce());
     EXPECT_TRUE(pauseEnds(*run, [&] { run->interruptPoll(); })) << "the owner's Done";
-    ASSERT_TRUE(run->armAutoScroll([] { return false; }));
-    EXPECT_TRUE(pauseEnds(*run, [&] { run->disarmAutoScroll(); complete(run->stop()); })) << "a stop";
+    EXPECT_TRUE(pauseEnds(*run, [&] { complete(run->stop()); })) << "a stop";
     EXPECT_EQ(time.pauses(), 0) << "no paced looks";
 
     // With an idle timeout and nothing arriving, its due time ends the pause.

@@ -5,6 +5,7 @@
 #include "Platform/PlatformBackend.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 #include "Utilities/WaitForTask.h"
+#include "Utilities/WorkerPools.h"
 #include "support/BareX11Window.h"
 #include "support/InterimCornerNotices.h"
 #include "support/OverlayX11Session.h"
