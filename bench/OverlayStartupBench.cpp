@@ -218,7 +218,7 @@ std::optional<Showing> firstFrameOnNewDesktop(benchmark::State& state, bool prep
 {
     std::optional<Showing> showing;
     {
-        const Desktop desktop;
+        Desktop desktop;
         if (desktop.screens.all().size() != 2)
             return std::nullopt;
         SystemAreaSelector selector(*desktop.platform, desktop.screens, desktop.overlays, desktop.capture);
@@ -284,7 +284,7 @@ BENCHMARK(BM_OverlayFirstFrameTwoMonitorsPrepared)->UseManualTime()->Unit(benchm
 static void BM_OverlayFirstFrameTwoMonitorsWarm(benchmark::State& state)
 {
     setMonitors(true);
-    const Desktop desktop;
+    Desktop desktop;
     if (!hasTwoMonitors(state, desktop))
         return;
     SystemAreaSelector selector(*desktop.platform, desktop.screens, desktop.overlays, desktop.capture);
