@@ -3,10 +3,12 @@
 #include "Capture/Screens.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
+#include "UI/Overlay/CaptureOverlayPresence.h"
 #include "UI/Overlay/CaptureSelectionView.h"
 #include "UI/Overlay/CaptureSelectionWindow.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 #include "UI/Overlay/SystemAreaSelector.h"
+#include "Utilities/WorkerPools.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -63,12 +65,14 @@ struct Desktop
 {
     Desktop()
     {
-        capture.setOwnWindowsExclusion([this] { return OwnWindowsWithdrawal::withdraw(*platform); });
+        capture.setOwnWindowsExclusion([this] { return OwnWindowsWithdrawal::withdraw(*platform, pools.userInitiated()); });
     }
 
+    WorkerPools pools;
     std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
     Screens screens{platform->createScreenSource()};
     ScreenCaptureService capture{*platform, screens};
+    CaptureOverlayPresence overlays;
 };
 
 // Waits until the X server has carried out every request sent so far (the windows' pixels included).
@@ -214,10 +218,10 @@ std::optional<Showing> firstFrameOnNewDesktop(benchmark::State& state, bool prep
 {
     std::optional<Showing> showing;
     {
-        const Desktop desktop;
+        Desktop desktop;
         if (desktop.screens.all().size() != 2)
             return std::nullopt;
-        SystemAreaSelector selector(*desktop.platform, desktop.screens, desktop.capture);
+        SystemAreaSelector selector(*desktop.platform, desktop.screens, desktop.overlays, desktop.capture);
         if (prepared) {
             state.PauseTiming();  // the preparation's CPU time is not the showing's
             selector.prepare();
@@ -280,10 +284,10 @@ BENCHMARK(BM_OverlayFirstFrameTwoMonitorsPrepared)->UseManualTime()->Unit(benchm
 static void BM_OverlayFirstFrameTwoMonitorsWarm(benchmark::State& state)
 {
     setMonitors(true);
-    const Desktop desktop;
+    Desktop desktop;
     if (!hasTwoMonitors(state, desktop))
         return;
-    SystemAreaSelector selector(*desktop.platform, desktop.screens, desktop.capture);
+    SystemAreaSelector selector(*desktop.platform, desktop.screens, desktop.overlays, desktop.capture);
     firstFrame(selector);
     std::vector<Showing> showings;
     for (auto _ : state) {

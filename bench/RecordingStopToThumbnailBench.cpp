@@ -13,6 +13,7 @@
 #include "Platform/ScreenSource.h"
 #include "Platform/UserDefaults.h"
 #include "UI/AlertPresenter.h"
+#include "UI/Overlay/CaptureOverlayPresence.h"
 #include "UI/QuickAccess/ThumbnailWindow.h"
 #include "Platform/MediaModule.h"
 #include "UI/Recording/RecordingServices.h"
@@ -114,7 +115,8 @@ void BM_StopToThumbnail(benchmark::State& state)
     AppPreferences preferences(*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }});
     preferences.setPlaySound(false);
     WholeScreenSelector selector(screens);
-    AlertPresenter alerts;
+    CaptureOverlayPresence overlays;
+    AlertPresenter alerts(overlays);
     WorkerPools pools;
     RecordingServices services({preferences, screens, *platform, selector, alerts, pools, std::make_shared<MediaModule>()});
     ChangingWindow changing;

@@ -8,7 +8,8 @@
 
 // Capture requests that came while one of the capture flow's messages was open, to be started once it is closed:
 // a person who asks again under a failure message means the newest request of each kind, and one request of each
-// kind is all that can sensibly run in turn.
+// kind is all that can sensibly run in turn. Links that come while a link's question is open wait here by the same
+// rule (URLCommandHandler).
 class DeferredCaptureRequests
 {
 public:

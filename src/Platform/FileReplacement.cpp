@@ -66,6 +66,12 @@ Target inspect(int folder, const std::string& name)
 int writeTemporary(int folder, const std::string& name, std::string_view data, std::optional<mode_t> permissions,
                    std::string& temporaryName)
 {
+    return writeTemporaryWith(folder, name, permissions, temporaryName, [data](int fd) { return writeAll(fd, data); });
+}
+
+int writeTemporaryWith(int folder, const std::string& name, std::optional<mode_t> permissions,
+                       std::string& temporaryName, const Writer& write)
+{
     int fd = -1;
     for (int attempt = 0; attempt < temporaryNameAttempts && fd < 0; ++attempt) {
         temporaryName = temporaryNameFor(name);
@@ -79,7 +85,7 @@ int writeTemporary(int folder, const std::string& name, std::string_view data, s
         return EEXIST;
     if (permissions)
         ::fchmod(fd, *permissions);
-    int error = writeAll(fd, data);
+    int error = write(fd);
     // On disk before the rename, so that a crash leaves the old file or the new one, never an empty one.
     if (!error && ::fdatasync(fd) != 0 && errno != EINVAL)
         error = errno;
@@ -92,8 +98,13 @@ int writeTemporary(int folder, const std::string& name, std::string_view data, s
 
 int replace(int folder, const std::string& name, std::string_view data, std::optional<mode_t> permissions)
 {
+    return replaceWith(folder, name, permissions, [data](int fd) { return writeAll(fd, data); });
+}
+
+int replaceWith(int folder, const std::string& name, std::optional<mode_t> permissions, const Writer& write)
+{
     std::string temporaryName;
-    if (const int error = writeTemporary(folder, name, data, permissions, temporaryName))
+    if (const int error = writeTemporaryWith(folder, name, permissions, temporaryName, write))
         return error;
     if (::renameat(folder, temporaryName.c_str(), folder, name.c_str()) == 0)
         return 0;
@@ -112,6 +123,20 @@ int renameWithoutReplacing(int folder, const char* from, const char* to)
         return -1;
     ::unlinkat(folder, from, 0);
     return 0;
+}
+
+int commitWithoutReplacing(int folder, const std::string& temporaryName, const std::string& name)
+{
+    const int fd = ::openat(folder, temporaryName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (::fdatasync(fd) != 0 && errno != EINVAL)
+        error = errno;
+    ::close(fd);
+    if (error)
+        return error;
+    return renameWithoutReplacing(folder, temporaryName.c_str(), name.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace FileReplacement

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,9 +32,22 @@ Target inspect(int folder, const std::string& name);
 int writeTemporary(int folder, const std::string& name, std::string_view data, std::optional<mode_t> permissions,
                    std::string& temporaryName);
 
+// writeTemporary for data that do not sit in memory (a copy of another file): `write` fills the open file and
+// returns 0 or an errno.
+using Writer = std::function<int(int fd)>;
+int writeTemporaryWith(int folder, const std::string& name, std::optional<mode_t> permissions,
+                       std::string& temporaryName, const Writer& write);
+
 // Replaces `name` in `folder` with `data` (writeTemporary, then a rename). 0, or the errno of what failed, with
 // nothing left behind.
 int replace(int folder, const std::string& name, std::string_view data, std::optional<mode_t> permissions);
+// The same with the file's contents written by `write`.
+int replaceWith(int folder, const std::string& name, std::optional<mode_t> permissions, const Writer& write);
+
+// Gives a hidden file that another writer finished (an encoder's movie, named by temporaryNameFor) the name `name`
+// unless that name is taken: the file is put on disk first, then renamed. 0, or the errno of what failed (EEXIST
+// for a taken name); the hidden file then stays where it is, for the caller to offer another name or remove it.
+int commitWithoutReplacing(int folder, const std::string& temporaryName, const std::string& name);
 
 // Gives `from` the name `to` in one folder unless `to` exists: 0, or -1 with errno (EEXIST for a taken name). File
 // systems without RENAME_NOREPLACE get a hard link and an unlink, which refuse an existing name just the same.

@@ -49,19 +49,29 @@ QMessageBox* AlertPresenter::makeAlert(const QString& title, const QString& mess
     return alert;
 }
 
+void AlertPresenter::ask(QMessageBox* alert, std::function<void(int response)> answered)
+{
+    QObject::connect(alert, &QDialog::finished, alert, [alert, answered = std::move(answered)] {
+        int response = AlertPresenting::firstButtonReturn + int(alert->buttons().size()) - 1;
+        if (auto* clicked = alert->clickedButton())
+            response = clicked->property("vxResponse").toInt();
+        alert->deleteLater();
+        answered(response);
+    });
+    // Shown only once no capture overlay is: over one it would be hidden under it, and the overlay's keys would
+    // answer it.
+    m_overlays.whenClosed(alert, [alert] { alert->show(); });
+}
+
 int AlertPresenter::run(QMessageBox* alert)
 {
-    // The caller waits for the answer in the alert's modal loop, as QDialog::exec() would run it; the alert shows
-    // in it only once no capture overlay does: shown over one it would be hidden under it, and the overlay's keys
-    // would answer it.
     QEventLoop answered;
-    QObject::connect(alert, &QDialog::finished, &answered, &QEventLoop::quit);
-    CaptureOverlayPresence::whenClosed(alert, [alert] { alert->show(); });
+    int response = 0;
+    ask(alert, [&](int pressed) {
+        response = pressed;
+        answered.quit();
+    });
     answered.exec(QEventLoop::DialogExec);
-    int response = AlertPresenting::firstButtonReturn + int(alert->buttons().size()) - 1;
-    if (auto* clicked = alert->clickedButton())
-        response = clicked->property("vxResponse").toInt();
-    alert->deleteLater();
     return response;
 }
 
@@ -87,7 +97,7 @@ void AlertPresenter::showNonBlockingWarning(const QString& title, const QString&
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_nonBlockingShown << alert;
     // Shown over a capture overlay it would be hidden under it, and the overlay's keys would answer it.
-    CaptureOverlayPresence::whenClosed(alert, [alert] { alert->show(); });
+    m_overlays.whenClosed(alert, [alert] { alert->show(); });
 }
 
 int AlertPresenter::confirmUnsavedChanges()

@@ -18,11 +18,12 @@ QCoro::Task<> copyImage(QImage image, BackgroundImageEncoder encoder)
 
 ApplicationImageOutputs::ApplicationImageOutputs(ImageOutput output, PinnedScreenshotPresenter& pins,
                                                  const TextRecognitionManager& textRecognition,
-                                                 OCRResultPresenter& ocrResults)
+                                                 OCRResultPresenter& ocrResults, AlertPresenting& alerts)
     : m_output(std::move(output))
     , m_pins(pins)
     , m_textRecognition(textRecognition)
     , m_ocrResults(ocrResults)
+    , m_alerts(alerts)
 {
 }
 
@@ -31,7 +32,7 @@ void ApplicationImageOutputs::extractText(const QImage& image, bool collapsingLi
     ScreenTextExtraction::extractAndPresent(image, collapsingLinebreaks,
                                             ScreenTextExtraction::defaultRecognize(m_textRecognition),
                                             ScreenTextExtraction::defaultPresent(m_ocrResults),
-                                            ScreenTextExtraction::defaultPresentFailure(),
+                                            ScreenTextExtraction::defaultPresentFailure(m_alerts),
                                             ScreenTextExtraction::defaultShowWorking(m_ocrResults));
 }
 

@@ -3,6 +3,7 @@
 #include "CaptureFlow/CapturedImageOutputs.h"
 #include "Storage/ImageOutput.h"
 
+class AlertPresenting;
 class OCRResultPresenter;
 class PinnedScreenshotPresenter;
 class TextRecognitionManager;
@@ -13,7 +14,8 @@ class ApplicationImageOutputs final : public CapturedImageOutputs
 {
 public:
     ApplicationImageOutputs(ImageOutput output, PinnedScreenshotPresenter& pins,
-                            const TextRecognitionManager& textRecognition, OCRResultPresenter& ocrResults);
+                            const TextRecognitionManager& textRecognition, OCRResultPresenter& ocrResults,
+                            AlertPresenting& alerts);
 
     void extractText(const QImage& image, bool collapsingLinebreaks) override;
     QCoro::Task<> copyToClipboard(QImage image) override;
@@ -25,4 +27,5 @@ private:
     PinnedScreenshotPresenter& m_pins;
     const TextRecognitionManager& m_textRecognition;
     OCRResultPresenter& m_ocrResults;
+    AlertPresenting& m_alerts;
 };

@@ -38,10 +38,11 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     m_freedMemoryReturn->setSingleShot(true);
     m_freedMemoryReturn->setInterval(freedMemoryReturnDelay);
     connect(m_freedMemoryReturn, &QTimer::timeout, this, [] { FreedMemory::returnToSystem(); });
-    m_areaSelector = std::make_unique<SystemAreaSelector>(parts.platform, parts.screens, parts.captureService);
+    m_areaSelector = std::make_unique<SystemAreaSelector>(parts.platform, parts.screens, parts.overlayPresence,
+                                                          parts.captureService);
     // Area and window captures run on the same overlay, in this process.
-    m_screenshotTool = std::make_unique<OverlayScreenshotTool>(parts.platform, parts.screens, parts.captureService,
-                                                               *m_areaSelector);
+    m_screenshotTool = std::make_unique<OverlayScreenshotTool>(parts.platform, parts.screens, parts.overlayPresence,
+                                                               parts.captureService, *m_areaSelector);
     // The first overlay after the start appears about as quickly as later ones when its windows are made and
     // its first painting done beforehand, while the application is idle.
     QTimer::singleShot(overlayPreparationDelay, this, [this] {
@@ -68,7 +69,7 @@ CaptureFlowServices::CaptureFlowServices(Parts parts, QObject* parent)
     flow.alerts = &parts.alerts;
     flow.completionSoundPlayer = sound;
     flow.imageOutputs = std::make_shared<ApplicationImageOutputs>(parts.output, parts.overlays.pins(),
-                                                                  parts.textRecognition, parts.ocrResults);
+                                                                  parts.textRecognition, parts.ocrResults, parts.alerts);
 }
 
 std::unique_ptr<CaptureFlowController> CaptureFlowServices::makeController(std::unique_ptr<CaptureFlowOwner> owner)

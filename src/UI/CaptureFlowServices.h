@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 
+class CaptureOverlayPresence;
 class AlertPresenting;
 class AnnotationEditorPresenter;
 class AreaSelecting;
@@ -43,6 +44,8 @@ public:
         const Screens& screens;
         PlatformBackend& platform;
         const ScreenCaptureService& captureService;
+        // Told while the selection overlay or the window picker is up.
+        CaptureOverlayPresence& overlayPresence;
         FloatingOverlayServices& overlays;
         AlertPresenting& alerts;
         OCRResultPresenter& ocrResults;

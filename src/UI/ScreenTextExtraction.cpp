@@ -1,8 +1,8 @@
 #include "UI/ScreenTextExtraction.h"
 
 #include "OCR/TextRecognitionManager.h"
-#include "UI/AlertPresenter.h"
 #include "UI/OCRResultPresenter.h"
+#include "Utilities/AlertPresenting.h"
 #include "Utilities/ErrorDescription.h"
 #include "Utilities/L10n.h"
 
@@ -49,9 +49,9 @@ Present defaultPresent(OCRResultPresenter& presenter)
     return [&presenter](const QString& text) { presenter.show(text); };
 }
 
-PresentFailure defaultPresentFailure()
+PresentFailure defaultPresentFailure(AlertPresenting& alerts)
 {
-    return [](const QString& message) { AlertPresenter().showWarning(L10n::tr("OCR failed"), message); };
+    return [&alerts](const QString& message) { alerts.showWarning(L10n::tr("OCR failed"), message); };
 }
 
 ShowWorking defaultShowWorking(OCRResultPresenter& presenter)

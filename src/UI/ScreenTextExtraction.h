@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class AlertPresenting;
 class OCRResultPresenter;
 class TextRecognitionManager;
 
@@ -25,13 +26,14 @@ using ShowWorking = std::function<std::function<void()>()>;
 Recognize defaultRecognize(const TextRecognitionManager& recognition);
 // The text in `presenter`'s result window; the presenter outlives the returned function.
 Present defaultPresent(OCRResultPresenter& presenter);
-PresentFailure defaultPresentFailure();
+// A warning through `alerts`, which outlives the returned function.
+PresentFailure defaultPresentFailure(AlertPresenting& alerts);
 // The working state of `presenter`'s result window; the presenter outlives the returned function.
 ShowWorking defaultShowWorking(OCRResultPresenter& presenter);
 
 // Starts the work and returns at once; the result (an empty text included) or the failure is shown on the main
 // thread when the recognition ends. Requests are neither kept nor cancellable: two in a row both show.
 void extractAndPresent(const QImage& image, bool collapsingLinebreaks, Recognize recognize, Present present,
-                       PresentFailure presentFailure = defaultPresentFailure(), ShowWorking showWorking = {});
+                       PresentFailure presentFailure, ShowWorking showWorking = {});
 
 }  // namespace ScreenTextExtraction

@@ -8,9 +8,10 @@
 
 #include <QMessageBox>
 
-SettingsFileNotice::SettingsFileNotice(UserDefaults& defaults, QObject* parent)
+SettingsFileNotice::SettingsFileNotice(UserDefaults& defaults, CaptureOverlayPresence& overlays, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_overlays(overlays)
 {
     // Any thread may read the settings: the window is made on this one.
     const QPointer<SettingsFileNotice> self(this);
@@ -60,7 +61,7 @@ void SettingsFileNotice::show(const QString& damagedCopy, bool keptValues)
     }
     m_window->setInformativeText(message(damagedCopy, keptValues));
     const QPointer<QMessageBox> window(m_window);
-    CaptureOverlayPresence::whenClosed(m_window, [window] {
+    m_overlays.whenClosed(m_window, [window] {
         if (!window)
             return;
         window->show();

@@ -52,14 +52,16 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     , m_platform(parts.platform ? std::move(parts.platform) : PlatformBackend::create())
     , m_defaults(parts.defaults ? std::move(parts.defaults) : UserDefaults::atFile(UserDefaults::standardFilePath()))
 {
-    m_settingsFileNotice = std::make_unique<SettingsFileNotice>(*m_defaults);
+    m_settingsFileNotice = std::make_unique<SettingsFileNotice>(*m_defaults, m_overlayPresence);
     m_screens = std::make_unique<Screens>(m_platform->createScreenSource());
     // Stored settings are brought to their current form before anything reads them.
     PreferencesMigrator::run(*m_defaults, PreferencesMigrator::migrations(*m_screens));
     m_preferences = std::make_unique<AppPreferences>(*m_defaults, LoginItemAccess::system());
     m_captureService = std::make_unique<ScreenCaptureService>(*m_platform, *m_screens);
     m_captureService->setOwnWindowsExclusion(
-        [platform = m_platform.get()] { return OwnWindowsWithdrawal::withdraw(*platform); });
+        [platform = m_platform.get(), waits = &m_pools.userInitiated()] {
+            return OwnWindowsWithdrawal::withdraw(*platform, *waits);
+        });
     // A desktop that asks the person before its first screenshot answers late: the notice says what we wait for.
     m_answerWait = std::make_unique<DesktopAnswerWait>();
     m_answerNotice = std::make_unique<DesktopAnswerNotice>(*m_answerWait);
@@ -70,16 +72,16 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     m_textRecognition = std::make_unique<TextRecognitionManager>(m_platform->textRecognition(), m_pools);
     m_media = std::make_shared<MediaModule>();
     m_ocrResultPresenter = std::make_unique<OCRResultPresenter>();
-    m_alerts = std::make_unique<AlertPresenter>();
+    m_alerts = std::make_unique<AlertPresenter>(m_overlayPresence);
     m_overlays = std::make_unique<FloatingOverlayServices>(*m_preferences, *m_screens, *m_platform, *m_alerts, m_pools,
                                                            output);
     m_scrollingCapture = std::make_unique<ScrollingCaptureService>(*m_platform, *m_screens);
-    m_scrollingCapture->setOwnWindowsExclusion([platform = m_platform.get()](QRect region) {
-        return OwnWindowsWithdrawal::withdrawOverlapping(*platform, region);
+    m_scrollingCapture->setOwnWindowsExclusion([platform = m_platform.get(), waits = &m_pools.userInitiated()](QRect region) {
+        return OwnWindowsWithdrawal::withdrawOverlapping(*platform, *waits, region);
     });
     m_captureFlow = std::make_unique<CaptureFlowServices>(CaptureFlowServices::Parts {
-        *m_preferences, *m_screens, *m_platform, *m_captureService, *m_overlays, *m_alerts, *m_ocrResultPresenter,
-        *m_textRecognition, output});
+        *m_preferences, *m_screens, *m_platform, *m_captureService, m_overlayPresence, *m_overlays, *m_alerts,
+        *m_ocrResultPresenter, *m_textRecognition, output});
     m_captureFlow->setScrollingCapture(m_scrollingCapture.get());
     m_recording = std::make_unique<RecordingServices>(RecordingServices::Parts {
         *m_preferences, *m_screens, *m_platform, m_captureFlow->areaSelector(), *m_alerts, m_pools, m_media});
@@ -125,7 +127,7 @@ void VellumixApp::makeLinkHandler()
 {
     // Observing before the event loop runs: the shell posts the launch's links from it.
     m_linkImageLoader = std::make_unique<URLCommandImageLoader>(m_pools.userInitiated());
-    m_linkImageSource = std::make_unique<URLCommandImageSource>(*m_linkImageLoader, *m_alerts);
+    m_linkImageSource = std::make_unique<URLCommandImageSource>(*m_linkImageLoader, *m_alerts, m_overlayPresence);
     URLCommandOperations::Parts parts {*m_state, *m_captureFlow, *m_overlays, *m_screens, *m_alerts, *m_textRecognition,
                                        *m_ocrResultPresenter, *m_linkImageLoader, *m_linkImageSource};
     m_links = std::make_unique<URLCommandHandler>(*m_preferences, *m_alerts,

@@ -6,6 +6,7 @@
 #include "Platform/UserDefaults.h"
 #include "Storage/BackgroundImageEncoder.h"
 #include "Storage/BackgroundImageWriter.h"
+#include "UI/Overlay/CaptureOverlayPresence.h"
 #include "Utilities/WorkerPools.h"
 
 #include <QObject>
@@ -105,6 +106,8 @@ private:
     WorkerPools m_pools;
     std::unique_ptr<PlatformBackend> m_platform;
     std::unique_ptr<UserDefaults> m_defaults;
+    // Whether a capture overlay is up: the windows that would open under one wait for it to close.
+    CaptureOverlayPresence m_overlayPresence;
     // A settings file that cannot be read is said on screen (also when that is found at this very start).
     std::unique_ptr<SettingsFileNotice> m_settingsFileNotice;
     std::unique_ptr<Screens> m_screens;

@@ -98,6 +98,43 @@ TEST_F(LinkQuestionsOverOverlayX11Test, AQuestionWaitsForTheOverlayAndItsKeysNev
     EXPECT_TRUE(Desktop::waitUntil([&] { return storedPins(app).size() == 1; })) << app.log().toStdString();
 }
 
+TEST_F(LinkQuestionsOverOverlayX11Test, ALinkThatComesWhileAQuestionIsOpenWaitsForItsAnswer)
+{
+    start(R"({"confirmURLSchemeActions": true})");
+    const QString file = pinnableFile();
+    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://pin?filepath=") + QString::fromLatin1(QUrl::toPercentEncoding(file))));
+    const std::optional<X11Window> first = app.waitForWindowTitled(question);
+    ASSERT_TRUE(first) << app.log().toStdString();
+
+    // A second link, which asks too, while the person has not answered yet.
+    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-area")));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return app.log().contains(QStringLiteral("waits for the answer")) || titled(app, question) > 1;
+    })) << app.log().toStdString();
+    EXPECT_EQ(titled(app, question), 1) << "one question at a time";
+
+    // The answer goes to the link the question was about, and only then is the next one asked about.
+    Desktop::click(first->geometry.center());
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return storedPins(app).size() == 1; })) << app.log().toStdString();
+    const std::optional<X11Window> second = app.waitForWindowTitled(question);
+    ASSERT_TRUE(second) << app.log().toStdString();
+    EXPECT_TRUE(app.windows(isFullScreen).isEmpty()) << "no overlay before its link is allowed";
+
+    // Allowed, the area capture's overlay takes the drag: no question of the first link is left open under it.
+    Desktop::click(second->geometry.center());
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(isFullScreen).isEmpty(); })) << app.log().toStdString();
+    EXPECT_EQ(titled(app, question), 0);
+    Desktop::drag(QPoint(300, 300), QPoint(700, 600));
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const QList<QImage> images = app.historyImages();
+        return images.size() == 1 && !images.first().isNull();
+    })) << app.log().toStdString();
+    EXPECT_EQ(app.historyImages().first().size(), QSize(400, 300));
+}
+
 TEST_F(LinkQuestionsOverOverlayX11Test, AWarningWaitsForTheOverlayWhichStillTakesADrag)
 {
     start("{}");

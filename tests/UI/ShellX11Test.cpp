@@ -1,4 +1,5 @@
 #include "UI/AlertPresenter.h"
+#include "UI/Overlay/CaptureOverlayPresence.h"
 #include "Platform/UserDefaults.h"
 #include "Storage/BackgroundImageWriter.h"
 #include "UI/VellumixApp.h"
@@ -38,6 +39,8 @@ void whenAlertShows(const std::function<void(QMessageBox*)>& action)
 
 TEST(AlertPresenterX11Test, ButtonsAnswerInOrder)
 {
+    CaptureOverlayPresence overlays;
+    AlertPresenter presenter(overlays);
     const QStringList buttons{"Save", "Don't Save", "Cancel"};
     for (int index = 0; index < 3; ++index) {
         QMessageBox* alert = AlertPresenter::makeAlert("Save changes before closing?", "Your annotations", buttons);
@@ -45,15 +48,17 @@ TEST(AlertPresenterX11Test, ButtonsAnswerInOrder)
             EXPECT_EQ(shown->text(), "Save changes before closing?");
             QTest::mouseClick(qobject_cast<QPushButton*>(shown->buttons().at(index)), Qt::LeftButton);
         });
-        EXPECT_EQ(AlertPresenter::run(alert), 1000 + index);
+        EXPECT_EQ(presenter.run(alert), 1000 + index);
     }
 }
 
 TEST(AlertPresenterX11Test, EscapeAnswersWithTheLastButton)
 {
+    CaptureOverlayPresence overlays;
+    AlertPresenter presenter(overlays);
     QMessageBox* alert = AlertPresenter::makeAlert("Title", "Message", {"Open Settings", "Cancel"});
     whenAlertShows([](QMessageBox* shown) { QTest::keyClick(shown, Qt::Key_Escape); });
-    EXPECT_EQ(AlertPresenter::run(alert), 1001);
+    EXPECT_EQ(presenter.run(alert), 1001);
 }
 
 TEST(AlertPresenterX11Test, WarningHasOneOkButton)
@@ -64,13 +69,16 @@ TEST(AlertPresenterX11Test, WarningHasOneOkButton)
         EXPECT_EQ(shown->informativeText(), "Disk full");
         QTest::keyClick(shown, Qt::Key_Return);
     });
-    AlertPresenter().showWarning("Save failed", "Disk full");
+    CaptureOverlayPresence overlays;
+    AlertPresenter(overlays).showWarning("Save failed", "Disk full");
 }
 
 // A key held down from before the question showed (its repeats, its release) answers nothing; a press made
 // while it shows does.
 TEST(AlertPresenterX11Test, OnlyAKeyPressedWhileTheQuestionShowsAnswersIt)
 {
+    CaptureOverlayPresence overlays;
+    AlertPresenter presenter(overlays);
     QMessageBox* alert = AlertPresenter::makeAlert("Allow this Vellumix action?", "A link asked", {"Allow", "Cancel"});
     whenAlertShows([](QMessageBox* shown) {
         QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
@@ -83,7 +91,7 @@ TEST(AlertPresenterX11Test, OnlyAKeyPressedWhileTheQuestionShowsAnswersIt)
         EXPECT_TRUE(shown->isVisible()) << "still asking";
         QTest::keyClick(focused, Qt::Key_Escape);
     });
-    EXPECT_EQ(AlertPresenter::run(alert), 1001) << "answered by the fresh Escape, not by the held Return";
+    EXPECT_EQ(presenter.run(alert), 1001) << "answered by the fresh Escape, not by the held Return";
 }
 
 TEST(VellumixAppX11Test, TrayIconShowsAndQuitEndsTheLoop)

@@ -28,6 +28,9 @@ struct RecordingURLCommandOperations
         std::optional<CaptureHistoryItem> quickAccessItem;
         std::optional<QImage> clipboard;
         bool confirmationAnswer = true;
+        // Questions stay open until the test answers them (in openQuestions) instead of being answered at once.
+        bool answersLater = false;
+        std::vector<std::function<void(bool)>> openQuestions;
         std::function<void(const QImage&)> chooserCompletion;
         std::function<void(const QImage&)> editorCompletion;
     };
@@ -193,10 +196,14 @@ struct RecordingURLCommandOperations
         {
             s->calls << QStringLiteral("warn(%1 / %2)").arg(title, message);
         }
-        bool presentConfirmation(const QString& title, const QString& message, const QString& confirm) override
+        void presentConfirmation(const QString& title, const QString& message, const QString& confirm,
+                                 std::function<void(bool)> answered) override
         {
             s->calls << QStringLiteral("presentConfirmation(%1 / %2 / %3)").arg(title, message, confirm);
-            return s->confirmationAnswer;
+            if (s->answersLater)
+                s->openQuestions.push_back(std::move(answered));
+            else
+                answered(s->confirmationAnswer);
         }
 
     private:

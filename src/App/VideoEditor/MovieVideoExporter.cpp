@@ -3,6 +3,7 @@
 #include "App/VideoEditor/VideoExportError.h"
 #include "App/VideoEditor/VideoExportFileManager.h"
 #include "Capture/Recording/RecordingError.h"
+#include "Platform/FileReplacement.h"
 #include "Platform/MediaError.h"
 #include "Platform/MediaServices.h"
 #include "Platform/OwnTemporaryFiles.h"
@@ -12,6 +13,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,16 +45,27 @@ QString hiddenPathBeside(const QString& finalPath)
     return target.absolutePath() + QLatin1Char('/') + OwnTemporaryFiles::nameFor(target.fileName());
 }
 
-// Gives the finished movie the first free edited name; a name taken meanwhile is never replaced.
+// Gives the finished movie the first free edited name, once it is on disk (FileReplacement); a name taken
+// meanwhile is never replaced.
 QString moveToEditedName(const QString& hiddenPath, const QString& originalPath)
 {
+    const QFileInfo hidden(hiddenPath);
+    const int folder = ::open(QFile::encodeName(hidden.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        throw exportFailure(VideoExportError::failed);
+    const std::string hiddenName = QFile::encodeName(hidden.fileName()).toStdString();
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const QString target = VideoExportFileManager::makeEditedPath(originalPath);
-        if (QFile::rename(hiddenPath, target))
+        const int error = FileReplacement::commitWithoutReplacing(
+            folder, hiddenName, QFile::encodeName(QFileInfo(target).fileName()).toStdString());
+        if (error == 0) {
+            ::close(folder);
             return target;
-        if (!QFileInfo::exists(hiddenPath))
+        }
+        if (error != EEXIST)
             break;
     }
+    ::close(folder);
     throw exportFailure(VideoExportError::failed);
 }
 

@@ -1,7 +1,7 @@
 #include "Capture/Recording/RecordingExportManager.h"
 
 #include "Capture/Recording/RecordingError.h"
-#include "Platform/OwnTemporaryFiles.h"
+#include "Platform/FileReplacement.h"
 #include "Utilities/DetachedTask.h"
 #include "Utilities/L10n.h"
 
@@ -24,48 +24,39 @@ namespace {
     throw std::system_error(number, std::generic_category(), QFile::encodeName(path).toStdString());
 }
 
-// Copies the bytes of `from` into the new file `to`, synced before it is closed.
-void copyFileContents(const QString& from, const QString& to)
+// Copies everything `input` still has to read into `output`: 0, or the errno of what failed.
+int copyContents(int input, int output)
 {
-    const int input = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (input < 0)
-        throwSystemError(errno, from);
-    const int output = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (output < 0) {
-        const int number = errno;
-        ::close(input);
-        throwSystemError(number, to);
-    }
     char buffer[1 << 16];
-    int failure = 0;
-    while (!failure) {
+    for (;;) {
         const ssize_t count = ::read(input, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            failure = errno;
-            break;
-        }
+        if (count < 0)
+            return errno;
         if (count == 0)
-            break;
-        for (ssize_t done = 0; done < count && !failure;) {
+            return 0;
+        for (ssize_t done = 0; done < count;) {
             const ssize_t written = ::write(output, buffer + done, std::size_t(count - done));
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
-                failure = written < 0 ? errno : ENOSPC;
-            else
-                done += written;
+                return written < 0 ? errno : ENOSPC;
+            done += written;
         }
     }
-    if (!failure && ::fsync(output) != 0)
-        failure = errno;
-    if (::close(output) != 0 && !failure)
-        failure = errno;
-    ::close(input);
-    if (failure)
-        throwSystemError(failure, to);
 }
+
+// Closes a descriptor when it goes.
+struct OpenFile
+{
+    int fd;
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 }  // namespace
 
@@ -103,18 +94,24 @@ QString copySafelySynchronously(const QString& source, const QString& destinatio
     if (!resolvedSource.isEmpty() && identifySameFile(resolvedSource, resolvedTarget))
         return source;
 
-    const QFileInfo resolvedTargetInfo(resolvedTarget);
-    const QString hidden =
-        resolvedTargetInfo.absolutePath() + QLatin1Char('/') + OwnTemporaryFiles::nameFor(resolvedTargetInfo.fileName());
-    try {
-        copyFileContents(resolvedSource.isEmpty() ? source : resolvedSource, hidden);
-        // rename(2) replaces an existing destination in one step, so it keeps its old contents or gets the copy.
-        if (::rename(QFile::encodeName(hidden).constData(), QFile::encodeName(resolvedTarget).constData()) != 0)
-            throwSystemError(errno, resolvedTarget);
-    } catch (...) {
-        ::unlink(QFile::encodeName(hidden).constData());
-        throw;
-    }
+    // The copy replaces what is at the chosen name as every file of ours is written (FileReplacement): a link there
+    // is replaced, never written through, a file keeps its permissions, and a failed copy leaves it as it was.
+    const OpenFile input{::open(QFile::encodeName(resolvedSource.isEmpty() ? source : resolvedSource).constData(),
+                                O_RDONLY | O_CLOEXEC)};
+    if (input.fd < 0)
+        throwSystemError(errno, source);
+    const OpenFile folder{::open(QFile::encodeName(target.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    if (folder.fd < 0)
+        throwSystemError(errno, destination);
+    const std::string name = QFile::encodeName(target.fileName()).toStdString();
+    const FileReplacement::Target existing = FileReplacement::inspect(folder.fd, name);
+    if (existing.kind == FileReplacement::Target::Kind::folder)
+        throwSystemError(EISDIR, destination);
+    if (existing.error)
+        throwSystemError(existing.error, destination);
+    if (const int error = FileReplacement::replaceWith(folder.fd, name, existing.filePermissions,
+                                                       [&input](int output) { return copyContents(input.fd, output); }))
+        throwSystemError(error, destination);
     return destination;
 }
 

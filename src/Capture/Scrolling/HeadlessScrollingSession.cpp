@@ -80,6 +80,13 @@ ScrollingCaptureEndReason HeadlessScrollingSession::endReason(std::optional<Scro
     return Reason::lostTrack;
 }
 
+void HeadlessScrollingSession::cancel()
+{
+    m_cancelled = true;
+    if (const std::shared_ptr<ScrollingCaptureRun> run = m_run.lock())
+        run->interruptPoll();
+}
+
 QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
 {
     const std::shared_ptr<ScrollingFrameSourcing> source = m_makeFrameSource(m_region, m_screen);
@@ -88,6 +95,7 @@ QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
     options.idleTimeoutSeconds = m_idleTimeoutSeconds;
     options.listener.reset();  // the run's own ending is all this session needs
     const auto run = ScrollingCaptureRun::create(source, m_configuration, std::move(options));
+    m_run = run;
     const auto clock = runOptions.now ? runOptions.now : [] { return ScrollingCaptureRun::Clock::now(); };
 
     QCoro::Task<> starting = run->start();
@@ -116,8 +124,14 @@ QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
     const auto beforeDeadline = [&] {
         return std::chrono::duration<double>(clock() - started).count() < m_maxDurationSeconds;
     };
+    // The pause also ends at the deadline, or after a day when that is later (and is then begun again).
+    const auto pauseDue = [&] {
+        const double left = m_maxDurationSeconds - std::chrono::duration<double>(clock() - started).count();
+        return clock() + std::chrono::duration_cast<ScrollingCaptureRun::Clock::duration>(
+                   std::chrono::duration<double>(std::clamp(left, 0.0, 24.0 * 60 * 60)));
+    };
     while (beforeDeadline() && !run->ending() && !m_cancelled) {
-        QCoro::Task<> pausing = run->untilNextPoll();
+        QCoro::Task<> pausing = run->untilNextPoll(pauseDue());
         co_await std::move(pausing);
         QCoro::Task<> polling = run->pollOnce();
         co_await std::move(polling);

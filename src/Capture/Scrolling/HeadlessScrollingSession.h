@@ -48,8 +48,8 @@ public:
     // Each call makes a new frame source and a new run. Start and render errors are thrown; every ending
     // (and the deadline) yields the image stitched so far, with the reason it ended.
     QCoro::Task<Result> run();
-    // Ends the polling after the current pause and poll; the capture is then stopped and rendered as usual.
-    void cancel() { m_cancelled = true; }
+    // Ends the polling at once (after a poll under way); the capture is then stopped and rendered as usual.
+    void cancel();
 
     // Seams: the pointer (default: the platform's) and the run's clock, permission check and wheel poster
     // (default: the platform's wheel clicks).
@@ -72,4 +72,6 @@ private:
     ScrollingCaptureConfiguration m_configuration;
     MakeFrameSource m_makeFrameSource;
     bool m_cancelled = false;
+    // The run under way, for cancel() to end its pause.
+    std::weak_ptr<ScrollingCaptureRun> m_run;
 };

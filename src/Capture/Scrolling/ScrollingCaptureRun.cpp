@@ -42,6 +42,10 @@ std::shared_ptr<ScrollingCaptureRun> ScrollingCaptureRun::create(std::shared_ptr
     run->m_listener = std::move(options.listener);
     run->m_postScroll = std::move(options.postScroll);
     run->m_lastGrowthAt = run->m_now();
+    // Passed on where the source tells (its own thread): the pause hears it on the main thread, one hop later.
+    if (ScrollingFrameArrivals* arrivals = run->m_source->arrivals())
+        QObject::connect(arrivals, &ScrollingFrameArrivals::arrived, run->m_pollWake.get(), &ScrollingFrameArrivals::arrived,
+                         Qt::DirectConnection);
     return run;
 }
 
@@ -169,18 +173,39 @@ QCoro::Task<> ScrollingCaptureRun::pollOnce()
     tellFrame(*result);
 }
 
-QCoro::Task<> ScrollingCaptureRun::untilNextPoll()
+QCoro::Task<> ScrollingCaptureRun::untilNextPoll(std::optional<Clock::time_point> dueBy)
 {
     const auto self = shared_from_this();
-    ScrollingFrameArrivals* arrivals = m_source->arrivals();
-    // Polls that take no frames (none yet, or none any more) come at the plain pace.
-    if (!arrivals || !m_pump || m_isStopped || m_ending == Ending::streamFailed) {
+    if (!m_source->arrivals()) {
         co_await m_sleep(m_pollingIntervalNanoseconds);
         co_return;
     }
-    if (const std::optional<ScrollingFrame> latest = m_source->latestFrame(); latest && latest->frameID > m_lastTakenFrameID)
-        co_return;
-    co_await ScrollingSignalWait<ScrollingFrameArrivals>(arrivals, &ScrollingFrameArrivals::arrived, frameWaitLimit);
+    // While frames can still be taken: one the stitcher has not had ends the pause at once, and an idle timeout
+    // ends it when it falls due. After a stop or a failed stream only a wake or `dueBy` does.
+    if (m_pump && !m_isStopped && m_ending != Ending::streamFailed) {
+        if (const std::optional<ScrollingFrame> latest = m_source->latestFrame();
+            latest && latest->frameID > m_lastTakenFrameID)
+            co_return;
+        if (m_idleTimeoutSeconds && !m_ending) {
+            const auto idleDue = m_lastGrowthAt
+                + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*m_idleTimeoutSeconds));
+            dueBy = dueBy ? std::min(*dueBy, idleDue) : idleDue;
+        }
+    }
+    std::optional<std::chrono::milliseconds> limit;
+    if (dueBy) {
+        // Rounded up: the pause never ends before what it waits for is due.
+        limit = std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(*dueBy - m_now()));
+        if (limit->count() == 0)
+            co_return;
+    }
+    const std::shared_ptr<ScrollingFrameArrivals> wake = m_pollWake;
+    co_await ScrollingSignalWait<ScrollingFrameArrivals>(wake.get(), &ScrollingFrameArrivals::arrived, limit);
+}
+
+void ScrollingCaptureRun::interruptPoll()
+{
+    emit m_pollWake->arrived();
 }
 
 void ScrollingCaptureRun::noteIdleIfNeeded()
@@ -198,6 +223,7 @@ void ScrollingCaptureRun::endWith(Ending ending)
     m_ending = ending;
     disarmAutoScroll();
     emit m_frameTaken->taken();
+    interruptPoll();
 }
 
 void ScrollingCaptureRun::noteTaken(quint64 frameID)
@@ -359,6 +385,7 @@ QCoro::Task<> ScrollingCaptureRun::stop()
     m_isStopped = true;
     disarmAutoScroll();
     emit m_frameTaken->taken();
+    interruptPoll();
     co_await m_source->stop();
 }
 

@@ -5,6 +5,7 @@
 #include "Capture/Scrolling/ScrollingCaptureFrameProcessing.h"
 #include "Capture/Scrolling/ScrollingCaptureRunListener.h"
 #include "Capture/Scrolling/ScrollingCapturePump.h"
+#include "Capture/Scrolling/ScrollingFrameArrivals.h"
 #include "Capture/Scrolling/ScrollingFrameTakenSignal.h"
 #include "Capture/Scrolling/ScrollingFrameSourcing.h"
 
@@ -61,11 +62,13 @@ public:
     QCoro::Task<> start();
     // Processes the newest frame, if any; never throws.
     QCoro::Task<> pollOnce();
-    // The owner's pause before each poll: until the source tells of a frame the stitcher has not had (at most
-    // `frameWaitLimit`, so that endings by time are still seen), or the polling interval for a source that does
-    // not tell.
-    QCoro::Task<> untilNextPoll();
-    static constexpr std::chrono::milliseconds frameWaitLimit{100};
+    // The owner's pause before each poll, woken by what it waits for, never at a pace: until the source tells of a
+    // frame the stitcher has not had, the run ends or stops, interruptPoll() is called, the idle timeout falls due
+    // or `dueBy` (the run's clock) comes. A source that does not tell of its frames is looked at once per polling
+    // interval instead.
+    QCoro::Task<> untilNextPoll(std::optional<Clock::time_point> dueBy = std::nullopt);
+    // Ends the owner's pause now (the owner stops polling).
+    void interruptPoll();
     // Scrolls while `isCursorInRegion` says the pointer is in the region. False when auto-scroll cannot be armed
     // (stopped, stream failed, or synthetic input not permitted).
     bool armAutoScroll(std::function<bool()> isCursorInRegion);
@@ -137,4 +140,6 @@ private:
     quint64 m_lastTakenFrameID = 0;
     qint64 m_framesMovedBack = 0;
     std::shared_ptr<ScrollingFrameTakenSignal> m_frameTaken = std::make_shared<ScrollingFrameTakenSignal>();
+    // What ends the owner's pause: the source's frames, passed on, and the run's own endings and interruptions.
+    std::shared_ptr<ScrollingFrameArrivals> m_pollWake = std::make_shared<ScrollingFrameArrivals>();
 };

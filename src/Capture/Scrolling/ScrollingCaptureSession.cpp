@@ -181,6 +181,7 @@ QCoro::Task<> ScrollingCaptureSession::finish(std::shared_ptr<ScrollingCaptureSe
     self->m_pollingCancelled = true;
     self->closeChrome();
     const std::shared_ptr<ScrollingCaptureRun> run = self->m_run;
+    run->interruptPoll();
 
     if (!accepted) {
         QCoro::Task<> stopping = run->stop();

@@ -39,11 +39,11 @@ std::optional<QString> URLCommandExecutor::confirmableURLAction(const VellumixUR
     return std::nullopt;
 }
 
-bool URLCommandExecutor::confirmURLSchemeAction(const QString& phrase) const
+void URLCommandExecutor::confirmURLSchemeAction(const QString& phrase, std::function<void(bool allowed)> answered) const
 {
-    return m_ops->presentConfirmation(L10n::tr("Allow this Vellumix action?"),
-                                     L10n::tr("A link asked Vellumix to %1. Only allow this if you started it.", {phrase}),
-                                     L10n::tr("Allow"));
+    m_ops->presentConfirmation(L10n::tr("Allow this Vellumix action?"),
+                               L10n::tr("A link asked Vellumix to %1. Only allow this if you started it.", {phrase}),
+                               L10n::tr("Allow"), std::move(answered));
 }
 
 QString URLCommandExecutor::outputActionDescription(const std::optional<CaptureOutputAction>& action)

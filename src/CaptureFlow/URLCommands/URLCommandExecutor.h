@@ -30,8 +30,8 @@ public:
     // What the command would do, in words that finish "A link asked Vellumix to ...", or nothing when it never
     // needs the user's consent (it only opens a window, or asks for the file itself).
     static std::optional<QString> confirmableURLAction(const VellumixURLCommand& command);
-    // Asks the user whether the link may do `phrase`; true when allowed.
-    bool confirmURLSchemeAction(const QString& phrase) const;
+    // Asks the user whether the link may do `phrase` and returns at once; `answered` hears whether it was allowed.
+    void confirmURLSchemeAction(const QString& phrase, std::function<void(bool allowed)> answered) const;
 
 private:
     struct Omitted

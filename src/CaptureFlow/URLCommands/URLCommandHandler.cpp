@@ -21,6 +21,12 @@ URLCommandHandler::~URLCommandHandler() = default;
 void URLCommandHandler::handleExternalURL(const QUrl& url)
 {
     const std::optional<VellumixURLCommand> command = VellumixURLCommand::parse(url);
+    if (m_asking) {
+        qCInfo(lcApp) << "A link waits for the answer to the question of an earlier one";
+        const QString kind = command ? QString::number(command->value.index()) : QString();
+        m_waiting.keep(kind, [this, url] { handleExternalURL(url); });
+        return;
+    }
     if (!command) {
         qCInfo(lcApp) << "A link that is no command was refused";
         m_alerts.showWarning(L10n::tr("Unsupported URL"), L10n::tr("Vellumix cannot handle this URL."));
@@ -32,21 +38,30 @@ void URLCommandHandler::handleExternalURL(const QUrl& url)
 
 void URLCommandHandler::handleURLCommand(const VellumixURLCommand& command)
 {
-    const QPointer<URLCommandHandler> self(this);
     URLCommandExecutor& executor = urlCommandExecutor();
     if (const std::optional<QString> phrase = URLCommandExecutor::confirmableURLAction(command);
         phrase && m_preferences.confirmURLSchemeActions()) {
-        const bool allowed = executor.confirmURLSchemeAction(*phrase);
-        // The question runs its own event loop: the handler may have gone meanwhile.
-        if (!self)
-            return;
-        if (!allowed) {
-            emit linkHandled();
-            return;
-        }
+        m_asking = true;
+        // The handler may be gone by the time the person answers.
+        executor.confirmURLSchemeAction(*phrase, [self = QPointer<URLCommandHandler>(this), command](bool allowed) {
+            if (self)
+                self->answered(command, allowed);
+        });
+        return;
     }
     executor.execute(command);
     emit linkHandled();
+}
+
+void URLCommandHandler::answered(const VellumixURLCommand& command, bool allowed)
+{
+    m_asking = false;
+    if (allowed)
+        urlCommandExecutor().execute(command);
+    emit linkHandled();
+    // The links that waited, until one of them asks in turn.
+    while (!m_asking && !m_waiting.isEmpty())
+        m_waiting.takeFirst()();
 }
 
 URLCommandExecutor& URLCommandHandler::urlCommandExecutor()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptureFlow/DeferredCaptureRequests.h"
 #include "CaptureFlow/URLCommands/URLCommandExecutor.h"
 
 #include <QObject>
@@ -16,6 +17,11 @@ class AppPreferences;
 // (warning "Unsupported URL" when it is no command), asks first when the command needs consent and the setting
 // "Confirm actions from links" is on (read for each link), then hands it to the executor. The executor is built
 // on the first command that parses, from `makeOperations`, and kept. Main thread only.
+//
+// The question is answered while the event loop goes on. Links that come while it is open wait for the answer
+// and are then handled in turn, as capture requests wait under the capture flow's messages: the newest link of
+// each command, in the order they came. So the person answers one question at a time, each about the link it
+// names, and a link's work never starts under the question of an earlier one.
 class URLCommandHandler : public QObject
 {
     Q_OBJECT
@@ -37,10 +43,13 @@ signals:
 
 private:
     void handleURLCommand(const VellumixURLCommand& command);
+    void answered(const VellumixURLCommand& command, bool allowed);
     URLCommandExecutor& urlCommandExecutor();
 
     AppPreferences& m_preferences;
     AlertPresenting& m_alerts;
     std::function<std::shared_ptr<URLCommandOperating>()> m_makeOperations;
     std::unique_ptr<URLCommandExecutor> m_executor;
+    bool m_asking = false;
+    DeferredCaptureRequests m_waiting;
 };

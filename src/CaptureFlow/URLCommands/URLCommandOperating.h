@@ -72,6 +72,8 @@ public:
     // The modal questions and warnings a link's command puts to the user.
     // Modal; returns when dismissed.
     virtual void warn(const QString& title, const QString& message) = 0;
-    // Modal; true when the user pressed the confirm button.
-    virtual bool presentConfirmation(const QString& title, const QString& message, const QString& confirmTitle) = 0;
+    // Opens the modal question and returns at once; `answered` runs once the user has answered it, with true when
+    // the confirm button was pressed.
+    virtual void presentConfirmation(const QString& title, const QString& message, const QString& confirmTitle,
+                                     std::function<void(bool allowed)> answered) = 0;
 };

@@ -2,31 +2,18 @@
 
 #include "Platform/LogCategories.h"
 
-#include <QPointer>
-
 #include <memory>
 
-CaptureOverlayPresence& CaptureOverlayPresence::instance()
+CaptureOverlayPresence::Showing::Showing(CaptureOverlayPresence& presence)
+    : m_presence(presence)
 {
-    static CaptureOverlayPresence presence;
-    return presence;
-}
-
-CaptureOverlayPresence::Showing::Showing()
-{
-    ++instance().m_showing;
+    ++m_presence.m_showing;
 }
 
 CaptureOverlayPresence::Showing::~Showing()
 {
-    CaptureOverlayPresence& presence = instance();
-    if (--presence.m_showing == 0)
-        emit presence.allClosed();
-}
-
-bool CaptureOverlayPresence::isShowing()
-{
-    return instance().m_showing > 0;
+    if (--m_presence.m_showing == 0)
+        emit m_presence.allClosed();
 }
 
 void CaptureOverlayPresence::whenClosed(QObject* context, std::function<void()> work)
@@ -38,7 +25,7 @@ void CaptureOverlayPresence::whenClosed(QObject* context, std::function<void()> 
     qCInfo(lcApp) << "A window waits for the capture overlay to close";
     auto connection = std::make_shared<QMetaObject::Connection>();
     // Queued: the overlay finishes its own closing first.
-    *connection = connect(&instance(), &CaptureOverlayPresence::allClosed, context, [connection, work = std::move(work)] {
+    *connection = connect(this, &CaptureOverlayPresence::allClosed, context, [connection, work = std::move(work)] {
         QObject::disconnect(*connection);
         work();
     }, Qt::QueuedConnection);

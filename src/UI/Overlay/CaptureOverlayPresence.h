@@ -7,26 +7,29 @@
 // Whether a capture overlay (the selection overlay or the window picker) covers the screen now. Those windows
 // stand above every managed window and hold the keyboard, so a question or a chooser opened meanwhile would be
 // hidden under them and answered by keys meant for the overlay: such windows wait here until the overlays have
-// closed. Main thread only.
+// closed. One per application, made by its composition root and given to the overlays and to the windows that
+// wait for them. Main thread only.
 class CaptureOverlayPresence : public QObject
 {
     Q_OBJECT
 
 public:
-    // Marks an overlay as showing for the object's life.
+    // Marks an overlay as showing for the object's life; `presence` outlives it.
     class Showing
     {
     public:
-        Showing();
+        explicit Showing(CaptureOverlayPresence& presence);
         ~Showing();
         Showing(const Showing&) = delete;
         Showing& operator=(const Showing&) = delete;
+
+    private:
+        CaptureOverlayPresence& m_presence;
     };
 
-    static CaptureOverlayPresence& instance();
-    static bool isShowing();
+    bool isShowing() const { return m_showing > 0; }
     // Runs `work` now when no overlay shows, else once the last one has closed (never when `context` went first).
-    static void whenClosed(QObject* context, std::function<void()> work);
+    void whenClosed(QObject* context, std::function<void()> work);
 
 signals:
     void allClosed();

@@ -33,11 +33,13 @@ std::optional<FrozenScreenFrame> backdropFor(const Screen& screen, const Capture
 
 }  // namespace
 
-CaptureSelectionPresenter::CaptureSelectionPresenter(PlatformBackend& platform, CaptureSelectionRequest request,
+CaptureSelectionPresenter::CaptureSelectionPresenter(PlatformBackend& platform, CaptureOverlayPresence& presence,
+                                                     CaptureSelectionRequest request,
                                                      std::optional<FrozenScreens> display,
                                                      CaptureSelectionView::Options options,
                                                      std::shared_ptr<CaptureSelectionWindowPool> windows)
     : m_platform(platform)
+    , m_presence(presence)
     , m_request(std::move(request))
     , m_display(std::move(display))
     , m_options(options)
@@ -54,7 +56,7 @@ CaptureSelectionPresenter::~CaptureSelectionPresenter()
 
 QCoro::Task<std::optional<AreaSelectionOutcome>> CaptureSelectionPresenter::present(Screen start, std::vector<Screen> screens)
 {
-    m_showing = std::make_unique<CaptureOverlayPresence::Showing>();
+    m_showing = std::make_unique<CaptureOverlayPresence::Showing>(m_presence);
     showWindows(start, screens);
     co_await grabInput();
     co_return co_await m_result;

@@ -32,7 +32,7 @@ class CaptureSelectionPresenter : public QObject
 public:
     // `display` paints monitors that the request's backdrop lacks (the live screen cannot show through
     // without a compositor); the outcome does not depend on it.
-    CaptureSelectionPresenter(PlatformBackend& platform, CaptureSelectionRequest request,
+    CaptureSelectionPresenter(PlatformBackend& platform, CaptureOverlayPresence& presence, CaptureSelectionRequest request,
                               std::optional<FrozenScreens> display,
                               CaptureSelectionView::Options options = {},
                               std::shared_ptr<CaptureSelectionWindowPool> windows = {});
@@ -55,6 +55,7 @@ private:
     QCoro::Task<void> grabInput();
 
     PlatformBackend& m_platform;
+    CaptureOverlayPresence& m_presence;
     CaptureSelectionRequest m_request;
     std::optional<FrozenScreens> m_display;
     CaptureSelectionView::Options m_options;

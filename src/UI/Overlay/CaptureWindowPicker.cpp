@@ -21,9 +21,11 @@ constexpr std::chrono::seconds pickerMappingBound {1};
 
 }  // namespace
 
-CaptureWindowPicker::CaptureWindowPicker(PlatformBackend& platform, std::vector<Screen> screens, FrozenScreens frozen,
+CaptureWindowPicker::CaptureWindowPicker(PlatformBackend& platform, CaptureOverlayPresence& presence,
+                                         std::vector<Screen> screens, FrozenScreens frozen,
                                          std::vector<ContentWindow> windows, qint64 ownProcessID)
     : m_platform(platform)
+    , m_presence(presence)
     , m_screens(std::move(screens))
     , m_contentWindows(std::move(windows))
     , m_ownProcessID(ownProcessID)
@@ -54,7 +56,7 @@ std::optional<ContentWindow> CaptureWindowPicker::windowAtRoot(const QPointF& ro
 
 QCoro::Task<std::optional<ContentWindow>> CaptureWindowPicker::pick()
 {
-    m_showing = std::make_unique<CaptureOverlayPresence::Showing>();
+    m_showing = std::make_unique<CaptureOverlayPresence::Showing>(m_presence);
     for (const auto& window : m_windows)
         window->show();
     if (!m_windows.empty()) {

@@ -27,7 +27,8 @@ class CaptureWindowPicker : public QObject
 
 public:
     // `windows` front to back with frames in top-left global points; `primaryRootFrame` anchors that space.
-    CaptureWindowPicker(PlatformBackend& platform, std::vector<Screen> screens, FrozenScreens frozen,
+    CaptureWindowPicker(PlatformBackend& platform, CaptureOverlayPresence& presence, std::vector<Screen> screens,
+                        FrozenScreens frozen,
                         std::vector<ContentWindow> windows, qint64 ownProcessID);
     ~CaptureWindowPicker() override;
 
@@ -44,6 +45,7 @@ signals:
 
 private:
     PlatformBackend& m_platform;
+    CaptureOverlayPresence& m_presence;
     std::vector<Screen> m_screens;
     std::vector<ContentWindow> m_contentWindows;
     qint64 m_ownProcessID;

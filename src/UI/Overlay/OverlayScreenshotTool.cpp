@@ -36,9 +36,11 @@ CaptureSelectionRequest areaRequest(std::optional<FrozenScreens> frozen)
 }  // namespace
 
 OverlayScreenshotTool::OverlayScreenshotTool(PlatformBackend& platform, const Screens& screens,
-                                             const ScreenCaptureService& service, SystemAreaSelector& areaSelector)
+                                             CaptureOverlayPresence& presence, const ScreenCaptureService& service,
+                                             SystemAreaSelector& areaSelector)
     : m_platform(platform)
     , m_screens(screens)
+    , m_presence(presence)
     , m_service(service)
     , m_areaSelector(areaSelector)
 {
@@ -85,7 +87,7 @@ QCoro::Task<std::optional<QImage>> OverlayScreenshotTool::captureWindow()
     } catch (const std::exception&) {
         throw m_service.mapCaptureError(std::current_exception(), QStringLiteral("screencapture.windowList"));
     }
-    CaptureWindowPicker picker(m_platform, m_screens.all(), frozen, std::move(windows),
+    CaptureWindowPicker picker(m_platform, m_presence, m_screens.all(), frozen, std::move(windows),
                                QCoreApplication::applicationPid());
     const std::optional<ContentWindow> picked = co_await picker.pick();
     if (!picked)

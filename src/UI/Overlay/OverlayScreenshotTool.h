@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class CaptureOverlayPresence;
 class PlatformBackend;
 class ScreenCaptureService;
 class Screens;
@@ -20,8 +21,8 @@ struct ContentWindow;
 class OverlayScreenshotTool final : public InteractiveScreenshotTaking
 {
 public:
-    OverlayScreenshotTool(PlatformBackend& platform, const Screens& screens, const ScreenCaptureService& service,
-                          SystemAreaSelector& areaSelector);
+    OverlayScreenshotTool(PlatformBackend& platform, const Screens& screens, CaptureOverlayPresence& presence,
+                          const ScreenCaptureService& service, SystemAreaSelector& areaSelector);
 
     // Loads what the area overlay's first painting needs (fonts, glyphs, symbols, the painter's helpers) by
     // painting it once into an image that is dropped at once. Shows nothing.
@@ -36,6 +37,7 @@ private:
 
     PlatformBackend& m_platform;
     const Screens& m_screens;
+    CaptureOverlayPresence& m_presence;
     const ScreenCaptureService& m_service;
     SystemAreaSelector& m_areaSelector;
 };

@@ -3,14 +3,13 @@
 #include "Platform/LogCategories.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/WindowWithdrawalWatch.h"
+#include "Utilities/DetachedTask.h"
 
 #include <QApplication>
-#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 #include <functional>
@@ -59,7 +58,8 @@ std::optional<QRect> frameOnScreen(PlatformBackend& platform, const QWidget& wid
     return believed;
 }
 
-QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platform, Confirmation confirmation,
+QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platform, QThreadPool& waits,
+                                                        Confirmation confirmation,
                                                         std::function<bool(const QWidget&)> accept, QRect region = {})
 {
     std::vector<QWidget*> chosen;
@@ -84,7 +84,9 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platfor
         hidden.emplace_back(widget);
     }
     if (watch) {
-        QFuture<bool> confirming = QtConcurrent::run([watch, confirmation] { return confirm(*watch, confirmation); });
+        // The watch's waits block: they run on a worker, and the main thread goes on meanwhile.
+        QCoro::Task<bool> confirming =
+            DetachedTask::run<bool>(waits, [watch, confirmation] { return confirm(*watch, confirmation); });
         if (!co_await std::move(confirming))
             qCWarning(lcCapture) << "The display server did not confirm our windows withdrawn in time";
     } else {
@@ -103,15 +105,16 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platfor
 
 namespace OwnWindowsWithdrawal {
 
-QCoro::Task<OwnWindowsExclusion::Restore> withdraw(PlatformBackend& platform)
+QCoro::Task<OwnWindowsExclusion::Restore> withdraw(PlatformBackend& platform, QThreadPool& waits)
 {
-    return withdrawWhere(platform, Confirmation::unmappedThenBriefRepaint, [](const QWidget&) { return true; });
+    return withdrawWhere(platform, waits, Confirmation::unmappedThenBriefRepaint, [](const QWidget&) { return true; });
 }
 
-QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(PlatformBackend& platform, QRect regionInRoot)
+QCoro::Task<OwnWindowsExclusion::Restore> withdrawOverlapping(PlatformBackend& platform, QThreadPool& waits,
+                                                              QRect regionInRoot)
 {
     return withdrawWhere(
-        platform, Confirmation::repainted,
+        platform, waits, Confirmation::repainted,
         [&platform, regionInRoot](const QWidget& widget) {
             // A window whose place is not known may cover the region.
             const std::optional<QRect> frame = frameOnScreen(platform, widget);

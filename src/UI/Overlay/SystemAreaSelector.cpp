@@ -42,18 +42,21 @@ bool coversEveryScreen(const std::optional<FrozenScreens>& backdrop, const std::
 }  // namespace
 
 SystemAreaSelector::SystemAreaSelector(PlatformBackend& platform, const Screens& screens,
-                                       const ScreenCaptureService& service, ScreenUnderCursor screenUnderCursor,
-                                       Present present, CaptureSelectionView::Options options)
-    : SystemAreaSelector(platform, screens, freezingWith(service), std::move(screenUnderCursor), std::move(present),
+                                       CaptureOverlayPresence& presence, const ScreenCaptureService& service,
+                                       ScreenUnderCursor screenUnderCursor, Present present,
+                                       CaptureSelectionView::Options options)
+    : SystemAreaSelector(platform, screens, presence, freezingWith(service), std::move(screenUnderCursor), std::move(present),
                          options)
 {
 }
 
 SystemAreaSelector::SystemAreaSelector(PlatformBackend& platform, const Screens& screens,
-                                       DisplayCapture displayCapture, ScreenUnderCursor screenUnderCursor,
-                                       Present present, CaptureSelectionView::Options options)
+                                       CaptureOverlayPresence& presence, DisplayCapture displayCapture,
+                                       ScreenUnderCursor screenUnderCursor, Present present,
+                                       CaptureSelectionView::Options options)
     : m_platform(platform)
     , m_screens(screens)
+    , m_presence(presence)
     , m_screenUnderCursor(screenUnderCursor ? std::move(screenUnderCursor)
                                             : ScreenUnderCursor([&screens] { return screenUnderPointer(screens); }))
     , m_present(std::move(present))
@@ -101,7 +104,7 @@ QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::presentOver
     if (!withoutBackdrop && !coversEveryScreen(request.backdrop, screens))
         display = co_await m_displayCapture();
     // Kept alive here until the user has answered.
-    auto presenter = std::make_shared<CaptureSelectionPresenter>(m_platform, std::move(request), std::move(display),
+    auto presenter = std::make_shared<CaptureSelectionPresenter>(m_platform, m_presence, std::move(request), std::move(display),
                                                                   m_options, m_windows);
     co_return co_await presenter->present(start, screens);
 }

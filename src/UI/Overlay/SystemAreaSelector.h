@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class CaptureOverlayPresence;
 class CaptureSelectionWindowPool;
 class PlatformBackend;
 class ScreenCaptureService;
@@ -30,12 +31,15 @@ public:
 
     // The defaults: the screen under the pointer, the overlay presenter over the connected screens, and a
     // capture of every display through `service` (our own windows left out). `platform` places the overlay's
-    // windows and grabs the input for them. `platform`, `screens` and `service` must outlive the selector.
-    SystemAreaSelector(PlatformBackend& platform, const Screens& screens, const ScreenCaptureService& service,
+    // windows and grabs the input for them; `presence` hears while the overlay is up. `platform`, `screens`,
+    // `presence` and `service` must outlive the selector.
+    SystemAreaSelector(PlatformBackend& platform, const Screens& screens, CaptureOverlayPresence& presence,
+                       const ScreenCaptureService& service,
                        ScreenUnderCursor screenUnderCursor = {}, Present present = {},
                        CaptureSelectionView::Options options = {});
     // Seams for tests: where the displays' images come from.
-    SystemAreaSelector(PlatformBackend& platform, const Screens& screens, DisplayCapture displayCapture,
+    SystemAreaSelector(PlatformBackend& platform, const Screens& screens, CaptureOverlayPresence& presence,
+                       DisplayCapture displayCapture,
                        ScreenUnderCursor screenUnderCursor, Present present = {},
                        CaptureSelectionView::Options options = {});
 
@@ -55,6 +59,7 @@ private:
 
     PlatformBackend& m_platform;
     const Screens& m_screens;
+    CaptureOverlayPresence& m_presence;
     ScreenUnderCursor m_screenUnderCursor;
     Present m_present;
     DisplayCapture m_displayCapture;

@@ -125,7 +125,7 @@ std::optional<quint64> RecordingServices::windowAt(const QPointF& point) const
 
 QCoro::Task<std::function<void()>> RecordingServices::withdrawOwnWindows(QRect regionInRoot)
 {
-    return OwnWindowsWithdrawal::withdrawOverlapping(m_parts.platform, regionInRoot);
+    return OwnWindowsWithdrawal::withdrawOverlapping(m_parts.platform, m_parts.pools.userInitiated(), regionInRoot);
 }
 
 std::shared_ptr<ScreenRecordingSource> RecordingServices::makeScreenSource(const Screen& screen, const QRectF& selectionFrame,

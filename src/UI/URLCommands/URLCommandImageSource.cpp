@@ -40,10 +40,11 @@ QCoro::Task<> loadChosenFile(URLCommandImageSource* owner, const URLCommandImage
 }  // namespace
 
 URLCommandImageSource::URLCommandImageSource(const URLCommandImageLoader& loader, AlertPresenting& alerts,
-                                             QObject* parent)
+                                             CaptureOverlayPresence& overlays, QObject* parent)
     : QObject(parent)
     , m_loader(loader)
     , m_alerts(alerts)
+    , m_overlays(overlays)
 {
 }
 
@@ -60,7 +61,7 @@ void URLCommandImageSource::choose(std::function<void(const QImage&)> completion
         m_dialog->activateWindow();
         return;
     }
-    if (m_dialog && CaptureOverlayPresence::isShowing())
+    if (m_dialog && m_overlays.isShowing())
         return;
     delete m_dialog;  // answered, not yet deleted
     auto* dialog = new QFileDialog;
@@ -76,7 +77,7 @@ void URLCommandImageSource::choose(std::function<void(const QImage&)> completion
     });
     m_dialog = dialog;
     // Opened over a capture overlay it would be hidden under it.
-    CaptureOverlayPresence::whenClosed(dialog, [dialog] {
+    m_overlays.whenClosed(dialog, [dialog] {
         dialog->open();
         dialog->raise();
         dialog->activateWindow();

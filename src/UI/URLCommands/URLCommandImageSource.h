@@ -8,6 +8,7 @@
 #include <optional>
 
 class AlertPresenting;
+class CaptureOverlayPresence;
 class QFileDialog;
 class URLCommandImageLoader;
 
@@ -16,8 +17,9 @@ class URLCommandImageSource : public QObject
 {
     Q_OBJECT
 public:
-    // `loader` and `alerts` must outlive the source.
-    URLCommandImageSource(const URLCommandImageLoader& loader, AlertPresenting& alerts, QObject* parent = nullptr);
+    // `loader`, `alerts` and `overlays` must outlive the source.
+    URLCommandImageSource(const URLCommandImageLoader& loader, AlertPresenting& alerts, CaptureOverlayPresence& overlays,
+                          QObject* parent = nullptr);
     ~URLCommandImageSource() override;
 
     // Shows an open dialog for PNG and JPEG files and returns at once. The chosen file is loaded like a file a
@@ -35,5 +37,6 @@ private:
 
     const URLCommandImageLoader& m_loader;
     AlertPresenting& m_alerts;
+    CaptureOverlayPresence& m_overlays;
     QPointer<QFileDialog> m_dialog;
 };

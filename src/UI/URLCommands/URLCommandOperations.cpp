@@ -125,7 +125,7 @@ void URLCommandOperations::extractText(const QImage& image, bool collapsingLineb
     ScreenTextExtraction::extractAndPresent(image, collapsingLinebreaks,
                                             ScreenTextExtraction::defaultRecognize(m_parts.textRecognition),
                                             ScreenTextExtraction::defaultPresent(m_parts.ocrResults),
-                                            ScreenTextExtraction::defaultPresentFailure(),
+                                            ScreenTextExtraction::defaultPresentFailure(m_parts.alerts),
                                             ScreenTextExtraction::defaultShowWorking(m_parts.ocrResults));
 }
 
@@ -212,8 +212,11 @@ void URLCommandOperations::warn(const QString& title, const QString& message)
     m_parts.alerts.showWarning(title, message);
 }
 
-bool URLCommandOperations::presentConfirmation(const QString& title, const QString& message, const QString& confirmTitle)
+void URLCommandOperations::presentConfirmation(const QString& title, const QString& message, const QString& confirmTitle,
+                                               std::function<void(bool allowed)> answered)
 {
-    return AlertPresenter::run(AlertPresenter::makeAlert(title, message, {confirmTitle, L10n::tr("Cancel")}))
-        == AlertPresenting::firstButtonReturn;
+    m_parts.alerts.ask(AlertPresenter::makeAlert(title, message, {confirmTitle, L10n::tr("Cancel")}),
+                        [answered = std::move(answered)](int response) {
+                            answered(response == AlertPresenting::firstButtonReturn);
+                        });
 }

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class AlertPresenting;
+class AlertPresenter;
 class AppPreferences;
 class AppState;
 class CaptureFlowController;
@@ -33,7 +33,7 @@ public:
         const CaptureFlowServices& captureFlows;
         FloatingOverlayServices& overlays;
         const Screens& screens;
-        AlertPresenting& alerts;
+        AlertPresenter& alerts;
         const TextRecognitionManager& textRecognition;
         OCRResultPresenter& ocrResults;
         const URLCommandImageLoader& loader;
@@ -76,7 +76,8 @@ public:
     CaptureTarget::DisplayResolution resolveDisplayID(const CaptureTarget::Display& display) const override;
 
     void warn(const QString& title, const QString& message) override;
-    bool presentConfirmation(const QString& title, const QString& message, const QString& confirmTitle) override;
+    void presentConfirmation(const QString& title, const QString& message, const QString& confirmTitle,
+                             std::function<void(bool allowed)> answered) override;
 
 private:
     struct DesktopIcons;

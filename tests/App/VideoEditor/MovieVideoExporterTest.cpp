@@ -4,6 +4,7 @@
 #include "Capture/Recording/RecordingVideoGeometry.h"
 #include "Platform/MediaModule.h"
 #include "Utilities/WaitForTask.h"
+#include "support/FullFileSystem.h"
 #include "support/MovieProbe.h"
 
 #include <QColor>
@@ -407,4 +408,31 @@ TEST_F(MovieVideoExporterTest, FailuresLeaveNothingBehind)
     } catch (const RecordingError& error) {
         EXPECT_EQ(error.errorDescription(), "Recording failed: Video track unavailable.");
     }
+}
+
+TEST_F(MovieVideoExporterTest, AFullDiskLeavesNoEditedMovieAndTheRecordingWhole)
+{
+    const QString original = recording(false);
+    const QByteArray recordingBytes = [&] {
+        QFile file(original);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(recordingBytes.isEmpty());
+    // Room for the recording and very little more: the edited movie runs out of space part of the way.
+    const QString diskFolder = m_folder.filePath(QStringLiteral("disk"));
+    const qint64 room = recordingBytes.size() + 2048;
+    const FullFileSystem disk(diskFolder, (room / 4096 + 8) * 4096, room);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString onDisk = diskFolder + QStringLiteral("/Recording.mov");
+    ASSERT_TRUE(QFile::copy(original, onDisk));
+
+    const VideoEditSource source = sourceOf(onDisk, {640, 360}, 5, false);
+    VideoEditState state = wholeMovie(source);
+    state.quality = 1.0;
+    EXPECT_NE(failureOf(source, state), "(no failure)");
+    QFile kept(onDisk);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), recordingBytes);
+    EXPECT_EQ(filesIn(diskFolder), (QStringList {".filler", "Recording.mov"}));
 }

@@ -6,6 +6,7 @@
 #include "Capture/Recording/RecordingVideoGeometry.h"
 #include "Utilities/L10n.h"
 #include "Utilities/WaitForTask.h"
+#include "support/FullFileSystem.h"
 #include "support/TestPlatform.h"
 #include "Utilities/WorkerPools.h"
 
@@ -18,6 +19,7 @@
 
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -180,6 +182,54 @@ TEST(RecordingModelsTest, SafeCopyOntoANewAndAnExistingFile)
     EXPECT_EQ(RecordingExportManager::copySafelySynchronously(movie, existing), existing);
     EXPECT_EQ(recordingFileBytes(existing), QByteArray(300000, 'm'));
     EXPECT_TRUE(hiddenCopies(folder.path()).isEmpty());
+}
+
+TEST(RecordingModelsTest, SafeCopyReplacesWhatIsAtTheNameNeverWritingThroughIt)
+{
+    QTemporaryDir folder;
+    const QString movie = folder.filePath("Recording.mov");
+    writeRecordingFile(movie, "movie bytes");
+
+    // A link at the chosen name is replaced by the copy; the file it points to stays as it was.
+    const QString elsewhere = folder.filePath("someone else's.mov");
+    writeRecordingFile(elsewhere, "other bytes");
+    const QString link = folder.filePath("link.mov");
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    EXPECT_EQ(RecordingExportManager::copySafelySynchronously(movie, link), link);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(recordingFileBytes(link), "movie bytes");
+    EXPECT_EQ(recordingFileBytes(elsewhere), "other bytes");
+
+    // A replaced file keeps its permissions: a movie kept private stays private.
+    const QString privateMovie = folder.filePath("private.mov");
+    writeRecordingFile(privateMovie, "older");
+    ASSERT_EQ(::chmod(QFile::encodeName(privateMovie).constData(), 0600), 0);
+    EXPECT_EQ(RecordingExportManager::copySafelySynchronously(movie, privateMovie), privateMovie);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(privateMovie).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(recordingFileBytes(privateMovie), "movie bytes");
+    EXPECT_TRUE(hiddenCopies(folder.path()).isEmpty());
+}
+
+TEST(RecordingModelsTest, SafeCopyOntoAFullDiskKeepsTheFileThere)
+{
+    QTemporaryDir folder;
+    const QString movie = folder.filePath("Recording.mov");
+    writeRecordingFile(movie, QByteArray(200000, 'm'));
+    const QString diskFolder = folder.filePath("disk");
+    const FullFileSystem disk(diskFolder, 256 * 1024, 64 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString existing = diskFolder + "/older.mov";
+    writeRecordingFile(existing, "older contents");
+
+    EXPECT_THROW(RecordingExportManager::copySafelySynchronously(movie, existing), std::system_error);
+    EXPECT_EQ(recordingFileBytes(existing), "older contents");
+    EXPECT_TRUE(hiddenCopies(diskFolder).isEmpty());
+    EXPECT_THROW(RecordingExportManager::copySafelySynchronously(movie, diskFolder + "/new.mov"), std::system_error);
+    EXPECT_FALSE(QFileInfo::exists(diskFolder + "/new.mov"));
+    EXPECT_TRUE(hiddenCopies(diskFolder).isEmpty());
 }
 
 TEST(RecordingModelsTest, FailedSafeCopyKeepsTheDestination)

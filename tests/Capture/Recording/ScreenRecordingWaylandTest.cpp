@@ -33,6 +33,7 @@
 #include <QProcess>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +47,7 @@
 #include <functional>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -104,7 +106,7 @@ public:
 
     bool waitUntilShown() { return QTest::qWaitForWindowExposed(this, 10000) && settle(); }
 
-    // The compositor has shown the new colour when this returns true.
+    // The compositor has taken the new colour's frame when this returns true.
     bool setColour(QColor colour)
     {
         m_colour = colour;
@@ -120,18 +122,29 @@ protected:
         ++m_paints;
     }
 
+    bool event(QEvent* event) override
+    {
+        // Qt delivers an update request when the compositor's frame callback for the last buffer comes.
+        if (event->type() == QEvent::UpdateRequest)
+            ++m_frameCallbacks;
+        return QRasterWindow::event(event);
+    }
+
 private:
-    // A paint and a little time for the compositor to put it on the output.
+    // A paint, and the compositor's word that it has put that frame on the output.
     bool settle()
     {
         const int before = m_paints;
         const bool painted = QTest::qWaitFor([&] { return m_paints > before; }, 10000);
-        QTest::qWait(150);
-        return painted || m_paints > 0;
+        const int callbacks = m_frameCallbacks;
+        requestUpdate();
+        const bool presented = QTest::qWaitFor([&] { return m_frameCallbacks > callbacks; }, 10000);
+        return (painted || m_paints > 0) && presented;
     }
 
     QColor m_colour;
     int m_paints = 0;
+    int m_frameCallbacks = 0;
 };
 
 // The output's size as sway reports it (VX_WAYLAND_SCREEN, 1920 x 1080 by default).
@@ -141,13 +154,37 @@ QSize outputSize()
     return screen ? screen->geometry().size() * screen->devicePixelRatio() : QSize();
 }
 
+// The middle pixel of the output as sway composes it, read back through its screencopy (grim); nothing where that
+// cannot be read.
+std::optional<QColor> swayOutputMiddle()
+{
+    if (qEnvironmentVariableIsEmpty("SWAYSOCK") || QStandardPaths::findExecutable(QStringLiteral("grim")).isEmpty())
+        return std::nullopt;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QPoint middle = screen->geometry().center();
+    QProcess grim;
+    grim.start(QStringLiteral("grim"), {"-g", QStringLiteral("%1,%2 1x1").arg(middle.x()).arg(middle.y()), "-t", "ppm", "-"});
+    if (!grim.waitForFinished(10000) || grim.exitCode() != 0)
+        return std::nullopt;
+    const QImage picture = QImage::fromData(grim.readAllStandardOutput(), "PPM");
+    return picture.isNull() ? std::nullopt : std::optional(picture.pixelColor(0, 0));
+}
+
 // Whether the middle of the output shows `colour`, waited for. Read from a stream of the test's own where the
-// session holds a remembered grant (mutter, whose frames can lag well behind a window's paint on a busy machine);
-// elsewhere the window's paint and a moment for the compositor stand for it.
+// session holds a remembered grant (mutter, whose frames can lag well behind a window's paint on a busy machine),
+// through sway's screencopy under sway; elsewhere the compositor's frame callback for the paint stands for it.
 bool screenShows(const QColor& colour)
 {
-    if (ScreenSharingGrant::token().isEmpty())
-        return true;
+    if (ScreenSharingGrant::token().isEmpty()) {
+        if (!swayOutputMiddle())
+            return true;
+        return QTest::qWaitFor([&] {
+            const std::optional<QColor> seen = swayOutputMiddle();
+            return seen && near(*seen, colour);
+        }, 20000);
+    }
     // Open for the rest of the process: it ends with the process, after the application it belongs to.
     static WaylandStreamGrabber* const stream = [] {
         const std::unique_ptr<UserDefaults> settings

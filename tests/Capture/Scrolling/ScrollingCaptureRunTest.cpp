@@ -144,6 +144,50 @@ TEST_F(ScrollingCaptureRunTest, StartWakesForTheFirstFrameASourceTellsOfAndGives
     EXPECT_EQ(silent->stopCalls, 1);
 }
 
+// The owner's pause between polls, for a source that tells of its frames: woken by what it waits for, never at a
+// pace.
+TEST_F(ScrollingCaptureRunTest, ThePauseBetweenPollsEndsOnlyForWhatItWaitsFor)
+{
+    ScrollingFrameArrivals arrivals;
+    source->tellsArrivals = &arrivals;
+    const auto pauseEnds = [&](ScrollingCaptureRun& run, const std::function<void()>& wake) {
+        bool over = false;
+        auto pausing = [&]() -> QCoro::Task<> {
+            co_await run.untilNextPoll();
+            over = true;
+        }();
+        QCoreApplication::processEvents();
+        const bool waited = !over;
+        if (wake)
+            wake();
+        VirtualTime::runUntilDone([&] { return over; });
+        return waited;
+    };
+
+    const auto run = makeRun();
+    ASSERT_FALSE(complete(run->start()));
+    complete(run->pollOnce());
+    source->scrollTo(40);
+    EXPECT_FALSE(pauseEnds(*run, {})) << "a frame the stitcher has not had ends it at once";
+    complete(run->pollOnce());
+    EXPECT_TRUE(pauseEnds(*run, [&] {
+        source->scrollTo(80);
+        emit arrivals.arrived();
+    })) << "a frame that comes";
+    complete(run->pollOnce());
+    EXPECT_TRUE(pauseEnds(*run, [&] { run->interruptPoll(); })) << "the owner's Done";
+    EXPECT_TRUE(pauseEnds(*run, [&] { complete(run->stop()); })) << "a stop";
+    EXPECT_EQ(time.pauses(), 0) << "no paced looks";
+
+    // With an idle timeout and nothing arriving, its due time ends the pause.
+    source = std::make_shared<FakeScrollingFrameSource>(page, 240);
+    source->tellsArrivals = &arrivals;
+    const auto idling = makeRun(0.05);
+    ASSERT_FALSE(complete(idling->start()));
+    EXPECT_TRUE(pauseEnds(*idling, {}));
+    EXPECT_EQ(time.pauses(), 0);
+}
+
 TEST_F(ScrollingCaptureRunTest, StartErrorsPassUnchanged)
 {
     source->startError = std::make_exception_ptr(std::runtime_error("no display"));

@@ -235,9 +235,12 @@ TEST_F(URLCommandExecutorTest, CommandsThatActOnTheScreenOrAFileSayWhatTheyWould
 TEST_F(URLCommandExecutorTest, TheQuestionNamesThePhraseAndReturnsTheAnswer)
 {
     const URLCommandExecutor executor(fake.make());
-    EXPECT_TRUE(executor.confirmURLSchemeAction(QStringLiteral("open the capture tools")));
+    std::vector<bool> answers;
+    const auto hear = [&](bool allowed) { answers.push_back(allowed); };
+    executor.confirmURLSchemeAction(QStringLiteral("open the capture tools"), hear);
     fake.state->confirmationAnswer = false;
-    EXPECT_FALSE(executor.confirmURLSchemeAction(QStringLiteral("capture a screen area and save it to a file")));
+    executor.confirmURLSchemeAction(QStringLiteral("capture a screen area and save it to a file"), hear);
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
     EXPECT_EQ(fake.state->calls,
               QStringList({"presentConfirmation(Allow this Vellumix action? / A link asked Vellumix to open the capture "
                            "tools. Only allow this if you started it. / Allow)",

@@ -87,6 +87,41 @@ TEST_F(URLCommandHandlerTest, WithConfirmationOnCommandsWithAPhraseAskFirstAndAR
     EXPECT_EQ(deliver(QStringLiteral("vellumix://all-in-one")), QStringList({"startAllInOneCapture"}));
 }
 
+TEST_F(URLCommandHandlerTest, LinksThatComeWhileTheQuestionIsOpenWaitForItsAnswer)
+{
+    preferences.setConfirmURLSchemeActions(true);
+    fake.state->answersLater = true;
+    const auto asked = [](const char* phrase) {
+        return QStringLiteral("presentConfirmation(Allow this Vellumix action? / A link asked Vellumix to %1. Only allow "
+                              "this if you started it. / Allow)").arg(QString::fromUtf8(phrase));
+    };
+    QSignalSpy handled(&handler, &URLCommandHandler::linkHandled);
+    for (const char* url : {"vellumix://capture-fullscreen?action=copy", "vellumix://capture-fullscreen?action=save",
+                            "vellumix://open-history", "vellumix://nope", "vellumix://capture-fullscreen?action=pin"})
+        emit announcer.linkReceived(QUrl(QString::fromLatin1(url)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fake.state->calls, QStringList({asked("capture the full screen and copy it to the clipboard")}))
+        << "one question at a time, and nothing runs under it";
+    EXPECT_TRUE(alerts.warnings.isEmpty());
+    EXPECT_EQ(handled.size(), 0);
+
+    // The answer goes to the first link; then the waiting ones run in the order they came, the newest of each
+    // command only, until one asks in turn.
+    ASSERT_EQ(fake.state->openQuestions.size(), 1u);
+    std::exchange(fake.state->openQuestions, {}).front()(true);
+    EXPECT_EQ(fake.state->calls, QStringList({asked("capture the full screen and copy it to the clipboard"),
+                                              "startFullScreenCapture(none, copy)", "openHistory",
+                                              asked("capture the full screen and pin it to the screen")}));
+    EXPECT_EQ(alerts.warnings, QStringList({"Unsupported URL: Vellumix cannot handle this URL."}));
+    EXPECT_EQ(handled.size(), 3);
+
+    // Refused, it runs nothing; a link after it is handled at once.
+    ASSERT_EQ(fake.state->openQuestions.size(), 1u);
+    std::exchange(fake.state->openQuestions, {}).front()(false);
+    EXPECT_EQ(fake.state->calls.size(), 4);
+    EXPECT_EQ(deliver(QStringLiteral("vellumix://open-history")), QStringList({"openHistory"}));
+}
+
 }  // namespace
 
 #include "URLCommandHandlerTest.moc"

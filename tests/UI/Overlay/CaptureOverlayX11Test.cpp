@@ -13,6 +13,7 @@
 #include "UI/Overlay/OverlayGlassPanel.h"
 #include "UI/Overlay/CaptureSelectionView.h"
 #include "UI/Overlay/CaptureSelectionWindow.h"
+#include "UI/Overlay/CaptureOverlayPresence.h"
 #include "UI/Overlay/CaptureWindowPicker.h"
 #include "UI/Overlay/OverlayHintBadge.h"
 #include "UI/Overlay/OverlayToolbarButton.h"
@@ -178,13 +179,14 @@ protected:
 
     std::unique_ptr<Screens> m_screens;
     std::unique_ptr<ScreenCaptureService> m_capture;
+    CaptureOverlayPresence m_overlays;
 };
 
 }  // namespace
 
 TEST_F(CaptureOverlayX11, DragOnTheSecondMonitorAndReturnGiveTheExactGlobalRectangle)
 {
-    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, m_overlays, *m_capture);
     auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(false, CapturePreset::freeform())));
     ASSERT_TRUE(overlayIsUp());
     CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
@@ -212,7 +214,7 @@ TEST_F(CaptureOverlayX11, DragOnTheSecondMonitorAndReturnGiveTheExactGlobalRecta
 
 TEST_F(CaptureOverlayX11, EscapeCancelsAndReleasesTheGrabs)
 {
-    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, m_overlays, *m_capture);
     auto running = start(selector.selectArea(CaptureSelectionRequest::scrolling(40)));
     ASSERT_TRUE(overlayIsUp());
     EXPECT_FALSE(keyboardIsFree());  // held while the overlay is up
@@ -227,7 +229,7 @@ TEST_F(CaptureOverlayX11, EscapeCancelsAndReleasesTheGrabs)
 
 TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels)
 {
-    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, m_overlays, *m_capture);
     auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::freeform())));
     ASSERT_TRUE(overlayIsUp());
     CaptureSelectionWindow* left = overlayOn(QStringLiteral("L"));
@@ -266,7 +268,7 @@ TEST_F(CaptureOverlayX11, ToolbarButtonsConfirmWithTheirActionAndTheCrossCancels
 
 TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
 {
-    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, m_overlays, *m_capture);
     // 16:9 from the start: a drag of 320 x 200 becomes 356 x 200, extending down from the press.
     auto ratio = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::aspectRatio(16, 9))));
     ASSERT_TRUE(overlayIsUp());
@@ -296,7 +298,7 @@ TEST_F(CaptureOverlayX11, PresetsShapeTheSelection)
 
 TEST_F(CaptureOverlayX11, PresetBadgeNamesThePresetInForce)
 {
-    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, m_overlays, *m_capture);
     auto running = start(selector.selectArea(CaptureSelectionRequest::allInOne(true, CapturePreset::aspectRatio(7, 3))));
     ASSERT_TRUE(overlayIsUp());
     CaptureSelectionWindow* right = overlayOn(QStringLiteral("R"));
@@ -311,7 +313,7 @@ TEST_F(CaptureOverlayX11, ALaterOverlayReusesItsWindowsAndShowsTheScreenOfItsOwn
 {
     const QRect area(2000, 100, 400, 300);  // on R
     const auto shows = [area](const QImage& expected) { return screenShows(area, expected); };
-    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, m_overlays, *m_capture);
 
     auto before = std::make_unique<X11PatternWindow>(X11PatternWindow::Options{area, true, "vx-before", "VxBefore", "Before"});
     ASSERT_TRUE(before->waitUntilShown());
@@ -357,7 +359,7 @@ TEST_F(CaptureOverlayX11, PreparingShowsNothingAndTheFirstOverlayAppearsInThePre
     X11PatternWindow content({area, true, "vx-content", "VxContent", "Content"});
     ASSERT_TRUE(content.waitUntilShown());
     const std::vector<CaptureSelectionWindow*> before = allOverlayWindows();
-    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture);
+    SystemAreaSelector selector(testPlatform(), *m_screens, m_overlays, *m_capture);
 
     selector.prepare();
     pause(200);  // a while in which a prepared window, were it shown, would map
@@ -382,7 +384,7 @@ TEST_F(CaptureOverlayX11, PreparingShowsNothingAndTheFirstOverlayAppearsInThePre
 
 TEST_F(CaptureOverlayX11, NoScreenIsAnErrorWithoutAWindow)
 {
-    SystemAreaSelector selector(testPlatform(), *m_screens, *m_capture, [] { return std::optional<Screen>(); });
+    SystemAreaSelector selector(testPlatform(), *m_screens, m_overlays, *m_capture, [] { return std::optional<Screen>(); });
     auto running = start(selector.selectArea(CaptureSelectionRequest::scrolling(40)));
     ASSERT_TRUE(waitUntil([&] { return running->finished; }));
     ASSERT_TRUE(running->error);
@@ -408,7 +410,7 @@ TEST_F(CaptureOverlayX11, WindowPickerHighlightsAndPicksTheWindowUnderThePointer
     }();
     const ShareableContent content = ShareableContent::current(platform->windowList(), *m_screens);
     // The pattern window belongs to this test process: no window is left out as our own here.
-    CaptureWindowPicker picker(*platform, m_screens->all(), frozen, content.windows, 0);
+    CaptureWindowPicker picker(*platform, m_overlays, m_screens->all(), frozen, content.windows, 0);
     auto running = start(picker.pick());
     ASSERT_TRUE(waitUntil([&] { return picker.holdsInputGrab(); }));
     ASSERT_TRUE(xdotool({"mousemove", QString::number(where.center().x()), QString::number(where.center().y())}));

@@ -5,6 +5,7 @@
 #include "Platform/PlatformBackend.h"
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 #include "Utilities/WaitForTask.h"
+#include "Utilities/WorkerPools.h"
 #include "support/BareX11Window.h"
 #include "support/InterimCornerNotices.h"
 #include "support/OverlayX11Session.h"
@@ -106,7 +107,7 @@ TEST(OwnWindowsWithdrawalX11Test, OnlyWindowsOverTheRegionWhereTheServerShowsThe
         ASSERT_EQ(thumbnail->frameGeometry().topLeft(), QPoint(0, 0)) << "Qt believes the window framed in the corner";
 
         const OwnWindowsExclusion::Restore restore
-            = waitForTask(OwnWindowsWithdrawal::withdrawOverlapping(testPlatform(), c.region));
+            = waitForTask(OwnWindowsWithdrawal::withdrawOverlapping(testPlatform(), testPools().userInitiated(), c.region));
         EXPECT_EQ(!viewable(*thumbnail), c.withdrawn) << (c.withdrawn ? "withdrawn" : "left where it shows");
         EXPECT_TRUE(viewable(*beside)) << "a window away from the region stays";
         restore();
@@ -125,7 +126,7 @@ TEST(OwnWindowsWithdrawalX11Test, AStillCaptureDoesNotWaitForAProgramBeneathToRe
     below.exposed();
 
     LoggedWarnings warnings;
-    const OwnWindowsExclusion::Restore restore = waitForTask(OwnWindowsWithdrawal::withdraw(testPlatform()));
+    const OwnWindowsExclusion::Restore restore = waitForTask(OwnWindowsWithdrawal::withdraw(testPlatform(), testPools().userInitiated()));
     EXPECT_FALSE(viewable(*thumbnail)) << "withdrawn";
     EXPECT_TRUE(warnings.taken().filter(QStringLiteral("withdrawn in time")).isEmpty())
         << "confirmed by the server without the repaint: " << warnings.taken().join(QLatin1Char('\n')).toStdString();
