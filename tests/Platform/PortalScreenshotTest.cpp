@@ -7,6 +7,7 @@
 #include "support/FakeScreenshotPortal.h"
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -48,6 +49,11 @@ std::optional<PlatformCaptureError> failureOf(const std::function<void()>& work)
         return error;
     }
     return std::nullopt;
+}
+
+int threadsOfThisProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 class PortalScreenshotTest : public ::testing::Test
@@ -138,21 +144,28 @@ TEST_F(PortalScreenshotTest, BothWaysOfAskingMakeTheSameOfEachAnswer)
 }
 
 // The desktop may be showing the person its question: the awaited request lets the event loop run until it answers,
-// and the request waited for where the read is made runs none of it.
+// on no thread of its own, and the request waited for where the read is made runs none of it.
 TEST_F(PortalScreenshotTest, OnlyTheAwaitedRequestLetsTheEventLoopRunMeanwhile)
 {
     const QByteArray picture = pictureFile(QStringLiteral("shot.png"));
     portal->answer(0, fileUriOf(folder.filePath(QStringLiteral("shot.png"))));
+    // A first request sets up what every later one shares (the session bus's connection).
+    EXPECT_EQ(waitForTask(PortalScreenshot::takeFileLater(30s)), picture);
+    const int threadsBefore = threadsOfThisProcess();
+    int threadsWhileAsked = 0;
     portal->hold();
     // Answered by the loop itself, once the request is there.
     QTimer answering;
     QObject::connect(&answering, &QTimer::timeout, [&] {
-        if (portal->heldRequests() == 1)
+        if (portal->heldRequests() == 1) {
+            threadsWhileAsked = threadsOfThisProcess();
             portal->release();
+        }
     });
     answering.start(5);
     EXPECT_EQ(waitForTask(PortalScreenshot::takeFileLater(30s)), picture);
     answering.stop();
+    EXPECT_EQ(threadsWhileAsked, threadsBefore);
 
     portal->hold();
     bool loopRan = false;
