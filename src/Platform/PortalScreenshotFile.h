@@ -30,4 +30,14 @@ struct Problem
 // The bytes of the regular file at exactly `path`, never read through a link, nor waiting on a FIFO.
 std::variant<std::string, Problem> read(const std::string& path);
 
+struct Size
+{
+    int width = 0;
+    int height = 0;
+};
+
+// The width and height in a PNG file's header when it holds 8-bit RGB without transparency, interlacing or a
+// palette: a picture as the program writes one, which a whole-screen capture in PNG may write as it came.
+std::optional<Size> plainRgbPngSize(std::string_view file);
+
 }  // namespace PortalScreenshotFile

@@ -1,9 +1,8 @@
-#include "Platform/PortalAddress.h"
 #include "Platform/PortalScreenshotFile.h"
-#include "Platform/ScreenshotPortalRequest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -98,26 +97,38 @@ TEST(PortalScreenshotFileTest, ReadsOnlyARegularFileAtExactlyThePath)
     }
 }
 
-TEST(PortalScreenshotFileTest, ReadsAResponseCodeAsThePortalMeansIt)
+TEST(PortalScreenshotFileTest, TakesOnlyEightBitRgbPngsAsPlain)
 {
-    using ScreenshotPortalRequest::Verdict;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     const struct
     {
-        std::uint32_t code;
-        Verdict verdict;
+        const char* name;
+        QImage::Format format;
+        bool plain;
     } cases[] = {
-        {0, Verdict::picture}, {1, Verdict::cancelled}, {2, Verdict::refused}, {3, Verdict::refused},
-        {0xffffffffu, Verdict::refused},
+        {"RGB", QImage::Format_RGB32, true},
+        {"RGBA", QImage::Format_ARGB32, false},
+        {"palette", QImage::Format_Indexed8, false},
+        {"grey", QImage::Format_Grayscale8, false},
+        {"16-bit", QImage::Format_RGBX64, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ScreenshotPortalRequest::verdict(c.code), c.verdict) << c.code;
-}
-
-TEST(PortalScreenshotFileTest, PredictsTheRequestPathFromTheBusNameAndToken)
-{
-    EXPECT_EQ(PortalAddress::requestPath(":1.42", "vellumix7"), "/org/freedesktop/portal/desktop/request/1_42/vellumix7");
-    EXPECT_EQ(PortalAddress::requestPath(":1.2.3", "t"), "/org/freedesktop/portal/desktop/request/1_2_3/t");
-    EXPECT_EQ(PortalAddress::requestPath("named.client", "t"), "/org/freedesktop/portal/desktop/request/named_client/t");
+    for (const auto& c : cases) {
+        QImage image(37, 21, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".png");
+        ASSERT_TRUE(image.convertToFormat(c.format).save(path)) << c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+        const std::string bytes = file.readAll().toStdString();
+        const std::optional<PortalScreenshotFile::Size> size = PortalScreenshotFile::plainRgbPngSize(bytes);
+        EXPECT_EQ(size.has_value(), c.plain) << c.name;
+        if (size && c.plain) {
+            EXPECT_EQ(size->width, 37);
+            EXPECT_EQ(size->height, 21);
+        }
+    }
+    EXPECT_FALSE(PortalScreenshotFile::plainRgbPngSize("GIF89a plus enough bytes to pass the length check"));
 }
 
 }  // namespace

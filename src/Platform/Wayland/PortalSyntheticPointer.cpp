@@ -3,7 +3,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/UserDefaults.h"
-#include "Platform/Wayland/SessionPortalRequest.h"
+#include "Platform/Wayland/PortalRequest.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -11,7 +11,6 @@
 
 #include <QCoroFuture>
 #include <QPromise>
-#include <QThread>
 
 #include <chrono>
 
@@ -32,7 +31,7 @@ PortalSyntheticPointer::PortalSyntheticPointer(UserDefaults* settings, QDBusConn
 PortalSyntheticPointer::~PortalSyntheticPointer()
 {
     if (!m_sessionHandle.isEmpty())
-        m_bus.send(QDBusMessage::createMethodCall(SessionPortalRequest::service, m_sessionHandle,
+        m_bus.send(QDBusMessage::createMethodCall(PortalRequest::service, m_sessionHandle,
                                                   QStringLiteral("org.freedesktop.portal.Session"),
                                                   QStringLiteral("Close")));
 }
@@ -40,7 +39,7 @@ PortalSyntheticPointer::~PortalSyntheticPointer()
 bool PortalSyntheticPointer::canPostEvents()
 {
     if (!m_offersPointer) {
-        QDBusMessage get = QDBusMessage::createMethodCall(SessionPortalRequest::service, SessionPortalRequest::objectPath,
+        QDBusMessage get = QDBusMessage::createMethodCall(PortalRequest::service, PortalRequest::objectPath,
                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
                                                           QStringLiteral("Get"));
         get.setArguments({remoteDesktopInterface, QStringLiteral("AvailableDeviceTypes")});
@@ -60,22 +59,21 @@ bool PortalSyntheticPointer::canBeAllowed()
 
 namespace {
 
-// The handshake, on the calling thread. Returns the session's handle; throws PlatformCaptureError.
-QString handshake(const QDBusConnection& bus, const QString& storedToken, QString* newToken)
+// The steps of the handshake (built outside the coroutine: GCC 12 cannot keep QStringLiteral's static data in a
+// coroutine frame).
+PortalRequest::Call createSessionCall()
 {
-    using namespace std::chrono_literals;
-    SessionPortalRequest portal(bus);
-    SessionPortalRequest::Call create;
+    PortalRequest::Call create;
     create.interface = remoteDesktopInterface;
     create.method = QStringLiteral("CreateSession");
-    create.options.insert(QStringLiteral("session_handle_token"), SessionPortalRequest::uniqueToken());
+    create.options.insert(QStringLiteral("session_handle_token"), PortalRequest::uniqueToken());
     create.what = QStringLiteral("creating a remote input session");
-    const QString handle = portal.run(create, 10s).value(QStringLiteral("session_handle")).toString();
-    if (handle.isEmpty())
-        throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
-                                   QStringLiteral("the remote input portal created no session"));
+    return create;
+}
 
-    SessionPortalRequest::Call select;
+PortalRequest::Call selectDevicesCall(const QString& handle, const QString& storedToken)
+{
+    PortalRequest::Call select;
     select.interface = remoteDesktopInterface;
     select.method = QStringLiteral("SelectDevices");
     select.leadingArguments = {QVariant::fromValue(QDBusObjectPath(handle))};
@@ -84,15 +82,62 @@ QString handshake(const QDBusConnection& bus, const QString& storedToken, QStrin
     if (!storedToken.isEmpty())
         select.options.insert(QStringLiteral("restore_token"), storedToken);
     select.what = QStringLiteral("choosing the pointer for remote input");
-    portal.run(select, 10s);
+    return select;
+}
 
-    SessionPortalRequest::Call start;
+PortalRequest::Call startCall(const QString& handle)
+{
+    PortalRequest::Call start;
     start.interface = remoteDesktopInterface;
     start.method = QStringLiteral("Start");
     start.leadingArguments = {QVariant::fromValue(QDBusObjectPath(handle)), QString()};
     start.what = QStringLiteral("starting remote input");
-    *newToken = portal.run(start, 120s).value(QStringLiteral("restore_token")).toString();
+    return start;
+}
+
+QString sessionHandleOf(const QVariantMap& results)
+{
+    const QString handle = results.value(QStringLiteral("session_handle")).toString();
+    if (handle.isEmpty())
+        throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
+                                   QStringLiteral("the remote input portal created no session"));
     return handle;
+}
+
+QString restoreTokenOf(const QVariantMap& results)
+{
+    return results.value(QStringLiteral("restore_token")).toString();
+}
+
+// The handshake, awaited on this thread while its event loop goes on: fills `outcome`, then finishes `finished`.
+// Owns what it uses, so that it ends within its requests' bounds whether or not the pointer still waits for it.
+// (Arguments by reference, copied before the first suspension: g++ 12 destroys by-value coroutine arguments twice.)
+QCoro::Task<> handshake(const QDBusConnection& sessionBus, const QString& token,
+                        const std::shared_ptr<PortalSyntheticPointer::Handshake>& handshakeOutcome,
+                        const std::shared_ptr<QPromise<void>>& handshakeFinished)
+{
+    using namespace std::chrono_literals;
+    const std::shared_ptr<PortalSyntheticPointer::Handshake> outcome = handshakeOutcome;
+    const std::shared_ptr<QPromise<void>> finished = handshakeFinished;
+    const QString storedToken = token;
+    PortalRequest portal(sessionBus);
+    try {
+        const PortalRequest::Call create = createSessionCall();
+        QCoro::Task<QVariantMap> creating = portal.results(create, 10s);
+        const QVariantMap created = co_await std::move(creating);
+        const QString handle = sessionHandleOf(created);
+        const PortalRequest::Call select = selectDevicesCall(handle, storedToken);
+        QCoro::Task<QVariantMap> selecting = portal.results(select, 10s);
+        co_await std::move(selecting);
+        const PortalRequest::Call start = startCall(handle);
+        QCoro::Task<QVariantMap> starting = portal.results(start, 120s);
+        const QVariantMap started = co_await std::move(starting);
+        outcome->token = restoreTokenOf(started);
+        outcome->handle = handle;
+    } catch (const PlatformCaptureError& error) {
+        outcome->failure = error.reason();
+    }
+    finished->finish();
 }
 
 }  // namespace
@@ -107,19 +152,9 @@ QFuture<void> PortalSyntheticPointer::handshakeStarted()
     m_handshake = outcome;
     m_handshakeDone = finished->future();
     finished->start();
-    // Its waits run on a thread of their own (the desktop may ask the person first, the first time): the event loop
-    // goes on meanwhile, and the thread ends by itself within the requests' bounds.
-    QThread* thread = QThread::create([bus = m_bus, stored, outcome, finished] {
-        try {
-            outcome->handle = handshake(bus, stored, &outcome->token);
-        } catch (const PlatformCaptureError& error) {
-            outcome->failure = error.reason();
-        }
-        finished->finish();
-    });
-    thread->setObjectName(QStringLiteral("vx-remote-input"));
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    // Not waited for here (the desktop may ask the person first, the first time): it runs on by itself as the
+    // answers come, and ends within its requests' bounds.
+    handshake(m_bus, stored, outcome, finished);
     return *m_handshakeDone;
 }
 
@@ -173,7 +208,7 @@ bool PortalSyntheticPointer::postWheelClicks(Wheel direction, int clicks)
         if (m_sessionHandle.isEmpty())
             return false;
     }
-    QDBusMessage axis = QDBusMessage::createMethodCall(SessionPortalRequest::service, SessionPortalRequest::objectPath,
+    QDBusMessage axis = QDBusMessage::createMethodCall(PortalRequest::service, PortalRequest::objectPath,
                                                        remoteDesktopInterface,
                                                        QStringLiteral("NotifyPointerAxisDiscrete"));
     // Positive steps scroll down, as a wheel turned towards the person does.
@@ -189,8 +224,8 @@ bool PortalSyntheticPointer::warpPointer(QPoint rootPosition)
     // Only relative motion needs no screen-sharing stream: pushed into the top-left corner first (the compositor
     // stops it at the screen's edge), then moved by the position itself.
     const auto moveBy = [this](double dx, double dy) {
-        QDBusMessage motion = QDBusMessage::createMethodCall(SessionPortalRequest::service,
-                                                             SessionPortalRequest::objectPath, remoteDesktopInterface,
+        QDBusMessage motion = QDBusMessage::createMethodCall(PortalRequest::service,
+                                                             PortalRequest::objectPath, remoteDesktopInterface,
                                                              QStringLiteral("NotifyPointerMotion"));
         motion.setArguments({QVariant::fromValue(QDBusObjectPath(m_sessionHandle)), QVariantMap(), dx, dy});
         return m_bus.send(motion);

@@ -14,8 +14,8 @@ class UserDefaults;
 // Wheel clicks in a Wayland session, through the desktop's RemoteDesktop portal (pointer axis events) where it
 // has one: a session with the pointer device is started on the first click (the desktop may ask the person
 // once; its restore token is kept in the settings like the screen sharing's) and lives as long as this object. The
-// start runs on a thread of its own and is awaited (readyToPost()) while the event loop goes on; a click asked for
-// before it finished is not posted, and never waits for it.
+// start's requests are asynchronous calls answered on this thread, awaited (readyToPost()) while its event loop goes
+// on; a click asked for before it finished is not posted, and never waits for it.
 // Where the desktop has no such portal nothing can be posted, and no permission would change that. Wayland
 // tells no client where the pointer is: pointerPosition() gives nothing. Once the session runs, warpPointer() moves
 // the pointer by relative motion from the screen's top-left corner.
@@ -36,7 +36,7 @@ public:
     bool warpPointer(QPoint rootPosition) override;
     std::optional<QPoint> pointerPosition() override;
 
-    // What the session's start came to, filled on its thread.
+    // What the session's start came to.
     struct Handshake
     {
         QString handle;
@@ -45,7 +45,7 @@ public:
     };
 
 private:
-    // Starts the handshake on its thread once; its future finishes with it.
+    // Starts the handshake once; its future finishes with it.
     QFuture<void> handshakeStarted();
     // Takes in what the finished handshake came to, once.
     void settle();

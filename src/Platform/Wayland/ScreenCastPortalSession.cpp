@@ -2,7 +2,7 @@
 
 #include "Platform/LogCategories.h"
 #include "Platform/PlatformCaptureError.h"
-#include "Platform/Wayland/SessionPortalRequest.h"
+#include "Platform/Wayland/PortalRequest.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -20,7 +20,7 @@ const QString screenCastInterface = QStringLiteral("org.freedesktop.portal.Scree
 
 quint32 portalProperty(const QDBusConnection& bus, const QString& name)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(SessionPortalRequest::service, SessionPortalRequest::objectPath,
+    QDBusMessage get = QDBusMessage::createMethodCall(PortalRequest::service, PortalRequest::objectPath,
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
     get.setArguments({screenCastInterface, name});
@@ -109,11 +109,11 @@ void ScreenCastPortalSession::start(const Request& request)
     if (!(offered.cursorModes & cursor))
         cursor = 0;
 
-    SessionPortalRequest portal(m_bus);
-    SessionPortalRequest::Call create;
+    PortalRequest portal(m_bus);
+    PortalRequest::Call create;
     create.interface = screenCastInterface;
     create.method = QStringLiteral("CreateSession");
-    create.options.insert(QStringLiteral("session_handle_token"), SessionPortalRequest::uniqueToken());
+    create.options.insert(QStringLiteral("session_handle_token"), PortalRequest::uniqueToken());
     create.what = QStringLiteral("creating a screen sharing session");
     const QVariantMap created = portal.run(create, m_timeouts.step);
     m_sessionHandle = created.value(QStringLiteral("session_handle")).toString();
@@ -123,7 +123,7 @@ void ScreenCastPortalSession::start(const Request& request)
         throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
                                    QStringLiteral("the screen sharing portal created no session"));
 
-    SessionPortalRequest::Call select;
+    PortalRequest::Call select;
     select.interface = screenCastInterface;
     select.method = QStringLiteral("SelectSources");
     select.leadingArguments = {QVariant::fromValue(QDBusObjectPath(m_sessionHandle))};
@@ -152,7 +152,7 @@ void ScreenCastPortalSession::start(const Request& request)
         return;
     }
 
-    SessionPortalRequest::Call startCall;
+    PortalRequest::Call startCall;
     startCall.interface = screenCastInterface;
     startCall.method = QStringLiteral("Start");
     startCall.leadingArguments = {QVariant::fromValue(QDBusObjectPath(m_sessionHandle)), QString()};
@@ -172,7 +172,7 @@ int ScreenCastPortalSession::openPipeWireRemote()
     if (m_sessionHandle.isEmpty())
         throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
                                    QStringLiteral("screen sharing has not started"));
-    QDBusMessage open = QDBusMessage::createMethodCall(SessionPortalRequest::service, SessionPortalRequest::objectPath,
+    QDBusMessage open = QDBusMessage::createMethodCall(PortalRequest::service, PortalRequest::objectPath,
                                                        screenCastInterface, QStringLiteral("OpenPipeWireRemote"));
     open.setArguments({QVariant::fromValue(QDBusObjectPath(m_sessionHandle)), QVariantMap()});
     const QDBusReply<QDBusUnixFileDescriptor> reply = m_bus.call(open, QDBus::Block, int(m_timeouts.step.count()));
@@ -192,7 +192,7 @@ void ScreenCastPortalSession::close()
 {
     if (m_sessionHandle.isEmpty())
         return;
-    m_bus.send(QDBusMessage::createMethodCall(SessionPortalRequest::service, m_sessionHandle,
+    m_bus.send(QDBusMessage::createMethodCall(PortalRequest::service, m_sessionHandle,
                                               QStringLiteral("org.freedesktop.portal.Session"),
                                               QStringLiteral("Close")));
     m_sessionHandle.clear();

@@ -9,7 +9,7 @@
 #include "Platform/TextRecognitionModule.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalGlobalKeyGrabber.h"
-#include "Platform/Wayland/PortalScreenGrabber.h"
+#include "Platform/Wayland/PortalScreenshotGrabber.h"
 #include "Platform/Wayland/PortalSyntheticPointer.h"
 #include "Platform/Wayland/WaylandStreamGrabber.h"
 #include "Platform/Wayland/UnlistedWindowList.h"
@@ -62,7 +62,7 @@ ScreenGrabber& WaylandPlatformBackend::stillImageGrabber()
         m_screenshotPortalFound = true;
     }
     if (!m_stillGrabber)
-        m_stillGrabber = std::make_unique<PortalScreenGrabber>(&desktopRect);
+        m_stillGrabber = std::make_unique<PortalScreenshotGrabber>(&desktopRect);
     return *m_stillGrabber;
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-class PortalScreenGrabber;
+class PortalScreenshotGrabber;
 class TextRecognitionModule;
 class UnlistedWindowList;
 class SyntheticPointer;
@@ -43,7 +43,7 @@ public:
     PlatformDiagnostics diagnostics() override;
 
 private:
-    std::unique_ptr<PortalScreenGrabber> m_stillGrabber;
+    std::unique_ptr<PortalScreenshotGrabber> m_stillGrabber;
     bool m_screenshotPortalFound = false;
     std::unique_ptr<UnlistedWindowList> m_windowList;
     std::unique_ptr<SyntheticPointer> m_pointer;

@@ -1,6 +1,6 @@
-#include "Platform/ScreenshotPortalRequest.h"
+#include "Platform/PortalScreenshotRequest.h"
 
-namespace ScreenshotPortalRequest {
+namespace PortalScreenshotRequest {
 
 Verdict verdict(std::uint32_t code)
 {
@@ -9,4 +9,4 @@ Verdict verdict(std::uint32_t code)
     return code == 1 ? Verdict::cancelled : Verdict::refused;
 }
 
-}  // namespace ScreenshotPortalRequest
+}  // namespace PortalScreenshotRequest

@@ -1,5 +1,5 @@
 #include "Platform/PlatformCaptureError.h"
-#include "Platform/Wayland/PortalScreenGrabber.h"
+#include "Platform/Wayland/PortalScreenshotGrabber.h"
 #include "Utilities/WaitForTask.h"
 
 #include <QCoreApplication>
@@ -21,10 +21,10 @@ QImage numberedShot(const QSize& size)
     return image;
 }
 
-TEST(PortalScreenGrabber, OneScreenshotServesOneCaptureRequest)
+TEST(PortalScreenshotGrabber, OneScreenshotServesOneCaptureRequest)
 {
     int shots = 0;
-    PortalScreenGrabber grabber([] { return QRect(0, 0, 64, 48); }, [&shots] {
+    PortalScreenshotGrabber grabber([] { return QRect(0, 0, 64, 48); }, [&shots] {
         ++shots;
         return numberedShot(QSize(64, 48));
     });
@@ -39,11 +39,11 @@ TEST(PortalScreenGrabber, OneScreenshotServesOneCaptureRequest)
     EXPECT_EQ(shots, 2);
 }
 
-TEST(PortalScreenGrabber, CropsRootRectsOutOfTheDesktopsPicture)
+TEST(PortalScreenshotGrabber, CropsRootRectsOutOfTheDesktopsPicture)
 {
     const QImage shot = numberedShot(QSize(64, 48));
     // Monitors whose union starts away from the origin: root (100, 50) is the picture's first pixel.
-    PortalScreenGrabber grabber([] { return QRect(100, 50, 64, 48); }, [&shot] { return shot; });
+    PortalScreenshotGrabber grabber([] { return QRect(100, 50, 64, 48); }, [&shot] { return shot; });
     EXPECT_EQ(grabber.screenRect(), QRect(100, 50, 64, 48));
     EXPECT_EQ(grabber.grab(QRect(110, 53, 7, 5)), shot.copy(10, 3, 7, 5));
     EXPECT_EQ(grabber.grab(QRect(163, 97, 1, 1)), shot.copy(63, 47, 1, 1));
@@ -56,16 +56,16 @@ TEST(PortalScreenGrabber, CropsRootRectsOutOfTheDesktopsPicture)
         EXPECT_THROW(grabber.grab(outside), PlatformCaptureError) << outside.x() << "," << outside.y();
 }
 
-TEST(PortalScreenGrabber, WithoutKnownMonitorsThePictureIsTheScreen)
+TEST(PortalScreenshotGrabber, WithoutKnownMonitorsThePictureIsTheScreen)
 {
     const QImage shot = numberedShot(QSize(30, 20));
-    PortalScreenGrabber grabber([] { return QRect(); }, [&shot] { return shot; });
+    PortalScreenshotGrabber grabber([] { return QRect(); }, [&shot] { return shot; });
     EXPECT_EQ(grabber.screenRect(), QRect(0, 0, 30, 20));
     EXPECT_EQ(grabber.grab(QRect(0, 0, 30, 20)), shot);
 }
 
 // A portal that composes the monitors at twice their layout's size: the same area, resampled.
-TEST(PortalScreenGrabber, PictureAtAnotherScaleThanTheLayoutIsResampled)
+TEST(PortalScreenshotGrabber, PictureAtAnotherScaleThanTheLayoutIsResampled)
 {
     QImage shot(128, 96, QImage::Format_RGB32);
     shot.fill(Qt::blue);
@@ -73,7 +73,7 @@ TEST(PortalScreenGrabber, PictureAtAnotherScaleThanTheLayoutIsResampled)
         for (int x = 64; x < 128; ++x)
             shot.setPixel(x, y, qRgb(255, 0, 0));
     }
-    PortalScreenGrabber grabber([] { return QRect(0, 0, 64, 48); }, [&shot] { return shot; });
+    PortalScreenshotGrabber grabber([] { return QRect(0, 0, 64, 48); }, [&shot] { return shot; });
     const QImage right = grabber.grab(QRect(40, 10, 10, 10));
     ASSERT_EQ(right.size(), QSize(10, 10));
     EXPECT_EQ(right.format(), QImage::Format_RGB32);
@@ -83,10 +83,10 @@ TEST(PortalScreenGrabber, PictureAtAnotherScaleThanTheLayoutIsResampled)
 
 // The check that follows a failed capture (can the screen be read at all?) must not show the person the
 // desktop's dialog a second time: within the request it gets the same failure; the next request asks again.
-TEST(PortalScreenGrabber, AFailedScreenshotAnswersTheRestOfItsRequestWithoutAskingAgain)
+TEST(PortalScreenshotGrabber, AFailedScreenshotAnswersTheRestOfItsRequestWithoutAskingAgain)
 {
     int shots = 0;
-    PortalScreenGrabber grabber([] { return QRect(0, 0, 8, 8); }, [&shots]() -> QImage {
+    PortalScreenshotGrabber grabber([] { return QRect(0, 0, 8, 8); }, [&shots]() -> QImage {
         if (++shots == 1)
             throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed, "cancelled");
         return numberedShot(QSize(8, 8));
@@ -108,7 +108,7 @@ TEST(PortalScreenGrabber, AFailedScreenshotAnswersTheRestOfItsRequestWithoutAski
 
 // The desktop answers later (its dialog is up, or it is slow): the event loop goes on while readyToGrab() waits,
 // and the reads after it come from that one picture, or fail as it failed, without asking the desktop again.
-TEST(PortalScreenGrabber, AwaitedScreenshotKeepsTheEventLoopRunningAndServesTheReadsAfterIt)
+TEST(PortalScreenshotGrabber, AwaitedScreenshotKeepsTheEventLoopRunningAndServesTheReadsAfterIt)
 {
     const QImage picture = numberedShot(QSize(64, 48));
     struct Case
@@ -121,7 +121,7 @@ TEST(PortalScreenGrabber, AwaitedScreenshotKeepsTheEventLoopRunningAndServesTheR
         answer.setSingleShot(true);
         int awaitedShots = 0;
         int blockingShots = 0;
-        PortalScreenGrabber grabber(
+        PortalScreenshotGrabber grabber(
             [] { return QRect(0, 0, 64, 48); },
             [&blockingShots, &picture] {
                 ++blockingShots;

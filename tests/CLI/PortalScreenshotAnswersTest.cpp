@@ -16,7 +16,7 @@
 
 namespace {
 
-class ScreenshotPortalAnswersTest : public ::testing::Test
+class PortalScreenshotAnswersTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -57,7 +57,7 @@ protected:
     QProcessEnvironment environment;
 };
 
-TEST_F(ScreenshotPortalAnswersTest, ThePicturesSizeIsTheScreenWhenTheCompositorCannotSay)
+TEST_F(PortalScreenshotAnswersTest, ThePicturesSizeIsTheScreenWhenTheCompositorCannotSay)
 {
     portal.answer(0, QUrl::fromLocalFile(picture(QSize(64, 48), QColor(10, 120, 200))).toString());
     const QString out = work.path() + "/full.png";
@@ -74,7 +74,7 @@ TEST_F(ScreenshotPortalAnswersTest, ThePicturesSizeIsTheScreenWhenTheCompositorC
 
 // A whole picture asked for in PNG is the portal's own file, written as it came, where that file is a plain 8-bit RGB
 // PNG of exactly the screen; any other file, or another format asked for, is decoded and written anew.
-TEST_F(ScreenshotPortalAnswersTest, AnUnchangedPictureInPngIsThePortalsOwnFile)
+TEST_F(PortalScreenshotAnswersTest, AnUnchangedPictureInPngIsThePortalsOwnFile)
 {
     const struct
     {
@@ -123,7 +123,7 @@ TEST_F(ScreenshotPortalAnswersTest, AnUnchangedPictureInPngIsThePortalsOwnFile)
     }
 }
 
-TEST_F(ScreenshotPortalAnswersTest, EachRefusalFailsWithItsOwnReasonAndWritesNothing)
+TEST_F(PortalScreenshotAnswersTest, EachRefusalFailsWithItsOwnReasonAndWritesNothing)
 {
     const QString image = picture(QSize(8, 8), Qt::red);
     ASSERT_TRUE(QFile::link(image, work.path() + "/link.png"));

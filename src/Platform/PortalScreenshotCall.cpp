@@ -1,7 +1,6 @@
-#include "Platform/Snapshot/PortalScreenshotCall.h"
+#include "Platform/PortalScreenshotCall.h"
 
 #include "Platform/PortalAddress.h"
-#include "Platform/ScreenshotPortalRequest.h"
 
 #include <dbus/dbus.h>
 
@@ -15,6 +14,7 @@ namespace PortalScreenshotCall {
 namespace {
 
 using PortalAddress::requestInterface;
+using PortalScreenshotRequest::Answer;
 
 struct CloseConnection
 {
@@ -28,16 +28,16 @@ struct UnrefMessage
 {
     void operator()(DBusMessage* message) const { dbus_message_unref(message); }
 };
-using Connection = std::unique_ptr<DBusConnection, CloseConnection>;
-using Message = std::unique_ptr<DBusMessage, UnrefMessage>;
+using BusConnection = std::unique_ptr<DBusConnection, CloseConnection>;
+using BusMessage = std::unique_ptr<DBusMessage, UnrefMessage>;
 
-class Error
+class BusError
 {
 public:
-    Error() { dbus_error_init(&m_error); }
-    ~Error() { dbus_error_free(&m_error); }
-    Error(const Error&) = delete;
-    Error& operator=(const Error&) = delete;
+    BusError() { dbus_error_init(&m_error); }
+    ~BusError() { dbus_error_free(&m_error); }
+    BusError(const BusError&) = delete;
+    BusError& operator=(const BusError&) = delete;
     DBusError* get() { return &m_error; }
     bool isSet() const { return dbus_error_is_set(&m_error); }
 
@@ -65,11 +65,11 @@ void appendEntry(DBusMessageIter* dictionary, const char* key, int type, const c
     dbus_message_iter_close_container(dictionary, &entry);
 }
 
-// Screenshot(s parent_window, a{sv} options), as the full command line asks it.
-Message screenshotCall(const std::string& token)
+// Screenshot(s parent_window, a{sv} options).
+BusMessage screenshotMessage(const std::string& token)
 {
-    Message call(dbus_message_new_method_call(PortalAddress::service, PortalAddress::objectPath,
-                                              ScreenshotPortalRequest::interface, ScreenshotPortalRequest::method));
+    BusMessage call(dbus_message_new_method_call(PortalAddress::service, PortalAddress::objectPath,
+                                              PortalScreenshotRequest::interface, PortalScreenshotRequest::method));
     if (!call)
         return nullptr;
     DBusMessageIter arguments;
@@ -80,7 +80,7 @@ Message screenshotCall(const std::string& token)
     dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &parentWindow);
     dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sv}", &options);
     appendEntry(&options, "handle_token", DBUS_TYPE_STRING, "s", &tokenText);
-    for (const ScreenshotPortalRequest::Option& option : ScreenshotPortalRequest::options) {
+    for (const PortalScreenshotRequest::Option& option : PortalScreenshotRequest::options) {
         const dbus_bool_t value = option.value;
         appendEntry(&options, option.key, DBUS_TYPE_BOOLEAN, "b", &value);
     }
@@ -90,21 +90,23 @@ Message screenshotCall(const std::string& token)
 
 std::string responseRule(const std::string& path)
 {
-    return std::string("type='signal',sender='") + PortalAddress::service + "',interface='" + requestInterface
-        + "',member='Response',path='" + path + "'";
+    std::string rule("type='signal',sender='");
+    rule.append(PortalAddress::service).append("',interface='").append(requestInterface);
+    rule.append("',member='Response',path='").append(path).append("'");
+    return rule;
 }
 
 // The Response's code and the picture's URI (ua{sv}).
-void readResponse(DBusMessage* response, Outcome& outcome)
+void readResponse(DBusMessage* response, Answer& answer)
 {
     DBusMessageIter arguments;
-    outcome.kind = Outcome::Kind::answered;
-    outcome.code = 2;
+    answer.kind = Answer::Kind::answered;
+    answer.code = 2;
     if (!dbus_message_iter_init(response, &arguments) || dbus_message_iter_get_arg_type(&arguments) != DBUS_TYPE_UINT32)
         return;
     dbus_uint32_t code = 2;
     dbus_message_iter_get_basic(&arguments, &code);
-    outcome.code = code;
+    answer.code = code;
     if (!dbus_message_iter_next(&arguments) || dbus_message_iter_get_arg_type(&arguments) != DBUS_TYPE_ARRAY)
         return;
     DBusMessageIter results;
@@ -116,7 +118,7 @@ void readResponse(DBusMessage* response, Outcome& outcome)
             continue;
         const char* key = nullptr;
         dbus_message_iter_get_basic(&entry, &key);
-        if (std::strcmp(key, ScreenshotPortalRequest::uriKey) != 0 || !dbus_message_iter_next(&entry)
+        if (std::strcmp(key, PortalScreenshotRequest::uriKey) != 0 || !dbus_message_iter_next(&entry)
             || dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_VARIANT)
             continue;
         DBusMessageIter value;
@@ -124,7 +126,7 @@ void readResponse(DBusMessage* response, Outcome& outcome)
         if (dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_STRING) {
             const char* uri = nullptr;
             dbus_message_iter_get_basic(&value, &uri);
-            outcome.uri = uri;
+            answer.uri = uri;
         }
     }
 }
@@ -137,35 +139,46 @@ bool isResponseTo(DBusMessage* message, const std::string& path, const std::stri
         && std::strcmp(sender, portal) == 0 && from && (path == from || otherPath == from);
 }
 
-int milliseconds(std::chrono::steady_clock::duration duration)
+int millisecondsUntil(std::chrono::steady_clock::duration duration)
 {
     return int(std::max<long long>(std::chrono::ceil<std::chrono::milliseconds>(duration).count(), 0));
 }
 
+// Why a call failed, as the bus said it.
+Answer callFailure(Answer::Kind kind, BusError& error)
+{
+    Answer answer;
+    answer.kind = kind;
+    if (error.isSet()) {
+        answer.errorName = error.get()->name ? error.get()->name : "";
+        answer.errorMessage = error.get()->message ? error.get()->message : "";
+    }
+    return answer;
+}
+
 }  // namespace
 
-Outcome ask(std::chrono::milliseconds bound)
+Answer ask(std::chrono::milliseconds bound)
 {
     const auto deadline = std::chrono::steady_clock::now() + bound;
-    Error error;
+    BusError error;
     // A connection of our own: a shared one could be closed by nobody, and would stay open for the process's life.
-    const Connection bus(dbus_bus_get_private(DBUS_BUS_SESSION, error.get()));
+    const BusConnection bus(dbus_bus_get_private(DBUS_BUS_SESSION, error.get()));
     if (!bus)
-        return {};
+        return callFailure(Answer::Kind::noBus, error);
     dbus_connection_set_exit_on_disconnect(bus.get(), false);
     const std::string token = handleToken();
     const std::string predicted = PortalAddress::requestPath(dbus_bus_get_unique_name(bus.get()), token);
     // Subscribed before the call, so that an answer given at once is not missed; not waited for (the bus handles
     // the subscription before the call that follows it).
     dbus_bus_add_match(bus.get(), responseRule(predicted).c_str(), nullptr);
-    const Message call = screenshotCall(token);
+    const BusMessage call = screenshotMessage(token);
     if (!call)
-        return {};
-    const Message reply(dbus_connection_send_with_reply_and_block(
-        bus.get(), call.get(), std::max(milliseconds(deadline - std::chrono::steady_clock::now()), 1), error.get()));
-    // Refused calls (no portal, no such method, an error) are left to the command line, which asks and explains.
+        return callFailure(Answer::Kind::refused, error);
+    const BusMessage reply(dbus_connection_send_with_reply_and_block(
+        bus.get(), call.get(), std::max(millisecondsUntil(deadline - std::chrono::steady_clock::now()), 1), error.get()));
     if (!reply || error.isSet())
-        return {};
+        return callFailure(Answer::Kind::refused, error);
     const std::string portal = dbus_message_get_sender(reply.get()) ? dbus_message_get_sender(reply.get()) : "";
     // Portals older than the handle_token option put the request elsewhere: the reply names it.
     std::string actual;
@@ -175,31 +188,33 @@ Outcome ask(std::chrono::milliseconds bound)
     if (!actual.empty() && actual != predicted)
         dbus_bus_add_match(bus.get(), responseRule(actual).c_str(), nullptr);
 
-    Outcome outcome;
+    Answer answer;
     for (;;) {
-        while (const Message message = Message(dbus_connection_pop_message(bus.get()))) {
+        while (const BusMessage message = BusMessage(dbus_connection_pop_message(bus.get()))) {
             if (isResponseTo(message.get(), predicted, actual, portal.c_str())) {
-                readResponse(message.get(), outcome);
-                return outcome;
+                readResponse(message.get(), answer);
+                return answer;
             }
         }
-        const int left = milliseconds(deadline - std::chrono::steady_clock::now());
+        const int left = millisecondsUntil(deadline - std::chrono::steady_clock::now());
         if (left <= 0)
             break;
-        // The bus went away: the command line finds it gone and says so.
-        if (!dbus_connection_read_write(bus.get(), left))
-            return {};
+        if (!dbus_connection_read_write(bus.get(), left)) {
+            answer.kind = Answer::Kind::noBus;
+            answer.errorMessage = "the session bus went away";
+            return answer;
+        }
     }
     // Ends the request, so that no dialog stays behind for a capture that has given up.
-    const Message close(dbus_message_new_method_call(PortalAddress::service, actual.empty() ? predicted.c_str() : actual.c_str(),
+    const BusMessage close(dbus_message_new_method_call(PortalAddress::service, actual.empty() ? predicted.c_str() : actual.c_str(),
                                                      requestInterface, "Close"));
     if (close) {
-        Error ignored;
+        BusError ignored;
         if (DBusMessage* closed = dbus_connection_send_with_reply_and_block(bus.get(), close.get(), 1000, ignored.get()))
             dbus_message_unref(closed);
     }
-    outcome.kind = Outcome::Kind::unanswered;
-    return outcome;
+    answer.kind = Answer::Kind::unanswered;
+    return answer;
 }
 
 }  // namespace PortalScreenshotCall

@@ -1,8 +1,8 @@
-#include "Platform/Wayland/PortalScreenGrabber.h"
+#include "Platform/Wayland/PortalScreenshotGrabber.h"
 
-#include "Platform/Imaging/PngDecoder.h"
 #include "Platform/PlatformCaptureError.h"
-#include "Platform/Wayland/ScreenshotPortal.h"
+#include "Platform/PortalScreenshotFile.h"
+#include "Platform/Wayland/PortalScreenshot.h"
 
 #include <optional>
 
@@ -12,9 +12,9 @@
 
 namespace {
 
-using Taken = PortalScreenGrabber::Taken;
+using Taken = PortalScreenshotGrabber::Taken;
 
-QCoro::Task<Taken> takenLater(PortalScreenGrabber::AwaitedShooter shooter)
+QCoro::Task<Taken> takenLater(PortalScreenshotGrabber::AwaitedShooter shooter)
 {
     QImage image = co_await shooter();
     co_return Taken{std::move(image), {}};
@@ -22,7 +22,7 @@ QCoro::Task<Taken> takenLater(PortalScreenGrabber::AwaitedShooter shooter)
 
 QCoro::Task<Taken> fileTakenLater()
 {
-    QByteArray file = co_await ScreenshotPortal::takeFileLater();
+    QByteArray file = co_await PortalScreenshot::takeFileLater();
     co_return Taken{{}, std::move(file)};
 }
 
@@ -31,15 +31,15 @@ QCoro::Task<Taken> takenAtOnce(Taken taken)
     co_return taken;
 }
 
-std::function<Taken()> takeWith(PortalScreenGrabber::Shooter shooter)
+std::function<Taken()> takeWith(PortalScreenshotGrabber::Shooter shooter)
 {
     if (!shooter)
-        return [] { return Taken{{}, ScreenshotPortal::takeFile()}; };
+        return [] { return Taken{{}, PortalScreenshot::takeFile()}; };
     return [shooter] { return Taken{shooter(), {}}; };
 }
 
-std::function<QCoro::Task<Taken>()> takeLaterWith(PortalScreenGrabber::Shooter shooter,
-                                                  PortalScreenGrabber::AwaitedShooter awaitedShooter)
+std::function<QCoro::Task<Taken>()> takeLaterWith(PortalScreenshotGrabber::Shooter shooter,
+                                                  PortalScreenshotGrabber::AwaitedShooter awaitedShooter)
 {
     if (awaitedShooter)
         return [awaitedShooter] { return takenLater(awaitedShooter); };
@@ -48,29 +48,17 @@ std::function<QCoro::Task<Taken>()> takeLaterWith(PortalScreenGrabber::Shooter s
     return [] { return fileTakenLater(); };
 }
 
-// The width and height in a PNG file's header, and whether it holds 8-bit RGB without transparency, interlacing
-// or a palette: a picture written as we would write it.
-std::optional<QSize> plainRgbPngSize(const QByteArray& file)
+// The size of a plain 8-bit RGB PNG (PortalScreenshotFile::plainRgbPngSize): a picture written as we would write it.
+std::optional<QSize> plainPictureSize(const QByteArray& file)
 {
-    if (file.size() < 33 || !PngDecoder::isPng(file) || file.mid(12, 4) != "IHDR")
-        return std::nullopt;
-    const auto number = [&file](int at) {
-        return quint32(uchar(file[at])) << 24 | quint32(uchar(file[at + 1])) << 16 | quint32(uchar(file[at + 2])) << 8
-            | quint32(uchar(file[at + 3]));
-    };
-    const quint32 width = number(16);
-    const quint32 height = number(20);
-    const int depth = uchar(file[24]);
-    const int colourType = uchar(file[25]);
-    const int interlace = uchar(file[28]);
-    if (depth != 8 || colourType != 2 || interlace != 0 || width == 0 || height == 0 || width > 65535 || height > 65535)
-        return std::nullopt;
-    return QSize(int(width), int(height));
+    const std::optional<PortalScreenshotFile::Size> size =
+        PortalScreenshotFile::plainRgbPngSize(std::string_view(file.constData(), size_t(file.size())));
+    return size ? std::optional(QSize(size->width, size->height)) : std::nullopt;
 }
 
 }  // namespace
 
-PortalScreenGrabber::PortalScreenGrabber(DesktopRect desktopRect, Shooter shooter, AwaitedShooter awaitedShooter)
+PortalScreenshotGrabber::PortalScreenshotGrabber(DesktopRect desktopRect, Shooter shooter, AwaitedShooter awaitedShooter)
     : m_desktopRect(std::move(desktopRect))
     , m_take(takeWith(shooter))
     , m_takeLater(takeLaterWith(shooter, std::move(awaitedShooter)))
@@ -78,9 +66,9 @@ PortalScreenGrabber::PortalScreenGrabber(DesktopRect desktopRect, Shooter shoote
 {
 }
 
-PortalScreenGrabber::~PortalScreenGrabber() = default;
+PortalScreenshotGrabber::~PortalScreenshotGrabber() = default;
 
-const QImage& PortalScreenGrabber::shot()
+const QImage& PortalScreenshotGrabber::shot()
 {
     if (m_failure)
         throw PlatformCaptureError(PlatformCaptureError::Kind(m_failure->first), m_failure->second);
@@ -89,7 +77,7 @@ const QImage& PortalScreenGrabber::shot()
             if (m_shotFile.isEmpty())
                 keep(m_take());
             if (m_shot.isNull() && !m_shotFile.isEmpty())
-                keep(Taken{ScreenshotPortal::decoded(m_shotFile), m_shotFile});
+                keep(Taken{PortalScreenshot::decoded(m_shotFile), m_shotFile});
         } catch (const PlatformCaptureError& error) {
             keepFailure(int(error.kind()), error.reason());
         }
@@ -99,7 +87,7 @@ const QImage& PortalScreenGrabber::shot()
     return m_shot;
 }
 
-QCoro::Task<bool> PortalScreenGrabber::readyToGrab()
+QCoro::Task<bool> PortalScreenshotGrabber::readyToGrab()
 {
     if (m_failure || !m_shot.isNull() || !m_shotFile.isEmpty())
         co_return !m_failure;
@@ -121,7 +109,7 @@ QCoro::Task<bool> PortalScreenGrabber::readyToGrab()
     co_return !m_failure;
 }
 
-void PortalScreenGrabber::keep(Taken taken)
+void PortalScreenshotGrabber::keep(Taken taken)
 {
     if (!taken.file.isEmpty() && taken.image.isNull()) {
         m_shotFile = std::move(taken.file);
@@ -138,13 +126,13 @@ void PortalScreenGrabber::keep(Taken taken)
     forgetAtNextLoop();
 }
 
-void PortalScreenGrabber::keepFailure(int kind, const QString& reason)
+void PortalScreenshotGrabber::keepFailure(int kind, const QString& reason)
 {
     m_failure.emplace(kind, reason);
     forgetAtNextLoop();
 }
 
-void PortalScreenGrabber::forgetAtNextLoop()
+void PortalScreenshotGrabber::forgetAtNextLoop()
 {
     QMetaObject::invokeMethod(
         m_requestScope.get(),
@@ -157,26 +145,26 @@ void PortalScreenGrabber::forgetAtNextLoop()
 }
 
 // The portal's image covers the monitors' union; without monitors to go by, its own size is the screen.
-QRect PortalScreenGrabber::screenRect()
+QRect PortalScreenshotGrabber::screenRect()
 {
     const QRect desktop = m_desktopRect ? m_desktopRect() : QRect();
     if (!desktop.isEmpty())
         return desktop;
     if (m_shot.isNull() && !m_failure && !m_shotFile.isEmpty()) {
-        if (const std::optional<QSize> size = plainRgbPngSize(m_shotFile))
+        if (const std::optional<QSize> size = plainPictureSize(m_shotFile))
             return QRect(QPoint(0, 0), *size);
     }
     return QRect(QPoint(0, 0), shot().size());
 }
 
-QImage PortalScreenGrabber::grab(const QRect& rect)
+QImage PortalScreenshotGrabber::grab(const QRect& rect)
 {
     QImage image;
     grabInto(rect, image);
     return image;
 }
 
-void PortalScreenGrabber::grabInto(const QRect& rect, QImage& target)
+void PortalScreenshotGrabber::grabInto(const QRect& rect, QImage& target)
 {
     const QRect desktop = screenRect();
     const QImage& image = shot();
@@ -210,7 +198,7 @@ void PortalScreenGrabber::grabInto(const QRect& rect, QImage& target)
                     size_t(rect.width()) * 4);
 }
 
-QImage PortalScreenGrabber::grabWindow(quint32, const QSize&, QString* reason)
+QImage PortalScreenshotGrabber::grabWindow(quint32, const QSize&, QString* reason)
 {
     if (reason)
         *reason = QStringLiteral("a Wayland session shows no program another's window alone");
@@ -219,11 +207,11 @@ QImage PortalScreenGrabber::grabWindow(quint32, const QSize&, QString* reason)
 
 // The whole picture, where the portal wrote it as we would (8-bit RGB PNG) and nothing has to be cut from or scaled
 // in it: the file as it came.
-std::optional<QByteArray> PortalScreenGrabber::encodedPicture(const QRect& rect)
+std::optional<QByteArray> PortalScreenshotGrabber::encodedPicture(const QRect& rect)
 {
     if (m_failure || m_shotFile.isEmpty())
         return std::nullopt;
-    const std::optional<QSize> size = plainRgbPngSize(m_shotFile);
+    const std::optional<QSize> size = plainPictureSize(m_shotFile);
     if (!size || rect != screenRect() || rect.size() != *size)
         return std::nullopt;
     return m_shotFile;

@@ -17,7 +17,7 @@
 // than asking the desktop, and maybe the person, a second time; the next request asks again. readyToGrab() takes the shot while the event loop
 // goes on; a read without it waits for the desktop where it is made. The portal's image file is decoded on the
 // first read, and not at all when its bytes are all that is wanted (encodedPicture()). Main thread.
-class PortalScreenGrabber : public ScreenGrabber
+class PortalScreenshotGrabber : public ScreenGrabber
 {
 public:
     using Shooter = std::function<QImage()>;
@@ -26,8 +26,8 @@ public:
     using DesktopRect = std::function<QRect()>;
 
     // The portal's screenshot by default; with only `shooter` given, readyToGrab() takes its picture too.
-    explicit PortalScreenGrabber(DesktopRect desktopRect, Shooter shooter = {}, AwaitedShooter awaitedShooter = {});
-    ~PortalScreenGrabber() override;
+    explicit PortalScreenshotGrabber(DesktopRect desktopRect, Shooter shooter = {}, AwaitedShooter awaitedShooter = {});
+    ~PortalScreenshotGrabber() override;
 
     QCoro::Task<bool> readyToGrab() override;
     QRect screenRect() override;
