@@ -91,7 +91,8 @@ std::vector<InkRow> inkRows(const QImage& page, int backgroundLuminance)
     return rows;
 }
 
-// The usual height of the page's rows: the median of those away from the edges, else the taller of the two.
+// The usual height of the rows of a page of text: the median of those away from the edges, when there are at least
+// two and most are about that high; 0 for anything else (a panel of captions over buttons, rows of mixed sizes).
 int usualRowHeight(const std::vector<InkRow>& rows, int pageHeight)
 {
     std::vector<int> heights;
@@ -99,13 +100,14 @@ int usualRowHeight(const std::vector<InkRow>& rows, int pageHeight)
         if (row.top > 0 && row.bottom < pageHeight)
             heights.push_back(row.height());
     }
-    if (heights.empty()) {
-        for (const InkRow& row : rows)
-            heights.push_back(row.height());
-        return *std::max_element(heights.begin(), heights.end());
-    }
+    if (heights.size() < 2)
+        return 0;
     std::nth_element(heights.begin(), heights.begin() + std::ptrdiff_t(heights.size() / 2), heights.end());
-    return heights[heights.size() / 2];
+    const int median = heights[heights.size() / 2];
+    const auto alike = std::count_if(heights.begin(), heights.end(), [median](int h) {
+        return 4 * h >= 3 * median && 3 * h <= 4 * median;
+    });
+    return 3 * alike >= 2 * std::ptrdiff_t(heights.size()) ? median : 0;
 }
 
 }  // namespace
@@ -121,7 +123,10 @@ Trimmed trimmed(const QImage& page, int largestHeight)
         return {page, 0};
 
     const int height = page.height();
+    // Only rows away from the edges are surely whole, and only rows of one size tell a cut row from a smaller one.
     const int usual = usualRowHeight(rows, height);
+    if (!usual)
+        return {page, 0};
     // A row much lower than the others is cut. One a little lower is cut when the edge runs through the bodies of
     // its letters (a line about as inked as its most inked one), not along the tips of its tallest letters or its
     // tails, as it does when the area was drawn tightly around a whole row.
