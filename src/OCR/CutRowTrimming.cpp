@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace CutRowTrimming {
@@ -23,11 +22,6 @@ struct InkRow
     int mostLineInk = 0;
     int height() const { return bottom - top; }
 };
-
-// Room given to a row that touches an edge, as a share of the page's row height, and its bounds in pixels.
-constexpr double marginShare = 0.5;
-constexpr int smallestMargin = 4;
-constexpr int largestMargin = 32;
 
 int luminance(const uchar* rgba)
 {
@@ -112,7 +106,7 @@ int usualRowHeight(const std::vector<InkRow>& rows, int pageHeight)
 
 }  // namespace
 
-Trimmed trimmed(const QImage& page, int largestHeight)
+Trimmed trimmed(const QImage& page, int /*largestHeight*/)
 {
     if (page.isNull() || page.format() != QImage::Format_RGBA8888)
         return {page, 0};
@@ -149,19 +143,9 @@ Trimmed trimmed(const QImage& page, int largestHeight)
         rows.pop_back();
     }
 
-    const bool touchesTop = !rows.empty() && rows.front().top == 0;
-    const bool touchesBottom = !rows.empty() && rows.back().bottom == height;
-    const int margin = std::clamp(int(std::lround(marginShare * usual)), smallestMargin, largestMargin);
-    const int top = touchesTop ? margin : 0;
-    const int bottom = touchesBottom ? margin : 0;
-    if ((!top && !bottom) || height + top + bottom > largestHeight)
-        return {result, 0};
-    QImage framed(result.width(), height + top + bottom, QImage::Format_RGBA8888);
-    framed.fill(QColor(background));
-    const qsizetype lineBytes = qsizetype(result.width()) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(framed.scanLine(y + top), result.constScanLine(y), std::size_t(lineBytes));
-    return {framed, top};
+    // Whole rows that touch an edge are read as they are: room added around them changed how the page layout
+    // reads a whole screenshot (a sidebar beside lines that run from edge to edge lost words).
+    return {result, 0};
 }
 
 }  // namespace CutRowTrimming
