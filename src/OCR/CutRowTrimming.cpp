@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace CutRowTrimming {
@@ -23,11 +22,6 @@ struct InkRow
     int mostLineInk = 0;
     int height() const { return bottom - top; }
 };
-
-// Room given to a row that touches an edge, as a share of the page's row height, and its bounds in pixels.
-constexpr double marginShare = 0.5;
-constexpr int smallestMargin = 4;
-constexpr int largestMargin = 32;
 
 int luminance(const uchar* rgba)
 {
@@ -91,7 +85,8 @@ std::vector<InkRow> inkRows(const QImage& page, int backgroundLuminance)
     return rows;
 }
 
-// The usual height of the page's rows: the median of those away from the edges, else the taller of the two.
+// The usual height of the rows of a page of text: the median of those away from the edges, when there are at least
+// two and most are about that high; 0 for anything else (a panel of captions over buttons, rows of mixed sizes).
 int usualRowHeight(const std::vector<InkRow>& rows, int pageHeight)
 {
     std::vector<int> heights;
@@ -99,18 +94,19 @@ int usualRowHeight(const std::vector<InkRow>& rows, int pageHeight)
         if (row.top > 0 && row.bottom < pageHeight)
             heights.push_back(row.height());
     }
-    if (heights.empty()) {
-        for (const InkRow& row : rows)
-            heights.push_back(row.height());
-        return *std::max_element(heights.begin(), heights.end());
-    }
+    if (heights.size() < 2)
+        return 0;
     std::nth_element(heights.begin(), heights.begin() + std::ptrdiff_t(heights.size() / 2), heights.end());
-    return heights[heights.size() / 2];
+    const int median = heights[heights.size() / 2];
+    const auto alike = std::count_if(heights.begin(), heights.end(), [median](int h) {
+        return 4 * h >= 3 * median && 3 * h <= 4 * median;
+    });
+    return 3 * alike >= 2 * std::ptrdiff_t(heights.size()) ? median : 0;
 }
 
 }  // namespace
 
-Trimmed trimmed(const QImage& page, int largestHeight)
+Trimmed trimmed(const QImage& page, int /*largestHeight*/)
 {
     if (page.isNull() || page.format() != QImage::Format_RGBA8888)
         return {page, 0};
@@ -121,7 +117,10 @@ Trimmed trimmed(const QImage& page, int largestHeight)
         return {page, 0};
 
     const int height = page.height();
+    // Only rows away from the edges are surely whole, and only rows of one size tell a cut row from a smaller one.
     const int usual = usualRowHeight(rows, height);
+    if (!usual)
+        return {page, 0};
     // A row much lower than the others is cut. One a little lower is cut when the edge runs through the bodies of
     // its letters (a line about as inked as its most inked one), not along the tips of its tallest letters or its
     // tails, as it does when the area was drawn tightly around a whole row.
@@ -144,19 +143,9 @@ Trimmed trimmed(const QImage& page, int largestHeight)
         rows.pop_back();
     }
 
-    const bool touchesTop = !rows.empty() && rows.front().top == 0;
-    const bool touchesBottom = !rows.empty() && rows.back().bottom == height;
-    const int margin = std::clamp(int(std::lround(marginShare * usual)), smallestMargin, largestMargin);
-    const int top = touchesTop ? margin : 0;
-    const int bottom = touchesBottom ? margin : 0;
-    if ((!top && !bottom) || height + top + bottom > largestHeight)
-        return {result, 0};
-    QImage framed(result.width(), height + top + bottom, QImage::Format_RGBA8888);
-    framed.fill(QColor(background));
-    const qsizetype lineBytes = qsizetype(result.width()) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(framed.scanLine(y + top), result.constScanLine(y), std::size_t(lineBytes));
-    return {framed, top};
+    // Whole rows that touch an edge are read as they are: room added around them changed how the page layout
+    // reads a whole screenshot (a sidebar beside lines that run from edge to edge lost words).
+    return {result, 0};
 }
 
 }  // namespace CutRowTrimming

@@ -6,8 +6,7 @@
 // each. The engine's page layout reads such a slice of a row as a line of junk, takes it for a block of its own
 // and can put the rows after it in the wrong order. So before a page is read, a row of text that touches the top or
 // bottom edge and is cut (much lower than the page's other rows, or a little lower with the edge running through
-// the bodies of its letters) is painted over with the background, and rows that still touch an edge are given a
-// margin of background to stand in. A whole row that touches an edge only with the tips of its tallest letters or
+// the bodies of its letters) is painted over with the background. A whole row that touches an edge only with the tips of its tallest letters or
 // its tails (an area drawn tightly around it) is kept.
 //
 // Rows are found by the page's ink profile: rows of pixels that hold no ink (nothing far from the background colour,
