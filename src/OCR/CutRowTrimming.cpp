@@ -106,21 +106,21 @@ int usualRowHeight(const std::vector<InkRow>& rows, int pageHeight)
 
 }  // namespace
 
-Trimmed trimmed(const QImage& page, int /*largestHeight*/)
+QImage withoutCutRows(const QImage& page)
 {
     if (page.isNull() || page.format() != QImage::Format_RGBA8888)
-        return {page, 0};
+        return page;
     const QRgb background = backgroundColour(page);
     const int backgroundLuminance = (299 * qRed(background) + 587 * qGreen(background) + 114 * qBlue(background)) / 1000;
     std::vector<InkRow> rows = inkRows(page, backgroundLuminance);
     if (rows.size() < 2)
-        return {page, 0};
+        return page;
 
     const int height = page.height();
     // Only rows away from the edges are surely whole, and only rows of one size tell a cut row from a smaller one.
     const int usual = usualRowHeight(rows, height);
     if (!usual)
-        return {page, 0};
+        return page;
     // A row much lower than the others is cut. One a little lower is cut when the edge runs through the bodies of
     // its letters (a line about as inked as its most inked one), not along the tips of its tallest letters or its
     // tails, as it does when the area was drawn tightly around a whole row.
@@ -145,7 +145,7 @@ Trimmed trimmed(const QImage& page, int /*largestHeight*/)
 
     // Whole rows that touch an edge are read as they are: room added around them changed how the page layout
     // reads a whole screenshot (a sidebar beside lines that run from edge to edge lost words).
-    return {result, 0};
+    return result;
 }
 
 }  // namespace CutRowTrimming

@@ -6,8 +6,8 @@
 // each. The engine's page layout reads such a slice of a row as a line of junk, takes it for a block of its own
 // and can put the rows after it in the wrong order. So before a page is read, a row of text that touches the top or
 // bottom edge and is cut (much lower than the page's other rows, or a little lower with the edge running through
-// the bodies of its letters) is painted over with the background. A whole row that touches an edge only with the tips of its tallest letters or
-// its tails (an area drawn tightly around it) is kept.
+// the bodies of its letters) is painted over with the background. A whole row that touches an edge only with the
+// tips of its tallest letters or its tails (an area drawn tightly around it) is kept.
 //
 // Rows are found by the page's ink profile: rows of pixels that hold no ink (nothing far from the background colour,
 // leaving out columns that are inked almost all the way down, such as a frame or a scroll bar) separate them. A page
@@ -27,15 +27,8 @@ inline constexpr int inkContrast = 64;
 // A column inked in at least this share of the page's rows is a line, not text, and does not make a row inked.
 inline constexpr double lineColumnShare = 0.9;
 
-struct Trimmed
-{
-    QImage image;
-    // Rows of background added above the page: a pixel (x, y) of the page is at (x, y + top) in `image`.
-    int top = 0;
-};
-
-// `page` is RGBA8888 and light (dark pages are inverted before); the result has the same format and width.
-// `largestHeight` bounds the result's height: no margin is added where it would pass it.
-Trimmed trimmed(const QImage& page, int largestHeight);
+// `page` is RGBA8888 and light (dark pages are inverted before); the result has the same format and size, so the
+// places of what is read in it are the page's.
+QImage withoutCutRows(const QImage& page);
 
 }  // namespace CutRowTrimming

@@ -164,9 +164,8 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
     if (level != RecognitionLevel::accurate)
         others.clear();
 
-    // Rows cut by the area's top and bottom edge are left out, and whole rows at an edge get room to stand in.
-    const CutRowTrimming::Trimmed trimmed = CutRowTrimming::trimmed(preparedForReading(image), TextRecognitionEngine::largestSide);
-    const QImage& rgba = trimmed.image;
+    // Rows cut by the area's top and bottom edge are left out: the engine reads their slices as junk.
+    const QImage rgba = CutRowTrimming::withoutCutRows(preparedForReading(image));
     // A screenshot's stated pixels per inch say nothing about the size of its text (files and captures claim 72
     // or 96 whatever the screen), and Tesseract sizes its page layout by them: told 96, it laid out a terminal of
     // numbered lines otherwise than the `tesseract` command, which estimates the resolution of a file that states
@@ -186,7 +185,7 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
                 const int middle = line.box.center().y();
                 if (middle < tile.ownTop || middle >= tile.ownBottom)
                     continue;
-                const QRect box = line.box.translated(0, -trimmed.top) & image.rect();
+                const QRect box = line.box & image.rect();
                 blocks.push_back({line.text, normalised(box, image.size()), std::clamp(line.confidence / 100.0f, 0.0f, 1.0f)});
             }
         }
