@@ -13,12 +13,14 @@
 //                              loop, each step painted; counters worst_step_ms = the slowest step,
 //                              gui_max_block_ms as above (thumbnail loads delivered meanwhile included).
 #include "App/AppPreferences.h"
+#include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
 #include "History/CaptureHistoryStore.h"
 #include "Utilities/WorkerPools.h"
 #include "UI/History/CaptureHistoryGridView.h"
 #include "UI/History/CaptureHistoryWindow.h"
 #include "UI/History/CaptureHistoryWindowController.h"
+#include "support/InertLoginItem.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -52,11 +54,6 @@ QImage desktopLike4K()
     for (int i = 0; i < 40; ++i)
         painter.fillRect((i * 97) % 3600, (i * 53) % 2000, 240, 160, QColor::fromHsv((i * 37) % 360, 160, 220));
     return image;
-}
-
-LoginItemAccess noLoginItem()
-{
-    return LoginItemAccess {[] { return false; }, [](bool) { return true; }};
 }
 
 double guiThreadCpuMs()
@@ -202,9 +199,10 @@ void BM_OpenWindowThousandItems(benchmark::State& state)
     CaptureHistoryStore store(history.root, pools, {.fullResolutionRecentCount = 10});
     store.load();
     auto defaults = UserDefaults::inMemory();
-    AppPreferences preferences(*defaults, noLoginItem());
+    AppPreferences preferences(*defaults, std::make_shared<InertLoginItem>());
+    const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
     for (auto _ : state) {
-        CaptureHistoryWindowController controller(store, preferences, *defaults, {});
+        CaptureHistoryWindowController controller(store, preferences, *defaults, {}, *platform);
         QElapsedTimer clock;
         clock.start();
         controller.showWindow();
@@ -225,8 +223,9 @@ void BM_ScrollThousandItems(benchmark::State& state)
     CaptureHistoryStore store(history.root, pools);
     store.load();
     auto defaults = UserDefaults::inMemory();
-    AppPreferences preferences(*defaults, noLoginItem());
-    CaptureHistoryWindowController controller(store, preferences, *defaults, {});
+    AppPreferences preferences(*defaults, std::make_shared<InertLoginItem>());
+    const std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
+    CaptureHistoryWindowController controller(store, preferences, *defaults, {}, *platform);
     controller.showWindow();
     CaptureHistoryGridView* grid = controller.window()->grid();
     QScrollBar* bar = grid->verticalScrollBar();

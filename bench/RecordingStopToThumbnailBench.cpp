@@ -5,7 +5,6 @@
 // Run in an X session: tests/support/run-in-x-session.sh build/bench/RecordingStopToThumbnailBench
 
 #include "App/AppPreferences.h"
-#include "App/LoginItemAccess.h"
 #include "Capture/Overlay/AreaSelecting.h"
 #include "Capture/Screens.h"
 #include "CaptureFlow/Recording/RecordingFlowController.h"
@@ -18,6 +17,7 @@
 #include "Platform/MediaModule.h"
 #include "UI/Recording/RecordingServices.h"
 #include "UI/Recording/VideoThumbnailPresenter.h"
+#include "support/InertLoginItem.h"
 #include "Utilities/WorkerPools.h"
 
 #include <QApplication>
@@ -112,7 +112,7 @@ void BM_StopToThumbnail(benchmark::State& state)
     std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
     Screens screens(platform->createScreenSource());
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    AppPreferences preferences(*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }});
+    AppPreferences preferences(*defaults, std::make_shared<InertLoginItem>());
     preferences.setPlaySound(false);
     WholeScreenSelector selector(screens);
     CaptureOverlayPresence overlays;

@@ -4,6 +4,7 @@
 #include "Capture/StoredCaptureSelection.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/X11/XcbScreenSource.h"
+#include "support/InertLoginItem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +68,7 @@ static void BM_CreatePreferences(benchmark::State& state)
         {{"playSound", false}, {"historyMaxCount", qint64(120)}, {"defaultImageFormat", QString("jpeg")},
          {"capturePreset", QByteArray(R"({"aspectRatio":{"width":16,"height":9}})")},
          {"lastCaptureSelection", QByteArray(R"({"fullscreen":{"screenID":7}})")}});
-    const LoginItemAccess login{[] { return false; }, [](bool) { return true; }};
+    const auto login = std::make_shared<InertLoginItem>();
     for (auto _ : state) {
         AppPreferences preferences(*defaults, login);
         benchmark::DoNotOptimize(preferences.lastCaptureSelection());
