@@ -7,18 +7,11 @@
 //   BM_OpenWarm     real time of later opens, the window closed in between.
 //   BM_SwitchTab    real time of one tab switch, cycling through the six tabs.
 // Run under X: bench/scripts/settings-window-bench.sh [build-dir].
-#include "App/AppPreferences.h"
+#include "App/AppState.h"
 #include "App/SettingsTab.h"
-#include "App/UpdaterController.h"
-#include "History/CaptureHistoryStore.h"
-#include "Platform/GlobalKeyGrabber.h"
-#include "Platform/PlatformBackend.h"
 #include "Platform/UserDefaults.h"
-#include "Shortcuts/GlobalShortcuts.h"
-#include "Shortcuts/SystemShortcutStore.h"
 #include "UI/Settings/SettingsWindow.h"
-#include "UI/Settings/SettingsWindowController.h"
-#include "Utilities/WorkerPools.h"
+#include "UI/VellumixApp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,20 +33,34 @@ public:
     }
 };
 
-// What the application hands the window, over a private settings store and history folder.
+// The application's parts over a private settings store, with a home of its own (the history folder).
+VellumixApp::Parts privateParts(const QTemporaryDir& home)
+{
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    VellumixApp::Parts parts;
+    parts.defaults = UserDefaults::inMemory();
+    return parts;
+}
+
+// The application, its settings window opened as the tray row and links open it.
 struct Application
 {
     Application()
-        : defaults(UserDefaults::inMemory())
-        , preferences(*defaults, LoginItemAccess {[] { return false; }, [](bool) { return true; }})
-        , shortcutStore(*defaults)
-        , shortcuts(shortcutStore, platform->createGlobalKeyGrabber())
-        , history(folder.path(), pools)
-        , updater(*defaults, QStringLiteral("1.0"), {})
-        , controller(preferences, shortcuts, history,
-                     {[this] { return &updater; }, [] {}, [] { return true; }, QString()})
+        : app(privateParts(home))
     {
-        history.load();
+        // The window opener is there once this instance owns the session.
+        while (!app.state().settingsWindow.isRegistered())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    SettingsWindow* window() const
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* settings = qobject_cast<SettingsWindow*>(widget); settings && settings->isVisible())
+                return settings;
+        return nullptr;
     }
 
     // Opens (or switches) and waits for the pane's first paint; the time it took in seconds.
@@ -61,32 +68,24 @@ struct Application
     {
         QElapsedTimer clock;
         clock.start();
-        controller.show(tab);
+        app.state().settingsWindow.request(tab ? std::optional<QString>(tab->rawValue()) : std::nullopt);
         FirstPaintWatcher watcher;
-        controller.window()->pane()->installEventFilter(&watcher);
+        window()->pane()->installEventFilter(&watcher);
         while (!watcher.painted)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        controller.window()->pane()->removeEventFilter(&watcher);
+        window()->pane()->removeEventFilter(&watcher);
         return seconds;
     }
 
     void close()
     {
-        controller.window()->close();
+        window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    QTemporaryDir folder;
-    WorkerPools pools;
-    std::unique_ptr<PlatformBackend> platform = PlatformBackend::create();
-    std::unique_ptr<UserDefaults> defaults;
-    AppPreferences preferences;
-    SystemShortcutStore shortcutStore;
-    GlobalShortcuts shortcuts;
-    CaptureHistoryStore history;
-    UpdaterController updater;
-    SettingsWindowController controller;
+    QTemporaryDir home;
+    VellumixApp app;
 };
 
 // Made on first use and ended before the QApplication.
