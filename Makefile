@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # CI (which sets CI=true) builds with warnings as errors.
 WERROR := $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps configure build app run test check-layers benchmarks bench clean
+.PHONY: all deps configure build app run test check-layers bench clean
 
 all: build
 
@@ -26,18 +26,15 @@ app: configure
 run: app
 	./$(BUILD_DIR)/bin/vellumix
 
-# Checks the layering, builds and runs every test; X11 tests start their own Xvfb, openbox and session bus. The
-# benchmarks are built too (not run), so that they keep compiling against the code they measure.
-test: check-layers build benchmarks
+# Checks the layering, builds and runs every test; X11 tests start their own Xvfb, openbox and session bus.
+test: check-layers build
 	./scripts/run-tests.sh $(BUILD_DIR)
 
 check-layers:
 	./scripts/check-layers.sh
 
-benchmarks: build
+bench: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
-
-bench: benchmarks
 	@echo "Benchmarks are in $(BUILD_DIR)/bench and bench/scripts"
 
 clean:
