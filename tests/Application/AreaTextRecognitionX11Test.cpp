@@ -42,13 +42,10 @@ QImage textPage()
     return page;
 }
 
+// The row of kPageRows that `line` reads, a few characters off at most; -1 for none.
 int pageRowRead(const QString& line)
 {
-    for (int row = 0; row < kPageRows.size(); ++row) {
-        if (TextRecognitionFixtures::editDistance(kPageRows[row], line.simplified()) <= 3)
-            return row;
-    }
-    return -1;
+    return TextRecognitionFixtures::rowRead(kPageRows, line);
 }
 
 TEST(AreaTextRecognitionX11Test, AnAreaThatCutsRowsGivesTheWholeRowsInOrder)

@@ -71,11 +71,7 @@ QString areaText(const QImage& image)
 // The row of kPageRows that `line` reads, a few characters off at most; -1 for none.
 int pageRowRead(const QString& line)
 {
-    for (int row = 0; row < kPageRows.size(); ++row) {
-        if (TextRecognitionFixtures::editDistance(kPageRows[row], line.simplified()) <= 3)
-            return row;
-    }
-    return -1;
+    return TextRecognitionFixtures::rowRead(kPageRows, line);
 }
 
 // Areas over the page in several fonts and sizes, light and dark: every row wholly inside comes out, in order, and

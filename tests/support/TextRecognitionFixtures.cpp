@@ -405,6 +405,15 @@ QString normalised(const QString& text)
     return result;
 }
 
+int rowRead(const QStringList& rows, const QString& line, int allowedEdits)
+{
+    for (int row = 0; row < rows.size(); ++row) {
+        if (editDistance(rows[row], line.simplified()) <= allowedEdits)
+            return row;
+    }
+    return -1;
+}
+
 int editDistance(const QString& a, const QString& b)
 {
     std::vector<int> previous(b.size() + 1), current(b.size() + 1);

@@ -39,6 +39,8 @@ QString normalised(const QString& text);
 // costs nothing.
 double characterErrorRate(const QStringList& expected, const QString& recognised);
 int editDistance(const QString& a, const QString& b);
+// The index of the row of `rows` that `line` reads, at most `allowedEdits` characters off; -1 for none.
+int rowRead(const QStringList& rows, const QString& line, int allowedEdits = 3);
 
 // The words of `text` as compared: normalised, split at blanks, CJK characters one by one.
 QStringList words(const QString& text);
