@@ -7,8 +7,10 @@
 #include "UI/Overlay/OverlayToolbarLayout.h"
 #include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
 #include "support/AppProcess.h"
+#include "support/CpuLoad.h"
 #include "support/OverlayX11Session.h"
 #include "support/ProcessRunner.h"
+#include "support/ScrollingCapturePanel.h"
 #include "support/TerminalWindow.h"
 
 #include <QDateTime>
@@ -31,6 +33,10 @@
 namespace {
 
 using Action = StatusMenuLayout::Action;
+using PanelButtons = ScrollingCapturePanel::Buttons;
+using ScrollingCapturePanel::keptAtDone;
+using ScrollingCapturePanel::selectRegion;
+using ScrollingCapturePanel::stoppedShortHints;
 
 constexpr int visibleRows = 40;
 // The reference terminal stands right of the scrolled one, at most this many rows tall.
@@ -182,72 +188,6 @@ bool openTerminals(Terminals& t, const ListingCase& listingCase,
     return true;
 }
 
-QStringList historyImages(const AppProcess& app)
-{
-    const QDir images(QDir(app.dataDir()).filePath(QStringLiteral("History/images")));
-    QStringList paths;
-    for (const QFileInfo& file : images.entryInfoList({QStringLiteral("*.png")}, QDir::Files))
-        paths << file.filePath();
-    return paths;
-}
-
-// Presses Done at `done` and gives the picture the press keeps in the history: a new image there taller than
-// `minimumHeight`, or a null image when none comes within `boundMs`.
-QImage keptAtDone(const AppProcess& app, QPoint done, int minimumHeight, int boundMs)
-{
-    const QStringList before = historyImages(app);
-    Desktop::click(done);
-    QImage stitched;
-    Desktop::waitUntil([&] {
-        for (const QString& path : historyImages(app)) {
-            const QImage image(path);
-            if (!before.contains(path) && !image.isNull() && image.height() > minimumHeight)
-                stitched = image;
-        }
-        return !stitched.isNull();
-    }, boundMs);
-    return stitched;
-}
-
-struct PanelButtons
-{
-    QRect autoScroll;
-    QRect cancel;
-    QRect done;
-    QRect panel;
-};
-
-// The control panel's buttons where a person sees them: the panel's own layout, laid out at its window's size.
-std::optional<PanelButtons> panelButtons(const QList<X11Window>& windows)
-{
-    ScrollingCaptureControlPanelView probe(true);
-    const QSize strip = ScrollingCaptureControlPanelView::stripSize(
-        OverlayToolbarLayout::barSize(probe.toolbarItems()), int(2 * 488));
-    for (const X11Window& window : windows) {
-        if (window.geometry.size() != strip)
-            continue;
-        probe.setAttribute(Qt::WA_DontShowOnScreen);
-        probe.resize(strip);
-        probe.show();
-        const auto onRoot = [&](QWidget* button) {
-            return QRect(window.geometry.topLeft() + button->mapTo(&probe, QPoint(0, 0)), button->size());
-        };
-        return PanelButtons{onRoot(probe.autoScrollButton()), onRoot(probe.cancelButton()), onRoot(probe.doneButton()),
-                            window.geometry};
-    }
-    return std::nullopt;
-}
-
-std::optional<PanelButtons> waitForPanel(const AppProcess& app)
-{
-    std::optional<PanelButtons> buttons;
-    Desktop::waitUntil([&] {
-        buttons = panelButtons(app.windows([](const X11Window& w) { return w.overrideRedirect; }));
-        return buttons.has_value();
-    });
-    return buttons;
-}
-
 // With VX_OVERLAY_SHOTS set, a failing comparison leaves both images there to look at.
 void keepForLooking(const QImage& stitched, const QImage& reference, const QString& name)
 {
@@ -257,22 +197,6 @@ void keepForLooking(const QImage& stitched, const QImage& reference, const QStri
     QDir().mkpath(folder);
     stitched.save(QDir(folder).filePath(name + QStringLiteral("-stitched.png")));
     reference.save(QDir(folder).filePath(name + QStringLiteral("-reference.png")));
-}
-
-bool coversTheScreen(const X11Window& window)
-{
-    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
-}
-
-// Tray > Capture Scrolling Content, and the region dragged out over the terminal's text.
-bool selectRegion(AppProcess& app, const QRect& region)
-{
-    if (!app.chooseTrayRow(Action::captureScrolling))
-        return false;
-    if (!Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }) || !Desktop::waitUntilInputTaken())
-        return false;
-    // What follows the drag comes after its release in the overlay's own queue of input.
-    return Desktop::drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
 }
 
 // The button's plain background: a patch inside its rounded shape, left of the icon.
@@ -330,11 +254,11 @@ TEST_P(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStit
     // Where the control panel's Auto Scroll button shows for this region.
     ASSERT_TRUE(selectRegion(app, region));
     Desktop::key(QStringLiteral("Return"));
-    std::optional<PanelButtons> first = waitForPanel(app);
+    std::optional<PanelButtons> first = ScrollingCapturePanel::waitFor(app);
     ASSERT_TRUE(first) << "the control panel shows\n" << app.log().toStdString();
     Desktop::click(first->cancel.center());
     ASSERT_TRUE(Desktop::waitUntil([&] {
-        return !panelButtons(app.windows([](const X11Window& w) { return w.overrideRedirect; })).has_value();
+        return !ScrollingCapturePanel::find(app.windows([](const X11Window& w) { return w.overrideRedirect; })).has_value();
     }));
 
     // Start again with the pointer resting where that button comes up, as after pressing Start with the mouse.
@@ -342,7 +266,7 @@ TEST_P(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStit
     const QPoint autoScrollAt = first->autoScroll.center();
     Desktop::xdotool({"mousemove", QString::number(autoScrollAt.x()), QString::number(autoScrollAt.y())});
     Desktop::key(QStringLiteral("Return"));
-    const std::optional<PanelButtons> buttons = waitForPanel(app);
+    const std::optional<PanelButtons> buttons = ScrollingCapturePanel::waitFor(app);
     ASSERT_TRUE(buttons) << app.log().toStdString();
     ASSERT_EQ(buttons->autoScroll, first->autoScroll);
     Desktop::pause(1500);  // long enough for a wrongly started scroll to show
@@ -383,30 +307,6 @@ TEST_P(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStit
 }
 
 namespace {
-
-// Busy loops on every core, as other programs keep a shared machine busy; ended with the test, by their own ids.
-class CpuLoad
-{
-public:
-    CpuLoad()
-    {
-        for (int core = 0; core < QThread::idealThreadCount(); ++core) {
-            auto process = std::make_unique<QProcess>();
-            process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-            m_processes.push_back(std::move(process));
-        }
-    }
-    ~CpuLoad()
-    {
-        for (const auto& process : m_processes) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
-
-private:
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-};
 
 // What a long page's lines look like.
 enum class PageLines {
@@ -467,9 +367,6 @@ bool endsWith(const QImage& stitched, const QImage& shown)
     return image.copy(0, image.height() - shown.height(), image.width(), shown.height()) == shown;
 }
 
-const QStringList stoppedShortHints{QStringLiteral("Lost track"), QStringLiteral("length limit"),
-                                    QStringLiteral("stopped unexpectedly"), QStringLiteral("auto-scrolled")};
-
 constexpr int pagerLines = 1500;
 constexpr int pagerColumns = 100;
 
@@ -517,7 +414,7 @@ TEST_P(ScrollingTerminalUnderLoadX11Test, AutoScrollOnABusyMachineEndsWhereTheTe
 
     ASSERT_TRUE(selectRegion(app, region));
     Desktop::key(QStringLiteral("Return"));
-    const std::optional<PanelButtons> buttons = waitForPanel(app);
+    const std::optional<PanelButtons> buttons = ScrollingCapturePanel::waitFor(app);
     ASSERT_TRUE(buttons) << app.log().toStdString();
     // The machine is busy from here on, while the page scrolls.
     const CpuLoad load;
@@ -610,7 +507,7 @@ TEST_P(ScrollingPagerX11Test, AutoScrollOnAQuietMachineSavesThePageInOrderDownTo
 
     ASSERT_TRUE(selectRegion(app, region));
     Desktop::key(QStringLiteral("Return"));
-    const std::optional<PanelButtons> buttons = waitForPanel(app);
+    const std::optional<PanelButtons> buttons = ScrollingCapturePanel::waitFor(app);
     ASSERT_TRUE(buttons) << app.log().toStdString();
     Desktop::click(buttons->autoScroll.center());
     Desktop::xdotool({"mousemove", QString::number(region.center().x()), QString::number(region.center().y())});
@@ -779,7 +676,7 @@ TEST_P(ScrollingPageAtItsEndX11Test, AutoScrollSaysItReachedTheEndAndKeepsTheVie
 
     ASSERT_TRUE(selectRegion(app, region));
     Desktop::key(QStringLiteral("Return"));
-    const std::optional<PanelButtons> buttons = waitForPanel(app);
+    const std::optional<PanelButtons> buttons = ScrollingCapturePanel::waitFor(app);
     ASSERT_TRUE(buttons) << app.log().toStdString();
     const QString hint = autoScrollUntilItStops(*buttons, region, 120000);
     OverlayX11Session::saveScreenshot(QStringLiteral("at-its-end-%1").arg(QLatin1String(GetParam().name)));
@@ -873,7 +770,7 @@ TEST_P(ScrollingPagerAreaX11Test, AutoScrollFromTheTraySavesThePageRowByRow)
 
     ASSERT_TRUE(selectRegion(app, region));
     Desktop::key(QStringLiteral("Return"));
-    const std::optional<PanelButtons> buttons = waitForPanel(app);
+    const std::optional<PanelButtons> buttons = ScrollingCapturePanel::waitFor(app);
     ASSERT_TRUE(buttons) << app.log().toStdString();
     std::optional<CpuLoad> load;
     if (GetParam().loaded)

@@ -1,0 +1,88 @@
+#include "support/ScrollingCapturePanel.h"
+
+#include "UI/Overlay/OverlayToolbarButton.h"
+#include "UI/Overlay/OverlayToolbarLayout.h"
+#include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ScrollingCapturePanel {
+namespace {
+
+QStringList historyImages(const AppProcess& app)
+{
+    const QDir images(QDir(app.dataDir()).filePath(QStringLiteral("History/images")));
+    QStringList paths;
+    for (const QFileInfo& file : images.entryInfoList({QStringLiteral("*.png")}, QDir::Files))
+        paths << file.filePath();
+    return paths;
+}
+
+bool coversTheScreen(const X11Window& window)
+{
+    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
+}
+
+}  // namespace
+
+const QStringList stoppedShortHints{QStringLiteral("Lost track"), QStringLiteral("length limit"),
+                                    QStringLiteral("stopped unexpectedly"), QStringLiteral("auto-scrolled")};
+
+std::optional<Buttons> find(const QList<X11Window>& windows)
+{
+    ScrollingCaptureControlPanelView probe(true);
+    const QSize strip = ScrollingCaptureControlPanelView::stripSize(
+        OverlayToolbarLayout::barSize(probe.toolbarItems()), int(2 * ScrollingCaptureOverlayLayout::panelWidth));
+    for (const X11Window& window : windows) {
+        if (window.geometry.size() != strip)
+            continue;
+        probe.setAttribute(Qt::WA_DontShowOnScreen);
+        probe.resize(strip);
+        probe.show();
+        const auto onRoot = [&](QWidget* button) {
+            return QRect(window.geometry.topLeft() + button->mapTo(&probe, QPoint(0, 0)), button->size());
+        };
+        return Buttons{onRoot(probe.autoScrollButton()), onRoot(probe.cancelButton()), onRoot(probe.doneButton()),
+                       window.geometry};
+    }
+    return std::nullopt;
+}
+
+std::optional<Buttons> waitFor(const AppProcess& app)
+{
+    std::optional<Buttons> buttons;
+    Desktop::waitUntil([&] {
+        buttons = find(app.windows([](const X11Window& w) { return w.overrideRedirect; }));
+        return buttons.has_value();
+    });
+    return buttons;
+}
+
+bool selectRegion(AppProcess& app, const QRect& region)
+{
+    if (!app.chooseTrayRow(StatusMenuLayout::Action::captureScrolling))
+        return false;
+    if (!Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }) || !Desktop::waitUntilInputTaken())
+        return false;
+    // What follows the drag comes after its release in the overlay's own queue of input.
+    return Desktop::drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
+}
+
+QImage keptAtDone(const AppProcess& app, QPoint done, int minimumHeight, int boundMs)
+{
+    const QStringList before = historyImages(app);
+    Desktop::click(done);
+    QImage stitched;
+    Desktop::waitUntil([&] {
+        for (const QString& path : historyImages(app)) {
+            const QImage image(path);
+            if (!before.contains(path) && !image.isNull() && image.height() > minimumHeight)
+                stitched = image;
+        }
+        return !stitched.isNull();
+    }, boundMs);
+    return stitched;
+}
+
+}  // namespace ScrollingCapturePanel
