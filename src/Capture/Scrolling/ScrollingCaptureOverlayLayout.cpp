@@ -152,12 +152,28 @@ bool hintBadgeFits(const QRectF& barFrame, QSizeF badgeSize, const QRectF& keepC
 }
 
 std::optional<QRectF> previewFrameAvoiding(const QRectF& selection, const QRectF& keepClear, const QRectF& visibleFrame,
-                                         QSizeF imagePixels, const ScrollingCaptureConfiguration& configuration)
+                                         QSizeF imagePixels, const ScrollingCaptureConfiguration& configuration,
+                                         const std::optional<QRectF>& occupied)
 {
     const QRectF frame = previewFrame(selection, visibleFrame, imagePixels, configuration);
     if (frame.intersects(keepClear))
         return std::nullopt;
-    return frame;
+    if (!occupied || !frame.intersects(*occupied))
+        return frame;
+    // The same column, above the panel (the preview's bottom as near the selection's as it can be), else below it.
+    const double top = visibleFrame.top() + configuration.chromePadding;
+    const double bottom = visibleFrame.bottom() - configuration.chromePadding;
+    const double aboveBottom = std::min(frame.bottom(), occupied->top() - configuration.previewGap);
+    const double aboveTop = std::max(top, aboveBottom - frame.height());
+    const double belowTop = std::max(frame.top(), occupied->bottom() + configuration.previewGap);
+    const double belowBottom = std::min(bottom, belowTop + frame.height());
+    for (const QRectF& placed : {QRectF(frame.left(), aboveTop, frame.width(), aboveBottom - aboveTop),
+                                 QRectF(frame.left(), belowTop, frame.width(), belowBottom - belowTop)}) {
+        if (placed.height() >= configuration.previewMinHeight && !placed.intersects(keepClear)
+            && !placed.intersects(*occupied))
+            return outwardIntegral(placed);
+    }
+    return std::nullopt;
 }
 
 }  // namespace ScrollingCaptureOverlayLayout

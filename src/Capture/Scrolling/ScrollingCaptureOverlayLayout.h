@@ -53,8 +53,12 @@ QRectF hintBadgeFrame(const QRectF& barFrame, QSizeF badgeSize, const QRectF& ke
 // Whether some slot of hintBadgeFrame fits.
 bool hintBadgeFits(const QRectF& barFrame, QSizeF badgeSize, const QRectF& keepClear, const QRectF& visibleFrame);
 
-// The preview frame, or nothing when it would cover `keepClear` (neither side of the selection has room).
+// The preview frame, or nothing when it would cover `keepClear` (neither side of the selection has room). Where it
+// would cover `occupied` (the control panel's window, with the room its hint badge takes), it keeps its column
+// beside the selection and stands above that window, else below it, its height cut to the room there; nothing
+// when that room is under the preview's minimum height: the toolbar and its hint come first.
 std::optional<QRectF> previewFrameAvoiding(const QRectF& selection, const QRectF& keepClear, const QRectF& visibleFrame,
-                                         QSizeF imagePixels, const ScrollingCaptureConfiguration& configuration);
+                                         QSizeF imagePixels, const ScrollingCaptureConfiguration& configuration,
+                                         const std::optional<QRectF>& occupied = std::nullopt);
 
 }  // namespace ScrollingCaptureOverlayLayout

@@ -62,10 +62,11 @@ void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool
         if (const std::shared_ptr<ScrollingCaptureSession> session = listener.lock())
             session->toggleAutoScroll();
     });
+    // The toolbar first: the preview, which grows as the capture goes on, keeps off the panel (previewFrameFor).
     const QSize bar = OverlayToolbarLayout::barSize(panel->panelView()->toolbarItems());
-    const std::optional<QRectF> preview = previewFrameFor(initialImage.size());
     const QRectF barFrame = ScrollingCaptureOverlayLayout::controlBarAvoiding(
-        selection.frame, m_keepClear, visible, m_configuration.chromePadding, QSizeF(bar.width(), bar.height()), preview);
+        selection.frame, m_keepClear, visible, m_configuration.chromePadding, QSizeF(bar.width(), bar.height()),
+        std::nullopt);
     panel->place({barFrame, m_keepClear, visible});
     m_controlPanel = panel;
 
@@ -113,8 +114,12 @@ std::optional<QRectF> ScrollingCaptureChromeWindows::previewFrameFor(QSize image
 {
     const QSizeF pixels(imagePixels.width(), imagePixels.height());
     const QRectF& visible = m_selection.screen.visibleFrame;
+    // The panel's whole window: its toolbar and every place its hint badge may take.
+    std::optional<QRectF> panel;
+    if (m_controlPanel)
+        panel = m_controlPanel->windowFrame();
     const std::optional<QRectF> frame = ScrollingCaptureOverlayLayout::previewFrameAvoiding(
-        m_selection.frame, m_keepClear, visible, pixels, m_configuration);
+        m_selection.frame, m_keepClear, visible, pixels, m_configuration, panel);
     if (!frame)
         return frame;
     // Our thumbnails stand in a bottom corner above other windows: the preview would hide them. It keeps to the
@@ -132,7 +137,7 @@ std::optional<QRectF> ScrollingCaptureChromeWindows::previewFrameFor(QSize image
             beside = QRectF(thumbnail.right(), visible.top(), std::max(0.0, visible.right() - thumbnail.right()),
                           visible.height());
         const std::optional<QRectF> moved = ScrollingCaptureOverlayLayout::previewFrameAvoiding(
-            m_selection.frame, m_keepClear, beside, pixels, m_configuration);
+            m_selection.frame, m_keepClear, beside, pixels, m_configuration, panel);
         if (moved && beside.contains(*moved))
             return moved;
     }

@@ -45,6 +45,8 @@ public:
 
     // The window's shape in its own coordinates.
     QRegion shape() const;
+    // The window in global points: the toolbar and every place the badge may take.
+    QRectF windowFrame() const { return m_windowFrame; }
 
     // Whether the pointer came over the panel and has not left it since, nor been forgotten.
     bool holdsPointer() const { return m_holdsPointer; }

@@ -1,0 +1,113 @@
+// A person takes a scrolling capture on a desktop with a panel (tint2) along the bottom of the screen: of a tall
+// pager whose area leaves no room under or over it, only beside it, and of a small area just above the panel. Our
+// toolbar, its hint and the growing preview must stay out of the picture, and Done and the hint in sight: the saved
+// picture holds nothing but the terminal's own two colours, Done looks as it did when the panel came up and takes
+// the press, and the last hint reads in full.
+#include "support/AppProcess.h"
+#include "support/CorpusPages.h"
+#include "support/DesktopPanel.h"
+#include "support/OverlayX11Session.h"
+#include "support/ScrollingCapturePanel.h"
+#include "support/TerminalWindow.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ChromeCase
+{
+    const char* name;
+    int columns;
+    int rows;  // the terminal's, its pager's prompt included
+    QSize area;  // at the text's top-left; empty: all of the text above the prompt
+    // Where the terminal's text ends: this many pixels above the work area's bottom.
+    int aboveThePanel;
+};
+
+const ChromeCase cases[] = {
+    {"TallAreaOverABottomPanel", 200, 70, QSize(), 20},
+    {"SmallAreaJustAboveABottomPanel", 100, 16, QSize(300, 200), 12},
+};
+
+// The colours in `image`, at most `limit` of them.
+QSet<QRgb> coloursOf(const QImage& image, int limit = 16)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < rgb.height() && colours.size() < limit; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            colours.insert(row[x] | 0xff000000u);
+    }
+    return colours;
+}
+
+// The preview's window: the application's override-redirect window as wide as the preview.
+QList<X11Window> previewWindows(const AppProcess& app)
+{
+    return app.windows([](const X11Window& w) { return w.overrideRedirect && w.geometry.width() == 190; });
+}
+
+class ScrollingChromeOffTheAreaX11Test : public testing::TestWithParam<ChromeCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Areas, ScrollingChromeOffTheAreaX11Test, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<ChromeCase>& c) { return std::string(c.param.name); });
+
+}  // namespace
+
+TEST_P(ScrollingChromeOffTheAreaX11Test, PictureHoldsNoPixelOfOurChromeAndDoneStaysInSight)
+{
+    const ChromeCase& c = GetParam();
+    DesktopPanel panel;
+    ASSERT_TRUE(panel.start()) << "the panel reserves its strip";
+    const QRect workArea = DesktopPanel::workArea();
+
+    QTemporaryDir folder;
+    const QString page = folder.filePath(QStringLiteral("page.txt"));
+    ASSERT_TRUE(CorpusPages::write(CorpusPages::timestampedLog(400, c.columns), page));
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const int textHeight = (c.rows - 1) * TerminalWindow::cellHeight;
+    const int top = workArea.bottom() - c.aboveThePanel - textHeight - 2;
+    TerminalWindow terminal(page, c.columns, c.rows, QPoint(20, top - 24), TerminalWindow::Shows::throughPager);
+    ASSERT_TRUE(terminal.waitUntilShown());
+    const QRect text = terminal.cellRowsArea(0, c.rows - 1);
+    const QRect area = c.area.isEmpty() ? text : QRect(text.topLeft(), c.area);
+    ASSERT_TRUE(workArea.contains(area)) << "the terminal stands inside the work area";
+    const QSet<QRgb> terminalColours = coloursOf(Desktop::screenshot(area));
+    ASSERT_EQ(terminalColours.size(), 2) << "the terminal draws its text in two colours";
+
+    ASSERT_TRUE(ScrollingCapturePanel::selectRegion(app, area));
+    Desktop::key(QStringLiteral("Return"));
+    const std::optional<ScrollingCapturePanel::Buttons> buttons = ScrollingCapturePanel::waitFor(app);
+    ASSERT_TRUE(buttons) << app.log().toStdString();
+    EXPECT_TRUE(workArea.contains(buttons->done)) << "Done is off the work area";
+    EXPECT_FALSE(buttons->done.intersects(area)) << "Done is over the area";
+    const QImage doneAtFirst = Desktop::screenshot(buttons->done);
+
+    Desktop::click(buttons->autoScroll.center());
+    Desktop::xdotool({"mousemove", QString::number(area.center().x()), QString::number(area.center().y())});
+    QString said;
+    const bool ended = Desktop::waitUntil([&] {
+        said = Desktop::readText(Desktop::screenshot(buttons->panel)).simplified();
+        return said.contains(QStringLiteral("Reached the end")) || said.contains(QStringLiteral("Lost track"));
+    }, 120000);
+    OverlayX11Session::saveScreenshot(QStringLiteral("chrome-off-the-area-%1").arg(QLatin1String(c.name)));
+    ASSERT_TRUE(ended) << "the panel says: " << said.toStdString();
+    // The hint reads in full, and Done looks as it did, with nothing over either.
+    EXPECT_TRUE(said.contains(QStringLiteral("click Done to save"))) << "the panel says: " << said.toStdString();
+    EXPECT_EQ(Desktop::screenshot(buttons->done), doneAtFirst) << "Done is covered or changed";
+    for (const X11Window& preview : previewWindows(app))
+        EXPECT_FALSE(preview.geometry.intersects(buttons->done)) << "the preview covers Done";
+
+    const QImage picture = ScrollingCapturePanel::keptAtDone(app, buttons->done.center(), area.height(), 60000);
+    ASSERT_FALSE(picture.isNull()) << "Done takes the press and the picture is kept\n" << app.log().toStdString();
+    const QSet<QRgb> pictureColours = coloursOf(picture);
+    EXPECT_TRUE(pictureColours == terminalColours)
+        << "the picture holds " << pictureColours.size() << " colours: some pixels are not the terminal's";
+}
