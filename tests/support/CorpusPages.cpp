@@ -39,26 +39,33 @@ QString clock(int seconds)
 
 QStringList syslog(int lines, int columns)
 {
+    // As a server logs: bursts of a few lines from one daemon in the same second (cron's jobs at the top of the
+    // minute, a scanner knocking on port after port), lines that differ in a digit or two.
     QStringList out;
     int second = 6 * 3600 + 25 * 60;
     for (int i = 0; i < lines; ++i) {
-        second += 1 + (i * 7) % 5;
+        const int burst = i / 4;
+        if (i % 4 == 0)
+            second += 1 + burst % 3;
         const QString head = QStringLiteral("May 17 %1 web-01 ").arg(clock(second));
-        const int pid = 2000 + (i * 37) % 900;
-        switch (i % 5) {
+        const int pid = 2000 + i * 3;
+        switch (burst % 3) {
         case 0:
-        case 3:
             out << head + QStringLiteral("CRON[%1]: (root) CMD (command -v debian-sa1 > /dev/null && debian-sa1 1 1)")
                               .arg(pid);
             break;
         case 1:
-            out << head + QStringLiteral("sshd[%1]: Accepted publickey for deploy from 10.0.%2.%3 port %4 ssh2")
-                              .arg(pid).arg(i % 4).arg(10 + i % 50).arg(40000 + (i * 131) % 20000);
+            out << head + QStringLiteral("sshd[%1]: Accepted publickey for deploy from 10.0.0.%2 port %3 ssh2: "
+                                         "ED25519 SHA256:q2Vd1sT8XcL0pN4bR7uE3mK9aZ6wY5jH1fG0oI2kLmE")
+                              .arg(pid).arg(10 + burst % 4).arg(40000 + i);
             break;
         default:
-            out << head + QStringLiteral("kernel: [UFW BLOCK] IN=eth0 OUT= MAC=52:54:00:12:34:56 SRC=203.0.113.%1 "
-                                         "DST=10.0.0.5 LEN=%2 PROTO=TCP SPT=%3 DPT=22")
-                              .arg(1 + i % 200).arg(40 + i % 20).arg(30000 + (i * 17) % 30000);
+            out << head + QStringLiteral("kernel: [%1.%2] [UFW BLOCK] IN=eth0 OUT= MAC=52:54:00:12:34:56:fe:54:00:"
+                                         "aa:bb:cc:08:00 SRC=203.0.113.%3 DST=10.0.0.5 LEN=44 TOS=0x00 PREC=0x00 "
+                                         "TTL=%4 ID=%5 PROTO=TCP SPT=%6 DPT=%7 WINDOW=1024 RES=0x00 SYN URGP=0")
+                              .arg(second - 20000).arg(i * 7919 % 1000000, 6, 10, QLatin1Char('0'))
+                              .arg(1 + burst % 200).arg(240 + i % 4).arg(54321 + i).arg(60000 + burst)
+                              .arg(22 + i % 4);
         }
     }
     return cut(out, columns);
