@@ -17,8 +17,8 @@
 // The scrolling capture's chrome as three floating windows: the region's outline, the control panel and the
 // live preview, stacked in that order. The region is grabbed from the screen while they are up, so each keeps
 // off it: the outline is drawn just outside the region, and the panel and preview go beside it wherever the
-// usual places would cover it (ScrollingCaptureOverlayLayout); a preview with no room beside the region is not
-// shown. Where the compositor places every window (Wayland), all three are popups of an empty window the size of
+// usual places would cover it (ScrollingCaptureOverlayLayout); the preview, which grows, also keeps off the panel's
+// toolbar and hint, and is not shown when there is no room for it beside the region. Where the compositor places every window (Wayland), all three are popups of an empty window the size of
 // the region's monitor, shown once it is on screen: the compositor puts a popup where asked, where it would put a
 // window of its own wherever its rules say, over the region too (mutter: the first free place from the top-left
 // corner). Main thread.
