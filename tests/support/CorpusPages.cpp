@@ -73,15 +73,13 @@ QStringList syslog(int lines, int columns)
 
 QStringList jsonRecords(int records, int columns)
 {
+    // As a JSON writer indents them, two spaces a level, a key a line: most lines recur from record to record.
     static const char* const events[] = {"login", "logout", "upload", "download", "share"};
-    static const char* const users[] = {"ana", "ben", "chloe", "dev", "emil", "fatima"};
     QStringList out{QStringLiteral("[")};
     for (int i = 1; i <= records; ++i) {
         out << QStringLiteral("  {");
-        out << QStringLiteral("    \"id\": %1, \"user\": \"%2\", \"event\": \"%3\",")
-                   .arg(i).arg(QLatin1String(users[i % 6])).arg(QLatin1String(events[i % 5]));
-        out << QStringLiteral("    \"at\": \"2024-05-17T%1Z\", \"ok\": %2")
-                   .arg(clock(8 * 3600 + i * 13)).arg(i % 7 ? QStringLiteral("true") : QStringLiteral("false"));
+        out << QStringLiteral("    \"id\": %1,").arg(i);
+        out << QStringLiteral("    \"event\": \"%1\"").arg(QLatin1String(events[i % 5]));
         out << (i == records ? QStringLiteral("  }") : QStringLiteral("  },"));
     }
     out << QStringLiteral("]");

@@ -9,7 +9,7 @@ namespace CorpusPages {
 
 // A system log: a time of day, a host, then one of a few daemons saying nearly the same thing each time.
 QStringList syslog(int lines, int columns);
-// `records` JSON records, pretty-printed in one array (four lines a record).
+// `records` JSON records, pretty-printed in one array (four lines a record, three of them recurring).
 QStringList jsonRecords(int records, int columns);
 // A real manual page as `man` formats it (with its bold and underlined words as overstrikes).
 QStringList manualPage(const QString& page, int columns);
