@@ -14,6 +14,7 @@
 #include "support/DesktopPanel.h"
 #include "support/MovieProbe.h"
 #include "support/OverlayX11Session.h"
+#include "support/PrivateSoundServer.h"
 #include "support/RecordingAlerts.h"
 #include "support/X11PatternWindow.h"
 #include "support/X11Windows.h"
@@ -625,6 +626,118 @@ TEST(VideoEditorX11Test, TheLabelsTheExportAndItsThumbnailGiveTheWholeLength)
     const QImage badge = Desktop::screenshot(QRect(thumbnail->geometry.topLeft() + QPoint(8, 8), QSize(70, 28)));
     const QString badgeText = Desktop::readText(badge.scaled(badge.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     EXPECT_TRUE(badgeText.contains(QString::asprintf("00:%02d", kept / 30))) << badgeText.toStdString();
+}
+
+// A person records an area with the microphone, opens the editor and reads the trim row: while the handles are out
+// it says how to move them, once OK'd how to bring them back, and the Range and the Duration agree wherever the
+// handles stop. In the open Dimensions list Return chooses 480p and converts nothing; Mute, then Return, converts:
+// the edited movie is 480p and silent.
+TEST(VideoEditorX11Test, ReturnInTheDimensionsListOnlyChoosesAndTheTrimRowAddsUp)
+{
+    if (!MovieProbe::isInstalled() || !PrivateSoundServer::isInstalled())
+        GTEST_SKIP() << "ffmpeg and pulseaudio are needed (Debian packages ffmpeg, pulseaudio)";
+    PrivateSoundServer server(440);
+    const QString serverFailure = server.start();
+    ASSERT_TRUE(serverFailure.isEmpty()) << serverFailure.toStdString();
+    AppProcess app;
+    app.environment().insert(QStringLiteral("PULSE_SERVER"), qEnvironmentVariable("PULSE_SERVER"));
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    X11PatternWindow::Options options;
+    options.geometry = QRect(200, 150, 1000, 650);
+    options.overrideRedirect = true;
+    auto document = std::make_unique<X11PatternWindow>(options);
+    ASSERT_TRUE(document->waitUntilShown());
+
+    // Recorded with the toolbar's microphone switch on.
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return !app.windows([](const X11Window& w) { return w.geometry.width() >= 1920 && w.geometry.height() >= 1080; }).isEmpty();
+    }) && Desktop::waitUntilInputTaken());
+    Desktop::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Microphone")); }));
+    ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Record")));
+    std::optional<X11Window> panel;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); })) << app.log().toStdString();
+    Desktop::pause(2500);  // the recording's length
+    Desktop::click(stopButton(*panel));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000)) << app.log().toStdString();
+    document.reset();
+    ASSERT_EQ(movies(app).size(), 1);
+    const QString original = QDir(app.desktopDir()).filePath(movies(app).first());
+    const QJsonObject description = MovieProbe::describe(original);
+    ASSERT_FALSE(MovieProbe::stream(description, QStringLiteral("audio")).isEmpty()) << "the recording has sound";
+    const int frames = int(std::lround(MovieProbe::stream(description, QStringLiteral("video")).value("duration").toString().toDouble() * 30));
+    const QSize size(MovieProbe::stream(description, QStringLiteral("video")).value("width").toInt(),
+                     MovieProbe::stream(description, QStringLiteral("video")).value("height").toInt());
+
+    const std::optional<X11Window> editor = editFromThumbnail(app);
+    ASSERT_TRUE(editor) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(editor->geometry).has_value(); }, 15000));
+    const auto texts = [&] { return AccessibleWindows::texts(app.pid(), "Video Editor"); };
+    const auto shows = [&](const QString& text) { return Desktop::waitUntil([&] { return texts().contains(text); }, 5000); };
+    const auto said = [&] { return texts().join(" | ").toStdString(); };
+    const QString dragHint = QStringLiteral("Drag the handles below the picture to choose the part to keep, or move the "
+                                            "chosen handle with Left and Right.");
+    const QString trimHint = QStringLiteral("Choose Trim… to change the part to keep.");
+    EXPECT_TRUE(shows(dragHint)) << said();
+
+    // The start a frame on, the end back to a frame whose time is whole tenths: the Range reads 00:00.0 to that
+    // end, and the Duration is the same.
+    Desktop::key(QStringLiteral("Right"));
+    Desktop::key(QStringLiteral("Down"));
+    const int back = frames % 3;
+    for (int i = 0; i < back; ++i)
+        Desktop::key(QStringLiteral("Left"));
+    const QString end = QString::asprintf("%02d:%02d.%d", (frames - back) / 3 / 600, (frames - back) / 3 % 600 / 10,
+                                          (frames - back) / 3 % 10);
+    EXPECT_TRUE(shows("Range: 00:00.0 - " + end)) << said();
+    EXPECT_TRUE(shows("Duration: " + end)) << said();
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000));
+    EXPECT_TRUE(shows(trimHint)) << said();
+    EXPECT_FALSE(texts().contains(dragHint)) << "the handles have gone";
+
+    // Return in the open list takes the row it is on, and nothing is converted.
+    // Where the window stands now that it has been fitted to the screen.
+    const X11Window shown = X11Windows::refreshed(editor->id);
+    const QList<QRect> places = placesIn(shown, size, true, frames / 30.0,
+                                         {QStringLiteral("videoDimensionsPicker"), QStringLiteral("videoAudioMode Mute")});
+    ASSERT_FALSE(places[0].isEmpty());
+    // The open list is a window of its own that drops from the picker.
+    const auto openList = [&] {
+        return app.windows([&](const X11Window& w) {
+            return w.overrideRedirect && w.geometry.left() <= places[0].left() + 4 && w.geometry.right() >= places[0].right() - 4
+                && w.geometry.height() > places[0].height() && w.geometry.intersects(places[0].adjusted(0, -200, 0, 200));
+        });
+    };
+    ASSERT_TRUE(openList().isEmpty());
+    Desktop::click(places[0].center());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !openList().isEmpty(); })) << "the list opens";
+    for (int i = 0; i < 4; ++i)
+        Desktop::key(QStringLiteral("Down"));
+    Desktop::key(QStringLiteral("Return"));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return openList().isEmpty(); })) << "Return closes the list";
+    // 480 pixels along the longer side, the other rounded and then made even.
+    const QSize small = QSize(480, int(std::lround(480.0 * size.height() / size.width())) & ~1);
+    EXPECT_TRUE(shows(QStringLiteral("%1 x %2 (480p)").arg(small.width()).arg(small.height()))) << said();
+    const auto everything = [&] { return QDir(app.desktopDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    EXPECT_FALSE(Desktop::waitUntil([&] { return everything().size() > 1; }, 3000))
+        << "nothing is converted: " << everything().join('|').toStdString();
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !AccessibleWindows::shows(app.pid(), QStringLiteral("Converting…")); }));
+
+    // Mute, then Return converts what is shown.
+    ASSERT_FALSE(places[1].isEmpty());
+    // On its round button: a radio button takes clicks on its button and title only.
+    Desktop::click(QPoint(places[1].left() + 8, places[1].center().y()));
+    Desktop::key(QStringLiteral("Return"));
+    const QString edited = QFileInfo(original).absolutePath() + QLatin1Char('/') + QFileInfo(original).completeBaseName()
+        + QStringLiteral(" Edited.mov");
+    ASSERT_TRUE(Desktop::waitUntil([&] { return QFile::exists(edited); }, 120000)) << app.log().toStdString();
+    const QJsonObject written = MovieProbe::describe(edited);
+    const QJsonObject video = MovieProbe::stream(written, QStringLiteral("video"));
+    EXPECT_EQ(QSize(video.value("width").toInt(), video.value("height").toInt()), small);
+    EXPECT_TRUE(MovieProbe::stream(written, QStringLiteral("audio")).isEmpty()) << "Mute leaves no sound";
+    EXPECT_EQ(everything().size(), 2) << everything().join('|').toStdString();
 }
 
 namespace {
