@@ -9,6 +9,7 @@
 #include "UI/Recording/RecordingControlPanelView.h"
 #include "UI/Recording/VideoThumbnailView.h"
 #include "UI/VideoEditor/VideoEditorWindow.h"
+#include "UI/VideoEditor/VideoPreviewPane.h"
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/DesktopPanel.h"
@@ -738,6 +739,147 @@ TEST(VideoEditorX11Test, ReturnInTheDimensionsListOnlyChoosesAndTheTrimRowAddsUp
     EXPECT_EQ(QSize(video.value("width").toInt(), video.value("height").toInt()), small);
     EXPECT_TRUE(MovieProbe::stream(written, QStringLiteral("audio")).isEmpty()) << "Mute leaves no sound";
     EXPECT_EQ(everything().size(), 2) << everything().join('|').toStdString();
+}
+
+namespace {
+
+bool nearlyGrey(QRgb p)
+{
+    return std::abs(qRed(p) - 0x5a) < 12 && std::abs(qGreen(p) - 0x5a) < 12 && std::abs(qBlue(p) - 0x5a) < 12;
+}
+
+bool nearlyWhite(QRgb p)
+{
+    return qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235;
+}
+
+// The converting progress bar on `screen` inside `area`: the row of its grey trough, from the bar's left end to its
+// right (the trough's empty part ends there: a run of at least 100 grey pixels); an empty line when there is none.
+QLine progressBar(const QImage& screen, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int run = 0;
+        for (int x = area.left(); x <= area.right() + 1; ++x) {
+            if (x <= area.right() && nearlyGrey(screen.pixel(x, y))) {
+                ++run;
+                continue;
+            }
+            if (run >= 100 && run <= VideoPreviewPane::progressWidth)
+                return QLine(x - VideoPreviewPane::progressWidth, y, x - 1, y);
+            run = 0;
+        }
+    }
+    return {};
+}
+
+// How much of the bar is filled: the share of its pixels that are white.
+double filledShare(const QImage& screen, const QLine& bar)
+{
+    int filled = 0;
+    for (int x = bar.x1(); x <= bar.x2(); ++x)
+        filled += nearlyWhite(screen.pixel(x, bar.y1())) ? 1 : 0;
+    return double(filled) / std::max(1, bar.dx() + 1);
+}
+
+}  // namespace
+
+// A person converts a long recording and watches the bar under "Converting…": it fills as the convert goes on, before
+// the edited movie is there.
+TEST(VideoEditorX11Test, TheBarShowsTheConvertsProgress)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QString original = recordOverPattern(app, QRect(100, 100, 1700, 950), QRect(120, 120, 1600, 900), 8000);
+    ASSERT_FALSE(original.isEmpty()) << app.log().toStdString();
+    ASSERT_TRUE(editFromThumbnail(app)) << app.log().toStdString();
+    std::optional<X11Window> editor;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        editor = app.waitForWindowTitled("Video Editor", 1000);
+        return editor && trimHandles(editor->geometry).has_value();
+    }, 40000));
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000));
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), QStringLiteral("Converting…")); }, 20000));
+
+    const QString edited = QFileInfo(original).absolutePath() + QLatin1Char('/') + QFileInfo(original).completeBaseName()
+        + QStringLiteral(" Edited.mov");
+    const QRect window = X11Windows::refreshed(editor->id).geometry;
+    QLine bar;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !(bar = progressBar(Desktop::screenshot(), window)).isNull(); }, 10000))
+        << "the bar shows";
+    double shown = 0;
+    const bool filling = Desktop::waitUntil([&] {
+        shown = filledShare(Desktop::screenshot(), bar);
+        return (shown > 0.05 && !QFile::exists(edited)) || QFile::exists(edited);
+    }, 120000);
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-progress"));
+    EXPECT_TRUE(filling && shown > 0.05 && !QFile::exists(edited)) << "filled " << shown;
+    EXPECT_TRUE(Desktop::waitUntil([&] { return QFile::exists(edited); }, 120000)) << app.log().toStdString();
+}
+
+namespace {
+
+// A plain window of `colour` that another program shows above the others.
+std::unique_ptr<X11PatternWindow> plainWindow(const QRect& geometry, const QColor& colour)
+{
+    X11PatternWindow::Options options;
+    options.geometry = geometry;
+    options.overrideRedirect = true;
+    QImage plain(geometry.size(), QImage::Format_RGB32);
+    plain.fill(colour);
+    auto window = std::make_unique<X11PatternWindow>(options, plain);
+    return window->waitUntilShown() ? std::move(window) : nullptr;
+}
+
+bool looksLike(const QColor& seen, const QColor& wanted)
+{
+    return std::abs(seen.red() - wanted.red()) < 40 && std::abs(seen.green() - wanted.green()) < 40
+        && std::abs(seen.blue() - wanted.blue()) < 40;
+}
+
+}  // namespace
+
+// A person edits a recording of something red and, while the editor is open, records something blue and presses Edit
+// on its thumbnail: the editor's picture is the blue recording's as soon as its handles are out.
+TEST(VideoEditorX11Test, ASecondEditShowsTheNewRecordingsPicture)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QRect beside(1500, 120, 400, 400);
+    // The second recording is of another shape, so the editor takes another size for it.
+    const QRect first(1521, 141, 360, 200), recorded(1521, 141, 300, 300);
+    const QColor red(200, 30, 30), blue(30, 60, 200);
+
+    auto document = plainWindow(beside, red);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(recordArea(app, first, 1000)) << app.log().toStdString();
+    document.reset();
+    const std::optional<X11Window> editor = editFromThumbnail(app);
+    ASSERT_TRUE(editor) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(X11Windows::refreshed(editor->id).geometry).has_value(); }, 15000));
+    // The picture's middle, where the editor shows it.
+    QSize movie = first.size();
+    const auto pictureMiddle = [&] {
+        const X11Window shown = X11Windows::refreshed(editor->id);
+        return placesIn(shown, movie, false, 1.0, {QStringLiteral("videoPreviewSurface")}).first().center();
+    };
+    const auto pictureIs = [&](const QColor& colour) {
+        return Desktop::waitUntil([&] { return looksLike(Desktop::screenshot().pixelColor(pictureMiddle()), colour); }, 10000);
+    };
+    ASSERT_FALSE(beside.intersects(X11Windows::refreshed(editor->id).geometry)) << "the recorded window stands beside the editor";
+    ASSERT_TRUE(pictureIs(red)) << "the first recording shows";
+
+    movie = recorded.size();
+    document = plainWindow(beside, blue);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(recordArea(app, recorded, 1000)) << app.log().toStdString();
+    document.reset();
+    ASSERT_TRUE(editFromThumbnail(app)) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(X11Windows::refreshed(editor->id).geometry).has_value(); }, 15000));
+    const bool blueShown = pictureIs(blue);
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-second-edit"));
+    EXPECT_TRUE(blueShown) << "the second recording's picture, while its handles are out";
 }
 
 namespace {
