@@ -1860,6 +1860,10 @@
         <translation>拖动画面下方的手柄选择要保留的部分，或用左右方向键移动选中的手柄。</translation>
     </message>
     <message>
+        <source>Choose Trim… to change the part to keep.</source>
+        <translation>选择“修剪…”可更改要保留的部分。</translation>
+    </message>
+    <message>
         <source>Waiting for the desktop to allow the screenshot…</source>
         <translation>正在等待桌面允许截图…</translation>
     </message>

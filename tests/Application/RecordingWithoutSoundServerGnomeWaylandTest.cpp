@@ -1,8 +1,7 @@
 // A recording with the microphone switched on where no sound server runs, under mutter: the application says there
-// is no sound server, and the recording starts while that message is up rather than once it is closed (the desktop's
-// question whether to share the screen would otherwise wait behind it). Driven as a person does: the record-screen
-// link, an area dragged with mutter's own pointer, the Microphone and Record buttons and the alert through the
-// accessibility bus.
+// is no sound server before it records, and the recording (with its Stop) begins once that message is answered, so
+// the message is never in the movie. Driven as a person does: the record-screen link, an area dragged with mutter's
+// own pointer, the Microphone and Record buttons and the alert through the accessibility bus.
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/MutterAreaOverlay.h"
@@ -44,7 +43,7 @@ bool near(const QColor& seen, const QColor& wanted)
 
 }  // namespace
 
-TEST(RecordingWithoutSoundServerGnomeWaylandTest, TheRecordingStartsWhileTheMessageIsUp)
+TEST(RecordingWithoutSoundServerGnomeWaylandTest, TheRecordingBeginsOnceTheMessageIsAnswered)
 {
     PointerWatchingWindow window;
     window.setWindowTitle(QStringLiteral("vx-backdrop"));
@@ -76,11 +75,11 @@ TEST(RecordingWithoutSoundServerGnomeWaylandTest, TheRecordingStartsWhileTheMess
 
     const auto messageUp = [&] { return !AccessibleWindows::texts(app.pid(), QStringLiteral("No Sound Server")).isEmpty(); };
     ASSERT_TRUE(Desktop::waitUntil(messageUp, 30000)) << app.log().toStdString();
-    EXPECT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), QStringLiteral("Stop")); }, 30000))
-        << "the recording waits for the message\n" << app.log().toStdString();
-    EXPECT_TRUE(messageUp());
+    EXPECT_FALSE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), QStringLiteral("Stop")); }, 3000))
+        << "the recording waits for the answer\n" << app.log().toStdString();
 
     ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("OK")));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Stop")); }, 15000));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Stop")); }, 30000))
+        << app.log().toStdString();
     EXPECT_TRUE(app.terminate());
 }

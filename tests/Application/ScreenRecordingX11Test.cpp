@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <csignal>
@@ -551,6 +552,73 @@ TEST_F(ScreenRecordingX11Test, WithTheMicrophoneTheSoundLastsToTheStop)
         const std::vector<float> part(end.begin() + qsizetype(frame), end.begin() + qsizetype(frame + 1024));
         ASSERT_GT(MovieProbe::rootMeanSquare(part), 0.05)
             << "silence " << double(end.size() - frame) / 44100 << " s before the end";
+    }
+}
+
+// The microphone is switched on where no sound server runs: the application says so before it records, and the
+// recording (with its control panel) begins once the person has answered. The message is nowhere in the movie, and
+// Stop ends the recording.
+TEST_F(ScreenRecordingX11Test, WithoutASoundServerTheRecordingBeginsOnceTheMessageIsAnswered)
+{
+    if (!MovieProbe::isInstalled())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    // Another program's plain green window under the area, which takes in the middle of the screen.
+    const QColor green(40, 160, 90);
+    X11PatternWindow::Options options;
+    options.geometry = QRect(300, 200, 1320, 680);
+    options.overrideRedirect = true;
+    QImage plain(options.geometry.size(), QImage::Format_RGB32);
+    plain.fill(green);
+    X11PatternWindow below(options, plain);
+    ASSERT_TRUE(below.waitUntilShown());
+    const QRect recorded(400, 260, 1120, 560);
+
+    QTemporaryDir nowhere;
+    app.environment().insert(QStringLiteral("PULSE_SERVER"), PrivateSoundServer::unreachableAddress(nowhere));
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }) && Desktop::waitUntilInputTaken());
+    Desktop::drag(recorded.topLeft(), recorded.bottomRight() + QPoint(1, 1));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Microphone")); }));
+    ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Record")));
+
+    std::optional<X11Window> message;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (message = windowTitled(app, QStringLiteral("No Sound Server"))).has_value(); }))
+        << app.log().toStdString();
+    OverlayX11Session::saveScreenshot(QStringLiteral("recording-no-sound-server"));
+    EXPECT_FALSE(Desktop::waitUntil([&] { return controlPanel(app).has_value(); }, 3000))
+        << "the recording waits for the answer";
+    EXPECT_TRUE(movies(app).isEmpty());
+
+    Desktop::xdotool({"windowactivate", "--sync", QString::number(message->id)});
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, QStringLiteral("No Sound Server")); }));
+    std::optional<X11Window> panel;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); })) << app.log().toStdString();
+    const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 1500);
+    ASSERT_TRUE(thumbnail) << "Stop ends the recording\n" << app.log().toStdString();
+    ASSERT_EQ(movies(app).size(), 1);
+
+    // Where the message stood, the movie shows the green window from its first picture to its last.
+    const QString movie = QDir(app.desktopDir()).filePath(movies(app).first());
+    const QJsonObject video = MovieProbe::stream(MovieProbe::describe(movie), QStringLiteral("video"));
+    EXPECT_TRUE(MovieProbe::stream(MovieProbe::describe(movie), QStringLiteral("audio")).isEmpty());
+    const double duration = video.value("duration").toString().toDouble();
+    const QRect where = message->geometry.intersected(recorded).translated(-recorded.topLeft());
+    ASSERT_FALSE(where.isEmpty());
+    for (const double time : {0.0, duration / 2, std::max(duration - 0.1, 0.0)}) {
+        const QImage picture = MovieProbe::frameAt(movie, time);
+        ASSERT_FALSE(picture.isNull()) << time;
+        const QImage patch = picture.copy(where);
+        int far = 0;
+        for (int y = 0; y < patch.height(); ++y) {
+            for (int x = 0; x < patch.width(); ++x) {
+                const QColor pixel = patch.pixelColor(x, y);
+                if (qAbs(pixel.red() - green.red()) + qAbs(pixel.green() - green.green()) + qAbs(pixel.blue() - green.blue()) > 60)
+                    ++far;
+            }
+        }
+        EXPECT_LT(far, patch.width() * patch.height() / 50) << far << " pixels of the message at " << time << " s";
     }
 }
 

@@ -9,11 +9,13 @@
 #include "UI/Recording/RecordingControlPanelView.h"
 #include "UI/Recording/VideoThumbnailView.h"
 #include "UI/VideoEditor/VideoEditorWindow.h"
+#include "UI/VideoEditor/VideoPreviewPane.h"
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/DesktopPanel.h"
 #include "support/MovieProbe.h"
 #include "support/OverlayX11Session.h"
+#include "support/PrivateSoundServer.h"
 #include "support/RecordingAlerts.h"
 #include "support/X11PatternWindow.h"
 #include "support/X11Windows.h"
@@ -625,6 +627,259 @@ TEST(VideoEditorX11Test, TheLabelsTheExportAndItsThumbnailGiveTheWholeLength)
     const QImage badge = Desktop::screenshot(QRect(thumbnail->geometry.topLeft() + QPoint(8, 8), QSize(70, 28)));
     const QString badgeText = Desktop::readText(badge.scaled(badge.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     EXPECT_TRUE(badgeText.contains(QString::asprintf("00:%02d", kept / 30))) << badgeText.toStdString();
+}
+
+// A person records an area with the microphone, opens the editor and reads the trim row: while the handles are out
+// it says how to move them, once OK'd how to bring them back, and the Range and the Duration agree wherever the
+// handles stop. In the open Dimensions list Return chooses 480p and converts nothing; Mute, then Return, converts:
+// the edited movie is 480p and silent.
+TEST(VideoEditorX11Test, ReturnInTheDimensionsListOnlyChoosesAndTheTrimRowAddsUp)
+{
+    if (!MovieProbe::isInstalled() || !PrivateSoundServer::isInstalled())
+        GTEST_SKIP() << "ffmpeg and pulseaudio are needed (Debian packages ffmpeg, pulseaudio)";
+    PrivateSoundServer server(440);
+    const QString serverFailure = server.start();
+    ASSERT_TRUE(serverFailure.isEmpty()) << serverFailure.toStdString();
+    AppProcess app;
+    app.environment().insert(QStringLiteral("PULSE_SERVER"), qEnvironmentVariable("PULSE_SERVER"));
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    X11PatternWindow::Options options;
+    options.geometry = QRect(200, 150, 1000, 650);
+    options.overrideRedirect = true;
+    auto document = std::make_unique<X11PatternWindow>(options);
+    ASSERT_TRUE(document->waitUntilShown());
+
+    // Recorded with the toolbar's microphone switch on.
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return !app.windows([](const X11Window& w) { return w.geometry.width() >= 1920 && w.geometry.height() >= 1080; }).isEmpty();
+    }) && Desktop::waitUntilInputTaken());
+    Desktop::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Microphone")); }));
+    ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Record")));
+    std::optional<X11Window> panel;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); })) << app.log().toStdString();
+    Desktop::pause(2500);  // the recording's length
+    Desktop::click(stopButton(*panel));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000)) << app.log().toStdString();
+    document.reset();
+    ASSERT_EQ(movies(app).size(), 1);
+    const QString original = QDir(app.desktopDir()).filePath(movies(app).first());
+    const QJsonObject description = MovieProbe::describe(original);
+    ASSERT_FALSE(MovieProbe::stream(description, QStringLiteral("audio")).isEmpty()) << "the recording has sound";
+    const int frames = int(std::lround(MovieProbe::stream(description, QStringLiteral("video")).value("duration").toString().toDouble() * 30));
+    const QSize size(MovieProbe::stream(description, QStringLiteral("video")).value("width").toInt(),
+                     MovieProbe::stream(description, QStringLiteral("video")).value("height").toInt());
+
+    const std::optional<X11Window> editor = editFromThumbnail(app);
+    ASSERT_TRUE(editor) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(editor->geometry).has_value(); }, 15000));
+    const auto texts = [&] { return AccessibleWindows::texts(app.pid(), "Video Editor"); };
+    const auto shows = [&](const QString& text) { return Desktop::waitUntil([&] { return texts().contains(text); }, 5000); };
+    const auto said = [&] { return texts().join(" | ").toStdString(); };
+    const QString dragHint = QStringLiteral("Drag the handles below the picture to choose the part to keep, or move the "
+                                            "chosen handle with Left and Right.");
+    const QString trimHint = QStringLiteral("Choose Trim… to change the part to keep.");
+    EXPECT_TRUE(shows(dragHint)) << said();
+
+    // The start a frame on, the end back to a frame whose time is whole tenths: the Range reads 00:00.0 to that
+    // end, and the Duration is the same.
+    Desktop::key(QStringLiteral("Right"));
+    Desktop::key(QStringLiteral("Down"));
+    const int back = frames % 3;
+    for (int i = 0; i < back; ++i)
+        Desktop::key(QStringLiteral("Left"));
+    const QString end = QString::asprintf("%02d:%02d.%d", (frames - back) / 3 / 600, (frames - back) / 3 % 600 / 10,
+                                          (frames - back) / 3 % 10);
+    EXPECT_TRUE(shows("Range: 00:00.0 - " + end)) << said();
+    EXPECT_TRUE(shows("Duration: " + end)) << said();
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000));
+    EXPECT_TRUE(shows(trimHint)) << said();
+    EXPECT_FALSE(texts().contains(dragHint)) << "the handles have gone";
+
+    // Return in the open list takes the row it is on, and nothing is converted.
+    // Where the window stands now that it has been fitted to the screen.
+    const X11Window shown = X11Windows::refreshed(editor->id);
+    const QList<QRect> places = placesIn(shown, size, true, frames / 30.0,
+                                         {QStringLiteral("videoDimensionsPicker"), QStringLiteral("videoAudioMode Mute")});
+    ASSERT_FALSE(places[0].isEmpty());
+    // The open list is a window of its own that drops from the picker.
+    const auto openList = [&] {
+        return app.windows([&](const X11Window& w) {
+            return w.overrideRedirect && w.geometry.left() <= places[0].left() + 4 && w.geometry.right() >= places[0].right() - 4
+                && w.geometry.height() > places[0].height() && w.geometry.intersects(places[0].adjusted(0, -200, 0, 200));
+        });
+    };
+    ASSERT_TRUE(openList().isEmpty());
+    Desktop::click(places[0].center());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !openList().isEmpty(); })) << "the list opens";
+    for (int i = 0; i < 4; ++i)
+        Desktop::key(QStringLiteral("Down"));
+    Desktop::key(QStringLiteral("Return"));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return openList().isEmpty(); })) << "Return closes the list";
+    // 480 pixels along the longer side, the other rounded and then made even.
+    const QSize small = QSize(480, int(std::lround(480.0 * size.height() / size.width())) & ~1);
+    EXPECT_TRUE(shows(QStringLiteral("%1 x %2 (480p)").arg(small.width()).arg(small.height()))) << said();
+    const auto everything = [&] { return QDir(app.desktopDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    EXPECT_FALSE(Desktop::waitUntil([&] { return everything().size() > 1; }, 3000))
+        << "nothing is converted: " << everything().join('|').toStdString();
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !AccessibleWindows::shows(app.pid(), QStringLiteral("Converting…")); }));
+
+    // Mute, then Return converts what is shown.
+    ASSERT_FALSE(places[1].isEmpty());
+    // On its round button: a radio button takes clicks on its button and title only.
+    Desktop::click(QPoint(places[1].left() + 8, places[1].center().y()));
+    Desktop::key(QStringLiteral("Return"));
+    const QString edited = QFileInfo(original).absolutePath() + QLatin1Char('/') + QFileInfo(original).completeBaseName()
+        + QStringLiteral(" Edited.mov");
+    ASSERT_TRUE(Desktop::waitUntil([&] { return QFile::exists(edited); }, 120000)) << app.log().toStdString();
+    const QJsonObject written = MovieProbe::describe(edited);
+    const QJsonObject video = MovieProbe::stream(written, QStringLiteral("video"));
+    EXPECT_EQ(QSize(video.value("width").toInt(), video.value("height").toInt()), small);
+    EXPECT_TRUE(MovieProbe::stream(written, QStringLiteral("audio")).isEmpty()) << "Mute leaves no sound";
+    EXPECT_EQ(everything().size(), 2) << everything().join('|').toStdString();
+}
+
+namespace {
+
+bool nearlyGrey(QRgb p)
+{
+    return std::abs(qRed(p) - 0x5a) < 12 && std::abs(qGreen(p) - 0x5a) < 12 && std::abs(qBlue(p) - 0x5a) < 12;
+}
+
+bool nearlyWhite(QRgb p)
+{
+    return qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235;
+}
+
+// The converting progress bar on `screen` inside `area`: the row of its grey trough, from the bar's left end to its
+// right (the trough's empty part ends there: a run of at least 100 grey pixels); an empty line when there is none.
+QLine progressBar(const QImage& screen, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int run = 0;
+        for (int x = area.left(); x <= area.right() + 1; ++x) {
+            if (x <= area.right() && nearlyGrey(screen.pixel(x, y))) {
+                ++run;
+                continue;
+            }
+            if (run >= 100 && run <= VideoPreviewPane::progressWidth)
+                return QLine(x - VideoPreviewPane::progressWidth, y, x - 1, y);
+            run = 0;
+        }
+    }
+    return {};
+}
+
+// How much of the bar is filled: the share of its pixels that are white.
+double filledShare(const QImage& screen, const QLine& bar)
+{
+    int filled = 0;
+    for (int x = bar.x1(); x <= bar.x2(); ++x)
+        filled += nearlyWhite(screen.pixel(x, bar.y1())) ? 1 : 0;
+    return double(filled) / std::max(1, bar.dx() + 1);
+}
+
+}  // namespace
+
+// A person converts a long recording and watches the bar under "Converting…": it fills as the convert goes on, before
+// the edited movie is there.
+TEST(VideoEditorX11Test, TheBarShowsTheConvertsProgress)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QString original = recordOverPattern(app, QRect(100, 100, 1700, 950), QRect(120, 120, 1600, 900), 8000);
+    ASSERT_FALSE(original.isEmpty()) << app.log().toStdString();
+    ASSERT_TRUE(editFromThumbnail(app)) << app.log().toStdString();
+    std::optional<X11Window> editor;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        editor = app.waitForWindowTitled("Video Editor", 1000);
+        return editor && trimHandles(editor->geometry).has_value();
+    }, 40000));
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000));
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), QStringLiteral("Converting…")); }, 20000));
+
+    const QString edited = QFileInfo(original).absolutePath() + QLatin1Char('/') + QFileInfo(original).completeBaseName()
+        + QStringLiteral(" Edited.mov");
+    const QRect window = X11Windows::refreshed(editor->id).geometry;
+    QLine bar;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !(bar = progressBar(Desktop::screenshot(), window)).isNull(); }, 10000))
+        << "the bar shows";
+    double shown = 0;
+    const bool filling = Desktop::waitUntil([&] {
+        shown = filledShare(Desktop::screenshot(), bar);
+        return (shown > 0.05 && !QFile::exists(edited)) || QFile::exists(edited);
+    }, 120000);
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-progress"));
+    EXPECT_TRUE(filling && shown > 0.05 && !QFile::exists(edited)) << "filled " << shown;
+    EXPECT_TRUE(Desktop::waitUntil([&] { return QFile::exists(edited); }, 120000)) << app.log().toStdString();
+}
+
+namespace {
+
+// A plain window of `colour` that another program shows above the others.
+std::unique_ptr<X11PatternWindow> plainWindow(const QRect& geometry, const QColor& colour)
+{
+    X11PatternWindow::Options options;
+    options.geometry = geometry;
+    options.overrideRedirect = true;
+    QImage plain(geometry.size(), QImage::Format_RGB32);
+    plain.fill(colour);
+    auto window = std::make_unique<X11PatternWindow>(options, plain);
+    return window->waitUntilShown() ? std::move(window) : nullptr;
+}
+
+bool looksLike(const QColor& seen, const QColor& wanted)
+{
+    return std::abs(seen.red() - wanted.red()) < 40 && std::abs(seen.green() - wanted.green()) < 40
+        && std::abs(seen.blue() - wanted.blue()) < 40;
+}
+
+}  // namespace
+
+// A person edits a recording of something red and, while the editor is open, records something blue and presses Edit
+// on its thumbnail: the editor's picture is the blue recording's as soon as its handles are out.
+TEST(VideoEditorX11Test, ASecondEditShowsTheNewRecordingsPicture)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const QRect beside(1500, 120, 400, 400);
+    // The second recording is of another shape, so the editor takes another size for it.
+    const QRect first(1521, 141, 360, 200), recorded(1521, 141, 300, 300);
+    const QColor red(200, 30, 30), blue(30, 60, 200);
+
+    auto document = plainWindow(beside, red);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(recordArea(app, first, 1000)) << app.log().toStdString();
+    document.reset();
+    const std::optional<X11Window> editor = editFromThumbnail(app);
+    ASSERT_TRUE(editor) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(X11Windows::refreshed(editor->id).geometry).has_value(); }, 15000));
+    // The picture's middle, where the editor shows it.
+    QSize movie = first.size();
+    const auto pictureMiddle = [&] {
+        const X11Window shown = X11Windows::refreshed(editor->id);
+        return placesIn(shown, movie, false, 1.0, {QStringLiteral("videoPreviewSurface")}).first().center();
+    };
+    const auto pictureIs = [&](const QColor& colour) {
+        return Desktop::waitUntil([&] { return looksLike(Desktop::screenshot().pixelColor(pictureMiddle()), colour); }, 10000);
+    };
+    ASSERT_FALSE(beside.intersects(X11Windows::refreshed(editor->id).geometry)) << "the recorded window stands beside the editor";
+    ASSERT_TRUE(pictureIs(red)) << "the first recording shows";
+
+    movie = recorded.size();
+    document = plainWindow(beside, blue);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(recordArea(app, recorded, 1000)) << app.log().toStdString();
+    document.reset();
+    ASSERT_TRUE(editFromThumbnail(app)) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(X11Windows::refreshed(editor->id).geometry).has_value(); }, 15000));
+    const bool blueShown = pictureIs(blue);
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-second-edit"));
+    EXPECT_TRUE(blueShown) << "the second recording's picture, while its handles are out";
 }
 
 namespace {

@@ -55,13 +55,24 @@ void VideoEditorModel::setExportProgress(double value)
     emit exportProgressChanged();
 }
 
-QString VideoEditorModel::selectionRangeText() const
+std::pair<double, double> VideoEditorModel::shownRange() const
 {
     const double total = std::max(m_source.duration, 0.0);
     const double start = std::clamp(m_editState.selectedTimeRange.start.seconds(), 0.0, total);
     const double end = std::clamp(m_editState.selectedTimeRange.end().seconds(), start, total);
-    return videoEditorTimestampText(MediaTime::fromSeconds(start).seconds()) + QStringLiteral(" - ")
-        + videoEditorTimestampText(MediaTime::fromSeconds(end).seconds());
+    return {MediaTime::fromSeconds(start).seconds(), MediaTime::fromSeconds(end).seconds()};
+}
+
+QString VideoEditorModel::selectionRangeText() const
+{
+    const auto [start, end] = shownRange();
+    return videoEditorTimestampText(start) + QStringLiteral(" - ") + videoEditorTimestampText(end);
+}
+
+QString VideoEditorModel::selectionDurationText() const
+{
+    const auto [start, end] = shownRange();
+    return videoEditorTenthsText(videoEditorTenths(end) - videoEditorTenths(start));
 }
 
 QString VideoEditorModel::dimensionsSummaryText() const

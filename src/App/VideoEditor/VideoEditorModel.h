@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <utility>
+
 // What the video editor shows of one session: the recording, the choices, the flags and the texts made from
 // them. editState notifies on every assignment; the flags and the progress only on a change. Main thread only.
 class VideoEditorModel : public QObject
@@ -33,6 +35,9 @@ public:
 
     // "00:00.0 - 01:05.4": the range clamped to the recording.
     QString selectionRangeText() const;
+    // The length of that range as the Range shows it: its end less its start, in the tenths each shows, so that
+    // "00:02.0 - 00:10.0" lasts "00:08.0" even when the start lies a frame after 2 s.
+    QString selectionDurationText() const;
     // "1080 x 608 (1080p)".
     QString dimensionsSummaryText() const;
     QString widthText() const;
@@ -46,6 +51,9 @@ signals:
     void exportProgressChanged();
 
 private:
+    // The range's ends as shown: clamped to the recording, in the editor's media time.
+    std::pair<double, double> shownRange() const;
+
     VideoEditSource m_source;
     VideoEditState m_editState;
     bool m_isExporting = false;

@@ -21,23 +21,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-// A warning posted rather than shown at once: where it shows, it waits for its answer, and the start (and with it
-// the desktop's question whether to share the screen) must not wait with it. Dropped if the session has gone.
-void warnWithoutWaiting(AlertPresenting* alerts, std::weak_ptr<void> session, QString title, QString message)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [alerts, session = std::move(session), title = std::move(title), message = std::move(message)] {
-            if (session.lock())
-                alerts->showWarning(title, message);
-        },
-        Qt::QueuedConnection);
-}
-
-}  // namespace
-
 std::shared_ptr<RecordingSession> RecordingSession::create(CaptureSelection selection, RecordingConfiguration configuration,
                                                            bool microphoneEnabled, std::function<void()> activateTarget,
                                                            Dependencies dependencies, LifecycleHandler onLifecycleStateChanged)
@@ -116,13 +99,17 @@ QCoro::Task<> RecordingSession::startRecording(std::shared_ptr<RecordingSession>
             self->m_microphoneEnabled = false;
             if (self->m_dependencies.alerts) {
                 // Nothing was denied where no sound server runs: a person looking for a privacy switch would look
-                // in vain.
+                // in vain. The warning is modal and the start waits for its answer: the recording (and with it the
+                // control panel and its Stop) begins once the box is gone, so the box is never in the movie.
                 const bool noServer = access == MicrophoneAccess::noSoundServer;
-                warnWithoutWaiting(self->m_dependencies.alerts, self,
-                                   noServer ? L10n::tr("No Sound Server") : L10n::tr("Microphone Access Denied"),
-                                   noServer ? L10n::tr("No sound server was reached, so there is no microphone to "
-                                                       "record from. Recording will continue without microphone audio.")
-                                            : L10n::tr("Recording will continue without microphone audio."));
+                self->m_dependencies.alerts->showWarning(
+                    noServer ? L10n::tr("No Sound Server") : L10n::tr("Microphone Access Denied"),
+                    noServer ? L10n::tr("No sound server was reached, so there is no microphone to record from. "
+                                        "Recording will continue without microphone audio.")
+                             : L10n::tr("Recording will continue without microphone audio."));
+                // The application may have ended the session while the warning was up.
+                if (self->m_lifecycleState != RecordingLifecycleState::starting)
+                    co_return;
             }
         }
     }

@@ -90,6 +90,7 @@ struct Track
     qint64 lastPts = AV_NOPTS_VALUE;   // the last picture kept so far
     qint64 lastEnd = AV_NOPTS_VALUE;   // where it stops showing
     bool inputFinished = false;    // the decoder has passed the end of the range, or the file ended
+    bool passedRangeEnd = false;   // a picture at or after the range's end was decoded
     bool filterClosed = false;
 
     ~Track()
@@ -410,8 +411,10 @@ struct FFmpegMovieConverter::Work
             if (received < 0)
                 fail(MediaError::Kind::decodeFailed, libraryErrorText(received));
             decodedFrame->pts = decodedFrame->best_effort_timestamp;
-            if (decodedFrame->pts != AV_NOPTS_VALUE && decodedFrame->pts >= track.endPts)
+            if (decodedFrame->pts != AV_NOPTS_VALUE && decodedFrame->pts >= track.endPts) {
                 track.inputFinished = true;
+                track.passedRangeEnd = true;
+            }
             if (&track == &video)
                 keepPicture(decodedFrame);
             else if (!track.inputFinished || decodedFrame->pts < track.endPts)
@@ -438,13 +441,31 @@ struct FFmpegMovieConverter::Work
         filter(video, frame);
     }
 
+    // Where the last picture kept stops showing: at the range's end when a later picture came (it shows until that
+    // one), else at the end of the track (as long as the movie says its video lasts), never past the range. A
+    // packet's own length is only a fallback: a movie with reordered frames (B-frames) and an edit list, such as
+    // an edited movie, reads back with packets a tick long.
+    qint64 lastPictureEnd() const
+    {
+        if (video.lastEnd == AV_NOPTS_VALUE)
+            return AV_NOPTS_VALUE;
+        if (video.passedRangeEnd)
+            return video.endPts;
+        const AVStream* stream = input->streams[video.inputIndex];
+        if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
+            return video.lastEnd;
+        const qint64 trackStart = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        return std::min(video.endPts, std::max(video.lastEnd, trackStart + stream->duration));
+    }
+
     // The end of the video's input: where the last picture kept stops showing.
     void closeVideoFilter()
     {
         if (video.filterClosed)
             return;
         video.filterClosed = true;
-        const qint64 end = video.lastEnd != AV_NOPTS_VALUE ? video.lastEnd - video.firstPts : 0;
+        const qint64 lastEnd = lastPictureEnd();
+        const qint64 end = lastEnd != AV_NOPTS_VALUE ? lastEnd - video.firstPts : 0;
         if (av_buffersrc_close(video.source, end, AV_BUFFERSRC_FLAG_PUSH) < 0)
             fail(MediaError::Kind::decodeFailed, QStringLiteral("cannot filter the movie"));
         drainFilter(video);

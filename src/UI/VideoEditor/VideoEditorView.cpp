@@ -2,7 +2,6 @@
 
 #include "App/VideoEditor/VideoEditorModel.h"
 #include "App/VideoEditor/VideoEditorSceneController.h"
-#include "App/VideoEditor/VideoEditorTimestampText.h"
 #include "App/VideoEditor/VideoSizeField.h"
 #include "UI/VideoEditor/VideoPreviewPane.h"
 #include "UI/VideoEditor/VideoSettingsCard.h"
@@ -10,9 +9,11 @@
 #include "Utilities/ByteCountText.h"
 #include "Utilities/L10n.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,10 +77,11 @@ VideoEditorView::VideoEditorView(VideoEditorSceneController& controller, VideoEd
     trimRow->addWidget(m_trim, 0, Qt::AlignTop);
     auto* trimTexts = new QVBoxLayout;
     trimTexts->setSpacing(6);
-    auto* explanation = new QLabel(L10n::tr("Drag the handles below the picture to choose the part to keep, or move the chosen handle with "
-                 "Left and Right."), this);
-    explanation->setFont(captionFont(font(), 12));
-    trimTexts->addWidget(explanation);
+    // What to do with the handles while they are out; how to bring them back once they are gone.
+    m_trimHint = new QLabel(this);
+    m_trimHint->setObjectName(QStringLiteral("videoTrimHint"));
+    m_trimHint->setFont(captionFont(font(), 12));
+    trimTexts->addWidget(m_trimHint);
     auto* rangeRow = new QHBoxLayout;
     rangeRow->setSpacing(12);
     m_range = new QLabel(this);
@@ -119,7 +121,8 @@ VideoEditorView::VideoEditorView(VideoEditorSceneController& controller, VideoEd
     layout->addLayout(bottom);
 
     // Return converts, wherever the focus is in the editor (a window has no default button of its own); while the
-    // trimming handles are out it is their OK, and in a size field with a typed size it applies that size.
+    // trimming handles are out it is their OK, and in a size field with a typed size it applies that size. In the
+    // open Dimensions list it only chooses (eventFilter()).
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] {
@@ -138,6 +141,7 @@ VideoEditorView::VideoEditorView(VideoEditorSceneController& controller, VideoEd
         commitTypedSizes();
         m_controller.convert();
     });
+    connect(&m_preview->trimPanel(), &VideoTrimPanel::trimmingChanged, this, &VideoEditorView::refresh);
     for (auto signal : {&VideoEditorModel::editStateChanged, &VideoEditorModel::isExportingChanged,
                         &VideoEditorModel::canTrimChanged})
         connect(&model, signal, this, &VideoEditorView::refresh);
@@ -187,6 +191,9 @@ QWidget* VideoEditorView::makeVideoCard()
     m_height = addField(L10n::tr("Height:"), "videoHeightField");
     card->contentLayout()->addLayout(sizeRow);
 
+    // The open list closes on Return before shortcuts are looked up (it takes the key as the shortcut check goes by);
+    // claimed here first, the key stays the list's.
+    m_dimensions->view()->installEventFilter(this);
     connect(m_quality, &QSlider::valueChanged, this, [this](int value) { m_controller.setQuality(double(value) / sliderSteps); });
     connect(m_dimensions, &QComboBox::activated, this, [this](int index) {
         if (const auto preset = VideoDimensionPresets::fromRawValue(m_dimensions->itemData(index).toString()))
@@ -210,6 +217,7 @@ QWidget* VideoEditorView::makeAudioCard()
     int id = 0;
     for (VideoAudioMode mode : VideoAudioModes::allCases()) {
         auto* button = new QRadioButton(VideoAudioModes::title(mode), card);
+        button->setObjectName(QStringLiteral("videoAudioMode ") + VideoAudioModes::rawValue(mode));
         m_audioModes->addButton(button, id++);
         card->contentLayout()->addWidget(button);
     }
@@ -230,6 +238,16 @@ QWidget* VideoEditorView::makeAudioCard()
 
 VideoEditorView::~VideoEditorView() = default;
 
+bool VideoEditorView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dimensions->view() && event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            event->accept();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool VideoEditorView::commitTypedSizes()
 {
     const bool width = m_widthField->commit();
@@ -242,8 +260,12 @@ void VideoEditorView::refresh()
     const VideoEditState& state = m_model.editState();
     const bool exporting = m_model.isExporting();
     m_trim->setEnabled(m_model.canTrim() && !exporting);
+    m_trimHint->setText(m_preview->trimPanel().isTrimming()
+                            ? L10n::tr("Drag the handles below the picture to choose the part to keep, or move the "
+                                       "chosen handle with Left and Right.")
+                            : L10n::tr("Choose Trim… to change the part to keep."));
     m_range->setText(L10n::tr("Range: %1", {m_model.selectionRangeText()}));
-    m_duration->setText(L10n::tr("Duration: %1", {videoEditorTimestampText(state.selectedTimeRange.duration.seconds())}));
+    m_duration->setText(L10n::tr("Duration: %1", {m_model.selectionDurationText()}));
     {
         const QSignalBlocker blocker(m_quality);
         m_quality->setValue(int(std::lround(state.quality * sliderSteps)));

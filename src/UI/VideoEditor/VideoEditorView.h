@@ -26,6 +26,9 @@ public:
 
     VideoPreviewPane& preview() const { return *m_preview; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* makeVideoCard();
     QWidget* makeAudioCard();
@@ -37,6 +40,7 @@ private:
     VideoEditorModel& m_model;
     VideoPreviewPane* m_preview;
     QPushButton* m_trim;
+    QLabel* m_trimHint;
     QLabel* m_range;
     QLabel* m_duration;
     QSlider* m_quality;

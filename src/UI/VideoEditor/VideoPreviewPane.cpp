@@ -40,7 +40,11 @@ VideoPreviewPane::VideoPreviewPane(VideoEditorSceneController& controller, Video
     m_progress->setObjectName(QStringLiteral("videoConvertProgress"));
     m_progress->setRange(0, 1000);
     m_progress->setTextVisible(false);
-    m_progress->setFixedWidth(320);
+    m_progress->setFixedSize(progressWidth, 8);
+    // Drawn here rather than by the platform style, which left the bar blank on the dimmed picture: a grey trough
+    // that fills with white as the convert goes on.
+    m_progress->setStyleSheet(QStringLiteral("#videoConvertProgress { background: #5a5a5a; border: none; }"
+                                             "#videoConvertProgress::chunk { background: #ffffff; }"));
     centre->addWidget(label);
     centre->addWidget(m_progress, 0, Qt::AlignHCenter);
     centre->addStretch();

@@ -14,6 +14,8 @@ class VideoPreviewPane : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int progressWidth = 320;
+
     VideoPreviewPane(VideoEditorSceneController& controller, VideoEditorModel& model, QWidget* parent = nullptr);
 
     VideoTrimPanel& trimPanel() const { return *m_trimPanel; }

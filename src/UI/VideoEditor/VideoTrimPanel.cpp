@@ -73,6 +73,7 @@ void VideoTrimPanel::beginTrimming(double start, double end, double duration, st
     m_strip->setRange(start, end, duration);
     m_pages->setCurrentIndex(1);
     m_strip->setFocus(Qt::OtherFocusReason);
+    emit trimmingChanged();
 }
 
 void VideoTrimPanel::finishTrimming(bool confirmed)
@@ -83,6 +84,7 @@ void VideoTrimPanel::finishTrimming(bool confirmed)
     auto done = std::move(m_done);
     m_done = nullptr;
     m_moved = nullptr;
+    emit trimmingChanged();
     if (confirmed)
         done(Choice {m_strip->start(), m_strip->end()});
     else

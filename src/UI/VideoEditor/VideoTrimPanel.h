@@ -27,6 +27,10 @@ public:
     void beginTrimming(double start, double end, double duration, std::function<void(Choice)> moved,
                        std::function<void(std::optional<Choice>)> done) override;
 
+signals:
+    // The handles came out or went away.
+    void trimmingChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

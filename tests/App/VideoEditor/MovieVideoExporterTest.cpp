@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace {
@@ -32,13 +33,14 @@ MediaModule& exporterTestMedia()
 const QColor secondColours[] = {Qt::red, Qt::green, Qt::blue, Qt::white, Qt::yellow};
 
 // A movie as a recording is made: `frames` at 30 a second of an area of `size` through the recording encoder
-// (which takes even sides), with a 440 Hz tone at half scale when `withSound`.
-QString makeRecording(const QString& path, QSize size, int frames, bool withSound)
+// (which takes even sides), with `sound` (the value of each sample at 44.1 kHz) when given.
+QString makeRecording(const QString& path, QSize size, int frames, const std::function<float(qint64)>& sound)
 {
     MovieEncoderSettings settings;
     settings.path = path;
     settings.width = int(RecordingVideoGeometry::evenPixelLength(size.width()));
     settings.height = int(RecordingVideoGeometry::evenPixelLength(size.height()));
+    const bool withSound = bool(sound);
     settings.includesAudio = withSound;
     auto encoder = exporterTestMedia().createMovieEncoder(settings);
     QImage frame(size, QImage::Format_RGB32);
@@ -50,16 +52,27 @@ QString makeRecording(const QString& path, QSize size, int frames, bool withSoun
         const qint64 time = i * second / 30;
         encoder->writeVideoFrame(frame, time);
         while (withSound && nextSound * 20000000LL <= time) {
-            AudioSampleBuffer sound;
-            sound.presentationTimeNanoseconds = nextSound * 20000000LL;
+            AudioSampleBuffer run;
+            run.presentationTimeNanoseconds = nextSound * 20000000LL;
             for (int s = 0; s < 882; ++s)
-                sound.samples.push_back(float(0.5 * std::sin(2 * M_PI * 440 * (nextSound * 882 + s) / 44100.0)));
-            encoder->writeAudio(sound, sound.presentationTimeNanoseconds);
+                run.samples.push_back(sound(nextSound * 882 + s));
+            encoder->writeAudio(run, run.presentationTimeNanoseconds);
             ++nextSound;
         }
     }
     encoder->finish();
     return path;
+}
+
+// A 440 Hz tone at half scale, as the sine source the recording tests use.
+float tone(qint64 sample)
+{
+    return float(0.5 * std::sin(2 * M_PI * 440 * sample / 44100.0));
+}
+
+QString makeRecording(const QString& path, QSize size, int frames, bool withSound)
+{
+    return makeRecording(path, size, frames, withSound ? std::function<float(qint64)>(tone) : nullptr);
 }
 
 VideoEditSource sourceOf(const QString& path, QSize size, double duration, bool withSound)
@@ -306,6 +319,60 @@ TEST_F(MovieVideoExporterTest, TheRangeKeepsEveryFrameUpToTheMoviesLast)
         EXPECT_NEAR(video.value("duration").toString().toDouble(), kept / 30.0, 0.0005);
         EXPECT_NEAR(result.duration, kept / 30.0, 0.03);
         QFile::remove(result.exportedPath);
+    }
+}
+
+namespace {
+
+// Where each click of a click track lies in the movie's time, seconds: the centre of the sound's energy in each second,
+// as ffmpeg plays the movie (its edit lists followed, an AAC encoder's priming skipped), from the video's start.
+std::vector<double> clickTimes(const QString& movie)
+{
+    const QJsonObject description = MovieProbe::describe(movie);
+    const double videoStart = MovieProbe::stream(description, "video").value("start_time").toString().toDouble();
+    const double audioStart = MovieProbe::stream(description, "audio").value("start_time").toString().toDouble();
+    const std::vector<float> samples = MovieProbe::audioSamples(movie);
+    std::vector<double> times;
+    for (std::size_t from = 0; from + 44100 <= samples.size(); from += 44100) {
+        double energy = 0, moment = 0;
+        for (std::size_t i = from; i < from + 44100; ++i) {
+            energy += double(samples[i]) * samples[i];
+            moment += double(i) * samples[i] * samples[i];
+        }
+        times.push_back(audioStart - videoStart + (energy > 0 ? moment / energy : double(from)) / 44100);
+    }
+    return times;
+}
+
+}  // namespace
+
+// An edited movie is edited again, as a person does who trims twice: every frame is kept each time, and a click
+// track's clicks stay where they were in the recording, to the millisecond.
+TEST_F(MovieVideoExporterTest, EditingAnEditedMovieKeepsEveryFrameAndTheSoundInStep)
+{
+    // 208 frames; a 2 ms click half way through each second.
+    const auto clicks = [](qint64 sample) { return sample % 44100 >= 22050 && sample % 44100 < 22050 + 88 ? 0.9f : 0.0f; };
+    const QSize size(64, 36);
+    const int frames = 208;
+    QString movie = makeRecording(m_folder.filePath("Clicks.mov"), size, frames, std::function<float(qint64)>(clicks));
+    const std::vector<double> recorded = clickTimes(movie);
+    ASSERT_EQ(recorded.size(), 6u);
+    for (std::size_t i = 0; i < recorded.size(); ++i)
+        ASSERT_NEAR(recorded[i], i + 0.501, 0.001) << "the recording's click " << i;
+
+    double duration = frames / 30.0;
+    for (const char* round : {"edited", "edited again"}) {
+        SCOPED_TRACE(round);
+        const VideoEditSource source = sourceOf(movie, size, duration, true);
+        const VideoEditResult result = run(source, wholeMovie(source));
+        EXPECT_EQ(MovieProbe::decodedVideoFrames(result.exportedPath), frames);
+        EXPECT_NEAR(result.duration, frames / 30.0, 0.03);
+        const std::vector<double> heard = clickTimes(result.exportedPath);
+        ASSERT_EQ(heard.size(), recorded.size());
+        for (std::size_t i = 0; i < recorded.size(); ++i)
+            EXPECT_NEAR(heard[i], recorded[i], 0.001) << "click " << i;
+        movie = result.exportedPath;
+        duration = result.duration;
     }
 }
 

@@ -231,6 +231,20 @@ TEST(VideoEditorModel, TextsShowTheClampedRangeAndTheOutputSize)
     state.selectedTimeRange = {MediaTime::fromSeconds(20), MediaTime::fromSeconds(-5)};
     model.setEditState(state);
     EXPECT_EQ(model.selectionRangeText(), "00:20.0 - 00:20.0");
+    EXPECT_EQ(model.selectionDurationText(), "00:00.0");
+    // The Duration is what the Range shows between its ends, whatever frames they fall on.
+    const struct { double start, end; const char* range; const char* duration; } ranges[] = {
+        {61 / 30.0, 10.0, "00:02.0 - 00:10.0", "00:08.0"},
+        {2.0, 301 / 30.0, "00:02.0 - 00:10.0", "00:08.0"},
+        {0.0, 65.4, "00:00.0 - 01:05.4", "01:05.4"},
+        {59.99, 70, "00:59.9 - 01:05.4", "00:05.5"},
+    };
+    for (const auto& range : ranges) {
+        state.selectedTimeRange = MediaTimeRange::fromSeconds(range.start, range.end);
+        model.setEditState(state);
+        EXPECT_EQ(model.selectionRangeText(), range.range) << range.start;
+        EXPECT_EQ(model.selectionDurationText(), range.duration) << range.start;
+    }
     state.dimensionPreset = VideoDimensionPreset::p720;
     model.setEditState(state);
     EXPECT_EQ(model.dimensionsSummaryText(), "720 x 404 (720p)");

@@ -291,23 +291,45 @@ TEST_F(RecordingSessionTest, RefusedMicrophoneWarnsAndRecordsWithoutSound)
     EXPECT_TRUE(waitForTask(std::move(running)));
 }
 
-// The microphone's warning waits for the person's answer, yet the recording starts (and the desktop asks whether to
-// share the screen) while it is up.
-TEST_F(RecordingSessionTest, TheMicrophoneWarningDoesNotHoldUpTheStart)
+// The microphone's warning waits for the person's answer, and so does the start: while the box is up nothing is
+// written and there is no control panel, so the box is not in the movie and no Stop shows that could not be pressed.
+// The recording begins once it is answered; a session ended while it was up starts nothing.
+TEST_F(RecordingSessionTest, TheStartWaitsForTheMicrophoneWarning)
 {
-    microphoneGranted = false;
-    const auto session = make(true);
-    bool recordingWhileWarned = false;
-    alerts.whileShown = [&] {
-        recordingWhileWarned = QTest::qWaitFor([&] { return session->lifecycleState() == State::recording; }, 5000);
-    };
-    QCoro::Task<std::optional<RecordingResult>> running = session->run();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.warnings.isEmpty(); }, 10000));
-    EXPECT_TRUE(recordingWhileWarned);
-    ASSERT_EQ(session->lifecycleState(), State::recording);
-    screen->deliver({sessionTestFrame(), 1});
-    session->stop();
-    EXPECT_TRUE(waitForTask(std::move(running)));
+    // The ended session first: it leaves the fixture's writer and chrome untouched for the answered one.
+    for (const bool endedMeanwhile : {true, false}) {
+        SCOPED_TRACE(endedMeanwhile ? "ended while warned" : "answered");
+        microphoneGranted = false;
+        const auto session = make(true);
+        State whileWarned = State::idle;
+        bool writerWhileWarned = true;
+        bool panelWhileWarned = true;
+        alerts.whileShown = [&] {
+            whileWarned = session->lifecycleState();
+            writerWhileWarned = !writtenPath.isEmpty();
+            panelWhileWarned = chrome->panelFrame.has_value();
+            if (endedMeanwhile)
+                session->discard();
+        };
+        QCoro::Task<std::optional<RecordingResult>> running = session->run();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.warnings.isEmpty(); }, 10000));
+        EXPECT_EQ(whileWarned, State::starting);
+        EXPECT_FALSE(writerWhileWarned) << "no movie is begun while the box is up";
+        EXPECT_FALSE(panelWhileWarned) << "no control panel while the box is up";
+        alerts.warnings.clear();
+        if (endedMeanwhile) {
+            EXPECT_FALSE(waitForTask(std::move(running)).has_value());
+            EXPECT_TRUE(writtenPath.isEmpty()) << "nothing was started";
+            EXPECT_EQ(session->lifecycleState(), State::finished);
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->lifecycleState() == State::recording; }, 10000));
+        EXPECT_TRUE(chrome->panelFrame.has_value());
+        EXPECT_FALSE(writerWithSound);
+        screen->deliver({sessionTestFrame(), 1});
+        session->stop();
+        EXPECT_TRUE(waitForTask(std::move(running)));
+    }
 }
 
 TEST_F(RecordingSessionTest, AWriterThatCannotBeMadeEndsTheStartAndKeepsAnOlderFile)
