@@ -55,7 +55,8 @@ int columnsOf(Program program)
 const CorpusCase corpus[] = {
     // Its kernel lines are longer than the terminal is wide: the pager wraps them.
     {"SyslogInAPager", Program::pager, [](int) { return CorpusPages::syslog(600, 1000); }, Area::ordinary, false, false},
-    {"JsonRecordsInTk", Program::tk, [](int c) { return CorpusPages::jsonRecords(800, c); }, Area::ordinary, false,
+    // Enough records to pass where Auto Scroll used to stop (records 20 to 293), short enough to run in a minute.
+    {"JsonRecordsInTk", Program::tk, [](int c) { return CorpusPages::jsonRecords(400, c); }, Area::ordinary, false,
      false},
     {"ManualPageInAPager", Program::pager, [](int c) { return CorpusPages::manualPage(QStringLiteral("ls"), c); },
      Area::small, true, false},
