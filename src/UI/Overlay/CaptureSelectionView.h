@@ -25,8 +25,8 @@ public:
     {
         bool showsToolbar = true;       // the interactive screenshot tool shows only the hint
         bool confirmsOnRelease = false; // the interactive screenshot tool takes the area when the drag ends
-        // Without a backdrop, paints only the translucent dimming, for a translucent window that the compositor
-        // blends with the live screen; without a backdrop and without it, the screen is painted dark.
+        // Without a backdrop, only the translucent dimming is painted, for a window that the compositor blends
+        // with the live screen; otherwise a missing backdrop is painted dark.
         bool showsLiveScreen = false;
     };
 
