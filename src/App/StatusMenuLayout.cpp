@@ -71,6 +71,8 @@ bool isEnabled(const Row& row, const Inputs& inputs)
 {
     switch (row.tag) {
     case captureTag:
+        if (row.action == Action::captureWindow && !inputs.windowsCanBeCaptured)
+            return false;
         return !inputs.isCapturing && !inputs.isRecording;
     case restoreTag:
         return inputs.hasRecentlyClosedPin;

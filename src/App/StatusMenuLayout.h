@@ -10,7 +10,7 @@
 
 // The rows of the tray icon's menu, top to bottom, and the rules for their states. Tag 1 rows start captures or
 // recordings and are enabled only while neither runs; the tag 2 row needs a recently closed pin; the update row
-// and the separator under it show only while an update is available; Stop Recording shows only while recording.
+// and the separator under it show only while an update is available; Capture Window needs windows it can see; Stop Recording shows only while recording.
 namespace StatusMenuLayout {
 
 enum class Action {
@@ -55,6 +55,8 @@ struct Inputs
     bool isRecording = false;
     bool updateAvailable = false;
     bool hasRecentlyClosedPin = false;
+    // Whether the desktop shows other programs' windows, so that one can be picked and captured (not on Wayland).
+    bool windowsCanBeCaptured = true;
 };
 
 bool isEnabled(const Row& row, const Inputs& inputs);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Capture/NoticeLook.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -52,6 +54,10 @@ public:
     static QString message(Subject subject);
     // The text for the wait that began last.
     QString currentMessage() const { return message(m_subject); }
+    // How the notice looks as last shown, for telling whether the desktop's picture shows it (told by its view);
+    // empty until then.
+    void setNoticeLook(NoticeLook look) { m_look = std::move(look); }
+    const NoticeLook& noticeLook() const { return m_look; }
 
 signals:
     void noticeShownChanged(bool shown);
@@ -66,4 +72,5 @@ private:
     Subject m_subject = Subject::screenshot;
     bool m_shown = false;
     int m_timesShown = 0;
+    NoticeLook m_look;
 };

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -249,7 +250,7 @@ QImage ScreenCaptureService::captureWithGrabber(ScreenGrabber& grabber, const Co
     return image;
 }
 
-QCoro::Task<> ScreenCaptureService::imageSourceReady() const
+QCoro::Task<bool> ScreenCaptureService::imageSourceReady() const
 {
     const QPointer<DesktopAnswerWait> wait(m_answerWait);
     const int noticesBefore = wait ? wait->timesShown() : 0;
@@ -259,12 +260,23 @@ QCoro::Task<> ScreenCaptureService::imageSourceReady() const
         ready = co_await m_imageSourceReady();
     }
     // A refusal is not asked again: the read that follows reports it.
-    if (!wait || wait->timesShown() == noticesBefore || !ready)
-        co_return;
-    // A desktop that asks the person first takes its picture once they have answered, with the notice still on
-    // screen. The notice has gone with the wait; once the events posted so far have been handled (its going has
-    // reached the display server, the grabber has let the picture go), a second picture is taken, which the desktop,
-    // its answer given, takes without asking again.
+    co_return wait && ready && wait->timesShown() != noticesBefore;
+}
+
+bool ScreenCaptureService::showsNotice(const std::vector<QImage>& images) const
+{
+    if (!m_answerWait)
+        return false;
+    const NoticeLook& look = m_answerWait->noticeLook();
+    return std::any_of(images.begin(), images.end(), [&look](const QImage& image) { return look.appearsIn(image); });
+}
+
+QCoro::Task<> ScreenCaptureService::imageSourceReadyWithoutNotice() const
+{
+    // A desktop that asks the person first takes its picture once they have answered, maybe with the notice still
+    // on screen. The notice has gone with the wait; once the events posted so far have been handled (its going has
+    // reached the display server, the grabber has let the picture go), a second picture is taken, which the
+    // desktop, its answer given, takes without asking again.
     QTimer relay;
     relay.setSingleShot(true);
     relay.setInterval(0);
@@ -278,11 +290,16 @@ QCoro::Task<QImage> ScreenCaptureService::captureImage(ContentFilter filter, Str
     OwnWindowsExclusion::Restore restore = [] {};
     if (filter.excludesOwnApplication && !filter.window)
         restore = co_await OwnWindowsExclusion::withdraw(m_withdrawOwnWindows);
-    co_await imageSourceReady();
+    const bool noticeCameUp = co_await imageSourceReady();
     std::exception_ptr failure;
     QImage image;
     try {
         image = m_imageSource(filter, configuration);
+        // Asked again only when the picture kept would show our notice: a desktop may ask the person each time.
+        if (noticeCameUp && showsNotice({image})) {
+            co_await imageSourceReadyWithoutNotice();
+            image = m_imageSource(filter, configuration);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -467,13 +484,24 @@ QCoro::Task<FrozenScreens> ScreenCaptureService::freezeScreens() const
     if (excludesOwnWindows)
         restore = co_await OwnWindowsExclusion::withdraw(m_withdrawOwnWindows);
     // Every display is read from what one wait fetched, in the same turn of the event loop.
-    co_await imageSourceReady();
+    const bool noticeCameUp = co_await imageSourceReady();
     FrozenScreens frozen;
     std::exception_ptr failure;
     try {
-        for (auto& [frame, filter] : displays) {
-            frame.image = m_imageSource(filter, makeConfiguration(filter));
-            frozen.frames.push_back(frame);
+        const auto readEveryDisplay = [&] {
+            std::vector<QImage> images;
+            for (auto& [frame, filter] : displays)
+                images.push_back(m_imageSource(filter, makeConfiguration(filter)));
+            return images;
+        };
+        std::vector<QImage> images = readEveryDisplay();
+        if (noticeCameUp && showsNotice(images)) {
+            co_await imageSourceReadyWithoutNotice();
+            images = readEveryDisplay();
+        }
+        for (size_t index = 0; index < displays.size(); ++index) {
+            displays[index].first.image = std::move(images[index]);
+            frozen.frames.push_back(displays[index].first);
         }
     } catch (...) {
         failure = std::current_exception();

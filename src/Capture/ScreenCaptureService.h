@@ -79,8 +79,13 @@ public:
 private:
     QCoro::Task<ShareableContent> shareableContent() const;
     QCoro::Task<QImage> captureImage(ContentFilter filter, StreamConfiguration configuration) const;
-    // The image source's readiness, told to the answer wait while it lasts.
-    QCoro::Task<> imageSourceReady() const;
+    // The image source's readiness, told to the answer wait while it lasts; true when the wait's notice came up
+    // meanwhile, so the desktop's picture may show it.
+    QCoro::Task<bool> imageSourceReady() const;
+    // Whether any of `images` shows the answer wait's notice.
+    bool showsNotice(const std::vector<QImage>& images) const;
+    // Once the notice has gone from the screen, the image source's readiness again: the desktop's next picture.
+    QCoro::Task<> imageSourceReadyWithoutNotice() const;
 
     const Screens& m_screens;
     ContentSource m_contentSource;

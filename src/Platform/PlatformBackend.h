@@ -75,6 +75,9 @@ public:
     // Why this session offers no way at all to read the screen (a desktop without the service), where no
     // permission could help; nothing by default and wherever a capture may work or a permission is the matter.
     virtual std::optional<QString> screenCaptureUnavailableReason() { return std::nullopt; }
+    // The same for recordings: a text marked for translation (QT_TRANSLATE_NOOP, context "L10n"), shown as it is
+    // looked up. Nothing by default.
+    virtual std::optional<QString> screenRecordingUnavailableReason() { return std::nullopt; }
     // A still capture is a question to the desktop (a portal request some desktops never answer), not a read of
     // the screen: what only decorates a choice, such as a frozen backdrop behind a recording's area, goes without.
     virtual bool stillCapturesAskTheDesktop() const { return false; }
@@ -89,6 +92,9 @@ public:
     // compositor places every window (Qt on Wayland): a window meant to cover a monitor then asks to be full screen
     // on it. True by default.
     virtual bool placesOwnWindows() const;
+    // Whether the compositor draws nothing but a full-screen window on its output (sway, mutter), so that what lies under a
+    // translucent full-screen window shows black; false by default.
+    virtual bool hidesWhatLiesUnderFullScreenWindows() const { return false; }
     // Whether our overlays take the pointer and keyboard for themselves (grabInput()); false by default.
     virtual bool grabsInput() const;
     // Grabs both devices for our mapped window `windowId`, trying again for a moment while another program holds

@@ -93,7 +93,8 @@ void ApplicationSession::makeHistoryWindow()
 void ApplicationSession::makeCoordinator()
 {
     m_coordinator = std::make_unique<AppCoordinator>(m_parts.state, *m_shortcuts, AppCoordinator::Windows {this, this},
-                                                     this, StatusBarMenuController::Parts {this, &m_parts.overlays.pins()});
+                                                     this, StatusBarMenuController::Parts {this, &m_parts.overlays.pins(),
+                                                                                         m_parts.platform.listsWindows()});
     // Tray hosts that never say the menu opens still see the row follow the recently closed pins.
     connect(&m_parts.overlays.pinStore(), &PinStore::indexChanged, m_coordinator->statusBarMenuController(),
             &StatusBarMenuController::refreshStates);

@@ -5,6 +5,7 @@
 #include "UI/Overlay/OverlayHintBadge.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRegion>
@@ -20,12 +21,17 @@ constexpr double widest = 560;
 
 }  // namespace
 
-DesktopAnswerNotice::DesktopAnswerNotice(DesktopAnswerWait& wait)
+DesktopAnswerNotice::DesktopAnswerNotice(DesktopAnswerWait& wait, WindowPlacement placement)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint
                            | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("desktopAnswerNotice"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Where the compositor places windows (Wayland), a mask shapes only their input: the corners outside the pill
+    // would show the window's square background unless the window is translucent there.
+    m_translucent = placement.compositorPlacesWindows();
+    if (m_translucent)
+        setAttribute(Qt::WA_TranslucentBackground);
     m_badge = new OverlayHintBadge(OverlayHintBadge::Size::compact, this);
     connect(&wait, &DesktopAnswerWait::noticeShownChanged, this, &DesktopAnswerNotice::follow);
     m_wait = &wait;
@@ -48,7 +54,21 @@ void DesktopAnswerNotice::follow(bool shown)
     m_badge->setText(message);
     setWindowTitle(message);
     place();
+    // What the desktop's picture would show of it, should it take one with the notice up.
+    m_wait->setNoticeLook(NoticeLook(grab().toImage(), height() / 2 + 2));
     showWithoutFocus();
+}
+
+void DesktopAnswerNotice::paintEvent(QPaintEvent*)
+{
+    if (!m_translucent)
+        return;
+    // The window's own colour under the pill, as an opaque window has it, and nothing around it.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    painter.fillPath(pill, palette().window());
 }
 
 QCoro::Task<> DesktopAnswerNotice::showWithoutFocus()

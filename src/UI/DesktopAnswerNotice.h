@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/WindowPlacement.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -17,10 +19,13 @@ class DesktopAnswerNotice : public QWidget
     Q_OBJECT
 
 public:
-    // `wait` must outlive the notice.
-    explicit DesktopAnswerNotice(DesktopAnswerWait& wait);
+    // `wait` must outlive the notice; `placement` says whether the compositor places (and blends) our windows.
+    explicit DesktopAnswerNotice(DesktopAnswerWait& wait, WindowPlacement placement = {});
 
     QString text() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void follow(bool shown);
@@ -29,4 +34,5 @@ private:
 
     OverlayHintBadge* m_badge = nullptr;
     DesktopAnswerWait* m_wait = nullptr;
+    bool m_translucent = false;
 };

@@ -9,22 +9,48 @@
 
 WindowPlacement::WindowPlacement(const PlatformBackend& platform)
     : m_compositorPlacesWindows(!platform.placesOwnWindows())
+    , m_fullScreenHidesOthers(platform.hidesWhatLiesUnderFullScreenWindows())
 {
 }
+
+namespace {
+
+QScreen* screenOf(const QRect& rootGeometry)
+{
+    QScreen* target = QGuiApplication::screenAt(rootGeometry.center());
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry() == rootGeometry)
+            target = screen;
+    }
+    return target;
+}
+
+}  // namespace
 
 void WindowPlacement::coverMonitor(QWidget* window, const QRect& rootGeometry) const
 {
     window->setGeometry(rootGeometry);
     if (!m_compositorPlacesWindows)
         return;
-    QScreen* target = QGuiApplication::screenAt(rootGeometry.center());
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->geometry() == rootGeometry)
-            target = screen;
-    }
-    if (target)
+    // A window kept for many showings may have floated over the monitor last time.
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (QScreen* target = screenOf(rootGeometry))
         window->setScreen(target);
     window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+}
+
+void WindowPlacement::coverMonitorShowingScreen(QWidget* window, const QRect& rootGeometry) const
+{
+    if (!m_fullScreenHidesOthers) {
+        coverMonitor(window, rootGeometry);
+        return;
+    }
+    window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+    if (QScreen* target = screenOf(rootGeometry))
+        window->setScreen(target);
+    // A size the compositor cannot change floats the window (placeFloating()).
+    placeFloating(window, rootGeometry);
 }
 
 void WindowPlacement::placeFloating(QWidget* window, const QRect& geometry) const

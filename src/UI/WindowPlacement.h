@@ -23,6 +23,10 @@ public:
     bool compositorPlacesWindows() const { return m_compositorPlacesWindows; }
     // `rootGeometry` is the monitor's frame in Qt's global coordinates.
     void coverMonitor(QWidget* window, const QRect& rootGeometry) const;
+    // The same for a translucent window through which the screen shows: where the compositor draws nothing under a
+    // full-screen window (sway, mutter), it floats over the monitor at the monitor's size instead (the compositor
+    // puts it on the output that has the focus: sway centres it, mutter puts it at the top-left corner).
+    void coverMonitorShowingScreen(QWidget* window, const QRect& rootGeometry) const;
     // Gives a floating window its frame; where the compositor places windows, only its size counts, and is fixed.
     void placeFloating(QWidget* window, const QRect& geometry) const;
     // Keeps `window` where its own geometry puts it, over `anchor`, a floating window the size of its monitor
@@ -35,4 +39,5 @@ public:
 
 private:
     bool m_compositorPlacesWindows = false;
+    bool m_fullScreenHidesOthers = false;
 };

@@ -30,6 +30,14 @@ protected:
         return std::nullopt;
     }
     bool noticeShown() const { return notice().has_value(); }
+    // A one-colour picture of the output's size in the application's home, as the portal's file URI.
+    QString flatPicture(const QColor& colour, const QString& name) const
+    {
+        QImage picture(1920, 1080, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString file = app.homePath() + QLatin1Char('/') + name;
+        return picture.save(file) ? QUrl::fromLocalFile(file).toString() : QString();
+    }
 
     StandInPortalApp session;
     FakeScreenshotPortal& portal = session.portal();
@@ -38,11 +46,9 @@ protected:
 
 TEST_F(DesktopAnswerNoticeWaylandTest, TheNoticeShowsWhileTheDesktopKeepsTheScreenshotWaitingAndGoesWithTheAnswer)
 {
-    QImage picture(1920, 1080, QImage::Format_RGB32);
-    picture.fill(QColor(30, 160, 90));
-    const QString file = app.homePath() + QStringLiteral("/portal-shot.png");
-    ASSERT_TRUE(picture.save(file));
-    portal.answer(0, QUrl::fromLocalFile(file).toString());
+    const QString file = flatPicture(QColor(30, 160, 90), QStringLiteral("portal-shot.png"));
+    ASSERT_FALSE(file.isEmpty());
+    portal.answer(0, file);
     portal.hold();
     ASSERT_TRUE(startApp()) << app.log().toStdString();
     EXPECT_FALSE(noticeShown());
@@ -64,13 +70,52 @@ TEST_F(DesktopAnswerNoticeWaylandTest, TheNoticeShowsWhileTheDesktopKeepsTheScre
     }, 15000)) << app.log().toStdString();
     EXPECT_TRUE(noticeShown());
 
-    portal.release();
+    // The desktop's picture does not show the notice (taken before it came up): it is kept, and the desktop is not
+    // asked again. A second request would be held, and no picture kept.
+    portal.answerHeld(0, file);
     EXPECT_TRUE(Desktop::waitUntil([&] { return !noticeShown(); }, 15000)) << app.log().toStdString();
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.historyImages().size() == 1; }, 15000)) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.historyImages().size() == 1; }, 15000))
+        << "requests: " << portal.requests() << "\n" << app.log().toStdString();
     EXPECT_EQ(app.historyImages().front().pixel(10, 10), qRgb(30, 160, 90));
-    // The desktop took the held picture with the notice on screen: the picture kept is a second one, asked for once
-    // the notice had gone.
+    EXPECT_EQ(portal.requests(), 1);
+    portal.release();
+}
+
+// The desktop took its picture with the notice on screen, as one does once the person has answered its dialog: the
+// picture kept is a second one, asked for once the notice has gone. The notice is a pill over what lies under it.
+TEST_F(DesktopAnswerNoticeWaylandTest, APictureShowingTheNoticeIsTakenAgainWithoutIt)
+{
+    const QString flat = flatPicture(QColor(200, 40, 160), QStringLiteral("second-shot.png"));
+    ASSERT_FALSE(flat.isEmpty());
+    portal.hold();
+    ASSERT_TRUE(startApp()) << app.log().toStdString();
+    ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-fullscreen")));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return portal.heldRequests() == 1; }, 15000)) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return noticeShown(); }, 15000)) << app.log().toStdString();
+    // What the screen shows now, the notice painted in it, from the compositor itself.
+    const std::optional<Window> shown = notice();
+    ASSERT_TRUE(shown.has_value());
+    QImage withNotice;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        withNotice = WaylandSession::screenshot();
+        return !withNotice.isNull()
+            && withNotice.pixelColor(QPoint(shown->rect.left() + 8, shown->rect.center().y())).lightness() > 128;
+    }, 10000)) << "the notice is not painted";
+    // A pill: its corners show what lies under the notice (the output's black), not a light square.
+    for (const QPoint corner : {shown->rect.topLeft() + QPoint(1, 1), shown->rect.bottomRight() - QPoint(1, 1)})
+        EXPECT_LT(withNotice.pixelColor(corner).lightness(), 60) << corner.x() << "," << corner.y();
+    const QString screenFile = app.homePath() + QStringLiteral("/screen-with-notice.png");
+    ASSERT_TRUE(withNotice.save(screenFile));
+
+    portal.answerHeld(0, QUrl::fromLocalFile(screenFile).toString());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return portal.heldRequests() == 1; }, 15000))
+        << "the desktop was not asked again\n" << app.log().toStdString();
+    EXPECT_FALSE(noticeShown());
+    portal.answerHeld(0, flat);
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.historyImages().size() == 1; }, 15000)) << app.log().toStdString();
+    EXPECT_EQ(app.historyImages().front().pixel(10, 10), qRgb(200, 40, 160));
     EXPECT_EQ(portal.requests(), 2);
+    portal.release();
 }
 
 // Keys typed while the desktop is asked go where they went before: the notice takes no focus from the window that

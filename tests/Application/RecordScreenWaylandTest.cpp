@@ -45,12 +45,12 @@ protected:
             UserDefaults::atFile(app.settingsPath())->set(WaylandStreamGrabber::restoreTokenKey, ScreenSharingGrant::token());
     }
 
-    // What the middle of the output shows.
-    QColor middleOfTheScreen()
+    // What the output shows at `x` and `y` times its width and height.
+    QColor shownAt(double x, double y)
     {
         if (!qEnvironmentVariableIsEmpty("SWAYSOCK")) {
             const QImage shot = WaylandSession::screenshot();
-            return shot.isNull() ? QColor() : shot.pixelColor(shot.width() / 2, shot.height() / 2);
+            return shot.isNull() ? QColor() : shot.pixelColor(int(shot.width() * x), int(shot.height() * y));
         }
         if (!m_stream) {
             const std::unique_ptr<UserDefaults> settings
@@ -58,8 +58,10 @@ protected:
             m_stream = std::make_unique<WaylandStreamGrabber>(*settings, WaylandStreamGrabber::Options {});
         }
         const QRect screen = m_stream->screenRect();
-        return m_stream->grab(QRect(screen.center(), QSize(1, 1))).pixelColor(0, 0);
+        const QPoint at(int(screen.width() * x), int(screen.height() * y));
+        return m_stream->grab(QRect(at, QSize(1, 1))).pixelColor(0, 0);
     }
+    QColor middleOfTheScreen() { return shownAt(0.5, 0.5); }
 
     bool waitForTheMiddleToShow(const QColor& colour, int timeoutMs)
     {
@@ -79,7 +81,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RecordScreenWaylandTest, TheLinkShowsTheAreaOverlayOverTheLiveScreenWithoutAskingForAScreenshot)
+TEST_F(RecordScreenWaylandTest, TheLinkShowsTheLiveScreenDimmedUnderTheAreaOverlayWithoutAskingForAScreenshot)
 {
     if (const auto refused = ScreenSharingGrant::refusal(); refused && qEnvironmentVariableIsEmpty("SWAYSOCK"))
         GTEST_SKIP() << "this desktop does not share its screen here: " << refused->toStdString();
@@ -101,6 +103,11 @@ TEST_F(RecordScreenWaylandTest, TheLinkShowsTheAreaOverlayOverTheLiveScreenWitho
         const QColor middle = middleOfTheScreen();
         return middle.isValid() && !near(middle, windowColour);
     }, 15000)) << app.log().toStdString();
+    // The window shows through the overlay, dimmed, so the person sees what they choose: not a dark grey screen.
+    // Read away from the middle, where the overlay's hint is.
+    const QColor dimmed(20, 65, 95);
+    EXPECT_TRUE(Desktop::waitUntil([&] { return near(shownAt(0.25, 0.25), dimmed); }, 10000))
+        << shownAt(0.25, 0.25).name().toStdString();
 
     if (!qEnvironmentVariableIsEmpty("SWAYSOCK")) {
         // Escape leaves the screen as it was.

@@ -77,23 +77,22 @@ QList<QPoint> blockInteriors(const QRect& area)
     return points;
 }
 
-// The selection the overlay shows around `inside`: the run of pixels of its colour there, which the overlay
-// shows lighter than the dimmed rest.
-QRect selectedPart(const QImage& overlay, QPoint inside)
+// The selection the overlay shows around `inside`: the run of pixels that show what `before` showed, clear, where
+// the rest is dimmed.
+QRect selectedPart(const QImage& overlay, const QImage& before, QPoint inside)
 {
-    const QRgb selected = overlay.pixel(inside);
+    const auto clear = [&](int x, int y) { return near(overlay.pixelColor(x, y), before.pixelColor(x, y), 8); };
     int left = inside.x(), right = inside.x(), top = inside.y(), bottom = inside.y();
-    while (left > 0 && overlay.pixel(left - 1, inside.y()) == selected)
+    while (left > 0 && clear(left - 1, inside.y()))
         --left;
-    while (right + 1 < overlay.width() && overlay.pixel(right + 1, inside.y()) == selected)
+    while (right + 1 < overlay.width() && clear(right + 1, inside.y()))
         ++right;
-    while (top > 0 && overlay.pixel(inside.x(), top - 1) == selected)
+    while (top > 0 && clear(inside.x(), top - 1))
         --top;
-    while (bottom + 1 < overlay.height() && overlay.pixel(inside.x(), bottom + 1) == selected)
+    while (bottom + 1 < overlay.height() && clear(inside.x(), bottom + 1))
         ++bottom;
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
-
 
 }  // namespace
 
@@ -119,18 +118,19 @@ TEST(RecordedAreaGnomeWaylandTest, TheMovieShowsTheWindowUnderTheAreaAndNothingO
     ASSERT_TRUE(Desktop::waitUntil([&] { return input.moveTo(drag.topLeft()) && pattern.pointer() == drag.topLeft(); },
                                    15000));
 
+    // What the screen shows before the overlay, to see it through the overlay.
+    const QImage before = screen.grab(screen.rect());
     ASSERT_TRUE(session.openLink(QStringLiteral("vellumix://record-screen")));
     ASSERT_TRUE(Desktop::waitUntil([&] {
-        return MutterAreaOverlay::dimsTheScreen(screen, probe,
-                                                [&](const QColor& seen) { return near(seen, patternAt(probe), 8); });
+        return MutterAreaOverlay::dimsTheScreen(screen, before, probe);
     }, 15000)) << app.log().toStdString();
-    ASSERT_TRUE(MutterAreaOverlay::drag(input, screen, drag.topLeft(), drag.bottomRight() + QPoint(1, 1)));
+    ASSERT_TRUE(MutterAreaOverlay::drag(input, screen, before, drag.topLeft(), drag.bottomRight() + QPoint(1, 1)));
     const QPoint middle = drag.center();
     // The pointer off the area, so that the movie does not show it.
     ASSERT_TRUE(input.moveTo(QPoint(1800, 1000)));
-    // The area as the overlay took it: the part it shows lighter than the rest.
+    // The area as the overlay took it: the part where the window shows through clear, not dimmed.
     const QImage overlay = screen.grab(QRect(0, 0, 1920, 1080));
-    const QRect area = selectedPart(overlay, middle);
+    const QRect area = selectedPart(overlay, before, middle);
     ASSERT_TRUE(area.contains(middle) && area.width() > 300 && area.height() > 200) << area.x() << "," << area.y();
     ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Record")); }, 15000))
         << app.log().toStdString();

@@ -63,11 +63,13 @@ TEST(RecordingShareChooserGnomeWaylandTest, TheNoticeSaysWhatTheRecordingWaitsFo
     ASSERT_TRUE(Desktop::waitUntil([&] { return input.moveTo(drag.topLeft()) && window.pointer() == drag.topLeft(); },
                                    15000));
 
+    // What the screen shows before the overlay, to see it through the overlay.
+    const QImage before = screen.grab(screen.rect());
     ASSERT_TRUE(session.openLink(QStringLiteral("vellumix://record-screen")));
     ASSERT_TRUE(Desktop::waitUntil([&] {
-        return MutterAreaOverlay::dimsTheScreen(screen, probe, [](const QColor& seen) { return near(seen, windowColour); });
+        return MutterAreaOverlay::dimsTheScreen(screen, before, probe);
     }, 15000)) << app.log().toStdString();
-    ASSERT_TRUE(MutterAreaOverlay::drag(input, screen, drag.topLeft(), drag.bottomRight()));
+    ASSERT_TRUE(MutterAreaOverlay::drag(input, screen, before, drag.topLeft(), drag.bottomRight()));
     ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Record")); }, 15000))
         << app.log().toStdString();
 

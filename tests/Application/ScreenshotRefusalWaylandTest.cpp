@@ -29,7 +29,7 @@ TEST(ScreenshotRefusalWaylandTest, EachCaptureAsksTheDesktopAndSaysWhatBecameOfT
         {"cancelled", 1, true, "the screenshot was cancelled in the desktop's dialog"},
         {"refused", 2, true, "the desktop refused the screenshot"},
         // Within the bound a capture waits for the desktop.
-        {"unanswered", 0, false, "portal did not answer within 30 seconds"},
+        {"unanswered", 0, false, "the desktop did not answer the request for a screenshot within 30 seconds"},
     };
     int asked = 0;
     for (const Case& c : cases) {

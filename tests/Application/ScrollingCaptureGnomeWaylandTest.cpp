@@ -215,9 +215,10 @@ TEST(ScrollingThumbnailGnomeWaylandTest, AThumbnailOverTheRegionIsLeftOutOfThePi
     EXPECT_TRUE(app.terminate());
 }
 
-// The tray's row as a person picks it: the area is chosen on the dark overlay (the session has no screenshot
-// service to take a still picture with), Start streams it, and Done keeps the page's rows.
-TEST(ScrollingTrayRowGnomeWaylandTest, TheTrayRowChoosesTheAreaOnADarkOverlayAndCaptures)
+// The tray's row as a person picks it: the area is chosen over the live page, dimmed around the area and clear in
+// it (the session has no screenshot service to take a still picture with), Start streams it, and Done keeps the
+// page's rows.
+TEST(ScrollingTrayRowGnomeWaylandTest, TheTrayRowChoosesTheAreaOverTheLivePageAndCaptures)
 {
     if (const std::optional<QString> refusal = ScreenSharingGrant::refusal())
         GTEST_SKIP() << "this desktop does not share its screen here: " << refusal->toStdString();
@@ -241,10 +242,12 @@ TEST(ScrollingTrayRowGnomeWaylandTest, TheTrayRowChoosesTheAreaOnADarkOverlayAnd
     // the motions that come while its remote session is starting).
     ASSERT_TRUE(Desktop::waitUntil([&] { return input.moveTo(drag.topLeft()) && window.pointer() == drag.topLeft(); },
                                    15000));
+    // What the screen shows before the overlay, to see it through the overlay.
+    const QImage before = screen.grab(screen.rect());
     ASSERT_TRUE(session.clickTrayRow(QStringLiteral("Capture Scrolling Content")));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return MutterAreaOverlay::dimsTheScreen(screen, probe, showsThePage); }, 15000))
+    ASSERT_TRUE(Desktop::waitUntil([&] { return MutterAreaOverlay::dimsTheScreen(screen, before, probe); }, 15000))
         << app.log().toStdString();
-    ASSERT_TRUE(MutterAreaOverlay::drag(input, screen, drag.topLeft(), drag.bottomRight() + QPoint(1, 1)));
+    ASSERT_TRUE(MutterAreaOverlay::drag(input, screen, before, drag.topLeft(), drag.bottomRight() + QPoint(1, 1)));
     ASSERT_TRUE(input.moveTo(QPoint(1800, 1000)));
     ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Start")); }, 15000))
         << app.log().toStdString();

@@ -62,6 +62,10 @@ TEST_F(StatusNotifierTrayWaylandTest, APanelWithAStatusNotifierHostGetsTheIconAn
             << row.value(QStringLiteral("label")).toString().toStdString();
         EXPECT_FALSE(row.contains(QStringLiteral("shortcut"))) << label.toStdString();
     }
+    // No window can be picked here (the compositor shows no program the others'): Capture Window is there but off.
+    ASSERT_TRUE(menu.hasRow(QStringLiteral("Capture Window")));
+    EXPECT_FALSE(menu.rowProperties(QStringLiteral("Capture Window")).value(QStringLiteral("enabled"), true).toBool());
+    EXPECT_TRUE(menu.rowProperties(QStringLiteral("Capture Area")).value(QStringLiteral("enabled"), true).toBool());
     ASSERT_TRUE(menu.click(QStringLiteral("Capture Full Screen")));
     EXPECT_TRUE(waitForHistory(1)) << "the row captured\n" << app.log().toStdString();
 

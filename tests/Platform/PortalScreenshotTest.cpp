@@ -109,7 +109,7 @@ TEST_F(PortalScreenshotTest, BothWaysOfAskingMakeTheSameOfEachAnswer)
          "the screenshot was cancelled in the desktop's dialog"},
         {"refused", 2, false, PlatformCaptureError::Kind::readFailed, "the desktop refused the screenshot (allow"},
         {"unanswered", 0, true, PlatformCaptureError::Kind::displayUnavailable,
-         "the org.freedesktop.portal.Screenshot portal did not answer within 0.3 seconds"},
+         "the desktop did not answer the request for a screenshot within 0.3 seconds"},
     };
     const struct
     {
@@ -199,13 +199,13 @@ TEST_F(PortalScreenshotTest, EachFailedRequestSaysWhyAsItsKind)
         {failed(Answer::Kind::noBus, "", "no address"), Kind::displayUnavailable,
          "the session bus cannot be reached, so the desktop portal cannot be asked (no address)"},
         {failed(Answer::Kind::refused, "org.freedesktop.DBus.Error.ServiceUnknown", "no portal"), Kind::displayUnavailable,
-         "the desktop offers no org.freedesktop.portal.Screenshot portal (no portal)"},
+         "the desktop has no screenshot portal (no portal)"},
         {failed(Answer::Kind::refused, "org.freedesktop.DBus.Error.UnknownMethod", "no method"), Kind::displayUnavailable,
-         "the desktop offers no org.freedesktop.portal.Screenshot portal (no method)"},
+         "the desktop has no screenshot portal (no method)"},
         {failed(Answer::Kind::refused, "org.freedesktop.DBus.Error.NoReply", "no reply"), Kind::readFailed,
-         "the org.freedesktop.portal.Screenshot portal failed: no reply"},
+         "the desktop's screenshot portal failed: no reply"},
         {failed(Answer::Kind::unanswered, "", ""), Kind::displayUnavailable,
-         "the org.freedesktop.portal.Screenshot portal did not answer within 30 seconds"},
+         "the desktop did not answer the request for a screenshot within 30 seconds"},
         {answered(1), Kind::displayUnavailable, "the screenshot was cancelled in the desktop's dialog"},
         {answered(2), Kind::readFailed,
          "the desktop refused the screenshot (allow screenshots for Vellumix in the desktop's privacy settings)"},

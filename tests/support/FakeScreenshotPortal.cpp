@@ -9,6 +9,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace {
 
 const QString connectionName = QStringLiteral("fake-screenshot-portal");
@@ -111,6 +113,19 @@ void FakeScreenshotPortal::release()
     for (const QString& path : std::as_const(m_object->held))
         m_object->respond(connection, path);
     m_object->held.clear();
+}
+
+void FakeScreenshotPortal::answerHeld(uint code, const QString& uri)
+{
+    QMutexLocker locker(&m_object->lock);
+    const uint keptCode = std::exchange(m_object->code, code);
+    const QString keptUri = std::exchange(m_object->uri, uri);
+    const QDBusConnection connection(connectionName);
+    for (const QString& path : std::as_const(m_object->held))
+        m_object->respond(connection, path);
+    m_object->held.clear();
+    m_object->code = keptCode;
+    m_object->uri = keptUri;
 }
 
 int FakeScreenshotPortal::heldRequests() const

@@ -30,6 +30,8 @@ public:
     void hold();
     // Answers the requests held so far, and later ones at once.
     void release();
+    // Answers the requests held so far with `code` and `uri`, and goes on holding later ones.
+    void answerHeld(uint code, const QString& uri);
     // Requests received so far, and of those the ones held unanswered.
     int requests() const;
     int heldRequests() const;

@@ -4,29 +4,50 @@
 #include "support/SessionScreen.h"
 #include "support/AppProcess.h"
 
+#include <cstdlib>
+
 namespace MutterAreaOverlay {
 
-bool dimsTheScreen(SessionScreen& screen, QPoint probe, const std::function<bool(const QColor&)>& showsUndimmed)
+namespace {
+
+bool near(const QColor& seen, int red, int green, int blue)
 {
-    const QColor dimmed = screen.colourAt(probe);
-    return !showsUndimmed(dimmed) && dimmed == screen.colourAt(QPoint(100, 100))
-           && dimmed == screen.colourAt(QPoint(1800, 1000));
+    constexpr int tolerance = 8;
+    return seen.isValid() && std::abs(seen.red() - red) <= tolerance && std::abs(seen.green() - green) <= tolerance
+           && std::abs(seen.blue() - blue) <= tolerance;
 }
 
-bool showsSelected(SessionScreen& screen, QPoint point)
+// The overlay's dimming over `was`: about half black, then a faint white.
+bool isDimmed(const QColor& seen, const QColor& was)
 {
-    const QColor outside = screen.colourAt(QPoint(100, 100));
-    const QColor seen = screen.colourAt(point);
-    return seen.isValid() && outside.isValid() && seen != outside;
+    const auto dim = [](int channel) { return int(channel * 0.48 * 0.98 + 255 * 0.02); };
+    return near(seen, dim(was.red()), dim(was.green()), dim(was.blue()));
 }
 
-bool drag(MutterRemoteInput& input, SessionScreen& screen, QPoint from, QPoint to)
+}  // namespace
+
+bool dimsTheScreen(SessionScreen& screen, const QImage& before, QPoint probe)
+{
+    for (const QPoint point : {probe, QPoint(100, 100), QPoint(1800, 1000)}) {
+        if (!isDimmed(screen.colourAt(point), before.pixelColor(point)))
+            return false;
+    }
+    return true;
+}
+
+bool showsSelected(SessionScreen& screen, const QImage& before, QPoint point)
+{
+    const QColor was = before.pixelColor(point);
+    return near(screen.colourAt(point), was.red(), was.green(), was.blue());
+}
+
+bool drag(MutterRemoteInput& input, SessionScreen& screen, const QImage& before, QPoint from, QPoint to)
 {
     const QPoint middle = (from + to) / 2;
     // A move over the overlay first, which tells it where the pointer is (mutter's events arrive in order).
     return input.moveTo(from + QPoint(1, 1)) && input.moveTo(from) && input.button(true) && input.moveTo(middle)
-           && Desktop::waitUntil([&] { return showsSelected(screen, (from + middle) / 2); }, 15000)
-           && input.moveTo(to) && Desktop::waitUntil([&] { return showsSelected(screen, (middle + to) / 2); }, 15000)
+           && Desktop::waitUntil([&] { return showsSelected(screen, before, (from + middle) / 2); }, 15000)
+           && input.moveTo(to) && Desktop::waitUntil([&] { return showsSelected(screen, before, (middle + to) / 2); }, 15000)
            && input.button(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 
 #include <functional>
@@ -12,12 +13,12 @@ class SessionScreen;
 // mutter's own pointer.
 namespace MutterAreaOverlay {
 
-// Whether the overlay is up: it dims the whole screen alike (mutter zooms a new window in), so `probe` and two far
-// corners show one colour, which `showsUndimmed` no longer takes for what was there before.
-bool dimsTheScreen(SessionScreen& screen, QPoint probe, const std::function<bool(const QColor&)>& showsUndimmed);
-// Whether the overlay shows `point` as inside the selection: otherwise than the dimmed rest around it.
-bool showsSelected(SessionScreen& screen, QPoint point);
+// Whether the overlay is up: what the screen showed before it (`before`, the whole screen) shows through it,
+// dimmed alike, at `probe` and at two far corners (mutter zooms a new window in, so all three must be there).
+bool dimsTheScreen(SessionScreen& screen, const QImage& before, QPoint probe);
+// Whether the overlay shows `point` as inside the selection: clear, as it was before the overlay.
+bool showsSelected(SessionScreen& screen, const QImage& before, QPoint point);
 // Drags from `from` to `to` as a hand does, each step once the overlay has shown the one before, and lets go.
-bool drag(MutterRemoteInput& input, SessionScreen& screen, QPoint from, QPoint to);
+bool drag(MutterRemoteInput& input, SessionScreen& screen, const QImage& before, QPoint from, QPoint to);
 
 }  // namespace MutterAreaOverlay

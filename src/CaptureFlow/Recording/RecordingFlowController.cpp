@@ -73,6 +73,14 @@ void RecordingFlowController::gateActiveChanged(bool active)
 
 void RecordingFlowController::permissionDenied()
 {
+    // A privacy setting that does not exist would leave the person nowhere: say what the desktop lacks instead.
+    if (m_parts.desktop) {
+        if (const std::optional<QString> reason = m_parts.desktop->screenRecordingUnavailableReason()) {
+            qCWarning(lcCapture).noquote() << QStringLiteral("The screen cannot be recorded: %1").arg(*reason);
+            presentFailure(*reason);
+            return;
+        }
+    }
     CaptureFlowAlerts::permissionDenied(m_parts.alerts);
 }
 

@@ -20,6 +20,9 @@ public:
     virtual ~RecordingFlowDesktop() = default;
 
     virtual bool screenRecordingGranted() const = 0;
+    // Why this desktop offers no way at all to record the screen (no service for it), in the person's language,
+    // where no permission would help; nothing where a permission is the matter, and by default.
+    virtual std::optional<QString> screenRecordingUnavailableReason() const { return std::nullopt; }
     // The window of another application under a point (global points), if any.
     virtual std::optional<quint64> windowAt(const QPointF& point) const = 0;
     // Withdraws the application's own windows that lie over the recorded region (root pixels); the answer brings

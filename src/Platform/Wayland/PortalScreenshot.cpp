@@ -81,7 +81,6 @@ ScreenshotAnswer answerOf(const PortalRequest::Answer& asked)
 
 [[noreturn]] void failOver(const ScreenshotAnswer& answer, std::chrono::milliseconds bound)
 {
-    const QString interface = QString::fromLatin1(PortalScreenshotRequest::interface);
     switch (answer.kind) {
     case ScreenshotAnswer::Kind::noBus:
         throw PlatformCaptureError(CaptureErrorKind::displayUnavailable,
@@ -92,15 +91,15 @@ ScreenshotAnswer answerOf(const PortalRequest::Answer& asked)
         if (answer.errorName == "org.freedesktop.DBus.Error.ServiceUnknown"
             || answer.errorName == "org.freedesktop.DBus.Error.UnknownMethod"
             || answer.errorName == "org.freedesktop.DBus.Error.UnknownInterface")
-            throw PlatformCaptureError(CaptureErrorKind::displayUnavailable, QStringLiteral("the desktop offers no %1 portal (%2)")
-                                                                          .arg(interface, fromStd(answer.errorMessage)));
+            throw PlatformCaptureError(CaptureErrorKind::displayUnavailable,
+                                       QStringLiteral("the desktop has no screenshot portal (%1)").arg(fromStd(answer.errorMessage)));
         throw PlatformCaptureError(CaptureErrorKind::readFailed,
-                                   QStringLiteral("the %1 portal failed: %2").arg(interface, fromStd(answer.errorMessage)));
+                                   QStringLiteral("the desktop's screenshot portal failed: %1").arg(fromStd(answer.errorMessage)));
     case ScreenshotAnswer::Kind::unanswered:
         // A portal that never answers is as good as none: not a permission the person could give.
-        throw PlatformCaptureError(CaptureErrorKind::displayUnavailable, QStringLiteral("the %1 portal did not answer within %2 seconds")
-                                                                      .arg(interface)
-                                                                      .arg(double(bound.count()) / 1000.0));
+        throw PlatformCaptureError(CaptureErrorKind::displayUnavailable,
+                                   QStringLiteral("the desktop did not answer the request for a screenshot within %1 seconds")
+                                       .arg(double(bound.count()) / 1000.0));
     case ScreenshotAnswer::Kind::answered:
         break;
     }

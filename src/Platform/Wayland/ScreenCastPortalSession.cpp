@@ -97,8 +97,8 @@ void ScreenCastPortalSession::start(const Request& request)
     const Offer offered = offer(m_bus);
     if (offered.version == 0)
         throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable,
-                                   QStringLiteral("this desktop offers no screen sharing portal "
-                                                  "(org.freedesktop.portal.ScreenCast)"));
+                                   QStringLiteral("this desktop has no screen-sharing portal: install xdg-desktop-portal "
+                                                  "and the portal backend of your desktop, then try again"));
     if (!(offered.sourceTypes & request.source))
         throw PlatformCaptureError(PlatformCaptureError::Kind::noSource,
                                    request.source == window

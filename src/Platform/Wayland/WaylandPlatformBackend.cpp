@@ -149,6 +149,16 @@ bool WaylandPlatformBackend::screenRecordingGranted()
     return ScreenCastPortalSession::offer().version != 0;
 }
 
+std::optional<QString> WaylandPlatformBackend::screenRecordingUnavailableReason()
+{
+    if (ScreenCastPortalSession::offer().version != 0)
+        return std::nullopt;
+    return QString::fromLatin1(QT_TRANSLATE_NOOP("L10n",
+        "This desktop has no screen-sharing portal, so Vellumix cannot record the screen. Install xdg-desktop-portal "
+        "and the portal backend of your desktop (such as xdg-desktop-portal-gnome, -kde or -wlr), sign out and in "
+        "again, then try again."));
+}
+
 // A compositor that stops answering stops every client alike; portal calls carry their own time limits instead.
 std::unique_ptr<DisplayWatchdog> WaylandPlatformBackend::watchDisplay(std::chrono::milliseconds,
                                                                       std::function<void()>)
@@ -160,6 +170,12 @@ std::unique_ptr<DisplayWatchdog> WaylandPlatformBackend::watchDisplay(std::chron
 bool WaylandPlatformBackend::placesOwnWindows() const
 {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// sway and mutter render a full-screen window over black, leaving out the windows under it.
+bool WaylandPlatformBackend::hidesWhatLiesUnderFullScreenWindows() const
+{
+    return true;
 }
 
 std::unique_ptr<GlobalKeyGrabber> WaylandPlatformBackend::createGlobalKeyGrabber()

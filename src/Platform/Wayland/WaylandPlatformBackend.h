@@ -34,9 +34,11 @@ public:
     bool screenCaptureGranted() override;
     bool screenRecordingGranted() override;
     std::optional<QString> screenCaptureUnavailableReason() override;
+    std::optional<QString> screenRecordingUnavailableReason() override;
     std::unique_ptr<DisplayWatchdog> watchDisplay(std::chrono::milliseconds timeout,
                                                   std::function<void()> onUnresponsive) override;
     bool placesOwnWindows() const override;
+    bool hidesWhatLiesUnderFullScreenWindows() const override;
     bool stillCapturesAskTheDesktop() const override { return true; }
     std::unique_ptr<GlobalKeyGrabber> createGlobalKeyGrabber() override;
     bool listsWindows() const override;

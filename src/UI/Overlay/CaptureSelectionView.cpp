@@ -40,7 +40,8 @@ CaptureSelectionView::CaptureSelectionView(QSize size, CaptureSelectionRequest r
     , m_options(options)
 {
     resize(size);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (!seesThrough())
+        setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);
@@ -245,6 +246,11 @@ void CaptureSelectionView::paintEvent(QPaintEvent* event)
         const QRectF source(exposed.x() * m_pixelsPerPoint, exposed.y() * m_pixelsPerPoint,
                             exposed.width() * m_pixelsPerPoint, exposed.height() * m_pixelsPerPoint);
         painter.drawImage(QRectF(exposed), m_backdrop, source);
+    } else if (seesThrough()) {
+        // Whatever was painted here before goes: the dimming below is all the window shows over the screen.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(exposed, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     } else {
         painter.fillRect(exposed, QColor(40, 40, 40));
     }

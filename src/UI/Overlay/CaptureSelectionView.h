@@ -12,9 +12,10 @@
 
 class CaptureSelectionToolbarController;
 
-// The view that fills one monitor's selection overlay: it paints that monitor's frozen image (always painted,
-// never window translucency, so it works without a compositor), the dimming around the selection and its
-// handles, hosts the toolbar, and feeds pointer and keys to its CaptureSelectionModel.
+// The view that fills one monitor's selection overlay: it paints that monitor's frozen image (painted, not window
+// translucency, so it works without a compositor), the dimming around the selection and its handles, hosts the
+// toolbar, and feeds pointer and keys to its CaptureSelectionModel. Without a frozen image, a window that the
+// compositor blends (showsLiveScreen) lets the live screen show through the dimming, the selection left clear.
 class CaptureSelectionView : public QWidget, private CaptureSelectionHost
 {
     Q_OBJECT
@@ -24,9 +25,13 @@ public:
     {
         bool showsToolbar = true;       // the interactive screenshot tool shows only the hint
         bool confirmsOnRelease = false; // the interactive screenshot tool takes the area when the drag ends
+        // Without a backdrop, only the translucent dimming is painted, for a window that the compositor blends
+        // with the live screen; otherwise a missing backdrop is painted dark.
+        bool showsLiveScreen = false;
     };
 
-    // `backdrop` is the monitor's image in device pixels at `pixelsPerPoint`; a null image paints dark.
+    // `backdrop` is the monitor's image in device pixels at `pixelsPerPoint`; a null image paints dark, or clear
+    // where the options show the live screen.
     CaptureSelectionView(QSize size, CaptureSelectionRequest request, QImage backdrop, double pixelsPerPoint,
                          Options options, QWidget* parent = nullptr);
     ~CaptureSelectionView() override;
@@ -57,6 +62,7 @@ protected:
 
 private:
     QPointF viewPoint(const QPointF& widgetPosition) const;
+    bool seesThrough() const { return m_backdrop.isNull() && m_options.showsLiveScreen; }
     // CaptureSelectionHost
     bool isOverToolbar(const QPointF& point) const override;
     void selectionChanged(const std::optional<QRectF>& old) override;

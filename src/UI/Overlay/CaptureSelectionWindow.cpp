@@ -31,6 +31,11 @@ CaptureSelectionWindow::CaptureSelectionWindow(WindowPlacement placement)
 {
     setObjectName(QStringLiteral("captureSelectionWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // A Wayland compositor always blends windows: an area chosen without a frozen picture (a recording's) is chosen
+    // over the live screen, seen through the dimming. Set before the native window is made, which takes its format
+    // from it; a frozen picture still paints every pixel.
+    if (m_placement.compositorPlacesWindows())
+        setAttribute(Qt::WA_TranslucentBackground);
 }
 
 CaptureSelectionWindow::CaptureSelectionWindow(WindowPlacement placement, const Screen& screen,
@@ -49,7 +54,10 @@ void CaptureSelectionWindow::setContent(const Screen& screen, const CaptureSelec
     clearContent();
     m_screen = screen;
     const QRect geometry = rootGeometry(screen);
-    m_placement.coverMonitor(this, geometry);
+    if (options.showsLiveScreen && !backdrop)
+        m_placement.coverMonitorShowingScreen(this, geometry);
+    else
+        m_placement.coverMonitor(this, geometry);
     m_view = new CaptureSelectionView(geometry.size(), request, backdropImage(backdrop),
                                       backdrop ? backdrop->pointPixelScale : 1, options, this);
     m_view->move(0, 0);

@@ -103,8 +103,11 @@ QCoro::Task<std::optional<AreaSelectionOutcome>> SystemAreaSelector::presentOver
     std::optional<FrozenScreens> display;
     if (!withoutBackdrop && !coversEveryScreen(request.backdrop, screens))
         display = co_await m_displayCapture();
+    // Without a frozen picture, the live screen shows through where the compositor blends the overlay.
+    CaptureSelectionView::Options options = m_options;
+    options.showsLiveScreen = withoutBackdrop && !m_platform.placesOwnWindows();
     // Kept alive here until the user has answered.
     auto presenter = std::make_shared<CaptureSelectionPresenter>(m_platform, m_presence, std::move(request), std::move(display),
-                                                                  m_options, m_windows);
+                                                                  options, m_windows);
     co_return co_await presenter->present(start, screens);
 }

@@ -1,10 +1,13 @@
 #include "UI/QuickAccess/ThumbnailWindow.h"
 
+#include "Platform/UnfocusedWindowRules.h"
 #include "UI/FloatingWindowOutline.h"
 #include "UI/OverlayScreens.h"
+#include "Utilities/L10n.h"
 
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -41,6 +44,7 @@ void ThumbnailWindow::placeInSlot(int stackIndex, QuickAccessPosition position, 
 {
     const QRectF frame = slotFrame(screen ? std::optional(screen->visibleFrame) : std::nullopt, position, stackIndex);
     move(frame.normalized().toRect().topLeft());
+    setWindowTitle(L10n::tr("Vellumix Thumbnail %1", {qint64(stackIndex + 1)}));
 }
 
 void ThumbnailWindow::setContentView(QWidget* content)
@@ -55,6 +59,19 @@ void ThumbnailWindow::setContentView(QWidget* content)
 
 void ThumbnailWindow::orderFront()
 {
+    if (isVisible()) {
+        raise();
+        return;
+    }
+    showWithoutFocus();
+}
+
+QCoro::Task<> ThumbnailWindow::showWithoutFocus()
+{
+    const QPointer<ThumbnailWindow> self(this);
+    co_await UnfocusedWindowRules::placeWithoutFocus(windowTitle(), pos());
+    if (!self)
+        co_return;
     show();
     raise();
 }

@@ -3,6 +3,7 @@
 #include "App/QuickAccessPosition.h"
 #include "Capture/Screen.h"
 
+#include <QCoroTask>
 #include <QRectF>
 #include <QWidget>
 
@@ -39,7 +40,10 @@ public:
     QWidget* contentView() const { return m_content; }
     // Moves the panel to a slot on `screen` (its current place when there is none), without animation.
     void placeInSlot(int stackIndex, QuickAccessPosition position, const std::optional<Screen>& screen);
-    // Shows the panel above others without activating it.
+    // Shows the panel above others without activating it. Where the compositor focuses and places new windows as it
+    // likes but takes rules from its clients (sway), the panel is shown once it has been told to leave the focus
+    // where it is and to put the panel in its slot (UnfocusedWindowRules); the title, one per slot, tells the rule
+    // which window it is for.
     void orderFront();
 
 protected:
@@ -48,6 +52,7 @@ protected:
 
 private:
     void applyChrome();
+    QCoro::Task<> showWithoutFocus();
 
     QWidget* m_content = nullptr;
     bool m_movableByBackground = false;

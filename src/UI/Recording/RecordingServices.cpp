@@ -104,6 +104,12 @@ bool RecordingServices::screenRecordingGranted() const
     return m_parts.platform.screenRecordingGranted();
 }
 
+std::optional<QString> RecordingServices::screenRecordingUnavailableReason() const
+{
+    const std::optional<QString> reason = m_parts.platform.screenRecordingUnavailableReason();
+    return reason ? std::optional<QString>(L10n::translated(*reason)) : std::nullopt;
+}
+
 std::optional<quint64> RecordingServices::activeWindow() const
 {
     return m_parts.platform.activeWindow();

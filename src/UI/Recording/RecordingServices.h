@@ -68,6 +68,7 @@ public:
 
     // RecordingFlowDesktop, through the platform and the screens.
     bool screenRecordingGranted() const override;
+    std::optional<QString> screenRecordingUnavailableReason() const override;
     std::optional<quint64> activeWindow() const override;
     void activateWindow(quint64 window) override;
     std::optional<quint64> windowAt(const QPointF& point) const override;

@@ -145,7 +145,7 @@ void StatusBarMenuController::refreshStates()
 {
     const StatusMenuLayout::Inputs inputs{
         m_state.isCapturing(), m_state.isRecording(), m_updater && m_updater->updateAvailable(),
-        m_parts.pins && m_parts.pins->hasRecentlyClosedPin()};
+        m_parts.pins && m_parts.pins->hasRecentlyClosedPin(), m_parts.windowsCanBeCaptured};
     const QList<StatusMenuLayout::Row>& rows = StatusMenuLayout::rows();
     for (qsizetype index = 0; index < rows.size(); ++index) {
         m_rows[index]->setEnabled(StatusMenuLayout::isEnabled(rows[index], inputs));

@@ -27,6 +27,8 @@ public:
     {
         StatusMenuApplication* application = nullptr;
         RecentlyClosedPins* pins = nullptr;
+        // False where the desktop shows no program the others' windows: Capture Window would always fail.
+        bool windowsCanBeCaptured = true;
     };
 
     // The Settings and Open History rows ask the state for their windows.

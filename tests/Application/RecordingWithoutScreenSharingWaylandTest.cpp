@@ -1,0 +1,46 @@
+// A Wayland desktop without a screen-sharing portal, asked to record: the application says what this desktop lacks
+// and what to do, in its own alert, rather than sending the person to a privacy page that does not exist. The
+// desktop is the test's stand-in, whose bus offers a Screenshot portal and nothing else; the application is driven
+// through links, its alert found in the compositor's tree, and what it said read in its log.
+#include "support/StandInPortalApp.h"
+#include "support/WaylandSession.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+TEST(RecordingWithoutScreenSharingWaylandTest, RecordingSaysTheDesktopHasNoScreenSharingPortal)
+{
+    StandInPortalApp session;
+    AppProcess& app = session.process();
+    ASSERT_TRUE(session.launch()) << app.log().toStdString();
+
+    const auto ownWindows = [&] { return WaylandSession::windows(app.pid()); };
+    ASSERT_TRUE(session.sendLink(QStringLiteral("vellumix://record-screen")));
+    const std::optional<WaylandSession::Window> alert = WaylandSession::waitForWindow([&](const WaylandSession::Window& window) {
+        return window.pid == app.pid() && !window.title.isEmpty() && window.title != QLatin1String("vellumix");
+    }, 15000);
+    ASSERT_TRUE(alert.has_value()) << app.log().toStdString();
+    EXPECT_EQ(alert->title, QStringLiteral("Vellumix"));
+    QString text;  // read once the alert is painted
+    Desktop::waitUntil([&] {
+        text = Desktop::readText(WaylandSession::screenshot().copy(alert->rect)).simplified();
+        return text.contains(QStringLiteral("screen-sharing portal"));
+    });
+    EXPECT_TRUE(text.contains(QStringLiteral("screen-sharing portal"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Privacy"))) << text.toStdString();
+    const QString log = app.log();
+    EXPECT_TRUE(log.contains(QLatin1String("This desktop has no screen-sharing portal"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("xdg-desktop-portal"))) << log.toStdString();
+    for (const WaylandSession::Window& window : ownWindows())
+        EXPECT_NE(window.title, QStringLiteral("Screen Recording Permission Required"));
+
+    // Its one button closes it.
+    ASSERT_TRUE(WaylandSession::key(QStringLiteral("Return")));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const QList<WaylandSession::Window> windows = ownWindows();
+        return std::none_of(windows.begin(), windows.end(), [&](const WaylandSession::Window& window) {
+            return window.title == alert->title;
+        });
+    }, 15000)) << app.log().toStdString();
+}
