@@ -5,27 +5,28 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
-// Gives the keyboard focus back after an interactive capture, retrying a bounded number of times: window
+// Gives the keyboard focus back after an interactive capture, asking again a bounded number of times: window
 // managers may refuse or delay an activation while the overlay's grabs are still being released. Stateless;
 // each completion runs its own copy. Main thread.
 struct InteractiveCapturePresentationRestorer
 {
     // Where the focus goes back (in the application: the window that had it before the capture); none: nowhere.
     std::shared_ptr<FocusReturning> target;
-    // The pause between attempts, in nanoseconds; by default a timer on the event loop.
-    std::function<QCoro::Task<>(quint64)> sleep = defaultSleep;
+    // Waits until the desktop tells of a focus change or the bound has passed; by default the target's own
+    // notice (FocusReturning::focusChange).
+    std::function<QCoro::Task<>(std::chrono::milliseconds)> waitForFocusChange;
     // At least 1; a smaller value counts as 1.
     int maxActivationAttempts = 8;
-    quint64 retryDelayNanoseconds = 75'000'000;
-
-    static QCoro::Task<> defaultSleep(quint64 nanoseconds);
+    // How long the answer to one activation is waited for before the next is asked.
+    std::chrono::milliseconds answerBound {75};
 
     // True when the focus is back: at once without any activation when it already is; otherwise after up to
-    // maxActivationAttempts activations, each followed by one turn of the event loop and, before the next,
-    // a pause. The session does not change the outcome.
+    // maxActivationAttempts activations, each followed by a wait for the focus to change. The session does not
+    // change the outcome.
     QCoro::Task<bool> restoreAppFocus(std::optional<CaptureSession> session) const;
 };

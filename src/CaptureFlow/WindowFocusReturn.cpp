@@ -21,3 +21,10 @@ void WindowFocusReturn::returnFocus()
     if (m_window && m_flow && m_desktop)
         m_desktop->activateWindow(*m_window);
 }
+
+QCoro::Task<> WindowFocusReturn::focusChange(std::chrono::milliseconds bound)
+{
+    // Without the flow the desktop may be gone, and nothing was asked of it.
+    if (m_window && m_flow && m_desktop)
+        co_await m_desktop->activeWindowChange(bound);
+}

@@ -23,6 +23,7 @@ public:
 
     bool isFocusBack() const override;
     void returnFocus() override;
+    QCoro::Task<> focusChange(std::chrono::milliseconds bound) override;
 
 private:
     QPointer<const QObject> m_flow;

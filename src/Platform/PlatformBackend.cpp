@@ -12,6 +12,8 @@
 #include "Platform/Wayland/WaylandPlatformBackend.h"
 #include "Platform/X11/X11PlatformBackend.h"
 
+#include <QCoroTimer>
+
 PlatformBackend::~PlatformBackend() = default;
 
 std::unique_ptr<ScreenGrabber> PlatformBackend::openStreamGrabberDrawingPointer()
@@ -77,6 +79,11 @@ std::optional<quint64> PlatformBackend::activeWindow()
 }
 
 void PlatformBackend::requestWindowActivation(quint64) {}
+
+QCoro::Task<> PlatformBackend::activeWindowChange(std::chrono::milliseconds bound)
+{
+    co_await QCoro::sleepFor(bound);
+}
 
 bool PlatformBackend::listsWindows() const
 {

@@ -129,6 +129,9 @@ public:
     // Asks the window manager to activate the window (raise it and give it the focus), as a pager would; the
     // answer shows later in activeWindow(). Nothing by default.
     virtual void requestWindowActivation(quint64 windowId);
+    // Ends once the window manager tells of another active window (or the keyboard focus comes to one of our
+    // windows), or once `bound` has passed. The bound alone by default.
+    virtual QCoro::Task<> activeWindowChange(std::chrono::milliseconds bound);
 
     // Whether other programs' windows can be listed (and so captured by name). True by default; a Wayland
     // compositor shows no program the others' windows.

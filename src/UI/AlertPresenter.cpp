@@ -85,6 +85,11 @@ void AlertPresenter::showWarning(const QString& title, const QString& message)
     m_warningsShown.remove(shown);
 }
 
+void AlertPresenter::showWarningThen(const QString& title, const QString& message, std::function<void()> closed)
+{
+    ask(makeAlert(title, message, {L10n::tr("OK")}), [closed = std::move(closed)](int) { closed(); });
+}
+
 void AlertPresenter::showNonBlockingWarning(const QString& title, const QString& message)
 {
     m_nonBlockingShown.removeAll(nullptr);

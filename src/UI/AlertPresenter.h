@@ -22,6 +22,7 @@ public:
 
     void showWarning(const QString& title, const QString& message) override;
     void showNonBlockingWarning(const QString& title, const QString& message) override;
+    void showWarningThen(const QString& title, const QString& message, std::function<void()> closed) override;
     int confirmUnsavedChanges() override;
     int confirmReplacingUnsavedChanges() override;
     int confirmStoppingConversion() override;

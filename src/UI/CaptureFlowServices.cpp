@@ -119,6 +119,11 @@ void CaptureFlowServices::activateWindow(quint64 window)
     m_platform.requestWindowActivation(window);
 }
 
+QCoro::Task<> CaptureFlowServices::activeWindowChange(std::chrono::milliseconds bound)
+{
+    return m_platform.activeWindowChange(bound);
+}
+
 std::optional<quint32> CaptureFlowServices::displayUnderPointer() const
 {
     const std::optional<QPointF> pointer = m_screens.mouseLocation();

@@ -82,6 +82,7 @@ public:
     bool screenStreamGranted() const override;
     std::optional<quint64> activeWindow() const override;
     void activateWindow(quint64 window) override;
+    QCoro::Task<> activeWindowChange(std::chrono::milliseconds bound) override;
     std::optional<quint32> displayUnderPointer() const override;
     PreviousCaptureReplay::Outcome previousCaptureOutcome(const std::optional<StoredCaptureSelection>& stored) const override;
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,7 +165,46 @@ TEST_F(LinkQuestionsOverOverlayX11Test, AWarningWaitsForTheOverlayWhichStillTake
     clipboard.waitForFinished();
 }
 
-TEST_F(LinkQuestionsOverOverlayX11Test, AFloodOfLinksShowsOneAlertAndOneChooser)
+// Closes the warning titled `title` with Return, once it has the keyboard; true once that window is gone.
+bool closeWarning(const AppProcess& app, const QString& title)
+{
+    const std::optional<X11Window> warning = app.waitForWindowTitled(title);
+    if (!warning || !Desktop::waitUntilFocused(warning->id))
+        return false;
+    Desktop::key(QStringLiteral("Return"));
+    return Desktop::waitUntil([&] {
+        const X11Window now = X11Windows::refreshed(warning->id);
+        return now.id == 0 || !now.viewable;
+    });
+}
+
+QStringList desktopPNGs(const AppProcess& app)
+{
+    return QDir(app.desktopDir()).entryList({QStringLiteral("*.png")}, QDir::Files);
+}
+
+TEST_F(LinkQuestionsOverOverlayX11Test, ALinkThatComesWhileTheUnsupportedLinkWarningIsOpenWaitsForIt)
+{
+    start("{}");
+    const QString unsupported = QStringLiteral("Unsupported URL");
+    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://no-such-command")));
+    ASSERT_TRUE(app.waitForWindowTitled(unsupported)) << app.log().toStdString();
+
+    // A save, which asks nothing, while the warning is up: it waits, and nothing is saved under the warning.
+    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-area?x=0&y=0&width=100&height=50&action=save")));
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("waits for the answer"))) << app.log().toStdString();
+    EXPECT_TRUE(desktopPNGs(app).isEmpty()) << "nothing saved under the warning";
+    EXPECT_EQ(titled(app, unsupported), 1);
+
+    // Closed, the link that waited is carried out.
+    ASSERT_TRUE(closeWarning(app, unsupported)) << app.log().toStdString();
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        const QStringList written = desktopPNGs(app);
+        return written.size() == 1 && QImage(QDir(app.desktopDir()).filePath(written.first())).size() == QSize(100, 50);
+    })) << app.log().toStdString();
+}
+
+TEST_F(LinkQuestionsOverOverlayX11Test, AFloodOfLinksShowsOneAlertAtATimeAndOneChooser)
 {
     start("{}");
     // Launchers one after another, as fast as they end: every one is handed over before the next starts.
@@ -175,10 +215,14 @@ TEST_F(LinkQuestionsOverOverlayX11Test, AFloodOfLinksShowsOneAlertAndOneChooser)
         ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://pin")));
         ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-annotate")));
     }
-    // The last link is handled once the marker after it is: it opens the history window, asked about by none.
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-history")));
-    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Capture History")));
     EXPECT_EQ(titled(app, QStringLiteral("Unsupported URL")), 1);
+    // The links wait for the warning: the newest of the refused ones warns once more, then the others run.
+    ASSERT_TRUE(closeWarning(app, QStringLiteral("Unsupported URL"))) << app.log().toStdString();
+    ASSERT_TRUE(closeWarning(app, QStringLiteral("Unsupported URL"))) << app.log().toStdString();
+    // The last link opens the history window, asked about by none.
+    ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Capture History")));
+    EXPECT_EQ(titled(app, QStringLiteral("Unsupported URL")), 0);
     const QList<X11Window> choosers = app.windows([](const X11Window& w) {
         return w.title != QStringLiteral("Unsupported URL") && w.title != QStringLiteral("Capture History");
     });

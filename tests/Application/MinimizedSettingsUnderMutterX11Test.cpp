@@ -3,8 +3,7 @@
 // back, in the normal state, and no second one opens.
 #include "Platform/X11/XcbConnection.h"
 #include "support/AppProcess.h"
-
-#include <QProcess>
+#include "support/MutterWindowManager.h"
 
 #include <cstdlib>
 
@@ -15,42 +14,6 @@ namespace {
 using Action = StatusMenuLayout::Action;
 
 const QString settingsTitle = QStringLiteral("Settings");
-
-// mutter in place of the session's window manager, for the test's length; ended by its own id.
-class MutterWindowManager
-{
-public:
-    bool start()
-    {
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral("mutter"), {QStringLiteral("--x11"), QStringLiteral("--replace"),
-                                                   QStringLiteral("--sm-disable")});
-        return m_process.waitForStarted() && Desktop::waitUntil([] { return managerName().contains(QLatin1String("utter")); }, 30000);
-    }
-    ~MutterWindowManager()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-
-private:
-    // The name the window manager gives its check window (EWMH _NET_SUPPORTING_WM_CHECK).
-    static QString managerName()
-    {
-        QProcess xprop;
-        xprop.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                           QStringLiteral("xprop -id $(xprop -root _NET_SUPPORTING_WM_CHECK | "
-                                                          "sed 's/.*# //') _NET_WM_NAME")});
-        xprop.waitForFinished(5000);
-        return QString::fromUtf8(xprop.readAllStandardOutput());
-    }
-
-    QProcess m_process;
-};
 
 // The window's ICCCM state: 1 normal, 3 iconic (minimized); 0 when it has none.
 quint32 windowState(uint32_t window)

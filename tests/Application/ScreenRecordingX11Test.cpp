@@ -459,10 +459,16 @@ TEST_F(ScreenRecordingX11Test, DiscardKeepsNothingAndQuittingWhileRecordingKeeps
     ASSERT_TRUE(app.chooseTrayRow(Action::captureAllInOne));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }));
     ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the input";
-    Desktop::drag(QPoint(600, 300), QPoint(1200, 700));
+    const QPoint dragEnd(1200, 700);
+    Desktop::drag(QPoint(600, 300), dragEnd);
+    // The toolbar follows the area while it is dragged out: on a busy machine the screen may still show it where
+    // the middle of the drag put it, and a click there lands on the area once the overlay has caught up. The
+    // button is clicked once the toolbar is under the whole area.
     std::optional<QPoint> record;
-    ASSERT_TRUE(Desktop::waitUntil([&] { return (record = recordButton()).has_value(); }))
-        << "the all-in-one toolbar shows its Recording button";
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        record = recordButton();
+        return record && record->y() > dragEnd.y();
+    })) << "the all-in-one toolbar shows its Recording button under the dragged area";
     Desktop::click(*record);
     // The all-in-one overlay gives way to the recording's: the overlay waited for next is that one, not the first.
     ASSERT_TRUE(Desktop::waitUntil([&] { return !recordButton().has_value(); })) << "the all-in-one toolbar goes";

@@ -22,16 +22,24 @@
 
 #include <gtest/gtest.h>
 
-TEST(InteractiveCapturePresentationRestorerTest, AttemptsActivationsAndPauses)
+TEST(InteractiveCapturePresentationRestorerTest, AsksAgainAfterEachUnansweredWaitForTheFocusToMove)
 {
-    // A window that has the focus back after a given number of activations (-1: never), counting them.
+    // A window that has the focus back after a given number of activations (-1: never), counting them and the
+    // waits for the desktop's notice after them.
     struct CountingFocus final : FocusReturning
     {
         explicit CountingFocus(int activeAfter) : activeAfterActivations(activeAfter) {}
         bool isFocusBack() const override { return activeAfterActivations >= 0 && activations >= activeAfterActivations; }
         void returnFocus() override { ++activations; }
+        QCoro::Task<> focusChange(std::chrono::milliseconds bound) override
+        {
+            EXPECT_EQ(bound, std::chrono::milliseconds(75));
+            ++waits;
+            co_return;
+        }
         int activeAfterActivations;
         int activations = 0;
+        int waits = 0;
     };
     struct Case
     {
@@ -40,30 +48,23 @@ TEST(InteractiveCapturePresentationRestorerTest, AttemptsActivationsAndPauses)
         int maxAttempts;
         bool restored;
         int activations;
-        int pauses;
     };
     const Case cases[] = {
-        {"already active", 0, 8, true, 0, 0},
-        {"active after the third", 3, 8, true, 3, 2},
-        {"never active", -1, 8, false, 8, 7},
-        {"one attempt", -1, 1, false, 1, 0},
-        {"below one counts as one", -1, 0, false, 1, 0},
+        {"already active", 0, 8, true, 0},
+        {"active after the third", 3, 8, true, 3},
+        {"never active", -1, 8, false, 8},
+        {"one attempt", -1, 1, false, 1},
+        {"below one counts as one", -1, 0, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int pauses = 0;
         const auto focus = std::make_shared<CountingFocus>(c.activeAfterActivations);
         InteractiveCapturePresentationRestorer restorer;
         restorer.target = focus;
-        restorer.sleep = [&](quint64 nanoseconds) -> QCoro::Task<> {
-            EXPECT_EQ(nanoseconds, 75'000'000u);
-            ++pauses;
-            co_return;
-        };
         restorer.maxActivationAttempts = c.maxAttempts;
         EXPECT_EQ(waitForTask(restorer.restoreAppFocus(std::nullopt)), c.restored);
         EXPECT_EQ(focus->activations, c.activations);
-        EXPECT_EQ(pauses, c.pauses);
+        EXPECT_EQ(focus->waits, c.activations) << "each activation's answer is waited for";
     }
 }
 

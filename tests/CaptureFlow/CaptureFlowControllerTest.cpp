@@ -100,6 +100,7 @@ protected:
             if (t.windowManagerObeys)
                 t.activeWindow = window;
         }
+        QCoro::Task<> activeWindowChange(std::chrono::milliseconds) override { co_return; }
         std::optional<quint32> displayUnderPointer() const override
         {
             ++t.pointerQueries;
@@ -152,10 +153,10 @@ protected:
         parts.history = &history;
         parts.thumbnailPresenter = &thumbnails;
         parts.alerts = &alerts;
-        parts.restorer.sleep = [this](quint64) -> QCoro::Task<> {
-            ++focusPauses;
-            if (duringFocusPause)
-                duringFocusPause();
+        parts.restorer.waitForFocusChange = [this](std::chrono::milliseconds) -> QCoro::Task<> {
+            ++focusWaits;
+            if (duringFocusWait)
+                duringFocusWait();
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         };
         parts.completionSoundPlayer = sound;
@@ -212,8 +213,8 @@ protected:
     QList<AllInOneModeSwitch::Request> modeSwitches;
     bool capturingAtModeSwitch = true;
     QList<quint64> activationRequests;
-    int focusPauses = 0;
-    std::function<void()> duringFocusPause;
+    int focusWaits = 0;
+    std::function<void()> duringFocusWait;
     QList<std::pair<QImage, bool>> recognised;
     QList<QImage> copied;
     QList<ImageFormat> saved;
@@ -568,7 +569,7 @@ TEST_F(CaptureFlowControllerTest, AFocusRestoreThatNeverTakesGivesUpAfterEightAt
     finishFlows();
     ASSERT_TRUE(spinUntil([&] { return !events.filter(QStringLiteral("complete.restore_focus")).isEmpty(); }));
     EXPECT_EQ(activationRequests.size(), 8);
-    EXPECT_EQ(focusPauses, 7);
+    EXPECT_EQ(focusWaits, 8);
     EXPECT_TRUE(events.filter(QStringLiteral("complete.restore_focus")).first().endsWith(QStringLiteral(" restored=false")));
 }
 
@@ -577,10 +578,10 @@ TEST_F(CaptureFlowControllerTest, AFocusRestoreThatOutlivesTheControllerAsksTheD
     activeWindow = 0x400007;
     windowManagerObeys = false;  // every try fails, so the tries go on after the flow
     provider.duringCapture = [this] { activeWindow = 0x600001; };
-    duringFocusPause = [this] { destroyController(); };
+    duringFocusWait = [this] { destroyController(); };
     controller().startCapture(CaptureMode::window);
     ASSERT_TRUE(spinUntil([&] { return !events.filter(QStringLiteral("complete.restore_focus")).isEmpty(); }));
-    EXPECT_EQ(focusPauses, 7);
+    EXPECT_EQ(focusWaits, 8);
     EXPECT_EQ(activationRequests, (QList<quint64> {0x400007})) << "only the try made while the controller lived";
 }
 

@@ -17,6 +17,7 @@ public:
     BareX11Window(const QRect& area, quint32 colour);
     ~BareX11Window();
 
+    xcb_window_t id() const { return m_window; }
     void paint();
     // Whether the server asked for a repaint since the last call.
     bool exposed();

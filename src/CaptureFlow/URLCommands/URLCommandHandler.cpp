@@ -22,14 +22,19 @@ void URLCommandHandler::handleExternalURL(const QUrl& url)
 {
     const std::optional<VellumixURLCommand> command = VellumixURLCommand::parse(url);
     if (m_asking) {
-        qCInfo(lcApp) << "A link waits for the answer to the question of an earlier one";
+        qCInfo(lcApp) << "A link waits for the answer to the question or warning of an earlier one";
         const QString kind = command ? QString::number(command->value.index()) : QString();
         m_waiting.keep(kind, [this, url] { handleExternalURL(url); });
         return;
     }
     if (!command) {
         qCInfo(lcApp) << "A link that is no command was refused";
-        m_alerts.showWarning(L10n::tr("Unsupported URL"), L10n::tr("Vellumix cannot handle this URL."));
+        m_asking = true;
+        m_alerts.showWarningThen(L10n::tr("Unsupported URL"), L10n::tr("Vellumix cannot handle this URL."),
+                                 [self = QPointer<URLCommandHandler>(this)] {
+                                     if (self)
+                                         self->handleWaitingLinks();
+                                 });
         emit linkHandled();
         return;
     }
@@ -59,7 +64,12 @@ void URLCommandHandler::answered(const VellumixURLCommand& command, bool allowed
     if (allowed)
         urlCommandExecutor().execute(command);
     emit linkHandled();
-    // The links that waited, until one of them asks in turn.
+    handleWaitingLinks();
+}
+
+void URLCommandHandler::handleWaitingLinks()
+{
+    m_asking = false;
     while (!m_asking && !m_waiting.isEmpty())
         m_waiting.takeFirst()();
 }

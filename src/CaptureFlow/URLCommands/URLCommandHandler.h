@@ -18,10 +18,11 @@ class AppPreferences;
 // "Confirm actions from links" is on (read for each link), then hands it to the executor. The executor is built
 // on the first command that parses, from `makeOperations`, and kept. Main thread only.
 //
-// The question is answered while the event loop goes on. Links that come while it is open wait for the answer
-// and are then handled in turn, as capture requests wait under the capture flow's messages: the newest link of
-// each command, in the order they came. So the person answers one question at a time, each about the link it
-// names, and a link's work never starts under the question of an earlier one.
+// The question, and the warning of a link that is no command, are answered while the event loop goes on. Links
+// that come while one is open wait for the answer and are then handled in turn, as capture requests wait under
+// the capture flow's messages: the newest link of each command, in the order they came. So the person answers one
+// question at a time, each about the link it names, and a link's work never starts under the question or warning
+// of an earlier one.
 class URLCommandHandler : public QObject
 {
     Q_OBJECT
@@ -44,12 +45,14 @@ signals:
 private:
     void handleURLCommand(const VellumixURLCommand& command);
     void answered(const VellumixURLCommand& command, bool allowed);
+    // The open question or warning was answered: the links that waited are handled, until one asks in turn.
+    void handleWaitingLinks();
     URLCommandExecutor& urlCommandExecutor();
 
     AppPreferences& m_preferences;
     AlertPresenting& m_alerts;
     std::function<std::shared_ptr<URLCommandOperating>()> m_makeOperations;
     std::unique_ptr<URLCommandExecutor> m_executor;
-    bool m_asking = false;
+    bool m_asking = false;  // a question or warning of a link is open
     DeferredCaptureRequests m_waiting;
 };

@@ -5,6 +5,7 @@
 #include "Platform/EmptyScreenSource.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/TextRecognitionModule.h"
+#include "Platform/X11/XcbActiveWindowWatch.h"
 #include "Platform/X11/XcbCaptureConnection.h"
 #include "Platform/X11/XcbCompositorProbe.h"
 #include "Platform/X11/XcbConnection.h"
@@ -21,6 +22,7 @@
 #include "Platform/X11/XcbWindowPosition.h"
 #include "Platform/X11/XcbWithdrawalWatch.h"
 
+#include <QCoroSignal>
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -216,6 +218,18 @@ void X11PlatformBackend::requestWindowActivation(quint64 windowId)
     } catch (const PlatformCaptureError&) {
         // No display: nothing to activate.
     }
+}
+
+QCoro::Task<> X11PlatformBackend::activeWindowChange(std::chrono::milliseconds bound)
+{
+    // Qt's connection hears the notices only under its X platform plugin.
+    if (!grabsInput()) {
+        co_await PlatformBackend::activeWindowChange(bound);
+        co_return;
+    }
+    XcbActiveWindowWatch watch;
+    watch.expect(bound);
+    co_await qCoro(&watch, &XcbActiveWindowWatch::changed);
 }
 
 std::optional<QPoint> X11PlatformBackend::windowPosition(quint64 windowId)

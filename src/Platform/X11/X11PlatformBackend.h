@@ -41,6 +41,7 @@ public:
     bool isCompositing() override;
     std::optional<quint64> activeWindow() override;
     void requestWindowActivation(quint64 windowId) override;
+    QCoro::Task<> activeWindowChange(std::chrono::milliseconds bound) override;
     std::optional<QPoint> windowPosition(quint64 windowId) override;
 
 private:

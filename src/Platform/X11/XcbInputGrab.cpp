@@ -41,6 +41,25 @@ bool grabKeyboard(xcb_connection_t* c, xcb_window_t window)
     return ok;
 }
 
+struct WindowState
+{
+    bool viewable = false;  // mapped with all its ancestors: the focus can only be set on such a window
+    bool overrideRedirect = false;
+};
+
+WindowState stateOf(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    WindowState state;
+    if (attributes) {
+        state.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        state.overrideRedirect = attributes->override_redirect;
+    }
+    std::free(attributes);
+    return state;
+}
+
 }  // namespace
 
 std::unique_ptr<XcbInputGrab> XcbInputGrab::tryGrab(quintptr windowID)
@@ -51,11 +70,46 @@ std::unique_ptr<XcbInputGrab> XcbInputGrab::tryGrab(quintptr windowID)
     const auto window = xcb_window_t(windowID);
     if (!grabPointer(c, window))
         return nullptr;
-    if (grabKeyboard(c, window))
-        return std::unique_ptr<XcbInputGrab>(new XcbInputGrab);
-    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    if (!grabKeyboard(c, window)) {
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return nullptr;
+    }
+    Focus before;
+    if (xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+        before = {focus->focus, focus->revert_to};
+        std::free(focus);
+    }
+    // The window is viewable: the grab needed that.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
     xcb_flush(c);
-    return nullptr;
+    return std::unique_ptr<XcbInputGrab>(new XcbInputGrab(window, before));
+}
+
+XcbInputGrab::XcbInputGrab(quint32 window, Focus before)
+    : m_window(window)
+    , m_focusBefore(before)
+{
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+bool XcbInputGrab::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_FOCUS_IN)
+        return false;
+    const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+    if (focus->event == m_window || focus->detail == XCB_NOTIFY_DETAIL_POINTER
+        || focus->detail == XCB_NOTIFY_DETAIL_INFERIOR)
+        return false;
+    xcb_connection_t* c = applicationConnection();
+    if (c && !stateOf(c, focus->event).overrideRedirect) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, m_window, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    return false;
 }
 
 QCoro::Task<std::unique_ptr<XcbInputGrab>> XcbInputGrab::grab(quintptr windowID, std::chrono::milliseconds bound)
@@ -81,9 +135,15 @@ QCoro::Task<std::unique_ptr<XcbInputGrab>> XcbInputGrab::grab(quintptr windowID,
 
 XcbInputGrab::~XcbInputGrab()
 {
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeNativeEventFilter(this);
     if (xcb_connection_t* c = applicationConnection()) {
         xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
         xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        // Back where it was, unless that window has gone meanwhile (then the server's revert stands).
+        const xcb_window_t window = m_focusBefore.window;
+        if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT || stateOf(c, window).viewable)
+            xcb_set_input_focus(c, m_focusBefore.revertTo, window, XCB_CURRENT_TIME);
         xcb_flush(c);
     }
 }

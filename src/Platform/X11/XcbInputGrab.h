@@ -2,6 +2,7 @@
 
 #include "Platform/InputGrab.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoroTask>
 #include <QtGlobal>
 
@@ -11,11 +12,17 @@
 // An active grab of the pointer and the keyboard for one of this application's windows, on the application's
 // own X connection, released when the object goes away. Events over the application's other windows are still
 // reported to those windows (owner events), so overlays on several monitors keep working; everything else goes
-// to the grab window. Main thread only; needs the xcb platform.
-class XcbInputGrab : public InputGrab
+// to the grab window. The grab window also takes the keyboard focus, and takes it back while the grab lasts from
+// a managed window of ours that the window manager gives it to (mutter does after a menu closes): with the focus in
+// another of our windows (the settings), owner events would report the keys there. Our override-redirect windows
+// (the overlays of other monitors) may have it. The focus goes back where it was on release. Main thread only;
+// needs the xcb platform.
+class XcbInputGrab : public InputGrab, public QAbstractNativeEventFilter
 {
 public:
     ~XcbInputGrab() override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     XcbInputGrab(const XcbInputGrab&) = delete;
     XcbInputGrab& operator=(const XcbInputGrab&) = delete;
 
@@ -28,7 +35,16 @@ public:
     static QCoro::Task<std::unique_ptr<XcbInputGrab>> grab(quintptr windowID, std::chrono::milliseconds bound = retryBound);
 
 private:
-    XcbInputGrab() = default;
+    struct Focus
+    {
+        quint32 window = 0;  // a window, or None / PointerRoot
+        quint8 revertTo = 0;
+    };
+
+    XcbInputGrab(quint32 window, Focus before);
     // One attempt at both grabs.
     static std::unique_ptr<XcbInputGrab> tryGrab(quintptr windowID);
+
+    quint32 m_window;
+    Focus m_focusBefore;
 };

@@ -1,6 +1,8 @@
 #include "Platform/X11/XcbWindowCapture.h"
 
+#include "Platform/LogCategories.h"
 #include "Platform/X11/XcbConnection.h"
+#include "Platform/X11/XcbWindowRepaint.h"
 
 #include <xcb/composite.h>
 
@@ -8,14 +10,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <memory>
 
 namespace XcbWindowCapture {
 namespace {
 
 // How long a window that was just redirected gets to repaint what was covered. Clients answer Expose in a
-// frame or two; the server itself paints background pixmaps at once.
-constexpr auto repaintTime = std::chrono::milliseconds(120);
+// frame or two; this bound is for one that never does (or a very busy machine).
+constexpr auto repaintBound = std::chrono::milliseconds(500);
 
 // The child of the root that holds `window` (its window manager frame, or the window itself).
 xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t window)
@@ -91,9 +93,11 @@ QImage grab(XcbConnection& connection, xcb_window_t window, const QSize& size, Q
             return fail(QStringLiteral("the window cannot be redirected"));
         }
         redirectedHere = true;
+        const std::unique_ptr<XcbWindowRepaint> repaint = XcbWindowRepaint::watch(window, size);
         xcb_clear_area(c, 1, window, 0, 0, 0, 0);
         roundTrip(c);
-        std::this_thread::sleep_for(repaintTime);
+        if (repaint && !repaint->waitUntilRepainted(repaintBound))
+            qCInfo(lcCapture) << "window" << window << "did not repaint within" << repaintBound.count() << "ms";
         roundTrip(c);
         if (!namePixmap(c, top, pixmap)) {
             xcb_composite_unredirect_window(c, top, XCB_COMPOSITE_REDIRECT_AUTOMATIC);

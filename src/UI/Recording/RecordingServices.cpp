@@ -120,6 +120,11 @@ void RecordingServices::activateWindow(quint64 window)
     m_parts.platform.requestWindowActivation(window);
 }
 
+QCoro::Task<> RecordingServices::activeWindowChange(std::chrono::milliseconds bound)
+{
+    return m_parts.platform.activeWindowChange(bound);
+}
+
 std::optional<quint64> RecordingServices::windowAt(const QPointF& point) const
 {
     const std::optional<WindowTargetResolver::RunningApplication> target =

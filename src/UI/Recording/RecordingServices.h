@@ -71,6 +71,7 @@ public:
     std::optional<QString> screenRecordingUnavailableReason() const override;
     std::optional<quint64> activeWindow() const override;
     void activateWindow(quint64 window) override;
+    QCoro::Task<> activeWindowChange(std::chrono::milliseconds bound) override;
     std::optional<quint64> windowAt(const QPointF& point) const override;
     QCoro::Task<std::function<void()>> withdrawOwnWindows(QRect regionInRoot) override;
 

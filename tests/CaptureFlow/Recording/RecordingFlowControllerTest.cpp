@@ -105,6 +105,7 @@ protected:
         bool screenRecordingGranted() const override { return t.permission; }
         std::optional<quint64> activeWindow() const override { return 7; }
         void activateWindow(quint64 window) override { t.activations.append(window); }
+        QCoro::Task<> activeWindowChange(std::chrono::milliseconds) override { co_return; }
         std::optional<quint64> windowAt(const QPointF&) const override { return 42; }
         QCoro::Task<std::function<void()>> withdrawOwnWindows(QRect) override { co_return std::function<void()>(); }
         RecordingFlowControllerTest& t;
@@ -132,7 +133,9 @@ protected:
         session.environment = &environment;
         session.alerts = &alerts;
         session.pool = &testPools().userInitiated();
-        parts.restorer.sleep = [](quint64) -> QCoro::Task<> { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); };
+        parts.restorer.waitForFocusChange = [](std::chrono::milliseconds) -> QCoro::Task<> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        };
         parts.movieActions = &movies;
         m_controller = std::make_unique<RecordingFlowController>(std::move(parts), std::make_unique<FakeOwner>(*this));
         QObject::connect(m_controller.get(), &RecordingFlowController::flowFinished, [this] { ++finishedFlows; });

@@ -122,6 +122,29 @@ TEST_F(URLCommandHandlerTest, LinksThatComeWhileTheQuestionIsOpenWaitForItsAnswe
     EXPECT_EQ(deliver(QStringLiteral("vellumix://open-history")), QStringList({"openHistory"}));
 }
 
+TEST_F(URLCommandHandlerTest, LinksThatComeWhileTheUnsupportedLinkWarningIsOpenWaitForItToClose)
+{
+    alerts.warningsCloseLater = true;
+    QSignalSpy handled(&handler, &URLCommandHandler::linkHandled);
+    for (const char* url : {"vellumix://nope", "vellumix://capture-fullscreen?action=save", "vellumix://open-history",
+                            "vellumix://nope-again"})
+        emit announcer.linkReceived(QUrl(QString::fromLatin1(url)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(alerts.warnings, QStringList({"Unsupported URL: Vellumix cannot handle this URL."}));
+    EXPECT_TRUE(fake.state->calls.isEmpty()) << "nothing runs under the warning";
+    EXPECT_EQ(handled.size(), 1);
+
+    // Closed, the waiting links run in the order they came, until the next warning opens in turn.
+    ASSERT_EQ(alerts.openWarnings.size(), 1u);
+    std::exchange(alerts.openWarnings, {}).front()();
+    EXPECT_EQ(fake.state->calls, QStringList({"startFullScreenCapture(none, save)", "openHistory"}));
+    EXPECT_EQ(alerts.warnings.size(), 2);
+    ASSERT_EQ(alerts.openWarnings.size(), 1u);
+    std::exchange(alerts.openWarnings, {}).front()();
+    EXPECT_EQ(deliver(QStringLiteral("vellumix://open-history")), QStringList({"openHistory"}))
+        << "once no warning is open, a link is handled at once";
+}
+
 }  // namespace
 
 #include "URLCommandHandlerTest.moc"

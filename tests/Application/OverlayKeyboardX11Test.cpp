@@ -1,0 +1,161 @@
+// The capture overlays over another of the application's windows that has the keyboard (the settings, the text
+// recognition's result): each
+// overlay takes the keys as soon as it shows, whether it was asked for through a shortcut or the tray menu, and
+// gives the focus back when it closes. Escape closes the overlay, never the window behind it; Return captures.
+#include "support/AccessibleWindows.h"
+#include "support/AppProcess.h"
+#include "support/MutterWindowManager.h"
+#include "support/TextImages.h"
+
+#include <QDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = StatusMenuLayout::Action;
+
+const QString settingsTitle = QStringLiteral("Settings");
+
+bool sendLink(const AppProcess& app, const QString& link)
+{
+    AppProcess launcher(app.home());
+    return launcher.launch({link}) && launcher.waitForExit() && launcher.exitCode() == 0;
+}
+
+bool coversTheScreen(const X11Window& window)
+{
+    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
+}
+
+bool isShown(uint32_t window)
+{
+    return X11Windows::refreshed(window).viewable;
+}
+
+class OverlayKeyboardX11Test : public ::testing::Test
+{
+protected:
+    // Starts the application and opens its window titled `title` through `link`; the window gets the keyboard.
+    void startWith(const QString& link, const QString& title, int timeoutMs = 10000)
+    {
+        ASSERT_TRUE(app.start()) << app.log().toStdString();
+        ASSERT_TRUE(sendLink(app, link));
+        behind = app.waitForWindowTitled(title, timeoutMs);
+        ASSERT_TRUE(behind) << app.log().toStdString();
+        ASSERT_TRUE(Desktop::waitUntilFocused(behind->id)) << "the window has the keyboard";
+    }
+    void startWithSettings() { startWith(QStringLiteral("vellumix://open-settings"), settingsTitle); }
+
+    // The overlay once it shows and has taken the input and the keyboard focus.
+    std::optional<X11Window> overlayWithTheKeyboard()
+    {
+        std::optional<X11Window> overlay;
+        const bool shown = Desktop::waitUntil([&] {
+            const QList<X11Window> covering = app.windows(coversTheScreen);
+            if (!covering.isEmpty())
+                overlay = covering.first();
+            return overlay.has_value();
+        });
+        if (!shown || !Desktop::waitUntilInputTaken())
+            return std::nullopt;
+        // The overlay on the pointer's monitor takes the keys: here there is one monitor, and one overlay.
+        const QList<X11Window> covering = app.windows(coversTheScreen);
+        if (covering.size() != 1 || !Desktop::waitUntilFocused(covering.first().id))
+            return std::nullopt;
+        return covering.first();
+    }
+
+    // Escape closes the overlay: the window behind it stays, and gets the keyboard back.
+    void escapeGivesTheKeyboardBack(const char* overlayName)
+    {
+        SCOPED_TRACE(overlayName);
+        ASSERT_TRUE(overlayWithTheKeyboard()) << "the overlay takes the keyboard\n" << app.log().toStdString();
+        ASSERT_TRUE(Desktop::key(QStringLiteral("Escape")));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); }))
+            << "Escape closes the overlay\n" << app.log().toStdString();
+        EXPECT_TRUE(isShown(behind->id)) << "the window behind stays open";
+        EXPECT_TRUE(Desktop::waitUntilFocused(behind->id)) << "and has the keyboard again";
+    }
+
+    // Each overlay the tray menu opens, one after another.
+    void eachOverlayFromTheTrayGivesTheKeyboardBack()
+    {
+        struct Overlay
+        {
+            const char* name;
+            Action row;
+        };
+        const Overlay overlays[] = {
+            {"area", Action::captureArea},
+            {"all-in-one", Action::captureAllInOne},
+            {"recording area", Action::recordVideo},
+            {"scrolling area", Action::captureScrolling},
+            {"window pick", Action::captureWindow},
+        };
+        for (const Overlay& overlay : overlays) {
+            ASSERT_TRUE(app.chooseTrayRow(overlay.row)) << overlay.name;
+            escapeGivesTheKeyboardBack(overlay.name);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+    AppProcess app;
+    std::optional<X11Window> behind;  // the window that had the keyboard before the overlays
+};
+
+TEST_F(OverlayKeyboardX11Test, TheAreaShortcutsOverlayTakesEscapeAndReturnFromTheSettings)
+{
+    startWithSettings();
+    ASSERT_TRUE(Desktop::key(QStringLiteral("shift+Print")));
+    escapeGivesTheKeyboardBack("area, by its shortcut");
+
+    // Return captures the area dragged out, and the settings stay open behind the capture.
+    ASSERT_TRUE(Desktop::key(QStringLiteral("shift+Print")));
+    ASSERT_TRUE(overlayWithTheKeyboard()) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::drag({300, 300}, {700, 600}));
+    ASSERT_TRUE(Desktop::key(QStringLiteral("Return")));
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        const QList<QImage> images = app.historyImages();
+        return images.size() == 1 && images.first().size() == QSize(400, 300);
+    }, 15000)) << "the area is captured\n" << app.log().toStdString();
+    EXPECT_TRUE(isShown(behind->id));
+    EXPECT_TRUE(Desktop::waitUntilFocused(behind->id));
+}
+
+TEST_F(OverlayKeyboardX11Test, TheAreaShortcutsOverlayTakesEscapeFromTheTextRecognitionResult)
+{
+    const QString page = QDir(app.homePath()).filePath(QStringLiteral("page.png"));
+    ASSERT_TRUE(TextImages::render({QStringLiteral("Keys for the overlay")}).save(page));
+    startWith(QStringLiteral("vellumix://capture-text?filepath=") + QString::fromLatin1(QUrl::toPercentEncoding(page)),
+              QStringLiteral("OCR Result"), 60000);
+    // The window shows the recognised text (not the work under way, after which it comes to the front again).
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return AccessibleWindows::texts(app.pid(), QStringLiteral("OCR Result")).join(QLatin1Char(' ')).contains(
+            QStringLiteral("overlay"));
+    }, 60000)) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntilFocused(behind->id));
+    ASSERT_TRUE(Desktop::key(QStringLiteral("shift+Print")));
+    escapeGivesTheKeyboardBack("area, by its shortcut");
+}
+
+TEST_F(OverlayKeyboardX11Test, EachOverlayFromTheTrayTakesTheKeyboardFromTheSettings)
+{
+    startWithSettings();
+    eachOverlayFromTheTrayGivesTheKeyboardBack();
+}
+
+// Last: mutter replaces the session's window manager for good.
+TEST_F(OverlayKeyboardX11Test, EachOverlayTakesTheKeyboardFromTheSettingsUnderMutter)
+{
+    MutterWindowManager mutter;
+    ASSERT_TRUE(mutter.start()) << "mutter manages the session's windows";
+    startWithSettings();
+    ASSERT_TRUE(Desktop::key(QStringLiteral("shift+Print")));
+    escapeGivesTheKeyboardBack("area, by its shortcut");
+    eachOverlayFromTheTrayGivesTheKeyboardBack();
+}
+
+}  // namespace
