@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Wall time and PNG size of `vellumix capture-full --out F.png` against scrot, maim, ImageMagick's import and
 # flameshot, each saving a full-screen PNG of the same private Xvfb display showing the same desktop-like image.
-# Runs alternate between the tools (one run of each per round) so that drifting machine load hits all alike.
+# Runs alternate between the tools (one run of each per round) so that drifting machine load hits all alike. Each of
+# our builds is first run once under LD_DEBUG, which lists the libraries it loads for the capture.
 #
 #   bench/scripts/capture-full-vs-tools.sh <path to vellumix> [rounds] [other vellumix builds...]
 #
@@ -111,6 +112,17 @@ for name, command in tools.items():
         print(f"{name}: failed its first run (status {result.returncode}), left out")
         continue
     available[name] = command
+
+# What each of our builds loads for the capture: every library more is paid by every capture, before any pixel is read.
+for name in available:
+    if name != "vellumix" and not name.startswith("build"):
+        continue
+    out = os.path.join(tmp, f"{name}-libraries.png")
+    traced = subprocess.run(available[name](out), env=dict(os.environ, LD_DEBUG="libs"), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True, errors="replace")
+    loaded = sorted({line.split("calling init: ", 1)[1].strip().rsplit("/", 1)[-1]
+                     for line in traced.stderr.splitlines() if "calling init: " in line})
+    print(f"{name} loads {len(loaded)} libraries: {' '.join(loaded)}")
 
 times = {name: [] for name in available}
 sizes = {name: [] for name in available}

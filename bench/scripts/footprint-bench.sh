@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Memory and idle wake-ups of the running application, in a private 1920 x 1080 X session:
-#   - PSS and RSS of `vellumix` and every process it started, 10 s after the start (at rest);
+#   - PSS (with its anonymous, shared-memory and file-backed parts) and RSS of `vellumix` and every process it started, 10 s after
+#     the start (at rest), and the shared libraries they have mapped then;
 #   - wake-ups at rest: context switches of all their threads over 60 s;
 #   - PSS and RSS after 20 full-screen captures (Print), 10 editor sessions (a capture opened in the editor and
 #     closed with Done, Ctrl+Return) and 60 s of idle.
@@ -48,15 +49,23 @@ family() {
   echo "$pid"
   for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do family "$child"; done
 }
-# "PSS RSS" in kB, summed over the family.
+# "PSS RSS anonymous shared-memory files" in kB, summed over the family: PSS and its parts. The files' part (the
+# libraries' pages) depends on what else on the machine maps them; the other two are the application's own.
 memory() {
-  local pss=0 rss=0
+  local pss=0 rss=0 anon=0 shmem=0 file=0
   for pid in $(family "$app"); do
     [ -r /proc/"$pid"/smaps_rollup ] || continue
-    pss=$((pss + $(awk '/^Pss:/ {print $2}' /proc/"$pid"/smaps_rollup)))
-    rss=$((rss + $(awk '/^Rss:/ {print $2}' /proc/"$pid"/smaps_rollup)))
+    read -r p r a s f < <(awk '/^Pss:/ {p = $2} /^Rss:/ {r = $2} /^Pss_Anon:/ {a = $2} /^Pss_Shmem:/ {s = $2}
+      /^Pss_File:/ {f = $2} END {print p, r, a, s, f}' /proc/"$pid"/smaps_rollup)
+    pss=$((pss + p)); rss=$((rss + r)); anon=$((anon + a)); shmem=$((shmem + s)); file=$((file + f))
   done
-  echo "$pss $rss"
+  echo "$pss $rss $anon $shmem $file"
+}
+# The shared libraries the family has mapped, one file name a line.
+libraries() {
+  for pid in $(family "$app"); do
+    awk '$6 ~ /\.so/ {n = split($6, parts, "/"); print parts[n]}' /proc/"$pid"/maps 2>/dev/null
+  done | sort -u
 }
 # "TID SWITCHES" for every thread of the family.
 thread_switches() {
@@ -85,10 +94,11 @@ counts() {
   echo "$processes $threads"
 }
 report() {
-  read -r pss rss < <(memory)
+  read -r pss rss anon shmem file < <(memory)
   read -r processes threads < <(counts)
-  printf '%-34s PSS %6.1f MB  RSS %6.1f MB  (%d processes, %d threads)\n' "$1" "$(echo "$pss/1024" | bc -l)" \
-    "$(echo "$rss/1024" | bc -l)" "$processes" "$threads"
+  printf '%-34s PSS %6.1f MB (anonymous %5.1f, shared memory %5.1f, files %5.1f)  RSS %6.1f MB  (%d processes, %d threads, %d libraries)\n' \
+    "$1" "$(echo "$pss/1024" | bc -l)" "$(echo "$anon/1024" | bc -l)" "$(echo "$shmem/1024" | bc -l)" \
+    "$(echo "$file/1024" | bc -l)" "$(echo "$rss/1024" | bc -l)" "$processes" "$threads" "$(libraries | wc -l)"
 }
 editor_windows() { xdotool search --onlyvisible --name '^Annotate Screenshot$' 2>/dev/null | wc -l; }
 
@@ -114,6 +124,8 @@ echo "$build ($(git -C "$build/.." log -1 --format=%h 2>/dev/null || echo '?'))"
 app=$!
 sleep 10
 report "at rest after start"
+# Every library the application loads at rest costs it memory all day: the list shows a new one at once.
+echo "libraries at rest: $(libraries | tr '\n' ' ')"
 printf '%-34s %s per second over %d s\n' "wake-ups at rest" "$(wakeups)" "$idle"
 
 for _ in $(seq 1 20); do

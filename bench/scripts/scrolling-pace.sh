@@ -12,8 +12,8 @@ set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$here/build}
 rounds=${2:-3}
-test=$(find "$build" -name ScrollingTerminalX11Test -type f -perm -u+x | head -n 1)
-[ -n "$test" ] || { echo "build it first: cmake --build $build --target vellumix ScrollingTerminalX11Test" >&2; exit 1; }
+test=$(find "$build" -name ApplicationX11Tests -type f -perm -u+x | head -n 1)
+[ -n "$test" ] || { echo "build it first: cmake --build $build --target vellumix ApplicationX11Tests" >&2; exit 1; }
 
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT

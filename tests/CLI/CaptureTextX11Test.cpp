@@ -90,7 +90,8 @@ TEST_F(TextWindowFixture, regionWinsOverWindowAndNoLinebreaksCollapses)
 
 TEST_F(TextWindowFixture, recognisesTheTextOfAnApplicationWindow)
 {
-    const ProcessResult result = run({QStringLiteral("capture-text"), QStringLiteral("--app"), QStringLiteral("CaptureTextX11"),
+    // The window belongs to this test program, whatever the program holding this file is called.
+    const ProcessResult result = run({QStringLiteral("capture-text"), QStringLiteral("--app"), QCoreApplication::applicationName(),
                                       QStringLiteral("--window"), QStringLiteral("recognition")});
     ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
     EXPECT_EQ(json(result.standardOutput).value(QStringLiteral("text")).toString(), kText);

@@ -134,6 +134,7 @@ TEST_F(PlainFullCaptureWaylandTest, LoadsNoQtAndAnswersAsTheFullCommandLine)
     const ProcessResult loaded = capture({"--out", path("traced.png")}, traced);
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err().toStdString();
     EXPECT_TRUE(loaded.err().contains(QStringLiteral("libvx_snapshot.so"))) << "LD_DEBUG gave no list";
+    EXPECT_TRUE(loaded.err().contains(QStringLiteral("libvx_snapshot_wayland.so"))) << "the Wayland half was not used";
     for (const char* library : {"libQt6Core", "libvx_commands", "libvx_platform"})
         EXPECT_FALSE(loaded.err().contains(QLatin1String(library))) << "the plain capture loads " << library;
     EXPECT_EQ(firstColourDifference(QImage(path("traced.png"), "PNG"), pattern()), QString());

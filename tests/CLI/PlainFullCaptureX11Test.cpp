@@ -92,7 +92,9 @@ TEST_F(PlainFullCaptureX11Test, LoadsNoQtAndAnswersAsTheFullCommandLine)
     const ProcessResult loaded = capture({"--out", path("traced.png")}, traced);
     ASSERT_EQ(loaded.exitCode, 0);
     EXPECT_TRUE(loaded.err().contains(QStringLiteral("libvx_snapshot.so"))) << "LD_DEBUG gave no list";
-    for (const char* library : {"libQt6Core", "libvx_commands", "libvx_platform"})
+    // Neither Qt nor the Wayland half's libraries: libdbus alone brings libsystemd, libgcrypt and their compressors.
+    for (const char* library : {"libQt6Core", "libvx_commands", "libvx_platform", "libvx_snapshot_wayland", "libdbus-1",
+                                "libsystemd", "libgcrypt", "libwayland-client"})
         EXPECT_FALSE(loaded.err().contains(QLatin1String(library))) << "the plain capture loads " << library;
     EXPECT_EQ(ImageDifference::firstColourDifference(QImage(path("traced.png")), m_screen->pattern()), QString());
 

@@ -1,5 +1,3 @@
-#include "Platform/PortalScreenshotCall.h"
-#include "Platform/PortalScreenshotFile.h"
 #include "Platform/PortalScreenshotHandOff.h"
 #include "Platform/Snapshot/BandedPngCapture.h"
 #include "Platform/Snapshot/CaptureAnswer.h"
@@ -7,11 +5,11 @@
 #include "Platform/Snapshot/ServerAnswerWatch.h"
 #include "Platform/Snapshot/SnapshotDisplay.h"
 #include "Platform/Snapshot/SnapshotRequest.h"
-#include "Platform/WaylandOutputs.h"
+#include "Platform/Snapshot/WaylandSnapshotModule.h"
 
+#include <dlfcn.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +18,10 @@
 
 // The plain full-screen capture (`capture-full --out shot.png`), the command scripts run most, without Qt: loading
 // Qt and the program's libraries would cost it more than the capture itself. On X11 it reads the screen itself; on
-// Wayland it asks the Screenshot portal. Anything it does not take on (see SnapshotRequest), and anything that goes
-// wrong before the file is in place, is left to the full command line, which then runs as if this module did not
-// exist: its answers and its errors are the program's. A Wayland desktop asked already is not asked again: the full
-// command line takes its answer from here (PortalScreenshotHandOff).
+// Wayland it has the module of the Wayland half ask the Screenshot portal (WaylandSnapshotModule), so that an X11
+// capture loads no D-Bus or Wayland library. Anything it does not take on (see SnapshotRequest), and anything that
+// goes wrong before the file is in place, is left to the full command line, which then runs as if this module did
+// not exist: its answers and its errors are the program's.
 namespace {
 
 // How long the X server may stay silent, as for the full command line's captures.
@@ -33,9 +31,6 @@ struct Disconnect
 {
     void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
 };
-
-// The desktop's answer handed on to the full command line, until it takes it.
-std::optional<PortalScreenshotRequest::Answer> handedOn;
 
 bool x11Capture(const std::string& out)
 {
@@ -70,39 +65,14 @@ bool x11Capture(const std::string& out)
     return true;
 }
 
-// The Screenshot portal's picture written as it came, in a Wayland session of one output, when it is a plain RGB PNG
-// of exactly that output, as the full command line writes it then. Before the desktop is asked, anything else (no
-// compositor, several outputs, no portal) leaves the command to the full command line untouched; once asked,
-// anything else hands the desktop's answer on to it.
+// The Wayland half, loaded from beside this module and kept loaded: the full command line may take the desktop's
+// answer from it afterwards (PortalScreenshotHandOff).
 bool waylandCapture(const std::string& out)
 {
-    // The whole picture of a desktop of one screen: the output's logical size at its scale.
-    const std::optional<std::vector<WaylandOutputs::Output>> outputs = WaylandOutputs::read();
-    if (!outputs || outputs->size() != 1 || outputs->front().width <= 0 || outputs->front().height <= 0)
-        return false;
-    const WaylandOutputs::Output& output = outputs->front();
-    const int scale = std::max(output.scale, 1);
-
-    using PortalScreenshotRequest::Answer;
-    Answer answer = PortalScreenshotCall::ask(PortalScreenshotRequest::answerBound);
-    if (answer.kind != Answer::Kind::answered && answer.kind != Answer::Kind::unanswered)
-        return false;
-    if (answer.kind == Answer::Kind::answered
-        && PortalScreenshotRequest::verdict(answer.code) == PortalScreenshotRequest::Verdict::picture) {
-        const std::optional<std::string> path = PortalScreenshotFile::localPath(answer.uri);
-        const std::variant<std::string, PortalScreenshotFile::Problem> read =
-            path ? PortalScreenshotFile::read(*path) : PortalScreenshotFile::Problem{};
-        const std::string* file = std::get_if<std::string>(&read);
-        const std::optional<PortalScreenshotFile::Size> size =
-            file ? PortalScreenshotFile::plainRgbPngSize(*file) : std::nullopt;
-        if (size && size->width == output.width * scale && size->height == output.height * scale
-            && ReplacingFile::write(out, *file)) {
-            CaptureAnswer::print(out, size->width, size->height);
-            return true;
-        }
-    }
-    handedOn = std::move(answer);
-    return false;
+    void* module = dlopen(PortalScreenshotHandOff::moduleName, RTLD_NOW | RTLD_LOCAL);
+    const auto capture =
+        module ? reinterpret_cast<WaylandSnapshotModule::Entry>(dlsym(module, WaylandSnapshotModule::entryName)) : nullptr;
+    return capture && capture(out.c_str());
 }
 
 }  // namespace
@@ -120,19 +90,5 @@ extern "C" __attribute__((visibility("default"))) bool vellumixPlainCapture(int 
     if (!written)
         return false;
     *status = 0;
-    return true;
-}
-
-// The desktop's answer to the screenshot asked for above, once (PortalScreenshotHandOff).
-extern "C" __attribute__((visibility("default"))) bool vellumixPortalScreenshotHandOff(PortalScreenshotHandOff::Answer* answer)
-{
-    static std::string uri;
-    if (!handedOn)
-        return false;
-    uri = std::move(handedOn->uri);
-    answer->answered = handedOn->kind == PortalScreenshotRequest::Answer::Kind::answered;
-    answer->code = handedOn->code;
-    answer->uri = uri.c_str();
-    handedOn.reset();
     return true;
 }

@@ -28,7 +28,7 @@ QString fromStd(const std::string& value)
 // never loaded here), asked nothing, or its answer was taken already.
 std::optional<ScreenshotAnswer> handedOnAnswer()
 {
-    void* module = dlopen("libvx_snapshot.so", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    void* module = dlopen(PortalScreenshotHandOff::moduleName, RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
     if (!module)
         return std::nullopt;
     const auto taker = reinterpret_cast<PortalScreenshotHandOff::Taker>(dlsym(module, PortalScreenshotHandOff::symbolName));
