@@ -1891,5 +1891,13 @@
         <source>Open Shortcuts Settings</source>
         <translation>打开快捷键设置</translation>
     </message>
+    <message>
+        <source>Link Not Carried Out</source>
+        <translation>链接未执行</translation>
+    </message>
+    <message>
+        <source>Another capture or a recording is in progress. Try the link again once it has ended.</source>
+        <translation>另一个截图或录制正在进行。请在其结束后再试一次该链接。</translation>
+    </message>
 </context>
 </TS>

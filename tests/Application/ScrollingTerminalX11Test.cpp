@@ -7,6 +7,7 @@
 #include "UI/Overlay/OverlayToolbarLayout.h"
 #include "UI/Scrolling/ScrollingCaptureControlPanelView.h"
 #include "support/AppProcess.h"
+#include "support/CpuLoad.h"
 #include "support/OverlayX11Session.h"
 #include "support/ProcessRunner.h"
 #include "support/TerminalWindow.h"
@@ -383,30 +384,6 @@ TEST_P(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStit
 }
 
 namespace {
-
-// Busy loops on every core, as other programs keep a shared machine busy; ended with the test, by their own ids.
-class CpuLoad
-{
-public:
-    CpuLoad()
-    {
-        for (int core = 0; core < QThread::idealThreadCount(); ++core) {
-            auto process = std::make_unique<QProcess>();
-            process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-            m_processes.push_back(std::move(process));
-        }
-    }
-    ~CpuLoad()
-    {
-        for (const auto& process : m_processes) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
-
-private:
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-};
 
 // What a long page's lines look like.
 enum class PageLines {
