@@ -1,8 +1,12 @@
 // A running application that is alive but does not answer (a long piece of work holds it; here it is stopped):
 // neither a link nor a plain launch may replace it, which would lose the picture open in its editor. A link waits
-// for it and is carried out by it; a plain launch leaves it be until it answers.
+// for it and is carried out by it; a plain launch leaves it be until it answers. One that ends while a link waits
+// for it never had it: the launch says so.
 #include "support/AppProcess.h"
 #include "support/EditorWindows.h"
+
+#include <QDir>
+#include <QProcess>
 
 #include <csignal>
 #include <utility>
@@ -81,6 +85,67 @@ TEST_F(BusyInstanceX11Test, APlainLaunchDoesNotReplaceItWhileItDoesNotAnswer)
     EXPECT_TRUE(Desktop::waitUntil([&] { return app.ownsInstanceName(); }));
     EXPECT_TRUE(app.isRunning());
     EXPECT_TRUE(editorStillThere());
+}
+
+// The session bus's method calls named Open, as they pass; it listens once the bus has made it a monitor (its own
+// name is then taken from it, which it shows).
+class OpenCallWatch
+{
+public:
+    OpenCallWatch()
+    {
+        // Line-buffered: each call is read as it passes, not when a buffer fills.
+        m_monitor.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("dbus-monitor"),
+                                                  QStringLiteral("--session"),
+                                                  QStringLiteral("type='method_call',member='Open'")});
+        m_listening = m_monitor.waitForStarted() && Desktop::waitUntil([&] {
+            read();
+            return m_seen.contains(QStringLiteral("member=NameLost"));
+        });
+    }
+    ~OpenCallWatch()
+    {
+        m_monitor.kill();
+        m_monitor.waitForFinished();
+    }
+    bool listening() const { return m_listening; }
+    int calls()
+    {
+        read();
+        return int(m_seen.count(QStringLiteral("member=Open")));
+    }
+
+private:
+    void read() { m_seen += QString::fromUtf8(m_monitor.readAllStandardOutput()); }
+
+    QProcess m_monitor;
+    QString m_seen;
+    bool m_listening = false;
+};
+
+TEST(InstanceEndedX11Test, ALinkWhoseInstanceEndsBeforeTakingItIsSaidNotToBeCarriedOut)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    OpenCallWatch watch;
+    ASSERT_TRUE(watch.listening());
+
+    Stopped hold(app.pid());
+    ASSERT_TRUE(hold.stopped());
+    AppProcess launcher(app.home());
+    ASSERT_TRUE(launcher.launch({QStringLiteral("vellumix://capture-fullscreen?action=save")}));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return watch.calls() > 0; })) << "the link is on its way";
+    // The instance ends with the link unread, as a crash or an out-of-memory kill ends it.
+    ASSERT_EQ(::kill(pid_t(app.pid()), SIGKILL), 0);
+    ASSERT_TRUE(app.waitForExit());
+
+    ASSERT_TRUE(launcher.waitForExit(40000));
+    const std::string said = launcher.log().toStdString();
+    EXPECT_NE(launcher.exitCode(), 0) << said;
+    EXPECT_NE(launcher.exitCode(), 75) << "not the busy instance's status: " << said;
+    EXPECT_FALSE(launcher.log().contains(QStringLiteral("carries out the link"))) << said;
+    EXPECT_TRUE(launcher.log().contains(QStringLiteral("not carried out"))) << said;
+    EXPECT_TRUE(QDir(app.desktopDir()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
 }
 
 }  // namespace
