@@ -4,34 +4,16 @@
 // for it never had it: the launch says so.
 #include "support/AppProcess.h"
 #include "support/EditorWindows.h"
+#include "support/OpenCallWatch.h"
+#include "support/StoppedProcess.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <csignal>
-#include <utility>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Holds the application stopped while it lives, and lets it go on at the end however the test ends.
-class Stopped
-{
-public:
-    explicit Stopped(qint64 pid) : m_pid(pid) { m_stopped = ::kill(pid_t(pid), SIGSTOP) == 0; }
-    ~Stopped() { resume(); }
-    bool stopped() const { return m_stopped; }
-    void resume()
-    {
-        if (std::exchange(m_stopped, false))
-            ::kill(pid_t(m_pid), SIGCONT);
-    }
-
-private:
-    qint64 m_pid;
-    bool m_stopped = false;
-};
 
 // A launch that did not wait for the stopped instance would own the session's name by now (one used to after
 // about four seconds).
@@ -55,7 +37,7 @@ protected:
 
 TEST_F(BusyInstanceX11Test, ALinkWaitsForTheApplicationAndIsCarriedOutByIt)
 {
-    Stopped hold(app.pid());
+    StoppedProcess hold(app.pid());
     ASSERT_TRUE(hold.stopped());
     AppProcess launcher(app.home());
     ASSERT_TRUE(launcher.launch({QStringLiteral("vellumix://open-history")}));
@@ -73,7 +55,7 @@ TEST_F(BusyInstanceX11Test, ALinkWaitsForTheApplicationAndIsCarriedOutByIt)
 
 TEST_F(BusyInstanceX11Test, APlainLaunchDoesNotReplaceItWhileItDoesNotAnswer)
 {
-    Stopped hold(app.pid());
+    StoppedProcess hold(app.pid());
     ASSERT_TRUE(hold.stopped());
     AppProcess second(app.home());
     ASSERT_TRUE(second.launch());
@@ -87,42 +69,6 @@ TEST_F(BusyInstanceX11Test, APlainLaunchDoesNotReplaceItWhileItDoesNotAnswer)
     EXPECT_TRUE(editorStillThere());
 }
 
-// The session bus's method calls named Open, as they pass; it listens once the bus has made it a monitor (its own
-// name is then taken from it, which it shows).
-class OpenCallWatch
-{
-public:
-    OpenCallWatch()
-    {
-        // Line-buffered: each call is read as it passes, not when a buffer fills.
-        m_monitor.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("dbus-monitor"),
-                                                  QStringLiteral("--session"),
-                                                  QStringLiteral("type='method_call',member='Open'")});
-        m_listening = m_monitor.waitForStarted() && Desktop::waitUntil([&] {
-            read();
-            return m_seen.contains(QStringLiteral("member=NameLost"));
-        });
-    }
-    ~OpenCallWatch()
-    {
-        m_monitor.kill();
-        m_monitor.waitForFinished();
-    }
-    bool listening() const { return m_listening; }
-    int calls()
-    {
-        read();
-        return int(m_seen.count(QStringLiteral("member=Open")));
-    }
-
-private:
-    void read() { m_seen += QString::fromUtf8(m_monitor.readAllStandardOutput()); }
-
-    QProcess m_monitor;
-    QString m_seen;
-    bool m_listening = false;
-};
-
 TEST(InstanceEndedX11Test, ALinkWhoseInstanceEndsBeforeTakingItIsSaidNotToBeCarriedOut)
 {
     AppProcess app;
@@ -130,7 +76,7 @@ TEST(InstanceEndedX11Test, ALinkWhoseInstanceEndsBeforeTakingItIsSaidNotToBeCarr
     OpenCallWatch watch;
     ASSERT_TRUE(watch.listening());
 
-    Stopped hold(app.pid());
+    StoppedProcess hold(app.pid());
     ASSERT_TRUE(hold.stopped());
     AppProcess launcher(app.home());
     ASSERT_TRUE(launcher.launch({QStringLiteral("vellumix://capture-fullscreen?action=save")}));

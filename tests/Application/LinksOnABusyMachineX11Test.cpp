@@ -5,6 +5,8 @@
 // files on the Desktop, the windows shown, and the launches' exit statuses.
 #include "support/AppProcess.h"
 #include "support/CpuLoad.h"
+#include "support/OpenCallWatch.h"
+#include "support/StoppedProcess.h"
 
 #include <QDir>
 #include <QImage>
@@ -100,17 +102,26 @@ protected:
     AppProcess app;
 };
 
+// The links reach the application in one burst, as they do when it is held up a moment (here it is stopped until
+// all twenty are on their way): each must still give a file.
 TEST_F(LinksOnABusyMachineX11Test, TwentySavesOfTheScreenAtOnceGiveTwentyFiles)
 {
     const CpuLoad load;
-    Launches launches(app);
+    OpenCallWatch watch;
+    ASSERT_TRUE(watch.listening());
     QStringList links;
     QList<QSize> expected;
     for (int i = 0; i < 20; ++i) {
         links << QStringLiteral("vellumix://capture-fullscreen?action=save");
         expected << QSize(1920, 1080);
     }
-    launches.send(links);
+    Launches launches(app);
+    {
+        StoppedProcess hold(app.pid());
+        ASSERT_TRUE(hold.stopped());
+        launches.send(links);
+        ASSERT_TRUE(Desktop::waitUntil([&] { return watch.calls() >= links.size(); }, 30000)) << watch.calls();
+    }
     EXPECT_EQ(launches.failures(), QString());
     EXPECT_TRUE(savedExactly(expected));
     EXPECT_TRUE(app.windows([](const X11Window& w) { return w.title == refusedTitle; }).isEmpty());
