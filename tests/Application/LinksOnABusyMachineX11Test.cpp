@@ -6,6 +6,7 @@
 #include "support/AppProcess.h"
 #include "support/CpuLoad.h"
 #include "support/OpenCallWatch.h"
+#include "support/QuickAccessWindows.h"
 #include "support/StoppedProcess.h"
 
 #include <QDir>
@@ -103,9 +104,13 @@ protected:
 };
 
 // The links reach the application in one burst, as they do when it is held up a moment (here it is stopped until
-// all twenty are on their way): each must still give a file.
+// all twenty are on their way), while a thumbnail of an earlier screenshot shows (each capture then waits for the
+// display server to take it off the screen): each must still give a file.
 TEST_F(LinksOnABusyMachineX11Test, TwentySavesOfTheScreenAtOnceGiveTwentyFiles)
 {
+    ASSERT_TRUE(app.chooseTrayRow(Action::captureFullScreen));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(QuickAccessWindows::isThumbnail).isEmpty(); }))
+        << app.log().toStdString();
     const CpuLoad load;
     OpenCallWatch watch;
     ASSERT_TRUE(watch.listening());
