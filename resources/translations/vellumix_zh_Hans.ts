@@ -1896,8 +1896,8 @@
         <translation>链接未执行</translation>
     </message>
     <message>
-        <source>Another capture or a recording is in progress. Try the link again once it has ended.</source>
-        <translation>另一个截图或录制正在进行。请在其结束后再试一次该链接。</translation>
+        <source>Another capture or a recording was in progress when the link came. Try the link again.</source>
+        <translation>链接到达时另一个截图或录制正在进行。请再试一次该链接。</translation>
     </message>
 </context>
 </TS>

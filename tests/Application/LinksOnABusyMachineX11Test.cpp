@@ -6,6 +6,7 @@
 #include "support/AppProcess.h"
 #include "support/CpuLoad.h"
 #include "support/OpenCallWatch.h"
+#include "support/OverlayX11Session.h"
 #include "support/QuickAccessWindows.h"
 #include "support/StoppedProcess.h"
 
@@ -162,10 +163,8 @@ TEST_F(LinksOnABusyMachineX11Test, SavesWaitForTheCaptureUnderWayAndCapturesThat
     // The person leaves the overlay; the saves follow, and the word about the refused links shows.
     ASSERT_TRUE(Desktop::key(QStringLiteral("Escape")));
     EXPECT_TRUE(savedExactly(expected));
-    const bool told = app.waitForWindowTitled(refusedTitle, 30000).has_value();
-    if (!told)
-        Desktop::screenshot().save(QStringLiteral("/tmp/vx-links-refused.png"));
-    EXPECT_TRUE(told) << app.log().toStdString();
+    EXPECT_TRUE(app.waitForWindowTitled(refusedTitle, 30000)) << app.log().toStdString();
+    OverlayX11Session::saveScreenshot(QStringLiteral("links-refused"));
     EXPECT_EQ(app.windows([](const X11Window& w) { return w.title == refusedTitle; }).size(), 1)
         << "one word for them all";
     EXPECT_TRUE(app.windows(isFullScreen).isEmpty()) << "no overlay was opened for a refused link";

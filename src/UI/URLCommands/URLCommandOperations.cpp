@@ -75,7 +75,7 @@ void URLCommandOperations::tellRefusedWhenIdle()
     }
     m_refusalToTell = false;
     m_parts.alerts.showNonBlockingWarning(L10n::tr("Link Not Carried Out"),
-                                          L10n::tr("Another capture or a recording is in progress. Try the link again once it has ended."));
+                                          L10n::tr("Another capture or a recording was in progress when the link came. Try the link again."));
 }
 
 void URLCommandOperations::startAllInOneCapture()
