@@ -46,6 +46,9 @@ int main(int argc, char** argv)
             // Starting another instance would replace this one, and with it whatever it holds unsaved.
             std::fprintf(stderr, "vellumix: %s\n", SessionBusLinkForwarder::busyInstanceMessage);
             return SessionBusLinkForwarder::busyInstanceStatus;
+        case SessionBusLinkForwarder::Outcome::ended:
+            std::fprintf(stderr, "vellumix: %s\n", SessionBusLinkForwarder::endedInstanceMessage);
+            return SessionBusLinkForwarder::endedInstanceStatus;
         case SessionBusLinkForwarder::Outcome::noInstance:
         case SessionBusLinkForwarder::Outcome::unavailable:
             break;

@@ -1903,5 +1903,13 @@
         <source>Vellumix Thumbnail %1</source>
         <translation>Vellumix 缩略图 %1</translation>
     </message>
+    <message>
+        <source>Link Not Carried Out</source>
+        <translation>链接未执行</translation>
+    </message>
+    <message>
+        <source>Another capture or a recording was in progress when the link came. Try the link again.</source>
+        <translation>链接到达时另一个截图或录制正在进行。请再试一次该链接。</translation>
+    </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@
 #include "Utilities/LocalizedError.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -96,15 +97,15 @@ void CaptureFlowController::startCapture(CaptureMode mode, std::optional<Capture
 void CaptureFlowController::startFullScreenCapture(std::optional<quint32> displayID,
                                                    std::optional<CaptureOutputAction> outputAction)
 {
-    if (!deferredUnderMessage(QStringLiteral("fullscreen"),
-                              [this, displayID, outputAction] { startFullScreenCapture(displayID, outputAction); }))
+    std::function<void()> request = [this, displayID, outputAction] { startFullScreenCapture(displayID, outputAction); };
+    if (!deferredUnderMessage(QStringLiteral("fullscreen"), request) && !keptForItsTurn(outputAction, request))
         runFullScreenCapture(displayID, outputAction);
 }
 
 void CaptureFlowController::captureSelection(CaptureSelection selection, std::optional<CaptureOutputAction> outputAction)
 {
-    if (!deferredUnderMessage(QStringLiteral("selection"),
-                              [this, selection, outputAction] { captureSelection(selection, outputAction); }))
+    std::function<void()> request = [this, selection, outputAction] { captureSelection(selection, outputAction); };
+    if (!deferredUnderMessage(QStringLiteral("selection"), request) && !keptForItsTurn(outputAction, request))
         runSelectionCapture(selection, outputAction);
 }
 
@@ -145,6 +146,37 @@ bool CaptureFlowController::deferredUnderMessage(const QString& kind, std::funct
     return true;
 }
 
+bool CaptureFlowController::isUnattended(const std::optional<CaptureOutputAction>& outputAction)
+{
+    using Kind = CaptureOutputAction::Kind;
+    return outputAction
+           && (outputAction->kind() == Kind::copy || outputAction->kind() == Kind::save || outputAction->kind() == Kind::pin);
+}
+
+bool CaptureFlowController::dropsRequest(bool unattended) const
+{
+    if (m_messages.isOpen())
+        return false;
+    if (m_gate.isActive())
+        return !unattended;
+    return isBusyElsewhere();
+}
+
+bool CaptureFlowController::keptForItsTurn(const std::optional<CaptureOutputAction>& outputAction,
+                                           std::function<void()> request)
+{
+    // Kept behind earlier ones too, which start soon, so that a script's captures are taken in the order it asked;
+    // but not while the earliest is being started.
+    const bool earlierWait = !m_deferred.isEmpty() && !m_startingDeferred;
+    if (!isUnattended(outputAction) || (!m_gate.isActive() && !earlierWait))
+        return false;
+    qCInfo(lcCapture) << "A capture request waits for its turn";
+    m_deferred.append(std::move(request));
+    if (!m_gate.isActive())
+        startDeferredSoon();
+    return true;
+}
+
 void CaptureFlowController::startDeferredSoon()
 {
     if (!m_deferred.isEmpty())
@@ -154,6 +186,7 @@ void CaptureFlowController::startDeferredSoon()
 void CaptureFlowController::startDeferred()
 {
     // A request the gate refuses (the owner busy, no permission) ends at once; the next one may still run.
+    const QScopedValueRollback starting(m_startingDeferred, true);
     while (!m_deferred.isEmpty() && !m_messages.isOpen() && !m_gate.isActive())
         m_deferred.takeFirst()();
 }
@@ -162,8 +195,12 @@ void CaptureFlowController::startDeferred()
 // twice, which drops a reference its captures still hold.
 QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> body, std::function<bool()> hasPermission)
 {
-    if (!m_gate.admit(hasPermission))
+    const bool busy = m_gate.isActive() || isBusyElsewhere();
+    if (!m_gate.admit(hasPermission)) {
+        if (busy)
+            qCInfo(lcCapture) << "A capture request was dropped: another capture or a recording is in progress";
         co_return;
+    }
     QPointer<CaptureFlowController> self(this);
     const CaptureFlowGateRelease release(this, m_gate, [this] {
         emit flowFinished();

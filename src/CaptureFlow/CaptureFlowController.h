@@ -51,7 +51,8 @@ class ThumbnailPresenting;
 // - Each entry point returns at once; its flow runs as a task of its own that nothing keeps. A request that
 //   finds the gate held by a running flow, or the owner busy, is dropped without a sign. A request made while
 //   one of the flow's own messages is open (a failure, "Save failed") waits for it instead: once it is closed and
-//   the gate is free, the newest request of each kind starts, one after another.
+//   the gate is free, the newest request of each kind starts, one after another. An unattended capture (below)
+//   that finds another flow running is kept too, each one, and runs in the order asked once the gate is free.
 // - The gate is released on every way out of a flow: its end, a cancel, an error (after the alert is
 //   dismissed), an exception of any kind, and a flow abandoned without being resumed. The all-in-one mode
 //   switches release it before handing the new request to the owner.
@@ -112,6 +113,13 @@ public:
                                std::optional<bool> autoScroll = std::nullopt);
 
     bool isCapturing() const { return m_gate.isActive(); }
+    // A capture that needs nobody: a copy, save or pin of the full screen or of a given area.
+    static bool isUnattended(const std::optional<CaptureOutputAction>& outputAction);
+    // Whether a request made now would be dropped because another capture or a recording runs (not while one of
+    // the flow's messages is open: it waits for that). An unattended capture is dropped only by a recording.
+    bool dropsRequest(bool unattended) const;
+    // Whether requests wait to be started (under a message, or for their turn).
+    bool hasWaitingRequests() const { return !m_deferred.isEmpty(); }
     // The thumbnail actions of a capture already in the history (thumbnails reopened at launch). Its annotated
     // image goes where `annotation` says (the owner's last capture), never into the history as a new item.
     std::shared_ptr<ThumbnailActions> quickAccessActions(std::shared_ptr<AnnotationRoute> annotation);
@@ -170,6 +178,8 @@ private:
     void presentFailure(const QString& message);
     // Keeps `request` for later when one of the flow's messages is open; true when it was kept.
     bool deferredUnderMessage(const QString& kind, std::function<void()> request);
+    // Keeps an unattended `request` for its turn while another flow runs or earlier ones wait; true when kept.
+    bool keptForItsTurn(const std::optional<CaptureOutputAction>& outputAction, std::function<void()> request);
     // Starts kept requests, from the event loop, once no message is open and the gate is free.
     void startDeferredSoon();
     void startDeferred();
@@ -180,6 +190,8 @@ private:
     CaptureFlowGate m_gate;
     CaptureFlowMessages m_messages {m_parts.alerts, [this] { startDeferredSoon(); }};
     DeferredCaptureRequests m_deferred;
+    // While kept requests are being started: the one started goes ahead of those still kept.
+    bool m_startingDeferred = false;
     LastCaptureSelectionMemory m_lastSelectionMemory;
     std::shared_ptr<WindowFocusReturn> m_focusReturn = std::make_shared<WindowFocusReturn>(nullptr, nullptr, std::nullopt);
     // How annotation routes reach this controller: they hold it weakly and find it gone once this member is.

@@ -8,6 +8,11 @@ void DeferredCaptureRequests::keep(const QString& kind, std::function<void()> st
     m_requests.emplace_back(kind, std::move(start));
 }
 
+void DeferredCaptureRequests::append(std::function<void()> start)
+{
+    m_requests.emplace_back(std::nullopt, std::move(start));
+}
+
 std::function<void()> DeferredCaptureRequests::takeFirst()
 {
     if (m_requests.empty())

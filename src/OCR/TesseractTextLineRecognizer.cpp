@@ -24,7 +24,10 @@ QFuture<QList<QRectF>> TesseractTextLineRecognizer::recognizeLineRects(const QIm
     const TextRecognitionManager* recognition = &m_recognition;
     return QtConcurrent::run(&recognition->userInitiatedPool(), namedAfter(recognition->userInitiatedPool(), [image, recognition] {
         QThread* thread = QThread::currentThread();
-        const QThread::Priority priority = thread->priority();
+        // A pool thread that was never given a priority of its own reports InheritPriority, which cannot be set
+        // back: it runs at the normal priority it inherited, and goes back to that.
+        const QThread::Priority priority =
+            thread->priority() == QThread::InheritPriority ? QThread::NormalPriority : thread->priority();
         thread->setPriority(QThread::LowPriority);
         QList<QRectF> rects;
         bool failed = false;

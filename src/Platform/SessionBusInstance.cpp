@@ -48,19 +48,27 @@ SessionBusInstance::Delivery SessionBusInstance::forwardLinks(const QStringList&
                                                               int timeoutMs)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(serviceName))
+    if (!bus.isConnected())
+        return Delivery::noInstance;
+    // The links go to the process that owns the name now, so that its end can be told from a slow answer.
+    const QDBusReply<QString> owner = bus.interface()->serviceOwner(serviceName);
+    if (!owner.isValid() || owner.value().isEmpty())
         return Delivery::noInstance;
     QDBusMessage call =
-        QDBusMessage::createMethodCall(serviceName, objectPath(serviceName), applicationInterface, QStringLiteral("Open"));
+        QDBusMessage::createMethodCall(owner.value(), objectPath(serviceName), applicationInterface, QStringLiteral("Open"));
     call << urls << QVariantMap();
     const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return Delivery::delivered;
-    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown"))
+    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+        || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
         return Delivery::noInstance;
     if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
-        || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
-        return Delivery::busy;
+        || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout")) {
+        // The same word comes when the instance ended with the links unread.
+        const QDBusReply<bool> alive = bus.interface()->isServiceRegistered(owner.value());
+        return alive.isValid() && !alive.value() ? Delivery::ended : Delivery::busy;
+    }
     qCWarning(lcApp).noquote() << "Could not hand the link to the running instance:" << reply.errorMessage();
     return Delivery::failed;
 }

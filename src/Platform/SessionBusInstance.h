@@ -21,8 +21,9 @@ class SessionBusInstance : public QObject
 {
     Q_OBJECT
 public:
-    // busy: the instance has the links but has not answered in time; it takes them once free.
-    enum class Delivery { delivered, noInstance, busy, failed };
+    // busy: the instance has the links but has not answered in time; it takes them once free. ended: it ended
+    // before it took them, and nobody carries them out.
+    enum class Delivery { delivered, noInstance, busy, ended, failed };
 
     explicit SessionBusInstance(QString serviceName, QObject* parent = nullptr);
     ~SessionBusInstance() override;

@@ -15,7 +15,8 @@
 #include <string>
 #include <string_view>
 
-// A D-Bus client of its own, just big enough for two calls: Hello, then Open(as uris, a{sv} platform_data).
+// A D-Bus client of its own, just big enough for a handful of calls: Hello, GetNameOwner, Open(as uris, a{sv}
+// platform_data) and NameHasOwner.
 // Messages are written little-endian, as the wire format allows any client to; replies are read in either order.
 namespace SessionBusLinkForwarder {
 namespace {
@@ -343,6 +344,9 @@ struct Reply
     std::uint8_t type = 0;  // 2: method return, 3: error, others are of no interest here
     std::uint32_t replySerial = 0;
     std::string errorName {};
+    std::string signature {};
+    std::string body {};
+    bool littleEndian = true;
 };
 
 bool receiveMessage(int fd, Reply& reply, long long deadline)
@@ -371,6 +375,8 @@ bool receiveMessage(int fd, Reply& reply, long long deadline)
         return false;
 
     reply = Reply {type};
+    reply.littleEndian = littleEndian;
+    reply.body = message.substr(headerLength);
     MessageReader fields(message, littleEndian);
     std::uint32_t skipped = 0;
     fields.uint32(skipped);
@@ -405,6 +411,8 @@ bool receiveMessage(int fd, Reply& reply, long long deadline)
             reply.replySerial = number;
         else if (code == 4)
             reply.errorName = text;
+        else if (code == 8)
+            reply.signature = text;
     }
     return true;
 }
@@ -425,6 +433,39 @@ bool callAndWait(int fd, const Call& call, std::uint32_t serial, Reply& reply, l
     return sendAll(fd, methodCall(call, serial), deadline) && awaitReply(fd, serial, reply, deadline);
 }
 
+std::string stringBody(std::string_view value)
+{
+    MessageWriter body;
+    body.string(value);
+    return body.data();
+}
+
+// The unique name of the process that owns `name` now; empty when none does or the bus cannot say.
+std::string ownerOf(int fd, const char* name, std::uint32_t serial, long long deadline)
+{
+    const Call call {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner", "s",
+                     stringBody(name)};
+    Reply reply;
+    std::string owner;
+    if (!callAndWait(fd, call, serial, reply, deadline) || reply.type != 2 || reply.signature != "s")
+        return {};
+    MessageReader body(reply.body, reply.littleEndian);
+    return body.string(owner) ? owner : std::string();
+}
+
+// Whether the connection `uniqueName` is still on the bus; true when the bus cannot say.
+bool isConnected(int fd, const std::string& uniqueName, std::uint32_t serial, long long deadline)
+{
+    const Call call {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner", "s",
+                     stringBody(uniqueName)};
+    Reply reply;
+    std::uint32_t has = 1;
+    if (!callAndWait(fd, call, serial, reply, deadline) || reply.type != 2 || reply.signature != "b")
+        return true;
+    MessageReader body(reply.body, reply.littleEndian);
+    return !body.uint32(has) || has != 0;
+}
+
 }  // namespace
 
 bool isOwnLink(const char* argument)
@@ -442,21 +483,29 @@ Outcome forward(const char* link, int connectTimeoutMs, int answerWithinMs)
     const Call hello {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello"};
     if (!callAndWait(bus.fd(), hello, 1, reply, deadline) || reply.type != 2)
         return Outcome::unavailable;
-    const Call open {applicationName, applicationPath, "org.freedesktop.Application", "Open", "asa{sv}",
+    // The link goes to the process that owns the name now, so that its end can be told from a slow answer.
+    const std::string instance = ownerOf(bus.fd(), applicationName, 2, deadline);
+    if (instance.empty())
+        return Outcome::noInstance;
+    const Call open {instance.c_str(), applicationPath, "org.freedesktop.Application", "Open", "asa{sv}",
                      openBody(link), false};
-    if (!sendAll(bus.fd(), methodCall(open, 2), deadline))
+    if (!sendAll(bus.fd(), methodCall(open, 3), deadline))
         return Outcome::unavailable;
     // Sent: the instance reads it once its main thread is free, so from here the link is never sent again.
-    if (!awaitReply(bus.fd(), 2, reply, millisecondsNow() + answerWithinMs))
-        return Outcome::busy;
-    if (reply.type == 2)
+    const bool answered = awaitReply(bus.fd(), 3, reply, millisecondsNow() + answerWithinMs);
+    if (answered && reply.type == 2)
         return Outcome::delivered;
-    if (reply.errorName == "org.freedesktop.DBus.Error.NoReply")
-        return Outcome::busy;  // the bus gave up waiting; the call is still in the instance's queue
-    if (reply.errorName == "org.freedesktop.DBus.Error.ServiceUnknown"
-        || reply.errorName == "org.freedesktop.DBus.Error.NameHasNoOwner")
-        return Outcome::noInstance;
-    return Outcome::unavailable;
+    if (answered
+        && (reply.errorName == "org.freedesktop.DBus.Error.ServiceUnknown"
+            || reply.errorName == "org.freedesktop.DBus.Error.NameHasNoOwner"))
+        return Outcome::noInstance;  // it ended before the link was sent: it never saw it
+    if (answered && reply.errorName != "org.freedesktop.DBus.Error.NoReply")
+        return Outcome::unavailable;
+    // No answer, or the bus's word that none came: either the instance is still busy and takes the link once free,
+    // or it ended with the link unread (the bus says NoReply then too).
+    if (!isConnected(bus.fd(), instance, 4, millisecondsNow() + connectTimeoutMs))
+        return Outcome::ended;
+    return Outcome::busy;
 }
 
 }  // namespace SessionBusLinkForwarder

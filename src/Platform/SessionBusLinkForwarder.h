@@ -11,6 +11,7 @@ enum class Outcome {
     delivered,    // the running instance took the link
     noInstance,   // no process owns the application's name
     busy,         // the link reached the running instance, which has not answered yet: it takes it once free
+    ended,        // the running instance ended before it took the link: nobody carries it out
     unavailable,  // no usable session bus, or the call could not be made
 };
 
@@ -22,6 +23,10 @@ constexpr int answerTimeoutMs = 30000;
 constexpr char busyInstanceMessage[] =
     "the running Vellumix is busy and has not answered yet; it carries out the link once it is free";
 constexpr int busyInstanceStatus = 75;
+// What a launch with a link says, and its exit status (EX_UNAVAILABLE), when the instance ended before taking it.
+constexpr char endedInstanceMessage[] =
+    "the running Vellumix ended before it took the link; the link was not carried out";
+constexpr int endedInstanceStatus = 69;
 
 // Whether `argument` is a link of the application's own scheme ("vellumix:", in any letter case).
 bool isOwnLink(const char* argument);

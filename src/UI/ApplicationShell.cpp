@@ -43,6 +43,9 @@ std::optional<int> ApplicationShell::deliverToRunningInstance(const LaunchArgume
     case SessionBusInstance::Delivery::busy:
         std::fprintf(stderr, "vellumix: %s\n", SessionBusLinkForwarder::busyInstanceMessage);
         return SessionBusLinkForwarder::busyInstanceStatus;
+    case SessionBusInstance::Delivery::ended:
+        std::fprintf(stderr, "vellumix: %s\n", SessionBusLinkForwarder::endedInstanceMessage);
+        return SessionBusLinkForwarder::endedInstanceStatus;
     case SessionBusInstance::Delivery::noInstance:
     case SessionBusInstance::Delivery::failed:
         break;

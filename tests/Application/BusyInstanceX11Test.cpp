@@ -1,33 +1,19 @@
 // A running application that is alive but does not answer (a long piece of work holds it; here it is stopped):
 // neither a link nor a plain launch may replace it, which would lose the picture open in its editor. A link waits
-// for it and is carried out by it; a plain launch leaves it be until it answers.
+// for it and is carried out by it; a plain launch leaves it be until it answers. One that ends while a link waits
+// for it never had it: the launch says so.
 #include "support/AppProcess.h"
 #include "support/EditorWindows.h"
+#include "support/OpenCallWatch.h"
+#include "support/StoppedProcess.h"
+
+#include <QDir>
 
 #include <csignal>
-#include <utility>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Holds the application stopped while it lives, and lets it go on at the end however the test ends.
-class Stopped
-{
-public:
-    explicit Stopped(qint64 pid) : m_pid(pid) { m_stopped = ::kill(pid_t(pid), SIGSTOP) == 0; }
-    ~Stopped() { resume(); }
-    bool stopped() const { return m_stopped; }
-    void resume()
-    {
-        if (std::exchange(m_stopped, false))
-            ::kill(pid_t(m_pid), SIGCONT);
-    }
-
-private:
-    qint64 m_pid;
-    bool m_stopped = false;
-};
 
 // A launch that did not wait for the stopped instance would own the session's name by now (one used to after
 // about four seconds).
@@ -51,7 +37,7 @@ protected:
 
 TEST_F(BusyInstanceX11Test, ALinkWaitsForTheApplicationAndIsCarriedOutByIt)
 {
-    Stopped hold(app.pid());
+    StoppedProcess hold(app.pid());
     ASSERT_TRUE(hold.stopped());
     AppProcess launcher(app.home());
     ASSERT_TRUE(launcher.launch({QStringLiteral("vellumix://open-history")}));
@@ -69,7 +55,7 @@ TEST_F(BusyInstanceX11Test, ALinkWaitsForTheApplicationAndIsCarriedOutByIt)
 
 TEST_F(BusyInstanceX11Test, APlainLaunchDoesNotReplaceItWhileItDoesNotAnswer)
 {
-    Stopped hold(app.pid());
+    StoppedProcess hold(app.pid());
     ASSERT_TRUE(hold.stopped());
     AppProcess second(app.home());
     ASSERT_TRUE(second.launch());
@@ -81,6 +67,31 @@ TEST_F(BusyInstanceX11Test, APlainLaunchDoesNotReplaceItWhileItDoesNotAnswer)
     EXPECT_TRUE(Desktop::waitUntil([&] { return app.ownsInstanceName(); }));
     EXPECT_TRUE(app.isRunning());
     EXPECT_TRUE(editorStillThere());
+}
+
+TEST(InstanceEndedX11Test, ALinkWhoseInstanceEndsBeforeTakingItIsSaidNotToBeCarriedOut)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    OpenCallWatch watch;
+    ASSERT_TRUE(watch.listening());
+
+    StoppedProcess hold(app.pid());
+    ASSERT_TRUE(hold.stopped());
+    AppProcess launcher(app.home());
+    ASSERT_TRUE(launcher.launch({QStringLiteral("vellumix://capture-fullscreen?action=save")}));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return watch.calls() > 0; })) << "the link is on its way";
+    // The instance ends with the link unread, as a crash or an out-of-memory kill ends it.
+    ASSERT_EQ(::kill(pid_t(app.pid()), SIGKILL), 0);
+    ASSERT_TRUE(app.waitForExit());
+
+    ASSERT_TRUE(launcher.waitForExit(40000));
+    const std::string said = launcher.log().toStdString();
+    EXPECT_NE(launcher.exitCode(), 0) << said;
+    EXPECT_NE(launcher.exitCode(), 75) << "not the busy instance's status: " << said;
+    EXPECT_FALSE(launcher.log().contains(QStringLiteral("carries out the link"))) << said;
+    EXPECT_TRUE(launcher.log().contains(QStringLiteral("not carried out"))) << said;
+    EXPECT_TRUE(QDir(app.desktopDir()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
 }
 
 }  // namespace

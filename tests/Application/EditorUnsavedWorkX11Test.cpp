@@ -3,6 +3,7 @@
 // Don't Save leaves the capture and the history as they were), and the session ending (SIGTERM) keeps the
 // annotated picture as the history's newest item unasked and ends the process within its bound.
 #include "support/AppProcess.h"
+#include "support/ClipboardImage.h"
 #include "support/EditorWindows.h"
 #include "support/QuickAccessWindows.h"
 
@@ -215,6 +216,70 @@ TEST(EditorUnsavedWorkX11Test, TheSessionEndingKeepsTheAnnotatedPictureAsTheNewe
     ASSERT_TRUE(next.start()) << next.log().toStdString();
     EXPECT_TRUE(Desktop::waitUntil([&] { return !next.windows(QuickAccessWindows::isThumbnail).isEmpty(); }))
         << next.log().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// What Save As wrote or Copy put on the clipboard is not lost by closing: the close asks nothing then, and asks
+// again once the person draws on after it.
+TEST(EditorUnsavedWorkX11Test, ClosingRightAfterSaveAsOrCopyAsksNothing)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    const auto closeAsks = [&](const X11Window& editor) {
+        Desktop::xdotool({"windowactivate", "--sync", QString::number(editor.id)});
+        Desktop::key(QStringLiteral("alt+F4"));
+        bool asked = false;
+        Desktop::waitUntil([&] {
+            asked = !app.windows([](const X11Window& w) { return w.title == question; }).isEmpty();
+            return asked || !X11Windows::refreshed(editor.id).viewable;
+        });
+        return asked;
+    };
+
+    // Save As, then the close.
+    std::optional<X11Window> editor = openInEditor(app, plainPicture(QSize(800, 500)));
+    ASSERT_TRUE(editor) << app.log().toStdString();
+    drawRectangle(*editor);
+    if (HasFatalFailure())
+        return;
+    Desktop::key(QStringLiteral("ctrl+shift+s"));
+    const std::optional<X11Window> panel = app.waitForWindowTitled(QStringLiteral("Save As"));
+    ASSERT_TRUE(panel) << "the save panel opens\n" << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntilFocused(panel->id));
+    Desktop::key(QStringLiteral("Return"));  // the proposed name, in the proposed folder
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !QDir(app.picturesDir()).entryList(QDir::Files).isEmpty(); }))
+        << "saved";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(panel->id).viewable; }));
+    EXPECT_FALSE(closeAsks(*editor)) << "nothing was left unsaved";
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(editor->id).viewable; })) << "the editor closes";
+
+    // Copy, then more drawing: the close asks; Copy again, and it does not.
+    editor = openInEditor(app, plainPicture(QSize(800, 500)));
+    ASSERT_TRUE(editor) << app.log().toStdString();
+    drawRectangle(*editor);
+    if (HasFatalFailure())
+        return;
+    Desktop::key(QStringLiteral("ctrl+c"));
+    QImage copied;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !(copied = ClipboardImage::read()).isNull(); })) << "copied";
+    const QRect picture = paperOnScreen(Desktop::screenshot(), editor->geometry);
+    Desktop::key(QStringLiteral("a"));  // the arrow: a drawing after the copy
+    Desktop::drag(picture.topLeft() + QPoint(20, 20), picture.topLeft() + QPoint(120, 90));
+    ASSERT_TRUE(closeAsks(*editor)) << "the arrow drawn after the copy is unsaved";
+    const std::optional<X11Window> asked = app.waitForWindowTitled(question);
+    ASSERT_TRUE(asked);
+    answer(*asked, Answer::cancel);
+    Desktop::xdotool({"windowactivate", "--sync", QString::number(editor->id)});
+    Desktop::key(QStringLiteral("ctrl+c"));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const QImage now = ClipboardImage::read();
+        return !now.isNull() && now != copied;
+    })) << "copied with the arrow";
+    EXPECT_FALSE(closeAsks(*editor)) << "nothing was left unsaved";
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(editor->id).viewable; })) << "the editor closes";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Desktop, the clipboard, pins and their index, and the windows that ask or warn.
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
+#include "support/ClipboardImage.h"
 #include "support/ImageDifference.h"
 #include "support/ProcessRunner.h"
 #include "support/X11PatternWindow.h"
@@ -38,16 +39,6 @@ bool sendLink(const AppProcess& app, const QString& link)
         return false;
     EXPECT_EQ(launcher.exitCode(), 0) << launcher.log().toStdString();
     return launcher.exitCode() == 0;
-}
-
-// The clipboard as PNG, read by another X client while the application keeps serving it.
-QImage clipboardImage()
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-o"});
-    if (!Desktop::waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10000))
-        return {};
-    return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
 }
 
 QStringList desktopPNGs(const AppProcess& app)
@@ -154,7 +145,7 @@ TEST_F(LinksX11Test, CaptureAreaWithCopyPutsThosePixelsOnTheClipboard)
     ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://Capture-Area?X=30&Y=40&Width=100&Height=50&action=COPY")));
     QImage copied;
     ASSERT_TRUE(Desktop::waitUntil([&] {
-        copied = clipboardImage();
+        copied = ClipboardImage::read();
         return copied.size() == QSize(100, 50);
     })) << app.log().toStdString();
     EXPECT_EQ(firstColourDifference(copied, expected), QString());

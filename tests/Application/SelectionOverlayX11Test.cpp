@@ -149,6 +149,44 @@ TEST(SelectionOverlayX11Test, BothSizesTypedAfterAFullScreenDragAreCaptured)
     EXPECT_EQ(captured.first().size(), QSize(1920, 1080));
 }
 
+// A backdrop whose every row has a colour of its own, so a captured picture tells which rows it holds.
+QImage rowColours()
+{
+    QImage image(backdropArea.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb colour = qRgb(y % 256, (y / 256) * 60, 90);
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, colour);
+    }
+    return image;
+}
+
+// A height typed after a drag keeps the area's top edge where it was, as a typed width keeps its left edge: the
+// bottom edge moves.
+TEST(SelectionOverlayX11Test, ATypedHeightMovesTheBottomEdge)
+{
+    const QImage rows = rowColours();
+    const auto backdrop = showBackdrop(rows);
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    openOverlay(app, Action::captureArea);
+    if (testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(Desktop::drag(QPoint(400, 300), QPoint(800, 600)));
+    ASSERT_TRUE(Desktop::key(QStringLiteral("Tab")) && Desktop::key(QStringLiteral("Tab"))
+                && Desktop::type(QStringLiteral("100")) && Desktop::key(QStringLiteral("Return"))
+                && Desktop::key(QStringLiteral("Return")));
+    QList<QImage> captured;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        captured = app.historyImages();
+        return captured.size() == 1 && !captured.first().isNull();
+    }, 15000)) << app.log().toStdString();
+    const QImage image = captured.first();
+    ASSERT_EQ(image.height(), 100);
+    EXPECT_EQ(image.pixel(image.width() / 2, 0), rows.pixel(600, 300 - backdropArea.top()))
+        << "the top row is still the one the drag began on, row " << qRed(image.pixel(image.width() / 2, 0));
+}
+
 struct Language
 {
     const char* name;

@@ -185,6 +185,27 @@ TEST(StorageFoldersX11Test, ALinkSwappedInWhileTheApplicationRunsIsNotFollowed)
     EXPECT_EQ(snapshot(canary), before);
 }
 
+// A capture asked for as a pin has no other copy: on a full disk the person is told, and the pin stays on screen.
+TEST(StorageFoldersX11Test, ACaptureAskedForAsAPinOnAFullDiskStaysOnScreen)
+{
+    AppProcess app;
+    FullFileSystem pins(QDir(app.dataDir()).filePath(QStringLiteral("Pins")));
+    if (!pins.isMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+
+    AppProcess launcher(app.home());
+    ASSERT_TRUE(launcher.launch({QStringLiteral("vellumix://capture-area?x=0&y=0&width=300&height=200&action=pin")}));
+    ASSERT_TRUE(launcher.waitForExit());
+    const QString said = alertText(app, pinFailed, QStringLiteral("disk is full"));
+    EXPECT_TRUE(said.contains(QStringLiteral("disk is full"), Qt::CaseInsensitive)) << said.toStdString();
+    ASSERT_TRUE(dismiss(app, pinFailed));
+    const QList<X11Window> shown = pinWindows(app);
+    ASSERT_EQ(shown.size(), 1) << "the captured picture stays on screen\n" << app.log().toStdString();
+    EXPECT_GE(shown.first().geometry.width(), 300);
+    EXPECT_GE(shown.first().geometry.height(), 200);
+}
+
 TEST(StorageFoldersX11Test, PinningOrSavingOnAFullDiskSaysTheDiskIsFull)
 {
     AppProcess app;

@@ -139,3 +139,33 @@ TEST(ThumbnailStackX11Test, ScreenshotAndRecordingThumbnailsEachKeepAPlaceAndThe
 }
 
 }  // namespace
+
+namespace {
+
+// Five screenshots over the recording's thumbnail: six panels, more than fit at their usual distance on a
+// 1080-pixel screen. Each still has a place of its own.
+TEST(ThumbnailStackX11Test, SixThumbnailsCloseUpInsteadOfOverlapping)
+{
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(recordBriefly(app, QRect(301, 201, 400, 300))) << "a recording thumbnail shows\n"
+                                                                << app.log().toStdString();
+    // The thumbnails high up the stack are not where isThumbnail looks: every panel of a thumbnail's size counts.
+    const auto isPanel = [](const X11Window& w) { return w.geometry.size() == QSize(220, 165); };
+    for (int i = 0; i < 5; ++i) {
+        const QSet<uint32_t> before = idsOf(app.windows(isPanel));
+        ASSERT_TRUE(app.chooseTrayRow(Action::captureFullScreen)) << i;
+        ASSERT_TRUE(Desktop::waitUntil([&] { return !(idsOf(app.windows(isPanel)) - before).isEmpty(); }))
+            << i << "\n" << app.log().toStdString();
+    }
+    QList<X11Window> thumbnails;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        thumbnails = app.windows(isPanel);
+        return thumbnails.size() == 6 && overlaps(thumbnails).isEmpty();
+    })) << thumbnails.size() << " thumbnails: " << overlaps(thumbnails).join(", ").toStdString();
+    for (const X11Window& thumbnail : thumbnails)
+        EXPECT_GE(thumbnail.geometry.top(), 0) << "on the screen";
+    OverlayX11Session::saveScreenshot(QStringLiteral("thumbnail-stack-six"));
+}
+
+}  // namespace

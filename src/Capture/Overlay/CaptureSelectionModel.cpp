@@ -291,10 +291,11 @@ void CaptureSelectionModel::applyTypedHeight(double value)
         return;
     const QRectF s = m_selection->normalized();
     const double h = std::min(m_bounds.height(), std::max(value, m_request.minimumSelectionDimension));
-    // The bottom edge stays; the selection grows upwards, and down only as far as the top edge forces it.
-    double y = s.bottom() - h;
-    if (y < m_bounds.top())
-        y = m_bounds.top();
+    // The top edge stays, as the left one does for a typed width: the bottom edge moves, and the top only as far
+    // as the screen's bottom forces it.
+    double y = s.top();
+    if (y + h > m_bounds.bottom())
+        y = m_bounds.bottom() - h;
     setSelection(outwardIntegral(QRectF(s.left(), y, s.width(), h).normalized()));
 }
 

@@ -120,8 +120,11 @@ bool AnnotationCanvasView::showsBackground() const
 bool AnnotationCanvasView::hasUnsavedChanges() const
 {
     const QString openText = m_textEditor.textView() ? m_textEditor.textView()->committedText() : QString();
-    return AnnotationCanvasLayout::hasUnsavedChanges(m_orchestrator.document(),
-                                                     m_textEditor.textView() ? &openText : nullptr);
+    if (!openText.trimmed().isEmpty())
+        return true;
+    const AnnotationDocument& document = m_orchestrator.document();
+    return AnnotationCanvasLayout::hasUnsavedChanges(document, nullptr)
+           && m_exportedContent != AnnotationContentState::of(document);
 }
 
 // MARK: - Coordinates and magnification

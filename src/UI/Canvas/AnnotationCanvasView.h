@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Annotation/Crop/AnnotationCropSession.h"
+#include "Annotation/Editing/AnnotationContentState.h"
 #include "Annotation/Rendering/AnnotationRenderContext.h"
 #include "Annotation/Tools/AnnotationInteractionEffects.h"
 #include "Annotation/Tools/AnnotationInteractionOrchestrator.h"
@@ -56,7 +57,10 @@ public:
 
     QRectF displayRect() const;
     bool showsBackground() const;
+    // Annotations, a crop, a frame or typed text that no Save As or Copy has taken as they are now.
     bool hasUnsavedChanges() const;
+    // The picture was saved or copied with the document in `content`.
+    void markExported(AnnotationContentState content) { m_exportedContent = std::move(content); }
     // The image's rect on the canvas: the crop rect when set, else the whole image.
     QRectF imageRect() const;
 
@@ -152,6 +156,7 @@ private:
     const AnnotationRenderContext& renderContext();
 
     QImage m_sourceImage;
+    std::optional<AnnotationContentState> m_exportedContent;
     QSizeF m_imageDisplaySize{0, 0};
     bool m_interactionSuspended = false;
     double m_magnification = 1;

@@ -24,9 +24,11 @@
 namespace {
 
 QCoro::Task<> copyReportingFailure(QImage image, BackgroundImageEncoder encoder, QPointer<QObject> context,
-                                   AlertPresenting* alerts)
+                                   AlertPresenting* alerts, std::function<void()> whenCopied)
 {
     const bool copied = co_await ExportManager::copyToClipboard(image, QGuiApplication::clipboard(), encoder);
+    if (copied && context)
+        whenCopied();
     if (!copied) {
         qCCritical(lcAnnotation) << "the annotated image could not be put on the clipboard";
         if (context)
@@ -323,7 +325,7 @@ void AnnotationEditorSceneController::copyToClipboard()
             reportExportFailure();
             return;
         }
-        copyReportingFailure(image, m_output.encoder, this, &m_alerts);
+        copyReportingFailure(image, m_output.encoder, this, &m_alerts, exportedNow());
     });
 }
 
@@ -338,8 +340,18 @@ void AnnotationEditorSceneController::saveAs()
             return;
         }
         if (m_imageSaver)
-            m_imageSaver->saveImage(image, format);
+            m_imageSaver->saveImage(image, format, exportedNow());
     });
+}
+
+std::function<void()> AnnotationEditorSceneController::exportedNow()
+{
+    // The document as this export took it; the person may have drawn on by the time the file is written.
+    QPointer<AnnotationCanvasView> canvas = canvasView();
+    return [canvas, content = m_exportingContent] {
+        if (canvas)
+            canvas->markExported(content);
+    };
 }
 
 void AnnotationEditorSceneController::compositeImage(std::function<void(const QImage&)> completion)
@@ -354,6 +366,7 @@ void AnnotationEditorSceneController::compositeImage(std::function<void(const QI
     canvas->orchestrator().commitPendingText();
     AnnotationCompositeInputs inputs = AnnotationEditorExport::snapshot(
         m_sourceImage, canvas->orchestrator().document(), canvas->imageDisplaySize());
+    m_exportingContent = AnnotationContentState::of(canvas->orchestrator().document());
     beginExport();
     auto* watcher = new QFutureWatcher<QImage>(this);
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, completion = std::move(completion)] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Annotation/Editing/AnnotationContentState.h"
 #include "App/Editor/AnnotationBackgroundImageChoosing.h"
 #include "App/Editor/AnnotationEditorModel.h"
 #include "App/Editor/AnnotationEditorSession.h"
@@ -64,6 +65,8 @@ public:
     // Renders the document; the completion gets the image (null when rendering failed) unless the export is
     // refused at the start (one already runs, or nothing is shown).
     void compositeImage(std::function<void(const QImage&)> completion);
+    // Once the picture of the export under way is saved or copied: closing the editor as it was then loses nothing.
+    std::function<void()> exportedNow();
 
 signals:
     void modelChanged();
@@ -104,4 +107,6 @@ private:
     bool m_isAskingToReplace = false;
     // The work on screen was kept for a quit already (a quit nobody can answer may overtake an asked one).
     bool m_keptForQuit = false;
+    // The document as the export under way took it.
+    AnnotationContentState m_exportingContent;
 };

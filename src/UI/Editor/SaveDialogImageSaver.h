@@ -2,6 +2,8 @@
 
 #include "Storage/BackgroundImageWriter.h"
 
+#include <functional>
+
 class AlertPresenting;
 class ImageFormat;
 class QImage;
@@ -13,7 +15,8 @@ class SaveDialogImageSaver final
 public:
     SaveDialogImageSaver(BackgroundImageWriter writer, AlertPresenting& alerts);
 
-    void saveImage(const QImage& image, const ImageFormat& format);
+    // `whenSaved` runs once the file is written (not when the person cancels or the write fails).
+    void saveImage(const QImage& image, const ImageFormat& format, std::function<void()> whenSaved = {});
 
 private:
     BackgroundImageWriter m_writer;

@@ -111,7 +111,10 @@ QCoro::Task<> PinnedScreenshotPresenter::persist(QPointer<PinnedScreenshotWindow
         m_store.forget(id);
     } else if (failure) {
         m_store.forget(id);
-        closeWithoutRecentlyClosed(id);
+        // A pin of a history item closes: the history keeps its picture. Any other pin (a capture asked for as a
+        // pin) is the picture's only copy: it stays on screen, kept nowhere, until the person closes it.
+        if (linked)
+            closeWithoutRecentlyClosed(id);
         if (linked) {
             m_linkedPinIDs.remove(id);
             setHistoryPinned(id, false);

@@ -35,7 +35,8 @@ class Screens;
 // Contract:
 // - pin(): an id whose window is open is only brought to the front; an id still being persisted is ignored; any
 //   older record of the id (a queued one) is forgotten first. A linked pin flags its history item once its image
-//   is stored. A failed write closes the window without queueing it, unflags the item and shows "Pin failed".
+//   is stored. A failed write shows "Pin failed" and keeps nothing in the store; a linked pin's window closes
+//   without queueing and its item is unflagged, while an unlinked pin (the only copy of its picture) stays open.
 // - The user's Close queues the pin (restorable); unpin() and a history removal close it without queueing. The
 //   closes of the application's quit leave the pin open in the store, to be reopened at the next launch.
 // - A restored or re-placed pin keeps its store record until the window itself reports a move or its close.

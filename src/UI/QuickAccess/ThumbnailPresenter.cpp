@@ -160,6 +160,7 @@ ThumbnailPresenter::Entry ThumbnailPresenter::present(const QImage& image, const
     window->orderFront();
 
     m_thumbnailWindows.append(entry);
+    restackOverlays();  // a stack too tall for the screen closes up
     ThumbnailWindowChrome::restabilize(
         window,
         [self](ThumbnailWindow* candidate) {
@@ -318,7 +319,7 @@ void ThumbnailPresenter::restackOverlays()
         if (!screen)
             screen = OverlayScreens::underPointer(m_screens);
         if (screen)
-            window->placeInSlot(firstSlot() + int(i), position, screen);
+            window->placeInSlot(firstSlot() + int(i), firstSlot() + int(m_thumbnailWindows.size()), position, screen);
     }
 }
 

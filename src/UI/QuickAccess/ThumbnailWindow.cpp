@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <cmath>
+
 #include <algorithm>
 
 ThumbnailWindow::ThumbnailWindow(const Screens& screens, int stackIndex, QuickAccessPosition position,
@@ -27,22 +29,31 @@ ThumbnailWindow::ThumbnailWindow(const Screens& screens, int stackIndex, QuickAc
     setFixedSize(width, height);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    placeInSlot(stackIndex, position, OverlayScreens::underPointer(screens));
+    placeInSlot(stackIndex, stackIndex + 1, position, OverlayScreens::underPointer(screens));
     applyChrome();
     new FloatingWindowOutline(this);
 }
 
-QRectF ThumbnailWindow::slotFrame(const std::optional<QRectF>& visibleFrame, QuickAccessPosition position, int stackIndex)
+QRectF ThumbnailWindow::slotFrame(const std::optional<QRectF>& visibleFrame, QuickAccessPosition position, int stackIndex,
+                                  int slotsInUse)
 {
     const QRectF visible = visibleFrame.value_or(QRectF(0, 0, width, height));
     const double x = position == QuickAccessPosition::bottomLeft ? visible.left() + inset : visible.right() - width - inset;
-    const double y = std::max(visible.bottom() - inset - double(slotHeight) * stackIndex - height, visible.top() + inset);
+    // Between the lowest slot and the highest place a panel may take, the slots above the first share the room.
+    double step = slotHeight;
+    if (slotsInUse > 1) {
+        const double room = visible.height() - 2.0 * inset - height;
+        step = std::max(0.0, std::min(step, std::floor(room / (slotsInUse - 1))));
+    }
+    const double y = std::max(visible.bottom() - inset - step * stackIndex - height, visible.top() + inset);
     return {x, y, double(width), double(height)};
 }
 
-void ThumbnailWindow::placeInSlot(int stackIndex, QuickAccessPosition position, const std::optional<Screen>& screen)
+void ThumbnailWindow::placeInSlot(int stackIndex, int slotsInUse, QuickAccessPosition position,
+                                  const std::optional<Screen>& screen)
 {
-    const QRectF frame = slotFrame(screen ? std::optional(screen->visibleFrame) : std::nullopt, position, stackIndex);
+    const QRectF frame =
+        slotFrame(screen ? std::optional(screen->visibleFrame) : std::nullopt, position, stackIndex, slotsInUse);
     move(frame.normalized().toRect().topLeft());
     setWindowTitle(L10n::tr("Vellumix Thumbnail %1", {qint64(stackIndex + 1)}));
 }

@@ -32,14 +32,16 @@ public:
     ThumbnailWindow(const Screens& screens, int stackIndex, QuickAccessPosition position, bool movableByBackground = false);
 
     // The panel's frame in global points for a slot in the visible frame V (no screen: a frame of the panel's
-    // own size at the origin stands in for V).
-    static QRectF slotFrame(const std::optional<QRectF>& visibleFrame, QuickAccessPosition position, int stackIndex);
+    // own size at the origin stands in for V), with `slotsInUse` slots stacked there: slots that would not all fit
+    // at their usual distance come closer together, so each stays in view and none covers another while they fit.
+    static QRectF slotFrame(const std::optional<QRectF>& visibleFrame, QuickAccessPosition position, int stackIndex,
+                            int slotsInUse = 1);
 
     // Installs the content, filling the panel.
     void setContentView(QWidget* content);
     QWidget* contentView() const { return m_content; }
     // Moves the panel to a slot on `screen` (its current place when there is none), without animation.
-    void placeInSlot(int stackIndex, QuickAccessPosition position, const std::optional<Screen>& screen);
+    void placeInSlot(int stackIndex, int slotsInUse, QuickAccessPosition position, const std::optional<Screen>& screen);
     // Shows the panel above others without activating it. Where the compositor focuses and places new windows as it
     // likes but takes rules from its clients (sway), the panel is shown once it has been told to leave the focus
     // where it is and to put the panel in its slot (UnfocusedWindowRules); the title, one per slot, tells the rule

@@ -10,6 +10,7 @@
 #include "History/CaptureHistoryStore.h"
 #include "Platform/CommandRunner.h"
 #include "Platform/DesktopSession.h"
+#include "Platform/LogCategories.h"
 #include "UI/AlertPresenter.h"
 #include "UI/FloatingOverlayServices.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
@@ -22,6 +23,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 struct URLCommandOperations::DesktopIcons
 {
@@ -48,33 +51,60 @@ CaptureFlowController* URLCommandOperations::captureFlow() const
 
 // MARK: - Captures
 
+CaptureFlowController* URLCommandOperations::flowTaking(bool unattended)
+{
+    CaptureFlowController* flow = captureFlow();
+    if (!flow || !flow->dropsRequest(unattended))
+        return flow;
+    qCWarning(lcApp) << "A link was not carried out: another capture or a recording is in progress";
+    if (!std::exchange(m_refusalToTell, true))
+        tellRefusedWhenIdle();
+    return nullptr;
+}
+
+void URLCommandOperations::tellRefusedWhenIdle()
+{
+    CaptureFlowController* flow = captureFlow();
+    if (flow && (flow->isCapturing() || flow->hasWaitingRequests())) {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(flow, &CaptureFlowController::flowFinished, flow, [this, connection] {
+            QObject::disconnect(*connection);
+            tellRefusedWhenIdle();
+        }, Qt::QueuedConnection);
+        return;
+    }
+    m_refusalToTell = false;
+    m_parts.alerts.showNonBlockingWarning(L10n::tr("Link Not Carried Out"),
+                                          L10n::tr("Another capture or a recording was in progress when the link came. Try the link again."));
+}
+
 void URLCommandOperations::startAllInOneCapture()
 {
-    if (m_state)
+    if (m_state && flowTaking(false))
         m_state->startAllInOneCapture();
 }
 
 void URLCommandOperations::startCapture(CaptureMode mode, std::optional<CaptureOutputAction> action)
 {
-    if (CaptureFlowController* flow = captureFlow())
+    if (CaptureFlowController* flow = flowTaking(false))
         flow->startCapture(mode, action);
 }
 
 void URLCommandOperations::captureSelection(CaptureSelection selection, std::optional<CaptureOutputAction> action)
 {
-    if (CaptureFlowController* flow = captureFlow())
+    if (CaptureFlowController* flow = flowTaking(CaptureFlowController::isUnattended(action)))
         flow->captureSelection(selection, action);
 }
 
 void URLCommandOperations::replayLastCapture(std::optional<CaptureOutputAction> action)
 {
-    if (CaptureFlowController* flow = captureFlow())
+    if (CaptureFlowController* flow = flowTaking(false))
         flow->replayLastCapture(action);
 }
 
 void URLCommandOperations::startFullScreenCapture(std::optional<quint32> displayID, std::optional<CaptureOutputAction> action)
 {
-    if (CaptureFlowController* flow = captureFlow())
+    if (CaptureFlowController* flow = flowTaking(CaptureFlowController::isUnattended(action)))
         flow->startFullScreenCapture(displayID, action);
 }
 
@@ -85,19 +115,19 @@ void URLCommandOperations::startSelfTimerCapture(CaptureSelection selection, std
     std::optional<int> countdown;
     if (seconds)
         countdown = int(std::clamp<qint64>(*seconds, 1, 60));
-    if (CaptureFlowController* flow = captureFlow())
+    if (CaptureFlowController* flow = flowTaking(false))
         flow->startSelfTimerCapture(selection, countdown, action);
 }
 
 void URLCommandOperations::startScrollingCapture(std::optional<CaptureSelection> selection, std::optional<bool> autoScroll)
 {
-    if (CaptureFlowController* flow = captureFlow())
+    if (CaptureFlowController* flow = flowTaking(false))
         flow->startScrollingCapture(selection, autoScroll);
 }
 
 void URLCommandOperations::startRecording()
 {
-    if (m_state)
+    if (m_state && flowTaking(false))
         m_state->startRecording();
 }
 

@@ -84,6 +84,13 @@ private:
 
     // The state's screenshot flow; null once the state is gone.
     CaptureFlowController* captureFlow() const;
+    // The screenshot flow when a link's capture or recording may be asked of it now. One that the flow would drop
+    // because another capture or a recording runs is refused here instead, and the person told: a script's link
+    // must not vanish without a word. Null when refused or when the state is gone.
+    CaptureFlowController* flowTaking(bool unattended);
+    // Says that links were refused, once the captures under way and those waiting are done: a notice shown
+    // between two of them would be taken off the screen for the next one's grab.
+    void tellRefusedWhenIdle();
 
     QPointer<AppState> m_state;
     Parts m_parts;
@@ -91,4 +98,5 @@ private:
     AppPreferences& m_preferences;
     // The desktop's own icon setting, kept for the application's life: it remembers the style a "show" brings back.
     std::unique_ptr<DesktopIcons> m_desktopIcons;
+    bool m_refusalToTell = false;
 };

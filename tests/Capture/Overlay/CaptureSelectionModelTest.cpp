@@ -186,7 +186,8 @@ TEST(CaptureSelectionModel, TypedSizesAreClampedAndShiftedToFit)
         {"below the minimum", true, 3, {1500, 680, 24, 300}},
         {"crossing the right edge", true, 600, {1320, 680, 600, 300}},
         {"taller than the screen", false, 9000, {1500, 0, 400, 1080}},
-        {"fits as typed, the bottom edge kept", false, 150, {1500, 830, 400, 150}},
+        {"fits as typed, the top edge kept", false, 150, {1500, 680, 400, 150}},
+        {"crossing the bottom edge", false, 600, {1500, 480, 400, 600}},
     };
     for (const Case& c : cases) {
         CaptureSelectionModel model(1920, 1080, freeformRequest(24));

@@ -146,7 +146,7 @@ TEST(OverlayToolbarKit, BothSizesAreTypedInOneGoWithTab)
     EXPECT_TRUE(width->numberField()->hasFocus());
     QTest::keyClicks(width->numberField(), QStringLiteral("700"));
     QTest::keyClick(width->numberField(), Qt::Key_Tab);
-    EXPECT_EQ(view.model().selection(), QRectF(0, 580, 700, 500));  // the bottom edge kept, the left one too
+    EXPECT_EQ(view.model().selection(), QRectF(0, 0, 700, 500));  // the top edge kept, the left one too
 }
 
 TEST(OverlayToolbarKit, RightClickCancelsWithoutPresets)

@@ -214,7 +214,8 @@ TEST_F(PinnedScreenshotX11Test, PinningAnOpenIdOnlyRaisesItAndAFailedWriteIsRepo
     EXPECT_EQ(presenter->window("SAME"), window);
     EXPECT_EQ(window->image().size(), QSize(400, 300));
 
-    // A store whose folder cannot be written: the pin closes, nothing is kept and the user is told.
+    // A store whose folder cannot be written: nothing is kept and the user is told. The pin, the picture's only
+    // copy, stays on screen.
     QTemporaryDir blocked;
     QFile blocker(blocked.path() + "/Pins");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -224,7 +225,8 @@ TEST_F(PinnedScreenshotX11Test, PinningAnOpenIdOnlyRaisesItAndAFailedWriteIsRepo
     PinnedScreenshotPresenter brokenPresenter(brokenStore, &history, alerts, ImageOutput::on(testPools()), screens, nullptr, nullptr);
     brokenPresenter.pin(pattern(100, 50), "FAILS", false);
     ASSERT_TRUE(waitUntil([&] { return !brokenPresenter.isPersisting("FAILS"); }));
-    EXPECT_TRUE(brokenPresenter.windows().isEmpty());
+    ASSERT_EQ(brokenPresenter.windows().size(), 1);
+    EXPECT_EQ(brokenPresenter.windows().first()->image().size(), QSize(100, 50));
     ASSERT_EQ(alerts.warnings.size(), 1);
     EXPECT_TRUE(alerts.warnings[0].startsWith("Pin failed: "));
     EXPECT_EQ(brokenStore.index(), PinStoreIndex {});

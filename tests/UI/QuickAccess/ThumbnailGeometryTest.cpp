@@ -64,6 +64,28 @@ TEST(ThumbnailGeometryTest, SlotsStackUpFromTheCornerAndStopBelowTheTop)
     EXPECT_EQ(ThumbnailWindow::slotFrame(std::nullopt, QuickAccessPosition::bottomLeft, 0).topLeft(), QPointF(16, 16));
 }
 
+// A stack taller than the screen closes up evenly, its lowest slot staying in the corner; one that fits keeps the
+// usual distance.
+TEST(ThumbnailGeometryTest, AStackTooTallForTheScreenClosesUpInsteadOfOverlapping)
+{
+    struct Case { QRectF visible; int slotCount; double lowestY; double step; };
+    const Case cases[] = {
+        {{0, 0, 1920, 1080}, 5, 899, 181},   // fits as usual
+        {{0, 0, 1920, 1050}, 6, 869, 170},   // a panel below: six close up
+        {{0, 25, 1440, 875}, 5, 719, 169},
+        {{0, 0, 1024, 600}, 6, 419, 80},     // even close together they cannot all show whole: evenly spread
+    };
+    for (const Case& c : cases) {
+        QList<QRectF> frames;
+        for (int slot = 0; slot < c.slotCount; ++slot)
+            frames << ThumbnailWindow::slotFrame(c.visible, QuickAccessPosition::bottomRight, slot, c.slotCount);
+        EXPECT_EQ(frames.first().top(), c.lowestY) << c.slotCount;
+        for (int slot = 1; slot < c.slotCount; ++slot)
+            EXPECT_EQ(frames[slot - 1].top() - frames[slot].top(), c.step) << c.slotCount << " slot " << slot;
+        EXPECT_GE(frames.last().top(), c.visible.top() + 16) << "the highest stays below the top";
+    }
+}
+
 TEST(ThumbnailGeometryTest, DragFileIsWrittenOnceAndAgainWhenItVanished)
 {
     std::atomic<int> writes = 0;
