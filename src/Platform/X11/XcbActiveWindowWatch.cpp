@@ -15,7 +15,7 @@ xcb_atom_t activeWindowAtom()
         return XCB_ATOM_NONE;
     static constexpr char name[] = "_NET_ACTIVE_WINDOW";
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
 }
