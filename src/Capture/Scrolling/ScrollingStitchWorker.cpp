@@ -1,17 +1,5 @@
 #include "Capture/Scrolling/ScrollingStitchWorker.h"
 
-namespace {
-
-// A frame that looks still on the sampled columns may have moved where none of them looks (lines that differ only
-// between them, scrolled by whole lines): then many of its whole pixel rows changed, not a cursor's few.
-bool movedWhereNoSampleLooks(const ScrollingFrameRaster& frame, const ScrollingFrameRaster& before)
-{
-    const std::optional<qint64> changed = frame.changedPixelRows(before);
-    return changed && *changed * ScrollingImageStitcher::changedRowsDivisorForSettled > frame.height();
-}
-
-}  // namespace
-
 std::shared_ptr<ScrollingStitchWorker> ScrollingStitchWorker::create(const ScrollingFrameRaster& firstRaster,
                                                                            qint64 minimumAppendedRows)
 {
@@ -21,7 +9,7 @@ std::shared_ptr<ScrollingStitchWorker> ScrollingStitchWorker::create(const Scrol
 ScrollingStitchWorker::ScrollingStitchWorker(const ScrollingFrameRaster& firstRaster,
                                                    qint64 minimumAppendedRows)
     : m_stitcher(firstRaster, minimumAppendedRows)
-    , m_lastObservedFrame(firstRaster)
+    , m_lastObservedFrame(firstRaster.withoutSourceBuffer())
 {
     m_executor.setMaxThreadCount(1);
     m_executor.setObjectName(QStringLiteral("vx-stitch"));
@@ -39,15 +27,16 @@ ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 
 {
     using Clock = std::chrono::steady_clock;
     ScrollingCaptureFrameProcessingResult result;
-    const double stillness = raster.stillnessScore(m_lastObservedFrame);
-    result.stillnessScore = stillness;
-    const bool still = stillness <= minimumMovementScore && !movedWhereNoSampleLooks(raster, m_lastObservedFrame);
-    m_lastObservedFrame = raster;
-    if (still)
+    result.stillnessScore = raster.stillnessScore(m_lastObservedFrame);
+    const ScrollingMotionJudge::Judgement judgement
+        = m_stitcher.judge().judge(raster, m_lastObservedFrame, minimumAcceptedRows);
+    m_lastObservedFrame = raster.withoutSourceBuffer();
+    result.verdict = judgement.verdict;
+    if (judgement.verdict.kind() == ScrollingMotionVerdict::Kind::still)
         return result;
 
     const Clock::time_point analysisStart = Clock::now();
-    result.disposition = m_stitcher.appendDisposition(raster, minimumAcceptedRows);
+    result.disposition = m_stitcher.take(judgement, raster);
     result.analysisDurationMilliseconds = ScrollingCaptureTiming::milliseconds(analysisStart, Clock::now());
     using Kind = ScrollingCaptureFrameDisposition::Kind;
     if (result.disposition.kind() == Kind::appended) {
@@ -58,14 +47,18 @@ ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 
         // window still fading in as the capture started, a page still drawing): once two later frames join each
         // other, the image starts over from them. A single frame that follows from nothing is never a start: it
         // may be a view caught half redrawn.
+        const ScrollingMotionJudge::Judgement again = m_restart
+            ? m_restart->judge().judgeMotion(raster, minimumAcceptedRows)
+            : ScrollingMotionJudge::Judgement{};
         const ScrollingCaptureFrameDisposition restarted = m_restart
-            ? m_restart->appendDisposition(raster, minimumAcceptedRows)
+            ? m_restart->take(again, raster)
             : ScrollingCaptureFrameDisposition::ignored();
         if (restarted.kind() == Kind::appended) {
             m_stitcher = std::move(*m_restart);
             m_restart.reset();
             m_joinedAny = true;
             result.disposition = restarted;
+            result.verdict = again.verdict;
         } else {
             m_restart.emplace(raster, m_stitcher.minimumAppendedRows());
         }
@@ -83,7 +76,7 @@ ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 
 
 bool ScrollingStitchWorker::settleOnFinalFrame(const ScrollingFrameRaster& raster)
 {
-    m_lastObservedFrame = raster;
+    m_lastObservedFrame = raster.withoutSourceBuffer();
     return m_stitcher.settleOnFinalFrame(raster);
 }
 

@@ -15,6 +15,7 @@ struct FakeWindow final : ScrollingAutoScrollTarget
     qint64 appendedRows() const override { return rows; }
     quint64 currentFrameID() const override { return frameID; }
     qint64 framesMovedBack() const override { return movedBack; }
+    ScrollingMotionVerdict latestVerdict() const override { return verdict; }
     // A step's frame comes `frameDelay` after the tick that posted it, as a desktop redraws and a stream delivers.
     QCoro::Task<> frameAfter(quint64 seenFrameID, std::chrono::milliseconds limit) override
     {
@@ -42,6 +43,7 @@ struct FakeWindow final : ScrollingAutoScrollTarget
     qint64 rows = 0;
     quint64 frameID = 1;
     qint64 movedBack = 0;
+    ScrollingMotionVerdict verdict = ScrollingMotionVerdict::still();
     std::function<void(qint32)> onEvent = [](qint32) {};
     bool pointerReturnsWhileWaiting = false;
     // The frame a step leads to, still on its way: how long after the tick it comes, and the rows it appends.
@@ -262,6 +264,32 @@ TEST_F(ScrollingAutoScrollerTest, APageAtItsEndIsReturnedToWhereItWasAndReported
     EXPECT_EQ(window.reachedEnd, 1);
     EXPECT_EQ(window.cannotScroll, 0);
     EXPECT_EQ(window.events, repeated({{-3, 4}, {3, 1}, {-3, 1}}));
+}
+
+// The same page on a busy machine: the frames of the steps up are caught half drawn, so the judge cannot say how far
+// the view went, only that it changed without joining. Up never brings rows here either: the first such frame
+// takes the view back and ends, rather than scrolling up a line at a time for dozens of steps.
+TEST_F(ScrollingAutoScrollerTest, AViewThatChangesWithoutJoiningAfterTurningIsTakenBack)
+{
+    using Reason = ScrollingMotionVerdict::Reason;
+    for (const Reason reason : {Reason::noOverlap, Reason::unverified}) {
+        SCOPED_TRACE(int(reason));
+        window = FakeWindow();
+        window.onEvent = [this, reason](qint32 lines) {
+            if (lines > 0) {
+                ++window.frameID;
+                window.verdict = ScrollingMotionVerdict::cannotTell(reason);
+            } else if (window.frameID > 1) {
+                ++window.frameID;
+                window.verdict = ScrollingMotionVerdict::unmoved();  // back where it started
+            }
+        };
+        const auto scroller = start();
+        ASSERT_TRUE(time.runUntil([this] { return ended(); }));
+        EXPECT_EQ(window.reachedEnd, 1);
+        EXPECT_EQ(window.cannotScroll, 0);
+        EXPECT_EQ(window.events, repeated({{-3, 4}, {3, 1}, {-3, 1}}));
+    }
 }
 
 // A wheel that moves this window's content the other way: the first step shows the view going back, so the
