@@ -174,12 +174,22 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
             co_await std::move(settling);
             if (task->cancelled || !(target = weakTarget.lock()))
                 co_return;
-            if (target->appendedRows() == rowsBefore) {
-                target->autoScrollReachedEnd();
-                co_return;
+            if (target->appendedRows() > rowsBefore) {
+                staticTicks = 0;
+                continue;
             }
-            staticTicks = 0;
-            continue;
+            // Still no join, but the view is where the image can follow it: a step too short to take (the last
+            // lines of a page), or a frame that looked half drawn yet stays as it is. The next step tells.
+            const ScrollingMotionVerdict latest = target->latestVerdict();
+            if (!latest.movedOutOfReach() && latest.kind() != ScrollingMotionVerdict::Kind::movedBack) {
+                if (++staticTicks >= limits.staticTicksForEnd) {
+                    target->autoScrollReachedEnd();
+                    co_return;
+                }
+                continue;
+            }
+            target->autoScrollReachedEnd();
+            co_return;
         }
         if (++staticTicks >= limits.staticTicksForEnd) {
             target->autoScrollReachedEnd();

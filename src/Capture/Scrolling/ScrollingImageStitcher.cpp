@@ -76,7 +76,8 @@ bool ScrollingImageStitcher::settleOnFinalFrame(const ScrollingFrameRaster& curr
     if (current.width() != m_judge.joinedFrame().width() || current.height() != m_judge.joinedFrame().height())
         return false;
     // The last scroll at the end of the content may be shorter than appends usually are.
-    const ScrollingMotionJudge::Judgement judgement = m_judge.judgeMotion(current, 1);
+    const ScrollingMotionJudge::Judgement judgement
+        = m_judge.judgeMotion(current, 1, ScrollingMotionJudge::Frame::last);
     switch (judgement.verdict.kind()) {
     case ScrollingMotionVerdict::Kind::unmoved:
         // The same view: the image ends with what it shows now, drawn to the end.

@@ -86,7 +86,7 @@ ScrollingMotionJudge::Judgement ScrollingMotionJudge::judge(const ScrollingFrame
 }
 
 ScrollingMotionJudge::Judgement ScrollingMotionJudge::judgeMotion(const ScrollingFrameRaster& current,
-                                                                  qint64 minimumAcceptedRows) const
+                                                                  qint64 minimumAcceptedRows, Frame frame) const
 {
     using Verdict = ScrollingMotionVerdict;
     if (current.width() != m_joinedFrame.width())
@@ -110,14 +110,19 @@ ScrollingMotionJudge::Judgement ScrollingMotionJudge::judgeMotion(const Scrollin
     case ScrollingViewMotion::Kind::undecided:
         break;
     }
-    return {locate(previous, previousIndex, analysed, minimumAcceptedRows), band};
+    return {locate(previous, previousIndex, analysed, minimumAcceptedRows, frame), band};
 }
 
 ScrollingMotionVerdict ScrollingMotionJudge::locate(const ScrollingFrameRaster& previous,
                                                     const ScrollingRowHashIndex& previousIndex,
                                                     const ScrollingFrameRaster& analysed,
-                                                    qint64 minimumAcceptedRows) const
+                                                    qint64 minimumAcceptedRows, Frame frame) const
 {
+    // A line may simply be the same as the one it replaced (the wrapped tail of a log line, a closing brace): in the
+    // last frame of a capture, which has stood still since, the bottom rows are drawn whatever they show.
+    const auto unfinished = [&](qint64 newRows) {
+        return frame == Frame::mayBeDrawing && isUnfinishedRedraw(previous, analysed, newRows);
+    };
     using Verdict = ScrollingMotionVerdict;
     const auto candidate = ScrollingAlignmentSearch::bestAlignmentCandidate(
         previous, analysed, previousIndex, m_minimumAppendedRows, m_previousAlignment,
@@ -125,11 +130,11 @@ ScrollingMotionVerdict ScrollingMotionJudge::locate(const ScrollingFrameRaster& 
     // The sampled columns settle most frames: one distance fits them, clearly better than any other.
     if (candidate && !ScrollingAlignmentVerifier::repeatsAtAnotherDistance(candidate->alignment, previous, analysed)) {
         const qint64 newRows = analysed.height() - (candidate->alignment.leadingInset + candidate->alignment.overlap);
-        if (isUnfinishedRedraw(previous, analysed, newRows))
+        if (unfinished(newRows))
             return Verdict::cannotTell(Verdict::Reason::redrawing);
         if (ScrollingAlignmentVerifier().trust(candidate->alignment, candidate->score, previous, analysed)
             == ScrollingAlignmentVerifier::Trust::trusted)
-            return joinAt(previous, analysed, candidate->alignment, minimumAcceptedRows);
+            return joinAt(previous, analysed, candidate->alignment, minimumAcceptedRows, frame);
     }
     // Rows that differ only between the sampled columns (numbered lines, log lines, listings sharing long common
     // text) fit them at several distances, or at none the verifier trusts: the whole pixel rows decide, over the
@@ -143,7 +148,8 @@ ScrollingMotionVerdict ScrollingMotionJudge::locate(const ScrollingFrameRaster& 
         previous.height() - inset - bounds.minimumOverlap);
     switch (decision.verdict) {
     case ScrollingPixelRowAlignment::Verdict::unique:
-        return joinAt(previous, analysed, {inset, previous.height() - inset - decision.distance}, minimumAcceptedRows);
+        return joinAt(previous, analysed, {inset, previous.height() - inset - decision.distance}, minimumAcceptedRows,
+                      frame);
     case ScrollingPixelRowAlignment::Verdict::repeats:
         // The pixels repeat at a fixed pitch and line up exactly at several distances: rather than guess one and
         // silently drop or repeat rows, the frame is told apart.
@@ -158,15 +164,27 @@ ScrollingMotionVerdict ScrollingMotionJudge::locate(const ScrollingFrameRaster& 
 ScrollingMotionVerdict ScrollingMotionJudge::joinAt(const ScrollingFrameRaster& previous,
                                                     const ScrollingFrameRaster& analysed,
                                                     const ScrollingCaptureAlignment& alignment,
-                                                    qint64 minimumAcceptedRows) const
+                                                    qint64 minimumAcceptedRows, Frame frame) const
 {
     using Verdict = ScrollingMotionVerdict;
     const qint64 newRows = analysed.height() - (alignment.leadingInset + alignment.overlap);
-    if (isUnfinishedRedraw(previous, analysed, newRows))
+    if (frame == Frame::mayBeDrawing && isUnfinishedRedraw(previous, analysed, newRows))
         return Verdict::cannotTell(Verdict::Reason::redrawing);
     if (newRows < std::max<qint64>(minimumAcceptedRows, 1))
         return Verdict::cannotTell(Verdict::Reason::tooShort);
     return Verdict::movedBy(alignment, newRows);
+}
+
+bool ScrollingMotionJudge::drewNothingNew(const ScrollingFrameRaster& current, const Judgement& judgement) const
+{
+    const qint64 bottom = current.height() - judgement.bandRows;
+    if (judgement.verdict.kind() != ScrollingMotionVerdict::Kind::movedBy || current.height() != m_joinedFrame.height())
+        return false;
+    for (qint64 row = bottom - judgement.verdict.newRows(); row < bottom; ++row) {
+        if (row < 0 || current.pixelRowHash(row) != m_joinedFrame.pixelRowHash(row))
+            return false;
+    }
+    return true;
 }
 
 void ScrollingMotionJudge::joined(const ScrollingFrameRaster& current, const ScrollingCaptureAlignment& alignment,

@@ -28,15 +28,22 @@ public:
         qint64 bandRows = 0;
     };
 
+    // Whether the program may still be drawing the frame, or it is the last of the capture and has stood still.
+    enum class Frame { mayBeDrawing, last };
+
     ScrollingMotionJudge(const ScrollingFrameRaster& firstFrame, qint64 minimumAppendedRows);
 
     // `current` as it follows `before` (the frame just before it) and the joined view. Frames that move the view
     // on by fewer than `minimumAcceptedRows` rows are `tooShort`.
     Judgement judge(const ScrollingFrameRaster& current, const ScrollingFrameRaster& before,
                     qint64 minimumAcceptedRows) const;
-    // The same without the stillness test, for a capture's last frame, where any movement counts.
-    Judgement judgeMotion(const ScrollingFrameRaster& current, qint64 minimumAcceptedRows) const;
+    // The same without the stillness test.
+    Judgement judgeMotion(const ScrollingFrameRaster& current, qint64 minimumAcceptedRows,
+                          Frame frame = Frame::mayBeDrawing) const;
 
+    // Whether every row `judgement` (a `movedBy` of `current`) would add still shows, whole and in place, what the
+    // joined view shows there: nothing new was drawn at all.
+    bool drewNothingNew(const ScrollingFrameRaster& current, const Judgement& judgement) const;
     // `current` was joined at `alignment`: it is the view the image ends with now.
     void joined(const ScrollingFrameRaster& current, const ScrollingCaptureAlignment& alignment, qint64 bandRows);
     // A moving frame could not be joined.
@@ -59,9 +66,10 @@ public:
     static bool showsSameView(const ScrollingFrameRaster& current, const ScrollingFrameRaster& earlier,
                               double signatureLimit);
 
-    // Whether `current` was caught while the program was still redrawing: the rows that should have come into view
-    // at the bottom are still, row for row and whole, what the previous frame showed there (a terminal that has
-    // moved its lines up but not drawn the new ones yet).
+    // Whether `current` may have been caught while the program was still redrawing: the rows that should have come
+    // into view at the bottom are still, row for row and whole, what the previous frame showed there (a terminal
+    // that has moved its lines up but not drawn the new ones yet). A line that is the same as the one it replaced
+    // looks so too: only a later frame tells the two apart.
     static bool isUnfinishedRedraw(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current,
                                    qint64 newRows);
     static constexpr qint64 unfinishedRedrawRows = 3;
@@ -77,9 +85,10 @@ public:
 
 private:
     ScrollingMotionVerdict locate(const ScrollingFrameRaster& previous, const ScrollingRowHashIndex& previousIndex,
-                                  const ScrollingFrameRaster& analysed, qint64 minimumAcceptedRows) const;
+                                  const ScrollingFrameRaster& analysed, qint64 minimumAcceptedRows, Frame frame) const;
     ScrollingMotionVerdict joinAt(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& analysed,
-                                  const ScrollingCaptureAlignment& alignment, qint64 minimumAcceptedRows) const;
+                                  const ScrollingCaptureAlignment& alignment, qint64 minimumAcceptedRows,
+                                  Frame frame) const;
 
     qint64 m_minimumAppendedRows;
     // The last joined frame whole, and the part of it that comparisons use (without the band), with its index.

@@ -1,5 +1,9 @@
 #include "Capture/Scrolling/ScrollingStitchWorker.h"
 
+#include "Capture/Scrolling/ScrollingViewMotion.h"
+
+#include <utility>
+
 std::shared_ptr<ScrollingStitchWorker> ScrollingStitchWorker::create(const ScrollingFrameRaster& firstRaster,
                                                                            qint64 minimumAppendedRows)
 {
@@ -36,7 +40,18 @@ ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 
         return result;
 
     const Clock::time_point analysisStart = Clock::now();
-    result.disposition = m_stitcher.take(judgement, raster);
+    const qint64 heldRows = takeFrameThatWasDrawn(raster, minimumAcceptedRows);
+    const ScrollingMotionJudge::Judgement current = heldRows > 0
+        ? m_stitcher.judge().judgeMotion(raster, minimumAcceptedRows)
+        : judgement;
+    result.verdict = current.verdict;
+    result.disposition = m_stitcher.take(current, raster);
+    if (current.verdict.reason() == ScrollingMotionVerdict::Reason::redrawing)
+        m_mayBeHalfDrawn = raster;
+    if (heldRows > 0 && result.disposition.kind() == ScrollingCaptureFrameDisposition::Kind::appended)
+        result.disposition = ScrollingCaptureFrameDisposition::appended(heldRows + result.disposition.newRows());
+    else if (heldRows > 0 && result.disposition.kind() == ScrollingCaptureFrameDisposition::Kind::ignored)
+        result.disposition = ScrollingCaptureFrameDisposition::appended(heldRows);
     result.analysisDurationMilliseconds = ScrollingCaptureTiming::milliseconds(analysisStart, Clock::now());
     using Kind = ScrollingCaptureFrameDisposition::Kind;
     if (result.disposition.kind() == Kind::appended) {
@@ -74,8 +89,29 @@ ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 
     return result;
 }
 
+qint64 ScrollingStitchWorker::takeFrameThatWasDrawn(const ScrollingFrameRaster& next, qint64 minimumAcceptedRows)
+{
+    if (!m_mayBeHalfDrawn)
+        return 0;
+    const ScrollingFrameRaster held = *std::exchange(m_mayBeHalfDrawn, std::nullopt);
+    // The finished drawing shows the same view with its bottom rows drawn; a frame that moved on from the held one
+    // shows that the held one was finished as it was (its bottom line was the same as the one it replaced).
+    if (ScrollingViewMotion::between(held.pixelRowHashes(), next.pixelRowHashes(), held.height())
+        == ScrollingViewMotion::Kind::unmoved)
+        return 0;
+    const ScrollingMotionJudge::Judgement judgement
+        = m_stitcher.judge().judgeMotion(held, minimumAcceptedRows, ScrollingMotionJudge::Frame::last);
+    // Not a line of it drawn: that frame was caught before the program drew, whatever came after it.
+    if (judgement.verdict.kind() != ScrollingMotionVerdict::Kind::movedBy
+        || m_stitcher.judge().drewNothingNew(held, judgement))
+        return 0;
+    const ScrollingCaptureFrameDisposition disposition = m_stitcher.take(judgement, held);
+    return disposition.kind() == ScrollingCaptureFrameDisposition::Kind::appended ? disposition.newRows() : 0;
+}
+
 bool ScrollingStitchWorker::settleOnFinalFrame(const ScrollingFrameRaster& raster)
 {
+    m_mayBeHalfDrawn.reset();
     m_lastObservedFrame = raster.withoutSourceBuffer();
     return m_stitcher.settleOnFinalFrame(raster);
 }

@@ -214,6 +214,7 @@ TEST_F(ScrollingAutoScrollerTest, AfterGrowthAStepThatMovesTheViewWithoutRowsIsT
         window = FakeWindow();
         window.onEvent = [this, &c](qint32) {
             ++window.frameID;
+            window.verdict = ScrollingMotionVerdict::cannotTell(ScrollingMotionVerdict::Reason::noOverlap);
             if (window.events.size() == 1)
                 window.rows += 40;
             // The second step's frame is caught half drawn; the finished one may follow.
@@ -227,6 +228,32 @@ TEST_F(ScrollingAutoScrollerTest, AfterGrowthAStepThatMovesTheViewWithoutRowsIsT
         scroller->cancelTask();
         EXPECT_EQ(window.events.size(), c.events);
         EXPECT_EQ(window.reachedEnd, 1);
+    }
+}
+
+// A frame that looks half drawn, or moved too little to join, and stays so: its bottom line may simply be the same
+// as the one it replaced (the wrapped tail of a log line). The next step tells, so the scrolling goes on.
+TEST_F(ScrollingAutoScrollerTest, AfterGrowthAFrameThatMayBeHalfDrawnDoesNotEndTheScrolling)
+{
+    using Reason = ScrollingMotionVerdict::Reason;
+    for (const Reason reason : {Reason::redrawing, Reason::tooShort}) {
+        SCOPED_TRACE(int(reason));
+        window = FakeWindow();
+        window.onEvent = [this, reason](qint32) {
+            ++window.frameID;
+            // Every third step's frame is judged so; the step after it joins again.
+            if (window.events.size() % 3 == 2) {
+                window.verdict = ScrollingMotionVerdict::cannotTell(reason);
+                return;
+            }
+            window.verdict = ScrollingMotionVerdict::movedBy({}, 40);
+            window.rows += 40;
+        };
+        const auto scroller = start();
+        ASSERT_TRUE(time.runUntil([this] { return window.events.size() >= 12 || ended(); }));
+        scroller->cancelTask();
+        EXPECT_FALSE(ended());
+        EXPECT_EQ(window.rows, 8 * 40);
     }
 }
 
