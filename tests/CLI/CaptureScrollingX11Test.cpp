@@ -273,14 +273,14 @@ TEST(CaptureScrollingX11Test, NoTimeAtAllGivesTheFirstFrameAndNoIdleTimeoutNoIma
         EXPECT_EQ(QImage(out).size(), QSize(200, 150));
         EXPECT_TRUE(result.err().contains(QStringLiteral("reached --max-seconds"))) << result.err().toStdString();
     }
-    const QString out = folder.filePath(QStringLiteral("none.png"));
-    const ProcessResult result = ProcessRunner::runVellumix(
+    const QString none = folder.filePath(QStringLiteral("none.png"));
+    const ProcessResult refused = ProcessRunner::runVellumix(
         {QStringLiteral("capture-scrolling"), QStringLiteral("--rect"), QStringLiteral("0,0,200,150"),
-         QStringLiteral("--out"), out, QStringLiteral("--idle-seconds"), QStringLiteral("-5")});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err().contains(QStringLiteral("capture failed: scrolling capture produced no image")))
-        << result.err().toStdString();
-    EXPECT_FALSE(QFile::exists(out));
+         QStringLiteral("--out"), none, QStringLiteral("--idle-seconds"), QStringLiteral("-5")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err().contains(QStringLiteral("capture failed: scrolling capture produced no image")))
+        << refused.err().toStdString();
+    EXPECT_FALSE(QFile::exists(none));
     // Seconds beyond any clock's range are taken as they are: the capture still ends by its idle timeout.
     const QString out = folder.filePath(QStringLiteral("huge.png"));
     const ProcessResult huge = ProcessRunner::runVellumix(

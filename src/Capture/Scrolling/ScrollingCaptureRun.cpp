@@ -215,14 +215,14 @@ void ScrollingCaptureRun::noteIdleIfNeeded()
 {
     if (m_ending || !m_idleTimeoutSeconds)
         return;
-    // While the auto-scroller scrolls, it tells when the content ended or does not scroll: an idle stretch while
-    // it seeks the way the content moves is no end of the content.
-    if (m_isAutoScrolling && isCursorInRegion())
-        return;
     // Seconds as a double: any timeout compares without overflow.
     const double idleSeconds = std::chrono::duration<double>(m_now() - m_lastGrowthAt).count();
-    if (idleSeconds >= *m_idleTimeoutSeconds)
-        endWith(Ending::idle);
+    if (idleSeconds < *m_idleTimeoutSeconds)
+        return;
+    // Scrolled and never moved on, over content that repeats: it may well have moved, only no frame can show it.
+    // That is no end of the content.
+    const bool repeatsUnseen = m_isAutoScrolling && appendedRows() == 0 && m_firstViewRepeats;
+    endWith(repeatsUnseen ? Ending::ambiguousContent : Ending::idle);
 }
 
 void ScrollingCaptureRun::endWith(Ending ending)

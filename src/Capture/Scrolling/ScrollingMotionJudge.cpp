@@ -69,6 +69,14 @@ bool ScrollingMotionJudge::isUnfinishedRedraw(const ScrollingFrameRaster& previo
     return false;
 }
 
+bool ScrollingMotionJudge::mayBeUnfinished(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current,
+                                           qint64 newRows, Frame frame)
+{
+    // A line may simply be the same as the one it replaced (the wrapped tail of a log line, a closing brace): in the
+    // last frame of a capture, which has stood still since, the bottom rows are drawn whatever they show.
+    return frame == Frame::mayBeDrawing && isUnfinishedRedraw(previous, current, newRows);
+}
+
 bool ScrollingMotionJudge::repeatsWithin(const ScrollingFrameRaster& frame)
 {
     const std::span<const quint64> rows(frame.pixelRowHashes());
@@ -118,11 +126,6 @@ ScrollingMotionVerdict ScrollingMotionJudge::locate(const ScrollingFrameRaster& 
                                                     const ScrollingFrameRaster& analysed,
                                                     qint64 minimumAcceptedRows, Frame frame) const
 {
-    // A line may simply be the same as the one it replaced (the wrapped tail of a log line, a closing brace): in the
-    // last frame of a capture, which has stood still since, the bottom rows are drawn whatever they show.
-    const auto unfinished = [&](qint64 newRows) {
-        return frame == Frame::mayBeDrawing && isUnfinishedRedraw(previous, analysed, newRows);
-    };
     using Verdict = ScrollingMotionVerdict;
     const auto candidate = ScrollingAlignmentSearch::bestAlignmentCandidate(
         previous, analysed, previousIndex, m_minimumAppendedRows, m_previousAlignment,
@@ -130,7 +133,7 @@ ScrollingMotionVerdict ScrollingMotionJudge::locate(const ScrollingFrameRaster& 
     // The sampled columns settle most frames: one distance fits them, clearly better than any other.
     if (candidate && !ScrollingAlignmentVerifier::repeatsAtAnotherDistance(candidate->alignment, previous, analysed)) {
         const qint64 newRows = analysed.height() - (candidate->alignment.leadingInset + candidate->alignment.overlap);
-        if (unfinished(newRows))
+        if (mayBeUnfinished(previous, analysed, newRows, frame))
             return Verdict::cannotTell(Verdict::Reason::redrawing);
         if (ScrollingAlignmentVerifier().trust(candidate->alignment, candidate->score, previous, analysed)
             == ScrollingAlignmentVerifier::Trust::trusted)
@@ -168,7 +171,7 @@ ScrollingMotionVerdict ScrollingMotionJudge::joinAt(const ScrollingFrameRaster& 
 {
     using Verdict = ScrollingMotionVerdict;
     const qint64 newRows = analysed.height() - (alignment.leadingInset + alignment.overlap);
-    if (frame == Frame::mayBeDrawing && isUnfinishedRedraw(previous, analysed, newRows))
+    if (mayBeUnfinished(previous, analysed, newRows, frame))
         return Verdict::cannotTell(Verdict::Reason::redrawing);
     if (newRows < std::max<qint64>(minimumAcceptedRows, 1))
         return Verdict::cannotTell(Verdict::Reason::tooShort);

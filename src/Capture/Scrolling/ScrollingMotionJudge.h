@@ -84,6 +84,8 @@ public:
     static bool repeatsWithin(const ScrollingFrameRaster& frame);
 
 private:
+    static bool mayBeUnfinished(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current,
+                                qint64 newRows, Frame frame);
     ScrollingMotionVerdict locate(const ScrollingFrameRaster& previous, const ScrollingRowHashIndex& previousIndex,
                                   const ScrollingFrameRaster& analysed, qint64 minimumAcceptedRows, Frame frame) const;
     ScrollingMotionVerdict joinAt(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& analysed,
