@@ -748,6 +748,10 @@
         <translation>跟丢了 — 请往回滚动一点以重新衔接。</translation>
     </message>
     <message>
+        <source>This page repeats, so how far it scrolled can't be told — click Done to save what was stitched.</source>
+        <translation>此页面内容重复，无法判断滚动了多少 — 点按“完成”以保存已拼接的部分。</translation>
+    </message>
+    <message>
         <source>The desktop is asking whether Vellumix may scroll. Answer it to start Auto Scroll.</source>
         <translation>桌面正在询问是否允许 Vellumix 滚动。请先回答，以开始自动滚动。</translation>
     </message>

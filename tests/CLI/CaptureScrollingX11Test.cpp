@@ -164,6 +164,9 @@ TEST(CaptureScrollingX11Test, EveryEndingIsTheWholePageOrAnExactPrefixWithItsRea
         {"region taller than the view", text, 300, 40, {}, {200, 150}, {0, 0, width, 380}, width, 80, {}},
         {"periodic grid", periodicPage(width, 300 + 40 * 20, 30, 92), 300, 40, {}, {200, 150},
          {0, 0, width, 300}, width, 0, QStringLiteral("repeats at a fixed pitch")},
+        // Every click shows the very same pixels: whether it scrolled cannot be told, and the warning says why.
+        {"one line over and over", periodicPage(width, 300 + 40 * 20, 40, 93), 300, 40, {}, {200, 150},
+         {0, 0, width, 300}, width, 0, QStringLiteral("repeats at a fixed pitch")},
         {"blank gap taller than the view", withBlankStretch(text, 420, 360), 300, 40, {}, {200, 150},
          {0, 0, width, 300}, width, 0, QStringLiteral("lost track of the content")},
         {"region partly off the screen", text, 300, 40, {}, {1920 - 300, 150}, {0, 0, width, 300}, 300, 0, {}},
@@ -254,21 +257,30 @@ TEST(CaptureScrollingX11Test, WithoutXTestAutoScrollIsRefusedUnlessSwitchedOff)
     EXPECT_EQ(QImage(out).size(), QSize(200, 150));
 }
 
-TEST(CaptureScrollingX11Test, NonPositiveDurationsEndAtOnceWithoutAnImage)
+// No time at all gives the first frame, as it stands; an idle timeout that ends the capture before its first look
+// has nothing to stitch.
+TEST(CaptureScrollingX11Test, NoTimeAtAllGivesTheFirstFrameAndNoIdleTimeoutNoImage)
 {
     QTemporaryDir folder;
-    for (const QStringList& flags : {QStringList{QStringLiteral("--max-seconds"), QStringLiteral("0")},
-                                     QStringList{QStringLiteral("--idle-seconds"), QStringLiteral("-5")}}) {
-        const QString out = folder.filePath(QStringLiteral("none.png"));
+    for (const QString& seconds : {QStringLiteral("0"), QStringLiteral("-5")}) {
+        SCOPED_TRACE(seconds.toStdString());
+        const QString out = folder.filePath(QStringLiteral("first.png"));
+        QFile::remove(out);
         const ProcessResult result = ProcessRunner::runVellumix(
-            QStringList{QStringLiteral("capture-scrolling"), QStringLiteral("--rect"), QStringLiteral("0,0,200,150"),
-                        QStringLiteral("--out"), out}
-            + flags);
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_TRUE(result.err().contains(QStringLiteral("capture failed: scrolling capture produced no image")))
-            << result.err().toStdString();
-        EXPECT_FALSE(QFile::exists(out));
+            {QStringLiteral("capture-scrolling"), QStringLiteral("--rect"), QStringLiteral("0,0,200,150"),
+             QStringLiteral("--out"), out, QStringLiteral("--max-seconds"), seconds});
+        EXPECT_EQ(result.exitCode, 0) << result.err().toStdString();
+        EXPECT_EQ(QImage(out).size(), QSize(200, 150));
+        EXPECT_TRUE(result.err().contains(QStringLiteral("reached --max-seconds"))) << result.err().toStdString();
     }
+    const QString none = folder.filePath(QStringLiteral("none.png"));
+    const ProcessResult refused = ProcessRunner::runVellumix(
+        {QStringLiteral("capture-scrolling"), QStringLiteral("--rect"), QStringLiteral("0,0,200,150"),
+         QStringLiteral("--out"), none, QStringLiteral("--idle-seconds"), QStringLiteral("-5")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err().contains(QStringLiteral("capture failed: scrolling capture produced no image")))
+        << refused.err().toStdString();
+    EXPECT_FALSE(QFile::exists(none));
     // Seconds beyond any clock's range are taken as they are: the capture still ends by its idle timeout.
     const QString out = folder.filePath(QStringLiteral("huge.png"));
     const ProcessResult huge = ProcessRunner::runVellumix(

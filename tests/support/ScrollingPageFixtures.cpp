@@ -85,12 +85,15 @@ QImage periodicPage(int width, int height, int period, quint32 seed)
     return page;
 }
 
-QImage linesPage(int width, const QStringList& lines, int linePitch)
+namespace {
+
+QImage drawnLinesPage(int width, const QStringList& lines, int linePitch, QFont::StyleStrategy strategy)
 {
     QImage page = blankPage(width, linePitch * int(lines.size()), qRgb(250, 250, 248));
     QPainter painter(&page);
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(linePitch - 3);
+    font.setStyleStrategy(strategy);
     painter.setFont(font);
     painter.setPen(QColor(30, 30, 40));
     const int ascent = QFontMetrics(font).ascent();
@@ -98,6 +101,18 @@ QImage linesPage(int width, const QStringList& lines, int linePitch)
         painter.drawText(6, int(k) * linePitch + 1 + ascent, lines[k]);
     painter.end();
     return withZeroPadByte(page);
+}
+
+}  // namespace
+
+QImage linesPage(int width, const QStringList& lines, int linePitch)
+{
+    return drawnLinesPage(width, lines, linePitch, QFont::PreferDefault);
+}
+
+QImage terminalLinesPage(int width, const QStringList& lines, int linePitch)
+{
+    return drawnLinesPage(width, lines, linePitch, QFont::NoAntialias);
 }
 
 QImage frameAt(const QImage& page, int offset, int height, const QImage& header)

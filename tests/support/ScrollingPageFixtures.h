@@ -16,6 +16,9 @@ QImage periodicPage(int width, int height, int period, quint32 seed);
 // `lines` drawn in a monospace font, one every `linePitch` rows from the top, dark on light as a terminal or an
 // editor shows them (antialiased glyphs). Lines that differ in a few characters differ in a few pixel columns.
 QImage linesPage(int width, const QStringList& lines, int linePitch);
+// The same as a terminal draws them with its bitmap font: glyphs without antialiasing, so that lines which differ in
+// a few characters share most of their pixel rows exactly.
+QImage terminalLinesPage(int width, const QStringList& lines, int linePitch);
 
 // The page's rows [offset, offset + height) with `header` (when not null) drawn over the top rows.
 QImage frameAt(const QImage& page, int offset, int height, const QImage& header = {});

@@ -103,8 +103,9 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
                                                          "extension, or the desktop's remote desktop portal on "
                                                          "Wayland), or pass --no-auto-scroll")));
         }
-        // A capture that may not last at all has nothing to stitch.
-        if (!(maxSeconds > 0) || !(idleSeconds > 0))
+        // A capture that may not last at all gives its first frame; one that would end as idle before its first look
+        // has nothing to stitch.
+        if (!(idleSeconds > 0))
             throw CLIError::captureFailed(QStringLiteral("scrolling capture produced no image"));
         // Only what the display shows can scroll into view: a region sticking out is clipped, one wholly off
         // its display is refused as a still capture refuses it.

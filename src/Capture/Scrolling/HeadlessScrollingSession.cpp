@@ -103,7 +103,9 @@ QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
 
     bool autoScrolling = false;
     std::function<bool()> isCursorInRegion = [] { return true; };
-    if (m_autoScroll) {
+    // No time at all: the image is the first frame, and nothing is scrolled.
+    const bool lastsAtAll = m_maxDurationSeconds > 0;
+    if (m_autoScroll && lastsAtAll) {
         // The desktop may first set up synthetic input (and ask the person): awaited, not waited for.
         const std::shared_ptr<ScrollingCapturePointer> scrolling = pointer;
         QCoro::Task<bool> readying = scrolling->readyToPost();
@@ -139,8 +141,11 @@ QCoro::Task<HeadlessScrollingSession::Result> HeadlessScrollingSession::run()
     // No more wheel events: the view stays on what the last frame shows while the capture settles on it.
     run->disarmAutoScroll();
     const bool pointerOutside = autoScrolling && !isCursorInRegion();
-    QCoro::Task<bool> settling = run->settleOnLatestFrame();
-    const bool settled = co_await std::move(settling);
+    bool settled = false;
+    if (lastsAtAll) {
+        QCoro::Task<bool> settling = run->settleOnLatestFrame();
+        settled = co_await std::move(settling);
+    }
     Result result;
     result.reason = endReason(run->ending(), settled, autoScrolling, pointerOutside, m_cancelled);
     QCoro::Task<> stopping = run->stop();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Capture/Scrolling/ScrollingMotionVerdict.h"
+
 #include <QCoroTask>
 #include <QtGlobal>
 
@@ -19,6 +21,8 @@ public:
     virtual quint64 currentFrameID() const = 0;
     // Frames so far that showed the content moved back up towards its top (never appended).
     virtual qint64 framesMovedBack() const { return 0; }
+    // How the newest frame the stitcher took moved the view (`still` before any).
+    virtual ScrollingMotionVerdict latestVerdict() const { return ScrollingMotionVerdict::still(); }
     // Finishes once the stitcher is done with the newest frame there is now (at once when it is), so that the next
     // wheel step waits for the last one to be joined. Without holding the thread.
     virtual QCoro::Task<> latestFrameTaken() { co_return; }

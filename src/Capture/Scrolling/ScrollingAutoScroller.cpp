@@ -63,12 +63,11 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
     // The target only while the loop is not suspended: it ends with the target's owner.
     std::shared_ptr<ScrollingAutoScrollTarget> target;
     const Thresholds& limits = self->m_thresholds;
+    Phase phase = Phase::seeking;
+    bool hasTurned = false;
     qint64 stallScore = 0;
     qint64 staticTicks = 0;
-    qint64 noAppendTicks = 0;
-    bool hasGrown = false;
-    bool hasReversed = false;
-    qint64 reversedSteps = 0;
+    qint64 stepsSinceTurn = 0;
 
     for (;;) {
         if (!(target = weakTarget.lock()))
@@ -90,25 +89,25 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
         const quint64 frameBefore = target->currentFrameID();
         const qint64 movedBackBefore = target->framesMovedBack();
         self->m_postScroll(self->m_stepLineCount * self->m_direction);
-        if (hasReversed && !hasGrown)
-            ++reversedSteps;
+        if (hasTurned && phase == Phase::seeking)
+            ++stepsSinceTurn;
         target.reset();
         co_await self->m_sleep(self->m_tickIntervalNanoseconds);
         if (task->cancelled || !(target = weakTarget.lock()))
             co_return;
         // A step with no new frame yet says nothing: the desktop redraws and the stream delivers some time after
-        // the wheel event, at times later than a tick. Until the content has moved once, such steps read as still
-        // content would turn the direction against content that scrolls; once it moves, the next step would carry
-        // the view further than frame-to-frame alignment can follow. Only the first of a row of still ticks
-        // waits, so that the end of the content is still seen in good time.
-        if ((!hasGrown || staticTicks == 0) && target->currentFrameID() == frameBefore) {
+        // the wheel event, at times later than a tick. While seeking, such steps read as still content would turn
+        // the direction against content that scrolls; once it moves, the next step would carry the view further
+        // than frame-to-frame alignment can follow. Only the first of a row of still ticks waits, so that the end
+        // of the content is still seen in good time.
+        if ((phase == Phase::seeking || staticTicks == 0) && target->currentFrameID() == frameBefore) {
             QCoro::Task<> showing = target->frameAfter(frameBefore, firstMoveFrameWaitLimit);
             target.reset();
             co_await std::move(showing);
             if (task->cancelled || !(target = weakTarget.lock()))
                 co_return;
         }
-        // The tick is the fastest pace: on a busy machine the next step also waits for the stitcher to join the
+        // The tick is the fastest pace: on a busy machine the next step also waits for the stitcher to take the
         // frame this one led to, rather than scroll further than frame-to-frame alignment can follow.
         QCoro::Task<> taking = target->latestFrameTaken();
         target.reset();
@@ -118,51 +117,53 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
         // A tick in which the pointer left the region counts for nothing.
         if (!target->isCursorInRegion())
             continue;
-        const qint64 rowsNow = target->appendedRows();
-        const bool frameChanged = target->currentFrameID() != frameBefore;
-        const bool movedBack = target->framesMovedBack() > movedBackBefore;
-        if (!hasGrown) {
-            if (rowsNow > rowsBefore) {
+        const Step step{target->appendedRows() > rowsBefore, target->currentFrameID() != frameBefore,
+                        target->framesMovedBack() > movedBackBefore, target->latestVerdict()};
+
+        if (phase == Phase::seeking) {
+            if (step.grew) {
+                phase = Phase::scrolling;
                 stallScore = 0;
                 staticTicks = 0;
-                noAppendTicks = 0;
-                hasGrown = true;
                 continue;
             }
-            if (movedBack) {
+            if (step.wentBack(hasTurned)) {
                 // The wheel moves the content, only back towards its top: the other way is the one that brings
                 // new rows.
-                if (!hasReversed) {
+                if (!hasTurned) {
                     self->m_direction = -self->m_direction;
                     stallScore = 0;
-                    hasReversed = true;
+                    hasTurned = true;
                     continue;
                 }
                 // Down did nothing and up goes back: the content already stands at its end. The view returns to
                 // where the person left it, and the image is that view.
-                const quint64 frameAtTurn = target->currentFrameID();
                 target.reset();
-                self->m_postScroll(self->m_stepLineCount * -self->m_direction * qint32(reversedSteps));
-                QCoro::Task<> returning = untilFrameTaken(weakTarget, frameAtTurn);
+                QCoro::Task<> returning = self->returnSteps(weakTarget, stepsSinceTurn);
                 co_await std::move(returning);
                 if (task->cancelled || !(target = weakTarget.lock()))
                     co_return;
                 target->autoScrollReachedEnd();
                 co_return;
             }
-            stallScore += frameChanged ? limits.stallWeightWhenFrameChanged : limits.stallWeightWhenFrameStatic;
-            if (hasReversed && stallScore >= limits.stallScoreForGivingUp) {
+            stallScore += step.frameChanged ? limits.stallWeightWhenFrameChanged : limits.stallWeightWhenFrameStatic;
+            if (hasTurned && stallScore >= limits.stallScoreForGivingUp) {
                 target->autoScrollCannotScroll();
                 co_return;
             }
-            if (!hasReversed && stallScore >= limits.stallScoreForDirectionFlip) {
+            if (!hasTurned && stallScore >= limits.stallScoreForDirectionFlip) {
                 self->m_direction = -self->m_direction;
                 stallScore = 0;
-                hasReversed = true;
+                hasTurned = true;
             }
             continue;
         }
-        if (frameChanged && rowsNow == rowsBefore) {
+        // Scrolling: the content has moved on at least once.
+        if (step.grew) {
+            staticTicks = 0;
+            continue;
+        }
+        if (step.frameChanged) {
             // The view moved and nothing joined. A program may still be drawing the step (a partial redraw, a
             // smooth scroll), so a later frame gets a moment; if that does not join either, another step would
             // only carry the view further from the image: the loop stops here, and its owner tells whether the
@@ -173,18 +174,61 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
             co_await std::move(settling);
             if (task->cancelled || !(target = weakTarget.lock()))
                 co_return;
-            if (target->appendedRows() == rowsBefore) {
-                target->autoScrollReachedEnd();
-                co_return;
+            if (target->appendedRows() > rowsBefore) {
+                staticTicks = 0;
+                continue;
             }
-            continue;
-        }
-        staticTicks = frameChanged ? 0 : staticTicks + 1;
-        noAppendTicks = rowsNow > rowsBefore ? 0 : noAppendTicks + 1;
-        if (staticTicks >= limits.staticTicksForEnd || noAppendTicks >= limits.noAppendTicksForEnd) {
+            // Still no join, but the view is where the image can follow it: a step too short to take (the last
+            // lines of a page), or a frame that looked half drawn yet stays as it is. The next step tells.
+            const ScrollingMotionVerdict latest = target->latestVerdict();
+            if (!latest.movedOutOfReach() && latest.kind() != ScrollingMotionVerdict::Kind::movedBack) {
+                if (++staticTicks >= limits.staticTicksForEnd) {
+                    target->autoScrollReachedEnd();
+                    co_return;
+                }
+                continue;
+            }
             target->autoScrollReachedEnd();
             co_return;
         }
+        if (++staticTicks >= limits.staticTicksForEnd) {
+            target->autoScrollReachedEnd();
+            co_return;
+        }
+    }
+}
+
+bool ScrollingAutoScroller::Step::wentBack(bool afterTurning) const
+{
+    if (movedBack)
+        return true;
+    // Turned up after down did nothing, any change that does not join is the view going back towards the top, even
+    // where a busy machine caught it half drawn and the verdict cannot say how far it went.
+    return afterTurning && frameChanged && (verdict.kind() == ScrollingMotionVerdict::Kind::movedBack
+                                            || verdict.movedOutOfReach());
+}
+
+QCoro::Task<> ScrollingAutoScroller::returnSteps(std::weak_ptr<ScrollingAutoScrollTarget> weakTarget, qint64 steps)
+{
+    std::shared_ptr<ScrollingAutoScrollTarget> target = weakTarget.lock();
+    if (!target)
+        co_return;
+    quint64 frame = target->currentFrameID();
+    m_postScroll(m_stepLineCount * -m_direction * qint32(steps));
+    target.reset();
+    // A busy program redraws the steps back over several frames: the view is back once one shows the view the
+    // image ends with, or once frames stop coming.
+    for (qint64 look = 0; look < returnFrameLooks; ++look) {
+        QCoro::Task<> taking = untilFrameTaken(weakTarget, frame);
+        co_await std::move(taking);
+        if (!(target = weakTarget.lock()))
+            co_return;
+        const quint64 now = target->currentFrameID();
+        const ScrollingMotionVerdict::Kind kind = target->latestVerdict().kind();
+        if (now == frame || kind == ScrollingMotionVerdict::Kind::unmoved)
+            co_return;
+        frame = now;
+        target.reset();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Capture/Scrolling/ScrollingAutoScrollTarget.h"
+#include "Capture/Scrolling/ScrollingMotionVerdict.h"
 
 #include <QCoroTask>
 
@@ -11,8 +12,10 @@
 class SyntheticPointer;
 
 // Scrolls the content under a capture region by itself: one synthetic wheel event per tick while the pointer is
-// in the region, and from the stitched rows and the frame ids it decides when the content has ended, when the
-// window does not scroll at all (after trying the other direction once), and when the row limit is reached.
+// in the region. Each step reads what the frame it led to showed (the rows it joined and the judge's verdict on
+// it), in two phases: seeking, until the content first moves on (turning the direction once when down does nothing
+// or moves the view back; taking the view back and ending when the other way goes back too; giving up when
+// neither way moves anything), then scrolling, until the view stops or moves where the image cannot follow.
 // Everything runs on the main thread; the loop suspends only in the injected sleep.
 class ScrollingAutoScroller : public std::enable_shared_from_this<ScrollingAutoScroller>
 {
@@ -34,6 +37,8 @@ public:
     // Before the content has first moved, how long a step waits for the frame it leads to: the desktop redraws and
     // the stream delivers that frame some time after the wheel event, at times later than a tick.
     static constexpr std::chrono::milliseconds firstMoveFrameWaitLimit{500};
+    // Taking a page at its end back down: how many of the frames that follow are looked at for the view it had.
+    static constexpr qint64 returnFrameLooks = 6;
 
     // `postScroll` is required: a scroller without one does not scroll.
     static std::shared_ptr<ScrollingAutoScroller> create(qint32 stepLineCount, quint64 tickIntervalNanoseconds,
@@ -60,6 +65,18 @@ private:
     {
         bool cancelled = false;
     };
+    enum class Phase { seeking, scrolling };
+    // What one wheel step led to.
+    struct Step
+    {
+        bool grew = false;          // rows were joined
+        bool frameChanged = false;  // a new frame came
+        bool movedBack = false;     // a frame showed the content moved back towards its top
+        ScrollingMotionVerdict verdict = ScrollingMotionVerdict::still();
+
+        // Whether the view went the way that never brings rows.
+        bool wentBack(bool afterTurning) const;
+    };
 
     ScrollingAutoScroller() = default;
     static QCoro::Task<> loop(std::weak_ptr<ScrollingAutoScroller> weakScroller, std::shared_ptr<Task> task,
@@ -67,6 +84,8 @@ private:
     // Until a frame newer than `frameID` has come (at most firstMoveFrameWaitLimit) and the stitcher is done with
     // the newest one.
     static QCoro::Task<> untilFrameTaken(std::weak_ptr<ScrollingAutoScrollTarget> weakTarget, quint64 frameID);
+    // Posts `steps` steps the other way at once and waits until the view is back.
+    QCoro::Task<> returnSteps(std::weak_ptr<ScrollingAutoScrollTarget> weakTarget, qint64 steps);
 
     qint32 m_stepLineCount = 1;
     quint64 m_tickIntervalNanoseconds = 0;

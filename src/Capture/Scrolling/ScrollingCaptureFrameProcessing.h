@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Capture/Scrolling/ScrollingCaptureFrameDisposition.h"
+#include "Capture/Scrolling/ScrollingMotionVerdict.h"
 
 #include <QImage>
 
@@ -25,6 +26,8 @@ struct ScrollingCapturePreviewSnapshot
 struct ScrollingCaptureFrameProcessingResult
 {
     ScrollingCaptureFrameDisposition disposition = ScrollingCaptureFrameDisposition::ignored();
+    // How the view moved, as the stitcher was told.
+    ScrollingMotionVerdict verdict = ScrollingMotionVerdict::still();
     qint64 analysisDurationMilliseconds = 0;  // 0 for a still frame
     std::optional<ScrollingCapturePreviewSnapshot> previewSnapshot;
     std::optional<double> stillnessScore;

@@ -2,6 +2,7 @@
 
 #include "Capture/Scrolling/ScrollingCaptureFailure.h"
 #include "Capture/Scrolling/ScrollingFrameArrivals.h"
+#include "Capture/Scrolling/ScrollingMotionJudge.h"
 #include "Capture/Scrolling/ScrollingSignalWait.h"
 
 #include <QCoroTimer>
@@ -62,6 +63,7 @@ QCoro::Task<> ScrollingCaptureRun::start()
     try {
         const ScrollingFrameRaster raster(first->pixelBuffer, ScrollingFrameRaster::columnsFor(first->pixelBuffer));
         m_firstFrameImage = raster.makeImage(0);
+        m_firstViewRepeats = ScrollingMotionJudge::repeatsWithin(raster);
         m_pump = std::make_shared<ScrollingCapturePump>(raster, first->frameID, m_minimumAppendedRows);
         m_lastTakenFrameID = first->frameID;
         m_lastGrowthAt = m_now();
@@ -144,6 +146,7 @@ QCoro::Task<> ScrollingCaptureRun::pollOnce()
         noteIdleIfNeeded();
         co_return;
     }
+    m_latestVerdict = result->verdict;
     switch (result->disposition.kind()) {
     case ScrollingCaptureFrameDisposition::Kind::appended:
         m_lastGrowthAt = m_now();
@@ -214,8 +217,12 @@ void ScrollingCaptureRun::noteIdleIfNeeded()
         return;
     // Seconds as a double: any timeout compares without overflow.
     const double idleSeconds = std::chrono::duration<double>(m_now() - m_lastGrowthAt).count();
-    if (idleSeconds >= *m_idleTimeoutSeconds)
-        endWith(Ending::idle);
+    if (idleSeconds < *m_idleTimeoutSeconds)
+        return;
+    // Scrolled and never moved on, over content that repeats: it may well have moved, only no frame can show it.
+    // That is no end of the content.
+    const bool repeatsUnseen = m_isAutoScrolling && appendedRows() == 0 && m_firstViewRepeats;
+    endWith(repeatsUnseen ? Ending::ambiguousContent : Ending::idle);
 }
 
 void ScrollingCaptureRun::endWith(Ending ending)
@@ -327,6 +334,12 @@ void ScrollingCaptureRun::autoScrollWaitingForCursor()
 {
     if (const auto listener = m_listener.lock())
         listener->autoScrollWaitingForCursor();
+}
+
+void ScrollingCaptureRun::autoScrollCannotScroll()
+{
+    // Content that repeats looks the same after every step, whether or not it moved.
+    endAutoScroll(m_firstViewRepeats ? Ending::ambiguousContent : Ending::cannotScroll);
 }
 
 void ScrollingCaptureRun::autoScrollReachedEnd()

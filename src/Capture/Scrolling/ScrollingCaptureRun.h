@@ -107,6 +107,7 @@ private:
     qint64 appendedRows() const override;
     quint64 currentFrameID() const override;
     qint64 framesMovedBack() const override { return m_framesMovedBack; }
+    ScrollingMotionVerdict latestVerdict() const override { return m_latestVerdict; }
     QCoro::Task<> latestFrameTaken() override;
     QCoro::Task<> frameAfter(quint64 frameID, std::chrono::milliseconds limit) override;
     static QCoro::Task<> waitForFrameAfter(std::weak_ptr<ScrollingCaptureRun> weak, quint64 frameID,
@@ -116,7 +117,7 @@ private:
     void autoScrollStepping() override;
     void autoScrollWaitingForCursor() override;
     void autoScrollReachedEnd() override;
-    void autoScrollCannotScroll() override { endAutoScroll(Ending::cannotScroll); }
+    void autoScrollCannotScroll() override;
 
     std::shared_ptr<ScrollingFrameSourcing> m_source;
     qint64 m_minimumAppendedRows = 0;
@@ -139,6 +140,9 @@ private:
     // The newest frame id the stitcher is done with, and the signal that tells each one.
     quint64 m_lastTakenFrameID = 0;
     qint64 m_framesMovedBack = 0;
+    ScrollingMotionVerdict m_latestVerdict = ScrollingMotionVerdict::still();
+    // The first frame's rows repeat at a fixed pitch: a view that looks the same after a step may have moved.
+    bool m_firstViewRepeats = false;
     std::shared_ptr<ScrollingFrameTakenSignal> m_frameTaken = std::make_shared<ScrollingFrameTakenSignal>();
     // What ends the owner's pause: the source's frames, passed on, and the run's own endings and interruptions.
     std::shared_ptr<ScrollingFrameArrivals> m_pollWake = std::make_shared<ScrollingFrameArrivals>();

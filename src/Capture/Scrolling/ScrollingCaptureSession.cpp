@@ -34,6 +34,7 @@ const char* const cannotScroll = QT_TRANSLATE_NOOP("L10n", "This window can't be
 const char* const rowLimit = QT_TRANSLATE_NOOP("L10n", "Reached the length limit — click Done to save what was stitched.");
 const char* const streamStopped = QT_TRANSLATE_NOOP("L10n", "Capture stopped unexpectedly — click Done to save what was stitched.");
 const char* const lostTrack = QT_TRANSLATE_NOOP("L10n", "Lost track — scroll back a little to reconnect.");
+const char* const repeats = QT_TRANSLATE_NOOP("L10n", "This page repeats, so how far it scrolled can't be told — click Done to save what was stitched.");
 const char* const askingForScrollInput = QT_TRANSLATE_NOOP("L10n", "The desktop is asking whether Vellumix may scroll. Answer it to start Auto Scroll.");
 }  // namespace Hint
 
@@ -268,7 +269,7 @@ void ScrollingCaptureSession::frameProcessed(const ScrollingCaptureFrameOutcome&
         if (wasAutoScrolling && m_run && !m_run->isAutoScrolling()) {
             turnAutoScrollButtonOff();
             m_isShowingLostTrackingHint = true;
-            setHint(hintText(Hint::lostTrack));
+            setHint(hintText(Hint::repeats));
         } else {
             noteMovingIgnoredFrame(result);
         }
@@ -383,6 +384,8 @@ void ScrollingCaptureSession::autoScrollEnded(ScrollingCaptureEnding ending)
         setHint(hintText(Hint::streamStopped));
         break;
     case Ending::ambiguousContent:
+        setHint(hintText(Hint::repeats));
+        break;
     case Ending::untrustedAlignment:
         setHint(hintText(Hint::lostTrack));
         break;

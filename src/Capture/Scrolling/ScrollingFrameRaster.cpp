@@ -73,6 +73,14 @@ ScrollingFrameRaster::ScrollingFrameRaster(const QImage& pixelBuffer, Columns ch
     auto [rows, prefix] = makeInformativeRowIndex(analysis->signatures.data(), analysis->height, length);
     analysis->informativeRows = std::move(rows);
     analysis->informativeRowPrefix = std::move(prefix);
+    analysis->pixelRowHashes.reserve(std::size_t(analysis->height));
+    for (qint64 y = 0; y < analysis->height; ++y) {
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(base + y * stride);
+        quint64 hash = fnvOffsetBasis;
+        for (qint64 x = 0; x < analysis->width; ++x)
+            hash = (hash ^ (pixels[x] & 0xffffffu)) * fnvPrime;
+        analysis->pixelRowHashes.push_back(hash);
+    }
     m_data = std::move(analysis);
     m_source = std::move(frame);
 }
@@ -99,6 +107,7 @@ ScrollingFrameRaster ScrollingFrameRaster::withoutTrailingRows(qint64 rows) cons
     auto [informative, prefix] = makeInformativeRowIndex(analysis->signatures.data(), kept, signatureLength());
     analysis->informativeRows = std::move(informative);
     analysis->informativeRowPrefix = std::move(prefix);
+    analysis->pixelRowHashes.assign(m_data->pixelRowHashes.begin(), m_data->pixelRowHashes.begin() + std::ptrdiff_t(kept));
     ScrollingFrameRaster top;
     top.m_data = std::move(analysis);
     top.m_source = m_source;
@@ -294,41 +303,13 @@ ScrollingFrameRaster::exactForwardScrollDeltas(const ScrollingFrameRaster& later
     return result;
 }
 
-std::vector<quint64> ScrollingFrameRaster::pixelRowHashes() const
-{
-    std::vector<quint64> hashes;
-    if (!m_source)
-        return hashes;
-    hashes.reserve(std::size_t(height()));
-    for (qint64 y = 0; y < height(); ++y)
-        hashes.push_back(pixelRowHash(y));
-    return hashes;
-}
-
-quint64 ScrollingFrameRaster::pixelRowHash(qint64 row) const
-{
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(m_source->constScanLine(int(row)));
-    quint64 hash = fnvOffsetBasis;
-    for (qint64 x = 0; x < width(); ++x)
-        hash = (hash ^ (pixels[x] & 0xffffffu)) * fnvPrime;
-    return hash;
-}
-
 std::optional<qint64> ScrollingFrameRaster::changedPixelRows(const ScrollingFrameRaster& other) const
 {
-    if (!m_source || !other.m_source || width() != other.width() || height() != other.height())
+    if (width() != other.width() || height() != other.height())
         return std::nullopt;
     qint64 changed = 0;
-    for (qint64 y = 0; y < height(); ++y) {
-        const auto* a = reinterpret_cast<const std::uint32_t*>(m_source->constScanLine(int(y)));
-        const auto* b = reinterpret_cast<const std::uint32_t*>(other.m_source->constScanLine(int(y)));
-        for (qint64 x = 0; x < width(); ++x) {
-            if ((a[x] ^ b[x]) & 0xffffffu) {
-                ++changed;
-                break;
-            }
-        }
-    }
+    for (qint64 y = 0; y < height(); ++y)
+        changed += pixelRowHash(y) != other.pixelRowHash(y) ? 1 : 0;
     return changed;
 }
 

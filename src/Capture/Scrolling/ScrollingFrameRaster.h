@@ -75,12 +75,11 @@ public:
                                                                     const ScrollingRowHashIndex* rowHashIndex
                                                                     = nullptr) const;
     bool hasPixels() const { return m_source.has_value(); }
-    // A hash of each whole pixel row (alpha left out); empty without the frame's pixels.
-    std::vector<quint64> pixelRowHashes() const;
-    // The same for the one row `row`; the frame must have its pixels.
-    quint64 pixelRowHash(qint64 row) const;
-    // How many pixel rows differ from `other`'s at the same place (alpha left out); nullopt when either frame has
-    // no pixels or their sizes differ.
+    // A hash of each whole pixel row (alpha left out), made once with the signatures and kept without the pixels:
+    // what the sampled columns do not see.
+    const std::vector<quint64>& pixelRowHashes() const { return m_data->pixelRowHashes; }
+    quint64 pixelRowHash(qint64 row) const { return m_data->pixelRowHashes[std::size_t(row)]; }
+    // How many pixel rows differ from `other`'s at the same place; nullopt when their sizes differ.
     std::optional<qint64> changedPixelRows(const ScrollingFrameRaster& other) const;
     // Mean signature difference over about 24 rows; 0 for identical frames.
     double stillnessScore(const ScrollingFrameRaster& other) const;
@@ -112,6 +111,7 @@ private:
         std::vector<std::uint8_t> signatures;
         std::vector<std::int32_t> informativeRows;
         std::vector<std::int32_t> informativeRowPrefix;
+        std::vector<quint64> pixelRowHashes;
     };
 
     ScrollingFrameRaster() = default;

@@ -1,16 +1,8 @@
 #include "Capture/Scrolling/ScrollingStitchWorker.h"
 
-namespace {
+#include "Capture/Scrolling/ScrollingViewMotion.h"
 
-// A frame that looks still on the sampled columns may have moved where none of them looks (lines that differ only
-// between them, scrolled by whole lines): then many of its whole pixel rows changed, not a cursor's few.
-bool movedWhereNoSampleLooks(const ScrollingFrameRaster& frame, const ScrollingFrameRaster& before)
-{
-    const std::optional<qint64> changed = frame.changedPixelRows(before);
-    return changed && *changed * ScrollingImageStitcher::changedRowsDivisorForSettled > frame.height();
-}
-
-}  // namespace
+#include <utility>
 
 std::shared_ptr<ScrollingStitchWorker> ScrollingStitchWorker::create(const ScrollingFrameRaster& firstRaster,
                                                                            qint64 minimumAppendedRows)
@@ -21,7 +13,7 @@ std::shared_ptr<ScrollingStitchWorker> ScrollingStitchWorker::create(const Scrol
 ScrollingStitchWorker::ScrollingStitchWorker(const ScrollingFrameRaster& firstRaster,
                                                    qint64 minimumAppendedRows)
     : m_stitcher(firstRaster, minimumAppendedRows)
-    , m_lastObservedFrame(firstRaster)
+    , m_lastObservedFrame(firstRaster.withoutSourceBuffer())
 {
     m_executor.setMaxThreadCount(1);
     m_executor.setObjectName(QStringLiteral("vx-stitch"));
@@ -39,15 +31,27 @@ ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 
 {
     using Clock = std::chrono::steady_clock;
     ScrollingCaptureFrameProcessingResult result;
-    const double stillness = raster.stillnessScore(m_lastObservedFrame);
-    result.stillnessScore = stillness;
-    const bool still = stillness <= minimumMovementScore && !movedWhereNoSampleLooks(raster, m_lastObservedFrame);
-    m_lastObservedFrame = raster;
-    if (still)
+    result.stillnessScore = raster.stillnessScore(m_lastObservedFrame);
+    const ScrollingMotionJudge::Judgement judgement
+        = m_stitcher.judge().judge(raster, m_lastObservedFrame, minimumAcceptedRows);
+    m_lastObservedFrame = raster.withoutSourceBuffer();
+    result.verdict = judgement.verdict;
+    if (judgement.verdict.kind() == ScrollingMotionVerdict::Kind::still)
         return result;
 
     const Clock::time_point analysisStart = Clock::now();
-    result.disposition = m_stitcher.appendDisposition(raster, minimumAcceptedRows);
+    const qint64 heldRows = takeFrameThatWasDrawn(raster, minimumAcceptedRows);
+    const ScrollingMotionJudge::Judgement current = heldRows > 0
+        ? m_stitcher.judge().judgeMotion(raster, minimumAcceptedRows)
+        : judgement;
+    result.verdict = current.verdict;
+    result.disposition = m_stitcher.take(current, raster);
+    if (current.verdict.reason() == ScrollingMotionVerdict::Reason::redrawing)
+        m_mayBeHalfDrawn = raster;
+    if (heldRows > 0 && result.disposition.kind() == ScrollingCaptureFrameDisposition::Kind::appended)
+        result.disposition = ScrollingCaptureFrameDisposition::appended(heldRows + result.disposition.newRows());
+    else if (heldRows > 0 && result.disposition.kind() == ScrollingCaptureFrameDisposition::Kind::ignored)
+        result.disposition = ScrollingCaptureFrameDisposition::appended(heldRows);
     result.analysisDurationMilliseconds = ScrollingCaptureTiming::milliseconds(analysisStart, Clock::now());
     using Kind = ScrollingCaptureFrameDisposition::Kind;
     if (result.disposition.kind() == Kind::appended) {
@@ -58,14 +62,18 @@ ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 
         // window still fading in as the capture started, a page still drawing): once two later frames join each
         // other, the image starts over from them. A single frame that follows from nothing is never a start: it
         // may be a view caught half redrawn.
+        const ScrollingMotionJudge::Judgement again = m_restart
+            ? m_restart->judge().judgeMotion(raster, minimumAcceptedRows)
+            : ScrollingMotionJudge::Judgement{};
         const ScrollingCaptureFrameDisposition restarted = m_restart
-            ? m_restart->appendDisposition(raster, minimumAcceptedRows)
+            ? m_restart->take(again, raster)
             : ScrollingCaptureFrameDisposition::ignored();
         if (restarted.kind() == Kind::appended) {
             m_stitcher = std::move(*m_restart);
             m_restart.reset();
             m_joinedAny = true;
             result.disposition = restarted;
+            result.verdict = again.verdict;
         } else {
             m_restart.emplace(raster, m_stitcher.minimumAppendedRows());
         }
@@ -81,9 +89,30 @@ ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 
     return result;
 }
 
+qint64 ScrollingStitchWorker::takeFrameThatWasDrawn(const ScrollingFrameRaster& next, qint64 minimumAcceptedRows)
+{
+    if (!m_mayBeHalfDrawn)
+        return 0;
+    const ScrollingFrameRaster held = *std::exchange(m_mayBeHalfDrawn, std::nullopt);
+    // The finished drawing shows the same view with its bottom rows drawn; a frame that moved on from the held one
+    // shows that the held one was finished as it was (its bottom line was the same as the one it replaced).
+    if (ScrollingViewMotion::between(held.pixelRowHashes(), next.pixelRowHashes(), held.height())
+        == ScrollingViewMotion::Kind::unmoved)
+        return 0;
+    const ScrollingMotionJudge::Judgement judgement
+        = m_stitcher.judge().judgeMotion(held, minimumAcceptedRows, ScrollingMotionJudge::Frame::last);
+    // Not a line of it drawn: that frame was caught before the program drew, whatever came after it.
+    if (judgement.verdict.kind() != ScrollingMotionVerdict::Kind::movedBy
+        || m_stitcher.judge().drewNothingNew(held, judgement))
+        return 0;
+    const ScrollingCaptureFrameDisposition disposition = m_stitcher.take(judgement, held);
+    return disposition.kind() == ScrollingCaptureFrameDisposition::Kind::appended ? disposition.newRows() : 0;
+}
+
 bool ScrollingStitchWorker::settleOnFinalFrame(const ScrollingFrameRaster& raster)
 {
-    m_lastObservedFrame = raster;
+    m_mayBeHalfDrawn.reset();
+    m_lastObservedFrame = raster.withoutSourceBuffer();
     return m_stitcher.settleOnFinalFrame(raster);
 }
 

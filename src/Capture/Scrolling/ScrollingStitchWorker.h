@@ -18,11 +18,12 @@
 #include <type_traits>
 
 // Runs the image stitcher, one frame at a time, on its own serial executor (one worker thread), so the
-// main thread only waits asynchronously. Frames that did not move are not analysed at all.
+// main thread only waits asynchronously. Each frame is judged once (ScrollingMotionJudge); the stitcher acts on the
+// verdict, and frames that did not move are not analysed any further.
 class ScrollingStitchWorker : public std::enable_shared_from_this<ScrollingStitchWorker>
 {
 public:
-    static constexpr double minimumMovementScore = 0.02;
+    static constexpr double minimumMovementScore = ScrollingMotionJudge::stillnessLimit;
 
     // Throws the stitcher's capture error.
     static std::shared_ptr<ScrollingStitchWorker> create(const ScrollingFrameRaster& firstRaster,
@@ -48,11 +49,17 @@ public:
 
 private:
     ScrollingStitchWorker(const ScrollingFrameRaster& firstRaster, qint64 minimumAppendedRows);
+    // Joins the frame held as maybe half drawn when `next` shows it was not (the view moved on from it); the rows
+    // it added.
+    qint64 takeFrameThatWasDrawn(const ScrollingFrameRaster& next, qint64 minimumAcceptedRows);
 
     ScrollingImageStitcher m_stitcher;
-    // With its pixels, kept until the next frame comes.
+    // The frame before the next one, for the stillness test (its analysis only: whole rows are hashed in it).
     ScrollingFrameRaster m_lastObservedFrame;
     bool m_joinedAny = false;  // a frame has been joined to the image
+    // The last frame whose new rows still showed, in place, what the image's last view showed there: caught before
+    // the program drew them, or simply lines the same as the ones they replaced. The next frame tells.
+    std::optional<ScrollingFrameRaster> m_mayBeHalfDrawn;
     // Until then: the image as it would start over from the latest frame that followed from nothing.
     std::optional<ScrollingImageStitcher> m_restart;
     QThreadPool m_executor;

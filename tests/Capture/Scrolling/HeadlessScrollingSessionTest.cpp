@@ -283,6 +283,16 @@ TEST_F(HeadlessScrollingSessionTest, ContentThatCannotBeFollowedEndsWithAnExactP
     ASSERT_TRUE(grid.image);
     EXPECT_EQ(grid.reason, ScrollingCaptureEndReason::ambiguousContent);
     EXPECT_TRUE(sameBytes(*grid.image, expectedStitch(page, 240), &difference)) << difference.toStdString();
+
+    // One line over and over, a wheel step apart: every step shows the very same pixels, so whether the content
+    // scrolled at all cannot be told. That is said, not taken for the end of the page (nor for a window that does
+    // not scroll), however long the auto-scroller tries.
+    page = periodicPage(320, 240 + 15 * 120, 3 * rowsPerLine, 64);
+    source = std::make_shared<FakeScrollingFrameSource>(page, 240);
+    const auto same = capture(true, 30, 3);
+    ASSERT_TRUE(same.image);
+    EXPECT_EQ(same.reason, ScrollingCaptureEndReason::ambiguousContent);
+    EXPECT_TRUE(sameBytes(*same.image, expectedStitch(page, 240), &difference)) << difference.toStdString();
 }
 
 TEST(HeadlessScrollingSessionEndReasonTest, EndingsMapToReasons)

@@ -15,6 +15,7 @@ struct FakeWindow final : ScrollingAutoScrollTarget
     qint64 appendedRows() const override { return rows; }
     quint64 currentFrameID() const override { return frameID; }
     qint64 framesMovedBack() const override { return movedBack; }
+    ScrollingMotionVerdict latestVerdict() const override { return verdict; }
     // A step's frame comes `frameDelay` after the tick that posted it, as a desktop redraws and a stream delivers.
     QCoro::Task<> frameAfter(quint64 seenFrameID, std::chrono::milliseconds limit) override
     {
@@ -42,6 +43,7 @@ struct FakeWindow final : ScrollingAutoScrollTarget
     qint64 rows = 0;
     quint64 frameID = 1;
     qint64 movedBack = 0;
+    ScrollingMotionVerdict verdict = ScrollingMotionVerdict::still();
     std::function<void(qint32)> onEvent = [](qint32) {};
     bool pointerReturnsWhileWaiting = false;
     // The frame a step leads to, still on its way: how long after the tick it comes, and the rows it appends.
@@ -212,6 +214,7 @@ TEST_F(ScrollingAutoScrollerTest, AfterGrowthAStepThatMovesTheViewWithoutRowsIsT
         window = FakeWindow();
         window.onEvent = [this, &c](qint32) {
             ++window.frameID;
+            window.verdict = ScrollingMotionVerdict::cannotTell(ScrollingMotionVerdict::Reason::noOverlap);
             if (window.events.size() == 1)
                 window.rows += 40;
             // The second step's frame is caught half drawn; the finished one may follow.
@@ -225,6 +228,32 @@ TEST_F(ScrollingAutoScrollerTest, AfterGrowthAStepThatMovesTheViewWithoutRowsIsT
         scroller->cancelTask();
         EXPECT_EQ(window.events.size(), c.events);
         EXPECT_EQ(window.reachedEnd, 1);
+    }
+}
+
+// A frame that looks half drawn, or moved too little to join, and stays so: its bottom line may simply be the same
+// as the one it replaced (the wrapped tail of a log line). The next step tells, so the scrolling goes on.
+TEST_F(ScrollingAutoScrollerTest, AfterGrowthAFrameThatMayBeHalfDrawnDoesNotEndTheScrolling)
+{
+    using Reason = ScrollingMotionVerdict::Reason;
+    for (const Reason reason : {Reason::redrawing, Reason::tooShort}) {
+        SCOPED_TRACE(int(reason));
+        window = FakeWindow();
+        window.onEvent = [this, reason](qint32) {
+            ++window.frameID;
+            // Every third step's frame is judged so; the step after it joins again.
+            if (window.events.size() % 3 == 2) {
+                window.verdict = ScrollingMotionVerdict::cannotTell(reason);
+                return;
+            }
+            window.verdict = ScrollingMotionVerdict::movedBy({}, 40);
+            window.rows += 40;
+        };
+        const auto scroller = start();
+        ASSERT_TRUE(time.runUntil([this] { return window.events.size() >= 12 || ended(); }));
+        scroller->cancelTask();
+        EXPECT_FALSE(ended());
+        EXPECT_EQ(window.rows, 8 * 40);
     }
 }
 
@@ -262,6 +291,32 @@ TEST_F(ScrollingAutoScrollerTest, APageAtItsEndIsReturnedToWhereItWasAndReported
     EXPECT_EQ(window.reachedEnd, 1);
     EXPECT_EQ(window.cannotScroll, 0);
     EXPECT_EQ(window.events, repeated({{-3, 4}, {3, 1}, {-3, 1}}));
+}
+
+// The same page on a busy machine: the frames of the steps up are caught half drawn, so the judge cannot say how far
+// the view went, only that it changed without joining. Up never brings rows here either: the first such frame
+// takes the view back and ends, rather than scrolling up a line at a time for dozens of steps.
+TEST_F(ScrollingAutoScrollerTest, AViewThatChangesWithoutJoiningAfterTurningIsTakenBack)
+{
+    using Reason = ScrollingMotionVerdict::Reason;
+    for (const Reason reason : {Reason::noOverlap, Reason::unverified}) {
+        SCOPED_TRACE(int(reason));
+        window = FakeWindow();
+        window.onEvent = [this, reason](qint32 lines) {
+            if (lines > 0) {
+                ++window.frameID;
+                window.verdict = ScrollingMotionVerdict::cannotTell(reason);
+            } else if (window.frameID > 1) {
+                ++window.frameID;
+                window.verdict = ScrollingMotionVerdict::unmoved();  // back where it started
+            }
+        };
+        const auto scroller = start();
+        ASSERT_TRUE(time.runUntil([this] { return ended(); }));
+        EXPECT_EQ(window.reachedEnd, 1);
+        EXPECT_EQ(window.cannotScroll, 0);
+        EXPECT_EQ(window.events, repeated({{-3, 4}, {3, 1}, {-3, 1}}));
+    }
 }
 
 // A wheel that moves this window's content the other way: the first step shows the view going back, so the

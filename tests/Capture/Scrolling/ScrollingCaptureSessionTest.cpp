@@ -512,3 +512,18 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnTheRegionOnceThePersonAnsw
     chrome.done();
     EXPECT_EQ(finishedImage().height(), page.height());
 }
+
+// One line over and over, a wheel step apart: every step shows the very same pixels, so whether the window scrolled
+// cannot be told. The panel says the page repeats, not that the window cannot be scrolled.
+TEST_F(ScrollingCaptureSessionTest, AutoScrollOverAPageThatRepeatsSaysSo)
+{
+    page = periodicPage(320, sessionFrameHeight + 15 * 120, 3 * sessionRowsPerLine, 65);
+    source = std::make_shared<FakeScrollingFrameSource>(page, sessionFrameHeight);
+    const auto session = startCapturing();
+    chrome.toggleAutoScroll();
+    ASSERT_TRUE(waitFor([&] { return !chrome.autoScrollActive && chrome.hint; }));
+    EXPECT_EQ(chrome.hint, QStringLiteral("This page repeats, so how far it scrolled can't be told — click Done to save what was stitched."));
+    chrome.done();
+    QString difference;
+    EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, sessionFrameHeight), &difference)) << difference.toStdString();
+}

@@ -64,8 +64,51 @@ QStringList sameLine(int count)
 // A frame's disposition as a person reads it in a failure.
 std::string described(const Disposition& d)
 {
-    static const char* const kinds[] = {"appended", "ignored", "reachedRowLimit", "ambiguous", "untrusted"};
-    return kinds[int(d.kind())] + (d.kind() == Disposition::Kind::appended ? " " + std::to_string(d.newRows()) : "");
+    switch (d.kind()) {
+    case Disposition::Kind::appended:
+        return "appended " + std::to_string(d.newRows());
+    case Disposition::Kind::ignored:
+        return "ignored";
+    case Disposition::Kind::reachedRowLimit:
+        return "reachedRowLimit";
+    case Disposition::Kind::ambiguous:
+        return "ambiguous";
+    case Disposition::Kind::untrusted:
+        return "untrusted";
+    case Disposition::Kind::movedBack:
+        return "movedBack";
+    }
+    return "unknown disposition " + std::to_string(int(d.kind()));
+}
+
+// A system log as a pager shows it: a time of day, a host, then one of a few daemons saying nearly the same thing.
+QStringList systemLogLines(int count)
+{
+    QStringList lines;
+    int second = 8 * 3600;
+    for (int k = 0; k < count; ++k) {
+        second += (k * 7919) % 7 == 0 ? 5 : (k * 31) % 3;
+        const QString time = QStringLiteral("Dec 16 %1:%2:%3")
+                                 .arg(second / 3600 % 24, 2, 10, QLatin1Char('0'))
+                                 .arg(second / 60 % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(second % 60, 2, 10, QLatin1Char('0'));
+        switch ((k * 37 + k / 3) % 5) {
+        case 0:
+        case 1:
+            lines << time + QStringLiteral(" web01 CRON[%1]: (root) CMD (command -v debian-sa1 > /dev/null && debian-sa1 1 1)")
+                                .arg(20000 + (k * 4099) % 9000);
+            break;
+        case 2:
+        case 3:
+            lines << time + QStringLiteral(" web01 sshd[%1]: Accepted publickey for deploy from 10.0.%2.%3 port %4 ssh2: RSA SHA256:x9f2Qk")
+                                .arg(1000 + (k * 733) % 9000).arg(k % 4).arg((k * 59) % 255).arg(40000 + (k * 1931) % 20000);
+            break;
+        default:
+            lines << time + QStringLiteral(" web01 kernel: [UFW BLOCK] IN=eth0 OUT= SRC=203.0.113.%1 DST=10.0.0.5 LEN=40 DPT=%2")
+                                .arg((k * 83) % 255).arg(k % 2 ? 22 : 443);
+        }
+    }
+    return lines;
 }
 
 struct LookAlikeStitch
@@ -87,14 +130,15 @@ QImage withFooter(QImage frame, const QImage& footer)
 
 // The frames a region shows while the page scrolls `step` rows at a time, through the stitching a capture runs:
 // the columns chosen on the first frame, still frames skipped, every other frame offered to the stitcher.
-LookAlikeStitch stitchScrolled(const QImage& page, int step, int steps, const QImage& footer = {})
+LookAlikeStitch stitchScrolled(const QImage& page, int step, int steps, const QImage& footer = {},
+                               int frameHeight = alikeFrameHeight)
 {
-    const QImage first = withFooter(frameAt(page, 0, alikeFrameHeight), footer);
+    const QImage first = withFooter(frameAt(page, 0, frameHeight), footer);
     const ScrollingFrameRaster firstRaster(first, ScrollingFrameRaster::columnsFor(first));
     const auto worker = ScrollingStitchWorker::create(firstRaster, alikeMinimumRows);
     LookAlikeStitch result;
     for (int k = 1; k <= steps; ++k) {
-        const ScrollingFrameRaster raster(withFooter(frameAt(page, k * step, alikeFrameHeight), footer),
+        const ScrollingFrameRaster raster(withFooter(frameAt(page, k * step, frameHeight), footer),
                                          firstRaster.columns());
         result.dispositions.push_back(described(
             worker->processRaster(raster, alikeMinimumRows, std::nullopt, std::chrono::steady_clock::now()).disposition));
@@ -165,4 +209,55 @@ TEST(ScrollingLookAlikeLinesTest, APromptBelowLinesThatLookAlikeIsKeptOnceAtTheE
     QString difference;
     EXPECT_TRUE(sameBytes(stitched.image, expectedStitch(expected, expected.height()), &difference))
         << difference.toStdString();
+}
+
+TEST(ScrollingLookAlikeLinesTest, ASystemLogInAPagerEndsWhereTheViewDoesWhereverTheScrollingStops)
+{
+    // `less` in a terminal 100 columns wide with a bitmap font: 13-row lines, five a wheel click, the pager's prompt
+    // below them. sshd's long lines wrap, and their tails ("SHA256:x9f2Qk") come right where the step before
+    // showed one, which looks like a view the terminal has not finished drawing yet.
+    constexpr int pitch = 13;
+    constexpr int columns = 100;
+    constexpr int rows = 30 * pitch;
+    QStringList wrapped;
+    const auto cron = [](int k) {
+        return QStringLiteral("Dec 16 08:%1:%2 web01 CRON[%3]: (root) CMD (command -v debian-sa1 > /dev/null && debian-sa1 1 1)")
+            .arg(k / 60 % 60, 2, 10, QLatin1Char('0')).arg(k % 60, 2, 10, QLatin1Char('0')).arg(20000 + k * 37 % 9000);
+    };
+    // Single-row lines first, then every fifth row a tail, each at the bottom of a view from the fourth step on.
+    for (int k = 0; k < 43; ++k)
+        wrapped << cron(k);
+    for (int k = 43; k < 200; k += 4) {
+        const QString sshd = QStringLiteral("Dec 16 08:%1:%2 web01 sshd[%3]: Accepted publickey for deploy from 10.0.1.%4 port %5 ssh2: RSA SHA256:x9f2Qk")
+                                 .arg(k / 60 % 60, 2, 10, QLatin1Char('0')).arg(k % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(1000 + k * 73 % 9000).arg(100 + k % 150).arg(40000 + k * 191 % 20000);
+        wrapped << sshd.left(columns) << sshd.mid(columns) << cron(k + 1) << cron(k + 2) << cron(k + 3);
+    }
+    const QImage page = terminalLinesPage(6 * columns + 12, wrapped, pitch);
+    const QImage prompt = terminalLinesPage(page.width(), {QStringLiteral(":")}, pitch);
+    const int step = 5 * pitch;
+    const int steps = (page.height() - rows) / step;
+    const auto frame = [&](int k) { return withFooter(frameAt(page, k * step, rows + pitch), prompt); };
+    const ScrollingFrameRaster first(frame(0), ScrollingFrameRaster::columnsFor(frame(0)));
+    // Scrolling may stop after any step (the content ends there, or the person presses Done): the picture is then
+    // the page down to the view, and the prompt.
+    for (const int last : {1, 2, steps / 2, steps}) {
+        SCOPED_TRACE(last);
+        const auto worker = ScrollingStitchWorker::create(first, alikeMinimumRows);
+        for (int k = 1; k <= last; ++k) {
+            const Disposition d = worker->processRaster(ScrollingFrameRaster(frame(k), first.columns()),
+                                                        alikeMinimumRows, std::nullopt, std::chrono::steady_clock::now())
+                                      .disposition;
+            EXPECT_TRUE(d.kind() == Disposition::Kind::appended || d.kind() == Disposition::Kind::ignored) << described(d);
+        }
+        EXPECT_TRUE(worker->settleOnFinalFrame(ScrollingFrameRaster(frame(last), first.columns())));
+        const int content = rows + last * step;
+        QImage expected(page.width(), content + pitch, QImage::Format_RGB32);
+        for (int y = 0; y < expected.height(); ++y)
+            std::memcpy(expected.scanLine(y), y < content ? page.constScanLine(y) : prompt.constScanLine(y - content),
+                        std::size_t(page.width()) * 4);
+        QString difference;
+        EXPECT_TRUE(sameBytes(worker->stitcher().render(1.0), expectedStitch(expected, expected.height()), &difference))
+            << difference.toStdString();
+    }
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -140,4 +141,66 @@ TEST(ScrollingPartialRedrawTest, TheVerifierRefusesAnAlignmentHalfALineOff)
     const ScrollingCaptureAlignment right{0, trueOverlap};
     EXPECT_EQ(verifier.trust(right, ScrollingAlignmentSearch::score(previous, current, right), previous, current),
               ScrollingAlignmentVerifier::Trust::trusted);
+}
+
+namespace {
+
+// Records pretty-printed as JSON, as a Tk text widget shows them: most lines ("{", "  ],", "    \"reader\",") come
+// again in every record, only a few carry values of their own.
+QStringList jsonRecordLines(int records)
+{
+    QStringList lines;
+    for (int k = 1; k <= records; ++k) {
+        lines << QStringLiteral("{") << QStringLiteral("  \"id\": %1,").arg(k)
+              << QStringLiteral("  \"name\": \"user%1\",").arg(k, 4, 10, QLatin1Char('0'))
+              << QStringLiteral("  \"active\": %1,").arg(k % 3 ? QStringLiteral("true") : QStringLiteral("false"))
+              << QStringLiteral("  \"roles\": [") << QStringLiteral("    \"reader\",") << QStringLiteral("    \"writer\"")
+              << QStringLiteral("  ],") << QStringLiteral("  \"score\": %1,").arg((k * 7919) % 10000 / 100.0)
+              << QStringLiteral("  \"address\": {")
+              << QStringLiteral("    \"city\": \"%1\",").arg(QStringList{"Lyon", "Oslo", "Porto", "Turin"}[k % 4])
+              << QStringLiteral("    \"zip\": \"%1\"").arg((k * 4481) % 99999, 5, 10, QLatin1Char('0'))
+              << QStringLiteral("  }") << QStringLiteral("}");
+    }
+    return lines;
+}
+
+}  // namespace
+
+// A Tk text widget scrolls 50 pixels a wheel click, not whole 17-row lines, and moves its lines up before it draws
+// the ones that came into view: a frame caught in between still shows the old bottom rows in place. Such a frame
+// must be waited for, never taken for a view the image cannot follow, which ends the capture part-way.
+TEST(ScrollingPartialRedrawTest, ATextWidgetCaughtBetweenMovingAndDrawingItsLinesIsWaitedFor)
+{
+    constexpr int tkPitch = 17;
+    constexpr int tkStep = 50;
+    constexpr int tkHeight = 30 * tkPitch;
+    constexpr int tkWidth = 560;
+    const QImage page = linesPage(tkWidth, jsonRecordLines(60), tkPitch);
+    const auto at = [&](int offset) { return frameAt(page, offset, tkHeight); };
+    const auto caught = [&](int offset, int staleRows) {
+        QImage frame = at(offset);
+        const QImage old = at(offset - tkStep);
+        for (int y = tkHeight - staleRows; y < tkHeight; ++y)
+            std::memcpy(frame.scanLine(y), old.constScanLine(y), std::size_t(tkWidth) * 4);
+        return frame;
+    };
+    const int steps = 24;
+    const auto worker = ScrollingStitchWorker::create(ScrollingFrameRaster(at(0)), redrawMinimumRows);
+    for (int k = 1; k <= steps; ++k) {
+        SCOPED_TRACE(k);
+        // Every step is caught once before its last lines are drawn (all of them, or the bottom one or two).
+        const int stale = std::array{tkStep, tkPitch, 2 * tkPitch + 3}[std::size_t(k % 3)];
+        for (const QImage& frame : {caught(k * tkStep, stale), at(k * tkStep)}) {
+            const auto processed = worker->processRaster(ScrollingFrameRaster(frame), redrawMinimumRows, std::nullopt,
+                                                         std::chrono::steady_clock::now());
+            EXPECT_NE(processed.disposition.kind(), Kind::untrusted);
+            EXPECT_NE(processed.disposition.kind(), Kind::ambiguous);
+            EXPECT_FALSE(processed.verdict.movedOutOfReach());
+        }
+    }
+    worker->settleOnFinalFrame(ScrollingFrameRaster(at(steps * tkStep)));
+    const QImage stitched = worker->stitcher().render(1.0);
+    QString difference;
+    EXPECT_TRUE(sameBytes(stitched, expectedStitch(page, tkHeight + steps * tkStep), &difference))
+        << difference.toStdString();
 }
