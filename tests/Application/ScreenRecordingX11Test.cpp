@@ -596,7 +596,7 @@ TEST_F(ScreenRecordingX11Test, WithoutASoundServerTheRecordingBeginsOnceTheMessa
         << "the recording waits for the answer";
     EXPECT_TRUE(movies(app).isEmpty());
 
-    Desktop::xdotool({"windowactivate", "--sync", QString::number(message->id)});
+    ASSERT_TRUE(Desktop::focus(message->id));
     Desktop::key(QStringLiteral("Return"));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, QStringLiteral("No Sound Server")); }));
     std::optional<X11Window> panel;
@@ -876,8 +876,7 @@ TEST_F(ScreenRecordingX11Test, PlayWithoutAPlayerSaysWhyAtOnceAndBlocksNothing)
         << opened(app).join('|').toStdString();
     EXPECT_TRUE(thumbnailGone(app));
     ASSERT_TRUE(windowTitled(app, QStringLiteral("Vellumix"))) << "the message stays until it is closed";
-    ASSERT_TRUE(Desktop::xdotool({"windowactivate", "--sync", QString::number(message->id)}));
-    ASSERT_TRUE(Desktop::waitUntilFocused(message->id));
+    ASSERT_TRUE(Desktop::focus(message->id));
     Desktop::key(QStringLiteral("Return"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, QStringLiteral("Vellumix")); }));
 }

@@ -460,6 +460,16 @@ bool waitUntilFocused(uint32_t window, int timeoutMs)
     return waitUntil(focusedInside, timeoutMs);
 }
 
+bool focus(uint32_t window, int timeoutMs)
+{
+    return waitUntil(
+        [window] {
+            xdotool({QStringLiteral("windowactivate"), QString::number(window)});
+            return waitUntilFocused(window, 2000);
+        },
+        timeoutMs);
+}
+
 bool waitUntilInputTaken(int timeoutMs)
 {
     return waitUntil([] { return !OverlayX11Session::keyboardIsFree(); }, timeoutMs);

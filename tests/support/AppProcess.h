@@ -122,6 +122,9 @@ bool waitUntilChanged(const QRect& area, const QImage& before, int timeoutMs = 1
 bool hover(const QRect& area, int timeoutMs = 10000);
 // Waits until the keyboard's focus is in `window` (or a window inside it), so that keys go there.
 bool waitUntilFocused(uint32_t window, int timeoutMs = 10000);
+// Asks the window manager to activate `window` until the keyboard's focus is in it: on a busy machine one request
+// can go unanswered for longer than xdotool's own wait.
+bool focus(uint32_t window, int timeoutMs = 30000);
 // Waits until a program holds the keyboard, as the capture overlay does once it takes the input. It asks by trying
 // to take the keyboard for an instant: only for grabs that are tried again when taken (the overlay's).
 bool waitUntilInputTaken(int timeoutMs = 10000);
