@@ -267,7 +267,7 @@ struct Capture
 
 // Where the picture differs from the page, row by row, said in lines; empty when it is the page, in order, every
 // row once, down to what the area showed at the end (`shown`), `wholeHeight` rows in all. A page that repeats may
-// end earlier when the capture said why.
+// end earlier when the capture says that it repeats.
 QString wrongWithPicture(const Capture& capture, const QImage& page, int lineHeight, int areaX, const QImage& shown,
                          int wholeHeight, bool repeats)
 {
@@ -302,8 +302,7 @@ QString wrongWithPicture(const Capture& capture, const QImage& page, int lineHei
                                .arg(picture.height() / lineHeight).arg(wholeHeight / lineHeight)
                                .arg(picture.height()).arg(wholeHeight);
     if (!capture.stoppedBecause.isEmpty()) {
-        if (repeats && !capture.stoppedBecause.contains(QStringLiteral("auto-scrolled"))
-            && picture.height() <= wholeHeight)
+        if (repeats && capture.stoppedBecause.contains(QStringLiteral("repeats")) && picture.height() <= wholeHeight)
             return {};
         return QStringLiteral("stopped short (%1): %2").arg(howFar, capture.stoppedBecause);
     }

@@ -753,14 +753,14 @@ bool nearlyWhite(QRgb p)
     return qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235;
 }
 
-// The converting progress bar on `screen` inside `area`: the row of its grey trough, from the bar's left end to its
+// The converting progress bar on `screen` inside `within`: the row of its grey trough, from the bar's left end to its
 // right (the trough's empty part ends there: a run of at least 100 grey pixels); an empty line when there is none.
-QLine progressBar(const QImage& screen, const QRect& area)
+QLine progressBar(const QImage& screen, const QRect& within)
 {
-    for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int y = within.top(); y <= within.bottom(); ++y) {
         int run = 0;
-        for (int x = area.left(); x <= area.right() + 1; ++x) {
-            if (x <= area.right() && nearlyGrey(screen.pixel(x, y))) {
+        for (int x = within.left(); x <= within.right() + 1; ++x) {
+            if (x <= within.right() && nearlyGrey(screen.pixel(x, y))) {
                 ++run;
                 continue;
             }

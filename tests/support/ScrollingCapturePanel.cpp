@@ -27,7 +27,8 @@ bool coversTheScreen(const X11Window& window)
 }  // namespace
 
 const QStringList stoppedShortHints{QStringLiteral("Lost track"), QStringLiteral("length limit"),
-                                    QStringLiteral("stopped unexpectedly"), QStringLiteral("auto-scrolled")};
+                                    QStringLiteral("stopped unexpectedly"), QStringLiteral("auto-scrolled"),
+                                    QStringLiteral("page repeats")};
 
 std::optional<Buttons> find(const QList<X11Window>& windows)
 {

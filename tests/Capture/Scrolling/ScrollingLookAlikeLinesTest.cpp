@@ -81,36 +81,6 @@ std::string described(const Disposition& d)
     return "unknown disposition " + std::to_string(int(d.kind()));
 }
 
-// A system log as a pager shows it: a time of day, a host, then one of a few daemons saying nearly the same thing.
-QStringList systemLogLines(int count)
-{
-    QStringList lines;
-    int second = 8 * 3600;
-    for (int k = 0; k < count; ++k) {
-        second += (k * 7919) % 7 == 0 ? 5 : (k * 31) % 3;
-        const QString time = QStringLiteral("Dec 16 %1:%2:%3")
-                                 .arg(second / 3600 % 24, 2, 10, QLatin1Char('0'))
-                                 .arg(second / 60 % 60, 2, 10, QLatin1Char('0'))
-                                 .arg(second % 60, 2, 10, QLatin1Char('0'));
-        switch ((k * 37 + k / 3) % 5) {
-        case 0:
-        case 1:
-            lines << time + QStringLiteral(" web01 CRON[%1]: (root) CMD (command -v debian-sa1 > /dev/null && debian-sa1 1 1)")
-                                .arg(20000 + (k * 4099) % 9000);
-            break;
-        case 2:
-        case 3:
-            lines << time + QStringLiteral(" web01 sshd[%1]: Accepted publickey for deploy from 10.0.%2.%3 port %4 ssh2: RSA SHA256:x9f2Qk")
-                                .arg(1000 + (k * 733) % 9000).arg(k % 4).arg((k * 59) % 255).arg(40000 + (k * 1931) % 20000);
-            break;
-        default:
-            lines << time + QStringLiteral(" web01 kernel: [UFW BLOCK] IN=eth0 OUT= SRC=203.0.113.%1 DST=10.0.0.5 LEN=40 DPT=%2")
-                                .arg((k * 83) % 255).arg(k % 2 ? 22 : 443);
-        }
-    }
-    return lines;
-}
-
 struct LookAlikeStitch
 {
     std::vector<std::string> dispositions;
@@ -131,14 +101,14 @@ QImage withFooter(QImage frame, const QImage& footer)
 // The frames a region shows while the page scrolls `step` rows at a time, through the stitching a capture runs:
 // the columns chosen on the first frame, still frames skipped, every other frame offered to the stitcher.
 LookAlikeStitch stitchScrolled(const QImage& page, int step, int steps, const QImage& footer = {},
-                               int frameHeight = alikeFrameHeight)
+                               int viewHeight = alikeFrameHeight)
 {
-    const QImage first = withFooter(frameAt(page, 0, frameHeight), footer);
+    const QImage first = withFooter(frameAt(page, 0, viewHeight), footer);
     const ScrollingFrameRaster firstRaster(first, ScrollingFrameRaster::columnsFor(first));
     const auto worker = ScrollingStitchWorker::create(firstRaster, alikeMinimumRows);
     LookAlikeStitch result;
     for (int k = 1; k <= steps; ++k) {
-        const ScrollingFrameRaster raster(withFooter(frameAt(page, k * step, frameHeight), footer),
+        const ScrollingFrameRaster raster(withFooter(frameAt(page, k * step, viewHeight), footer),
                                          firstRaster.columns());
         result.dispositions.push_back(described(
             worker->processRaster(raster, alikeMinimumRows, std::nullopt, std::chrono::steady_clock::now()).disposition));
