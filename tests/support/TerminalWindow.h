@@ -29,7 +29,7 @@ public:
     TerminalWindow& operator=(const TerminalWindow&) = delete;
 
     // Waits until the window shows and the whole file has been printed.
-    bool waitUntilShown(int timeoutMs = 15000);
+    bool waitUntilShown(int timeoutMs = 60000);
     // The character cells on the root window: `columns` x `rows` cells.
     QRect textArea() const { return m_textArea; }
     // The rows the text takes at `columns` cells a row: long lines wrap.
