@@ -248,8 +248,8 @@
         <translation>需要屏幕录制权限</translation>
     </message>
     <message>
-        <source>Vellumix needs screen recording permission to capture screenshots. Please enable it in Settings &gt; Privacy &gt; Screen Recording.</source>
-        <translation>Vellumix 需要屏幕录制权限才能截图。请在“设置 &gt; 隐私 &gt; 屏幕录制”中启用。</translation>
+        <source>Vellumix may not read the screen, so it cannot capture screenshots. Allow screenshots for Vellumix in your desktop&apos;s privacy or application settings, then try again; vellumix doctor tells what is missing.</source>
+        <translation>Vellumix 无法读取屏幕，因此无法截图。请在桌面的隐私或应用程序设置中允许 Vellumix 截图，然后再试一次；vellumix doctor 会说明缺少什么。</translation>
     </message>
     <message>
         <source>Open Settings</source>

@@ -140,7 +140,7 @@ void AlertPresenter::showScreenRecordingPermissionDenied()
 {
     const int response = run(makeAlert(
         L10n::tr("Screen Recording Permission Required"),
-        L10n::tr("Vellumix needs screen recording permission to capture screenshots. Please enable it in Settings > Privacy > Screen Recording."),
+        L10n::tr("Vellumix may not read the screen, so it cannot capture screenshots. Allow screenshots for Vellumix in your desktop's privacy or application settings, then try again; vellumix doctor tells what is missing."),
         {L10n::tr("Open Settings"), L10n::tr("Cancel")}));
     // The desktop's privacy settings, where the desktop has such a page; otherwise nothing opens.
     const QString settings = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
