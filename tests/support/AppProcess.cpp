@@ -425,14 +425,22 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return OverlayX11Session::waitUntil(condition, timeoutMs);
 }
 
+// Only the area is read while waiting (the whole screen of every check cost more than the program waited on), padded
+// as QImage::copy pads when it reaches past the screen, so it compares with a part copied from a whole screenshot.
+static QImage screenshotOf(const QRect& area)
+{
+    const QImage shot = screenshot(area);
+    return shot.size() == area.size() ? shot : screenshot().copy(area);
+}
+
 bool waitUntilChanged(const QRect& area, const QImage& before, int timeoutMs)
 {
-    return waitUntil([&] { return screenshot().copy(area) != before; }, timeoutMs);
+    return waitUntil([&] { return screenshotOf(area) != before; }, timeoutMs);
 }
 
 bool hover(const QRect& area, int timeoutMs)
 {
-    const QImage before = screenshot().copy(area);
+    const QImage before = screenshotOf(area);
     return xdotool({QStringLiteral("mousemove"), QString::number(area.center().x()), QString::number(area.center().y())})
         && waitUntilChanged(area, before, timeoutMs);
 }

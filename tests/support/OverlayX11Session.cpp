@@ -4,11 +4,13 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace OverlayX11Session {
@@ -45,14 +47,21 @@ bool xdotool(const QStringList& arguments)
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
+    QElapsedTimer checking;
+    for (;;) {
+        checking.start();
+        if (condition())
+            return true;
         if (deadline.hasExpired())
-            return condition();
+            return false;
+        // A costly check (a screenshot, a walk of the accessibility tree) is made less often, so that the waiting
+        // test takes at most about a fifth of a core from the programs it waits on; a cheap one every 10 ms.
+        const qint64 pauseMs = std::clamp<qint64>(checking.elapsed() * 4, 10, 250);
         QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        const qint64 left = deadline.isForever() ? pauseMs : std::max<qint64>(deadline.remainingTime(), 1);
+        QTimer::singleShot(std::min(pauseMs, left), &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return true;
 }
 
 void pause(int milliseconds)
