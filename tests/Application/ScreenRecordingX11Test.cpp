@@ -850,6 +850,16 @@ TEST_F(ScreenRecordingX11Test, PlayWithoutAPlayerSaysWhyAtOnceAndBlocksNothing)
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     app.environment().insert(QStringLiteral("BROWSER"), browser);
+    // The machine's own programs stay out of it (a player installed here would play the movie): the application
+    // sees the machine's shared data without the programs' entries.
+    const QDir shared(QDir(app.homePath()).filePath(QStringLiteral("shared")));
+    ASSERT_TRUE(QDir().mkpath(shared.path()));
+    for (const QFileInfo& item : QDir(QStringLiteral("/usr/share")).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (item.fileName() != QLatin1String("applications")) {
+            ASSERT_TRUE(QFile::link(item.absoluteFilePath(), shared.filePath(item.fileName())));
+        }
+    }
+    app.environment().insert(QStringLiteral("XDG_DATA_DIRS"), shared.path());
 
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
