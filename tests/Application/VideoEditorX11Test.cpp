@@ -12,11 +12,14 @@
 #include "UI/VideoEditor/VideoPreviewPane.h"
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
+#include "support/CpuLoad.h"
 #include "support/DesktopPanel.h"
 #include "support/MovieProbe.h"
+#include "support/MutterWindowManager.h"
 #include "support/OverlayX11Session.h"
 #include "support/PrivateSoundServer.h"
 #include "support/RecordingAlerts.h"
+#include "support/SplitMonitors.h"
 #include "support/X11PatternWindow.h"
 #include "support/X11Windows.h"
 
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +61,8 @@ std::optional<X11Window> controlPanel(const AppProcess& app)
 
 std::optional<X11Window> recordingThumbnail(const AppProcess& app)
 {
-    return firstWindow(app, [](const X11Window& w) { return w.geometry.size() == QSize(220, 165) && w.geometry.right() > 1600; });
+    // Wherever it is: once the screen is split in two it moves to the new primary monitor.
+    return firstWindow(app, [](const X11Window& w) { return w.geometry.size() == QSize(220, 165); });
 }
 
 // Once the recording's thumbnail has slid in from the right to its slot, 16 points from the screen's right edge.
@@ -838,17 +843,29 @@ bool looksLike(const QColor& seen, const QColor& wanted)
         && std::abs(seen.blue() - wanted.blue()) < 40;
 }
 
+// How the second recording differs from the first, and how busy the machine is when it is edited.
+struct SecondEditCase
+{
+    const char* name;
+    QSize secondSize;  // the first is 360 x 200
+    bool busy;         // every core busy while the second recording is edited
+};
+
+class VideoEditorSecondEditX11Test : public ::testing::TestWithParam<SecondEditCase>
+{
+};
+
 }  // namespace
 
 // A person edits a recording of something red and, while the editor is open, records something blue and presses Edit
-// on its thumbnail: the editor's picture is the blue recording's as soon as its handles are out.
-TEST(VideoEditorX11Test, ASecondEditShowsTheNewRecordingsPicture)
+// on its thumbnail: before anything else is touched, the editor's picture is the blue recording's. Of another shape
+// the editor takes another size for it; of the same size, on a busy machine, it only changes its picture.
+TEST_P(VideoEditorSecondEditX11Test, ASecondEditShowsTheNewRecordingsPicture)
 {
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     const QRect beside(1500, 120, 400, 400);
-    // The second recording is of another shape, so the editor takes another size for it.
-    const QRect first(1521, 141, 360, 200), recorded(1521, 141, 300, 300);
+    const QRect first(1521, 141, 360, 200), recorded(QPoint(1521, 141), GetParam().secondSize);
     const QColor red(200, 30, 30), blue(30, 60, 200);
 
     auto document = plainWindow(beside, red);
@@ -875,22 +892,34 @@ TEST(VideoEditorX11Test, ASecondEditShowsTheNewRecordingsPicture)
     ASSERT_TRUE(document);
     ASSERT_TRUE(recordArea(app, recorded, 1000)) << app.log().toStdString();
     document.reset();
+    std::optional<CpuLoad> load;
+    if (GetParam().busy)
+        load.emplace();
     ASSERT_TRUE(editFromThumbnail(app)) << app.log().toStdString();
-    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(X11Windows::refreshed(editor->id).geometry).has_value(); }, 15000));
     const bool blueShown = pictureIs(blue);
-    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-second-edit"));
-    EXPECT_TRUE(blueShown) << "the second recording's picture, while its handles are out";
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-second-edit-") + QLatin1String(GetParam().name));
+    EXPECT_TRUE(blueShown) << "the second recording's picture; the editor shows "
+                           << qPrintable(Desktop::screenshot().pixelColor(pictureMiddle()).name());
+    EXPECT_TRUE(Desktop::waitUntil([&] { return trimHandles(X11Windows::refreshed(editor->id).geometry).has_value(); }, 15000));
+    EXPECT_TRUE(pictureIs(blue)) << "with its handles out";
 }
+
+INSTANTIATE_TEST_SUITE_P(Recordings, VideoEditorSecondEditX11Test,
+                         ::testing::Values(SecondEditCase {"OfAnotherShape", QSize(300, 300), false},
+                                           SecondEditCase {"OfTheSameSizeOnABusyMachine", QSize(360, 200), true}),
+                         [](const ::testing::TestParamInfo<SecondEditCase>& shown) { return std::string(shown.param.name); });
 
 namespace {
 
-// When the desktop's panel reserves its strip along the bottom of the screen.
-enum class PanelComes { beforeTheEditor, whileTheEditorIsOpen };
-
-std::string panelCaseName(const ::testing::TestParamInfo<PanelComes>& info)
+// The desktop's panels, when they reserve their strips, and its monitors.
+struct PanelCase
 {
-    return info.param == PanelComes::beforeTheEditor ? "PanelBeforeTheEditor" : "PanelWhileTheEditorIsOpen";
-}
+    const char* name;
+    bool topPanel;     // a 40-pixel bar along the top as well as the 30-pixel panel along the bottom
+    bool whileOpen;    // the panels start while the editor is open, not before
+    bool twoMonitors;  // the screen is two monitors side by side, each 960 x 1080
+    bool mutter;       // mutter manages the windows, not openbox
+};
 
 // The window as the window manager shows it: its frame (the ancestor on the root window), else the window itself.
 X11Window framed(uint32_t window)
@@ -901,48 +930,82 @@ X11Window framed(uint32_t window)
     return shown;
 }
 
-class VideoEditorWorkAreaX11Test : public ::testing::TestWithParam<PanelComes>
+class VideoEditorWorkAreaX11Test : public ::testing::TestWithParam<PanelCase>
 {
 };
 
 }  // namespace
 
 // A recording taller than wide asks for an editor taller than the screen: the whole window, title bar and borders
-// included, stays in the work area that a panel along the bottom leaves free, also when the panel reserves its
-// strip only after the editor has opened (a panel started with the session after the application).
+// included, stays in the work area that the panels leave free, with Convert at its bottom in sight: with a bar along
+// the top as well, when the panels reserve their strips only after the editor has opened (panels started with the
+// session after the application), on two monitors, under openbox and under mutter.
 TEST_P(VideoEditorWorkAreaX11Test, TheTallEditorStaysInTheWorkArea)
 {
-    DesktopPanel panel;
-    if (GetParam() == PanelComes::beforeTheEditor) {
-        ASSERT_TRUE(panel.start()) << "the panel reserves its strip";
+    MutterWindowManager mutter;
+    if (GetParam().mutter) {
+        ASSERT_TRUE(mutter.start()) << "mutter manages the session";
+    }
+    DesktopPanel bottom;
+    DesktopPanel top(DesktopPanel::Edge::top, 40);
+    const auto startPanels = [&] {
+        ASSERT_TRUE(bottom.start()) << "the bottom panel reserves its strip";
+        if (GetParam().topPanel) {
+            ASSERT_TRUE(top.start()) << "the top bar reserves its strip";
+        }
+    };
+    if (!GetParam().whileOpen) {
+        ASSERT_NO_FATAL_FAILURE(startPanels());
     }
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    ASSERT_FALSE(recordOverPattern(app, QRect(500, 60, 800, 960), QRect(601, 101, 540, 900), 1500).isEmpty())
+    // Away from the editor, which opens in the middle of the screen.
+    const QSize movie(540, 900);
+    ASSERT_FALSE(recordOverPattern(app, QRect(1060, 60, 800, 960), QRect(QPoint(1161, 101), movie), 1500).isEmpty())
         << app.log().toStdString();
+    // The person then plugs in a second monitor (the screen splits in two while the application runs).
+    const bool twoMonitors = GetParam().twoMonitors;
+    if (twoMonitors) {
+        ASSERT_NO_FATAL_FAILURE(SplitMonitors::split());
+    }
+    const auto joined = qScopeGuard([twoMonitors] {
+        if (twoMonitors)
+            SplitMonitors::join();
+    });
 
     const std::optional<X11Window> editor = editFromThumbnail(app);
     ASSERT_TRUE(editor) << app.log().toStdString();
     ASSERT_TRUE(Desktop::waitUntil([&] { return framed(editor->id).id != editor->id; })) << "the window manager frames it";
-    if (GetParam() == PanelComes::whileTheEditorIsOpen) {
-        ASSERT_TRUE(panel.start()) << "the panel reserves its strip";
+    if (GetParam().whileOpen) {
+        ASSERT_NO_FATAL_FAILURE(startPanels());
     }
 
-    const QRect workArea = DesktopPanel::workArea();
-    ASSERT_EQ(workArea, QRect(0, 0, 1920, 1050));
+    ASSERT_EQ(DesktopPanel::workArea(), GetParam().topPanel ? QRect(0, 40, 1920, 1010) : QRect(0, 0, 1920, 1050));
+    // The part of the work area on the monitor the editor shows on.
+    const QRect monitor = !GetParam().twoMonitors ? DesktopPanel::screen()
+        : framed(editor->id).geometry.center().x() < 960 ? QRect(0, 0, 960, 1080) : QRect(960, 0, 960, 1080);
+    const QRect workArea = DesktopPanel::workArea() & monitor;
     QRect frame;
     const bool inside = Desktop::waitUntil([&] {
         frame = framed(editor->id).geometry;
         return workArea.contains(frame);
     });
-    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-work-area-") + QString::fromStdString(panelCaseName({GetParam(), 0})));
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-work-area-") + QLatin1String(GetParam().name));
     EXPECT_TRUE(inside) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
-    // As tall as the work area lets it be, and the trimming handles show in it.
+    // As tall as the work area lets it be, with Convert inside it and the trimming handles showing.
     EXPECT_GE(frame.height(), workArea.height() - 40) << frame.height();
     const X11Window window = X11Windows::refreshed(editor->id);
+    const QRect convert = placesIn(window, movie, false, 1.5, {QStringLiteral("videoConvertButton")}).first();
+    EXPECT_TRUE(window.geometry.contains(convert) && workArea.contains(convert))
+        << "Convert at " << convert.x() << "," << convert.y() << " " << convert.width() << "x" << convert.height();
     EXPECT_TRUE(Desktop::waitUntil([&] { return trimHandles(X11Windows::refreshed(editor->id).geometry).has_value(); }, 15000))
         << window.geometry.width() << "x" << window.geometry.height();
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, VideoEditorWorkAreaX11Test,
-                         ::testing::Values(PanelComes::beforeTheEditor, PanelComes::whileTheEditorIsOpen), panelCaseName);
+                         ::testing::Values(PanelCase {"PanelBeforeTheEditor", false, false, false, false},
+                                           PanelCase {"PanelWhileTheEditorIsOpen", false, true, false, false},
+                                           PanelCase {"TopAndBottomPanelsBeforeTheEditor", true, false, false, false},
+                                           PanelCase {"TwoMonitorsAndTwoPanelsWhileTheEditorIsOpen", true, true, true, false},
+                                           PanelCase {"MutterTwoMonitorsAndTwoPanels", true, false, true, true}),
+                         [](const ::testing::TestParamInfo<PanelCase>& shown) { return std::string(shown.param.name); });

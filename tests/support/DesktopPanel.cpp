@@ -25,12 +25,12 @@ std::vector<quint32> rootCardinals(XcbConnection& x, const char* name)
     return values;
 }
 
-// tint2's stock panel (a strip 30 pixels high along the bottom that the window manager keeps windows out of)
-// with its task list and clock but without a tray.
+// tint2's stock panel (a strip along one edge that the window manager keeps windows out of) with its task list and
+// clock but without a tray.
 const char* const panelSettings = R"(
 panel_items = TC
-panel_size = 100% 30
-panel_position = bottom center horizontal
+panel_size = %3 %1
+panel_position = %2 horizontal
 panel_layer = top
 strut_policy = follow_size
 panel_dock = 0
@@ -41,7 +41,11 @@ time1_format = %H:%M
 
 }  // namespace
 
-DesktopPanel::DesktopPanel() = default;
+DesktopPanel::DesktopPanel(Edge edge, int height)
+    : m_edge(edge)
+    , m_height(height)
+{
+}
 
 DesktopPanel::~DesktopPanel()
 {
@@ -59,7 +63,12 @@ bool DesktopPanel::start()
 {
     const QString settings = m_folder.filePath(QStringLiteral("tint2rc"));
     QFile file(settings);
-    if (!file.open(QIODevice::WriteOnly) || file.write(panelSettings) < 0)
+    const QByteArray text = QString::fromLatin1(panelSettings)
+                                .arg(m_height)
+                                .arg(QLatin1String(m_edge == Edge::top ? "top left" : "bottom center"))
+                                .arg(QLatin1String(m_edge == Edge::top ? "90%" : "100%"))
+                                .toLatin1();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0)
         return false;
     file.close();
     m_process = std::make_unique<QProcess>();
@@ -73,9 +82,10 @@ bool DesktopPanel::start()
     if (!m_process->waitForStarted(5000))
         return false;
     // The panel's strut is set once its window is up, and the window manager then announces the smaller area.
-    return OverlayX11Session::waitUntil([] {
+    return OverlayX11Session::waitUntil([this] {
         const QRect area = workArea();
-        return !area.isEmpty() && area.height() <= screen().height() - 30;
+        return !area.isEmpty()
+            && (m_edge == Edge::top ? area.top() >= m_height : area.bottom() <= screen().bottom() - m_height);
     }, 15000);
 }
 

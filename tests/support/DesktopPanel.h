@@ -6,12 +6,15 @@
 
 #include <memory>
 
-// A desktop panel (tint2) along the bottom of the screen that reserves its strip for itself, without a tray of its
-// own (the session's tray host keeps the icons). Started by a test in its X session and ended by its pid.
+// A desktop panel (tint2) along the bottom or the top of the screen that reserves its strip for itself, without a
+// tray of its own (the session's tray host keeps the icons: a bar along the top leaves the top right corner, where
+// the session's tray host stands, in sight). Started by a test in its X session and ended by its pid.
 class DesktopPanel
 {
 public:
-    DesktopPanel();
+    enum class Edge { bottom, top };
+
+    explicit DesktopPanel(Edge edge = Edge::bottom, int height = 30);
     // Ends the panel, and waits until the work area is the whole screen again.
     ~DesktopPanel();
 
@@ -24,6 +27,8 @@ public:
     static QRect screen();
 
 private:
+    Edge m_edge;
+    int m_height;
     QTemporaryDir m_folder;  // the panel's settings and cache
     std::unique_ptr<QProcess> m_process;
 };

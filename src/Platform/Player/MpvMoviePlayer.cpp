@@ -12,7 +12,7 @@
 
 namespace {
 
-enum Observed : quint64 { observedPosition = 1, observedDuration, observedPause, observedEnd };
+enum Observed : quint64 { observedPosition = 1, observedDuration, observedPause, observedEnd, observedDrops };
 
 void setOption(mpv_handle* handle, const char* name, const char* value)
 {
@@ -58,6 +58,7 @@ MpvMoviePlayer::MpvMoviePlayer()
     mpv_observe_property(m_handle, observedDuration, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(m_handle, observedPause, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(m_handle, observedEnd, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(m_handle, observedDrops, "frame-drop-count", MPV_FORMAT_INT64);
     mpv_set_wakeup_callback(m_handle, &MpvMoviePlayer::wake, this);
     mpv_render_context_set_update_callback(m_render, &MpvMoviePlayer::wake, this);
 }
@@ -92,6 +93,8 @@ void MpvMoviePlayer::load(const QString& path)
 {
     m_state = {};
     m_hasPicture = false;
+    m_awaitingPicture = true;
+    ++m_loadsNotStarted;
     const QByteArray file = QFile::encodeName(path);
     const char* command[] = {"loadfile", file.constData(), nullptr};
     mpv_command(m_handle, command);
@@ -103,6 +106,12 @@ void MpvMoviePlayer::unload()
     mpv_command(m_handle, command);
     m_state = {};
     m_hasPicture = false;
+    m_awaitingPicture = true;
+}
+
+bool MpvMoviePlayer::showsCurrentMovie() const
+{
+    return m_loadsNotStarted == 0 && m_state.loaded;
 }
 
 void MpvMoviePlayer::setPaused(bool paused)
@@ -131,6 +140,11 @@ MoviePlayer::State MpvMoviePlayer::processEvents()
             m_state.loaded = true;
             m_state.failure.clear();
             break;
+        case MPV_EVENT_START_FILE:
+            // The movie last asked for is being opened: an earlier one's news of being opened no longer counts.
+            if (m_loadsNotStarted > 0 && --m_loadsNotStarted == 0)
+                m_state.loaded = false;
+            break;
         case MPV_EVENT_END_FILE: {
             const auto* end = static_cast<const mpv_event_end_file*>(event->data);
             if (end && end->reason == MPV_END_FILE_REASON_ERROR) {
@@ -143,7 +157,14 @@ MoviePlayer::State MpvMoviePlayer::processEvents()
             const auto* property = static_cast<const mpv_event_property*>(event->data);
             if (!property->data)
                 break;
-            if (property->format == MPV_FORMAT_DOUBLE) {
+            if (property->format == MPV_FORMAT_INT64 && event->reply_userdata == observedDrops) {
+                // A picture not taken within the renderer's wait becomes its current one unannounced, counted as
+                // dropped: the new movie's first picture may have come that way.
+                const int64_t drops = *static_cast<const int64_t*>(property->data);
+                if (drops > m_rendererDrops && showsCurrentMovie())
+                    m_awaitingPicture = false;
+                m_rendererDrops = drops;
+            } else if (property->format == MPV_FORMAT_DOUBLE) {
                 const double value = *static_cast<const double*>(property->data);
                 if (event->reply_userdata == observedPosition)
                     m_state.position = value;
@@ -170,6 +191,32 @@ bool MpvMoviePlayer::renderFrame(QImage& image)
     const uint64_t flags = mpv_render_context_update(m_render);
     if (image.isNull() || image.format() != QImage::Format_RGB32)
         return false;
+    // The renderer keeps the last movie's picture until the next movie's first one comes (for a movie of the same
+    // size), and draws it again on request (a redraw): until a new picture of the current movie waits, the picture
+    // is black. What waits meanwhile is taken without being drawn, or the renderer would count it as dropped.
+    if (m_awaitingPicture && (flags & MPV_RENDER_UPDATE_FRAME)) {
+        mpv_render_frame_info next {};
+        mpv_render_param info {MPV_RENDER_PARAM_NEXT_FRAME_INFO, &next};
+        const bool newPicture = showsCurrentMovie() && mpv_render_context_get_info(m_render, info) >= 0
+            && (next.flags & MPV_RENDER_FRAME_INFO_PRESENT) && !(next.flags & MPV_RENDER_FRAME_INFO_REDRAW);
+        if (newPicture) {
+            m_awaitingPicture = false;
+        } else {
+            int skip = 1;
+            int block = 0;
+            mpv_render_param taken[] = {
+                {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                {MPV_RENDER_PARAM_INVALID, nullptr},
+            };
+            mpv_render_context_render(m_render, taken);
+        }
+    }
+    if (m_awaitingPicture) {
+        image.fill(Qt::black);
+        m_hasPicture = false;
+        return true;
+    }
     if (!(flags & MPV_RENDER_UPDATE_FRAME) && m_hasPicture && image.size() == m_renderedSize)
         return false;
     int size[] = {image.width(), image.height()};

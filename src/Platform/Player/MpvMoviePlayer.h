@@ -26,11 +26,18 @@ public:
 
 private:
     static void wake(void* player);
+    // The player has begun the last movie asked for and opened it.
+    bool showsCurrentMovie() const;
 
     mpv_handle* m_handle = nullptr;
     mpv_render_context* m_render = nullptr;
     std::function<void()> m_wakeUp;
     State m_state;
     bool m_hasPicture = false;
+    // A movie was opened and its first picture has not reached the renderer yet.
+    bool m_awaitingPicture = false;
+    // Movies asked for whose loading the player has not begun: what it reports until then is of an earlier one.
+    int m_loadsNotStarted = 0;
+    int64_t m_rendererDrops = 0;
     QSize m_renderedSize;
 };
