@@ -143,13 +143,16 @@ TEST_P(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageToItsEndOnce
 
     // The pointer stays where Share was: the page scrolls by itself to its end, and the panel says so.
     const int lastOffset = page.height() - window.height();
+    // The hint shows above or below the toolbar.
+    const QRect hintAndToolbar = buttons->autoScroll.united(buttons->done).adjusted(-200, -60, 200, 60);
     QString said;
     EXPECT_TRUE(Desktop::waitUntil([&] {
-        said = Desktop::readText(screen.grab(buttons->panel)).simplified();
+        said = Desktop::readText(screen.grab(hintAndToolbar)).simplified();
         return said.contains(QStringLiteral("Reached the end")) || said.contains(QStringLiteral("Lost track"));
     }, 120000)) << "the panel says \"" << said.toStdString() << "\"";
     EXPECT_TRUE(said.contains(QStringLiteral("Reached the end"))) << "the panel says \"" << said.toStdString() << "\"";
-    EXPECT_EQ(window.offset(), lastOffset);
+    EXPECT_EQ(window.offset(), lastOffset) << "the page last saw the pointer at " << window.pointer().x() << ","
+                                           << window.pointer().y() << "; Share was at " << share.x() << "," << share.y();
     const QImage image = WaylandScrollingCapture::keptAtDone(app, 1);
     ASSERT_EQ(image.width(), region.width()) << app.log().toStdString();
     // From the area's first view down to its last: nothing left out, nothing twice.
