@@ -3,7 +3,8 @@
 #   VX_PROGRAM   the test program
 #   VX_TESTS     one entry per test file: "<Name>|<kind>|<labels>|<environment>", lists inside written with commas;
 #                kind x11 (one test in a private X session), x11-cases (one test per case, each in a session of its
-#                own), wayland or gnome (one test in a private Wayland or GNOME session, the latter named <Name>.gnome)
+#                own), wayland or gnome (one test in a private Wayland or GNOME session, the latter named <Name>.gnome),
+#                gnome-cases (one test per case, each in a GNOME session of its own, named <Name>.<case>.gnome)
 #   VX_X11_SESSION, VX_WAYLAND_SESSION, VX_GNOME_SESSION   the commands that start those sessions
 #   VX_LISTING   where the program's cases are kept, one "<file name>|<suite>|<case>" line each, until it is built again
 #   VX_TIMEOUT   each test's time limit
@@ -76,21 +77,31 @@ foreach(entry IN LISTS VX_TESTS)
   endforeach()
   string(SUBSTRING "${filter}" 1 -1 filter)
 
-  if(kind STREQUAL "x11-cases")
-    # "<Name>.<case>", or "<Name>.<Suite>.<case>" for a suite not named after the file.
+  if(kind STREQUAL "x11-cases" OR kind STREQUAL "gnome-cases")
+    # "<Name>.<case>", or "<Name>.<Suite>.<case>" for a suite not named after the file; ".gnome" after either for
+    # a case in a GNOME session.
+    if(kind STREQUAL "x11-cases")
+      set(session ${VX_X11_SESSION})
+      set(suffix "")
+    else()
+      set(session ${VX_GNOME_SESSION})
+      set(suffix ".gnome")
+    endif()
     foreach(full IN LISTS file_cases)
       string(REGEX MATCH "^([^.]+)\\.(.+)$" ignored "${full}")
       set(suite "${CMAKE_MATCH_1}")
       set(case "${CMAKE_MATCH_2}")
       string(REGEX REPLACE "^.*/" "" bare "${suite}")
       if(bare STREQUAL name)
-        set(test "${name}.${case}")
+        set(test "${name}.${case}${suffix}")
       else()
-        set(test "${name}.${bare}.${case}")
+        set(test "${name}.${bare}.${case}${suffix}")
       endif()
-      add_test("${test}" ${VX_X11_SESSION} "${VX_PROGRAM}" "--gtest_filter=${full}")
-      set_tests_properties("${test}" PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}"
-        TIMEOUT "${VX_TIMEOUT}")
+      add_test("${test}" ${session} "${VX_PROGRAM}" "--gtest_filter=${full}")
+      set_tests_properties("${test}" PROPERTIES LABELS "${labels}" TIMEOUT "${VX_TIMEOUT}")
+      if(environment)
+        set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${environment}")
+      endif()
     endforeach()
     continue()
   endif()

@@ -50,6 +50,23 @@ std::optional<Buttons> find(const QList<X11Window>& windows)
     return std::nullopt;
 }
 
+std::optional<Buttons> inBar(const QRect& bar)
+{
+    ScrollingCaptureControlPanelView probe(true);
+    if (bar.size() != OverlayToolbarLayout::barSize(probe.toolbarItems()))
+        return std::nullopt;
+    probe.setAttribute(Qt::WA_DontShowOnScreen);
+    probe.resize(ScrollingCaptureControlPanelView::stripSize(bar.size(),
+                                                             int(2 * ScrollingCaptureOverlayLayout::panelWidth)));
+    probe.show();
+    const QPoint origin = bar.topLeft() - probe.barFrame().topLeft();
+    const auto onScreen = [&](QWidget* button) {
+        return QRect(origin + button->mapTo(&probe, QPoint(0, 0)), button->size());
+    };
+    return Buttons{onScreen(probe.autoScrollButton()), onScreen(probe.cancelButton()), onScreen(probe.doneButton()),
+                   QRect(origin, probe.size())};
+}
+
 std::optional<Buttons> waitFor(const AppProcess& app)
 {
     std::optional<Buttons> buttons;

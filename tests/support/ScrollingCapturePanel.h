@@ -24,6 +24,9 @@ struct Buttons
 // The control panel's buttons where a person sees them: the panel's own layout, laid out at its window's size;
 // nothing while no such window is up.
 std::optional<Buttons> find(const QList<X11Window>& windows);
+// The buttons of a control bar that the screen shows at `bar` (its rounded toolbar, without the hint above it), as
+// the panel's own layout puts them; nothing when `bar` is not of the toolbar's size.
+std::optional<Buttons> inBar(const QRect& bar);
 // Waits for the application's control panel.
 std::optional<Buttons> waitFor(const AppProcess& app);
 

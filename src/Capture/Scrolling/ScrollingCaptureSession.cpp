@@ -332,8 +332,10 @@ QCoro::Task<> ScrollingCaptureSession::armAutoScrollWhenInputReady()
     const std::weak_ptr<ScrollingCaptureSession> weak = weak_from_this();
     // Only a desktop that takes its time is asking the person something: a quick answer shows nothing.
     QTimer::singleShot(askingHintDelay, [weak] {
-        if (const auto session = weak.lock(); session && session->m_inputReadiness == InputReadiness::asking)
+        if (const auto session = weak.lock(); session && session->m_inputReadiness == InputReadiness::asking) {
+            session->m_askedThePerson = true;
             session->setHint(hintText(Hint::askingForScrollInput));
+        }
     });
     // Kept while it is asked, even if the session goes meanwhile.
     const std::shared_ptr<ScrollingCapturePointer> asked = pointer;
@@ -343,13 +345,13 @@ QCoro::Task<> ScrollingCaptureSession::armAutoScrollWhenInputReady()
     if (!session)
         co_return;
     session->m_inputReadiness = InputReadiness::answered;
-    if (session->m_hint == hintText(Hint::askingForScrollInput)) {
+    if (session->m_hint == hintText(Hint::askingForScrollInput))
         session->setHint(std::nullopt);
-        // The desktop asked the person, who answered it with the pointer: it left the panel, whatever the panel
-        // was last told, and is taken to be on the region now.
-        if (session->m_chrome)
-            session->m_chrome->forgetPointer();
-    }
+    // The desktop asked the person, who answered it with the pointer: it left the panel, whatever the panel was
+    // last told, and is taken to be on the region now, whatever the hint says by then (the question drawn over
+    // the region can make the frames under it lose track).
+    if (session->m_askedThePerson && session->m_chrome)
+        session->m_chrome->forgetPointer();
     session->armAutoScroll();
 }
 

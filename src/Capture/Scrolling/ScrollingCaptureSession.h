@@ -131,6 +131,8 @@ private:
     bool m_autoScrollButtonActive = false;
     enum class InputReadiness { unknown, asking, answered };
     InputReadiness m_inputReadiness = InputReadiness::unknown;
+    // The desktop took long enough to answer that it asked the person (the "asking" hint came up).
+    bool m_askedThePerson = false;
     qint64 m_movingIgnoredStreak = 0;
     bool m_isShowingLostTrackingHint = false;
     bool m_isShowingRowLimitHint = false;

@@ -513,6 +513,39 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnTheRegionOnceThePersonAnsw
     EXPECT_EQ(finishedImage().height(), page.height());
 }
 
+// The desktop's question lies over the region while it asks: the frames under it join nothing, and the panel says
+// it lost track instead of that the desktop is asking. The answer still leaves the pointer on the region.
+TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnTheRegionOnceAnsweredThoughTheQuestionOverTheRegionChangedTheHint)
+{
+    pointer->tells = false;
+    chrome.pointerOverPanel = true;
+    QTimer answer;
+    answer.setSingleShot(true);
+    pointer->answer = &answer;
+    startCapturing();
+    chrome.toggleAutoScroll();
+    const QString asking = QStringLiteral("The desktop is asking whether Vellumix may scroll. Answer it to start Auto Scroll.");
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == asking; }));
+    // Views far from the one the image holds stand in for the question drawn over the region, then it goes.
+    const QString lostTrack = QStringLiteral("Lost track — scroll back a little to reconnect.");
+    for (int view = 1; view <= 8 && chrome.hint != lostTrack; ++view) {
+        source->scrollTo(view % 2 == 1 ? 900 : 1400);
+        poll(3);
+    }
+    ASSERT_EQ(chrome.hint, lostTrack);
+    source->scrollTo(0);
+    poll(3);
+
+    answer.start(0);
+    ASSERT_TRUE(waitFor([&] { return chrome.hint == QStringLiteral("Reached the end — click Done to save."); }))
+        << (chrome.hint ? chrome.hint->toStdString() : std::string("no hint"));
+    EXPECT_EQ(source->offset(), page.height() - sessionFrameHeight);
+    const QString waiting = QStringLiteral("Move the cursor into the capture area to scroll.");
+    EXPECT_EQ(std::count(chrome.hintsShown.begin(), chrome.hintsShown.end(), waiting), 0);
+    chrome.done();
+    EXPECT_EQ(finishedImage().height(), page.height());
+}
+
 // One line over and over, a wheel step apart: every step shows the very same pixels, so whether the window scrolled
 // cannot be told. The panel says the page repeats, not that the window cannot be scrolled.
 TEST_F(ScrollingCaptureSessionTest, AutoScrollOverAPageThatRepeatsSaysSo)

@@ -1,0 +1,165 @@
+// Auto Scroll under mutter, as a person uses it: the desktop asks whether the application may send input, with its
+// dialog over the capture area, and the page then scrolls by itself to its end. What the screen shows is read
+// through the ScreenCast stream with the session's remembered grant; the person's pointer and clicks are mutter's own
+// remote-desktop pointer.
+#include "support/AccessibleWindows.h"
+#include "support/AppProcess.h"
+#include "support/HandScrolledPage.h"
+#include "support/MutterRemoteInput.h"
+#include "support/ScreenSharingGrant.h"
+#include "support/ScrollingCapturePanel.h"
+#include "support/ScrollingPageFixtures.h"
+#include "support/SessionScreen.h"
+#include "support/WaylandScrollingCapture.h"
+#include "support/WaylandTrayApp.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool isQuestionBackground(QRgb pixel)
+{
+    return qRed(pixel) >= 246 && qGreen(pixel) >= 246 && qBlue(pixel) >= 246;
+}
+
+// The body of the desktop's question dialog where the screen shows it: the tallest band of rows that each hold a
+// long run of its light background (no row of the noise page does; our hint badge is a short band). Empty when
+// no such band shows.
+QRect questionBody(const QImage& screen)
+{
+    constexpr int longRun = 300;
+    const QImage image = screen.convertToFormat(QImage::Format_RGB32);
+    QRect best;
+    QRect band;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRect found;
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = isQuestionBackground(row[x]) ? run + 1 : 0;
+            if (run >= longRun)
+                found |= QRect(x - run + 1, y, run, 1);
+        }
+        band = found.isEmpty() ? QRect() : band | found;
+        if (band.height() > best.height())
+            best = band;
+    }
+    return best;
+}
+
+
+// The panel's toolbar where the screen shows it under `region` over the page at offset 0: what of the band below
+// the region's outline is not the page's.
+QRect toolbarUnder(const QImage& shown, const QImage& page, const QRect& region)
+{
+    const QRect band(region.left() - 100, region.bottom() + 8, region.width() + 200, 150);
+    return WaylandScrollingCapture::coveredPart(shown.copy(band), page.copy(band), 0).translated(band.topLeft());
+}
+
+}  // namespace
+
+// How the person presses Auto Scroll: through the accessibility bus, as a screen reader's user does, or with a click
+// of the pointer, which the panel then holds until the desktop's question comes up.
+enum class Press { throughAccessibility, withAClick };
+
+class ScrollingAutoScrollGnomeWaylandTest : public ::testing::TestWithParam<Press>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Presses, ScrollingAutoScrollGnomeWaylandTest,
+                         ::testing::Values(Press::throughAccessibility, Press::withAClick),
+                         [](const ::testing::TestParamInfo<Press>& press) {
+                             return press.param == Press::withAClick ? "WithAClick" : "ThroughAccessibility";
+                         });
+
+// The person turns on "Allow remote interaction" and presses Share with the mouse, over the area; the pointer does
+// not move again. The page scrolls to its end, and the picture saved at Done is the page's rows from the area's top
+// down to the last row the area shows, each once and in order.
+TEST_P(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageToItsEndOnceTheDesktopAllowsInput)
+{
+    if (const std::optional<QString> refusal = ScreenSharingGrant::refusal())
+        GTEST_SKIP() << "this desktop does not share its screen here: " << refusal->toStdString();
+    const QRect region(660, 290, 600, 500);
+    const QImage page = ScrollingPageFixtures::noisePage(1920, 4000, 23);
+    HandScrolledPage window(page, 40);
+    window.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+
+    SessionScreen screen;
+    WaylandTrayApp session;
+    AppProcess& app = session.process();
+    ASSERT_TRUE(session.launch());
+    ASSERT_TRUE(session.openLink(WaylandScrollingCapture::link(region, true)));
+    const QString done = QStringLiteral("Done");
+    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), done); }, 60000))
+        << app.log().toStdString();
+    MutterRemoteInput input;
+    ASSERT_TRUE(input.isReady());
+    // The pointer goes to Auto Scroll on the panel's toolbar (centred under the region); over it, the button shows
+    // that it is under the pointer.
+    std::optional<ScrollingCapturePanel::Buttons> buttons;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        buttons = ScrollingCapturePanel::inBar(toolbarUnder(screen.grab(screen.rect()), page, region));
+        return buttons.has_value();
+    }, 15000)) << "no toolbar under the region";
+    const QPoint onAutoScroll = buttons->autoScroll.center();
+    const QColor unhovered = screen.colourAt(onAutoScroll);
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return input.moveTo(onAutoScroll + QPoint(1, 0)) && input.moveTo(onAutoScroll)
+               && Desktop::waitUntil([&] { return screen.colourAt(onAutoScroll) != unhovered; }, 1000);
+    }, 15000)) << "the pointer is not on Auto Scroll";
+    if (GetParam() == Press::withAClick)
+        ASSERT_TRUE(input.button(true) && input.button(false));
+    else
+        ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Auto Scroll")));
+    // The question: its switch at the right of its only row, Share at the right of its title bar.
+    QRect body;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        body = questionBody(screen.grab(screen.rect()));
+        return body.width() >= 400 && body.height() >= 150;
+    }, 30000)) << "the desktop asks nothing\n" << app.log().toStdString();
+    // Placed from the body's lower right corner: its plain lower part is all the band finds for certain.
+    const QPoint toggle(body.right() - 69, body.bottom() - 226);
+    const QPoint share(body.right() - 47, body.bottom() - 277);
+    const auto click = [&](QPoint at) {
+        // Moved until it arrives (mutter drops a motion that comes just as its remote session starts).
+        return input.moveTo(at + QPoint(1, 1)) && input.moveTo(at) && input.button(true) && input.button(false);
+    };
+    // On, its track turns blue. Pressed again while it is not: a press that comes with the remote pointer's first
+    // motion may be lost.
+    const auto switchIsOn = [&] {
+        const QColor track = screen.colourAt(toggle - QPoint(10, 0));
+        return track.isValid() && track.blue() > track.red() + 60;
+    };
+    ASSERT_TRUE(Desktop::waitUntil([&] { return switchIsOn() || (click(toggle) && Desktop::waitUntil(switchIsOn, 3000)); },
+                                   20000)) << "the switch stays off";
+    // Share answers once the switch is on. Pressed only once: a second press would land on the page, which mutter
+    // would then raise over our panel.
+    ASSERT_TRUE(click(share));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return questionBody(screen.grab(screen.rect())).height() < 150; }, 30000))
+        << "the question stays";
+
+    // The pointer stays where Share was: the page scrolls by itself to its end, and the panel says so.
+    const int lastOffset = page.height() - window.height();
+    // The hint shows above or below the toolbar.
+    const QRect hintAndToolbar = buttons->autoScroll.united(buttons->done).adjusted(-200, -60, 200, 60);
+    QString said;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        said = Desktop::readText(screen.grab(hintAndToolbar)).simplified();
+        return said.contains(QStringLiteral("Reached the end")) || said.contains(QStringLiteral("Lost track"));
+    }, 120000)) << "the panel says \"" << said.toStdString() << "\"";
+    EXPECT_TRUE(said.contains(QStringLiteral("Reached the end"))) << "the panel says \"" << said.toStdString() << "\"";
+    EXPECT_EQ(window.offset(), lastOffset) << "the page last saw the pointer at " << window.pointer().x() << ","
+                                           << window.pointer().y() << "; Share was at " << share.x() << "," << share.y();
+    const QImage image = WaylandScrollingCapture::keptAtDone(app, 1);
+    ASSERT_EQ(image.width(), region.width()) << app.log().toStdString();
+    // From the area's first view down to its last: nothing left out, nothing twice.
+    EXPECT_EQ(image.height(), lastOffset + region.height());
+    const int first = WaylandScrollingCapture::firstPageRow(image, page, region.left());
+    EXPECT_EQ(first, region.top());
+    EXPECT_TRUE(WaylandScrollingCapture::isSliceOfPage(image, page, first, region.left()))
+        << "the picture's " << image.height() << " rows are not the page's from row " << first;
+    EXPECT_TRUE(app.terminate());
+}
