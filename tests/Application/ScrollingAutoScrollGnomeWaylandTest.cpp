@@ -143,7 +143,7 @@ TEST_P(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageToItsEndOnce
     ASSERT_TRUE(Desktop::waitUntil([&] { return questionBody(screen.grab(screen.rect())).height() < 150; }, 30000))
         << "the question stays";
 
-    // The pointer stays where Share was: the page scrolls by itself to its end, and the panel says so.
+    // The pointer stays where Share was: the page scrolls by itself, and the panel says how it ended.
     const int lastOffset = page.height() - window.height();
     // The hint shows above or below the toolbar.
     const QRect hintAndToolbar = buttons->autoScroll.united(buttons->done).adjusted(-200, -60, 200, 60);
