@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Memory and idle wake-ups of the running application, in a private 1920 x 1080 X session:
 #   - PSS (with its anonymous, shared-memory and file-backed parts) and RSS of `vellumix` and every process it started, 10 s after
-#     the start (at rest), and the shared libraries they have mapped then;
+#     the start (at rest), the shared libraries they have mapped then and the ten largest holders of that memory
+#     (a library, the heap, anonymous memory, a shared-memory window buffer);
 #   - wake-ups at rest: context switches of all their threads over 60 s;
 #   - PSS and RSS after 20 full-screen captures (Print), 10 editor sessions (a capture opened in the editor and
 #     closed with Done, Ctrl+Return) and 60 s of idle.
@@ -24,9 +25,11 @@ builds=("$build" "$@")
 
 home=
 app=
+desk=$(mktemp --suffix=.png)
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
   [ -n "$home" ] && rm -rf "$home"
+  rm -f "$desk"
 }
 trap cleanup EXIT
 fresh_home() {
@@ -67,6 +70,14 @@ libraries() {
     awk '$6 ~ /\.so/ {n = split($6, parts, "/"); print parts[n]}' /proc/"$pid"/maps 2>/dev/null
   done | sort -u
 }
+# The family's memory by what holds it, largest first, "name PSS-in-kB" a line: each library or file, the heap,
+# anonymous memory (thread stacks, allocator arenas) and shared memory (window buffers, X image segments) by name.
+holders() {
+  for pid in $(family "$app"); do
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { name = $6 == "" ? "anonymous" : $6; sub(/.*\//, "", name) }
+      /^Pss:/ { pss[name] += $2 } END { for (n in pss) print n, pss[n] }' /proc/"$pid"/smaps 2>/dev/null
+  done | awk '{ pss[$1] += $2 } END { for (n in pss) print n, pss[n] }' | sort -k2,2nr
+}
 # "TID SWITCHES" for every thread of the family.
 thread_switches() {
   for pid in $(family "$app"); do
@@ -103,8 +114,8 @@ report() {
 editor_windows() { xdotool search --onlyvisible --name '^Annotate Screenshot$' 2>/dev/null | wc -l; }
 
 # A desktop-like picture under everything, so that captures and their thumbnails hold real pixels.
-convert -size 1920x1080 plasma:steelblue-khaki -seed 7 "$home/desk.png" 2>/dev/null &&
-  display -window root "$home/desk.png" 2>/dev/null || true
+convert -size 1920x1080 plasma:steelblue-khaki -seed 7 "$desk" 2>/dev/null &&
+  display -window root "$desk" 2>/dev/null || true
 
 if command -v flameshot >/dev/null; then
   fresh_home
@@ -126,6 +137,8 @@ sleep 10
 report "at rest after start"
 # Every library the application loads at rest costs it memory all day: the list shows a new one at once.
 echo "libraries at rest: $(libraries | tr '\n' ' ')"
+# What holds the memory at rest: a window buffer, an arena or a library that grew shows at the top.
+echo "largest at rest (PSS, MB): $(holders | head -n 10 | awk '{ printf "%s %.1f  ", $1, $2 / 1024 }')"
 printf '%-34s %s per second over %d s\n' "wake-ups at rest" "$(wakeups)" "$idle"
 
 for _ in $(seq 1 20); do

@@ -101,8 +101,8 @@ public:
     // them (the event loop runs meanwhile); nothing when the session cannot grab or either grab could not be had
     // (then neither is held). Nothing by default.
     virtual QCoro::Task<std::unique_ptr<InputGrab>> grabInput(quintptr windowId);
-    // Whether overlay windows made (and painted once) before they are needed show faster when they are: on an X
-    // server, where mapping a ready override-redirect window is quick. False by default.
+    // Whether overlay windows made before they are needed show faster when they are: on an X server, where
+    // mapping a ready override-redirect window is quick. False by default.
     virtual bool preparesOverlayWindows() const;
     // The desktop-wide key grabber of this session: one that reports itself inactive where there is none.
     virtual std::unique_ptr<GlobalKeyGrabber> createGlobalKeyGrabber();

@@ -1,8 +1,6 @@
 #include "UI/Overlay/CaptureSelectionWindow.h"
 
-#include <QBackingStore>
 #include <QCloseEvent>
-#include <QPainter>
 
 namespace {
 
@@ -75,25 +73,12 @@ void CaptureSelectionWindow::clearContent()
     m_view = nullptr;
 }
 
-void CaptureSelectionWindow::prepareBuffers(const Screen& screen)
+void CaptureSelectionWindow::prepareNativeWindow(const Screen& screen)
 {
     if (isVisible())
         return;
     setGeometry(rootGeometry(screen));
-    winId();  // the native window, and with it the backing store
-    // Painted and sent once while unmapped: nothing reaches the screen, but the memory is in place.
-    QBackingStore* store = backingStore();
-    if (!store)
-        return;
-    store->resize(size());
-    const QRegion everything(rect());
-    store->beginPaint(everything);
-    if (QPaintDevice* device = store->paintDevice()) {
-        QPainter painter(device);
-        painter.fillRect(rect(), Qt::black);
-    }
-    store->endPaint();
-    store->flush(everything);
+    winId();
 }
 
 void CaptureSelectionWindow::closeEvent(QCloseEvent* event)

@@ -32,9 +32,10 @@ public:
     // Lets go of the view and with it the frozen image; the view goes from the event loop, since this is usually
     // called from inside one of its handlers.
     void clearContent();
-    // Makes the (hidden) window's buffers for `screen` and writes them once, so that its first showing paints
-    // into memory that is already in place.
-    void prepareBuffers(const Screen& screen);
+    // Places the (hidden) window over `screen` and makes its native window, without the buffer it paints into:
+    // that is a monitor's worth of shared memory, made when the window first shows rather than held from the
+    // start of an application that may sit in the tray all day.
+    void prepareNativeWindow(const Screen& screen);
 
     const Screen& screen() const { return m_screen; }
     // Nothing between showings.

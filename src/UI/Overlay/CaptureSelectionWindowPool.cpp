@@ -69,7 +69,7 @@ void CaptureSelectionWindowPool::prepare(const std::vector<Screen>& screens)
     std::vector<CaptureSelectionWindow*> prepared;
     for (const Screen& screen : screens) {
         CaptureSelectionWindow* window = take(screen);
-        window->prepareBuffers(screen);
+        window->prepareNativeWindow(screen);
         prepared.push_back(window);
     }
     for (CaptureSelectionWindow* window : prepared)

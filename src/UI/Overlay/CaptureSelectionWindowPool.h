@@ -12,7 +12,8 @@ class CaptureSelectionWindow;
 // it is shown: its backing store is new shared memory whose every page faults in once here as it is painted and
 // once in the X server as it reads it (tens of ms per monitor on virtual machines, far more than the painting
 // itself). A kept window has its memory in place, so a later overlay appears at the cost of one copy of each
-// screen. Main thread.
+// screen. Windows prepared before any showing have their native windows only: the application prepares them at
+// its start, and a monitor's worth of buffer each would be most of what it holds at rest. Main thread.
 class CaptureSelectionWindowPool
 {
 public:
@@ -31,8 +32,8 @@ public:
     // Lets go of the idle windows (those of monitors no longer connected, once an overlay has taken its own).
     void releaseIdle();
 
-    // An idle window for each of `screens` with its buffers made (see CaptureSelectionWindow::prepareBuffers);
-    // nothing while an overlay is up.
+    // An idle window for each of `screens` with its native window made (see
+    // CaptureSelectionWindow::prepareNativeWindow); nothing while an overlay is up.
     void prepare(const std::vector<Screen>& screens);
     // Whether some window is in use.
     bool isShowing() const;

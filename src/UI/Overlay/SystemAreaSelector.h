@@ -46,9 +46,9 @@ public:
     // Every display frozen through `service`; nothing when that fails (the overlay then paints them dark).
     static DisplayCapture freezingWith(const ScreenCaptureService& service);
 
-    // Readies what the next overlay needs, for a first showing nearly as quick as a later one: the windows of
-    // the connected screens with their buffers. Shows nothing; does nothing while an overlay is up or where the
-    // platform gains nothing from it.
+    // Readies what the next overlay needs, for a quicker first showing: the native windows of the connected
+    // screens, without their buffers (those come with the first showing and are kept from then on). Shows
+    // nothing; does nothing while an overlay is up or where the platform gains nothing from it.
     void prepare();
 
     // Throws AreaSelectionError::noDisplay, without showing anything, when no screen is connected.

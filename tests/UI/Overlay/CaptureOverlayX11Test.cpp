@@ -25,6 +25,7 @@
 #include "support/X11PatternWindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 // Runs in a private X session of 3840 x 1080 split into two 1920 x 1080 monitors: L (primary, left) and R.
 using namespace OverlayX11Session;
@@ -64,6 +66,24 @@ std::unique_ptr<Running<T>> start(QCoro::Task<T> task)
         r->finished = true;
     }(running.get(), std::move(task));
     return running;
+}
+
+// The shared-memory mappings of this process of at least `bytes` (window buffers, X image segments), by address.
+std::set<QString> sharedMappingsOfAtLeast(qint64 bytes)
+{
+    std::set<QString> found;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2 || !fields[1].endsWith('s'))
+            continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        if (range.size() == 2 && range[1].toLongLong(nullptr, 16) - range[0].toLongLong(nullptr, 16) >= bytes)
+            found.insert(QString::fromLatin1(line));
+    }
+    return found;
 }
 
 std::vector<CaptureSelectionWindow*> overlayWindows()
@@ -361,8 +381,16 @@ TEST_F(CaptureOverlayX11, PreparingShowsNothingAndTheFirstOverlayAppearsInThePre
     const std::vector<CaptureSelectionWindow*> before = allOverlayWindows();
     SystemAreaSelector selector(testPlatform(), *m_screens, m_overlays, *m_capture);
 
+    const qint64 monitorBuffer = qint64(1920) * 1080 * 4;
+    const std::set<QString> buffersBefore = sharedMappingsOfAtLeast(monitorBuffer);
     selector.prepare();
     pause(200);  // a while in which a prepared window, were it shown, would map
+    // The application prepares at start and then sits in the tray all day: a monitor's worth of window buffer
+    // each would be most of its memory at rest. The buffers come with the first showing.
+    std::set<QString> heldAtRest;
+    std::ranges::set_difference(sharedMappingsOfAtLeast(monitorBuffer), buffersBefore,
+                                std::inserter(heldAtRest, heldAtRest.end()));
+    EXPECT_TRUE(heldAtRest.empty()) << QStringList(heldAtRest.begin(), heldAtRest.end()).join(u'\n').toStdString();
     EXPECT_TRUE(overlayWindows().empty());
     EXPECT_TRUE(keyboardIsFree());
     EXPECT_TRUE(screenShows(area, content.pattern()));  // untouched by the preparation
