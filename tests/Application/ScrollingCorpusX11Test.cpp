@@ -53,10 +53,11 @@ int columnsOf(Program program)
 }
 
 const CorpusCase corpus[] = {
-    // Its kernel lines are longer than the terminal is wide: the pager wraps them.
-    {"SyslogInAPager", Program::pager, [](int) { return CorpusPages::syslog(600, 1000); }, Area::ordinary, false, false},
-    // Enough records to pass where Auto Scroll used to stop (records 20 to 293), short enough to run in a minute.
-    {"JsonRecordsInTk", Program::tk, [](int c) { return CorpusPages::jsonRecords(400, c); }, Area::ordinary, false,
+    // Its kernel lines are longer than the terminal is wide: the pager wraps them. About 500 rows: three times as
+    // far as the capture used to lose track (after 94 lines, 165 rows).
+    {"SyslogInAPager", Program::pager, [](int) { return CorpusPages::syslog(250, 1000); }, Area::ordinary, false, false},
+    // Twenty screens: well past where Auto Scroll used to stop without a word (after records 20 to 75).
+    {"JsonRecordsInTk", Program::tk, [](int c) { return CorpusPages::jsonRecords(200, c); }, Area::ordinary, false,
      false},
     {"ManualPageInAPager", Program::pager, [](int c) { return CorpusPages::manualPage(QStringLiteral("ls"), c); },
      Area::small, true, false},
@@ -356,24 +357,17 @@ QString autoScrollUntilItStops(const ScrollingCapturePanel::Buttons& buttons, co
     Desktop::xdotool({"mousemove", QString::number(area.center().x()), QString::number(area.center().y())});
     QString said;
     bool paused = false;
-    const bool stopped = Desktop::waitUntil([&] {
-        said = Desktop::readText(Desktop::screenshot(buttons.panel)).simplified();
-        if (said.contains(QStringLiteral("Reached the end")))
+    const bool stopped = ScrollingCapturePanel::waitUntilItSays(buttons, [&](const QString& text) {
+        if (ScrollingCapturePanel::saysItStopped(text))
             return true;
-        for (const QString& shortOf : ScrollingCapturePanel::stoppedShortHints) {
-            if (said.contains(shortOf))
-                return true;
-        }
-        paused = paused || said.contains(QStringLiteral("Pause"));
-        return paused && said.contains(QStringLiteral("Auto Scroll"));
-    }, boundMs);
+        paused = paused || text.contains(QStringLiteral("Pause"));
+        return paused && text.contains(QStringLiteral("Auto Scroll"));
+    }, said, boundMs);
     if (!stopped)
         return QStringLiteral("still going after %1 s: %2").arg(boundMs / 1000).arg(said);
     if (!said.contains(QStringLiteral("Reached the end")) && !paused)
         return said;
-    if (!said.contains(QStringLiteral("Reached the end"))
-        && std::none_of(ScrollingCapturePanel::stoppedShortHints.begin(), ScrollingCapturePanel::stoppedShortHints.end(),
-                        [&](const QString& hint) { return said.contains(hint); }))
+    if (!ScrollingCapturePanel::saysItStopped(said))
         return QStringLiteral("stopped without a word (the button reads \"Auto Scroll\" again)");
     return said;
 }

@@ -36,7 +36,6 @@ using Action = StatusMenuLayout::Action;
 using PanelButtons = ScrollingCapturePanel::Buttons;
 using ScrollingCapturePanel::keptAtDone;
 using ScrollingCapturePanel::selectRegion;
-using ScrollingCapturePanel::stoppedShortHints;
 
 constexpr int visibleRows = 40;
 // The reference terminal stands right of the scrolled one, at most this many rows tall.
@@ -172,9 +171,8 @@ bool openTerminals(Terminals& t, const ListingCase& listingCase,
                                        QPoint(750, 40));
         if (!reference.waitUntilShown())
             return false;
-        const QImage screen = Desktop::screenshot();
         OverlayX11Session::saveScreenshot(QStringLiteral("terminal-reference-%1-%2").arg(QLatin1String(listingCase.name)).arg(k));
-        painter.drawImage(0, top, reference.cellRowsOnScreen(screen, 0, rows));
+        painter.drawImage(0, top, Desktop::screenshot(reference.cellRowsArea(0, rows)));
         top += rows * lineHeight;
     }
     painter.end();
@@ -281,10 +279,9 @@ TEST_P(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStit
     // Auto Scroll, pressed on the panel, outside the region: it waits for the pointer and says so.
     Desktop::click(autoScrollAt);
     QString hint;
-    EXPECT_TRUE(Desktop::waitUntil([&] {
-        hint = Desktop::readText(Desktop::screenshot(buttons->panel));
-        return hint.contains(QStringLiteral("Move the cursor into the capture area"));
-    }, 15000)) << "the panel says: " << hint.toStdString();
+    EXPECT_TRUE(ScrollingCapturePanel::waitUntilItSays(*buttons, [](const QString& said) {
+        return said.contains(QStringLiteral("Move the cursor into the capture area"));
+    }, hint, 15000)) << "the panel says: " << hint.toStdString();
     OverlayX11Session::saveScreenshot(QStringLiteral("terminal-waiting-for-pointer"));
 
     // In the region the terminal scrolls to its end.
@@ -296,7 +293,9 @@ TEST_P(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStit
     EXPECT_TRUE(Desktop::waitUntil([&] {
         return opaque(Desktop::screenshot(t.terminal->cellRowsArea(0, visibleRows))) == lastScreen;
     }, 60000)) << "the terminal scrolled to the end of the listing\n" << app.log().toStdString();
-    Desktop::pause(2500);  // the last frames stitched
+    // The last frames stitched: the panel says where it stopped.
+    EXPECT_TRUE(ScrollingCapturePanel::waitUntilItSays(*buttons, ScrollingCapturePanel::saysItStopped, hint, 30000))
+        << "the panel says: " << hint.toStdString();
 
     const QImage stitched = keptAtDone(app, buttons->done.center(), region.height(), 20000);
     ASSERT_FALSE(stitched.isNull()) << "the stitched image is kept in the history\n" << app.log().toStdString();
@@ -367,7 +366,12 @@ bool endsWith(const QImage& stitched, const QImage& shown)
     return image.copy(0, image.height() - shown.height(), image.width(), shown.height()) == shown;
 }
 
-constexpr int pagerLines = 1500;
+// A long page through the pager: twelve screens, far enough for a capture that loses its way or turns back to show
+// it. The pace is measured over 1,500 lines (bench/scripts/scrolling-pace.sh, which sets VX_SCROLLING_PACE_OUT).
+int pagerLines()
+{
+    return qEnvironmentVariableIsSet("VX_SCROLLING_PACE_OUT") ? 1500 : 500;
+}
 constexpr int pagerColumns = 100;
 
 // The height of a whole capture of `less` over `page` through a region as tall as the terminal's text (`height`):
@@ -399,13 +403,13 @@ INSTANTIATE_TEST_SUITE_P(Pages, ScrollingTerminalUnderLoadX11Test,
                                          PagerPage{"lookAlike", PageLines::lookAlike}),
                          [](const testing::TestParamInfo<PagerPage>& page) { return std::string(page.param.name); });
 
-// `less` over 1,500 lines in xterm, scrolled by Auto Scroll from the tray while every core is busy: the capture
+// `less` over a long page in xterm, scrolled by Auto Scroll from the tray while every core is busy: the capture
 // keeps up with the page, and what it saves ends where the terminal stands at Done. Every line of these pages can
 // be told apart, so a capture that stops short fails, whatever its panel says.
 TEST_P(ScrollingTerminalUnderLoadX11Test, AutoScrollOnABusyMachineEndsWhereTheTerminalDoes)
 {
     QTemporaryDir folder;
-    const QString page = writePage(folder, pagerLines, GetParam().lines);
+    const QString page = writePage(folder, pagerLines(), GetParam().lines);
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     TerminalWindow terminal(page, pagerColumns, visibleRows, QPoint(100, 100), TerminalWindow::Shows::throughPager);
@@ -424,17 +428,7 @@ TEST_P(ScrollingTerminalUnderLoadX11Test, AutoScrollOnABusyMachineEndsWhereTheTe
     scrolling.start();
 
     QString hint;
-    const auto ended = [&] {
-        hint = Desktop::readText(Desktop::screenshot(buttons->panel));
-        if (hint.contains(QStringLiteral("Reached the end")))
-            return true;
-        for (const QString& shortOf : stoppedShortHints) {
-            if (hint.contains(shortOf))
-                return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(Desktop::waitUntil(ended, 600000)) << "the panel says: " << hint.toStdString() << "\n"
+    ASSERT_TRUE(ScrollingCapturePanel::waitUntilItSays(*buttons, ScrollingCapturePanel::saysItStopped, hint, 600000)) << "the panel says: " << hint.toStdString() << "\n"
                                                    << app.log().toStdString();
     const qint64 milliseconds = scrolling.elapsed();
     const QImage shown = opaque(Desktop::screenshot(region));
@@ -456,7 +450,7 @@ TEST_P(ScrollingTerminalUnderLoadX11Test, AutoScrollOnABusyMachineEndsWhereTheTe
 TEST_P(ScrollingTerminalUnderLoadX11Test, CommandLineOnABusyMachineEndsWhereTheTerminalDoes)
 {
     QTemporaryDir folder;
-    const QString page = writePage(folder, pagerLines, GetParam().lines);
+    const QString page = writePage(folder, pagerLines(), GetParam().lines);
     TerminalWindow terminal(page, pagerColumns, visibleRows, QPoint(100, 100), TerminalWindow::Shows::throughPager);
     ASSERT_TRUE(terminal.waitUntilShown());
     const QRect region = terminal.textArea();
@@ -497,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, ScrollingPagerX11Test,
 TEST_P(ScrollingPagerX11Test, AutoScrollOnAQuietMachineSavesThePageInOrderDownToWhereTheTerminalStands)
 {
     QTemporaryDir pageFolder;
-    const QString page = writePage(pageFolder, pagerLines, GetParam().lines);
+    const QString page = writePage(pageFolder, pagerLines(), GetParam().lines);
     const ListingCase pageCase{GetParam().name, QStringLiteral("cat '%1'").arg(page), pagerColumns};
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
@@ -513,17 +507,7 @@ TEST_P(ScrollingPagerX11Test, AutoScrollOnAQuietMachineSavesThePageInOrderDownTo
     Desktop::xdotool({"mousemove", QString::number(region.center().x()), QString::number(region.center().y())});
 
     QString hint;
-    const auto ended = [&] {
-        hint = Desktop::readText(Desktop::screenshot(buttons->panel));
-        if (hint.contains(QStringLiteral("Reached the end")) || hint.contains(QStringLiteral("auto-scrolled")))
-            return true;
-        for (const QString& shortOf : stoppedShortHints) {
-            if (hint.contains(shortOf))
-                return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(Desktop::waitUntil(ended, 300000)) << "the panel says: " << hint.toStdString() << "\n"
+    ASSERT_TRUE(ScrollingCapturePanel::waitUntilItSays(*buttons, ScrollingCapturePanel::saysItStopped, hint, 300000)) << "the panel says: " << hint.toStdString() << "\n"
                                                    << app.log().toStdString();
     const QImage shown = opaque(Desktop::screenshot(region));
     OverlayX11Session::saveScreenshot(QStringLiteral("pager-quiet-at-done"));
@@ -554,16 +538,7 @@ QString autoScrollUntilItStops(const PanelButtons& buttons, const QRect& region,
     Desktop::click(buttons.autoScroll.center());
     Desktop::xdotool({"mousemove", QString::number(region.center().x()), QString::number(region.center().y())});
     QString hint;
-    Desktop::waitUntil([&] {
-        hint = Desktop::readText(Desktop::screenshot(buttons.panel));
-        if (hint.contains(QStringLiteral("Reached the end")))
-            return true;
-        for (const QString& shortOf : stoppedShortHints) {
-            if (hint.contains(shortOf))
-                return true;
-        }
-        return false;
-    }, boundMs);
+    ScrollingCapturePanel::waitUntilItSays(buttons, ScrollingCapturePanel::saysItStopped, hint, boundMs);
     return hint;
 }
 

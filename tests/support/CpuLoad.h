@@ -6,6 +6,7 @@
 #include <vector>
 
 // Busy loops on every core, as other programs keep a shared machine busy; ended with the object, by their own ids.
+// Loads made side by side share the cores: never more loops than the machine has cores.
 class CpuLoad
 {
 public:

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace ScrollingCapturePanel {
 namespace {
 
@@ -29,6 +31,27 @@ bool coversTheScreen(const X11Window& window)
 const QStringList stoppedShortHints{QStringLiteral("Lost track"), QStringLiteral("length limit"),
                                     QStringLiteral("stopped unexpectedly"), QStringLiteral("auto-scrolled"),
                                     QStringLiteral("page repeats")};
+
+bool waitUntilItSays(const Buttons& buttons, const std::function<bool(const QString&)>& enough, QString& said,
+                     int boundMs)
+{
+    QImage lastRead;
+    return Desktop::waitUntil([&] {
+        const QImage panel = Desktop::screenshot(buttons.panel);
+        if (!lastRead.isNull() && panel == lastRead)
+            return false;
+        lastRead = panel;
+        said = Desktop::readText(panel).simplified();
+        return enough(said);
+    }, boundMs);
+}
+
+bool saysItStopped(const QString& said)
+{
+    return said.contains(QStringLiteral("Reached the end"))
+        || std::any_of(stoppedShortHints.begin(), stoppedShortHints.end(),
+                       [&](const QString& hint) { return said.contains(hint); });
+}
 
 std::optional<Buttons> find(const QList<X11Window>& windows)
 {

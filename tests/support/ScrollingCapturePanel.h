@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // A person's way through an interactive scrolling capture of the real application: the tray row, the area dragged
@@ -35,6 +36,14 @@ bool selectRegion(AppProcess& app, const QRect& region);
 
 // What the panel says when a capture has stopped short of the end.
 extern const QStringList stoppedShortHints;
+
+// Reads what the panel says each time its look changes, until `enough` accepts the text or `boundMs` pass; `said`
+// holds the last text read. A reading starts a process and keeps a core busy for a while: a panel that looks as it
+// did is not read again, so the wait leaves the machine to the capture it waits on.
+bool waitUntilItSays(const Buttons& buttons, const std::function<bool(const QString&)>& enough, QString& said,
+                     int boundMs);
+// Whether the panel's text says the capture stopped: the end reached, or one of stoppedShortHints.
+bool saysItStopped(const QString& said);
 
 // Presses Done at `done` and gives the picture the press keeps in the history: a new image there taller than
 // `minimumHeight`, or a null image when none comes within `boundMs`.

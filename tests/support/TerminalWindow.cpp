@@ -15,16 +15,23 @@ constexpr int innerBorder = 2;
 
 TerminalWindow::TerminalWindow(const QString& textFile, int columns, int rows, QPoint at, Shows shows)
     : m_ready(textFile + QStringLiteral(".shown"))
+    , m_placed(textFile + QStringLiteral(".placed"))
     , m_rows(rows)
 {
+    QFile text(textFile);
+    if (text.open(QIODevice::ReadOnly))
+        m_textRows = rowsFor(QString::fromUtf8(text.readAll()), columns);
     QFile::remove(m_ready);
-    // The file is printed only once the window manager has given the window its size, so no line scrolls off
-    // while it is placed; the cursor is hidden, as a person's would be covered by nothing else. The pager's prompt
-    // is one fixed character, the same at the top and at the end.
-    const QString script = shows == Shows::printed
-        ? QStringLiteral("sleep 0.5; printf '\\033[?25l'; cat '%1'; : > '%2'; exec sleep 100000").arg(textFile, m_ready)
-        : QStringLiteral("sleep 0.5; : > '%2'; exec less '-Ps:' '-Pm:' %3 '%1'")
-              .arg(textFile, m_ready, shows == Shows::throughPagerAtItsEnd ? QStringLiteral("+G") : QString());
+    QFile::remove(m_placed);
+    // The file is printed only once the window manager has given the window its size (waitUntilShown says so), so
+    // no line scrolls off while it is placed; the cursor is hidden, as a person's would be covered by nothing else.
+    // The pager's prompt is one fixed character, the same at the top and at the end.
+    const QString placed = QStringLiteral("until [ -e '%1' ]; do sleep 0.02; done; ").arg(m_placed);
+    const QString script = placed
+        + (shows == Shows::printed
+               ? QStringLiteral("printf '\\033[?25l'; cat '%1'; : > '%2'; exec sleep 100000").arg(textFile, m_ready)
+               : QStringLiteral(": > '%2'; exec less '-Ps:' '-Pm:' %3 '%1'")
+                     .arg(textFile, m_ready, shows == Shows::throughPagerAtItsEnd ? QStringLiteral("+G") : QString()));
     QStringList arguments{QStringLiteral("-fn"), QStringLiteral("fixed"), QStringLiteral("+sb"), QStringLiteral("-sl"),
                           QStringLiteral("10000"), QStringLiteral("-geometry"),
                           QStringLiteral("%1x%2+%3+%4").arg(columns).arg(rows).arg(at.x()).arg(at.y())};
@@ -41,6 +48,7 @@ TerminalWindow::~TerminalWindow()
         m_process.waitForFinished(5000);
     }
     QFile::remove(m_ready);
+    QFile::remove(m_placed);
 }
 
 bool TerminalWindow::waitUntilShown(int timeoutMs)
@@ -49,10 +57,14 @@ bool TerminalWindow::waitUntilShown(int timeoutMs)
         return false;
     const bool shown = Desktop::waitUntil([&] {
         const QList<X11Window> windows = X11Windows::viewable(m_process.processId());
-        if (windows.isEmpty() || !QFile::exists(m_ready))
+        if (windows.isEmpty())
             return false;
         m_textArea = windows.first().geometry.adjusted(innerBorder, innerBorder, -innerBorder, -innerBorder);
-        return m_textArea.height() >= m_rows * cellHeight;
+        if (m_textArea.height() < m_rows * cellHeight)
+            return false;
+        if (!QFile::exists(m_placed))
+            QFile(m_placed).open(QIODevice::WriteOnly);
+        return QFile::exists(m_ready);
     }, timeoutMs);
     if (shown) {
         m_textArea.setHeight(m_rows * cellHeight);
@@ -77,9 +89,9 @@ void TerminalWindow::scrollToTop()
 {
     const QPoint inside = m_textArea.center();
     Desktop::xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())});
-    // xterm scrolls five lines a click; a few more clicks than needed stop at the top.
-    Desktop::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(2000), QStringLiteral("--delay"),
-                      QStringLiteral("1"), QStringLiteral("4")});
+    // xterm scrolls five lines a click: a click a row, and a few more, stop at the top even at one line a click.
+    Desktop::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(m_textRows + 20),
+                      QStringLiteral("--delay"), QStringLiteral("1"), QStringLiteral("4")});
     Desktop::pause(300);
 }
 

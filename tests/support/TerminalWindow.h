@@ -43,7 +43,9 @@ public:
 
 private:
     QProcess m_process;
-    QString m_ready;
+    QString m_ready;   // made by the terminal once the file is printed, or the pager started
+    QString m_placed;  // made here once the window stands at its size: the terminal may print
     int m_rows = 0;
+    int m_textRows = 0;  // the rows the file takes, long lines wrapped
     QRect m_textArea;
 };
