@@ -88,7 +88,12 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
         }
         const quint64 frameBefore = target->currentFrameID();
         const qint64 movedBackBefore = target->framesMovedBack();
-        self->m_postScroll(self->m_stepLineCount * self->m_direction);
+        // While the view stands still after moving, the steps already sent may only be late: a busy desktop shows
+        // wheel events seconds after they were sent, and each step sent meanwhile would carry the page on after the
+        // end, past what the image shows. So a still view gets one more step halfway to its end, for a step its
+        // program lost, and no others.
+        if (phase == Phase::seeking || staticTicks == 0 || staticTicks == limits.staticTicksForEnd / 2)
+            self->m_postScroll(self->m_stepLineCount * self->m_direction);
         if (hasTurned && phase == Phase::seeking)
             ++stepsSinceTurn;
         target.reset();

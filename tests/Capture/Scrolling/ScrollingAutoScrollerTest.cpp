@@ -177,7 +177,9 @@ TEST_F(ScrollingAutoScrollerTest, AnimationWithoutRowsReversesAfterThirtyTwoTick
     EXPECT_EQ(window.events, repeated({{-3, 32}, {3, 40}}));
 }
 
-TEST_F(ScrollingAutoScrollerTest, AfterGrowthTwentyStaticTicksEndTheContent)
+// Twenty still ticks end the content, with only one more step sent meanwhile: on a busy desktop that shows wheel
+// events seconds late, every step sent while the view stood still would scroll the page on after the end, unseen.
+TEST_F(ScrollingAutoScrollerTest, AfterGrowthTwentyStaticTicksEndTheContentWithoutPilingUpSteps)
 {
     // The first event scrolls and appends rows; afterwards the content has ended and frames stop coming.
     window.onEvent = [this](qint32) {
@@ -189,7 +191,8 @@ TEST_F(ScrollingAutoScrollerTest, AfterGrowthTwentyStaticTicksEndTheContent)
     const auto scroller = start();
     ASSERT_TRUE(time.runUntil([this] { return ended(); }));
     EXPECT_EQ(window.reachedEnd, 1);
-    EXPECT_EQ(window.events.size(), 21u);
+    // The step that moved, the one that found the view still, and the one halfway.
+    EXPECT_EQ(window.events.size(), 3u);
 }
 
 // After growth, a step whose view moved but joined nothing (an animation at the end of the page, or a view the
