@@ -89,10 +89,10 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
         const quint64 frameBefore = target->currentFrameID();
         const qint64 movedBackBefore = target->framesMovedBack();
         // While the view stands still after moving, the steps already sent may only be late: a busy desktop shows
-        // wheel events seconds after they were sent, and each step sent meanwhile would carry the page on after the
-        // end, past what the image shows. So a still view gets one more step halfway to its end, for a step its
-        // program lost, and no others.
-        if (phase == Phase::seeking || staticTicks == 0 || staticTicks == limits.staticTicksForEnd / 2)
+        // wheel events seconds after they were sent, and a step sent on every still tick piled up to carry the page
+        // on after the end by more than the image could follow. So a still view gets a step every few ticks only,
+        // enough for steps its program or the desktop lost.
+        if (phase == Phase::seeking || staticTicks % limits.staticTicksPerStep == 0)
             self->m_postScroll(self->m_stepLineCount * self->m_direction);
         if (hasTurned && phase == Phase::seeking)
             ++stepsSinceTurn;

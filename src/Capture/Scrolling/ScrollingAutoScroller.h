@@ -12,7 +12,7 @@
 class SyntheticPointer;
 
 // Scrolls the content under a capture region by itself: one synthetic wheel event per tick while the pointer is
-// in the region and the content moves (a still view gets one more halfway to its end). Each step reads what the frame it led to showed (the rows it joined and the judge's verdict on
+// in the region and the content moves (every few ticks while the view stands still). Each step reads what the frame it led to showed (the rows it joined and the judge's verdict on
 // it), in two phases: seeking, until the content first moves on (turning the direction once when down does nothing
 // or moves the view back; taking the view back and ending when the other way goes back too; giving up when
 // neither way moves anything), then scrolling, until the view stops or moves where the image cannot follow.
@@ -27,6 +27,7 @@ public:
         qint64 stallScoreForDirectionFlip = 32;
         qint64 stallScoreForGivingUp = 40;
         qint64 staticTicksForEnd = 20;
+        qint64 staticTicksPerStep = 4;
         qint64 noAppendTicksForEnd = 60;
     };
 

@@ -177,8 +177,9 @@ TEST_F(ScrollingAutoScrollerTest, AnimationWithoutRowsReversesAfterThirtyTwoTick
     EXPECT_EQ(window.events, repeated({{-3, 32}, {3, 40}}));
 }
 
-// Twenty still ticks end the content, with only one more step sent meanwhile: on a busy desktop that shows wheel
-// events seconds late, every step sent while the view stood still would scroll the page on after the end, unseen.
+// Twenty still ticks end the content, with a step only every fourth of them: on a busy desktop that shows wheel
+// events seconds late, a step on every still tick piled up and scrolled the page on after the end, further than the
+// image could follow.
 TEST_F(ScrollingAutoScrollerTest, AfterGrowthTwentyStaticTicksEndTheContentWithoutPilingUpSteps)
 {
     // The first event scrolls and appends rows; afterwards the content has ended and frames stop coming.
@@ -191,8 +192,8 @@ TEST_F(ScrollingAutoScrollerTest, AfterGrowthTwentyStaticTicksEndTheContentWitho
     const auto scroller = start();
     ASSERT_TRUE(time.runUntil([this] { return ended(); }));
     EXPECT_EQ(window.reachedEnd, 1);
-    // The step that moved, the one that found the view still, and the one halfway.
-    EXPECT_EQ(window.events.size(), 3u);
+    // The step that moved, the one that found the view still, and one every four still ticks.
+    EXPECT_EQ(window.events.size(), 6u);
 }
 
 // After growth, a step whose view moved but joined nothing (an animation at the end of the page, or a view the
