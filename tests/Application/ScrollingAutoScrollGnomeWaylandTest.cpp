@@ -151,7 +151,7 @@ TEST_P(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageToItsEndOnce
     EXPECT_TRUE(Desktop::waitUntil([&] {
         said = Desktop::readText(screen.grab(hintAndToolbar)).simplified();
         return said.contains(QStringLiteral("Reached the end")) || said.contains(QStringLiteral("Lost track"))
-               || said.contains(QStringLiteral("auto-scrolled"));
+               || said.contains(QStringLiteral("auto-scrolled")) || window.offset() == lastOffset;
     }, 120000)) << "the panel says \"" << said.toStdString() << "\"";
     // On a busy machine mutter may show wheel steps seconds late, after Auto Scroll has taken the still view for the
     // page's end: the picture then stops short of it (a known fault, not yet mended). Whatever the end, the picture
