@@ -23,6 +23,15 @@ configured=$(seconds)
 TIMEFORMAT="compile and link: %0R s wall, %0U s user, %0S s system"
 time taskset -c "$cpus" cmake --build build -j "$jobs" >build.log
 built=$(seconds)
+# Where the build's time went, from ninja's log (one line per output; the outputs of one step share its times and
+# command hash): the seconds of each kind of step, then the ten costliest targets.
+steps() { awk -F'\t' '!/^#/ && !seen[$5 FS $1 FS $2]++ { out = $4; target = out
+    sub(/.*CMakeFiles\//, "", target); sub(/\.dir\/.*/, "", target); sub(/_autogen\/.*/, "", target); sub(/.*\//, "", target)
+    if (out ~ /\.gch$/) kind = "precompiled-headers"; else if (out ~ /mocs_compilation/) kind = "moc-output"
+    else if (out ~ /\.o$/) kind = "compile"; else if (out ~ /autogen/) kind = "moc"; else kind = "link-and-other"
+    print ($2 - $1) / 1000, kind, target }' build/.ninja_log; }
+steps | awk '{ all += $1; kind[$2] += $1 } END { printf "step seconds: %.0f;", all; for (k in kind) printf " %s %.0f", k, kind[k]; print "" }'
+steps | awk '{ target[$3] += $1 } END { for (t in target) printf "%8.0f s  %s\n", target[t], t }' | sort -rn | head -n 10
 taskset -c "$cpus" ./scripts/run-tests.sh build >tests.log 2>&1 ||
   { echo "(the suite failed:"; sed -n '/The following tests FAILED/,/Errors while running/p' tests.log; echo ")"; }
 tested=$(seconds)
