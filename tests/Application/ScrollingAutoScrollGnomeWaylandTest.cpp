@@ -145,18 +145,22 @@ TEST_P(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageToItsEndOnce
 
     // The pointer stays where Share was: the page scrolls by itself, and the panel says how it ended.
     const int lastOffset = page.height() - window.height();
-    // The hint shows above or below the toolbar.
-    const QRect hintAndToolbar = buttons->autoScroll.united(buttons->done).adjusted(-200, -60, 200, 60);
     QString said;
     EXPECT_TRUE(Desktop::waitUntil([&] {
-        said = Desktop::readText(screen.grab(hintAndToolbar)).simplified();
-        return said.contains(QStringLiteral("Reached the end")) || said.contains(QStringLiteral("Lost track"))
-               || said.contains(QStringLiteral("auto-scrolled")) || window.offset() == lastOffset;
+        // As a screen reader reads the hint.
+        for (const QString& ending : {QStringLiteral("Reached the end — click Done to save."),
+                                      QStringLiteral("Lost track — scroll back a little to reconnect.")}) {
+            if (AccessibleWindows::shows(app.pid(), ending)) {
+                said = ending;
+                return true;
+            }
+        }
+        return window.offset() == lastOffset;
     }, 120000)) << "the panel says \"" << said.toStdString() << "\"";
     // On a busy machine mutter may show wheel steps seconds late, after Auto Scroll has taken the still view for the
     // page's end: the picture then stops short of it (a known fault, not yet mended). Whatever the end, the picture
     // is the page from the area's first view on, nothing left out or twice.
-    if (!said.contains(QStringLiteral("Reached the end")) || window.offset() != lastOffset)
+    if (window.offset() != lastOffset)
         std::cerr << "stopped short: the panel says \"" << said.toStdString() << "\", the page stands at "
                   << window.offset() << " of " << lastOffset << "\n";
     const QImage image = WaylandScrollingCapture::keptAtDone(app, 1);

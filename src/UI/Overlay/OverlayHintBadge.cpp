@@ -18,6 +18,8 @@ void OverlayHintBadge::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    // Drawn rather than a label: a screen reader reads the hint by this name.
+    setAccessibleName(text);
     m_cached.reset();
     updateGeometry();
     update();
