@@ -28,7 +28,6 @@ public:
         qint64 stallScoreForGivingUp = 40;
         qint64 staticTicksForEnd = 20;
         qint64 staticTicksPerStep = 4;
-        qint64 noAppendTicksForEnd = 60;
     };
 
     // Posts one event of that many lines: negative scrolls the content down (towards its end).
