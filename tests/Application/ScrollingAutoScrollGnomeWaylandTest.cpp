@@ -155,19 +155,16 @@ TEST_P(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageToItsEndOnce
                 return true;
             }
         }
-        return window.offset() == lastOffset;
+        return false;
     }, 120000)) << "the panel says \"" << said.toStdString() << "\"";
-    // On a busy machine mutter may show wheel steps seconds late, after Auto Scroll has taken the still view for the
-    // page's end: the picture then stops short of it (a known fault, not yet mended). Whatever the end, the picture
-    // is the page from the area's first view on, nothing left out or twice.
-    if (window.offset() != lastOffset)
-        std::cerr << "stopped short: the panel says \"" << said.toStdString() << "\", the page stands at "
-                  << window.offset() << " of " << lastOffset << "\n";
+    // However late a busy desktop shows the wheel steps, Auto Scroll reaches the page's end, and says so.
+    EXPECT_EQ(said.toStdString(), "Reached the end — click Done to save.");
+    EXPECT_TRUE(Desktop::waitUntil([&] { return window.offset() == lastOffset; }, 10000))
+        << "the page stands at " << window.offset() << " of " << lastOffset;
     const QImage image = WaylandScrollingCapture::keptAtDone(app, 1);
     ASSERT_EQ(image.width(), region.width()) << app.log().toStdString();
-    // It scrolled: more than the area's first view.
-    EXPECT_GT(image.height(), region.height()) << "only " << image.height() << " rows";
-    EXPECT_LE(image.height(), lastOffset + region.height());
+    // The whole page from the area's first view on, nothing left out or twice.
+    EXPECT_EQ(image.height(), lastOffset + region.height());
     const int first = WaylandScrollingCapture::firstPageRow(image, page, region.left());
     EXPECT_EQ(first, region.top());
     EXPECT_TRUE(WaylandScrollingCapture::isSliceOfPage(image, page, first, region.left()))

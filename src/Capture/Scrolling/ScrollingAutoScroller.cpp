@@ -1,5 +1,6 @@
 #include "Capture/Scrolling/ScrollingAutoScroller.h"
 
+#include "Platform/LogCategories.h"
 #include "Platform/SyntheticPointer.h"
 
 #include <QTimer>
@@ -12,7 +13,7 @@ std::shared_ptr<ScrollingAutoScroller> ScrollingAutoScroller::create(qint32 step
                                                                      quint64 cursorPollIntervalNanoseconds,
                                                                      qint64 maximumAppendedRows,
                                                                      Thresholds thresholds, PostScroll postScroll,
-                                                                     Sleep sleep)
+                                                                     Sleep sleep, Now now)
 {
     std::shared_ptr<ScrollingAutoScroller> scroller(new ScrollingAutoScroller);
     scroller->m_stepLineCount = std::max<qint32>(stepLineCount, 1);
@@ -22,6 +23,7 @@ std::shared_ptr<ScrollingAutoScroller> ScrollingAutoScroller::create(qint32 step
     scroller->m_thresholds = thresholds;
     scroller->m_postScroll = postScroll ? std::move(postScroll) : PostScroll([](qint32) {});
     scroller->m_sleep = std::move(sleep);
+    scroller->m_now = now ? std::move(now) : Now([] { return Clock::now(); });
     return scroller;
 }
 
@@ -68,6 +70,20 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
     qint64 stallScore = 0;
     qint64 staticTicks = 0;
     qint64 stepsSinceTurn = 0;
+    std::optional<Clock::time_point> directionFirstStepAt;
+    // Still content turns the direction or gives up only once the direction's first step could have shown.
+    const auto patienceOver = [&] {
+        return directionFirstStepAt && self->m_now() - *directionFirstStepAt >= firstStepsPatience;
+    };
+    const auto stallLimit = [&] {
+        return hasTurned ? limits.stallScoreForGivingUp : limits.stallScoreForDirectionFlip;
+    };
+    const auto turn = [&] {
+        self->m_direction = -self->m_direction;
+        stallScore = 0;
+        hasTurned = true;
+        directionFirstStepAt.reset();
+    };
 
     for (;;) {
         if (!(target = weakTarget.lock()))
@@ -88,14 +104,21 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
         }
         const quint64 frameBefore = target->currentFrameID();
         const qint64 movedBackBefore = target->framesMovedBack();
-        // While the view stands still after moving, the steps already sent may only be late: a busy desktop shows
-        // wheel events seconds after they were sent, and a step sent on every still tick piled up to carry the page
-        // on after the end by more than the image could follow. So a still view gets a step every few ticks only,
-        // enough for steps its program or the desktop lost.
-        if (phase == Phase::seeking || staticTicks % limits.staticTicksPerStep == 0)
-            self->m_postScroll(self->m_stepLineCount * self->m_direction);
-        if (hasTurned && phase == Phase::seeking)
-            ++stepsSinceTurn;
+        // While seeking, a direction whose steps did nothing yet gets no more of them until its first could have
+        // shown: late steps would otherwise pile up and carry the view on once the desktop catches up.
+        // While the view stands still after moving, the steps already sent may only be late too: a still view gets
+        // a step every few ticks only, enough for steps its program or the desktop lost, and none once it has stood
+        // still long enough to end.
+        const bool sends = phase == Phase::seeking
+                               ? stallScore < stallLimit()
+                               : staticTicks % limits.staticTicksPerStep == 0 && staticTicks < limits.staticTicksForEnd;
+        if (sends) {
+            if (!directionFirstStepAt)
+                directionFirstStepAt = self->m_now();
+            self->postStep();
+            if (hasTurned && phase == Phase::seeking)
+                ++stepsSinceTurn;
+        }
         target.reset();
         co_await self->m_sleep(self->m_tickIntervalNanoseconds);
         if (task->cancelled || !(target = weakTarget.lock()))
@@ -105,7 +128,7 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
         // the direction against content that scrolls; once it moves, the next step would carry the view further
         // than frame-to-frame alignment can follow. Only the first of a row of still ticks waits, so that the end
         // of the content is still seen in good time.
-        if ((phase == Phase::seeking || staticTicks == 0) && target->currentFrameID() == frameBefore) {
+        if (sends && (phase == Phase::seeking || staticTicks == 0) && target->currentFrameID() == frameBefore) {
             QCoro::Task<> showing = target->frameAfter(frameBefore, firstMoveFrameWaitLimit);
             target.reset();
             co_await std::move(showing);
@@ -124,6 +147,11 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
             continue;
         const Step step{target->appendedRows() > rowsBefore, target->currentFrameID() != frameBefore,
                         target->framesMovedBack() > movedBackBefore, target->latestVerdict()};
+        if (step.grew || step.movedBack)
+            self->stepsShown();
+        if (step.frameChanged)
+            qCDebug(lcCapture) << "Auto Scroll: a frame" << (step.grew ? "joined rows" : "joined nothing")
+                               << "kind" << int(step.verdict.kind()) << "reason" << int(step.verdict.reason());
 
         if (phase == Phase::seeking) {
             if (step.grew) {
@@ -136,9 +164,7 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
                 // The wheel moves the content, only back towards its top: the other way is the one that brings
                 // new rows.
                 if (!hasTurned) {
-                    self->m_direction = -self->m_direction;
-                    stallScore = 0;
-                    hasTurned = true;
+                    turn();
                     continue;
                 }
                 // Down did nothing and up goes back: the content already stands at its end. The view returns to
@@ -152,15 +178,14 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
                 co_return;
             }
             stallScore += step.frameChanged ? limits.stallWeightWhenFrameChanged : limits.stallWeightWhenFrameStatic;
-            if (hasTurned && stallScore >= limits.stallScoreForGivingUp) {
+            if (stallScore < stallLimit() || !patienceOver())
+                continue;
+            if (hasTurned) {
                 target->autoScrollCannotScroll();
                 co_return;
             }
-            if (!hasTurned && stallScore >= limits.stallScoreForDirectionFlip) {
-                self->m_direction = -self->m_direction;
-                stallScore = 0;
-                hasTurned = true;
-            }
+            qCDebug(lcCapture) << "Auto Scroll: still content, turning the direction";
+            turn();
             continue;
         }
         // Scrolling: the content has moved on at least once.
@@ -180,27 +205,47 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
             if (task->cancelled || !(target = weakTarget.lock()))
                 co_return;
             if (target->appendedRows() > rowsBefore) {
+                self->stepsShown();
                 staticTicks = 0;
                 continue;
             }
             // Still no join, but the view is where the image can follow it: a step too short to take (the last
             // lines of a page), or a frame that looked half drawn yet stays as it is. The next step tells.
             const ScrollingMotionVerdict latest = target->latestVerdict();
-            if (!latest.movedOutOfReach() && latest.kind() != ScrollingMotionVerdict::Kind::movedBack) {
-                if (++staticTicks >= limits.staticTicksForEnd) {
-                    target->autoScrollReachedEnd();
-                    co_return;
-                }
-                continue;
+            if (latest.movedOutOfReach() || latest.kind() == ScrollingMotionVerdict::Kind::movedBack) {
+                target->autoScrollReachedEnd();
+                co_return;
             }
-            target->autoScrollReachedEnd();
-            co_return;
         }
-        if (++staticTicks >= limits.staticTicksForEnd) {
+        // The view stands still: the end of the content, or steps the desktop has not shown yet.
+        if (++staticTicks >= limits.staticTicksForEnd && self->m_now() - self->m_newestStepAt >= self->endPatience()) {
             target->autoScrollReachedEnd();
             co_return;
         }
     }
+}
+
+void ScrollingAutoScroller::postStep()
+{
+    const Clock::time_point now = m_now();
+    if (!m_oldestUnshownStepAt)
+        m_oldestUnshownStepAt = now;
+    m_newestStepAt = now;
+    qCDebug(lcCapture) << "Auto Scroll: a step of" << m_stepLineCount * m_direction << "lines";
+    m_postScroll(m_stepLineCount * m_direction);
+}
+
+void ScrollingAutoScroller::stepsShown()
+{
+    if (!m_oldestUnshownStepAt)
+        return;
+    m_slowestShowing = std::max(m_slowestShowing, m_now() - *m_oldestUnshownStepAt);
+    m_oldestUnshownStepAt.reset();
+}
+
+ScrollingAutoScroller::Clock::duration ScrollingAutoScroller::endPatience() const
+{
+    return std::min<Clock::duration>(2 * m_slowestShowing, longestEndPatience);
 }
 
 bool ScrollingAutoScroller::Step::wentBack(bool afterTurning) const

@@ -300,7 +300,7 @@ bool ScrollingCaptureRun::armAutoScroll(std::function<bool()> isCursorInRegion)
     m_isCursorInRegion = std::move(isCursorInRegion);
     const auto scroller = ScrollingAutoScroller::create(autoScrollStepLines, autoScrollTickNanoseconds,
                                                         autoScrollCursorPollNanoseconds, autoScrollMaximumRows, {},
-                                                        m_postScroll, m_sleep);
+                                                        m_postScroll, m_sleep, m_now);
     // Held weakly: a run its owner drops is never kept alive by its scroller.
     scroller->start(std::weak_ptr<ScrollingAutoScrollTarget>(weak_from_this()));
     m_autoScroller = scroller;

@@ -73,7 +73,7 @@ protected:
                 window.events.push_back(lines);
                 window.onEvent(lines);
             },
-            time.sleep());
+            time.sleep(), time.clock());
         scroller->start(target);
         return scroller;
     }
