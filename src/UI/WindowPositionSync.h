@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+
+#include <optional>
 
 class PlatformBackend;
 class QWidget;
@@ -14,7 +17,9 @@ class QWindow;
 // window stands in the top-left corner while it shows where it was put, and every move made from that belief (a
 // drag, a stored frame) goes wrong. So each time the window comes on screen (by then the window manager is done
 // with it), this asks the platform where it really is and, where Qt disagrees, moves it there, where it already
-// stands. Owned by the window it watches.
+// stands. A move of our own made after the show stands instead: the server may not have carried it out yet when
+// the window comes on screen, and a notice Qt handled since may carry the older place. Owned by the window it
+// watches.
 class WindowPositionSync : public QObject
 {
     Q_OBJECT
@@ -34,4 +39,5 @@ private:
     PlatformBackend* m_platform;
     QPointer<QWindow> m_handle;
     bool m_shownSinceSync = false;
+    std::optional<QPoint> m_movedSinceShow;  // where our own last move since the show put the window
 };

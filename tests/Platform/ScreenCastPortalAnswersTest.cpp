@@ -6,6 +6,7 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/Wayland/PortalUnanswered.h"
 #include "Platform/Wayland/WaylandStreamGrabber.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -13,7 +14,6 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -71,12 +71,8 @@ class ScreenCastPortalAnswersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        bus.setProgram("dbus-daemon");
-        bus.setArguments({"--session", "--nofork", "--print-address"});
-        bus.start();
-        ASSERT_TRUE(bus.waitForStarted());
-        ASSERT_TRUE(bus.waitForReadyRead(10000));
-        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        bus = std::make_unique<PrivateSessionBus>();
+        const QString address = bus->address();
         ASSERT_FALSE(address.isEmpty());
 
         // The portal answers on a thread of its own while this one waits for it.
@@ -98,11 +94,10 @@ protected:
         QDBusConnection::disconnectFromBus("fake-screencast-portal");
         portalThread.quit();
         portalThread.wait();
-        bus.kill();
-        bus.waitForFinished();
+        bus.reset();
     }
 
-    QProcess bus;
+    std::unique_ptr<PrivateSessionBus> bus;
     QThread portalThread;
     std::unique_ptr<FakeScreenCastPortal> portal;
     std::unique_ptr<QDBusConnection> client;

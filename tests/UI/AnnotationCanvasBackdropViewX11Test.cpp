@@ -1,5 +1,6 @@
 #include "Annotation/Background/AnnotationBackdrop.h"
 #include "UI/AnnotationCanvasBackdropView.h"
+#include "support/OverlayX11Session.h"
 #include "support/PaintedOnScreen.h"
 
 #include <QApplication>
@@ -64,5 +65,5 @@ TEST(AnnotationCanvasBackdropViewX11Test, DrawsTheDottedSurfaceAndTheCanvasShado
     const int below = static_cast<int>(canvasRect->bottom()) + 4;
     const int above = static_cast<int>(canvasRect->top()) - 5;
     EXPECT_LT(qGray(shot.pixel(betweenDots, below)), qGray(shot.pixel(betweenDots, above)));
-    shot.save(QStringLiteral("/tmp/vellumix-backdrop-test.png"));
+    OverlayX11Session::saveScreenshot(QStringLiteral("annotation-backdrop"));
 }

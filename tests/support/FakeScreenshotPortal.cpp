@@ -66,18 +66,12 @@ public:
 FakeScreenshotPortal::FakeScreenshotPortal()
     : m_object(std::make_unique<Object>())
 {
-    m_bus.setProgram(QStringLiteral("dbus-daemon"));
-    m_bus.setArguments({"--session", "--nofork", "--print-address"});
-    m_bus.start();
-    if (!m_bus.waitForStarted() || !m_bus.waitForReadyRead(10000))
-        return;
-    m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-    if (m_address.isEmpty())
+    if (m_bus.address().isEmpty())
         return;
     // The portal answers on a thread of its own while the test's waits for vellumix.
     m_thread.start();
     m_object->moveToThread(&m_thread);
-    QDBusConnection connection = QDBusConnection::connectToBus(m_address, connectionName);
+    QDBusConnection connection = QDBusConnection::connectToBus(m_bus.address(), connectionName);
     m_running = connection.isConnected()
         && connection.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), m_object.get())
         && connection.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
@@ -88,8 +82,6 @@ FakeScreenshotPortal::~FakeScreenshotPortal()
     QDBusConnection::disconnectFromBus(connectionName);
     m_thread.quit();
     m_thread.wait();
-    m_bus.kill();
-    m_bus.waitForFinished();
 }
 
 void FakeScreenshotPortal::answer(uint code, const QString& uri)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/PrivateSessionBus.h"
+
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QString>
 #include <QThread>
 
@@ -21,7 +22,7 @@ public:
 
     // False when the bus or the portal could not be set up.
     bool isRunning() const { return m_running; }
-    QString address() const { return m_address; }
+    QString address() const { return m_bus.address(); }
 
     // The answer to every request from now on: the Response's code and "uri".
     void answer(uint code, const QString& uri);
@@ -39,8 +40,7 @@ public:
 private:
     class Object;
 
-    QProcess m_bus;
-    QString m_address;
+    PrivateSessionBus m_bus;
     QThread m_thread;
     std::unique_ptr<Object> m_object;
     bool m_running = false;

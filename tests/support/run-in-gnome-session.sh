@@ -75,12 +75,8 @@ done
 tmp=$(mktemp -d)
 mkdir -m 700 "$tmp/runtime"
 pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+. "$here/end-session.sh"
+trap 'end_session "$tmp" "${pids[@]}"' EXIT
 
 # Only the GNOME backend, whatever else is installed; the permission store keeps its tables in the session's folder.
 mkdir "$tmp/portals" "$tmp/data"

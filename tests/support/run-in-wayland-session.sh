@@ -48,12 +48,8 @@ tmp=$(mktemp -d)
 chmod 755 "$tmp"
 mkdir -m 700 "$tmp/runtime"
 pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+. "$here/end-session.sh"
+trap 'end_session "$tmp" "${pids[@]}"' EXIT
 
 for tool in sway pipewire wireplumber /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-wlr; do
   if ! command -v "$tool" >/dev/null; then echo "run-in-wayland-session: $tool is not installed" >&2; exit 1; fi

@@ -3,15 +3,12 @@
 # (VX_TRAY_HOST below) and a session D-Bus. Everything started here is ended here, by pid; run it under
 # vx-session-reaper for what the bus activates on its own.
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 mkdir -m 700 "$tmp/runtime"
 pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+. "$here/end-session.sh"
+trap 'end_session "$tmp" "${pids[@]}"' EXIT
 
 # VX_XVFB_XTEST=off starts the server without the XTEST extension (no synthetic input); it is on by default.
 xtest_flag="+extension"

@@ -78,7 +78,17 @@ QList<xcb_window_t> rootChildren(XcbConnection& connection)
     return windows;
 }
 
-qint64 pidFromXResource(XcbConnection& connection, xcb_window_t window)
+struct PendingWindow {
+    xcb_window_t window;
+    xcb_get_window_attributes_cookie_t attributes;
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+    xcb_get_property_cookie_t wmClass, netName, wmName, pid, state, type;
+};
+
+}  // namespace
+
+qint64 clientPid(XcbConnection& connection, xcb_window_t window)
 {
     static thread_local int available = -1;
     if (available < 0)
@@ -96,16 +106,6 @@ qint64 pidFromXResource(XcbConnection& connection, xcb_window_t window)
     }
     return 0;
 }
-
-struct PendingWindow {
-    xcb_window_t window;
-    xcb_get_window_attributes_cookie_t attributes;
-    xcb_get_geometry_cookie_t geometry;
-    xcb_translate_coordinates_cookie_t origin;
-    xcb_get_property_cookie_t wmClass, netName, wmName, pid, state, type;
-};
-
-}  // namespace
 
 QList<XcbWindowInfo> windows(XcbConnection& connection)
 {
@@ -177,7 +177,7 @@ QList<XcbWindowInfo> windows(XcbConnection& connection)
         if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4)
             info.pid = *static_cast<const uint32_t*>(xcb_get_property_value(pid.get()));
         if (info.pid == 0)
-            info.pid = pidFromXResource(connection, request.window);
+            info.pid = clientPid(connection, request.window);
         const QList<xcb_atom_t> states = atomList(state.get());
         info.hidden = states.contains(hiddenState);
         const QList<xcb_atom_t> types = atomList(type.get());

@@ -30,6 +30,9 @@ namespace XcbWindowList {
 
 QList<XcbWindowInfo> windows(XcbConnection& connection);
 
+// The process of the client that made `window`, as the X-Resource extension reports it; 0 when unknown.
+qint64 clientPid(XcbConnection& connection, xcb_window_t window);
+
 // The name to show for a window's application: the WM_CLASS class, else its instance, else the process name
 // from /proc, else empty.
 QString applicationName(const XcbWindowInfo& window);

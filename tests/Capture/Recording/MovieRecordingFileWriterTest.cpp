@@ -545,8 +545,12 @@ namespace {
 // Runs WritingUntilKilled into `movie` and kills it with SIGKILL once it has written `frames` frames.
 bool killRecordingAfter(const QString& movie, int frames)
 {
+    // The child's temporary files (its own test folder among them) are never removed by the child: they go with
+    // this folder.
+    const QTemporaryDir childTemporaryFolder;
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", childTemporaryFolder.path());
     environment.insert("VX_RECORD_UNTIL_KILLED", movie);
     environment.insert("VX_ANNOUNCE_AFTER_FRAMES", QString::number(frames));
     child.setProcessEnvironment(environment);

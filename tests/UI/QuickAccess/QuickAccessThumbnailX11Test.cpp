@@ -416,6 +416,8 @@ TEST_F(QuickAccessThumbnailX11Test, APinPressedBeforeTheHistoryHasTheCaptureOpen
             EXPECT_EQ(pins.linkedPinIDs(), linkedBefore) << "nothing in the history to link to";
         }
         EXPECT_EQ(pins.windows().last()->image().size(), image.size());
+        // Its image is written before the test's folder goes, which would otherwise be made again for it.
+        EXPECT_TRUE(waitUntil([&] { return !pins.isPersisting(pins.windows().last()->pinID()); }));
     }
 }
 

@@ -17,12 +17,18 @@
 #include "support/RecordingCaptureFlow.h"
 #include "support/TestPlatform.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+
+#include <algorithm>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +59,50 @@ private:
     int m_count = 0;
 };
 
+// Whether the tray host has taken our tray icon in, as this application has heard it. A host announces itself as it
+// starts, and Qt answers an announcement it hears once the icon exists with a new icon window, which the host takes
+// in anew: an open menu closes meanwhile. A host announces itself before it takes any icon in, so once Qt has heard
+// that the icon window it has now was taken in, no announcement is left to come.
+class TrayIconEmbedding : public QAbstractNativeEventFilter
+{
+public:
+    TrayIconEmbedding()
+        : m_root(xcb_setup_roots_iterator(
+                     xcb_get_setup(qApp->nativeInterface<QNativeInterface::QX11Application>()->connection()))
+                     .data->root)
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~TrayIconEmbedding() override { qApp->removeNativeEventFilter(this); }
+
+    bool embedded() const
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto icon = std::find_if(windows.begin(), windows.end(),
+                                       [](const QWidget* window) { return window->inherits("QSystemTrayIconSys"); });
+        return icon != windows.end() && m_takenIn.contains(xcb_window_t((*icon)->internalWinId()));
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY) {
+            const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+            if (reparent->parent == m_root)
+                m_takenIn.remove(reparent->window);
+            else
+                m_takenIn.insert(reparent->window);
+        }
+        return false;
+    }
+
+private:
+    xcb_window_t m_root;
+    QSet<xcb_window_t> m_takenIn;
+};
+
 // The menu's application hands out the test's updater and quits nothing; a pin always counts as recently closed.
 struct TrayApplication final : StatusMenuApplication, RecentlyClosedPins
 {
@@ -70,6 +120,7 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
     // The session starts its tray host just before the tests, which may come before the host has claimed the tray.
     ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000))
         << "the test session runs a tray host";
+    const TrayIconEmbedding embedding;
     QStringList calls;
     const auto defaults = UserDefaults::inMemory();
     AppPreferences preferences(*defaults, std::make_shared<InertLoginItem>());
@@ -85,6 +136,7 @@ TEST(TrayMenuX11Test, TheOpenMenuSuspendsTheShortcutsAndItsRowsWork)
     TrayApplication application(updater);
     StatusBarMenuController controller(state, shortcuts, {&application, &application});
     EXPECT_TRUE(controller.trayIcon()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return embedding.embedded(); }, 15000)) << "the tray host takes the icon in";
 
     controller.menu()->popup(QPoint(1500, 40));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.menu(), 15000));
