@@ -42,11 +42,15 @@ public:
         if (m_process.waitForReadyRead(10000))
             m_display = QStringLiteral(":") + QString::fromLatin1(m_process.readLine().trimmed());
     }
+    // Ended with SIGTERM, so that it removes its socket from /tmp/.X11-unix; killed only when it does not end.
     ~PrivateServer()
     {
         ::kill(pid_t(m_process.processId()), SIGCONT);
-        m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
     }
     QString display() const { return m_display; }
     // Returns once the server has stopped (it is our child: waitid reports the stop and leaves it to be seen).
