@@ -2,8 +2,19 @@
 # Runs the whole test suite. Headless tests need no display; each X11 test starts a private X session
 # (tests/support/run-in-x-session.sh), so a developer's own display is never used.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 build_dir=${1:-build}
-jobs=$(nproc)
+# The tests wait on other processes (an X server, a window manager, the application under test) for about a third
+# of their time: half as many tests again as processors keep the processors busy without starving any.
+jobs=$((($(nproc) * 3 + 1) / 2))
+# ctest starts the longest tests first when it knows how long each took: a build folder that has not run the tests
+# yet starts from the times of a whole run kept in tests/test-costs.txt (ctest's own CTestCostData.txt of a full run,
+# copied there when tests come or go or their times change much), so that no long test starts last.
+costs="$build_dir/Testing/Temporary/CTestCostData.txt"
+if [ ! -e "$costs" ]; then
+  mkdir -p "$(dirname "$costs")"
+  cp "$here/../tests/test-costs.txt" "$costs"
+fi
 # A session bus for headless tests that talk D-Bus.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
   exec dbus-run-session -- ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace AnnotateScreenshotX11 {
 
 using Action = StatusMenuLayout::Action;
 
@@ -36,13 +36,6 @@ QImage plainPicture(const QSize& size)
     QImage image(size, QImage::Format_RGB32);
     image.fill(paper);
     return image;
-}
-
-// `vellumix '<link>'` run by the same user: it hands the link to the running application.
-bool sendLink(const AppProcess& app, const QString& link)
-{
-    AppProcess launcher(app.home());
-    return launcher.launch({link}) && launcher.waitForExit() && launcher.exitCode() == 0;
 }
 
 bool isEditor(const X11Window& window)
@@ -69,7 +62,7 @@ X11Window openInEditor(AppProcess& app, const QImage& picture)
     static int count = 0;
     const QString path = QDir(app.homePath()).filePath(QStringLiteral("picture-%1.png").arg(++count));
     EXPECT_TRUE(picture.save(path));
-    EXPECT_TRUE(sendLink(app, QStringLiteral("vellumix://open-annotate?filepath=")
+    EXPECT_TRUE(app.sendLink(QStringLiteral("vellumix://open-annotate?filepath=")
                                   + QString::fromLatin1(QUrl::toPercentEncoding(path))));
     const QList<X11Window> shown = app.waitForWindows([](const QList<X11Window>& windows) {
         return std::any_of(windows.begin(), windows.end(), isEditor);
@@ -497,4 +490,4 @@ TEST(AnnotateScreenshotX11Test, ANewCaptureOverUnsavedWorkAsksAboutOpeningIt)
     }
 }
 
-}  // namespace
+}  // namespace AnnotateScreenshotX11

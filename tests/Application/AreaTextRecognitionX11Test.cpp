@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace AreaTextRecognitionX11 {
 
 const QStringList kPageRows{
     QStringLiteral("Vellumix keeps every capture in its history"), QStringLiteral("Open the editor to draw arrows and boxes"),
@@ -94,4 +94,4 @@ TEST(AreaTextRecognitionX11Test, AnAreaThatCutsRowsGivesTheWholeRowsInOrder)
     EXPECT_EQ(rows, QList<int>({1, 2, 3, 4})) << "read:\n" << lines.join(QLatin1Char('\n')).toStdString();
 }
 
-}  // namespace
+}  // namespace AreaTextRecognitionX11

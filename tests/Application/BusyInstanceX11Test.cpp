@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace BusyInstanceX11 {
 
 // A launch that did not wait for the stopped instance would own the session's name by now (one used to after
 // about four seconds).
@@ -94,4 +94,4 @@ TEST(InstanceEndedX11Test, ALinkWhoseInstanceEndsBeforeTakingItIsSaidNotToBeCarr
     EXPECT_TRUE(QDir(app.desktopDir()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
 }
 
-}  // namespace
+}  // namespace BusyInstanceX11

@@ -13,15 +13,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace CapturePreviousAreaX11 {
 
 using Action = StatusMenuLayout::Action;
 using ImageDifference::firstColourDifference;
-
-bool coversTheScreen(const X11Window& window)
-{
-    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
-}
 
 struct HistoryImage
 {
@@ -66,7 +61,7 @@ TEST(CapturePreviousAreaX11Test, TakesAgainTheAreaAsItWasAdjustedAndConfirmed)
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     ASSERT_TRUE(app.chooseTrayRow(Action::captureArea));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }, 15000))
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); }, 15000))
         << "the area overlay shows";
     ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the input";
     // Drag an area, widen it by its bottom-right handle, then move it: the pointer's last press is far from it.
@@ -125,4 +120,4 @@ TEST(CapturePreviousAreaX11Test, AnAreaRememberedByThePreviousVersionIsTakenWher
     EXPECT_EQ(remembered.value(QStringLiteral("localY")).toDouble(), 730) << data.toStdString();
 }
 
-}  // namespace
+}  // namespace CapturePreviousAreaX11

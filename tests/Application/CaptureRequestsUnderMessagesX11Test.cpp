@@ -11,18 +11,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace CaptureRequestsUnderMessagesX11 {
 
 const QString failureTitle = QStringLiteral("Vellumix");
 const QString saveFailedTitle = QStringLiteral("Save failed");
 const QString waitingLine = QStringLiteral("waits for the open message to close");
-
-// `vellumix '<link>'` as a script runs it; the launch hands the link over and ends.
-bool sendLink(const AppProcess& app, const QString& link)
-{
-    AppProcess launcher(app.home());
-    return launcher.launch({link}) && launcher.waitForExit() && launcher.exitCode() == 0;
-}
 
 QList<QSize> desktopImageSizes(const AppProcess& app)
 {
@@ -33,11 +26,6 @@ QList<QSize> desktopImageSizes(const AppProcess& app)
     return sizes;
 }
 
-bool hasWindowTitled(const AppProcess& app, const QString& title)
-{
-    return !app.windows([&](const X11Window& w) { return w.title == title; }).isEmpty();
-}
-
 // Clicks the message to give it the focus and takes its OK with Return, as a person would.
 bool dismiss(const AppProcess& app, const QString& title)
 {
@@ -46,7 +34,7 @@ bool dismiss(const AppProcess& app, const QString& title)
         return false;
     Desktop::click(window->geometry.center());
     Desktop::key(QStringLiteral("Return"));
-    return Desktop::waitUntil([&] { return !hasWindowTitled(app, title); });
+    return Desktop::waitUntil([&] { return !app.hasWindowTitled(title); });
 }
 
 // The links the application has put off so far, by its log.
@@ -68,7 +56,7 @@ TEST(CaptureRequestsUnderMessagesX11Test, LinksSentUnderAFailureAreTakenOnceItIs
     ASSERT_TRUE(startLogging(app)) << app.log().toStdString();
 
     // An area wholly off the screen fails with a message that stays until it is closed.
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-area?x=2000&y=100&width=400&height=300&action=save")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-area?x=2000&y=100&width=400&height=300&action=save")));
     ASSERT_TRUE(app.waitForWindowTitled(failureTitle, 15000)) << app.log().toStdString();
 
     const QStringList links {
@@ -78,7 +66,7 @@ TEST(CaptureRequestsUnderMessagesX11Test, LinksSentUnderAFailureAreTakenOnceItIs
         QStringLiteral("vellumix://capture-fullscreen?action=save"),
     };
     for (const QString& link : links)
-        ASSERT_TRUE(sendLink(app, link)) << link.toStdString();
+        ASSERT_TRUE(app.sendLink(link)) << link.toStdString();
     ASSERT_TRUE(Desktop::waitUntil([&] { return waitingRequests(app) == links.size(); })) << app.log().toStdString();
     EXPECT_TRUE(desktopImageSizes(app).isEmpty()) << "nothing is captured under the message";
 
@@ -90,7 +78,7 @@ TEST(CaptureRequestsUnderMessagesX11Test, LinksSentUnderAFailureAreTakenOnceItIs
     })) << sizes.size() << "\n" << app.log().toStdString();
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
     EXPECT_EQ(sizes, (QList<QSize> {QSize(60, 40), QSize(1920, 1080)})) << "one of each kind, the newest";
-    EXPECT_FALSE(hasWindowTitled(app, failureTitle));
+    EXPECT_FALSE(app.hasWindowTitled(failureTitle));
 }
 
 TEST(CaptureRequestsUnderMessagesX11Test, ACaptureAskedForUnderSaveFailedIsSavedOnceThePersonMadeRoomAndClosedIt)
@@ -104,9 +92,9 @@ TEST(CaptureRequestsUnderMessagesX11Test, ACaptureAskedForUnderSaveFailedIsSaved
     }
     ASSERT_TRUE(startLogging(app)) << app.log().toStdString();
 
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-fullscreen?action=save")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-fullscreen?action=save")));
     ASSERT_TRUE(app.waitForWindowTitled(saveFailedTitle, 15000)) << app.log().toStdString();
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-area?x=0&y=0&width=100&height=50&action=save")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-area?x=0&y=0&width=100&height=50&action=save")));
     ASSERT_TRUE(Desktop::waitUntil([&] { return waitingRequests(app) == 1; })) << app.log().toStdString();
 
     // The person frees the place, then closes the message: the capture asked for meanwhile is saved.
@@ -115,7 +103,7 @@ TEST(CaptureRequestsUnderMessagesX11Test, ACaptureAskedForUnderSaveFailedIsSaved
     ASSERT_TRUE(dismiss(app, saveFailedTitle));
     ASSERT_TRUE(Desktop::waitUntil([&] { return desktopImageSizes(app) == QList<QSize> {QSize(100, 50)}; }))
         << app.log().toStdString();
-    EXPECT_FALSE(hasWindowTitled(app, saveFailedTitle));
+    EXPECT_FALSE(app.hasWindowTitled(saveFailedTitle));
 }
 
-}  // namespace
+}  // namespace CaptureRequestsUnderMessagesX11

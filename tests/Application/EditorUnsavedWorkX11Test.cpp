@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <csignal>
 
-namespace {
+namespace EditorUnsavedWorkX11 {
 
 using Action = StatusMenuLayout::Action;
 using namespace EditorWindows;
@@ -218,10 +218,6 @@ TEST(EditorUnsavedWorkX11Test, TheSessionEndingKeepsTheAnnotatedPictureAsTheNewe
         << next.log().toStdString();
 }
 
-}  // namespace
-
-namespace {
-
 // What Save As wrote or Copy put on the clipboard is not lost by closing: the close asks nothing then, and asks
 // again once the person draws on after it.
 TEST(EditorUnsavedWorkX11Test, ClosingRightAfterSaveAsOrCopyAsksNothing)
@@ -282,4 +278,4 @@ TEST(EditorUnsavedWorkX11Test, ClosingRightAfterSaveAsOrCopyAsksNothing)
     EXPECT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(editor->id).viewable; })) << "the editor closes";
 }
 
-}  // namespace
+}  // namespace EditorUnsavedWorkX11

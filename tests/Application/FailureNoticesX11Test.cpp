@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace FailureNoticesX11 {
 
 using Action = StatusMenuLayout::Action;
 
@@ -38,11 +38,6 @@ bool isThumbnail(const X11Window& window)
 qsizetype thumbnailCount(const AppProcess& app)
 {
     return app.windows(isThumbnail).size();
-}
-
-bool hasWindowTitled(const AppProcess& app, const QString& title)
-{
-    return !app.windows([&](const X11Window& w) { return w.title == title; }).isEmpty();
 }
 
 QSet<uint32_t> thumbnailIDs(const AppProcess& app)
@@ -73,7 +68,7 @@ int historyItems(const AppProcess& app)
 bool dismissAlert(const AppProcess& app, const QString& title)
 {
     Desktop::key(QStringLiteral("Return"));
-    return Desktop::waitUntil([&] { return !hasWindowTitled(app, title); }, 5000);
+    return Desktop::waitUntil([&] { return !app.hasWindowTitled(title); }, 5000);
 }
 
 TEST(FailureNoticesX11Test, ACaptureTheHistoryCannotKeepIsToldOncePerRunOfFailures)
@@ -94,13 +89,13 @@ TEST(FailureNoticesX11Test, ACaptureTheHistoryCannotKeepIsToldOncePerRunOfFailur
     ASSERT_TRUE(captureFullScreenThroughTray(app));
     ASSERT_TRUE(Desktop::waitUntil([&] { return failuresLogged() == 2; })) << app.log().toStdString();
     Desktop::pause(1500);  // a while in which a second warning, were one raised, would show
-    EXPECT_FALSE(hasWindowTitled(app, historyAlertTitle)) << "one warning for a run of failures";
+    EXPECT_FALSE(app.hasWindowTitled(historyAlertTitle)) << "one warning for a run of failures";
 
     // The folder can be written again: the capture is kept, and that ends the run.
     ASSERT_TRUE(QFile::remove(history));
     ASSERT_TRUE(captureFullScreenThroughTray(app));
     ASSERT_TRUE(Desktop::waitUntil([&] { return historyItems(app) == 1; })) << app.log().toStdString();
-    EXPECT_FALSE(hasWindowTitled(app, historyAlertTitle));
+    EXPECT_FALSE(app.hasWindowTitled(historyAlertTitle));
 
     // A new run of failures is told again.
     ASSERT_TRUE(QDir().rename(history, history + QStringLiteral(".kept")));
@@ -142,11 +137,6 @@ void waitForTheOverlayToBeReady()
     Desktop::pause(2500);
 }
 
-bool coversTheScreen(const X11Window& window)
-{
-    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
-}
-
 TEST(FailureNoticesX11Test, AreaCaptureWorksWhenAnotherUserMadeTheUsualTemporaryFolderFirst)
 {
     QTemporaryDir temporary;
@@ -162,13 +152,13 @@ TEST(FailureNoticesX11Test, AreaCaptureWorksWhenAnotherUserMadeTheUsualTemporary
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     waitForTheOverlayToBeReady();
     ASSERT_TRUE(Desktop::key(QStringLiteral("shift+Print")));
-    EXPECT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }))
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); }))
         << "the area overlay shows\n" << app.log().toStdString();
     EXPECT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the keyboard";
     Desktop::key(QStringLiteral("Escape"));
-    EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); }));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); }));
     EXPECT_TRUE(QDir(usual).isEmpty()) << "nothing goes into the other user's folder";
-    EXPECT_FALSE(hasWindowTitled(app, QStringLiteral("Vellumix"))) << "no error";
+    EXPECT_FALSE(app.hasWindowTitled(QStringLiteral("Vellumix"))) << "no error";
 }
 
 TEST(FailureNoticesX11Test, AreaCaptureNeedsNoTemporaryFolder)
@@ -184,16 +174,16 @@ TEST(FailureNoticesX11Test, AreaCaptureNeedsNoTemporaryFolder)
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     waitForTheOverlayToBeReady();
     ASSERT_TRUE(Desktop::key(QStringLiteral("shift+Print")));
-    EXPECT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }))
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); }))
         << "the area overlay shows\n" << app.log().toStdString();
     ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the input";
     ASSERT_TRUE(Desktop::drag({300, 300}, {700, 600}));
     ASSERT_TRUE(Desktop::key(QStringLiteral("Return")));
-    EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); }));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); }));
     EXPECT_TRUE(Desktop::waitUntil([&] {
         const QList<QImage> images = app.historyImages();
         return images.size() == 1 && images.first().size() == QSize(400, 300);
     }, 15000)) << "the area is captured\n" << app.log().toStdString();
 }
 
-}  // namespace
+}  // namespace FailureNoticesX11

@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace FirstRunGuideX11 {
 
 using Action = StatusMenuLayout::Action;
 
@@ -343,4 +343,4 @@ TEST(FirstRunGuideX11Test, EveryPageInChinese)
     OverlayX11Session::saveScreenshot(QStringLiteral("guide-5-zh"));
 }
 
-}  // namespace
+}  // namespace FirstRunGuideX11

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace FirstRunWithoutTrayX11 {
 
 const QString noticeTitle = QStringLiteral("No System Tray Found");
 
@@ -47,4 +47,4 @@ TEST(FirstRunWithoutTrayX11Test, WithoutATrayANoticeSaysHowToReachTheApplication
     EXPECT_EQ(app.exitCode(), 0);
 }
 
-}  // namespace
+}  // namespace FirstRunWithoutTrayX11

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace FloatingWindowsX11 {
 
 using QuickAccessWindows::isThumbnail;
 
@@ -322,4 +322,4 @@ TEST(FloatingWindowsX11Test, AWindowOpenedAfterTheEditorComesInFrontOfIt)
         << "the other program's window shows in front of the editor";
 }
 
-}  // namespace
+}  // namespace FloatingWindowsX11

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace HistorySaveAndRevealX11 {
 
 using HistoryCards::chooseContextMenuEntry;
 
@@ -36,11 +36,6 @@ public:
 public slots:
     void ShowItems(const QStringList& uris, const QString&) { shown << uris; }
 };
-
-bool hasWindowTitled(const AppProcess& app, const QString& title)
-{
-    return !app.windows([&](const X11Window& w) { return w.title == title; }).isEmpty();
-}
 
 // "Screenshot 2025-03-07 at 14.05.09.png" for an item's date (seconds since 2001, local time).
 QString screenshotName(double createdAt)
@@ -75,7 +70,7 @@ TEST(HistorySaveAndRevealX11Test, SaveOpensInPicturesNamesTheFileByItsCaptureAnd
         << "saved in Pictures under the capture's time: " << expected.toStdString() << "; Pictures holds "
         << QDir(app.picturesDir()).entryList(QDir::Files).join(", ").toStdString();
     EXPECT_TRUE(QDir(startedIn).isEmpty()) << "nothing lands in the folder the application was started from";
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !hasWindowTitled(app, QStringLiteral("Save As")); }));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.hasWindowTitled(QStringLiteral("Save As")); }));
 
     // A home without a Pictures folder: the panel opens in the home folder, still not where the application started.
     ASSERT_TRUE(QDir(app.homePath()).rename(QStringLiteral("Pictures"), QStringLiteral("Pictures-aside")));
@@ -87,12 +82,12 @@ TEST(HistorySaveAndRevealX11Test, SaveOpensInPicturesNamesTheFileByItsCaptureAnd
     const QString inHome = QDir(app.homePath()).filePath(screenshotName(createdAt));
     EXPECT_TRUE(Desktop::waitUntil([&] { return QFileInfo(inHome).size() > 0; })) << "saved in the home folder";
     EXPECT_TRUE(QDir(startedIn).isEmpty());
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !hasWindowTitled(app, QStringLiteral("Save As")); }));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.hasWindowTitled(QStringLiteral("Save As")); }));
 
     // Ctrl+W closes the history window, as in any window.
     Desktop::click(card->window.geometry.topLeft() + QPoint(card->window.geometry.width() / 2, 8));
     Desktop::key(QStringLiteral("ctrl+w"));
-    EXPECT_TRUE(Desktop::waitUntil([&] { return !hasWindowTitled(app, QStringLiteral("Capture History")); }))
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !app.hasWindowTitled(QStringLiteral("Capture History")); }))
         << "Ctrl+W closes the history window";
     EXPECT_TRUE(app.isRunning());
 }
@@ -120,11 +115,11 @@ TEST(HistorySaveAndRevealX11Test, TypingSpecialFoldersIntoTheSavePanelLeavesTheA
     Desktop::key(QStringLiteral("Escape"));
     Desktop::type(QStringLiteral("/sys/kernel/"));
     Desktop::pause(1000);
-    for (int i = 0; i < 3 && hasWindowTitled(app, QStringLiteral("Save As")); ++i) {
+    for (int i = 0; i < 3 && app.hasWindowTitled(QStringLiteral("Save As")); ++i) {
         Desktop::key(QStringLiteral("Escape"));  // the completion list first, then the panel
         Desktop::pause(500);
     }
-    EXPECT_TRUE(Desktop::waitUntil([&] { return !hasWindowTitled(app, QStringLiteral("Save As")); }, 5000))
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !app.hasWindowTitled(QStringLiteral("Save As")); }, 5000))
         << "the panel answers Escape";
     EXPECT_TRUE(QDir(app.picturesDir()).isEmpty()) << "cancelled: nothing is saved";
 }
@@ -211,9 +206,9 @@ TEST(HistorySaveAndRevealX11Test, RevealShowsTheFileOrItsFolderOrSaysWhyNot)
         return Desktop::readText(Desktop::screenshot().copy(warning->geometry)).contains(QStringLiteral("file manager"));
     }, 20000)) << "its text is on screen";
     Desktop::key(QStringLiteral("Return"));
-    EXPECT_TRUE(Desktop::waitUntil([&] { return !hasWindowTitled(app, QStringLiteral("Reveal failed")); }));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !app.hasWindowTitled(QStringLiteral("Reveal failed")); }));
 }
 
-}  // namespace
+}  // namespace HistorySaveAndRevealX11
 
 #include "HistorySaveAndRevealX11Test.moc"

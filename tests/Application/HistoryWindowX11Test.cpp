@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace HistoryWindowX11 {
 
 using QuickAccessWindows::isThumbnail;
 
@@ -251,4 +251,4 @@ TEST(HistoryWindowX11Test, AnnotatingAThumbnailReopenedAtLaunchLeavesTheHistoryA
     EXPECT_TRUE(app.windows(isThumbnail).isEmpty()) << "no new thumbnail for the annotated image";
 }
 
-}  // namespace
+}  // namespace HistoryWindowX11

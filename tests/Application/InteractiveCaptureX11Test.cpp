@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace InteractiveCaptureX11 {
 
 using Action = StatusMenuLayout::Action;
 using ImageDifference::firstColourDifference;
@@ -55,8 +55,6 @@ protected:
 
     AppProcess app;
 };
-
-}  // namespace
 
 TEST_F(InteractiveCaptureX11Test, AreaDragAndReturnKeepExactlyTheDraggedPixelsOfTheSecondMonitor)
 {
@@ -122,3 +120,5 @@ TEST_F(InteractiveCaptureX11Test, EscapeLeavesNothingBehind)
     EXPECT_EQ(QDir(app.homePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
     EXPECT_TRUE(app.isRunning());
 }
+
+}  // namespace InteractiveCaptureX11

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace LargeImagesX11 {
 
 constexpr qint64 limitPixels = ImageDecoding::defaultMaximumBytes / 4;
 
@@ -57,7 +57,7 @@ TEST(LargeImagesX11Test, AnImageOverTheLimitIsRefusedWithItsSizeByPinAndEditor)
     } cases[] = {{"pin", "Pin failed"}, {"open-annotate", "Annotate failed"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        ASSERT_TRUE(EditorWindows::sendLink(app, fileLink(QString::fromLatin1(c.command), huge)));
+        ASSERT_TRUE(app.sendLink(fileLink(QString::fromLatin1(c.command), huge)));
         const std::optional<X11Window> alert = app.waitForWindowTitled(QString::fromLatin1(c.title), 15000);
         ASSERT_TRUE(alert) << app.log().toStdString();
         QString said;
@@ -81,7 +81,7 @@ TEST(LargeImagesX11Test, AnImageAtTheLimitOpensInTheEditorWithinAGigabyte)
 
     const qint64 before = memoryOf(app.pid(), "VmRSS");
     ASSERT_GT(before, 0);
-    ASSERT_TRUE(EditorWindows::sendLink(app, fileLink(QStringLiteral("open-annotate"), large)));
+    ASSERT_TRUE(app.sendLink(fileLink(QStringLiteral("open-annotate"), large)));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(EditorWindows::isEditor).isEmpty(); }, 30000))
         << app.log().toStdString();
     // Loosely: the picture is 160 MB decoded; the editor's copies of it must stay well within a gigabyte.
@@ -89,4 +89,4 @@ TEST(LargeImagesX11Test, AnImageAtTheLimitOpensInTheEditorWithinAGigabyte)
     EXPECT_LT(growth, qint64(1) << 30) << growth / (1 << 20) << " MB";
 }
 
-}  // namespace
+}  // namespace LargeImagesX11

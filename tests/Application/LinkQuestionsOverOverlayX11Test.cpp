@@ -17,17 +17,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace LinkQuestionsOverOverlayX11 {
 
 using Action = StatusMenuLayout::Action;
 
 const QString question = QStringLiteral("Allow this Vellumix action?");
-
-bool sendLink(const AppProcess& app, const QString& link)
-{
-    AppProcess launcher(app.home());
-    return launcher.launch({link}) && launcher.waitForExit() && launcher.exitCode() == 0;
-}
 
 QJsonArray storedPins(const AppProcess& app)
 {
@@ -35,11 +29,6 @@ QJsonArray storedPins(const AppProcess& app)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("pins")).toArray();
-}
-
-bool isFullScreen(const X11Window& window)
-{
-    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
 }
 
 qsizetype titled(const AppProcess& app, const QString& title)
@@ -64,7 +53,7 @@ protected:
     void openAllInOne()
     {
         ASSERT_TRUE(app.chooseTrayRow(Action::captureAllInOne));
-        ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(isFullScreen).isEmpty(); })) << app.log().toStdString();
+        ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); })) << app.log().toStdString();
     }
 
     QString pinnableFile()
@@ -82,14 +71,14 @@ TEST_F(LinkQuestionsOverOverlayX11Test, AQuestionWaitsForTheOverlayAndItsKeysNev
     start(R"({"confirmURLSchemeActions": true})");
     const QString file = pinnableFile();
     openAllInOne();
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://pin?filepath=") + QString::fromLatin1(QUrl::toPercentEncoding(file))));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://pin?filepath=") + QString::fromLatin1(QUrl::toPercentEncoding(file))));
     ASSERT_TRUE(app.waitForLog(QStringLiteral("waits for the capture overlay"))) << app.log().toStdString();
     EXPECT_EQ(titled(app, question), 0) << "nothing opens under the overlay";
 
     // Keys meant for the overlay reach it, and answer nothing: Escape closes it.
     Desktop::key(QStringLiteral("Return"));
     Desktop::key(QStringLiteral("Escape"));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(isFullScreen).isEmpty(); }));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); }));
     const std::optional<X11Window> asked = app.waitForWindowTitled(question);
     ASSERT_TRUE(asked) << "then the question comes, where a person sees it";
     EXPECT_TRUE(storedPins(app).isEmpty()) << "no pin was made unseen";
@@ -103,12 +92,12 @@ TEST_F(LinkQuestionsOverOverlayX11Test, ALinkThatComesWhileAQuestionIsOpenWaitsF
 {
     start(R"({"confirmURLSchemeActions": true})");
     const QString file = pinnableFile();
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://pin?filepath=") + QString::fromLatin1(QUrl::toPercentEncoding(file))));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://pin?filepath=") + QString::fromLatin1(QUrl::toPercentEncoding(file))));
     const std::optional<X11Window> first = app.waitForWindowTitled(question);
     ASSERT_TRUE(first) << app.log().toStdString();
 
     // A second link, which asks too, while the person has not answered yet.
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-area")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-area")));
     ASSERT_TRUE(Desktop::waitUntil([&] {
         return app.log().contains(QStringLiteral("waits for the answer")) || titled(app, question) > 1;
     })) << app.log().toStdString();
@@ -120,12 +109,12 @@ TEST_F(LinkQuestionsOverOverlayX11Test, ALinkThatComesWhileAQuestionIsOpenWaitsF
     ASSERT_TRUE(Desktop::waitUntil([&] { return storedPins(app).size() == 1; })) << app.log().toStdString();
     const std::optional<X11Window> second = app.waitForWindowTitled(question);
     ASSERT_TRUE(second) << app.log().toStdString();
-    EXPECT_TRUE(app.windows(isFullScreen).isEmpty()) << "no overlay before its link is allowed";
+    EXPECT_TRUE(app.windows(X11Windows::coversTheScreen).isEmpty()) << "no overlay before its link is allowed";
 
     // Allowed, the area capture's overlay takes the drag: no question of the first link is left open under it.
     Desktop::click(second->geometry.center());
     Desktop::key(QStringLiteral("Return"));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(isFullScreen).isEmpty(); })) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); })) << app.log().toStdString();
     EXPECT_EQ(titled(app, question), 0);
     Desktop::drag(QPoint(300, 300), QPoint(700, 600));
     Desktop::key(QStringLiteral("Return"));
@@ -147,14 +136,14 @@ TEST_F(LinkQuestionsOverOverlayX11Test, AWarningWaitsForTheOverlayWhichStillTake
     clipboard.closeWriteChannel();
 
     openAllInOne();
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-from-clipboard")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-from-clipboard")));
     ASSERT_TRUE(app.waitForLog(QStringLiteral("waits for the capture overlay"))) << app.log().toStdString();
     EXPECT_EQ(titled(app, QStringLiteral("No Image on Clipboard")), 0);
 
     // No modal window blocks the overlay: a drag selects an area, and Return captures it.
     Desktop::drag(QPoint(300, 300), QPoint(700, 600));
     Desktop::key(QStringLiteral("Return"));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(isFullScreen).isEmpty(); }));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); }));
     ASSERT_TRUE(Desktop::waitUntil([&] {
         const QList<QImage> images = app.historyImages();
         return images.size() == 1 && !images.first().isNull();
@@ -187,11 +176,11 @@ TEST_F(LinkQuestionsOverOverlayX11Test, ALinkThatComesWhileTheUnsupportedLinkWar
 {
     start("{}");
     const QString unsupported = QStringLiteral("Unsupported URL");
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://no-such-command")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://no-such-command")));
     ASSERT_TRUE(app.waitForWindowTitled(unsupported)) << app.log().toStdString();
 
     // A save, which asks nothing, while the warning is up: it waits, and nothing is saved under the warning.
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-area?x=0&y=0&width=100&height=50&action=save")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-area?x=0&y=0&width=100&height=50&action=save")));
     ASSERT_TRUE(app.waitForLog(QStringLiteral("waits for the answer"))) << app.log().toStdString();
     EXPECT_TRUE(desktopPNGs(app).isEmpty()) << "nothing saved under the warning";
     EXPECT_EQ(titled(app, unsupported), 1);
@@ -209,13 +198,13 @@ TEST_F(LinkQuestionsOverOverlayX11Test, AFloodOfLinksShowsOneAlertAtATimeAndOneC
     start("{}");
     // Launchers one after another, as fast as they end: every one is handed over before the next starts.
     for (int i = 0; i < 30; ++i)
-        ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://nope-%1").arg(i)));
+        ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://nope-%1").arg(i)));
     ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Unsupported URL")));
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://pin")));
-        ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-annotate")));
+        ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://pin")));
+        ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-annotate")));
     }
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-history")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-history")));
     EXPECT_EQ(titled(app, QStringLiteral("Unsupported URL")), 1);
     // The links wait for the warning: the newest of the refused ones warns once more, then the others run.
     ASSERT_TRUE(closeWarning(app, QStringLiteral("Unsupported URL"))) << app.log().toStdString();
@@ -230,4 +219,4 @@ TEST_F(LinkQuestionsOverOverlayX11Test, AFloodOfLinksShowsOneAlertAtATimeAndOneC
     EXPECT_TRUE(app.isRunning());
 }
 
-}  // namespace
+}  // namespace LinkQuestionsOverOverlayX11

@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace LinksOnABusyMachineX11 {
 
 using Action = StatusMenuLayout::Action;
 
@@ -35,11 +35,6 @@ QList<QSize> desktopImageSizes(const AppProcess& app)
         return a.width() != b.width() ? a.width() < b.width() : a.height() < b.height();
     });
     return sizes;
-}
-
-bool isFullScreen(const X11Window& window)
-{
-    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
 }
 
 // Every link launched at once, each by a process of its own; the launches are kept to be waited on.
@@ -138,7 +133,7 @@ TEST_F(LinksOnABusyMachineX11Test, TwentySavesOfTheScreenAtOnceGiveTwentyFiles)
 TEST_F(LinksOnABusyMachineX11Test, SavesWaitForTheCaptureUnderWayAndCapturesThatNeedAPersonAreRefusedWithAWord)
 {
     ASSERT_TRUE(app.chooseTrayRow(Action::captureArea));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(isFullScreen).isEmpty(); })) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); })) << app.log().toStdString();
     ASSERT_TRUE(Desktop::waitUntilInputTaken()) << app.log().toStdString();
 
     const CpuLoad load;
@@ -167,7 +162,7 @@ TEST_F(LinksOnABusyMachineX11Test, SavesWaitForTheCaptureUnderWayAndCapturesThat
     OverlayX11Session::saveScreenshot(QStringLiteral("links-refused"));
     EXPECT_EQ(app.windows([](const X11Window& w) { return w.title == refusedTitle; }).size(), 1)
         << "one word for them all";
-    EXPECT_TRUE(app.windows(isFullScreen).isEmpty()) << "no overlay was opened for a refused link";
+    EXPECT_TRUE(app.windows(X11Windows::coversTheScreen).isEmpty()) << "no overlay was opened for a refused link";
 }
 
-}  // namespace
+}  // namespace LinksOnABusyMachineX11

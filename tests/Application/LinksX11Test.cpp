@@ -23,23 +23,13 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace LinksX11 {
 
 using ImageDifference::firstColourDifference;
 
 const QString pinFailed = QStringLiteral("Pin failed");
 const QString unsupported = QStringLiteral("Unsupported URL");
 const QString question = QStringLiteral("Allow this Vellumix action?");
-
-// `vellumix '<link>'` run as its own process for the user of `app`: it hands the link over and ends.
-bool sendLink(const AppProcess& app, const QString& link)
-{
-    AppProcess launcher(app.home());
-    if (!launcher.launch({link}) || !launcher.waitForExit())
-        return false;
-    EXPECT_EQ(launcher.exitCode(), 0) << launcher.log().toStdString();
-    return launcher.exitCode() == 0;
-}
 
 QStringList desktopPNGs(const AppProcess& app)
 {
@@ -52,11 +42,6 @@ QJsonArray storedPins(const AppProcess& app)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("pins")).toArray();
-}
-
-bool isFullScreen(const X11Window& window)
-{
-    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
 }
 
 // A window titled `title` shows; a click gives it the focus, Return takes its default button (OK), and it goes.
@@ -98,7 +83,7 @@ protected:
 TEST_F(LinksX11Test, CaptureAreaWithSavePutsExactlyThoseScreenPixelsOnTheDesktop)
 {
     const QImage expected = desk().pattern().copy(0, 0, 100, 50);
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-area?x=0&y=0&width=100&height=50&action=save")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-area?x=0&y=0&width=100&height=50&action=save")));
     ASSERT_TRUE(Desktop::waitUntil([&] {
         const QStringList written = desktopPNGs(app);
         return written.size() == 1 && QImage(QDir(app.desktopDir()).filePath(written.first())).size() == expected.size();
@@ -114,7 +99,7 @@ TEST_F(LinksX11Test, CaptureAreaWithSavePutsExactlyThoseScreenPixelsOnTheDesktop
 TEST_F(LinksX11Test, CaptureAreaPastTheScreensCornerSavesThePartOnTheScreen)
 {
     const QImage expected = desk().pattern().copy(1800, 1000, 120, 80);
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-area?x=1800&y=1000&width=400&height=300&action=save")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-area?x=1800&y=1000&width=400&height=300&action=save")));
     ASSERT_TRUE(Desktop::waitUntil([&] {
         const QStringList written = desktopPNGs(app);
         return written.size() == 1 && !QImage(QDir(app.desktopDir()).filePath(written.first())).isNull();
@@ -127,7 +112,7 @@ TEST_F(LinksX11Test, CaptureAreaPastTheScreensCornerSavesThePartOnTheScreen)
 TEST_F(LinksX11Test, CaptureAreaWhollyOffTheScreenSaysTheCropFailedAndSavesNothing)
 {
     desk();
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://capture-area?x=2000&y=100&width=400&height=300&action=save")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-area?x=2000&y=100&width=400&height=300&action=save")));
     const QString title = QStringLiteral("Vellumix");
     ASSERT_TRUE(app.waitForWindowTitled(title, 15000)) << app.log().toStdString();
     QString said;
@@ -142,7 +127,7 @@ TEST_F(LinksX11Test, CaptureAreaWhollyOffTheScreenSaysTheCropFailedAndSavesNothi
 TEST_F(LinksX11Test, CaptureAreaWithCopyPutsThosePixelsOnTheClipboard)
 {
     const QImage expected = desk().pattern().copy(30, 40, 100, 50);
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://Capture-Area?X=30&Y=40&Width=100&Height=50&action=COPY")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://Capture-Area?X=30&Y=40&Width=100&Height=50&action=COPY")));
     QImage copied;
     ASSERT_TRUE(Desktop::waitUntil([&] {
         copied = ClipboardImage::read();
@@ -157,7 +142,7 @@ TEST_F(LinksX11Test, PinWithAFileShowsItAndKeepsItInThePinsIndex)
     const QString path = QDir(app.homePath()).filePath(QStringLiteral("a pinned+shot.png"));
     ASSERT_TRUE(X11PatternWindow::makePattern(QSize(160, 90), 5).save(path));
     const qsizetype before = app.windows().size();
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://pin?filepath=") + QString::fromLatin1(QUrl::toPercentEncoding(path))));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://pin?filepath=") + QString::fromLatin1(QUrl::toPercentEncoding(path))));
     const QList<X11Window> shown = app.waitForWindows([&](const QList<X11Window>& windows) { return windows.size() > before; });
     ASSERT_GT(shown.size(), before) << "a pin window opens";
     ASSERT_TRUE(Desktop::waitUntil([&] { return storedPins(app).size() == 1; })) << app.log().toStdString();
@@ -173,11 +158,11 @@ TEST_F(LinksX11Test, PinOfADeviceOrAFIFOWarnsAtOnceAndTheApplicationGoesOn)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString& path : {QStringLiteral("/dev/zero"), fifo}) {
         SCOPED_TRACE(path.toStdString());
-        ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://pin?filepath=") + path));
+        ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://pin?filepath=") + path));
         ASSERT_TRUE(dismiss(app, pinFailed)) << app.log().toStdString();
     }
     // Still answering: no thread or memory of it was lost to those files.
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://nope")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://nope")));
     EXPECT_TRUE(dismiss(app, unsupported));
     EXPECT_TRUE(storedPins(app).isEmpty());
     EXPECT_TRUE(app.isRunning());
@@ -195,19 +180,19 @@ TEST(LinksFilePathX11Test, APathWithANulIsRefusedAndARelativeOneIsFromTheHomeFol
     ASSERT_TRUE(X11PatternWindow::makePattern(QSize(160, 90), 5).save(inHome));
     ASSERT_TRUE(X11PatternWindow::makePattern(QSize(40, 30), 2).save(QDir(startFolder.path()).filePath(QStringLiteral("only-here.png"))));
 
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://pin?filepath=") + inHome + QStringLiteral("%00.missing")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://pin?filepath=") + inHome + QStringLiteral("%00.missing")));
     ASSERT_TRUE(dismiss(app, pinFailed)) << app.log().toStdString();
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://pin?filepath=only-here.png")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://pin?filepath=only-here.png")));
     ASSERT_TRUE(dismiss(app, pinFailed)) << "the start folder is not looked in";
     EXPECT_TRUE(storedPins(app).isEmpty());
 
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://pin?filepath=shot.png")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://pin?filepath=shot.png")));
     EXPECT_TRUE(Desktop::waitUntil([&] { return storedPins(app).size() == 1; })) << app.log().toStdString();
 }
 
 TEST_F(LinksX11Test, ALinkThatIsNoCommandSaysUnsupportedURL)
 {
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://nope")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://nope")));
     ASSERT_TRUE(app.waitForWindowTitled(unsupported)) << app.log().toStdString();
     const QImage screen = Desktop::screenshot();
     screen.save(QDir(app.homePath()).filePath(QStringLiteral("unsupported-url.png")));
@@ -217,7 +202,7 @@ TEST_F(LinksX11Test, ALinkThatIsNoCommandSaysUnsupportedURL)
 // The settings link opens the settings window (the recording link is driven in ScreenRecordingX11Test).
 TEST_F(LinksX11Test, SettingsLinkOpensTheWindow)
 {
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=history")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings?tab=history")));
     const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
     ASSERT_TRUE(settings) << app.log().toStdString();
     Desktop::key(QStringLiteral("ctrl+w"));
@@ -262,7 +247,7 @@ TEST(LinksWithoutInstanceX11Test, TheLaunchBecomesTheInstanceAndCarriesTheLinkOu
     ASSERT_TRUE(app.waitForTrayIcon()) << app.log().toStdString();
     EXPECT_TRUE(dismiss(app, unsupported)) << app.log().toStdString();
     EXPECT_TRUE(app.isRunning());
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://nope")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://nope")));
     EXPECT_TRUE(dismiss(app, unsupported)) << "later links reach it";
 }
 
@@ -282,32 +267,32 @@ protected:
 
 TEST_F(LinksWithConfirmationX11Test, AllInOneAsksFirstAndCancelDoesNothing)
 {
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://all-in-one")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://all-in-one")));
     ASSERT_TRUE(app.waitForWindowTitled(question)) << app.log().toStdString();
-    EXPECT_TRUE(app.windows(isFullScreen).isEmpty()) << "nothing runs before the answer";
+    EXPECT_TRUE(app.windows(X11Windows::coversTheScreen).isEmpty()) << "nothing runs before the answer";
     Desktop::key(QStringLiteral("Escape"));  // Cancel
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows([](const X11Window& w) { return w.title == question; }).size(); }));
     Desktop::pause(1500);  // a while in which an overlay, were one started, would show
-    EXPECT_TRUE(app.windows(isFullScreen).isEmpty()) << "no capture overlay after Cancel";
+    EXPECT_TRUE(app.windows(X11Windows::coversTheScreen).isEmpty()) << "no capture overlay after Cancel";
 
     // Allow runs it: the all-in-one overlay covers the screen until Escape.
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://all-in-one")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://all-in-one")));
     ASSERT_TRUE(app.waitForWindowTitled(question));
     Desktop::key(QStringLiteral("Return"));  // Allow, the default button
     ASSERT_FALSE(app.waitForWindows([](const QList<X11Window>& shown) {
-                        return std::any_of(shown.begin(), shown.end(), isFullScreen);
+                        return std::any_of(shown.begin(), shown.end(), X11Windows::coversTheScreen);
                     }).isEmpty());
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(isFullScreen).isEmpty(); }));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); }));
     ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the keyboard";
     Desktop::key(QStringLiteral("Escape"));
-    EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(isFullScreen).isEmpty(); }));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); }));
 }
 
 TEST_F(LinksWithConfirmationX11Test, ALinkThatOnlyOpensAWindowIsNotAskedAbout)
 {
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-history")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-history")));
     EXPECT_TRUE(app.waitForWindowTitled(QStringLiteral("Capture History"))) << app.log().toStdString();
     EXPECT_TRUE(app.windows([](const X11Window& w) { return w.title == question; }).isEmpty());
 }
 
-}  // namespace
+}  // namespace LinksX11

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace MinimizedSettingsUnderMutterX11 {
 
 using Action = StatusMenuLayout::Action;
 
@@ -45,21 +45,13 @@ QList<uint32_t> settingsWindows(const AppProcess& app)
     return ids;
 }
 
-bool sendLink(const AppProcess& app, const QString& link)
-{
-    AppProcess launcher(app.home());
-    return launcher.launch({link}) && launcher.waitForExit() && launcher.exitCode() == 0;
-}
-
-}  // namespace
-
 TEST(MinimizedSettingsUnderMutterX11Test, AskedForAgainTheOneSettingsWindowComesBack)
 {
     MutterWindowManager mutter;
     ASSERT_TRUE(mutter.start()) << "mutter manages the session's windows";
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings")));
     std::optional<X11Window> settings = app.waitForWindowTitled(settingsTitle);
     ASSERT_TRUE(settings) << app.log().toStdString();
     ASSERT_TRUE(Desktop::waitUntil([&] { return windowState(settings->id) == normalState; }));
@@ -74,10 +66,12 @@ TEST(MinimizedSettingsUnderMutterX11Test, AskedForAgainTheOneSettingsWindowComes
         });
     };
     ASSERT_TRUE(minimize());
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings")));
     EXPECT_TRUE(theOneWindowIsBack()) << "the link";
 
     ASSERT_TRUE(minimize());
     ASSERT_TRUE(app.chooseTrayRow(Action::openSettings));
     EXPECT_TRUE(theOneWindowIsBack()) << "the tray row";
 }
+
+}  // namespace MinimizedSettingsUnderMutterX11

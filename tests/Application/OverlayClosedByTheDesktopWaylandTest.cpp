@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace OverlayClosedByTheDesktopWayland {
 
 const QColor windowColour(32, 128, 192);
 
@@ -75,8 +75,6 @@ protected:
     MutterRemoteInput keyboard;
 };
 
-}  // namespace
-
 TEST_F(OverlayClosedByTheDesktopWaylandTest, ClosingTheOverlayCancelsItAndTheNextLinkShowsItAgain)
 {
     ColourWindow window;
@@ -100,3 +98,5 @@ TEST_F(OverlayClosedByTheDesktopWaylandTest, ClosingTheOverlayCancelsItAndTheNex
     EXPECT_TRUE(app.isRunning());
     EXPECT_TRUE(app.terminate());
 }
+
+}  // namespace OverlayClosedByTheDesktopWayland

@@ -12,22 +12,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace OverlayKeyboardX11 {
 
 using Action = StatusMenuLayout::Action;
 
 const QString settingsTitle = QStringLiteral("Settings");
-
-bool sendLink(const AppProcess& app, const QString& link)
-{
-    AppProcess launcher(app.home());
-    return launcher.launch({link}) && launcher.waitForExit() && launcher.exitCode() == 0;
-}
-
-bool coversTheScreen(const X11Window& window)
-{
-    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
-}
 
 bool isShown(uint32_t window)
 {
@@ -41,7 +30,7 @@ protected:
     void startWith(const QString& link, const QString& title, int timeoutMs = 10000)
     {
         ASSERT_TRUE(app.start()) << app.log().toStdString();
-        ASSERT_TRUE(sendLink(app, link));
+        ASSERT_TRUE(app.sendLink(link));
         behind = app.waitForWindowTitled(title, timeoutMs);
         ASSERT_TRUE(behind) << app.log().toStdString();
         ASSERT_TRUE(Desktop::waitUntilFocused(behind->id)) << "the window has the keyboard";
@@ -53,7 +42,7 @@ protected:
     {
         std::optional<X11Window> overlay;
         const bool shown = Desktop::waitUntil([&] {
-            const QList<X11Window> covering = app.windows(coversTheScreen);
+            const QList<X11Window> covering = app.windows(X11Windows::coversTheScreen);
             if (!covering.isEmpty())
                 overlay = covering.first();
             return overlay.has_value();
@@ -61,7 +50,7 @@ protected:
         if (!shown || !Desktop::waitUntilInputTaken())
             return std::nullopt;
         // The overlay on the pointer's monitor takes the keys: here there is one monitor, and one overlay.
-        const QList<X11Window> covering = app.windows(coversTheScreen);
+        const QList<X11Window> covering = app.windows(X11Windows::coversTheScreen);
         if (covering.size() != 1 || !Desktop::waitUntilFocused(covering.first().id))
             return std::nullopt;
         return covering.first();
@@ -73,7 +62,7 @@ protected:
         SCOPED_TRACE(overlayName);
         ASSERT_TRUE(overlayWithTheKeyboard()) << "the overlay takes the keyboard\n" << app.log().toStdString();
         ASSERT_TRUE(Desktop::key(QStringLiteral("Escape")));
-        ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); }))
+        ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); }))
             << "Escape closes the overlay\n" << app.log().toStdString();
         EXPECT_TRUE(isShown(behind->id)) << "the window behind stays open";
         EXPECT_TRUE(Desktop::waitUntilFocused(behind->id)) << "and has the keyboard again";
@@ -158,4 +147,4 @@ TEST_F(OverlayKeyboardX11Test, EachOverlayTakesTheKeyboardFromTheSettingsUnderMu
     eachOverlayFromTheTrayGivesTheKeyboardBack();
 }
 
-}  // namespace
+}  // namespace OverlayKeyboardX11

@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace PinsAcrossQuitX11 {
 
 using QuickAccessWindows::isThumbnail;
 
@@ -238,4 +238,4 @@ TEST(PinsAcrossQuitX11Test, ADamagedEntryInTheStoredPinsCostsOnlyItself)
     EXPECT_EQ(kept.readAll(), index);
 }
 
-}  // namespace
+}  // namespace PinsAcrossQuitX11

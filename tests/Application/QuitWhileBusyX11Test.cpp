@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace QuitWhileBusyX11 {
 
 using Action = StatusMenuLayout::Action;
 
@@ -42,4 +42,4 @@ TEST(QuitWhileBusyX11Test, QuittingDuringWorkFinishesItAndJoinsEveryThread)
     EXPECT_TRUE(std::all_of(images.begin(), images.end(), [](const QImage& image) { return !image.isNull(); }));
 }
 
-}  // namespace
+}  // namespace QuitWhileBusyX11

@@ -18,7 +18,7 @@
 
 #include <memory>
 
-namespace {
+namespace RecordScreenWayland {
 
 const QColor windowColour(32, 128, 192);
 
@@ -79,8 +79,6 @@ protected:
     std::unique_ptr<WaylandStreamGrabber> m_stream;
 };
 
-}  // namespace
-
 TEST_F(RecordScreenWaylandTest, TheLinkShowsTheLiveScreenDimmedUnderTheAreaOverlayWithoutAskingForAScreenshot)
 {
     if (const auto refused = ScreenSharingGrant::refusal(); refused && qEnvironmentVariableIsEmpty("SWAYSOCK"))
@@ -120,3 +118,5 @@ TEST_F(RecordScreenWaylandTest, TheLinkShowsTheLiveScreenDimmedUnderTheAreaOverl
     const QString traffic = QString::fromUtf8(monitor.readAllStandardOutput());
     EXPECT_FALSE(traffic.contains(QLatin1String("member=Screenshot"))) << traffic.toStdString();
 }
+
+}  // namespace RecordScreenWayland

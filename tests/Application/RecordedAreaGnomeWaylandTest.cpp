@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace RecordedAreaGnomeWayland {
 
 // Large blocks of saturated colours, none of them grey, which the movie's compression keeps apart.
 constexpr int blockSize = 120;
@@ -93,8 +93,6 @@ QRect selectedPart(const QImage& overlay, const QImage& before, QPoint inside)
         ++bottom;
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
-
-}  // namespace
 
 TEST(RecordedAreaGnomeWaylandTest, TheMovieShowsTheWindowUnderTheAreaAndNothingOfOurs)
 {
@@ -171,3 +169,5 @@ TEST(RecordedAreaGnomeWaylandTest, TheMovieShowsTheWindowUnderTheAreaAndNothingO
     }
     EXPECT_TRUE(app.terminate());
 }
+
+}  // namespace RecordedAreaGnomeWayland

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace RecordingShareChooserGnomeWayland {
 
 const QColor windowColour(32, 128, 192);
 
@@ -40,8 +40,6 @@ bool near(const QColor& seen, const QColor& wanted)
     return seen.isValid() && std::abs(seen.red() - wanted.red()) < 24
            && std::abs(seen.green() - wanted.green()) < 24 && std::abs(seen.blue() - wanted.blue()) < 24;
 }
-
-}  // namespace
 
 TEST(RecordingShareChooserGnomeWaylandTest, TheNoticeSaysWhatTheRecordingWaitsForWhileTheChooserIsOpen)
 {
@@ -79,3 +77,5 @@ TEST(RecordingShareChooserGnomeWaylandTest, TheNoticeSaysWhatTheRecordingWaitsFo
     EXPECT_FALSE(AccessibleWindows::shows(app.pid(), QStringLiteral("Stop"))) << "nothing records before the answer";
     EXPECT_TRUE(app.terminate());
 }
+
+}  // namespace RecordingShareChooserGnomeWayland

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace RecordingWithoutSoundServerGnomeWayland {
 
 const QColor backdrop(40, 150, 90);
 
@@ -40,8 +40,6 @@ bool near(const QColor& seen, const QColor& wanted)
     return seen.isValid() && std::abs(seen.red() - wanted.red()) < 8 && std::abs(seen.green() - wanted.green()) < 8
            && std::abs(seen.blue() - wanted.blue()) < 8;
 }
-
-}  // namespace
 
 TEST(RecordingWithoutSoundServerGnomeWaylandTest, TheRecordingBeginsOnceTheMessageIsAnswered)
 {
@@ -85,3 +83,5 @@ TEST(RecordingWithoutSoundServerGnomeWaylandTest, TheRecordingBeginsOnceTheMessa
         << app.log().toStdString();
     EXPECT_TRUE(app.terminate());
 }
+
+}  // namespace RecordingWithoutSoundServerGnomeWayland

@@ -29,17 +29,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ScreenRecordingX11 {
 
 using Action = StatusMenuLayout::Action;
 
 // The area a person drags out, in root pixels (Xvfb's one 1920 x 1080 monitor at scale 1).
 const QRect area(401, 301, 640, 361);
-
-bool coversTheScreen(const X11Window& window)
-{
-    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
-}
 
 std::optional<X11Window> firstWindow(const AppProcess& app, const std::function<bool(const X11Window&)>& accept)
 {
@@ -206,11 +201,10 @@ std::optional<QPoint> recordButton()
     return found.center();
 }
 
-
 // Drags out the area on the overlay and starts recording with Return; the control panel once it shows.
 std::optional<X11Window> selectAndRecord(AppProcess& app, const QString& shot = {}, const QRect& dragged = area)
 {
-    if (!Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }) || !Desktop::waitUntilInputTaken())
+    if (!Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); }) || !Desktop::waitUntilInputTaken())
         return std::nullopt;
     // The key below comes after the drag's release in the overlay's own queue of input.
     Desktop::drag(dragged.topLeft(), dragged.bottomRight() + QPoint(1, 1));
@@ -307,8 +301,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(ScreenRecordingX11Test, TrayRecordingStopsIntoAMovieWhoseThumbnailPlaysRevealsSavesAndCloses)
 {
     showDocument();
@@ -324,10 +316,10 @@ TEST_F(ScreenRecordingX11Test, TrayRecordingStopsIntoAMovieWhoseThumbnailPlaysRe
     OverlayX11Session::saveScreenshot("recording-panel-en");
 
     // A second request while recording changes nothing (no second overlay covers the screen).
-    const qsizetype covering = app.windows(coversTheScreen).size();
+    const qsizetype covering = app.windows(X11Windows::coversTheScreen).size();
     Desktop::key(QStringLiteral("ctrl+alt+r"));
     Desktop::pause(400);  // a while in which a second overlay, were one started, would show
-    EXPECT_EQ(app.windows(coversTheScreen).size(), covering) << "no second overlay";
+    EXPECT_EQ(app.windows(X11Windows::coversTheScreen).size(), covering) << "no second overlay";
     EXPECT_TRUE(controlPanel(app)) << "still recording";
 
     const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 800);
@@ -457,7 +449,7 @@ TEST_F(ScreenRecordingX11Test, DiscardKeepsNothingAndQuittingWhileRecordingKeeps
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     // The all-in-one toolbar's Recording button asks for the recording's area.
     ASSERT_TRUE(app.chooseTrayRow(Action::captureAllInOne));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); }));
     ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the input";
     const QPoint dragEnd(1200, 700);
     Desktop::drag(QPoint(600, 300), dragEnd);
@@ -535,7 +527,7 @@ TEST_F(ScreenRecordingX11Test, WithTheMicrophoneTheSoundLastsToTheStop)
     app.environment().insert(QStringLiteral("PULSE_SERVER"), qEnvironmentVariable("PULSE_SERVER"));
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }) && Desktop::waitUntilInputTaken());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); }) && Desktop::waitUntilInputTaken());
     Desktop::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
     ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Microphone")); }))
         << "the toolbar's microphone switch";
@@ -583,7 +575,7 @@ TEST_F(ScreenRecordingX11Test, WithoutASoundServerTheRecordingBeginsOnceTheMessa
     app.environment().insert(QStringLiteral("PULSE_SERVER"), PrivateSoundServer::unreachableAddress(nowhere));
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }) && Desktop::waitUntilInputTaken());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); }) && Desktop::waitUntilInputTaken());
     Desktop::drag(recorded.topLeft(), recorded.bottomRight() + QPoint(1, 1));
     ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Microphone")); }));
     ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Record")));
@@ -890,3 +882,5 @@ TEST_F(ScreenRecordingX11Test, PlayWithoutAPlayerSaysWhyAtOnceAndBlocksNothing)
     Desktop::key(QStringLiteral("Return"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, QStringLiteral("Vellumix")); }));
 }
+
+}  // namespace ScreenRecordingX11

@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ScrollingCaptureFromTrayX11 {
 
 using Action = StatusMenuLayout::Action;
 
@@ -32,11 +32,6 @@ bool isThumbnail(const X11Window& window)
 {
     // Quick Access thumbnails sit in the bottom right corner and are small.
     return window.geometry.width() < 700 && window.geometry.bottom() > 600 && window.geometry.left() > 1100;
-}
-
-bool coversTheScreen(const X11Window& window)
-{
-    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
 }
 
 // Tray > Capture Full Screen, and the thumbnail that shows it.
@@ -141,7 +136,7 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
 
     // Tray > Capture Scrolling Content: drag out the region, Return starts.
     ASSERT_TRUE(app.chooseTrayRow(Action::captureScrolling));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); })) << "the overlay shows";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); })) << "the overlay shows";
     ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the input";
     ASSERT_TRUE(Desktop::drag(region.topLeft(), region.bottomRight() + QPoint(1, 1)));
     // The key comes after the drag's release in the overlay's own queue of input.
@@ -198,4 +193,4 @@ TEST(ScrollingCaptureFromTrayX11Test, TheDocumentIsActivatedAndStitchedWithoutOu
             << "our window at " << window.geometry.x() << "," << window.geometry.y() << " is shown again";
 }
 
-}  // namespace
+}  // namespace ScrollingCaptureFromTrayX11

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ScrollingChromeOffTheAreaX11 {
 
 struct ChromeCase
 {
@@ -57,8 +57,6 @@ class ScrollingChromeOffTheAreaX11Test : public testing::TestWithParam<ChromeCas
 
 INSTANTIATE_TEST_SUITE_P(Areas, ScrollingChromeOffTheAreaX11Test, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<ChromeCase>& c) { return std::string(c.param.name); });
-
-}  // namespace
 
 TEST_P(ScrollingChromeOffTheAreaX11Test, PictureHoldsNoPixelOfOurChromeAndDoneStaysInSight)
 {
@@ -111,3 +109,5 @@ TEST_P(ScrollingChromeOffTheAreaX11Test, PictureHoldsNoPixelOfOurChromeAndDoneSt
     EXPECT_TRUE(pictureColours == terminalColours)
         << "the picture holds " << pictureColours.size() << " colours: some pixels are not the terminal's";
 }
+
+}  // namespace ScrollingChromeOffTheAreaX11

@@ -29,7 +29,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ScrollingCorpusX11 {
 
 enum class Program { pager, scrollback, tk, gtk };
 enum class Area { small, ordinary, tall };
@@ -415,8 +415,6 @@ class ScrollingCorpusX11Test : public testing::TestWithParam<CorpusCase>
 INSTANTIATE_TEST_SUITE_P(Pages, ScrollingCorpusX11Test, testing::ValuesIn(corpus),
                          [](const testing::TestParamInfo<CorpusCase>& c) { return std::string(c.param.name); });
 
-}  // namespace
-
 TEST_P(ScrollingCorpusX11Test, CommandLineSavesThePageRowByRow)
 {
     const CorpusCase& c = GetParam();
@@ -468,3 +466,5 @@ TEST_P(ScrollingCorpusX11Test, AutoScrollFromTheTraySavesThePageRowByRow)
         keepForLooking(capture.picture, scene.page, QStringLiteral("corpus-tray-%1").arg(QLatin1String(c.name)));
     EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
 }
+
+}  // namespace ScrollingCorpusX11

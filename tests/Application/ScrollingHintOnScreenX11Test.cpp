@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace ScrollingHintOnScreenX11 {
 
 using Action = StatusMenuLayout::Action;
 
@@ -79,8 +79,6 @@ QString readableAroundTheRegion(const QRect& panelWindow, const QRect& workArea,
     return Desktop::readText(shot.copy(panelWindow.intersected(shot.rect()))).simplified();
 }
 
-}  // namespace
-
 TEST(ScrollingHintOnScreenX11Test, HintsOfATallAreaShowInTheWorkAreaOffTheArea)
 {
     DesktopPanel panel;
@@ -130,3 +128,5 @@ TEST(ScrollingHintOnScreenX11Test, HintsOfATallAreaShowInTheWorkAreaOffTheArea)
     OverlayX11Session::saveScreenshot(QStringLiteral("scrolling-hint-end"));
     EXPECT_TRUE(endShown) << "what can be read: " << text.toStdString() << "\n" << app.log().toStdString();
 }
+
+}  // namespace ScrollingHintOnScreenX11

@@ -30,7 +30,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ScrollingTerminalX11 {
 
 using Action = StatusMenuLayout::Action;
 using PanelButtons = ScrollingCapturePanel::Buttons;
@@ -203,8 +203,6 @@ QImage buttonBackground(const QImage& screen, const QRect& button)
     return screen.copy(button.left() + 6, button.top() + 10, 4, 4).convertToFormat(QImage::Format_RGB32);
 }
 
-}  // namespace
-
 // Rows `row` to `row + count` of the listing as the reference terminals show them.
 QImage listingRows(const Terminals& t, int row, int count)
 {
@@ -305,8 +303,6 @@ TEST_P(ScrollingTerminalX11Test, AutoScrollFromTheTrayShowsWhatItWaitsForAndStit
     EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
 }
 
-namespace {
-
 // What a long page's lines look like.
 enum class PageLines {
     varied,    // lines that differ in length and wording
@@ -384,8 +380,6 @@ int wholePagerHeight(const QString& page, int height)
     const int rows = TerminalWindow::rowsFor(QString::fromUtf8(file.readAll()), pagerColumns);
     return (rows - (visibleRows - 1)) * TerminalWindow::cellHeight + height;
 }
-
-}  // namespace
 
 // A page through the pager, and what its lines look like.
 struct PagerPage
@@ -529,8 +523,6 @@ TEST_P(ScrollingPagerX11Test, AutoScrollOnAQuietMachineSavesThePageInOrderDownTo
                                            << " rows does not end where the terminal stands at Done";
 }
 
-namespace {
-
 // Presses Auto Scroll on the panel, moves the pointer into `region`, and gives what the panel says once the
 // capture has stopped scrolling: the end, or why it stopped short.
 QString autoScrollUntilItStops(const PanelButtons& buttons, const QRect& region, int boundMs)
@@ -602,8 +594,6 @@ QString wrongWithPagerCapture(const Terminals& t, const QString& name)
         keepForLooking(stitched, t.referenceImage, name);
     return wrong;
 }
-
-}  // namespace
 
 class ScrollingLookAlikePagerX11Test : public testing::TestWithParam<ListingCase>
 {
@@ -682,8 +672,6 @@ TEST_P(ScrollingPageAtItsEndX11Test, CommandLineKeepsTheViewAsItWas)
                                         << result.err().toStdString();
 }
 
-namespace {
-
 // Part of a terminal's text shown through `less`, from its first line: an area `size` big at the text's top left
 // (an empty size: the whole text), on a quiet or a busy machine.
 struct PagerAreaCase
@@ -720,8 +708,6 @@ QString differenceFromThePage(const QImage& stitched, const QImage& page)
             .arg(page.height() / lineHeight);
     return firstWrongLine(text, page, page.height() / lineHeight);
 }
-
-}  // namespace
 
 class ScrollingPagerAreaX11Test : public testing::TestWithParam<PagerAreaCase>
 {
@@ -783,3 +769,5 @@ TEST_P(ScrollingPagerAreaX11Test, CommandLineSavesThePageRowByRow)
         keepForLooking(stitched, page, QStringLiteral("pager-area-cli-%1").arg(QLatin1String(GetParam().name)));
     EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
 }
+
+}  // namespace ScrollingTerminalX11

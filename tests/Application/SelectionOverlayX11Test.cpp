@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace SelectionOverlayX11 {
 
 using Action = StatusMenuLayout::Action;
 
@@ -268,4 +268,4 @@ TEST(SelectionOverlayX11Test, AllInOneCaptionsReadWholeOverPanelsThatHideWhatIsB
     }
 }
 
-}  // namespace
+}  // namespace SelectionOverlayX11

@@ -11,15 +11,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace SettingsFileDamageX11 {
 
 const QString noticeTitle = QStringLiteral("Settings File Could Not Be Read");
-
-bool sendLink(const AppProcess& app, const QString& link)
-{
-    AppProcess launcher(app.home());
-    return launcher.launch({link}) && launcher.waitForExit() && launcher.exitCode() == 0;
-}
 
 QByteArray contents(const QString& path)
 {
@@ -50,11 +44,6 @@ bool settingsShow(const AppProcess& app, const QString& expected)
     });
 }
 
-bool isFullScreen(const X11Window& window)
-{
-    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
-}
-
 // Clicks the window titled `title` and answers it with Return; true once it has gone.
 bool dismiss(const AppProcess& app, const QString& title)
 {
@@ -71,7 +60,7 @@ TEST(SettingsFileDamageX11Test, ATypoWhileRunningKeepsTheSettingsAndTheNextChang
     AppProcess app;
     writeFile(app.settingsPath(), R"({"captureAllInOne": "Ctrl+Alt+A", "playSound": false})");
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=general")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings?tab=general")));
     ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Settings")));
 
     // The person edits the file by hand and leaves a typo in it.
@@ -86,13 +75,13 @@ TEST(SettingsFileDamageX11Test, ATypoWhileRunningKeepsTheSettingsAndTheNextChang
 
     // The shortcut in use still works.
     Desktop::key(QStringLiteral("ctrl+alt+a"));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(isFullScreen).isEmpty(); })) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); })) << app.log().toStdString();
     ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the keyboard";
     Desktop::key(QStringLiteral("Escape"));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(isFullScreen).isEmpty(); }));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); }));
 
     // A change in the settings window writes it with every kept setting.
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=general")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings?tab=general")));
     ASSERT_TRUE(settingsShow(app, QStringLiteral("Play sound")));
     const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
     ASSERT_TRUE(settings);
@@ -120,4 +109,4 @@ TEST(SettingsFileDamageX11Test, AStartWithADamagedFileSetsItAsideAndSaysSo)
     EXPECT_TRUE(app.isRunning());
 }
 
-}  // namespace
+}  // namespace SettingsFileDamageX11

@@ -14,17 +14,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace SettingsKeyboardAndWindowsX11 {
 
 using Action = StatusMenuLayout::Action;
 
 const QString settingsTitle = QStringLiteral("Settings");
-
-bool sendLink(const AppProcess& app, const QString& link)
-{
-    AppProcess launcher(app.home());
-    return launcher.launch({link}) && launcher.waitForExit() && launcher.exitCode() == 0;
-}
 
 QJsonObject settings(const AppProcess& app)
 {
@@ -70,7 +64,7 @@ QString windowText(const AppProcess& app, const QString& expected, const QString
 
 void openOn(const AppProcess& app, const QString& tab, const QString& expected)
 {
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=") + tab));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings?tab=") + tab));
     ASSERT_TRUE(windowText(app, expected).contains(expected)) << tab.toStdString() << app.log().toStdString();
     // Keys typed next go to the window with the focus: shown is not yet focused.
     const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"));
@@ -149,7 +143,7 @@ TEST(SettingsKeyboardAndWindowsX11Test, MinimizedSettingsAndGuideComeBackInFront
     ASSERT_TRUE(app.chooseTrayRow(Action::openSettings));
     EXPECT_TRUE(theOneWindowIsBack()) << "the tray row";
     minimize(app, settingsTitle);
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings")));
     EXPECT_TRUE(theOneWindowIsBack()) << "the link";
 
     // Show Setup Guide Again is the General pane's last control.
@@ -237,4 +231,4 @@ TEST(SettingsKeyboardAndWindowsX11Test, RecordedShortcutsAreTheKeysPressedAndSto
     Desktop::key(QStringLiteral("Escape"));
 }
 
-}  // namespace
+}  // namespace SettingsKeyboardAndWindowsX11

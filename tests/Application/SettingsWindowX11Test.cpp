@@ -18,17 +18,11 @@
 
 #include <cstdlib>
 
-namespace {
+namespace SettingsWindowX11 {
 
 using Action = StatusMenuLayout::Action;
 
 const QString settingsTitle = QStringLiteral("Settings");
-
-bool sendLink(const AppProcess& app, const QString& link)
-{
-    AppProcess launcher(app.home());
-    return launcher.launch({link}) && launcher.waitForExit() && launcher.exitCode() == 0;
-}
 
 QJsonObject settings(const AppProcess& app)
 {
@@ -75,7 +69,7 @@ void writeSettings(const AppProcess& app, const QJsonObject& values)
 // Opens the window on `tab` through a link and waits until its pane shows `expected`; the sidebar has the focus.
 void openOn(const AppProcess& app, const QString& tab, const QString& expected)
 {
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=") + tab));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings?tab=") + tab));
     const std::optional<X11Window> window = app.waitForWindowTitled(settingsTitle);
     ASSERT_TRUE(window) << app.log().toStdString();
     ASSERT_TRUE(windowText(app, expected).contains(expected)) << tab.toStdString();
@@ -153,9 +147,9 @@ TEST(SettingsWindowX11Test, TrayRowAndLinksOpenItAndTheKeyboardMovesThroughItsTa
         << "Forward";
 
     // A link switches the open window; one naming no tab (case matters) leaves it as it is.
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=history")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings?tab=history")));
     EXPECT_TRUE(windowText(app, QStringLiteral("Maximum items")).contains(QStringLiteral("Maximum items")));
-    ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=Storage")));
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings?tab=Storage")));
     Desktop::pause(500);  // a while in which the link, were it taken, would switch the pane
     EXPECT_TRUE(windowText(app, QStringLiteral("Maximum items")).contains(QStringLiteral("Maximum items")));
     EXPECT_EQ(app.windows([](const X11Window& w) { return w.title == settingsTitle; }).size(), 1);
@@ -182,7 +176,7 @@ TEST(SettingsWindowX11Test, TheAutomaticUpdateCheckIsOfferedOnlyWithAFeed)
         tabs(2);
         Desktop::key(QStringLiteral("space"));
         // A later change in another pane, written after whatever the keys above did.
-        ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=general")));
+        ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings?tab=general")));
         ASSERT_TRUE(windowText(app, QStringLiteral("Play sound")).contains(QStringLiteral("Play sound")));
         tabs(1);
         Desktop::key(QStringLiteral("space"));
@@ -377,7 +371,7 @@ TEST(SettingsWindowX11Test, EveryPaneInEnglishAndChinese)
         ASSERT_TRUE(app.start()) << app.log().toStdString();
         const QString title = language == QStringLiteral("zh") ? QStringLiteral("设置") : settingsTitle;
         for (const QString& pane : panes) {
-            ASSERT_TRUE(sendLink(app, QStringLiteral("vellumix://open-settings?tab=") + pane));
+            ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings?tab=") + pane));
             ASSERT_TRUE(app.waitForWindowTitled(title)) << language.toStdString();
             Desktop::pause(400);
             OverlayX11Session::saveScreenshot(QStringLiteral("settings-%1-%2").arg(pane, language));
@@ -386,4 +380,4 @@ TEST(SettingsWindowX11Test, EveryPaneInEnglishAndChinese)
     }
 }
 
-}  // namespace
+}  // namespace SettingsWindowX11

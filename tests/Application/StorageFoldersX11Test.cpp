@@ -25,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace StorageFoldersX11 {
 
 using QuickAccessWindows::isThumbnail;
 
@@ -85,17 +85,12 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     return entries;
 }
 
-bool hasWindowTitled(const AppProcess& app, const QString& title)
-{
-    return !app.windows([&](const X11Window& w) { return w.title == title; }).isEmpty();
-}
-
 bool dismiss(const AppProcess& app, const QString& title)
 {
     if (!app.waitForWindowTitled(title, 15000))
         return false;
     Desktop::key(QStringLiteral("Return"));
-    return Desktop::waitUntil([&] { return !hasWindowTitled(app, title); }, 5000);
+    return Desktop::waitUntil([&] { return !app.hasWindowTitled(title); }, 5000);
 }
 
 // What the alert titled `title` says, read off the screen.
@@ -145,8 +140,8 @@ TEST(StorageFoldersX11Test, ALinkInPlaceOfAFolderOfOursIsRefusedAndWhatItLeadsTo
         // Captures and pins go on working without the folder.
         QuickAccessWindows::pinFullScreenCapture(app);
         EXPECT_EQ(pinWindows(app).size(), 1) << "the new pin only: nothing was read through the link";
-        EXPECT_FALSE(hasWindowTitled(app, folderNotUsed)) << "told once";
-        EXPECT_FALSE(hasWindowTitled(app, historyNotAdded));
+        EXPECT_FALSE(app.hasWindowTitled(folderNotUsed)) << "told once";
+        EXPECT_FALSE(app.hasWindowTitled(historyNotAdded));
         ASSERT_TRUE(app.quitThroughTray()) << app.log().toStdString();
 
         EXPECT_EQ(snapshot(canary), before) << "nothing was deleted, written or replaced there";
@@ -317,4 +312,4 @@ TEST(StorageFoldersX11Test, WhatKilledWritesLeftIsRemovedAtStartAndNothingElse)
     }
 }
 
-}  // namespace
+}  // namespace StorageFoldersX11

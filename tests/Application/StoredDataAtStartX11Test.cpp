@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace StoredDataAtStartX11 {
 
 using QuickAccessWindows::isThumbnail;
 
@@ -313,4 +313,4 @@ TEST(StoredDataAtStartX11Test, ANewerLaunchReadsThePinsOnlyOnceTheOlderHasWritte
     EXPECT_TRUE(QFile::exists(image));
 }
 
-}  // namespace
+}  // namespace StoredDataAtStartX11

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace TakenShortcutX11 {
 
 const QString noticeTitle = QStringLiteral("Shortcut Used by Another Program");
 // The text a person reads in the tray menu, opened and then closed again.
@@ -133,4 +133,4 @@ TEST(TakenShortcutX11Test, TheGuideComesFirstAndNamesTheTakenKeyItself)
     EXPECT_TRUE(announcedInSettings(app).contains(QStringLiteral("captureFullScreen=Print")));
 }
 
-}  // namespace
+}  // namespace TakenShortcutX11

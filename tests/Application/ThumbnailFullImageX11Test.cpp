@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ThumbnailFullImageX11 {
 
 using Action = StatusMenuLayout::Action;
 using ImageDifference::firstColourDifference;
@@ -123,4 +123,4 @@ TEST_F(ThumbnailFullImageX11Test, CopyAndAnnotateFromTheThumbnailGiveTheWholeCap
     EXPECT_TRUE(editorDifference.isEmpty()) << "the history's image: " << editorDifference.toStdString();
 }
 
-}  // namespace
+}  // namespace ThumbnailFullImageX11

@@ -13,15 +13,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ThumbnailStackX11 {
 
 using Action = StatusMenuLayout::Action;
 using QuickAccessWindows::isThumbnail;
-
-bool coversTheScreen(const X11Window& window)
-{
-    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
-}
 
 QSet<uint32_t> idsOf(const QList<X11Window>& windows)
 {
@@ -71,7 +66,7 @@ bool recordBriefly(AppProcess& app, const QRect& area)
 {
     if (!app.chooseTrayRow(Action::recordVideo))
         return false;
-    if (!Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }) || !Desktop::waitUntilInputTaken())
+    if (!Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); }) || !Desktop::waitUntilInputTaken())
         return false;
     Desktop::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
     // The key comes after the drag's release in the overlay's own queue of input.
@@ -118,7 +113,7 @@ TEST(ThumbnailStackX11Test, ScreenshotAndRecordingThumbnailsEachKeepAPlaceAndThe
         column = std::min(column, thumbnail.geometry.left());
     const QRect region(column - 100 - 360, 650, 360, 350);
     ASSERT_TRUE(app.chooseTrayRow(Action::captureScrolling));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); })) << "the overlay shows";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); })) << "the overlay shows";
     ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the overlay takes the input";
     ASSERT_TRUE(Desktop::drag(region.topLeft(), region.bottomRight() + QPoint(1, 1)));
     Desktop::key(QStringLiteral("Return"));
@@ -137,10 +132,6 @@ TEST(ThumbnailStackX11Test, ScreenshotAndRecordingThumbnailsEachKeepAPlaceAndThe
     }
     Desktop::key(QStringLiteral("Escape"));
 }
-
-}  // namespace
-
-namespace {
 
 // Five screenshots over the recording's thumbnail: six panels, more than fit at their usual distance on a
 // 1080-pixel screen. Each still has a place of its own.
@@ -168,4 +159,4 @@ TEST(ThumbnailStackX11Test, SixThumbnailsCloseUpInsteadOfOverlapping)
     OverlayX11Session::saveScreenshot(QStringLiteral("thumbnail-stack-six"));
 }
 
-}  // namespace
+}  // namespace ThumbnailStackX11

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace TrayIconAcrossCapturesX11 {
 
 using Action = StatusMenuLayout::Action;
 
@@ -17,11 +17,6 @@ bool isThumbnail(const X11Window& window)
 {
     // Quick Access thumbnails sit in the bottom right corner and are small.
     return window.geometry.width() < 700 && window.geometry.bottom() > 600 && window.geometry.left() > 1100;
-}
-
-bool coversTheScreen(const X11Window& window)
-{
-    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
 }
 
 class TrayIconAcrossCapturesX11Test : public ::testing::TestWithParam<TrayHost::Kind>
@@ -82,18 +77,18 @@ TEST_P(TrayIconAcrossCapturesX11Test, TheIconStaysInTheTrayAtItsSizeAfterEveryKi
 
     // Tray > Capture All-in-One freezes the screens (our windows withdrawn for the freeze); Escape leaves it.
     ASSERT_TRUE(app.chooseTrayRow(Action::captureAllInOne));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); })) << "the overlay shows";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); })) << "the overlay shows";
     ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "it takes the input";
     Desktop::key("Escape");
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); })) << "the overlay goes";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); })) << "the overlay goes";
     expectIconAsAtStart("all-in-one, then Escape");
 
     // Tray > Capture Area: the area overlay; Escape leaves it.
     ASSERT_TRUE(app.chooseTrayRow(Action::captureArea));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); })) << "the area overlay shows";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); })) << "the area overlay shows";
     ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "it takes the input";
     Desktop::key("Escape");
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); })) << "the area overlay goes";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); })) << "the area overlay goes";
     expectIconAsAtStart("area, then Escape");
 
     // Tray > Capture Previous Area repeats the full screen capture: a second thumbnail.
@@ -103,10 +98,10 @@ TEST_P(TrayIconAcrossCapturesX11Test, TheIconStaysInTheTrayAtItsSizeAfterEveryKi
 
     // Tray > Capture Window: the window picker; Escape leaves it.
     ASSERT_TRUE(app.chooseTrayRow(Action::captureWindow));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(coversTheScreen).isEmpty(); }, 15000)) << "the window picker shows";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); }, 15000)) << "the window picker shows";
     ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "it takes the input";
     Desktop::key("Escape");
-    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(coversTheScreen).isEmpty(); })) << "the window picker goes";
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); })) << "the window picker goes";
     expectIconAsAtStart("window, then Escape");
 
     EXPECT_EQ(thumbnails(), 2) << "the thumbnails came back after each withdrawal";
@@ -118,4 +113,4 @@ INSTANTIATE_TEST_SUITE_P(Hosts, TrayIconAcrossCapturesX11Test,
                              return TrayHost::name(host.param).toStdString();
                          });
 
-}  // namespace
+}  // namespace TrayIconAcrossCapturesX11

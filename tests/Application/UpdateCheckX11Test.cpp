@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace UpdateCheckX11 {
 
 using Action = StatusMenuLayout::Action;
 
@@ -85,4 +85,4 @@ TEST(UpdateCheckX11Test, AFoundUpdateShowsInTheTrayAndItsWindowOpensTheDownloadP
     EXPECT_EQ(server.requests("/feed.xml"), 2) << "nothing else is fetched";
 }
 
-}  // namespace
+}  // namespace UpdateCheckX11

@@ -40,7 +40,7 @@
 #include <cmath>
 #include <iostream>
 
-namespace {
+namespace VideoEditorX11 {
 
 using Action = StatusMenuLayout::Action;
 
@@ -288,8 +288,6 @@ QString digitsIn(const QRect& field)
     return text;
 }
 
-}  // namespace
-
 TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
 {
     AppProcess app;
@@ -347,8 +345,6 @@ TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
     EXPECT_EQ(QDir(app.desktopDir()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
-namespace {
-
 // The session ends while an edited movie is being converted: the export is cancelled and nothing of it is left
 // beside the recording, neither a half-written movie nor its hidden working file.
 TEST(VideoEditorX11Test, EndingTheSessionDuringAnExportLeavesOnlyTheRecording)
@@ -386,8 +382,6 @@ TEST(VideoEditorX11Test, EndingTheSessionDuringAnExportLeavesOnlyTheRecording)
     EXPECT_FALSE(app.crashed());
     EXPECT_EQ(everything(), recorded) << "only the recording is left";
 }
-
-}  // namespace
 
 // A person records an area of 540 x 470, opens the editor, types a width of 270 digit by digit and presses
 // Return: the height follows the recording's aspect ratio, the converted movie has that size, and the application
@@ -530,8 +524,6 @@ TEST(VideoEditorX11Test, ClosingOrCancellingDuringAConvertKeepsOrStopsItAsAsked)
     EXPECT_TRUE(app.isRunning()) << app.log().toStdString();
 }
 
-namespace {
-
 // A time as the editor writes it: minutes, seconds and tenths, the tenths rounded down.
 QString editorTime(int frames)
 {
@@ -566,8 +558,6 @@ double textContrast(const QImage& label)
     const double a = luminance(background), b = luminance(darkest);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
-
-}  // namespace
 
 // A person records, opens the editor and reads it: the Range, the Duration and the player's time give the movie's
 // whole length (to the end of its last frame), in text as readable as the rest of the window. Moving the start
@@ -746,8 +736,6 @@ TEST(VideoEditorX11Test, ReturnInTheDimensionsListOnlyChoosesAndTheTrimRowAddsUp
     EXPECT_EQ(everything().size(), 2) << everything().join('|').toStdString();
 }
 
-namespace {
-
 bool nearlyGrey(QRgb p)
 {
     return std::abs(qRed(p) - 0x5a) < 12 && std::abs(qGreen(p) - 0x5a) < 12 && std::abs(qBlue(p) - 0x5a) < 12;
@@ -786,8 +774,6 @@ double filledShare(const QImage& screen, const QLine& bar)
     return double(filled) / std::max(1, bar.dx() + 1);
 }
 
-}  // namespace
-
 // A person converts a long recording and watches the bar under "Converting…": it fills as the convert goes on, before
 // the edited movie is there.
 TEST(VideoEditorX11Test, TheBarShowsTheConvertsProgress)
@@ -823,8 +809,6 @@ TEST(VideoEditorX11Test, TheBarShowsTheConvertsProgress)
     EXPECT_TRUE(Desktop::waitUntil([&] { return QFile::exists(edited); }, 120000)) << app.log().toStdString();
 }
 
-namespace {
-
 // A plain window of `colour` that another program shows above the others.
 std::unique_ptr<X11PatternWindow> plainWindow(const QRect& geometry, const QColor& colour)
 {
@@ -854,8 +838,6 @@ struct SecondEditCase
 class VideoEditorSecondEditX11Test : public ::testing::TestWithParam<SecondEditCase>
 {
 };
-
-}  // namespace
 
 // A person edits a recording of something red and, while the editor is open, records something blue and presses Edit
 // on its thumbnail: before anything else is touched, the editor's picture is the blue recording's. Of another shape
@@ -909,8 +891,6 @@ INSTANTIATE_TEST_SUITE_P(Recordings, VideoEditorSecondEditX11Test,
                                            SecondEditCase {"OfTheSameSizeOnABusyMachine", QSize(360, 200), true}),
                          [](const ::testing::TestParamInfo<SecondEditCase>& shown) { return std::string(shown.param.name); });
 
-namespace {
-
 // The desktop's panels, when they reserve their strips, and its monitors.
 struct PanelCase
 {
@@ -933,8 +913,6 @@ X11Window framed(uint32_t window)
 class VideoEditorWorkAreaX11Test : public ::testing::TestWithParam<PanelCase>
 {
 };
-
-}  // namespace
 
 // A recording taller than wide asks for an editor taller than the screen: the whole window, title bar and borders
 // included, stays in the work area that the panels leave free, with Convert at its bottom in sight: with a bar along
@@ -1009,3 +987,5 @@ INSTANTIATE_TEST_SUITE_P(Panels, VideoEditorWorkAreaX11Test,
                                            PanelCase {"TwoMonitorsAndTwoPanelsWhileTheEditorIsOpen", true, true, true, false},
                                            PanelCase {"MutterTwoMonitorsAndTwoPanels", true, false, true, true}),
                          [](const ::testing::TestParamInfo<PanelCase>& shown) { return std::string(shown.param.name); });
+
+}  // namespace VideoEditorX11

@@ -22,7 +22,7 @@
 
 #include <memory>
 
-namespace {
+namespace PlainFullCaptureWayland {
 
 using ImageDifference::firstColourDifference;
 
@@ -239,4 +239,4 @@ TEST_F(PlainFullCaptureWaylandTest, EachAnswerIsAskedForOnceAndEndsAsInTheFullCo
     }
 }
 
-}  // namespace
+}  // namespace PlainFullCaptureWayland

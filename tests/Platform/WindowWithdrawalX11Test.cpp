@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace WindowWithdrawalX11 {
 
 const QRect belowArea(100, 100, 400, 300);
 const QRect ourArea(200, 180, 120, 90);
@@ -33,8 +33,6 @@ bool showsGreen(const QRect& area)
     }
     return true;
 }
-
-}  // namespace
 
 TEST(WindowWithdrawalX11Test, ConfirmedOnlyOnceWhatLayUnderOurWindowIsDrawnAgain)
 {
@@ -114,3 +112,5 @@ TEST(WindowWithdrawalX11Test, APartBeyondTheScreensEdgeIsNotWaitedFor)
     ASSERT_TRUE(Desktop::xdotool({"windowunmap", QString::number(ours.id())}));
     EXPECT_TRUE(confirmed.result()) << "the desktop drew its part of the screen again";
 }
+
+}  // namespace WindowWithdrawalX11

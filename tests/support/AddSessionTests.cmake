@@ -4,7 +4,8 @@
 #   VX_TESTS     one entry per test file: "<Name>|<kind>|<labels>|<environment>", lists inside written with commas;
 #                kind x11 (one test in a private X session), x11-cases (one test per case, each in a session of its
 #                own), wayland or gnome (one test in a private Wayland or GNOME session, the latter named <Name>.gnome),
-#                gnome-cases (one test per case, each in a GNOME session of its own, named <Name>.<case>.gnome)
+#                wayland-cases (one test per case, each in a Wayland session of its own), gnome-cases (one test per
+#                case, each in a GNOME session of its own, named <Name>.<case>.gnome)
 #   VX_X11_SESSION, VX_WAYLAND_SESSION, VX_GNOME_SESSION   the commands that start those sessions
 #   VX_LISTING   where the program's cases are kept, one "<file name>|<suite>|<case>" line each, until it is built again
 #   VX_TIMEOUT   each test's time limit
@@ -77,11 +78,14 @@ foreach(entry IN LISTS VX_TESTS)
   endforeach()
   string(SUBSTRING "${filter}" 1 -1 filter)
 
-  if(kind STREQUAL "x11-cases" OR kind STREQUAL "gnome-cases")
+  if(kind MATCHES "-cases$")
     # "<Name>.<case>", or "<Name>.<Suite>.<case>" for a suite not named after the file; ".gnome" after either for
     # a case in a GNOME session.
     if(kind STREQUAL "x11-cases")
       set(session ${VX_X11_SESSION})
+      set(suffix "")
+    elseif(kind STREQUAL "wayland-cases")
+      set(session ${VX_WAYLAND_SESSION})
       set(suffix "")
     else()
       set(session ${VX_GNOME_SESSION})

@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QTemporaryFile>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include <csignal>
@@ -305,6 +307,15 @@ bool AppProcess::quitThroughTray()
     return chooseTrayRow(StatusMenuLayout::Action::quit) && waitForExit();
 }
 
+bool AppProcess::sendLink(const QString& link) const
+{
+    AppProcess launcher(m_home);
+    if (!launcher.launch({link}) || !launcher.waitForExit())
+        return false;
+    EXPECT_EQ(launcher.exitCode(), 0) << launcher.log().toStdString();
+    return launcher.exitCode() == 0;
+}
+
 QList<X11Window> AppProcess::windows(const std::function<bool(const X11Window&)>& accept) const
 {
     return X11Windows::viewable(m_pid, [&](const X11Window& window) {
@@ -333,6 +344,11 @@ std::optional<X11Window> AppProcess::waitForWindowTitled(const QString& title, i
             return window;
     }
     return std::nullopt;
+}
+
+bool AppProcess::hasWindowTitled(const QString& title) const
+{
+    return !windows([&](const X11Window& window) { return window.title == title; }).isEmpty();
 }
 
 QList<X11Window> AppProcess::childWindows(const std::function<bool(const X11Window&)>& accept) const

@@ -48,6 +48,9 @@ public:
     bool start(const QStringList& arguments = {});
     // Launches without waiting for anything.
     bool launch(const QStringList& arguments = {});
+    // `vellumix '<link>'` run by the same user, as a desktop passes a clicked link: true once that launch handed the
+    // link to this running application and exited with 0 (a test failure with the launch's log when it did not).
+    bool sendLink(const QString& link) const;
     bool isRunning() const;
     qint64 pid() const { return m_pid; }
     bool waitForExit(int timeoutMs = 15000);
@@ -79,6 +82,7 @@ public:
     QList<X11Window> waitForWindows(const std::function<bool(const QList<X11Window>&)>& enough,
                                     int timeoutMs = 10000) const;
     std::optional<X11Window> waitForWindowTitled(const QString& title, int timeoutMs = 10000) const;
+    bool hasWindowTitled(const QString& title) const;
     // The viewable windows of the programs the process started (the screenshot tool's overlay).
     QList<X11Window> childWindows(const std::function<bool(const X11Window&)>& accept = {}) const;
     // Every running process the process started, whatever its program.

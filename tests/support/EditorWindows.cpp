@@ -20,12 +20,6 @@ bool isEditor(const X11Window& window)
     return window.geometry.width() >= 900 && window.geometry.height() >= 500 && !window.overrideRedirect;
 }
 
-bool sendLink(const AppProcess& app, const QString& link)
-{
-    AppProcess launcher(app.home());
-    return launcher.launch({link}) && launcher.waitForExit() && launcher.exitCode() == 0;
-}
-
 QRect paperOnScreen(const QImage& shot, const QRect& area)
 {
     const auto near = [](QRgb pixel) {
@@ -48,7 +42,7 @@ std::optional<X11Window> openInEditor(AppProcess& app, const QImage& picture)
     static int count = 0;
     const QString path = QDir(app.homePath()).filePath(QStringLiteral("picture-%1.png").arg(++count));
     if (!picture.save(path)
-        || !sendLink(app, QStringLiteral("vellumix://open-annotate?filepath=") + QString::fromLatin1(QUrl::toPercentEncoding(path))))
+        || !app.sendLink(QStringLiteral("vellumix://open-annotate?filepath=") + QString::fromLatin1(QUrl::toPercentEncoding(path))))
         return std::nullopt;
     const QList<X11Window> shown = app.waitForWindows([](const QList<X11Window>& windows) {
         return std::any_of(windows.begin(), windows.end(), isEditor);

@@ -17,8 +17,6 @@ inline const QColor paper(200, 220, 240);
 QImage plainPicture(const QSize& size);
 // The editor's window: large and managed.
 bool isEditor(const X11Window& window);
-// `vellumix '<link>'` run by the same user: it hands the link to the running application.
-bool sendLink(const AppProcess& app, const QString& link);
 // Opens `picture` through an open-annotate link and waits until the editor shows it whole; nothing when it does
 // not (the test has failed then).
 std::optional<X11Window> openInEditor(AppProcess& app, const QImage& picture);

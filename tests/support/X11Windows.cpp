@@ -108,4 +108,9 @@ X11Window refreshed(uint32_t id)
     return describe(x, id, tree->parent);
 }
 
+bool coversTheScreen(const X11Window& window)
+{
+    return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
+}
+
 }  // namespace X11Windows

@@ -55,7 +55,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace AnnotationEditorWindowX11 {
 
 class NoLines final : public HighlighterTextLineRecognizing
 {
@@ -154,8 +154,6 @@ protected:
     QImage source;
     QList<QImage> results;
 };
-
-}  // namespace
 
 TEST_F(AnnotationEditorWindowX11Test, ToolsStylesLayersAndFrameThenDoneHandsBackTheComposite)
 {
@@ -449,8 +447,6 @@ TEST_F(AnnotationEditorWindowX11Test, RedactedEdgeStaysHiddenInABlurredFrame)
     EXPECT_LT(reddest, 8);
 }
 
-namespace {
-
 AnnotationPanelSection* sectionNamed(const QList<AnnotationPanelSection*>& sections, const QString& key)
 {
     for (AnnotationPanelSection* section : sections)
@@ -463,8 +459,6 @@ QColor pixelOf(QWidget* widget, QPoint at)
 {
     return widget->grab().toImage().pixelColor(at * widget->devicePixelRatioF());
 }
-
-}  // namespace
 
 TEST_F(AnnotationEditorWindowX11Test, PanelSectionsKeepTheirCollapsedFlagsInTheSettings)
 {
@@ -624,8 +618,6 @@ TEST(AnnotationCropRatioGlyphTest, OutlineSizesInTheButtonsBox)
     }
 }
 
-namespace {
-
 AnnotationBackgroundPanel* openBackgroundPanel(AnnotationEditorWindow& window)
 {
     auto* sidebar = window.editorView()->findChild<AnnotationSidebar*>();
@@ -638,8 +630,6 @@ AnnotationBackgroundColor backgroundColorOf(const QColor& color)
     const AnnotationColor converted = AnnotationColor::fromQColor(color);
     return {converted.red, converted.green, converted.blue, 1};
 }
-
-}  // namespace
 
 TEST_F(AnnotationEditorWindowX11Test, SectionsSlideClosedAndOpenWhileTheChevronTurns)
 {
@@ -826,3 +816,5 @@ TEST_F(AnnotationEditorWindowX11Test, BlurAmountSliderShowsForABlurredBackground
                       AnnotationBackgroundSwatch::squareRect().center().toPoint());
     EXPECT_FALSE(slider->isVisible());
 }
+
+}  // namespace AnnotationEditorWindowX11

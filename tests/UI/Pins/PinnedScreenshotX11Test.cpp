@@ -30,7 +30,7 @@
 
 #include <xcb/xcb.h>
 
-namespace {
+namespace PinnedScreenshotX11 {
 
 using OverlayX11Session::pause;
 using OverlayX11Session::saveScreenshot;
@@ -281,4 +281,4 @@ TEST_F(PinnedScreenshotX11Test, APinStaysWhereItShowsWhenQtHearsOfAnInterimCorne
     }));
 }
 
-}  // namespace
+}  // namespace PinnedScreenshotX11

@@ -39,7 +39,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace QuickAccessThumbnailX11 {
 
 using OverlayX11Session::pause;
 using OverlayX11Session::saveScreenshot;
@@ -483,4 +483,4 @@ TEST(DropReceiverProcess, ReceivesOneDrop)
     EXPECT_TRUE(QFile::exists(report));
 }
 
-}  // namespace
+}  // namespace QuickAccessThumbnailX11
