@@ -599,7 +599,9 @@ TEST(VideoEditorX11Test, TheLabelsTheExportAndItsThumbnailGiveTheWholeLength)
         Desktop::key(QStringLiteral("Right"));
     EXPECT_TRUE(shows("Range: " + editorTime(skipped) + " - " + editorTime(frames))) << said();
     EXPECT_TRUE(shows("Duration: " + editorTime(kept))) << said();
-    ASSERT_TRUE(trimHandles(editor->geometry).has_value()) << "the handles are still out";
+    // Read off the screen, which a busy machine may be repainting at that moment.
+    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(editor->geometry).has_value(); }, 5000))
+        << "the handles are still out";
     Desktop::key(QStringLiteral("Return"));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000));
     // The player under the picture agrees on the length.
