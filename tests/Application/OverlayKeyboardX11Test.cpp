@@ -64,7 +64,8 @@ protected:
         ASSERT_TRUE(Desktop::key(QStringLiteral("Escape")));
         ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); }))
             << "Escape closes the overlay\n" << app.log().toStdString();
-        EXPECT_TRUE(isShown(behind->id)) << "the window behind stays open";
+        // Ours are hidden while the overlay's picture is taken, and shown again once it closes.
+        EXPECT_TRUE(Desktop::waitUntil([&] { return isShown(behind->id); })) << "the window behind stays open";
         EXPECT_TRUE(Desktop::waitUntilFocused(behind->id)) << "and has the keyboard again";
     }
 

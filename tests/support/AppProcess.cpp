@@ -5,6 +5,9 @@
 #include "support/OverlayX11Session.h"
 #include "support/ProcessRunner.h"
 
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +29,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -272,7 +277,8 @@ bool AppProcess::openTrayMenu()
         }).isEmpty();
     };
     Desktop::click(icon->geometry.center());
-    return Desktop::waitUntil(menuShows, 5000);
+    // The menu takes the keys with a grab of its own once it shows; keys sent before then go to the window behind.
+    return Desktop::waitUntil(menuShows, 5000) && Desktop::waitUntilInputTaken(5000);
 }
 
 bool AppProcess::chooseTrayRow(StatusMenuLayout::Action action, const StatusMenuLayout::Inputs& state)
@@ -296,7 +302,6 @@ bool AppProcess::chooseTrayRow(StatusMenuLayout::Action action, const StatusMenu
     }
     if (!found || !openTrayMenu())
         return false;
-    Desktop::pause(150);
     for (int i = 0; i < downs; ++i)
         Desktop::key(QStringLiteral("Down"));
     return Desktop::key(QStringLiteral("Return"));
@@ -366,9 +371,66 @@ bool xdotool(const QStringList& arguments)
     return OverlayX11Session::xdotool(arguments);
 }
 
+namespace {
+
+// The keysym of one key of a chord as the tests name it: the modifiers, Print, a lower-case letter or a digit; 0 for
+// any other.
+xcb_keysym_t chordKeysym(const QString& name)
+{
+    static const QHash<QString, xcb_keysym_t> named {
+        {QStringLiteral("shift"), 0xffe1}, {QStringLiteral("ctrl"), 0xffe3}, {QStringLiteral("alt"), 0xffe9},
+        {QStringLiteral("super"), 0xffeb}, {QStringLiteral("Print"), 0xff61},
+    };
+    if (const auto found = named.constFind(name); found != named.constEnd())
+        return *found;
+    if (name.size() == 1 && ((name[0] >= u'a' && name[0] <= u'z') || (name[0] >= u'0' && name[0] <= u'9')))
+        return xcb_keysym_t(name[0].unicode());
+    return 0;
+}
+
+// Presses `keys` the way a keyboard does: each at the keycode the keymap holds it at without a modifier, pressed in
+// order and released in reverse. False, having pressed nothing, when a key is not one chordKeysym knows or not on
+// the keymap. (xdotool may type a key such as Print through a keycode it maps to it for the moment, which a
+// program's grab of the key's own keycode never sees.)
+bool pressChord(const QString& keys)
+{
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    if (!connection)
+        return false;
+    xcb_connection_t* c = connection->get();
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    if (!symbols)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    std::vector<xcb_keycode_t> codes;
+    for (const QString& name : keys.split(QLatin1Char('+'))) {
+        const xcb_keysym_t keysym = chordKeysym(name);
+        xcb_keycode_t code = 0;
+        for (int candidate = setup->min_keycode; keysym != 0 && code == 0 && candidate <= setup->max_keycode; ++candidate) {
+            if (xcb_key_symbols_get_keysym(symbols, xcb_keycode_t(candidate), 0) == keysym)
+                code = xcb_keycode_t(candidate);
+        }
+        if (code == 0)
+            break;
+        codes.push_back(code);
+    }
+    xcb_key_symbols_free(symbols);
+    if (codes.size() != size_t(keys.count(QLatin1Char('+')) + 1))
+        return false;
+    for (const xcb_keycode_t code : codes)
+        xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    // Sent once the server has answered a request made after them.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return !xcb_connection_has_error(c);
+}
+
+}  // namespace
+
 bool key(const QString& keys)
 {
-    return xdotool({QStringLiteral("key"), keys});
+    return pressChord(keys) || xdotool({QStringLiteral("key"), keys});
 }
 
 bool type(const QString& text)

@@ -69,7 +69,7 @@ public:
     // The tray icon's window in the tray host, if it is viewable there.
     std::optional<X11Window> trayIcon() const;
     bool waitForTrayIcon(int timeoutMs = 15000) const;
-    // Clicks the tray icon; true once the menu shows.
+    // Clicks the tray icon; true once the menu shows and takes the keys.
     bool openTrayMenu();
     // Opens the menu and takes the row for `action` with the keyboard, as a person would. `state` says which rows
     // are enabled now (a recently closed pin, a capture under way).
@@ -129,8 +129,9 @@ bool waitUntilFocused(uint32_t window, int timeoutMs = 10000);
 // Asks the window manager to activate `window` until the keyboard's focus is in it: on a busy machine one request
 // can go unanswered for longer than xdotool's own wait.
 bool focus(uint32_t window, int timeoutMs = 30000);
-// Waits until a program holds the keyboard, as the capture overlay does once it takes the input. It asks by trying
-// to take the keyboard for an instant: only for grabs that are tried again when taken (the overlay's).
+// Waits until a program holds the keyboard, as the capture overlay does once it takes the input and a menu once it
+// shows. It asks by trying to take the keyboard for an instant, released in the same breath, so that a grab made
+// just then still finds the keyboard free.
 bool waitUntilInputTaken(int timeoutMs = 10000);
 // Lets time pass: only for what a test measures in time itself (a hold, an interval, a recording's length).
 void pause(int milliseconds);

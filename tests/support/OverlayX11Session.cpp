@@ -86,12 +86,15 @@ bool keyboardIsFree()
     if (!connection)
         return false;
     xcb_connection_t* c = connection->get();
-    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
-        c, xcb_grab_keyboard(c, 1, connection->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
-    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
+    // The release goes out with the grab, before its answer is read: the server handles both together, so a window
+    // that grabs the keyboard just then (a menu opening) never finds it held by this probe.
+    const xcb_grab_keyboard_cookie_t grab =
+        xcb_grab_keyboard(c, 1, connection->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
     xcb_flush(c);
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(c, grab, nullptr);
+    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
     return free;
 }
 
