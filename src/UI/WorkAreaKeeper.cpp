@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+namespace {
+constexpr int fitsPerChange = 3;
+}
+
 WorkAreaKeeper::WorkAreaKeeper(QWidget* window)
     : QObject(window)
     , m_window(window)
@@ -64,8 +68,11 @@ void WorkAreaKeeper::keepInside()
     const QRect available = screen->availableGeometry();
     const QRect frame = m_window->frameGeometry();
     const QRect kept = keptInside(frame, available);
-    if (kept == frame)
+    if (kept == frame || m_fitsLeft == 0)
         return;
+    --m_fitsLeft;
+    // Our own change comes back as a move and a resize, and whatever the window manager makes of it after those.
+    m_checksAfterFit = 4;
     const QMargins margins = frameMargins();
     const QSize content = kept.size().shrunkBy(margins);
     m_window->setMinimumSize(m_minimumSize.boundedTo(available.size().shrunkBy(margins)));
@@ -77,7 +84,10 @@ void WorkAreaKeeper::watchScreen(QScreen* screen)
 {
     disconnect(m_workAreaChanges);
     if (screen)
-        m_workAreaChanges = connect(screen, &QScreen::availableGeometryChanged, this, &WorkAreaKeeper::keepInside);
+        m_workAreaChanges = connect(screen, &QScreen::availableGeometryChanged, this, [this] {
+            m_fitsLeft = fitsPerChange;
+            keepInside();
+        });
 }
 
 bool WorkAreaKeeper::eventFilter(QObject* watched, QEvent* event)
@@ -86,6 +96,7 @@ bool WorkAreaKeeper::eventFilter(QObject* watched, QEvent* event)
         // Sent once the native window exists and before it is mapped; it comes on screen, framed, with its first
         // expose.
         m_shownSinceFit = true;
+        m_fitsLeft = fitsPerChange;
         if (m_window->windowHandle() != m_handle) {
             if (m_handle) {
                 m_handle->removeEventFilter(this);
@@ -101,6 +112,11 @@ bool WorkAreaKeeper::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == m_handle && event->type() == QEvent::Expose && m_shownSinceFit && m_handle->isExposed()) {
         m_shownSinceFit = false;
         keepInside();
+    } else if (watched == m_handle && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+               && m_checksAfterFit > 0) {
+        --m_checksAfterFit;
+        // Once Qt has taken in the new geometry and the frame around it.
+        QMetaObject::invokeMethod(this, &WorkAreaKeeper::keepInside, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -14,7 +14,9 @@ class QWindow;
 // Keeps a top-level window, the window manager's frame included, inside its screen's work area (what the desktop's
 // panels leave free). The frame is known only once the window manager has taken the window on, and a panel may
 // reserve its strip after the window opened (one started with the session after this program), so the window is
-// fitted again when it comes on screen and whenever the work area changes while it shows. Owned by the window.
+// fitted again when it comes on screen and whenever the work area changes while it shows. A window manager busy
+// taking the window on may answer a fit with a place of its own, so the next few moves and resizes after a fit are
+// checked again. Owned by the window.
 class WorkAreaKeeper : public QObject
 {
     Q_OBJECT
@@ -41,4 +43,7 @@ private:
     QPointer<QWindow> m_handle;
     QMetaObject::Connection m_workAreaChanges;
     bool m_shownSinceFit = false;
+    int m_checksAfterFit = 0;  // moves and resizes still to check since the last fit changed the window
+    int m_fitsLeft = 0;        // changes still to make since the show or the work area's change (a window manager
+                               // that keeps putting the window back is not fought for ever)
 };

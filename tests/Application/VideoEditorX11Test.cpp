@@ -142,6 +142,28 @@ std::optional<std::pair<QPoint, QPoint>> trimHandles(const QRect& editor)
     return std::pair {editor.topLeft() + QPoint(left + 6, middle), editor.topLeft() + QPoint(right - 6, middle)};
 }
 
+// The trimming handles of the open editor once they show, read where the window stands at the time (it is fitted to
+// the work area once shown). The editor opens them by itself once its player has the movie, if that takes no more
+// than about three seconds; a player that a busy machine kept longer leaves "Choose Trim…", and a person then presses
+// Trim… (a screen reader's press: where the button stands depends on the window's layout).
+std::optional<std::pair<QPoint, QPoint>> waitForTrimHandles(const AppProcess& app, int timeoutMs)
+{
+    std::optional<std::pair<QPoint, QPoint>> handles;
+    QElapsedTimer waiting;
+    waiting.start();
+    Desktop::waitUntil([&] {
+        const std::optional<X11Window> editor = app.waitForWindowTitled(QStringLiteral("Video Editor"), 1000);
+        if (editor && (handles = trimHandles(editor->geometry)))
+            return true;
+        if (waiting.elapsed() > 5000
+            && AccessibleWindows::texts(app.pid(), QStringLiteral("Video Editor"))
+                   .contains(QStringLiteral("Choose Trim… to change the part to keep.")))
+            AccessibleWindows::press(app.pid(), QStringLiteral("Trim…"));
+        return false;
+    }, timeoutMs);
+    return handles;
+}
+
 // Records the area from the tray for about `milliseconds` and stops; the recording's thumbnail once it shows.
 std::optional<X11Window> recordArea(AppProcess& app, const QRect& recorded, int milliseconds)
 {
@@ -308,9 +330,8 @@ TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
             std::cerr << "window " << w.title.toStdString() << " " << w.geometry.width() << "x" << w.geometry.height() << "\n";
     }
     ASSERT_TRUE(editor) << app.log().toStdString();
-    std::optional<std::pair<QPoint, QPoint>> handles;
-    ASSERT_TRUE(Desktop::waitUntil([&] { return (handles = trimHandles(editor->geometry)).has_value(); }, 15000))
-        << "the trimming handles show";
+    const std::optional<std::pair<QPoint, QPoint>> handles = waitForTrimHandles(app, 15000);
+    ASSERT_TRUE(handles) << "the trimming handles show";
     OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-app-en"));
 
     // A fifth off each end by mouse, then the end a second further back by keyboard; Return confirms.
@@ -360,12 +381,8 @@ TEST(VideoEditorX11Test, EndingTheSessionDuringAnExportLeavesOnlyTheRecording)
     if (!editor)
         OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-quit-missing"));
     ASSERT_TRUE(editor) << app.log().toStdString();
-    // The window is fitted to the work area once shown, and a large movie takes a while to load: read its place
-    // again while waiting for the handles.
-    const bool handlesShown = Desktop::waitUntil([&] {
-        const std::optional<X11Window> shown = app.waitForWindowTitled("Video Editor", 1000);
-        return shown && trimHandles(shown->geometry).has_value();
-    }, 40000);
+    // A large movie takes a while to load.
+    const bool handlesShown = waitForTrimHandles(app, 40000).has_value();
     if (!handlesShown)
         OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-quit-no-handles"));
     ASSERT_TRUE(handlesShown) << app.log().toStdString();
@@ -399,7 +416,7 @@ TEST(VideoEditorX11Test, ATypedWidthIsTakenWholeAndTheHeightFollows)
     const std::optional<X11Window> editor = editFromThumbnail(app);
     ASSERT_TRUE(editor) << app.log().toStdString();
     // The trimming handles open by themselves; Return keeps the whole recording.
-    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(editor->geometry).has_value(); }, 15000));
+    ASSERT_TRUE(waitForTrimHandles(app, 15000));
     Desktop::key(QStringLiteral("Return"));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000));
 
@@ -452,13 +469,10 @@ TEST(VideoEditorX11Test, ClosingOrCancellingDuringAConvertKeepsOrStopsItAsAsked)
     const auto convertFromTheThumbnail = [&]() -> std::optional<X11Window> {
         if (!editFromThumbnail(app))
             return std::nullopt;
-        std::optional<X11Window> editor;
-        // The window is fitted to the work area once shown, and a large movie takes a while to load.
-        if (!Desktop::waitUntil([&] {
-                editor = app.waitForWindowTitled("Video Editor", 1000);
-                return editor && trimHandles(editor->geometry).has_value();
-            }, 40000))
+        // A large movie takes a while to load.
+        if (!waitForTrimHandles(app, 40000))
             return std::nullopt;
+        const std::optional<X11Window> editor = app.waitForWindowTitled("Video Editor", 1000);
         Desktop::key(QStringLiteral("Return"));
         if (!Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000))
             return std::nullopt;
@@ -576,7 +590,7 @@ TEST(VideoEditorX11Test, TheLabelsTheExportAndItsThumbnailGiveTheWholeLength)
 
     const std::optional<X11Window> editor = editFromThumbnail(app);
     ASSERT_TRUE(editor) << app.log().toStdString();
-    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(editor->geometry).has_value(); }, 15000));
+    ASSERT_TRUE(waitForTrimHandles(app, 15000));
     const auto shows = [&](const QString& text) {
         return Desktop::waitUntil([&] { return AccessibleWindows::texts(app.pid(), "Video Editor").contains(text); }, 5000);
     };
@@ -670,7 +684,7 @@ TEST(VideoEditorX11Test, ReturnInTheDimensionsListOnlyChoosesAndTheTrimRowAddsUp
 
     const std::optional<X11Window> editor = editFromThumbnail(app);
     ASSERT_TRUE(editor) << app.log().toStdString();
-    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(editor->geometry).has_value(); }, 15000));
+    ASSERT_TRUE(waitForTrimHandles(app, 15000));
     const auto texts = [&] { return AccessibleWindows::texts(app.pid(), "Video Editor"); };
     const auto shows = [&](const QString& text) { return Desktop::waitUntil([&] { return texts().contains(text); }, 5000); };
     const auto said = [&] { return texts().join(" | ").toStdString(); };
@@ -785,11 +799,9 @@ TEST(VideoEditorX11Test, TheBarShowsTheConvertsProgress)
     const QString original = recordOverPattern(app, QRect(100, 100, 1700, 950), QRect(120, 120, 1600, 900), 8000);
     ASSERT_FALSE(original.isEmpty()) << app.log().toStdString();
     ASSERT_TRUE(editFromThumbnail(app)) << app.log().toStdString();
-    std::optional<X11Window> editor;
-    ASSERT_TRUE(Desktop::waitUntil([&] {
-        editor = app.waitForWindowTitled("Video Editor", 1000);
-        return editor && trimHandles(editor->geometry).has_value();
-    }, 40000));
+    ASSERT_TRUE(waitForTrimHandles(app, 40000));
+    const std::optional<X11Window> editor = app.waitForWindowTitled("Video Editor", 1000);
+    ASSERT_TRUE(editor);
     Desktop::key(QStringLiteral("Return"));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000));
     Desktop::key(QStringLiteral("Return"));
@@ -858,7 +870,7 @@ TEST_P(VideoEditorSecondEditX11Test, ASecondEditShowsTheNewRecordingsPicture)
     document.reset();
     const std::optional<X11Window> editor = editFromThumbnail(app);
     ASSERT_TRUE(editor) << app.log().toStdString();
-    ASSERT_TRUE(Desktop::waitUntil([&] { return trimHandles(X11Windows::refreshed(editor->id).geometry).has_value(); }, 15000));
+    ASSERT_TRUE(waitForTrimHandles(app, 15000));
     // The picture's middle, where the editor shows it.
     QSize movie = first.size();
     const auto pictureMiddle = [&] {
@@ -884,7 +896,7 @@ TEST_P(VideoEditorSecondEditX11Test, ASecondEditShowsTheNewRecordingsPicture)
     OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-second-edit-") + QLatin1String(GetParam().name));
     EXPECT_TRUE(blueShown) << "the second recording's picture; the editor shows "
                            << qPrintable(Desktop::screenshot().pixelColor(pictureMiddle()).name());
-    EXPECT_TRUE(Desktop::waitUntil([&] { return trimHandles(X11Windows::refreshed(editor->id).geometry).has_value(); }, 15000));
+    EXPECT_TRUE(waitForTrimHandles(app, 15000));
     EXPECT_TRUE(pictureIs(blue)) << "with its handles out";
 }
 
@@ -963,12 +975,12 @@ TEST_P(VideoEditorWorkAreaX11Test, TheTallEditorStaysInTheWorkArea)
     ASSERT_EQ(DesktopPanel::workArea(), GetParam().topPanel ? QRect(0, 40, 1920, 1010) : QRect(0, 0, 1920, 1050));
     // The part of the work area on the monitor the editor shows on.
     const QRect monitor = !GetParam().twoMonitors ? DesktopPanel::screen()
-        : framed(editor->id).geometry.center().x() < 960 ? QRect(0, 0, 960, 1080) : QRect(960, 0, 960, 1080);
+        : X11Windows::visibleFrame(editor->id).center().x() < 960 ? QRect(0, 0, 960, 1080) : QRect(960, 0, 960, 1080);
     const QRect workArea = DesktopPanel::workArea() & monitor;
     QRect frame;
     const bool inside = Desktop::waitUntil([&] {
-        frame = framed(editor->id).geometry;
-        return workArea.contains(frame);
+        frame = X11Windows::visibleFrame(editor->id);
+        return frame != X11Windows::refreshed(editor->id).geometry && workArea.contains(frame);
     });
     OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-work-area-") + QLatin1String(GetParam().name));
     EXPECT_TRUE(inside) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
@@ -978,8 +990,7 @@ TEST_P(VideoEditorWorkAreaX11Test, TheTallEditorStaysInTheWorkArea)
     const QRect convert = placesIn(window, movie, false, 1.5, {QStringLiteral("videoConvertButton")}).first();
     EXPECT_TRUE(window.geometry.contains(convert) && workArea.contains(convert))
         << "Convert at " << convert.x() << "," << convert.y() << " " << convert.width() << "x" << convert.height();
-    EXPECT_TRUE(Desktop::waitUntil([&] { return trimHandles(X11Windows::refreshed(editor->id).geometry).has_value(); }, 15000))
-        << window.geometry.width() << "x" << window.geometry.height();
+    EXPECT_TRUE(waitForTrimHandles(app, 15000)) << window.geometry.width() << "x" << window.geometry.height();
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, VideoEditorWorkAreaX11Test,

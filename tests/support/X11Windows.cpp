@@ -108,6 +108,19 @@ X11Window refreshed(uint32_t id)
     return describe(x, id, tree->parent);
 }
 
+QRect visibleFrame(uint32_t id)
+{
+    const X11Window window = refreshed(id);
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    if (window.id == 0 || !connection)
+        return window.geometry;
+    const QByteArray extents = propertyBytes(*connection, id, connection->atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (extents.size() < 16)
+        return window.geometry;
+    const auto* sides = reinterpret_cast<const uint32_t*>(extents.constData());  // left, right, top, bottom
+    return window.geometry.adjusted(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
+}
+
 bool coversTheScreen(const X11Window& window)
 {
     return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;

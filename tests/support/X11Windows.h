@@ -29,6 +29,10 @@ QList<X11Window> ofProcess(qint64 pid);
 QList<X11Window> viewable(qint64 pid, const std::function<bool(const X11Window&)>& accept = {});
 // The window's geometry and view state now, or an empty window (id 0) when it is gone.
 X11Window refreshed(uint32_t id);
+// The frame a person sees around the client window `id`: its geometry grown by the borders and title bar the window
+// manager says it drew (_NET_FRAME_EXTENTS), without the invisible resize borders some frames reach out with
+// (mutter's); the window's own geometry while no frame is known.
+QRect visibleFrame(uint32_t id);
 // Whether the window covers the whole 1920 x 1080 test screen, as the capture overlay and a full-screen window do.
 bool coversTheScreen(const X11Window& window);
 

@@ -197,6 +197,8 @@ void VideoEditorSceneController::checkAutomaticTrim()
     // About 3 s in all; a movie that cannot be played by then keeps its Trim button.
     if (m_automaticTrimChecksDone < automaticTrimChecks)
         m_automaticTrimTimer.start();
+    else
+        qCInfo(lcCapture, "video editor: the movie could not be played yet; trimming waits for the Trim button");
 }
 
 void VideoEditorSceneController::beginTrimming()
