@@ -35,7 +35,13 @@ TEST(RecordingWithoutScreenSharingWaylandTest, RecordingSaysTheDesktopHasNoScree
     for (const WaylandSession::Window& window : ownWindows())
         EXPECT_NE(window.title, QStringLiteral("Screen Recording Permission Required"));
 
-    // Its one button closes it.
+    // Its one button closes it, once the keys go to it (a busy compositor may not have focused it yet).
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const QList<WaylandSession::Window> windows = ownWindows();
+        return std::any_of(windows.begin(), windows.end(), [&](const WaylandSession::Window& window) {
+            return window.title == alert->title && window.focused;
+        });
+    })) << "the alert has the keyboard";
     ASSERT_TRUE(WaylandSession::key(QStringLiteral("Return")));
     ASSERT_TRUE(Desktop::waitUntil([&] {
         const QList<WaylandSession::Window> windows = ownWindows();

@@ -10,10 +10,13 @@
 #include "support/ScrollingCapturePanel.h"
 #include "support/TerminalWindow.h"
 
+#include <QDir>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace ScrollingChromeOffTheAreaX11 {
 
@@ -86,7 +89,12 @@ TEST_P(ScrollingChromeOffTheAreaX11Test, PictureHoldsNoPixelOfOurChromeAndDoneSt
     ASSERT_TRUE(buttons) << app.log().toStdString();
     EXPECT_TRUE(workArea.contains(buttons->done)) << "Done is off the work area";
     EXPECT_FALSE(buttons->done.intersects(area)) << "Done is over the area";
-    const QImage doneAtFirst = Desktop::screenshot(buttons->done);
+    // Once the panel has drawn it: two looks alike.
+    QImage doneAtFirst;
+    Desktop::waitUntil([&] {
+        const QImage now = Desktop::screenshot(buttons->done);
+        return std::exchange(doneAtFirst, now) == now;
+    });
 
     Desktop::click(buttons->autoScroll.center());
     Desktop::xdotool({"mousemove", QString::number(area.center().x()), QString::number(area.center().y())});
@@ -99,7 +107,12 @@ TEST_P(ScrollingChromeOffTheAreaX11Test, PictureHoldsNoPixelOfOurChromeAndDoneSt
     ASSERT_TRUE(ended) << "the panel says: " << said.toStdString();
     // The hint reads in full, and Done looks as it did, with nothing over either.
     EXPECT_TRUE(said.contains(QStringLiteral("click Done to save"))) << "the panel says: " << said.toStdString();
-    EXPECT_EQ(Desktop::screenshot(buttons->done), doneAtFirst) << "Done is covered or changed";
+    const QImage doneAtTheEnd = Desktop::screenshot(buttons->done);
+    EXPECT_EQ(doneAtTheEnd, doneAtFirst) << "Done is covered or changed";
+    if (doneAtTheEnd != doneAtFirst && !qEnvironmentVariableIsEmpty("VX_OVERLAY_SHOTS")) {
+        doneAtFirst.save(QDir(qEnvironmentVariable("VX_OVERLAY_SHOTS")).filePath(QStringLiteral("done-at-first.png")));
+        doneAtTheEnd.save(QDir(qEnvironmentVariable("VX_OVERLAY_SHOTS")).filePath(QStringLiteral("done-at-the-end.png")));
+    }
     for (const X11Window& preview : previewWindows(app))
         EXPECT_FALSE(preview.geometry.intersects(buttons->done)) << "the preview covers Done";
 

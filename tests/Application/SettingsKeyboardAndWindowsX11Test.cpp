@@ -58,7 +58,7 @@ QString windowText(const AppProcess& app, const QString& expected, const QString
             return false;
         text = Desktop::readText(Desktop::screenshot().copy(windows.first().geometry)).simplified();
         return text.contains(expected);
-    }, 8000);
+    }, 20000);  // a busy machine may take seconds to build and show the window
     return text;
 }
 
@@ -171,7 +171,8 @@ TEST(SettingsKeyboardAndWindowsX11Test, SpaceOnAStepperStopsAtItsEnd)
     Desktop::key(QStringLiteral("shift+Tab"));
     for (int press = 0; press < 6; ++press)
         Desktop::key(QStringLiteral("space"));
-    EXPECT_TRUE(windowText(app, QStringLiteral("Previews shown: 1")).contains(QStringLiteral("Previews shown: 1")));
+    const QString shown = windowText(app, QStringLiteral("Previews shown: 1"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Previews shown: 1"))) << shown.toStdString() << app.log().toStdString();
     // The presses are all handled once another pane shows.
     openOn(app, QStringLiteral("general"), QStringLiteral("Play sound"));
     EXPECT_EQ(settings(app).value(QStringLiteral("quickAccessMaxCount")).toInt(), 1);

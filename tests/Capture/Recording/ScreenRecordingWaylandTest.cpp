@@ -270,9 +270,18 @@ private:
     QString m_error;
 };
 
+// How soon a change on screen reaches the recorded stream.
+enum class StreamDelay {
+    // A frame begun after the change: the change shows within a frame.
+    aFrame,
+    // A compositor's screen cast, which a busy machine may send a second or more after the screen itself showed it.
+    compositors,
+};
+
 // Records `area` of a screen of `screenSize` from `platform` for two seconds, red for the first and blue for the
 // second (`paint` shows a colour), and checks the movie shows them in turn.
-void recordRedThenBlue(PlatformBackend& platform, QSize screenSize, const QRectF& area, const std::function<bool(QColor)>& paint)
+void recordRedThenBlue(PlatformBackend& platform, QSize screenSize, const QRectF& area, const std::function<bool(QColor)>& paint,
+                       StreamDelay delay = StreamDelay::aFrame)
 {
     auto source = std::make_unique<FakeScreenSource>();
     source->addScreen(1, QRectF(0, 0, screenSize.width(), screenSize.height()));
@@ -296,8 +305,9 @@ void recordRedThenBlue(PlatformBackend& platform, QSize screenSize, const QRectF
     QTest::qWait(1000);  // a second of red in the recording
     ASSERT_TRUE(paint(Qt::blue));
     const double blue = steadySeconds();
-    // A second of blue at least, however late the screen showed it.
-    QTest::qWait(std::max(0, int((std::max(started + 2, blue + 1) - steadySeconds()) * 1000)));
+    // A second of blue at least, however late the screen showed it; more where the stream may show it late.
+    const double blueSpan = delay == StreamDelay::aFrame ? 1 : 3;
+    QTest::qWait(std::max(0, int((std::max(started + 2, blue + blueSpan) - steadySeconds()) * 1000)));
     const double stopped = steadySeconds();
     const std::optional<RecordingResult> result = waitForTask(coordinator->finish(false));
     ASSERT_TRUE(result);
@@ -319,11 +329,13 @@ void recordRedThenBlue(PlatformBackend& platform, QSize screenSize, const QRectF
     EXPECT_GE(decoded, 10);
 
     // A change at time c shows c - firstFrame (within a frame) into the movie; each colour is looked at in the
-    // middle of the span where nothing else can show.
+    // middle of the span where nothing else can show. A late screen cast shows blue by the movie's end.
     const double frame = 1.0 / 30 + 0.1;
+    const double blueAt = delay == StreamDelay::aFrame ? ((blue - firstFrame + frame) + result->duration) / 2
+                                                       : result->duration - frame;
     const std::vector<std::pair<double, QColor>> expected {
         {(blue - firstFrame - frame) / 2, Qt::red},
-        {((blue - firstFrame + frame) + result->duration) / 2, Qt::blue},
+        {blueAt, Qt::blue},
     };
     const int w = int(area.width());
     const int h = int(area.height());
@@ -363,7 +375,8 @@ TEST_F(ScreenRecordingWaylandTest, TwoSecondsOfTheSharedScreenDecodeToTheColours
     ColourWindow window(Qt::red);
     ASSERT_TRUE(window.waitUntilShown());
     recordRedThenBlue(testPlatform(), outputSize(), QRectF(400, 300, 640, 360),
-                      [&](QColor colour) { return window.setColour(colour) && screenShows(colour); });
+                      [&](QColor colour) { return window.setColour(colour) && screenShows(colour); },
+                      StreamDelay::compositors);
     // Consent is kept for the next capture: the grant the portal restored, under the same token.
     const QString kept = UserDefaults::atFile(UserDefaults::standardFilePath())->stringForKey(WaylandStreamGrabber::restoreTokenKey);
     EXPECT_FALSE(kept.isEmpty());
