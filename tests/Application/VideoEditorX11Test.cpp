@@ -111,7 +111,8 @@ std::optional<std::pair<QPoint, QPoint>> trimHandles(const QRect& editor)
         const QRgb p = screen.pixel(x, y);
         return qAbs(qRed(p) - 255) < 10 && qAbs(qGreen(p) - 204) < 10 && qBlue(p) < 20;
     };
-    // Rows whose longest yellow run spans most of the preview's width: the frame's lines.
+    // Rows whose longest yellow run spans a fifth of the window and more: the frame's lines (they span the kept part
+    // of a strip narrower than the window, which may be half of it or less once a handle has moved).
     int top = -1, bottom = -1, left = 0, right = 0;
     for (int y = 0; y < screen.height(); ++y) {
         int runStart = -1, bestStart = 0, bestLength = 0;
@@ -127,7 +128,7 @@ std::optional<std::pair<QPoint, QPoint>> trimHandles(const QRect& editor)
                 runStart = -1;
             }
         }
-        if (bestLength > screen.width() / 2) {
+        if (bestLength > screen.width() / 5) {
             if (top < 0) {
                 top = y;
                 left = bestStart;
