@@ -991,7 +991,9 @@ TEST_P(VideoEditorWorkAreaX11Test, TheTallEditorStaysInTheWorkArea)
     const QRect convert = placesIn(window, movie, false, 1.5, {QStringLiteral("videoConvertButton")}).first();
     EXPECT_TRUE(window.geometry.contains(convert) && workArea.contains(convert))
         << "Convert at " << convert.x() << "," << convert.y() << " " << convert.width() << "x" << convert.height();
-    EXPECT_TRUE(waitForTrimHandles(app, 15000)) << window.geometry.width() << "x" << window.geometry.height();
+    // mutter on a busy machine may take many seconds to put the window's new drawing on the screen (the handles are
+    // out by then, as a screen reader finds).
+    EXPECT_TRUE(waitForTrimHandles(app, 40000)) << window.geometry.width() << "x" << window.geometry.height();
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, VideoEditorWorkAreaX11Test,
