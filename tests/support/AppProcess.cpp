@@ -29,6 +29,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
 #include <vector>
 
 namespace {
@@ -278,7 +279,15 @@ bool AppProcess::openTrayMenu()
     };
     Desktop::click(icon->geometry.center());
     // The menu takes the keys with a grab of its own once it shows; keys sent before then go to the window behind.
-    return Desktop::waitUntil(menuShows, 5000) && Desktop::waitUntilInputTaken(5000);
+    if (!Desktop::waitUntil(menuShows)) {
+        std::cerr << "the tray menu does not show\n";
+        return false;
+    }
+    if (!Desktop::waitUntilInputTaken()) {
+        std::cerr << "the tray menu shows without taking the keyboard\n";
+        return false;
+    }
+    return true;
 }
 
 bool AppProcess::chooseTrayRow(StatusMenuLayout::Action action, const StatusMenuLayout::Inputs& state)
