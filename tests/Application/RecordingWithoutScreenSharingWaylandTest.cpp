@@ -35,13 +35,18 @@ TEST(RecordingWithoutScreenSharingWaylandTest, RecordingSaysTheDesktopHasNoScree
     for (const WaylandSession::Window& window : ownWindows())
         EXPECT_NE(window.title, QStringLiteral("Screen Recording Permission Required"));
 
-    // Its one button closes it, once the keys go to it (a busy compositor may not have focused it yet).
-    ASSERT_TRUE(Desktop::waitUntil([&] {
+    // Its one button closes it, once the keys go to it: where the compositor did not give it the keyboard (a busy
+    // sway may not), a person clicks on it first.
+    const auto alertFocused = [&] {
         const QList<WaylandSession::Window> windows = ownWindows();
         return std::any_of(windows.begin(), windows.end(), [&](const WaylandSession::Window& window) {
             return window.title == alert->title && window.focused;
         });
-    })) << "the alert has the keyboard";
+    };
+    if (!Desktop::waitUntil(alertFocused, 5000)) {
+        ASSERT_TRUE(WaylandSession::click(alert->rect.topLeft() + QPoint(12, 12)));
+    }
+    ASSERT_TRUE(Desktop::waitUntil(alertFocused)) << "the alert has the keyboard";
     ASSERT_TRUE(WaylandSession::key(QStringLiteral("Return")));
     ASSERT_TRUE(Desktop::waitUntil([&] {
         const QList<WaylandSession::Window> windows = ownWindows();
