@@ -114,7 +114,7 @@ TEST_P(ScrollingChromeOffTheAreaX11Test, PictureHoldsNoPixelOfOurChromeAndDoneSt
     const QString doneReads = doneAsItWas ? QString() : Desktop::readText(doneAtTheEnd, 4);
     EXPECT_TRUE(doneAsItWas || doneReads.contains(QStringLiteral("Done"))) << "Done is covered: it reads "
                                                                             << doneReads.toStdString();
-    if (doneAtTheEnd != doneAtFirst && !qEnvironmentVariableIsEmpty("VX_OVERLAY_SHOTS")) {
+    if (!doneAsItWas && !qEnvironmentVariableIsEmpty("VX_OVERLAY_SHOTS")) {
         doneAtFirst.save(QDir(qEnvironmentVariable("VX_OVERLAY_SHOTS")).filePath(QStringLiteral("done-at-first.png")));
         doneAtTheEnd.save(QDir(qEnvironmentVariable("VX_OVERLAY_SHOTS")).filePath(QStringLiteral("done-at-the-end.png")));
     }

@@ -976,12 +976,13 @@ TEST_P(VideoEditorWorkAreaX11Test, TheTallEditorStaysInTheWorkArea)
     ASSERT_EQ(DesktopPanel::workArea(), GetParam().topPanel ? QRect(0, 40, 1920, 1010) : QRect(0, 0, 1920, 1050));
     // The part of the work area on the monitor the editor shows on.
     const QRect monitor = !GetParam().twoMonitors ? DesktopPanel::screen()
-        : X11Windows::visibleFrame(editor->id).center().x() < 960 ? QRect(0, 0, 960, 1080) : QRect(960, 0, 960, 1080);
+        : framed(editor->id).geometry.center().x() < 960 ? QRect(0, 0, 960, 1080) : QRect(960, 0, 960, 1080);
     const QRect workArea = DesktopPanel::workArea() & monitor;
     QRect frame;
     const bool inside = Desktop::waitUntil([&] {
-        frame = X11Windows::visibleFrame(editor->id);
-        return frame != X11Windows::refreshed(editor->id).geometry && workArea.contains(frame);
+        const std::optional<QRect> shown = X11Windows::visibleFrame(editor->id);
+        frame = shown.value_or(QRect());
+        return shown && workArea.contains(*shown);
     });
     OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-work-area-") + QLatin1String(GetParam().name));
     EXPECT_TRUE(inside) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();

@@ -108,15 +108,15 @@ X11Window refreshed(uint32_t id)
     return describe(x, id, tree->parent);
 }
 
-QRect visibleFrame(uint32_t id)
+std::optional<QRect> visibleFrame(uint32_t id)
 {
     const X11Window window = refreshed(id);
     const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
     if (window.id == 0 || !connection)
-        return window.geometry;
+        return std::nullopt;
     const QByteArray extents = propertyBytes(*connection, id, connection->atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
     if (extents.size() < 16)
-        return window.geometry;
+        return std::nullopt;
     const auto* sides = reinterpret_cast<const uint32_t*>(extents.constData());  // left, right, top, bottom
     return window.geometry.adjusted(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // What another X client sees of a program's windows: every window of the server that carries the program's
 // _NET_WM_PID, with where it is on the root, whether it shows and its titles. For tests that drive the real
@@ -31,8 +32,8 @@ QList<X11Window> viewable(qint64 pid, const std::function<bool(const X11Window&)
 X11Window refreshed(uint32_t id);
 // The frame a person sees around the client window `id`: its geometry grown by the borders and title bar the window
 // manager says it drew (_NET_FRAME_EXTENTS), without the invisible resize borders some frames reach out with
-// (mutter's); the window's own geometry while no frame is known.
-QRect visibleFrame(uint32_t id);
+// (mutter's); none while the window manager has told no frame (or the window is gone).
+std::optional<QRect> visibleFrame(uint32_t id);
 // Whether the window covers the whole 1920 x 1080 test screen, as the capture overlay and a full-screen window do.
 bool coversTheScreen(const X11Window& window);
 
