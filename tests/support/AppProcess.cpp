@@ -292,6 +292,11 @@ bool AppProcess::openTrayMenu()
 
 bool AppProcess::chooseTrayRow(StatusMenuLayout::Action action, const StatusMenuLayout::Inputs& state)
 {
+    return openTrayMenu() && chooseOpenMenuRow(action, state);
+}
+
+bool AppProcess::chooseOpenMenuRow(StatusMenuLayout::Action action, const StatusMenuLayout::Inputs& state)
+{
     // The keyboard walks the rows a person can choose: visible ones that are no separators, and disabled ones only
     // where the style lets a disabled row take the highlight (this process runs the application's style).
     const bool disabledRowsTakeHighlight =
@@ -309,7 +314,7 @@ bool AppProcess::chooseTrayRow(StatusMenuLayout::Action action, const StatusMenu
             break;
         }
     }
-    if (!found || !openTrayMenu())
+    if (!found)
         return false;
     for (int i = 0; i < downs; ++i)
         Desktop::key(QStringLiteral("Down"));

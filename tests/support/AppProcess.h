@@ -74,6 +74,8 @@ public:
     // Opens the menu and takes the row for `action` with the keyboard, as a person would. `state` says which rows
     // are enabled now (a recently closed pin, a capture under way).
     bool chooseTrayRow(StatusMenuLayout::Action action, const StatusMenuLayout::Inputs& state = {});
+    // Chooses a row of the open tray menu with the keyboard, as chooseTrayRow does after opening it.
+    static bool chooseOpenMenuRow(StatusMenuLayout::Action action, const StatusMenuLayout::Inputs& state = {});
     // Tray > Quit, then waits for the process to end.
     bool quitThroughTray();
 

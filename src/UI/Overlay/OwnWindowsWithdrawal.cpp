@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoroTimer>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -79,7 +80,10 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platfor
     // Watching starts before the first window is hidden, so that no notice of the server's is missed.
     const std::shared_ptr<WindowWithdrawalWatch> watch = platform.watchWindowWithdrawal(ids, region);
     std::vector<QPointer<QWidget>> hidden;
+    std::vector<std::pair<QPointer<QMenu>, QPoint>> menuPlaces;
     for (QWidget* widget : chosen) {
+        if (auto* menu = qobject_cast<QMenu*>(widget))
+            menuPlaces.emplace_back(menu, menu->pos());
         widget->hide();
         hidden.emplace_back(widget);
     }
@@ -92,10 +96,16 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platfor
     } else {
         co_await QCoro::sleepFor(pauseWithoutNotices);
     }
-    const OwnWindowsExclusion::Restore restore = [hidden] {
+    const OwnWindowsExclusion::Restore restore = [hidden, menuPlaces = std::move(menuPlaces)] {
         for (const QPointer<QWidget>& widget : hidden) {
-            if (widget)
+            if (widget && !qobject_cast<QMenu*>(widget))
                 widget->show();
+        }
+        // A menu the person had open (the tray menu) opens again where it stood, after the other windows: showing
+        // a window closes an open menu, and a menu merely shown again takes neither the keys nor the mouse.
+        for (const auto& [menu, place] : menuPlaces) {
+            if (menu)
+                menu->popup(place);
         }
     };
     co_return restore;
