@@ -2,6 +2,7 @@
 // sent through a second `vellumix`, the pointer through sway's seat and keys through the virtual keyboard; what it
 // did is read back from the compositor (grim, its window tree) and from the capture history on disk.
 #include "Capture/Overlay/CaptureOverlayStyle.h"
+#include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/ImageDifference.h"
 #include "support/ProcessRunner.h"
@@ -237,21 +238,19 @@ TEST_F(ApplicationModeWaylandTest, WithoutTheShortcutsPortalTheShortcutsPaneGive
         return window.pid == app.pid() && window.title == QLatin1String("Settings");
     });
     ASSERT_TRUE(settings.has_value()) << app.log().toStdString();
-    // The pane learns that the desktop has no shortcuts portal from the bus: read it until it says so.
-    QImage screen;
-    QString text;
+    // The pane learns that the desktop has no shortcuts portal from the bus: read it until it says so. Read as a
+    // screen reader does: its explanation is small grey text, which recognising the screen's pixels sometimes
+    // misses whole on a busy machine.
+    QString said;
     Desktop::waitUntil([&] {
-        screen = WaylandSession::screenshot();
-        text = Desktop::readText(screen.copy(settings->rect)).simplified();
-        return text.contains(QStringLiteral("in your desktop's own keyboard settings"));
+        said = AccessibleWindows::texts(app.pid(), QStringLiteral("Settings")).join(QLatin1Char(' '));
+        return said.contains(QStringLiteral("in your desktop's own keyboard settings"));
     }, 20000);
-    save(screen, QStringLiteral("wayland-shortcuts-pane"));
-    EXPECT_TRUE(text.contains(QStringLiteral("in your desktop's own keyboard settings"))) << text.toStdString();
-    // The reader may break a long command at its hyphen.
-    const QString commands = QString(text).remove(u' ');
-    for (const char* command : {"vellumix'vellumix://capture-area'", "vellumix'vellumix://all-in-one'",
-                                "vellumix'vellumix://record-screen'"})
-        EXPECT_TRUE(commands.contains(QLatin1String(command))) << command << "\n" << text.toStdString();
+    save(WaylandSession::screenshot(), QStringLiteral("wayland-shortcuts-pane"));
+    EXPECT_TRUE(said.contains(QStringLiteral("in your desktop's own keyboard settings"))) << said.toStdString();
+    for (const char* command : {"vellumix 'vellumix://capture-area'", "vellumix 'vellumix://all-in-one'",
+                                "vellumix 'vellumix://record-screen'"})
+        EXPECT_TRUE(said.contains(QLatin1String(command))) << command << "\n" << said.toStdString();
 }
 
 TEST_F(ApplicationModeWaylandTest, APinFloatsAtTheImagesSizeRatherThanTakingATile)

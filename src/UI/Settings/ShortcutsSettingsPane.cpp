@@ -83,7 +83,9 @@ void ShortcutsSettingsPane::addDesktopCommands(const QList<GlobalShortcutName>& 
         auto* command = new QLabel(DesktopShortcutCommands::command(name), section);
         command->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         command->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        command->setAccessibleName(ShortcutTitles::title(name));
+        // A screen reader names the label by the command it shows (what is to be copied); the capture it is for
+        // is its description. Named after the capture, it would never say the command.
+        command->setAccessibleDescription(ShortcutTitles::title(name));
         grid->addWidget(title, line, 0);
         grid->addWidget(command, line, 1);
         ++line;
