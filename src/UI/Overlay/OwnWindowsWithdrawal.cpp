@@ -101,8 +101,8 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platfor
             if (widget && !qobject_cast<QMenu*>(widget))
                 widget->show();
         }
-        // A menu the person had open (the tray menu) opens again where it stood, after the other windows: showing
-        // a window closes an open menu, and a menu merely shown again takes neither the keys nor the mouse.
+        // A menu the person had open (the tray menu) opens again where it stood, as a menu opens, and after the
+        // other windows: showing a window of ours closes an open menu.
         for (const auto& [menu, place] : menuPlaces) {
             if (menu)
                 menu->popup(place);
