@@ -110,6 +110,39 @@ TEST_F(GlobalShortcutsX11Test, DefaultsStartFullScreenAndAreaCapturesOnRelease)
     EXPECT_TRUE(waitForCalls({"Full Screen", "Area"})) << calls.join(", ").toStdString();
 }
 
+// The server announces the keyboard's map again, unchanged, whenever another keyboard types: a shortcut held down
+// meanwhile still starts its capture when it is let go, and the grabs are not let go in between.
+TEST_F(GlobalShortcutsX11Test, AnUnchangedKeyboardMapAnnouncedWhileAShortcutIsHeldKeepsIt)
+{
+    xdotool({"keydown", "Print"});
+    ASSERT_TRUE(settle(1, 0));
+
+    // Another client sets one key to what it already is: every client hears of a new map.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    const xcb_setup_t* setup = xcb_get_setup(other);
+    const xcb_keycode_t key = setup->min_keycode;
+    xcb_get_keyboard_mapping_reply_t* mapping =
+        xcb_get_keyboard_mapping_reply(other, xcb_get_keyboard_mapping(other, key, 1), nullptr);
+    ASSERT_NE(mapping, nullptr);
+    std::free(xcb_request_check(other, xcb_change_keyboard_mapping_checked(
+                                           other, 1, key, mapping->keysyms_per_keycode,
+                                           xcb_get_keyboard_mapping_keysyms(mapping))));
+    std::free(mapping);
+    // Once this client has heard of it, the grabs' connection has it ahead of the key's release.
+    bool announced = false;
+    for (int tries = 0; tries < 1000 && !announced; ++tries) {
+        xcb_generic_event_t* event = xcb_wait_for_event(other);
+        announced = event && (event->response_type & 0x7f) == XCB_MAPPING_NOTIFY;
+        std::free(event);
+    }
+    xcb_disconnect(other);
+    ASSERT_TRUE(announced);
+
+    xdotool({"keyup", "Print"});
+    EXPECT_TRUE(waitForCalls({"Full Screen"})) << calls.join(", ").toStdString();
+}
+
 TEST_F(GlobalShortcutsX11Test, LockKeysDoNotStopAShortcut)
 {
     xdotool({"key", "Num_Lock"});

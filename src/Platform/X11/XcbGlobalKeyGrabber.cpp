@@ -10,6 +10,7 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -214,13 +215,19 @@ void XcbGlobalKeyGrabber::readEvents()
     if (!m_connection)
         return;
     xcb_connection_t* c = m_connection->get();
-    std::vector<xcb_generic_event_t*> events;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c))
-        events.push_back(event);
-    for (size_t index = 0; index < events.size(); ++index)
-        handle(events[index], index + 1 < events.size() ? events[index + 1] : nullptr);
-    for (xcb_generic_event_t* event : events)
-        std::free(event);
+    // Handling an event may wait for a reply, and events read off the socket meanwhile wait in xcb's queue with no
+    // further notice from the socket: the queue is read again until it is empty.
+    for (;;) {
+        std::vector<xcb_generic_event_t*> events;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+            events.push_back(event);
+        if (events.empty())
+            break;
+        for (size_t index = 0; index < events.size(); ++index)
+            handle(events[index], index + 1 < events.size() ? events[index + 1] : nullptr);
+        for (xcb_generic_event_t* event : events)
+            std::free(event);
+    }
     if (xcb_connection_has_error(c))
         m_notifier->setEnabled(false);
 }
@@ -259,9 +266,24 @@ void XcbGlobalKeyGrabber::handle(const xcb_generic_event_t* event, const xcb_gen
         const auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
         if (mapping->request == XCB_MAPPING_POINTER)
             return;
+        // The server announces the keyboard's map again whenever another keyboard types (the first key pressed
+        // after a switch, often the shortcut's own modifier): the grabs stand while the map moved none of their
+        // keys. Released and taken again, a shortcut pressed in between would go to the focused window instead.
+        const uint16_t numLockBefore = m_numLockMask;
+        const uint16_t scrollLockBefore = m_scrollLockMask;
+        resolveLockMasks();
+        const bool locksMoved = m_numLockMask != numLockBefore || m_scrollLockMask != scrollLockBefore;
+        const bool keysMoved = std::any_of(m_grabs.cbegin(), m_grabs.cend(), [this](const Grab& grab) {
+            return keycodesFor(keysymForQtKey(grab.key)) != grab.keycodes;
+        });
+        if (!locksMoved && !keysMoved)
+            return;
+        const uint16_t numLockNow = std::exchange(m_numLockMask, numLockBefore);
+        const uint16_t scrollLockNow = std::exchange(m_scrollLockMask, scrollLockBefore);
         for (Grab& grab : m_grabs)
             releaseKeycodes(grab);
-        resolveLockMasks();
+        m_numLockMask = numLockNow;
+        m_scrollLockMask = scrollLockNow;
         m_armed.clear();
         for (auto grab = m_grabs.begin(); grab != m_grabs.end();) {
             if (grabKeycodes(*grab) == GrabResult::grabbed)
