@@ -84,8 +84,9 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platfor
     for (QWidget* widget : chosen) {
         if (auto* menu = qobject_cast<QMenu*>(widget))
             menuPlaces.emplace_back(menu, menu->pos());
+        else
+            hidden.emplace_back(widget);
         widget->hide();
-        hidden.emplace_back(widget);
     }
     if (watch) {
         // The watch's waits block: they run on a worker, and the main thread goes on meanwhile.
@@ -98,7 +99,7 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platfor
     }
     const OwnWindowsExclusion::Restore restore = [hidden, menuPlaces = std::move(menuPlaces)] {
         for (const QPointer<QWidget>& widget : hidden) {
-            if (widget && !qobject_cast<QMenu*>(widget))
+            if (widget)
                 widget->show();
         }
         // A menu the person had open (the tray menu) opens again where it stood, as a menu opens, and after the
