@@ -542,12 +542,16 @@ ProcessResult captureFromTheCommandLine(const QRect& region, const QString& path
          QStringLiteral("--out"), path, QStringLiteral("--max-seconds"), QStringLiteral("600")});
 }
 
-// A terminal already at its end, as a person leaves it: the listing printed with its scrollback at the bottom,
-// or `less` at its last line.
+// A terminal that the wheel takes no further down: already at its end, as a person leaves it (the listing printed
+// with its scrollback at the bottom, or `less` at its last line), or `less` in an xterm as it comes, whose wheel
+// does nothing to the pager. What the panel says and the command line warns (nothing: no warning) differ; the view
+// stays as it was, and the picture is that view.
 struct AtItsEndCase
 {
     const char* name;
     TerminalWindow::Shows shows;
+    const char* panelSays;
+    const char* commandLineWarns;
 };
 
 constexpr int atItsEndLines = 300;
@@ -624,13 +628,18 @@ class ScrollingPageAtItsEndX11Test : public testing::TestWithParam<AtItsEndCase>
 };
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ScrollingPageAtItsEndX11Test,
-                         testing::Values(AtItsEndCase{"scrollback", TerminalWindow::Shows::printed},
-                                         AtItsEndCase{"pager", TerminalWindow::Shows::throughPagerAtItsEnd}),
+                         testing::Values(AtItsEndCase{"scrollback", TerminalWindow::Shows::printed,
+                                                      "Reached the end", nullptr},
+                                         AtItsEndCase{"pager", TerminalWindow::Shows::throughPagerAtItsEnd,
+                                                      "Reached the end", nullptr},
+                                         AtItsEndCase{"pagerOfAStockXterm",
+                                                      TerminalWindow::Shows::throughPagerOfAStockXterm,
+                                                      "can't be auto-scrolled", "could not scroll the content"}),
                          [](const testing::TestParamInfo<AtItsEndCase>& c) { return std::string(c.param.name); });
 
-// Auto Scroll over a page that cannot go further down: the panel says the end is reached, the terminal shows
-// what it showed before, and the picture saved at Done is that view, once.
-TEST_P(ScrollingPageAtItsEndX11Test, AutoScrollSaysItReachedTheEndAndKeepsTheViewAsItWas)
+// Auto Scroll over a page that cannot go further down: the panel says why, the terminal shows what it showed
+// before, and the picture saved at Done is that view, once.
+TEST_P(ScrollingPageAtItsEndX11Test, AutoScrollSaysWhyItGoesNoFurtherAndKeepsTheViewAsItWas)
 {
     AppProcess app;
     ASSERT_TRUE(app.start()) << app.log().toStdString();
@@ -645,7 +654,7 @@ TEST_P(ScrollingPageAtItsEndX11Test, AutoScrollSaysItReachedTheEndAndKeepsTheVie
     ASSERT_TRUE(buttons) << app.log().toStdString();
     const QString hint = autoScrollUntilItStops(*buttons, region, 120000);
     OverlayX11Session::saveScreenshot(QStringLiteral("at-its-end-%1").arg(QLatin1String(GetParam().name)));
-    EXPECT_TRUE(hint.contains(QStringLiteral("Reached the end"))) << "the panel says: " << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QLatin1String(GetParam().panelSays))) << "the panel says: " << hint.toStdString();
     EXPECT_EQ(opaque(Desktop::screenshot(region)), before) << "the terminal no longer shows where it was left";
 
     const QImage stitched = keptAtDone(app, buttons->done.center(), 0, 60000);
@@ -654,7 +663,7 @@ TEST_P(ScrollingPageAtItsEndX11Test, AutoScrollSaysItReachedTheEndAndKeepsTheVie
     EXPECT_EQ(opaque(stitched), before) << "the picture of " << stitched.height() << " rows is not the view";
 }
 
-TEST_P(ScrollingPageAtItsEndX11Test, CommandLineKeepsTheViewAsItWas)
+TEST_P(ScrollingPageAtItsEndX11Test, CommandLineSaysWhyItGoesNoFurtherAndKeepsTheViewAsItWas)
 {
     Terminals t;
     ASSERT_TRUE(openAtItsEnd(t, GetParam()));
@@ -664,6 +673,11 @@ TEST_P(ScrollingPageAtItsEndX11Test, CommandLineKeepsTheViewAsItWas)
     const QString path = t.folder.filePath(QStringLiteral("page.png"));
     const ProcessResult result = captureFromTheCommandLine(region, path);
     ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+    const char* const warns = GetParam().commandLineWarns;
+    if (warns)
+        EXPECT_TRUE(result.err().contains(QLatin1String(warns))) << "the warning: " << result.err().toStdString();
+    else
+        EXPECT_FALSE(result.err().contains(QStringLiteral("\"warning\""))) << result.err().toStdString();
     EXPECT_EQ(opaque(Desktop::screenshot(region)), before) << "the terminal no longer shows where it was left";
     const QImage stitched(path);
     ASSERT_FALSE(stitched.isNull());

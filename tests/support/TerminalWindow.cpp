@@ -35,7 +35,7 @@ TerminalWindow::TerminalWindow(const QString& textFile, int columns, int rows, Q
     QStringList arguments{QStringLiteral("-fn"), QStringLiteral("fixed"), QStringLiteral("+sb"), QStringLiteral("-sl"),
                           QStringLiteral("10000"), QStringLiteral("-geometry"),
                           QStringLiteral("%1x%2+%3+%4").arg(columns).arg(rows).arg(at.x()).arg(at.y())};
-    if (shows != Shows::printed)
+    if (shows == Shows::throughPager || shows == Shows::throughPagerAtItsEnd)
         arguments << QStringLiteral("-xrm") << QStringLiteral("XTerm*alternateScroll: true");
     arguments << QStringLiteral("-e") << QStringLiteral("sh") << QStringLiteral("-c") << script;
     m_process.start(QStringLiteral("xterm"), arguments);

@@ -20,8 +20,9 @@ public:
 
     // printed: the file printed, then scrolled back to its first line by scrollToTop() where a test wants it, or
     // left at its end as a terminal stands after a command. throughPager: `less` at the file's first line;
-    // throughPagerAtItsEnd: at its last.
-    enum class Shows { printed, throughPager, throughPagerAtItsEnd };
+    // throughPagerAtItsEnd: at its last. throughPagerOfAStockXterm: `less` at the first line of an xterm as it comes,
+    // whose wheel scrolls only its own scrollback, which the pager's screen has none of: the wheel moves nothing.
+    enum class Shows { printed, throughPager, throughPagerAtItsEnd, throughPagerOfAStockXterm };
 
     TerminalWindow(const QString& textFile, int columns, int rows, QPoint at, Shows shows = Shows::printed);
     ~TerminalWindow();

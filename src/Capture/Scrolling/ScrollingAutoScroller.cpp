@@ -156,6 +156,7 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
         if (phase == Phase::seeking) {
             if (step.grew) {
                 phase = Phase::scrolling;
+                self->m_seeking = false;
                 stallScore = 0;
                 staticTicks = 0;
                 continue;

@@ -68,6 +68,8 @@ public:
     qint32 stepLineCount() const { return m_stepLineCount; }
     qint64 maximumAppendedRows() const { return m_maximumAppendedRows; }
     qint32 direction() const { return m_direction; }
+    // Until the content first moves on: the scroller is still finding out whether, and which way, it scrolls.
+    bool isSeeking() const { return m_seeking; }
 
     // Posts line-unit wheel events as wheel clicks at the pointer: one click down or up per three lines.
     static PostScroll wheelClicks(SyntheticPointer& pointer);
@@ -114,6 +116,7 @@ private:
     Now m_now;
     std::shared_ptr<Task> m_task;
     qint32 m_direction = -1;
+    bool m_seeking = true;
     std::optional<Clock::time_point> m_oldestUnshownStepAt;
     Clock::time_point m_newestStepAt;
     Clock::duration m_slowestShowing{};

@@ -189,7 +189,7 @@ QCoro::Task<> ScrollingCaptureRun::untilNextPoll(std::optional<Clock::time_point
         if (const std::optional<ScrollingFrame> latest = m_source->latestFrame();
             latest && latest->frameID > m_lastTakenFrameID)
             co_return;
-        if (m_idleTimeoutSeconds && !m_ending) {
+        if (idleCanEnd()) {
             const auto idleDue = m_lastGrowthAt
                 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*m_idleTimeoutSeconds));
             dueBy = dueBy ? std::min(*dueBy, idleDue) : idleDue;
@@ -211,9 +211,19 @@ void ScrollingCaptureRun::interruptPoll()
     emit m_pollWake->arrived();
 }
 
-void ScrollingCaptureRun::noteIdleIfNeeded()
+// A view that has not moved on since auto-scroll began is the scroller's to judge while it seeks, with the pointer in
+// the region: it tells a window that does not scroll from a page at its end only after trying the other way, and
+// takes such a page back to where it stood, which an idle end halfway would not.
+bool ScrollingCaptureRun::idleCanEnd() const
 {
     if (m_ending || !m_idleTimeoutSeconds)
+        return false;
+    return !(m_autoScroller && m_autoScroller->isSeeking() && isCursorInRegion());
+}
+
+void ScrollingCaptureRun::noteIdleIfNeeded()
+{
+    if (!idleCanEnd())
         return;
     // Seconds as a double: any timeout compares without overflow.
     const double idleSeconds = std::chrono::duration<double>(m_now() - m_lastGrowthAt).count();
@@ -332,6 +342,8 @@ void ScrollingCaptureRun::autoScrollStepping()
 
 void ScrollingCaptureRun::autoScrollWaitingForCursor()
 {
+    // With the pointer away no frame may come to look at the idle time: the scroller's own waiting does.
+    noteIdleIfNeeded();
     if (const auto listener = m_listener.lock())
         listener->autoScrollWaitingForCursor();
 }

@@ -97,6 +97,7 @@ private:
     static QCoro::Task<> untilFrame(std::shared_ptr<ScrollingFrameSourcing> source, Sleep sleep,
                                     quint64 pauseNanoseconds, std::chrono::milliseconds limit,
                                     std::function<bool()> arrived);
+    bool idleCanEnd() const;
     void noteIdleIfNeeded();
     void endWith(Ending ending);
     void tellFrame(const FrameOutcome& outcome);

@@ -113,6 +113,8 @@ protected:
     PlatformBackend* platform = &testPlatform();
     // Whether auto-scroll is permitted; nothing: as the platform's synthetic input says.
     std::optional<bool> permitted = true;
+    // Whether the wheel moves the content: a window that takes no wheel events leaves it where it stands.
+    bool wheelMoves = true;
 
     // The session's polling loop moves the virtual clock; the auto-scroller's pauses follow it.
     HeadlessScrollingSession::Sleep pollDrivenSleep()
@@ -142,7 +144,8 @@ protected:
             session.runOptions.isAutoScrollPermitted = [allowed = *permitted] { return allowed; };
         session.runOptions.postScroll = [this](qint32 lines) {
             wheelEvents.push_back(lines);
-            source->wheel(lines, rowsPerLine);
+            if (wheelMoves)
+                source->wheel(lines, rowsPerLine);
         };
         HeadlessScrollingSession::Result result;
         bool done = false;
@@ -249,6 +252,36 @@ TEST_F(HeadlessScrollingSessionTest, WithoutAutoScrollAStaticWindowEndsIdle)
     EXPECT_FALSE(pointerAt);
     EXPECT_EQ(image->height(), 240);
     EXPECT_GE(std::chrono::duration<double>(time.now() - start).count(), 3.0);
+}
+
+// A view that stands still under the first steps is the auto-scroller's to judge, however short the idle timeout:
+// only once it has tried the other way does it tell a window that does not scroll from a page at its end, and take
+// that page back to where it stood.
+TEST_F(HeadlessScrollingSessionTest, AStillViewIsJudgedAfterBothWaysWereTriedWhateverTheIdleTimeout)
+{
+    const int end = page.height() - 240;
+    const struct
+    {
+        const char* name;
+        bool wheelMoves;
+        int startsAt;
+        ScrollingCaptureEndReason expected;
+    } cases[] = {
+        {"a window that does not scroll", false, 0, ScrollingCaptureEndReason::cannotScroll},
+        {"a page at its end", true, end, ScrollingCaptureEndReason::reachedEnd},
+    };
+    for (const auto& c : cases) {
+        source = std::make_shared<FakeScrollingFrameSource>(page, 240);
+        source->scrollTo(c.startsAt);
+        wheelMoves = c.wheelMoves;
+        const auto result = capture(true, 30, 1);
+        ASSERT_TRUE(result.image) << c.name;
+        EXPECT_EQ(result.reason, c.expected) << c.name;
+        EXPECT_EQ(source->offset(), c.startsAt) << c.name;
+        QString difference;
+        EXPECT_TRUE(sameBytes(*result.image, page.copy(0, c.startsAt, 320, 240).convertToFormat(result.image->format()), &difference))
+            << c.name << ": " << difference.toStdString();
+    }
 }
 
 TEST_F(HeadlessScrollingSessionTest, ZeroDurationGivesTheFirstFrame)
