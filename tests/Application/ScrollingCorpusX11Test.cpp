@@ -32,7 +32,8 @@
 namespace ScrollingCorpusX11 {
 
 enum class Program { pager, scrollback, tk, gtk };
-enum class Area { small, ordinary, tall };
+// A person drags the area over the text, or over the text and the view's scrollbar beside it.
+enum class Area { small, ordinary, tall, withItsScrollbar };
 
 struct CorpusCase
 {
@@ -59,6 +60,9 @@ const CorpusCase corpus[] = {
     // Twenty screens: well past where Auto Scroll used to stop without a word (after records 20 to 75).
     {"JsonRecordsInTk", Program::tk, [](int c) { return CorpusPages::jsonRecords(200, c); }, Area::ordinary, false,
      false},
+    // The scrollbar's thumb moves with every step, unlike the lines: it stopped the look-alike records early.
+    {"JsonRecordsInTkWithItsScrollbar", Program::tk, [](int c) { return CorpusPages::jsonRecords(200, c); },
+     Area::withItsScrollbar, false, false},
     {"ManualPageInAPager", Program::pager, [](int c) { return CorpusPages::manualPage(QStringLiteral("ls"), c); },
      Area::small, true, false},
     {"HexDumpInScrollback", Program::scrollback,
@@ -154,6 +158,8 @@ public:
     int lineHeight() const { return m_lineHeight; }
     // The view's text from its first row, less the pager's prompt.
     QRect text() const { return m_text; }
+    // The root x just right of a toolkit view's scrollbar; the text's own right edge elsewhere.
+    int scrollbarRight() const { return m_view ? m_view->scrollbarRight() : m_text.right() + 1; }
 
     // The whole page as the program draws it, row after row, as wide as the view's text: made from views of a part
     // of the page at a time (whole lines, at most referenceRows rows), beside the scrolled one.
@@ -251,10 +257,13 @@ private:
 };
 
 // The area a person drags out over the view's text.
-QRect areaOver(const CorpusCase& c, const QRect& text)
+QRect areaOver(const CorpusCase& c, const PageInItsProgram& program)
 {
+    const QRect text = program.text();
     if (c.area == Area::small)
         return QRect(text.topLeft(), QSize(300, 200));
+    if (c.area == Area::withItsScrollbar)
+        return QRect(text.topLeft(), QPoint(program.scrollbarRight() - 1, text.bottom()));
     return text;
 }
 
@@ -268,15 +277,18 @@ struct Capture
 
 // Where the picture differs from the page, row by row, said in lines; empty when it is the page, in order, every
 // row once, down to what the area showed at the end (`shown`), `wholeHeight` rows in all. A page that repeats may
-// end earlier when the capture says that it repeats.
-QString wrongWithPicture(const Capture& capture, const QImage& page, int lineHeight, int areaX, const QImage& shown,
+// end earlier when the capture says that it repeats. Only the columns of the page's text are compared: a scrollbar
+// in the area is no part of the page.
+QString wrongWithPicture(const Capture& capture, const QImage& page, int lineHeight, int areaX, const QImage& areaShown,
                          int wholeHeight, bool repeats)
 {
     if (capture.picture.isNull())
         return QStringLiteral("no picture: ") + capture.failure;
-    const QImage picture = opaque(capture.picture);
-    if (picture.width() != shown.width())
-        return QStringLiteral("the picture is %1 pixels wide, the area %2").arg(picture.width()).arg(shown.width());
+    if (capture.picture.width() != areaShown.width())
+        return QStringLiteral("the picture is %1 pixels wide, the area %2").arg(capture.picture.width()).arg(areaShown.width());
+    const int textColumns = std::min(areaShown.width(), page.width() - areaX);
+    const QImage picture = opaque(capture.picture).copy(0, 0, textColumns, capture.picture.height());
+    const QImage shown = areaShown.copy(0, 0, textColumns, areaShown.height());
     const QImage reference = page.copy(areaX, 0, shown.width(), page.height());
     const std::size_t rowBytes = std::size_t(picture.width()) * 4;
     const auto sameRow = [&](int y, int r) {
@@ -401,7 +413,7 @@ bool setUp(Scene& scene, const CorpusCase& c)
     }
     if (!scene.program->open(at))
         return false;
-    scene.area = areaOver(c, scene.program->text());
+    scene.area = areaOver(c, *scene.program);
     // The reference is made beside the view; the view is back at its top, untouched.
     const QImage top = opaque(Desktop::screenshot(scene.area));
     scene.page = scene.program->reference();

@@ -38,11 +38,12 @@ bool TextViewWindow::waitUntilShown(int timeoutMs)
         return line.startsWith("shown ");
     }, timeoutMs);
     const QList<QByteArray> numbers = line.split(' ');
-    if (!shown || numbers.size() != 6)
+    if (!shown || numbers.size() != 7)
         return false;
     m_textArea = QRect(numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt(), numbers[4].toInt());
     m_lineHeight = numbers[5].toInt();
-    return m_lineHeight > 0 && !m_textArea.isEmpty();
+    m_scrollbarRight = numbers[6].toInt();
+    return m_lineHeight > 0 && !m_textArea.isEmpty() && m_scrollbarRight > m_textArea.right();
 }
 
 bool TextViewWindow::load(const QString& textFile, int timeoutMs)

@@ -5,8 +5,8 @@
 #include <QString>
 
 // A real toolkit's text view (support/text-view.py) showing a text file, as an editor or a log viewer shows it:
-// Tk's Text widget or GTK 3's TextView, in DejaVu Sans Mono, read-only, without wrapping or a text cursor,
-// scrolled by the toolkit's own wheel handling. Its lines are all one height and follow each other without a gap.
+// Tk's Text widget or GTK 3's TextView, in DejaVu Sans Mono, read-only, without wrapping or a text cursor, with a
+// scrollbar at its right, scrolled by the toolkit's own wheel handling. Its lines are all one height and follow each other without a gap.
 class TextViewWindow
 {
 public:
@@ -24,9 +24,12 @@ public:
     // The text on the root window (rows of whole lines from the top), and the height of one line.
     QRect textArea() const { return m_textArea; }
     int lineHeight() const { return m_lineHeight; }
+    // The root x just right of the view's scrollbar.
+    int scrollbarRight() const { return m_scrollbarRight; }
 
 private:
     QProcess m_process;
     QRect m_textArea;
     int m_lineHeight = 0;
+    int m_scrollbarRight = 0;
 };

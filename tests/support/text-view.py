@@ -3,10 +3,11 @@
 
     text-view.py tk|gtk FILE COLUMNS ROWS X Y
 
-Tk: a Text widget; GTK 3: a TextView in a ScrolledWindow. Both in DejaVu Sans Mono, without wrapping, read-only and
-without a text cursor, scrolled by the toolkit's own wheel handling. Once the text is drawn the program prints
-"shown X Y WIDTH HEIGHT LINE_HEIGHT" (the text area on the root window, and the height of one line) and then reads
-commands on its standard input: "load FILE" shows another file from its first line and prints "shown ..." again.
+Tk: a Text widget with a Scrollbar beside it; GTK 3: a TextView in a ScrolledWindow. Both in DejaVu Sans Mono,
+without wrapping, read-only and without a text cursor, scrolled by the toolkit's own wheel handling. Once the text is
+drawn the program prints "shown X Y WIDTH HEIGHT LINE_HEIGHT SCROLLBAR_RIGHT" (the text area on the root window, the
+height of one line, and the root x just right of the scrollbar) and then reads commands on its standard input:
+"load FILE" shows another file from its first line and prints "shown ..." again.
 """
 import sys
 
@@ -18,7 +19,10 @@ def tk_view(path, columns, rows, x, y):
     root.geometry("+%d+%d" % (x, y))
     text = tkinter.Text(root, width=columns, height=rows, wrap="none", font=("DejaVu Sans Mono", -12),
                         borderwidth=0, highlightthickness=0, padx=0, pady=0, insertwidth=0)
-    text.pack()
+    bar = tkinter.Scrollbar(root, command=text.yview)
+    text.configure(yscrollcommand=bar.set)
+    text.pack(side="left")
+    bar.pack(side="right", fill="y")
 
     def load(file):
         text.configure(state="normal")
@@ -33,8 +37,9 @@ def tk_view(path, columns, rows, x, y):
         root.update_idletasks()
         line = text.dlineinfo("1.0")
         height = line[3] if line else 0
-        print("shown %d %d %d %d %d" % (text.winfo_rootx(), text.winfo_rooty(), text.winfo_width(),
-                                        text.winfo_height(), height), flush=True)
+        print("shown %d %d %d %d %d %d" % (text.winfo_rootx(), text.winfo_rooty(), text.winfo_width(),
+                                           text.winfo_height(), height, bar.winfo_rootx() + bar.winfo_width()),
+              flush=True)
 
     def command(*_):
         words = sys.stdin.readline().split(" ", 1)
@@ -78,8 +83,10 @@ def gtk_view(path, columns, rows, x, y):
         _, left, top = text_window.get_origin()
         start = view.get_buffer().get_start_iter()
         _, height = view.get_line_yrange(start)
-        print("shown %d %d %d %d %d" % (left, top, text_window.get_width(), text_window.get_height(), height),
-              flush=True)
+        _, scrolled_left, _ = scrolled.get_window().get_origin()
+        allocation = scrolled.get_allocation()
+        print("shown %d %d %d %d %d %d" % (left, top, text_window.get_width(), text_window.get_height(), height,
+                                           scrolled_left + allocation.x + allocation.width), flush=True)
         return False
 
     def command(source, _condition):

@@ -73,13 +73,27 @@ ScrollingFrameRaster::ScrollingFrameRaster(const QImage& pixelBuffer, Columns ch
     auto [rows, prefix] = makeInformativeRowIndex(analysis->signatures.data(), analysis->height, length);
     analysis->informativeRows = std::move(rows);
     analysis->informativeRowPrefix = std::move(prefix);
+    // Each pixel is hashed once: the edges and the inner part each on their own, the whole row from the three.
+    const qint64 edge = edgeColumns(analysis->width);
+    const auto hashed = [](const std::uint32_t* pixels, qint64 from, qint64 to) {
+        quint64 hash = fnvOffsetBasis;
+        for (qint64 x = from; x < to; ++x)
+            hash = (hash ^ (pixels[x] & 0xffffffu)) * fnvPrime;
+        return hash;
+    };
     analysis->pixelRowHashes.reserve(std::size_t(analysis->height));
+    analysis->innerRowHashes.reserve(std::size_t(analysis->height));
     for (qint64 y = 0; y < analysis->height; ++y) {
         const auto* pixels = reinterpret_cast<const std::uint32_t*>(base + y * stride);
-        quint64 hash = fnvOffsetBasis;
-        for (qint64 x = 0; x < analysis->width; ++x)
-            hash = (hash ^ (pixels[x] & 0xffffffu)) * fnvPrime;
-        analysis->pixelRowHashes.push_back(hash);
+        const quint64 inner = hashed(pixels, edge, analysis->width - edge);
+        quint64 whole = inner;
+        if (edge > 0) {
+            whole = fnvOffsetBasis;
+            for (const quint64 part : {hashed(pixels, 0, edge), inner, hashed(pixels, analysis->width - edge, analysis->width)})
+                whole = (whole ^ part) * fnvPrime;
+        }
+        analysis->pixelRowHashes.push_back(whole);
+        analysis->innerRowHashes.push_back(inner);
     }
     m_data = std::move(analysis);
     m_source = std::move(frame);
@@ -108,6 +122,7 @@ ScrollingFrameRaster ScrollingFrameRaster::withoutTrailingRows(qint64 rows) cons
     analysis->informativeRows = std::move(informative);
     analysis->informativeRowPrefix = std::move(prefix);
     analysis->pixelRowHashes.assign(m_data->pixelRowHashes.begin(), m_data->pixelRowHashes.begin() + std::ptrdiff_t(kept));
+    analysis->innerRowHashes.assign(m_data->innerRowHashes.begin(), m_data->innerRowHashes.begin() + std::ptrdiff_t(kept));
     ScrollingFrameRaster top;
     top.m_data = std::move(analysis);
     top.m_source = m_source;
@@ -230,6 +245,11 @@ ScrollingFrameRaster::makeInformativeRowIndex(const std::uint8_t* signatures, qi
     }
     prefix[std::size_t(height)] = std::int32_t(rows.size());
     return {rows, prefix};
+}
+
+qint64 ScrollingFrameRaster::edgeColumns(qint64 width)
+{
+    return std::min<qint64>(largestEdgeColumns, width / 8);
 }
 
 quint64 ScrollingFrameRaster::rowHash(const std::uint8_t* bytes, qint64 length)

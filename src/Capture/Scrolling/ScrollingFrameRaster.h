@@ -79,6 +79,10 @@ public:
     // what the sampled columns do not see.
     const std::vector<quint64>& pixelRowHashes() const { return m_data->pixelRowHashes; }
     quint64 pixelRowHash(qint64 row) const { return m_data->pixelRowHashes[std::size_t(row)]; }
+    // The same without `edgeColumns` pixels at either side: what a scrollbar, or a window edge, beside the
+    // content leaves alike. A scrollbar's thumb moves a little with every step, so rows of the content that moved
+    // differ there.
+    const std::vector<quint64>& innerRowHashes() const { return m_data->innerRowHashes; }
     // How many pixel rows differ from `other`'s at the same place; nullopt when their sizes differ.
     std::optional<qint64> changedPixelRows(const ScrollingFrameRaster& other) const;
     // Mean signature difference over about 24 rows; 0 for identical frames.
@@ -88,6 +92,10 @@ public:
     QImage makeImage(qint64 startingAtRow) const;
 
     static std::vector<int> sampleColumns(qint64 width);
+    // The columns at each side of a frame `width` pixels wide that inner row hashes leave out: wider than the
+    // scrollbars of the common toolkits, at twice their scale too, and at most an eighth of the frame.
+    static qint64 edgeColumns(qint64 width);
+    static constexpr qint64 largestEdgeColumns = 48;
     // The columns to sample in a capture whose first frame is `firstFrame`: the evenly spread sampleColumns, unless
     // most of the frame's detail lies outside their span (a narrow column of text at the left of a wide terminal,
     // which those columns would never touch). Then the columns spread over the detailed part instead, widened to
@@ -112,6 +120,7 @@ private:
         std::vector<std::int32_t> informativeRows;
         std::vector<std::int32_t> informativeRowPrefix;
         std::vector<quint64> pixelRowHashes;
+        std::vector<quint64> innerRowHashes;
     };
 
     ScrollingFrameRaster() = default;

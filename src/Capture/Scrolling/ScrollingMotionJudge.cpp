@@ -144,11 +144,17 @@ ScrollingMotionVerdict ScrollingMotionJudge::locate(const ScrollingFrameRaster& 
     // distances the search itself may place a frame at (at least one new row, at least the minimum overlap).
     const qint64 inset = candidate ? candidate->alignment.leadingInset : 0;
     const auto bounds = ScrollingAlignmentSearch::Bounds::between(previous, analysed);
-    const std::span<const quint64> previousRows(previous.pixelRowHashes());
-    const std::span<const quint64> currentRows(analysed.pixelRowHashes());
-    const ScrollingPixelRowAlignment::Decision decision = ScrollingPixelRowAlignment::decide(
-        previousRows, currentRows, inset, std::max<qint64>(1, previous.height() - analysed.height() + 1),
-        previous.height() - inset - bounds.minimumOverlap);
+    const qint64 nearest = std::max<qint64>(1, previous.height() - analysed.height() + 1);
+    const qint64 farthest = previous.height() - inset - bounds.minimumOverlap;
+    ScrollingPixelRowAlignment::Decision decision = ScrollingPixelRowAlignment::decide(
+        std::span<const quint64>(previous.pixelRowHashes()), std::span<const quint64>(analysed.pixelRowHashes()),
+        inset, nearest, farthest);
+    // No distance fits the whole rows: the region may hold the view's scrollbar, whose thumb moved unlike the
+    // content. The rows within its edges decide then.
+    if (decision.verdict == ScrollingPixelRowAlignment::Verdict::none)
+        decision = ScrollingPixelRowAlignment::decide(std::span<const quint64>(previous.innerRowHashes()),
+                                                      std::span<const quint64>(analysed.innerRowHashes()), inset,
+                                                      nearest, farthest);
     switch (decision.verdict) {
     case ScrollingPixelRowAlignment::Verdict::unique:
         return joinAt(previous, analysed, {inset, previous.height() - inset - decision.distance}, minimumAcceptedRows,

@@ -231,3 +231,43 @@ TEST(ScrollingLookAlikeLinesTest, ASystemLogInAPagerEndsWhereTheViewDoesWherever
             << difference.toStdString();
     }
 }
+
+TEST(ScrollingLookAlikeLinesTest, TheViewsOwnScrollbarInTheAreaDoesNotStopTheLines)
+{
+    // A person drags the area over a text view with its scrollbar: a strip at the right whose thumb moves a little
+    // with every step, unlike the lines. Rows where the thumb was or now is differ, whichever distance the lines
+    // moved; the lines must still join wherever they are, and the picture is the page beside the strip.
+    constexpr int bar = 14;
+    const QImage page = linesPage(alikeFrameWidth - bar, logLines(200), alikeLinePitch);
+    const auto frame = [&](int offset) {
+        QImage shown(alikeFrameWidth, alikeFrameHeight, QImage::Format_RGB32);
+        shown.fill(qRgb(226, 226, 226));
+        const QImage lines = frameAt(page, offset, alikeFrameHeight);
+        for (int y = 0; y < alikeFrameHeight; ++y)
+            std::memcpy(shown.scanLine(y), lines.constScanLine(y), std::size_t(page.width()) * 4);
+        const int thumbHeight = std::max(20, alikeFrameHeight * alikeFrameHeight / page.height());
+        const int thumbTop = offset * (alikeFrameHeight - thumbHeight) / (page.height() - alikeFrameHeight);
+        for (int y = thumbTop; y < thumbTop + thumbHeight; ++y)
+            for (int x = page.width() + 3; x < alikeFrameWidth - 3; ++x)
+                reinterpret_cast<QRgb*>(shown.scanLine(y))[x] = qRgb(140, 140, 140);
+        return shown;
+    };
+    const int step = 3 * alikeLinePitch;
+    const int steps = (page.height() - alikeFrameHeight) / step;
+    const ScrollingFrameRaster first(frame(0), ScrollingFrameRaster::columnsFor(frame(0)));
+    const auto worker = ScrollingStitchWorker::create(first, alikeMinimumRows);
+    std::vector<std::string> dispositions;
+    for (int k = 1; k <= steps; ++k) {
+        dispositions.push_back(described(worker->processRaster(ScrollingFrameRaster(frame(k * step), first.columns()),
+                                                               alikeMinimumRows, std::nullopt,
+                                                               std::chrono::steady_clock::now())
+                                             .disposition));
+    }
+    EXPECT_EQ(dispositions, std::vector<std::string>(std::size_t(steps), described(Disposition::appended(step))));
+    const QImage stitched = worker->stitcher().render(1.0);
+    const int rows = alikeFrameHeight + steps * step;
+    ASSERT_EQ(stitched.height(), rows);
+    QString difference;
+    EXPECT_TRUE(sameBytes(stitched.copy(0, 0, page.width(), rows), expectedStitch(page, rows), &difference))
+        << difference.toStdString();
+}
