@@ -88,8 +88,10 @@ ScrollingFrameRaster::ScrollingFrameRaster(const QImage& pixelBuffer, Columns ch
         const quint64 inner = hashed(pixels, edge, analysis->width - edge);
         quint64 whole = inner;
         if (edge > 0) {
+            const quint64 left = hashed(pixels, 0, edge);
+            const quint64 right = hashed(pixels, analysis->width - edge, analysis->width);
             whole = fnvOffsetBasis;
-            for (const quint64 part : {hashed(pixels, 0, edge), inner, hashed(pixels, analysis->width - edge, analysis->width)})
+            for (const quint64 part : {left, inner, right})
                 whole = (whole ^ part) * fnvPrime;
         }
         analysis->pixelRowHashes.push_back(whole);
