@@ -65,7 +65,7 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
     // The target only while the loop is not suspended: it ends with the target's owner.
     std::shared_ptr<ScrollingAutoScrollTarget> target;
     const Thresholds& limits = self->m_thresholds;
-    Phase phase = Phase::seeking;
+    self->m_phase = Phase::seeking;
     bool hasTurned = false;
     qint64 stallScore = 0;
     qint64 staticTicks = 0;
@@ -109,14 +109,14 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
         // While the view stands still after moving, the steps already sent may only be late too: a still view gets
         // a step every few ticks only, enough for steps its program or the desktop lost, and none once it has stood
         // still long enough to end.
-        const bool sends = phase == Phase::seeking
+        const bool sends = self->isSeeking()
                                ? stallScore < stallLimit()
                                : staticTicks % limits.staticTicksPerStep == 0 && staticTicks < limits.staticTicksForEnd;
         if (sends) {
             if (!directionFirstStepAt)
                 directionFirstStepAt = self->m_now();
             self->postStep();
-            if (hasTurned && phase == Phase::seeking)
+            if (hasTurned && self->isSeeking())
                 ++stepsSinceTurn;
         }
         target.reset();
@@ -128,7 +128,7 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
         // the direction against content that scrolls; once it moves, the next step would carry the view further
         // than frame-to-frame alignment can follow. Only the first of a row of still ticks waits, so that the end
         // of the content is still seen in good time.
-        if (sends && (phase == Phase::seeking || staticTicks == 0) && target->currentFrameID() == frameBefore) {
+        if (sends && (self->isSeeking() || staticTicks == 0) && target->currentFrameID() == frameBefore) {
             QCoro::Task<> showing = target->frameAfter(frameBefore, firstMoveFrameWaitLimit);
             target.reset();
             co_await std::move(showing);
@@ -153,10 +153,9 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
             qCDebug(lcCapture) << "Auto Scroll: a frame" << (step.grew ? "joined rows" : "joined nothing")
                                << "kind" << int(step.verdict.kind()) << "reason" << int(step.verdict.reason());
 
-        if (phase == Phase::seeking) {
+        if (self->isSeeking()) {
             if (step.grew) {
-                phase = Phase::scrolling;
-                self->m_seeking = false;
+                self->m_phase = Phase::scrolling;
                 stallScore = 0;
                 staticTicks = 0;
                 continue;

@@ -69,7 +69,7 @@ public:
     qint64 maximumAppendedRows() const { return m_maximumAppendedRows; }
     qint32 direction() const { return m_direction; }
     // Until the content first moves on: the scroller is still finding out whether, and which way, it scrolls.
-    bool isSeeking() const { return m_seeking; }
+    bool isSeeking() const { return m_phase == Phase::seeking; }
 
     // Posts line-unit wheel events as wheel clicks at the pointer: one click down or up per three lines.
     static PostScroll wheelClicks(SyntheticPointer& pointer);
@@ -116,7 +116,7 @@ private:
     Now m_now;
     std::shared_ptr<Task> m_task;
     qint32 m_direction = -1;
-    bool m_seeking = true;
+    Phase m_phase = Phase::seeking;
     std::optional<Clock::time_point> m_oldestUnshownStepAt;
     Clock::time_point m_newestStepAt;
     Clock::duration m_slowestShowing{};

@@ -10,7 +10,6 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
-#include <utility>
 
 namespace {
 
@@ -74,7 +73,7 @@ XcbGlobalKeyGrabber::XcbGlobalKeyGrabber(QObject* parent)
 {
     if (!m_connection)
         return;
-    resolveLockMasks();
+    m_locks = currentLockMasks();
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection->get()), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &XcbGlobalKeyGrabber::readEvents);
 }
@@ -105,17 +104,16 @@ std::vector<uint8_t> XcbGlobalKeyGrabber::keycodesFor(uint32_t keysym) const
     return keycodes;
 }
 
-void XcbGlobalKeyGrabber::resolveLockMasks()
+XcbGlobalKeyGrabber::LockMasks XcbGlobalKeyGrabber::currentLockMasks() const
 {
     xcb_connection_t* c = m_connection->get();
     const std::vector<uint8_t> numLock = keycodesFor(kNumLockKeysym);
     const std::vector<uint8_t> scrollLock = keycodesFor(kScrollLockKeysym);
-    m_numLockMask = 0;
-    m_scrollLockMask = 0;
+    LockMasks masks;
     xcb_get_modifier_mapping_reply_t* mapping =
         xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
     if (!mapping)
-        return;
+        return masks;
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mapping);
     const int perModifier = mapping->keycodes_per_modifier;
     for (int modifier = 0; modifier < 8; ++modifier) {
@@ -127,18 +125,19 @@ void XcbGlobalKeyGrabber::resolveLockMasks()
                 return std::find(list.begin(), list.end(), code) != list.end();
             };
             if (has(numLock))
-                m_numLockMask |= uint16_t(1u << modifier);
+                masks.numLock |= uint16_t(1u << modifier);
             if (has(scrollLock))
-                m_scrollLockMask |= uint16_t(1u << modifier);
+                masks.scrollLock |= uint16_t(1u << modifier);
         }
     }
     std::free(mapping);
+    return masks;
 }
 
 std::vector<uint16_t> XcbGlobalKeyGrabber::lockVariants() const
 {
     std::vector<uint16_t> locks{0};
-    for (const uint16_t lock : {uint16_t(XCB_MOD_MASK_LOCK), m_numLockMask, m_scrollLockMask}) {
+    for (const uint16_t lock : {uint16_t(XCB_MOD_MASK_LOCK), m_locks.numLock, m_locks.scrollLock}) {
         if (lock == 0 || (lock & kChordMask))
             continue;
         const size_t count = locks.size();
@@ -269,21 +268,16 @@ void XcbGlobalKeyGrabber::handle(const xcb_generic_event_t* event, const xcb_gen
         // The server announces the keyboard's map again whenever another keyboard types (the first key pressed
         // after a switch, often the shortcut's own modifier): the grabs stand while the map moved none of their
         // keys. Released and taken again, a shortcut pressed in between would go to the focused window instead.
-        const uint16_t numLockBefore = m_numLockMask;
-        const uint16_t scrollLockBefore = m_scrollLockMask;
-        resolveLockMasks();
-        const bool locksMoved = m_numLockMask != numLockBefore || m_scrollLockMask != scrollLockBefore;
+        const LockMasks locks = currentLockMasks();
         const bool keysMoved = std::any_of(m_grabs.cbegin(), m_grabs.cend(), [this](const Grab& grab) {
             return keycodesFor(keysymForQtKey(grab.key)) != grab.keycodes;
         });
-        if (!locksMoved && !keysMoved)
+        if (locks == m_locks && !keysMoved)
             return;
-        const uint16_t numLockNow = std::exchange(m_numLockMask, numLockBefore);
-        const uint16_t scrollLockNow = std::exchange(m_scrollLockMask, scrollLockBefore);
+        // Released with the lock variants they were grabbed with, taken again with the new ones.
         for (Grab& grab : m_grabs)
             releaseKeycodes(grab);
-        m_numLockMask = numLockNow;
-        m_scrollLockMask = scrollLockNow;
+        m_locks = locks;
         m_armed.clear();
         for (auto grab = m_grabs.begin(); grab != m_grabs.end();) {
             if (grabKeycodes(*grab) == GrabResult::grabbed)

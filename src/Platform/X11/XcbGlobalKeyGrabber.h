@@ -42,7 +42,14 @@ private:
 
     void readEvents();
     void handle(const xcb_generic_event_t* event, const xcb_generic_event_t* next);
-    void resolveLockMasks();
+    // The modifier bits Num Lock and Scroll Lock set, as the keyboard's map has them now.
+    struct LockMasks
+    {
+        uint16_t numLock = 0;
+        uint16_t scrollLock = 0;
+        bool operator==(const LockMasks&) const = default;
+    };
+    LockMasks currentLockMasks() const;
     std::vector<uint8_t> keycodesFor(uint32_t keysym) const;
     std::vector<uint16_t> lockVariants() const;
     GrabResult grabKeycodes(Grab& grab);
@@ -50,8 +57,7 @@ private:
 
     std::unique_ptr<XcbConnection> m_connection;
     QSocketNotifier* m_notifier = nullptr;
-    uint16_t m_numLockMask = 0;
-    uint16_t m_scrollLockMask = 0;
+    LockMasks m_locks;
     QHash<int, Grab> m_grabs;
     // The key code of the grab whose press was seen and whose release is awaited, by id.
     QHash<uint8_t, int> m_armed;
