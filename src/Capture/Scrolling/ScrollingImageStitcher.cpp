@@ -97,6 +97,16 @@ void ScrollingImageStitcher::commitAppend(const ScrollingMotionVerdict& verdict,
     const ScrollingCaptureAlignment& alignment = verdict.alignment();
     const qint64 newRows = verdict.newRows();
     const qint64 firstNewRow = alignment.leadingInset + alignment.overlap;
+    if (!m_judge.bandRows()) {
+        // The first join: the first frame's rows are redrawn from the new view of them, as the rows of every later
+        // append are. Its bottom rows may show what does not move with the lines: a pager's prompt caught
+        // undrawn in the new frame, an editor's ruler. Its band, if the new frame shows one, moves to the end.
+        QImage first = std::move(m_slices.front());
+        m_slices.clear();
+        if (bandRows > 0)
+            first = first.copy(0, 0, int(m_width), first.height() - int(bandRows));
+        m_newestRows = std::move(first);
+    }
     redrawNewestRows(current, firstNewRow, alignment.overlap);
     if (!m_newestRows.isNull()) {
         m_slices.push_back(std::move(m_newestRows));
@@ -109,10 +119,6 @@ void ScrollingImageStitcher::commitAppend(const ScrollingMotionVerdict& verdict,
         slice = slice.copy(0, 0, slice.width(), int(newRows));
         if (slice.isNull() || band.isNull())
             ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::extractSlice));
-    }
-    if (!m_judge.bandRows() && bandRows > 0) {
-        // The first frame is still the only slice: its band moves from the content to the end of the image.
-        m_slices.front() = m_slices.front().copy(0, 0, int(m_width), m_slices.front().height() - int(bandRows));
     }
     m_newestRows = std::move(slice);
     m_trailingBand = std::move(band);

@@ -84,6 +84,7 @@ private:
     // The rows the last append added, held apart from the slices until a later frame shows them again, whose view
     // of them replaces this one: a program may not have drawn them yet when this frame was caught (on a desktop
     // without a compositor, rows it copies up from under another window come out blank until it redraws them).
+    // The first append redraws the first frame's rows the same way.
     QImage m_newestRows;
     std::vector<QImage> m_slices;
     qint64 m_segmentCount = 1;

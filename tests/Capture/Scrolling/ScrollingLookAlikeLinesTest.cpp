@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -270,4 +272,64 @@ TEST(ScrollingLookAlikeLinesTest, TheViewsOwnScrollbarInTheAreaDoesNotStopTheLin
     QString difference;
     EXPECT_TRUE(sameBytes(stitched.copy(0, 0, page.width(), rows), expectedStitch(page, rows), &difference))
         << difference.toStdString();
+}
+
+TEST(ScrollingLookAlikeLinesTest, TheRowBelowTheLinesStaysOutOfThePageWhenTheFirstStepShowsItOtherwise)
+{
+    // `less` scrolls by erasing its prompt, printing the new lines on the bottom row (each newline moves the screen
+    // up) and drawing the prompt again. On a busy machine the first moved frame may be caught in between: the
+    // prompt's row blank below the moved lines, or showing the last new line. An editor's ruler below its lines
+    // changes with every step. Either way the first frame's bottom row differs from the new frame's in one row
+    // only, so a distance still fits nearly every row; that row must not stay among the lines all the same.
+    constexpr int pitch = 13;
+    constexpr int rows = 40;
+    constexpr int steps = 8;
+    const QImage page = terminalLinesPage(6 * 100 + 12, logLines(200), pitch);
+    const QImage prompt = terminalLinesPage(page.width(), {QStringLiteral(":")}, pitch);
+    const int step = 3 * pitch;
+    const auto at = [&](int offset) { return frameAt(page, offset, rows * pitch); };
+    const auto withPrompt = [&](int k) { return withFooter(at(k * step), prompt); };
+    QImage promptRowBlank = at(step);
+    const QRgb background = promptRowBlank.pixel(promptRowBlank.width() - 1, 0);
+    for (int y = promptRowBlank.height() - pitch; y < promptRowBlank.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(promptRowBlank.scanLine(y));
+        std::fill(row, row + promptRowBlank.width(), background);
+    }
+    // The last newline has not moved the lines up yet: the newest one stands where the prompt was.
+    const QImage lastLineOnThePromptsRow = at(step - pitch);
+    const auto withRuler = [&](int k) {
+        const QString ruler = QStringLiteral("%1,1").arg(1 + 3 * k).leftJustified(14) + QStringLiteral("%1%").arg(2 * k);
+        return withFooter(at(k * step), terminalLinesPage(page.width(), {ruler.rightJustified(100)}, pitch));
+    };
+    const struct
+    {
+        const char* name;
+        // The frames after the first, and how many: a pager's first step caught is then shown drawn.
+        std::function<QImage(int)> frame;
+        int frames;
+    } cases[] = {
+        {"the prompt's row blank below the moved lines",
+         [&](int k) { return k == 1 ? promptRowBlank : withPrompt(std::max(0, k - 1)); }, steps + 1},
+        {"the last new line on the prompt's row",
+         [&](int k) { return k == 1 ? lastLineOnThePromptsRow : withPrompt(std::max(0, k - 1)); }, steps + 1},
+        {"an editor's ruler", withRuler, steps},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage firstFrame = c.frame(0);
+        const ScrollingFrameRaster first(firstFrame, ScrollingFrameRaster::columnsFor(firstFrame));
+        const auto worker = ScrollingStitchWorker::create(first, alikeMinimumRows);
+        for (int k = 1; k <= c.frames; ++k)
+            worker->processRaster(ScrollingFrameRaster(c.frame(k), first.columns()), alikeMinimumRows, std::nullopt,
+                                  std::chrono::steady_clock::now());
+        const QImage last = c.frame(c.frames);
+        const int content = (rows - 1) * pitch + steps * step;
+        QImage expected(page.width(), content + pitch, QImage::Format_RGB32);
+        for (int y = 0; y < expected.height(); ++y)
+            std::memcpy(expected.scanLine(y), y < content ? page.constScanLine(y) : last.constScanLine(last.height() - pitch + y - content),
+                        std::size_t(page.width()) * 4);
+        QString difference;
+        EXPECT_TRUE(sameBytes(worker->stitcher().render(1.0), expectedStitch(expected, expected.height()), &difference))
+            << difference.toStdString();
+    }
 }
