@@ -36,17 +36,24 @@ TEST(RecordingWithoutScreenSharingWaylandTest, RecordingSaysTheDesktopHasNoScree
         EXPECT_NE(window.title, QStringLiteral("Screen Recording Permission Required"));
 
     // Its one button closes it, once the keys go to it: where the compositor did not give it the keyboard (a busy
-    // sway may not), a person clicks on it first.
+    // sway may not), a person clicks on it first, where it stands now, and clicks again where a click went unheeded.
     const auto alertFocused = [&] {
         const QList<WaylandSession::Window> windows = ownWindows();
         return std::any_of(windows.begin(), windows.end(), [&](const WaylandSession::Window& window) {
             return window.title == alert->title && window.focused;
         });
     };
-    if (!Desktop::waitUntil(alertFocused, 5000)) {
-        ASSERT_TRUE(WaylandSession::click(alert->rect.topLeft() + QPoint(12, 12)));
+    bool focused = Desktop::waitUntil(alertFocused, 5000);
+    for (int click = 0; !focused && click < 3; ++click) {
+        const std::optional<WaylandSession::Window> now = WaylandSession::waitForWindow(
+            [&](const WaylandSession::Window& window) { return window.pid == app.pid() && window.title == alert->title; },
+            5000);
+        ASSERT_TRUE(now.has_value()) << "the alert is still there";
+        ASSERT_TRUE(WaylandSession::click(now->rect.topLeft() + QPoint(12, 12)));
+        focused = Desktop::waitUntil(alertFocused, 5000);
     }
-    ASSERT_TRUE(Desktop::waitUntil(alertFocused)) << "the alert has the keyboard";
+    ASSERT_TRUE(focused) << "the alert has the keyboard; the focus is on "
+                         << WaylandSession::describeFocus().toStdString();
     ASSERT_TRUE(WaylandSession::key(QStringLiteral("Return")));
     ASSERT_TRUE(Desktop::waitUntil([&] {
         const QList<WaylandSession::Window> windows = ownWindows();

@@ -104,11 +104,12 @@ TEST(WindowPositionSyncX11Test, AMoveMadeRightAfterTheShowStands)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 15000));
         }
 
-        // Settled: the server has the window where Qt believes it, and Qt heard of the corner where it was to.
+        // Settled: the server has the window where Qt believes it, and Qt heard of an interim corner where it was to
+        // (once per reparenting into a frame: once, or again where the manager framed the window once more).
         std::optional<QPoint> onServer;
         const bool settled = waitUntil([&] {
             onServer = testPlatform().windowPosition(window.winId());
-            return onServer == window.geometry().topLeft() && onServer == movedTo && (!notices || notices->sent() == 1);
+            return onServer == window.geometry().topLeft() && onServer == movedTo && (!notices || notices->sent() >= 1);
         });
         EXPECT_TRUE(settled) << "the window stands at " << (onServer ? onServer->x() : -1) << ","
                              << (onServer ? onServer->y() : -1) << " and Qt believes it at " << window.geometry().x()

@@ -36,16 +36,54 @@ void collectWindows(const QJsonObject& node, qint64 pid, QList<Window>& found)
     }
 }
 
+std::optional<QJsonObject> focusedNode(const QJsonObject& node)
+{
+    if (node.value(QStringLiteral("focused")).toBool())
+        return node;
+    for (const char* children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue& child : node.value(QLatin1String(children)).toArray()) {
+            if (std::optional<QJsonObject> found = focusedNode(child.toObject()))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> tree()
+{
+    const ProcessResult result = ProcessRunner::run(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"),
+                                                                               QStringLiteral("get_tree")});
+    if (result.exitCode != 0)
+        return std::nullopt;
+    return QJsonDocument::fromJson(result.standardOutput).object();
+}
+
 }  // namespace
 
 QList<Window> windows(qint64 pid)
 {
-    const ProcessResult tree = ProcessRunner::run(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"),
-                                                                             QStringLiteral("get_tree")});
     QList<Window> found;
-    if (tree.exitCode == 0)
-        collectWindows(QJsonDocument::fromJson(tree.standardOutput).object(), pid, found);
+    if (const std::optional<QJsonObject> root = tree())
+        collectWindows(*root, pid, found);
     return found;
+}
+
+QString describeFocus()
+{
+    const std::optional<QJsonObject> root = tree();
+    if (!root)
+        return QStringLiteral("(sway gave no tree)");
+    const std::optional<QJsonObject> node = focusedNode(*root);
+    if (!node)
+        return QStringLiteral("nothing");
+    const QJsonObject rect = node->value(QStringLiteral("rect")).toObject();
+    return QStringLiteral("%1 \"%2\" (pid %3) at %4,%5 %6x%7")
+        .arg(node->value(QStringLiteral("type")).toString(), node->value(QStringLiteral("name")).toString())
+        .arg(node->value(QStringLiteral("pid")).toInteger())
+        .arg(rect.value(QStringLiteral("x")).toInt())
+        .arg(rect.value(QStringLiteral("y")).toInt())
+        .arg(rect.value(QStringLiteral("width")).toInt())
+        .arg(rect.value(QStringLiteral("height")).toInt());
 }
 
 std::optional<Window> waitForWindow(const std::function<bool(const Window&)>& accept, int timeoutMs)

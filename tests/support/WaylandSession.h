@@ -31,6 +31,8 @@ struct Window
 // The windows on every workspace, floating ones included; only those of `pid` when it is not 0.
 QList<Window> windows(qint64 pid = 0);
 std::optional<Window> waitForWindow(const std::function<bool(const Window&)>& accept, int timeoutMs = 10000);
+// The node that has the focus, as a failing test reports it: its type, name, process and rectangle.
+QString describeFocus();
 // What the output shows, from the compositor (grim).
 QImage screenshot();
 // `swaymsg <arguments>`; true when sway accepted it.
