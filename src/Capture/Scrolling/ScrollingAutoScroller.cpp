@@ -213,12 +213,17 @@ QCoro::Task<> ScrollingAutoScroller::loop(std::weak_ptr<ScrollingAutoScroller> w
             // lines of a page), or a frame that looked half drawn yet stays as it is. The next step tells.
             const ScrollingMotionVerdict latest = target->latestVerdict();
             if (latest.movedOutOfReach() || latest.kind() == ScrollingMotionVerdict::Kind::movedBack) {
+                qCDebug(lcCapture) << "Auto Scroll: the view moved where the image cannot follow, reason"
+                                   << int(latest.reason());
                 target->autoScrollReachedEnd();
                 co_return;
             }
         }
         // The view stands still: the end of the content, or steps the desktop has not shown yet.
         if (++staticTicks >= limits.staticTicksForEnd && self->m_now() - self->m_newestStepAt >= self->endPatience()) {
+            qCDebug(lcCapture) << "Auto Scroll: the view stood still; patience"
+                               << std::chrono::duration_cast<std::chrono::milliseconds>(self->endPatience()).count()
+                               << "ms";
             target->autoScrollReachedEnd();
             co_return;
         }

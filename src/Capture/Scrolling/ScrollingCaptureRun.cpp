@@ -4,6 +4,7 @@
 #include "Capture/Scrolling/ScrollingFrameArrivals.h"
 #include "Capture/Scrolling/ScrollingMotionJudge.h"
 #include "Capture/Scrolling/ScrollingSignalWait.h"
+#include "Platform/LogCategories.h"
 
 #include <QCoroTimer>
 
@@ -237,6 +238,7 @@ void ScrollingCaptureRun::noteIdleIfNeeded()
 
 void ScrollingCaptureRun::endWith(Ending ending)
 {
+    qCDebug(lcCapture) << "Scrolling capture: ending" << int(ending) << "after" << appendedRows() << "joined rows";
     m_ending = ending;
     disarmAutoScroll();
     emit m_frameTaken->taken();
