@@ -974,10 +974,15 @@ TEST_P(VideoEditorWorkAreaX11Test, TheTallEditorStaysInTheWorkArea)
     }
 
     ASSERT_EQ(DesktopPanel::workArea(), GetParam().topPanel ? QRect(0, 40, 1920, 1010) : QRect(0, 0, 1920, 1050));
-    // The part of the work area on the monitor the editor shows on.
+    // What the panels leave free of the monitor the editor shows on. With two, the panels follow the left one: the
+    // right one is free whole, and a window manager may open the editor there.
     const QRect monitor = !GetParam().twoMonitors ? DesktopPanel::screen()
         : framed(editor->id).geometry.center().x() < 960 ? QRect(0, 0, 960, 1080) : QRect(960, 0, 960, 1080);
-    const QRect workArea = DesktopPanel::workArea() & monitor;
+    QList<QRect> strips{bottom.reservedStrip()};
+    if (GetParam().topPanel)
+        strips << top.reservedStrip();
+    ASSERT_FALSE(strips.contains(QRect())) << "each panel keeps its strip";
+    const QRect workArea = DesktopPanel::freeArea(monitor, strips);
     QRect frame;
     const bool inside = Desktop::waitUntil([&] {
         const std::optional<QRect> shown = X11Windows::visibleFrame(editor->id);
@@ -985,9 +990,12 @@ TEST_P(VideoEditorWorkAreaX11Test, TheTallEditorStaysInTheWorkArea)
         return shown && workArea.contains(*shown);
     });
     OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-work-area-") + QLatin1String(GetParam().name));
-    EXPECT_TRUE(inside) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
-    // As tall as the work area lets it be, with Convert inside it and the trimming handles showing.
-    EXPECT_GE(frame.height(), workArea.height() - 40) << frame.height();
+    EXPECT_TRUE(inside) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                        << " beside a work area " << workArea.x() << "," << workArea.y() << " " << workArea.width() << "x"
+                        << workArea.height();
+    // As tall as the work area lets it be (the one announced for the whole screen, where the editor is placed), with
+    // Convert inside it and the trimming handles showing.
+    EXPECT_GE(frame.height(), DesktopPanel::workArea().height() - 40) << frame.height();
     const X11Window window = X11Windows::refreshed(editor->id);
     const QRect convert = placesIn(window, movie, false, 1.5, {QStringLiteral("videoConvertButton")}).first();
     EXPECT_TRUE(window.geometry.contains(convert) && workArea.contains(convert))

@@ -2,27 +2,34 @@
 
 #include "Platform/X11/XcbConnection.h"
 #include "support/OverlayX11Session.h"
+#include "support/X11Windows.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-std::vector<quint32> rootCardinals(XcbConnection& x, const char* name)
+std::vector<quint32> cardinals(XcbConnection& x, xcb_window_t window, const char* name)
 {
     std::vector<quint32> values;
     xcb_connection_t* c = x.get();
     xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, x.root(), x.atom(name), XCB_ATOM_CARDINAL, 0, 1024), nullptr);
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, x.atom(name), XCB_ATOM_CARDINAL, 0, 1024), nullptr);
     if (reply && reply->format == 32) {
         const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
         values.assign(data, data + xcb_get_property_value_length(reply) / 4);
     }
     std::free(reply);
     return values;
+}
+
+std::vector<quint32> rootCardinals(XcbConnection& x, const char* name)
+{
+    return cardinals(x, x.root(), name);
 }
 
 // tint2's stock panel (a strip along one edge that the window manager keeps windows out of) with its task list and
@@ -111,4 +118,37 @@ QRect DesktopPanel::screen()
     if (!connection)
         return {};
     return QRect(0, 0, connection->screen()->width_in_pixels, connection->screen()->height_in_pixels);
+}
+
+QRect DesktopPanel::reservedStrip() const
+{
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    if (!connection || !m_process)
+        return {};
+    const QRect whole = screen();
+    for (const X11Window& window : X11Windows::ofProcess(m_process->processId())) {
+        // left, right, top, bottom, then the start and end of each: left_y, right_y, top_x, bottom_x
+        const std::vector<quint32> strut = cardinals(*connection, window.id, "_NET_WM_STRUT_PARTIAL");
+        if (strut.size() < 12)
+            continue;
+        if (strut[2] > 0)
+            return QRect(QPoint(int(strut[8]), 0), QPoint(int(strut[9]), int(strut[2]) - 1));
+        if (strut[3] > 0)
+            return QRect(QPoint(int(strut[10]), whole.height() - int(strut[3])), QPoint(int(strut[11]), whole.bottom()));
+    }
+    return {};
+}
+
+QRect DesktopPanel::freeArea(const QRect& monitor, const QList<QRect>& strips)
+{
+    QRect free = monitor;
+    for (const QRect& strip : strips) {
+        if (!strip.intersects(monitor))
+            continue;
+        if (strip.top() == 0)
+            free.setTop(std::max(free.top(), strip.bottom() + 1));
+        else
+            free.setBottom(std::min(free.bottom(), strip.top() - 1));
+    }
+    return free;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
@@ -25,6 +26,12 @@ public:
     static QRect workArea();
     // The whole screen (the root window).
     static QRect screen();
+    // The strip along its edge that the panel keeps for itself (its _NET_WM_STRUT_PARTIAL, which may span less than
+    // the screen's width: tint2 follows one monitor); empty until it has one.
+    QRect reservedStrip() const;
+    // What of `monitor` the `strips` along the screen's top and bottom edges leave free: a monitor no strip reaches
+    // into is free whole, whatever the one work area announced for the whole screen says.
+    static QRect freeArea(const QRect& monitor, const QList<QRect>& strips);
 
 private:
     Edge m_edge;
