@@ -46,6 +46,7 @@ ScrollingCaptureFrameDisposition ScrollingImageStitcher::take(const ScrollingMot
         // from.
         const qint64 analysed = m_judge.joinedFrame().height() - judgement.bandRows;
         redrawNewestRows(current, analysed, analysed);
+        m_judge.seenAgain(current);
         return ScrollingCaptureFrameDisposition::ignored();
     }
     case Kind::movedBack:
@@ -108,8 +109,16 @@ void ScrollingImageStitcher::commitAppend(const ScrollingMotionVerdict& verdict,
         m_newestRows = std::move(first);
     }
     redrawNewestRows(current, firstNewRow, alignment.overlap);
+    QImage stillOpen;
     if (!m_newestRows.isNull()) {
-        m_slices.push_back(std::move(m_newestRows));
+        const qint64 open = std::min<qint64>(m_newestRows.height(), openRowsAboveNewOnes);
+        const qint64 settled = m_newestRows.height() - open;
+        if (open > 0)
+            stillOpen = m_newestRows.copy(0, int(settled), int(m_width), int(open));
+        if (settled > 0)
+            m_slices.push_back(open > 0 ? m_newestRows.copy(0, 0, int(m_width), int(settled)) : std::move(m_newestRows));
+        if ((open > 0 && stillOpen.isNull()) || (settled > 0 && m_slices.back().isNull()))
+            ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::extractSlice));
         m_newestRows = QImage();
     }
     QImage slice = current.makeImage(firstNewRow);
@@ -120,6 +129,8 @@ void ScrollingImageStitcher::commitAppend(const ScrollingMotionVerdict& verdict,
         if (slice.isNull() || band.isNull())
             ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::extractSlice));
     }
+    if (!stillOpen.isNull())
+        slice = mergedSlice({stillOpen, slice}, stillOpen.height() + slice.height());
     m_newestRows = std::move(slice);
     m_trailingBand = std::move(band);
     m_totalHeight += newRows;

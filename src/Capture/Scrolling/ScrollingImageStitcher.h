@@ -27,6 +27,10 @@ public:
     static constexpr qint64 foldThreshold = 24;
     static constexpr qint64 compactThreshold = 24;
     static constexpr qint64 smallestMinimumAppendedRows = 8;
+    // The newest rows a frame shows this close above the rows it appends stay open for the next frame's view: a
+    // program that scrolls by part of a line redraws the line cut by the rows that came into view, and a frame may
+    // be caught before it has.
+    static constexpr qint64 openRowsAboveNewOnes = 24;
 
     // Throws the capture error of the first frame's image.
     ScrollingImageStitcher(const ScrollingFrameRaster& firstRaster, qint64 minimumAppendedRows);
@@ -84,7 +88,8 @@ private:
     // The rows the last append added, held apart from the slices until a later frame shows them again, whose view
     // of them replaces this one: a program may not have drawn them yet when this frame was caught (on a desktop
     // without a compositor, rows it copies up from under another window come out blank until it redraws them).
-    // The first append redraws the first frame's rows the same way.
+    // The first append redraws the first frame's rows the same way. The rows the redrawing frame shows just above
+    // its own new ones (openRowsAboveNewOnes) stay with them, for the frame after it to redraw again.
     QImage m_newestRows;
     std::vector<QImage> m_slices;
     qint64 m_segmentCount = 1;

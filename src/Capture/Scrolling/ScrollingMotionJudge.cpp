@@ -70,11 +70,14 @@ bool ScrollingMotionJudge::isUnfinishedRedraw(const ScrollingFrameRaster& previo
 }
 
 bool ScrollingMotionJudge::mayBeUnfinished(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current,
-                                           qint64 newRows, Frame frame)
+                                           qint64 newRows, Frame frame) const
 {
     // A line may simply be the same as the one it replaced (the wrapped tail of a log line, a closing brace): in the
     // last frame of a capture, which has stood still since, the bottom rows are drawn whatever they show.
-    return frame == Frame::mayBeDrawing && isUnfinishedRedraw(previous, current, newRows);
+    if (frame != Frame::mayBeDrawing)
+        return false;
+    return isUnfinishedRedraw(previous, current, newRows)
+        || (m_seenAgain && isUnfinishedRedraw(*m_seenAgain, current, newRows));
 }
 
 bool ScrollingMotionJudge::repeatsWithin(const ScrollingFrameRaster& frame)
@@ -189,11 +192,22 @@ bool ScrollingMotionJudge::drewNothingNew(const ScrollingFrameRaster& current, c
     const qint64 bottom = current.height() - judgement.bandRows;
     if (judgement.verdict.kind() != ScrollingMotionVerdict::Kind::movedBy || current.height() != m_joinedFrame.height())
         return false;
-    for (qint64 row = bottom - judgement.verdict.newRows(); row < bottom; ++row) {
-        if (row < 0 || current.pixelRowHash(row) != m_joinedFrame.pixelRowHash(row))
-            return false;
-    }
-    return true;
+    const auto unchangedFrom = [&](const ScrollingFrameRaster& view) {
+        for (qint64 row = bottom - judgement.verdict.newRows(); row < bottom; ++row) {
+            if (row < 0 || row >= view.height() || current.pixelRowHash(row) != view.pixelRowHash(row))
+                return false;
+        }
+        return true;
+    };
+    return unchangedFrom(m_joinedFrame) || (m_seenAgain && unchangedFrom(*m_seenAgain));
+}
+
+void ScrollingMotionJudge::seenAgain(const ScrollingFrameRaster& current)
+{
+    if (current.width() != m_joinedFrame.width() || current.height() != m_joinedFrame.height())
+        return;
+    const qint64 band = m_bandRows.value_or(0);
+    m_seenAgain = band > 0 ? current.withoutTrailingRows(band).withoutSourceBuffer() : current.withoutSourceBuffer();
 }
 
 void ScrollingMotionJudge::joined(const ScrollingFrameRaster& current, const ScrollingCaptureAlignment& alignment,
@@ -204,6 +218,7 @@ void ScrollingMotionJudge::joined(const ScrollingFrameRaster& current, const Scr
     m_joinedFrame = current.withoutSourceBuffer();
     m_joinedAnalysed = bandRows > 0 ? current.withoutTrailingRows(bandRows).withoutSourceBuffer() : m_joinedFrame;
     m_joinedIndex = m_joinedAnalysed.makeRowHashIndex();
+    m_seenAgain.reset();
     m_previousAlignment = alignment;
     m_consecutiveFailures = 0;
 }

@@ -46,6 +46,10 @@ public:
     bool drewNothingNew(const ScrollingFrameRaster& current, const Judgement& judgement) const;
     // `current` was joined at `alignment`: it is the view the image ends with now.
     void joined(const ScrollingFrameRaster& current, const ScrollingCaptureAlignment& alignment, qint64 bandRows);
+    // `current` shows the joined view, drawn since (rows caught half drawn are finished now). A frame caught while
+    // the program has copied its lines up but not drawn the new ones yet still shows at its bottom what this view
+    // shows there, which the joined frame may not: both tell such a frame until the next join.
+    void seenAgain(const ScrollingFrameRaster& current);
     // A moving frame could not be joined.
     void noteRefused() { ++m_consecutiveFailures; }
 
@@ -84,8 +88,8 @@ public:
     static bool repeatsWithin(const ScrollingFrameRaster& frame);
 
 private:
-    static bool mayBeUnfinished(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current,
-                                qint64 newRows, Frame frame);
+    bool mayBeUnfinished(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current, qint64 newRows,
+                         Frame frame) const;
     ScrollingMotionVerdict locate(const ScrollingFrameRaster& previous, const ScrollingRowHashIndex& previousIndex,
                                   const ScrollingFrameRaster& analysed, qint64 minimumAcceptedRows, Frame frame) const;
     ScrollingMotionVerdict joinAt(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& analysed,
@@ -98,6 +102,8 @@ private:
     ScrollingFrameRaster m_joinedAnalysed;
     ScrollingRowHashIndex m_joinedIndex;
     std::optional<qint64> m_bandRows;
+    // The latest view of the joined frame's place since the join, without the band (seenAgain).
+    std::optional<ScrollingFrameRaster> m_seenAgain;
     std::optional<ScrollingCaptureAlignment> m_previousAlignment;
     qint64 m_consecutiveFailures = 0;
 };

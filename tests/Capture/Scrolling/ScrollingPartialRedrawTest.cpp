@@ -40,6 +40,19 @@ QImage staleBottomFrame(const QImage& page, int offset, int before, int staleRow
     return frame;
 }
 
+// A frame of the page at `offset` with the new rows drawn, but the `rows` rows just above them still showing what
+// the frame at `before` showed there: a program that scrolled by part of a line has not yet redrawn the line that
+// the new rows cut.
+QImage staleAboveNewRows(const QImage& page, int offset, int before, int rows)
+{
+    QImage frame = frameAt(page, offset, redrawFrameHeight);
+    const QImage old = frameAt(page, before, redrawFrameHeight);
+    const int newRows = offset - before;
+    for (int y = redrawFrameHeight - newRows - rows; y < redrawFrameHeight - newRows; ++y)
+        std::memcpy(frame.scanLine(y), old.constScanLine(y), std::size_t(redrawFrameWidth) * 4);
+    return frame;
+}
+
 // A frame of the page at `offset` whose bottom `blankRows` rows are still cleared: on a desktop without a
 // compositor, rows a program copies up from under another window (the capture's own control bar below the area)
 // come out empty and are drawn only when the X server asks for them.
@@ -100,6 +113,13 @@ TEST(ScrollingPartialRedrawTest, TornAndMisleadingFramesNeverLeaveASeam)
         {"the new lines are still blank in the last frame, then drawn",
          {at(0), at(step), blankBottomFrame(page, 2 * step, step - 4), at(2 * step)},
          2 * step + redrawFrameHeight},
+        {"the last line joined still blank and drawn in place, then the next step caught before its lines",
+         {at(0), at(step), blankBottomFrame(page, 2 * step, linePitch), at(2 * step),
+          staleBottomFrame(page, 3 * step, 2 * step, step), at(4 * step), at(5 * step)},
+         5 * step + redrawFrameHeight},
+        {"the line the new rows cut is not redrawn yet",
+         {at(0), at(step), staleAboveNewRows(page, 2 * step, step, 5), at(3 * step), at(4 * step)},
+         4 * step + redrawFrameHeight},
         {"a stale frame repeats after the complete one",
          {at(0), at(step), at(2 * step), staleBottomFrame(page, 2 * step, step, step), at(3 * step)},
          3 * step + redrawFrameHeight},
