@@ -51,6 +51,10 @@ TEST(ScrollingTrayRowGnomeWaylandTest, TheTrayRowChoosesTheAreaOverTheLivePageAn
     ASSERT_TRUE(Desktop::waitUntil([&] { return MutterAreaOverlay::dimsTheScreen(screen, before, probe); }, 15000))
         << app.log().toStdString();
     ASSERT_TRUE(MutterAreaOverlay::drag(input, screen, before, drag.topLeft(), drag.bottomRight() + QPoint(1, 1)));
+    // The pointer leaves the area once the release has ended the drag (the panel's Start shows): on a busy machine
+    // the overlay may otherwise see it moving on before the release.
+    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), QStringLiteral("Start")); }, 15000))
+        << app.log().toStdString();
     ASSERT_TRUE(input.moveTo(QPoint(1800, 1000)));
     ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Start")); }, 15000))
         << app.log().toStdString();
