@@ -113,11 +113,10 @@ void ScrollingImageStitcher::commitAppend(const ScrollingMotionVerdict& verdict,
     if (!m_newestRows.isNull()) {
         const qint64 open = std::min<qint64>(m_newestRows.height(), openRowsAboveNewOnes);
         const qint64 settled = m_newestRows.height() - open;
-        if (open > 0)
-            stillOpen = m_newestRows.copy(0, int(settled), int(m_width), int(open));
+        stillOpen = m_newestRows.copy(0, int(settled), int(m_width), int(open));
         if (settled > 0)
-            m_slices.push_back(open > 0 ? m_newestRows.copy(0, 0, int(m_width), int(settled)) : std::move(m_newestRows));
-        if ((open > 0 && stillOpen.isNull()) || (settled > 0 && m_slices.back().isNull()))
+            m_slices.push_back(m_newestRows.copy(0, 0, int(m_width), int(settled)));
+        if (stillOpen.isNull() || (settled > 0 && m_slices.back().isNull()))
             ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::extractSlice));
         m_newestRows = QImage();
     }
