@@ -1,7 +1,7 @@
 // A Wayland desktop without a screen-sharing portal, asked to record: the application says what this desktop lacks
 // and what to do, in its own alert, rather than sending the person to a privacy page that does not exist. The
-// desktop is the test's stand-in, whose bus offers a Screenshot portal and nothing else; the application is driven
-// through links, its alert found in the compositor's tree, and what it said read in its log.
+// desktop is the test's stand-in, whose bus offers a Screenshot portal and no screen-sharing one; the application is
+// driven through links, its alert found in the compositor's tree, and what it said read in its log.
 #include "support/StandInPortalApp.h"
 #include "support/WaylandSession.h"
 

@@ -16,7 +16,7 @@ StandInPortalApp::StandInPortalApp()
 
 bool StandInPortalApp::launch()
 {
-    if (!m_portal.isRunning())
+    if (!m_portal.isRunning() || !m_panel.isRegistered())
         return false;
     const QString watch = QStringLiteral("stand-in-portal-watch");
     QDBusConnection bus = QDBusConnection::connectToBus(m_portal.address(), watch);

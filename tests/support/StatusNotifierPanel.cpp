@@ -27,8 +27,11 @@ void StatusNotifierWatcherObject::RegisterStatusNotifierItem(const QString& serv
     emit StatusNotifierItemRegistered(item);
 }
 
-StatusNotifierPanel::StatusNotifierPanel()
-    : m_connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, panelConnection))
+StatusNotifierPanel::StatusNotifierPanel(const QString& busAddress)
+    : m_connectionName(busAddress.isEmpty() ? panelConnection : panelConnection + u'-' + busAddress)
+    , m_connection(busAddress.isEmpty()
+                       ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName)
+                       : QDBusConnection::connectToBus(busAddress, m_connectionName))
 {
     m_registered = m_connection.registerObject(watcherPath, &m_watcher, QDBusConnection::ExportAllContents)
         && m_connection.registerService(watcherService);
@@ -46,5 +49,5 @@ StatusNotifierPanel::~StatusNotifierPanel()
     QMetaObject::invokeMethod(&m_watcher, [&] { m_watcher.moveToThread(here); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
-    QDBusConnection::disconnectFromBus(panelConnection);
+    QDBusConnection::disconnectFromBus(m_connectionName);
 }

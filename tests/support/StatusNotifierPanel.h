@@ -38,10 +38,11 @@ private:
 // exists it owns org.kde.StatusNotifierWatcher on the session bus, says a host is registered, and keeps the items
 // that register with it (Qt's tray icon does, in a Wayland session). It answers on a connection and thread of its
 // own, so that a test waiting for a process it started never keeps the application's calls to the panel waiting.
+// On the test's session bus, or on the bus at `busAddress` (a private one, such as a stand-in desktop's).
 class StatusNotifierPanel
 {
 public:
-    StatusNotifierPanel();
+    explicit StatusNotifierPanel(const QString& busAddress = QString());
     ~StatusNotifierPanel();
 
     bool isRegistered() const { return m_registered; }
@@ -49,6 +50,7 @@ public:
     QStringList items() const { return m_watcher.items(); }
 
 private:
+    QString m_connectionName;
     QDBusConnection m_connection;
     QThread m_thread;
     StatusNotifierWatcherObject m_watcher;
