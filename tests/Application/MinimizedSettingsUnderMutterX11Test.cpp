@@ -56,9 +56,12 @@ TEST(MinimizedSettingsUnderMutterX11Test, AskedForAgainTheOneSettingsWindowComes
     ASSERT_TRUE(settings) << app.log().toStdString();
     ASSERT_TRUE(Desktop::waitUntil([&] { return windowState(settings->id) == normalState; }));
 
+    // Minimized, as a person sees it: the window gone and the keyboard elsewhere. mutter marks the window iconic
+    // first and moves the focus on later; a menu that opens before the focus leaves the window closes when it does.
     const auto minimize = [&] {
         Desktop::xdotool({QStringLiteral("windowminimize"), QString::number(settings->id)});
-        return Desktop::waitUntil([&] { return windowState(settings->id) == iconicState; });
+        return Desktop::waitUntil([&] { return windowState(settings->id) == iconicState; })
+            && Desktop::waitUntilFocusLeft(settings->id);
     };
     const auto theOneWindowIsBack = [&] {
         return Desktop::waitUntil([&] {

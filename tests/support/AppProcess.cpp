@@ -537,27 +537,38 @@ bool hover(const QRect& area, int timeoutMs)
         && waitUntilChanged(area, before, timeoutMs);
 }
 
+namespace {
+
+// Whether the keyboard's focus is in `window` or a window inside it.
+bool focusIsInside(XcbConnection& connection, uint32_t window)
+{
+    xcb_connection_t* c = connection.get();
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    xcb_window_t at = focus ? focus->focus : XCB_NONE;
+    std::free(focus);
+    // Up from the focus to the root: the window itself or one of its ancestors.
+    for (int depth = 0; at != XCB_NONE && at != connection.root() && depth < 16; ++depth) {
+        if (at == window)
+            return true;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr);
+        at = tree ? tree->parent : XCB_NONE;
+        std::free(tree);
+    }
+    return false;
+}
+
+}  // namespace
+
 bool waitUntilFocused(uint32_t window, int timeoutMs)
 {
     const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
-    if (!connection)
-        return false;
-    xcb_connection_t* c = connection->get();
-    const auto focusedInside = [&] {
-        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-        xcb_window_t at = focus ? focus->focus : XCB_NONE;
-        std::free(focus);
-        // Up from the focus to the root: the window itself or one of its ancestors.
-        for (int depth = 0; at != XCB_NONE && at != connection->root() && depth < 16; ++depth) {
-            if (at == window)
-                return true;
-            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr);
-            at = tree ? tree->parent : XCB_NONE;
-            std::free(tree);
-        }
-        return false;
-    };
-    return waitUntil(focusedInside, timeoutMs);
+    return connection && waitUntil([&] { return focusIsInside(*connection, window); }, timeoutMs);
+}
+
+bool waitUntilFocusLeft(uint32_t window, int timeoutMs)
+{
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    return connection && waitUntil([&] { return !focusIsInside(*connection, window); }, timeoutMs);
 }
 
 bool focus(uint32_t window, int timeoutMs)

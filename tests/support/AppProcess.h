@@ -128,6 +128,9 @@ bool waitUntilChanged(const QRect& area, const QImage& before, int timeoutMs = 1
 bool hover(const QRect& area, int timeoutMs = 10000);
 // Waits until the keyboard's focus is in `window` (or a window inside it), so that keys go there.
 bool waitUntilFocused(uint32_t window, int timeoutMs = 10000);
+// Waits until the keyboard's focus has left `window` and the windows inside it, as it does some time after the window
+// is minimized: a window manager moves it on in its own time.
+bool waitUntilFocusLeft(uint32_t window, int timeoutMs = 10000);
 // Asks the window manager to activate `window` until the keyboard's focus is in it: on a busy machine one request
 // can go unanswered for longer than xdotool's own wait.
 bool focus(uint32_t window, int timeoutMs = 30000);
