@@ -62,8 +62,12 @@ TEST(WindowPositionSyncX11Test, AMoveMadeRightAfterTheShowStands)
     window.move(shownAt);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return testPlatform().windowPosition(window.winId()) == shownAt; }));
-    const qint64 windowManager = windowManagerOf(window);
-    ASSERT_GT(windowManager, 0) << "the window manager framed the window";
+    // The server may show the window where it was asked before the window manager frames it (on a busy machine).
+    qint64 windowManager = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        windowManager = windowManagerOf(window);
+        return windowManager > 0;
+    })) << "the window manager framed the window";
 
     struct Case
     {
