@@ -28,7 +28,10 @@ bool isDimmed(const QColor& seen, const QColor& was)
 
 bool dimsTheScreen(SessionScreen& screen, const QImage& before, QPoint probe)
 {
-    for (const QPoint point : {probe, QPoint(100, 100), QPoint(1800, 1000)}) {
+    // The screen's own bottom corners are covered only once the zoom has ended: until then mutter places the pointer
+    // on the overlay through the zoom, a few pixels off where it is on the screen.
+    const QRect whole = screen.rect();
+    for (const QPoint point : {probe, whole.bottomLeft(), whole.bottomRight()}) {
         if (!isDimmed(screen.colourAt(point), before.pixelColor(point)))
             return false;
     }

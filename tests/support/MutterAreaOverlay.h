@@ -14,7 +14,8 @@ class SessionScreen;
 namespace MutterAreaOverlay {
 
 // Whether the overlay is up: what the screen showed before it (`before`, the whole screen) shows through it,
-// dimmed alike, at `probe` and at two far corners (mutter zooms a new window in, so all three must be there).
+// dimmed alike, at `probe` and at the screen's bottom corners (mutter zooms a new window in: a press before the zoom
+// has ended lands a few pixels off on the overlay).
 bool dimsTheScreen(SessionScreen& screen, const QImage& before, QPoint probe);
 // Whether the overlay shows `point` as inside the selection: clear, as it was before the overlay.
 bool showsSelected(SessionScreen& screen, const QImage& before, QPoint point);
