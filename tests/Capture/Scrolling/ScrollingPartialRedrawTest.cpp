@@ -29,15 +29,22 @@ constexpr qint64 redrawMinimumRows = 12;
 constexpr int linePitch = 22;
 constexpr int step = 3 * linePitch;
 
+// A frame of the page at `offset` whose rows from `firstRow` up to `endRow` still show what the frame at `before`
+// showed there.
+QImage frameWithStaleRows(const QImage& page, int offset, int before, int firstRow, int endRow)
+{
+    QImage frame = frameAt(page, offset, redrawFrameHeight);
+    const QImage old = frameAt(page, before, redrawFrameHeight);
+    for (int y = firstRow; y < endRow; ++y)
+        std::memcpy(frame.scanLine(y), old.constScanLine(y), std::size_t(redrawFrameWidth) * 4);
+    return frame;
+}
+
 // A frame of the page at `offset` whose bottom `staleRows` rows still show what the frame at `before` showed
 // there: the program copied its lines up but has not drawn the rows that came into view yet.
 QImage staleBottomFrame(const QImage& page, int offset, int before, int staleRows)
 {
-    QImage frame = frameAt(page, offset, redrawFrameHeight);
-    const QImage old = frameAt(page, before, redrawFrameHeight);
-    for (int y = redrawFrameHeight - staleRows; y < redrawFrameHeight; ++y)
-        std::memcpy(frame.scanLine(y), old.constScanLine(y), std::size_t(redrawFrameWidth) * 4);
-    return frame;
+    return frameWithStaleRows(page, offset, before, redrawFrameHeight - staleRows, redrawFrameHeight);
 }
 
 // A frame of the page at `offset` with the new rows drawn, but the `rows` rows just above them still showing what
@@ -45,12 +52,8 @@ QImage staleBottomFrame(const QImage& page, int offset, int before, int staleRow
 // the new rows cut.
 QImage staleAboveNewRows(const QImage& page, int offset, int before, int rows)
 {
-    QImage frame = frameAt(page, offset, redrawFrameHeight);
-    const QImage old = frameAt(page, before, redrawFrameHeight);
     const int newRows = offset - before;
-    for (int y = redrawFrameHeight - newRows - rows; y < redrawFrameHeight - newRows; ++y)
-        std::memcpy(frame.scanLine(y), old.constScanLine(y), std::size_t(redrawFrameWidth) * 4);
-    return frame;
+    return frameWithStaleRows(page, offset, before, redrawFrameHeight - newRows - rows, redrawFrameHeight - newRows);
 }
 
 // A frame of the page at `offset` whose bottom `blankRows` rows are still cleared: on a desktop without a
