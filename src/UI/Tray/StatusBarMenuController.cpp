@@ -38,9 +38,11 @@ StatusBarMenuController::StatusBarMenuController(AppState& state, GlobalShortcut
     m_trayIcon->setIcon(QIcon::fromTheme(BundleInfo::identifier, QIcon(QStringLiteral(":/icons/vellumix.svg"))));
     m_trayIcon->setToolTip(BundleInfo::displayName);
     m_trayIcon->setContextMenu(m_menu);
-    // A left click opens the same menu (the context menu alone needs a right click on XEmbed trays).
+    // A left click opens the same menu (the context menu alone needs a right click on XEmbed trays). A click soon
+    // after the last one on the icon comes as a double click, even when the menu that click opened has closed since.
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
+        const bool leftClick = reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick;
+        if (leftClick && !m_menu->isVisible())
             m_menu->popup(popupPosition());
     });
     refreshStates();
