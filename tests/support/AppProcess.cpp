@@ -1,14 +1,20 @@
 #include "support/AppProcess.h"
 
+#include "OCR/TextRecognitionManager.h"
 #include "Platform/BundleInfo.h"
+#include "Platform/TextRecognitionModule.h"
 #include "Platform/X11/XcbConnection.h"
+#include "Storage/ImageDecoding.h"
+#include "Utilities/WaitForTask.h"
 #include "support/OverlayX11Session.h"
 #include "support/ProcessRunner.h"
+#include "support/TestPlatform.h"
 
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
@@ -21,7 +27,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStyle>
-#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -500,16 +505,27 @@ QImage screenshot(const QRect& area)
 
 QString readText(const QImage& image, int enlargement)
 {
-    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("vx-read-XXXXXX.png")));
+    // The reader `vellumix capture-text` runs, kept loaded in this process: a command started for every read cost
+    // about a third of a processor-second, mostly its start, and a test waiting on what a panel says reads it often.
+    static TextRecognitionModule engines;
+    const TextRecognitionManager reader(engines, testPools());
     const QImage larger = enlargement == 1 ? image
                                            : image.scaled(image.size() * enlargement, Qt::IgnoreAspectRatio,
                                                           Qt::SmoothTransformation);
-    if (!file.open() || !larger.save(&file, "PNG"))
+    // Read as the command reads its file: from a PNG, which keeps the pixels and sets the format they come in.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !larger.save(&buffer, "PNG"))
         return {};
-    file.close();
-    const ProcessResult result = ProcessRunner::runVellumix({QStringLiteral("capture-text"), QStringLiteral("--in"),
-                                                             file.fileName()});
-    return QJsonDocument::fromJson(result.standardOutput).object().value(QStringLiteral("text")).toString();
+    const QImage decoded = ImageDecoding::decode(png).image;
+    if (decoded.isNull())
+        return {};
+    try {
+        return waitForTask(reader.extractFullText(decoded));
+    } catch (const std::exception& error) {
+        std::cerr << "the text could not be read: " << error.what() << "\n";
+        return {};
+    }
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)

@@ -116,7 +116,7 @@ QImage screenshot();
 // Only `area` of the root window: a check repeated while the application works reads this much and leaves the
 // X server free for the drawing it waits on.
 QImage screenshot(const QRect& area);
-// The text a reader recognises in `image` (`vellumix capture-text`), enlarged `enlargement` times first (small
+// The text the reader of `vellumix capture-text` recognises in `image`, enlarged `enlargement` times first (small
 // screen text reads more reliably at twice its size); empty when it found none.
 QString readText(const QImage& image, int enlargement = 2);
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
