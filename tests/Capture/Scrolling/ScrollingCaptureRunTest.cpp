@@ -116,10 +116,12 @@ TEST_F(ScrollingCaptureRunTest, StartWakesForTheFirstFrameASourceTellsOfAndGives
     source->framesAfterLooks = -1;
     const auto run = makeRun();
     bool done = false;
-    auto starting = [&]() -> QCoro::Task<> {
+    // The coroutine reads `done` through its lambda, which must outlive it.
+    const auto startRun = [&]() -> QCoro::Task<> {
         co_await run->start();
         done = true;
-    }();
+    };
+    auto starting = startRun();
     QCoreApplication::processEvents();
     EXPECT_FALSE(done);
     source->framesAfterLooks = 0;
@@ -152,10 +154,11 @@ TEST_F(ScrollingCaptureRunTest, ThePauseBetweenPollsEndsOnlyForWhatItWaitsFor)
     source->tellsArrivals = &arrivals;
     const auto pauseEnds = [&](ScrollingCaptureRun& run, const std::function<void()>& wake) {
         bool over = false;
-        auto pausing = [&]() -> QCoro::Task<> {
+        const auto pause = [&]() -> QCoro::Task<> {
             co_await run.untilNextPoll();
             over = true;
-        }();
+        };
+        auto pausing = pause();
         QCoreApplication::processEvents();
         const bool waited = !over;
         if (wake)
