@@ -17,7 +17,8 @@ import sys
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 compiler_info = glob.glob(os.path.join(build, "CMakeFiles", "*", "CMakeCXXCompiler.cmake"))[0]
-implicit = set(re.search(r'CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES "([^"]*)"', open(compiler_info).read()).group(1).split(";"))
+implicit_list = re.search(r'CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES "([^"]*)"', open(compiler_info).read()).group(1)
+implicit = set(implicit_list.split(";"))
 
 
 def cpu_of(command):
