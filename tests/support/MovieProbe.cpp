@@ -122,10 +122,13 @@ std::vector<double> frameBrightness(const QString& path)
     return brightness;
 }
 
-std::vector<float> audioSamples(const QString& path)
+std::vector<float> audioSamples(const QString& path, EditLists editLists)
 {
-    const QByteArray raw = runProbeTool(QStringLiteral("ffmpeg"),
-        {"-v", "error", "-i", path, "-map", "0:a:0", "-f", "f32le", "-ac", "1", "-ar", "44100", "-"});
+    QStringList arguments {"-v", "error"};
+    if (editLists == EditLists::ignored)
+        arguments << "-ignore_editlist" << "1";
+    arguments << "-i" << path << "-map" << "0:a:0" << "-f" << "f32le" << "-ac" << "1" << "-ar" << "44100" << "-";
+    const QByteArray raw = runProbeTool(QStringLiteral("ffmpeg"), arguments);
     std::vector<float> samples(std::size_t(raw.size()) / sizeof(float));
     std::memcpy(samples.data(), raw.constData(), samples.size() * sizeof(float));
     return samples;

@@ -35,8 +35,11 @@ QString decodingErrors(const QString& path);
 std::vector<double> frameBrightness(const QString& path);
 // The picture shown at `seconds`, decoded (RGB888); null when there is none.
 QImage frameAt(const QString& path, double seconds);
+// Whether a reading follows the movie's edit lists, as ffmpeg does, or plays every sample the file holds from the
+// file's own start, as players do that ignore them (an AAC encoder's priming included).
+enum class EditLists { followed, ignored };
 // The first audio track as 44.1 kHz mono float samples.
-std::vector<float> audioSamples(const QString& path);
+std::vector<float> audioSamples(const QString& path, EditLists editLists = EditLists::followed);
 // The frequency of a steady tone, from its zero crossings.
 double toneFrequency(const std::vector<float>& samples, int sampleRate);
 double rootMeanSquare(const std::vector<float>& samples);

@@ -273,11 +273,6 @@ struct FFmpegMovieConverter::Work
         const QByteArray sourceArguments = "time_base=" + number(qint64(stream->time_base.num)) + "/"
             + number(qint64(stream->time_base.den)) + ":sample_rate=" + number(qint64(decoder->sample_rate))
             + ":sample_fmt=" + QByteArray(av_get_sample_fmt_name(decoder->sample_fmt)) + ":channel_layout=" + layout;
-        const QByteArray description = "atrim=" + trimBounds(track) + ",asetpts=PTS-STARTPTS,volume=volume="
-            + number(std::max(request.volume, 0.0)) + ":precision=float,aformat=sample_fmts=fltp:sample_rates="
-            + number(qint64(decoder->sample_rate)) + ":channel_layouts=" + layout;
-        linkGraph(track, "abuffer", sourceArguments, "abuffersink", description);
-
         const AVCodec* codec = avcodec_find_encoder_by_name("aac");
         if (!codec)
             fail(MediaError::Kind::audioEncoderUnavailable, QStringLiteral("no AAC encoder"));
@@ -294,6 +289,16 @@ struct FFmpegMovieConverter::Work
         const int opened = avcodec_open2(track.encoder, codec, nullptr);
         if (opened < 0)
             fail(MediaError::Kind::audioEncoderUnavailable, libraryErrorText(opened));
+
+        // The encoder's priming (silence) plays in place of the range's first samples, as in a recording: its
+        // packets then start at zero and every sample sounds at its own time, whether or not a player follows the
+        // edit list that would otherwise skip the priming.
+        const QByteArray description = "atrim=" + trimBounds(track) + ",asetpts=PTS-STARTPTS,atrim=start_sample="
+            + number(qint64(std::max(track.encoder->initial_padding, 0))) + ",volume=volume="
+            + number(std::max(request.volume, 0.0)) + ":precision=float,aformat=sample_fmts=fltp:sample_rates="
+            + number(qint64(decoder->sample_rate)) + ":channel_layouts=" + layout;
+        linkGraph(track, "abuffer", sourceArguments, "abuffersink", description);
+
         // The encoder takes whole frames of its own size; the sink cuts the sound into them.
         av_buffersink_set_frame_size(track.sink, unsigned(track.encoder->frame_size));
         track.output = addStream(track.encoder);

@@ -324,23 +324,41 @@ TEST_F(MovieVideoExporterTest, TheRangeKeepsEveryFrameUpToTheMoviesLast)
 
 namespace {
 
-// Where each click of a click track lies in the movie's time, seconds: the centre of the sound's energy in each second,
-// as ffmpeg plays the movie (its edit lists followed, an AAC encoder's priming skipped), from the video's start.
-std::vector<double> clickTimes(const QString& movie)
+// The centre of the sound's energy in each whole second of `samples` (44.1 kHz), in samples from the first.
+std::vector<double> clickSamples(const std::vector<float>& samples)
 {
-    const QJsonObject description = MovieProbe::describe(movie);
-    const double videoStart = MovieProbe::stream(description, "video").value("start_time").toString().toDouble();
-    const double audioStart = MovieProbe::stream(description, "audio").value("start_time").toString().toDouble();
-    const std::vector<float> samples = MovieProbe::audioSamples(movie);
-    std::vector<double> times;
+    std::vector<double> centres;
     for (std::size_t from = 0; from + 44100 <= samples.size(); from += 44100) {
         double energy = 0, moment = 0;
         for (std::size_t i = from; i < from + 44100; ++i) {
             energy += double(samples[i]) * samples[i];
             moment += double(i) * samples[i] * samples[i];
         }
-        times.push_back(audioStart - videoStart + (energy > 0 ? moment / energy : double(from)) / 44100);
+        centres.push_back(energy > 0 ? moment / energy : double(from));
     }
+    return centres;
+}
+
+// Where each click of a click track lies in the movie's time, seconds, as ffmpeg plays the movie (its edit lists
+// followed, an AAC encoder's priming skipped), from the video's start.
+std::vector<double> clickTimes(const QString& movie)
+{
+    const QJsonObject description = MovieProbe::describe(movie);
+    const double videoStart = MovieProbe::stream(description, "video").value("start_time").toString().toDouble();
+    const double audioStart = MovieProbe::stream(description, "audio").value("start_time").toString().toDouble();
+    std::vector<double> times = clickSamples(MovieProbe::audioSamples(movie));
+    for (double& time : times)
+        time = audioStart - videoStart + time / 44100;
+    return times;
+}
+
+// Where each click lies from the start of the sound track as a player hears it that does not follow edit lists
+// and plays every sample in the file, seconds.
+std::vector<double> clickTimesWithoutEditLists(const QString& movie)
+{
+    std::vector<double> times = clickSamples(MovieProbe::audioSamples(movie, MovieProbe::EditLists::ignored));
+    for (double& time : times)
+        time /= 44100;
     return times;
 }
 
@@ -359,6 +377,10 @@ TEST_F(MovieVideoExporterTest, EditingAnEditedMovieKeepsEveryFrameAndTheSoundInS
     ASSERT_EQ(recorded.size(), 6u);
     for (std::size_t i = 0; i < recorded.size(); ++i)
         ASSERT_NEAR(recorded[i], i + 0.501, 0.001) << "the recording's click " << i;
+    const std::vector<double> recordedWithoutEditLists = clickTimesWithoutEditLists(movie);
+    ASSERT_EQ(recordedWithoutEditLists.size(), recorded.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i)
+        ASSERT_NEAR(recordedWithoutEditLists[i], recorded[i], 0.001) << "the recording's click " << i << " without edit lists";
 
     double duration = frames / 30.0;
     for (const char* round : {"edited", "edited again"}) {
@@ -371,6 +393,11 @@ TEST_F(MovieVideoExporterTest, EditingAnEditedMovieKeepsEveryFrameAndTheSoundInS
         ASSERT_EQ(heard.size(), recorded.size());
         for (std::size_t i = 0; i < recorded.size(); ++i)
             EXPECT_NEAR(heard[i], recorded[i], 0.001) << "click " << i;
+        // Nor does the sound depend on its edit list: the encoder's priming plays in place of the first samples.
+        const std::vector<double> heardWithoutEditLists = clickTimesWithoutEditLists(result.exportedPath);
+        ASSERT_EQ(heardWithoutEditLists.size(), recorded.size());
+        for (std::size_t i = 0; i < recorded.size(); ++i)
+            EXPECT_NEAR(heardWithoutEditLists[i], recorded[i], 0.001) << "click " << i << " without edit lists";
         movie = result.exportedPath;
         duration = result.duration;
     }
