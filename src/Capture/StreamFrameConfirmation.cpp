@@ -1,22 +1,12 @@
 #include "Capture/StreamFrameConfirmation.h"
 
+#include "Utilities/SamePixels.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr int maximumUnconfirmedTicks = 10;
-
-bool samePixels(const QImage& a, const QImage& b)
-{
-    if (a.isNull() || b.isNull() || a.size() != b.size() || a.format() != b.format())
-        return false;
-    const std::size_t rowBytes = std::size_t(a.width()) * std::size_t(a.depth() / 8);
-    for (int y = 0; y < a.height(); ++y) {
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
-            return false;
-    }
-    return true;
-}
 
 // The pixels of `from` in `to`, whose memory is kept when it already has the size.
 void copyPixels(const QImage& from, QImage& to)

@@ -4,28 +4,10 @@
 #include "Capture/DisplayStream.h"
 #include "Capture/StreamStartup.h"
 #include "Capture/StreamConfiguration.h"
+#include "Utilities/SamePixels.h"
 #include "Utilities/SerialQueue.h"
 
 #include <algorithm>
-#include <cstring>
-
-namespace {
-
-bool samePixels(const QImage& a, const QImage& b)
-{
-    if (a.isNull() || b.isNull() || a.size() != b.size() || a.format() != b.format())
-        return false;
-    if (a.constBits() == b.constBits())
-        return true;
-    const std::size_t rowBytes = std::size_t(a.width()) * std::size_t(a.depth() / 8);
-    for (int y = 0; y < a.height(); ++y) {
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 ScrollingRegionStream::ScrollingRegionStream(PlatformBackend& platform, const Screens& screens, Screen screen,
                                              QRectF regionFrame, qint64 frameRate)

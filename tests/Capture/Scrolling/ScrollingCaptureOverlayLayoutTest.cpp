@@ -7,7 +7,7 @@ namespace {
 
 namespace Layout = ScrollingCaptureOverlayLayout;
 
-const QRectF visible(0, 0, 1920, 1050);
+const QRectF visibleArea(0, 0, 1920, 1050);
 const ScrollingCaptureConfiguration configuration = ScrollingCaptureConfiguration::standard();
 
 QRectF outline(const QRectF& selection)
@@ -41,7 +41,7 @@ TEST(ScrollingCaptureOverlayLayoutTest, ControlPanelGoesBelowThenAboveThenClampe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QRectF frame = Layout::controlPanelFrame(c.selection, visible, 14);
+        const QRectF frame = Layout::controlPanelFrame(c.selection, visibleArea, 14);
         EXPECT_EQ(frame, c.expected) << describe(frame);
     }
 }
@@ -65,7 +65,7 @@ TEST(ScrollingCaptureOverlayLayoutTest, PreviewGoesRightThenLeftThenClamped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QRectF frame = Layout::previewFrame(c.selection, visible, c.image, configuration);
+        const QRectF frame = Layout::previewFrame(c.selection, visibleArea, c.image, configuration);
         EXPECT_EQ(frame, c.expected) << describe(frame);
     }
 }
@@ -94,12 +94,12 @@ TEST(ScrollingCaptureOverlayLayoutTest, ChromeStaysOffTheRegion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QRectF frame = Layout::controlBarAvoiding(c.selection, outline(c.selection), visible, 14, bar, c.occupied);
+        const QRectF frame = Layout::controlBarAvoiding(c.selection, outline(c.selection), visibleArea, 14, bar, c.occupied);
         EXPECT_EQ(frame, c.expectedBar) << describe(frame);
         // Wherever the toolbar goes, a hint as wide as the panel has a place on the screen, off the region.
         if (c.selection != QRectF(0, 0, 1920, 1050)) {
             EXPECT_TRUE(Layout::hintBadgeFits(frame, {Layout::hintRoomWidth, Layout::hintRoomHeight},
-                                              outline(c.selection), visible));
+                                              outline(c.selection), visibleArea));
         }
     }
 }
@@ -131,16 +131,16 @@ TEST(ScrollingCaptureOverlayLayoutTest, HintBadgeGoesAboveTheToolbarElseWhereItS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QRectF frame = Layout::hintBadgeFrame(c.bar, c.badge, outline(c.selection), visible);
+        const QRectF frame = Layout::hintBadgeFrame(c.bar, c.badge, outline(c.selection), visibleArea);
         EXPECT_EQ(frame, c.expected) << describe(frame);
     }
 }
 
 TEST(ScrollingCaptureOverlayLayoutTest, PreviewStaysOffTheRegion)
 {
-    EXPECT_FALSE(Layout::previewFrameAvoiding({100, 350, 1720, 300}, outline({100, 350, 1720, 300}), visible,
+    EXPECT_FALSE(Layout::previewFrameAvoiding({100, 350, 1720, 300}, outline({100, 350, 1720, 300}), visibleArea,
                                               {400, 300}, configuration));
-    EXPECT_EQ(Layout::previewFrameAvoiding({700, 350, 400, 300}, outline({700, 350, 400, 300}), visible, {400, 300},
+    EXPECT_EQ(Layout::previewFrameAvoiding({700, 350, 400, 300}, outline({700, 350, 400, 300}), visibleArea, {400, 300},
                                            configuration),
               QRectF(1108, 507, 190, 143));
 }

@@ -19,7 +19,7 @@
 namespace {
 
 using namespace ScrollingPageFixtures;
-using State = ScrollingCaptureSession::LifecycleState;
+using SessionState = ScrollingCaptureSession::LifecycleState;
 
 constexpr int sessionRowsPerLine = 5;
 constexpr int sessionFrameHeight = 240;
@@ -201,7 +201,7 @@ protected:
     {
         auto session = makeSession(autoScroll);
         start(session);
-        EXPECT_TRUE(waitFor([&] { return session->lifecycleState() == State::capturing; }));
+        EXPECT_TRUE(waitFor([&] { return session->lifecycleState() == SessionState::capturing; }));
         return session;
     }
 
@@ -234,12 +234,12 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollThenDoneGivesTheWholePage)
     ASSERT_TRUE(waitFor([&] { return chrome.previews.back().width() == wholePagePreviewWidth; }));
 
     chrome.done();
-    EXPECT_EQ(session->lifecycleState(), State::finishing);
+    EXPECT_EQ(session->lifecycleState(), SessionState::finishing);
     EXPECT_TRUE(chrome.closed);
     const QImage image = finishedImage();
     QString difference;
     EXPECT_TRUE(sameBytes(image, expectedStitch(page, page.height()), &difference)) << difference.toStdString();
-    EXPECT_EQ(session->lifecycleState(), State::finished);
+    EXPECT_EQ(session->lifecycleState(), SessionState::finished);
     EXPECT_EQ(source->stopCalls, 1);
     EXPECT_FALSE(session->captureRun());
 
@@ -263,7 +263,7 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnceTheDesktopAnsweredAndSay
     pointer->answer = &answer;
     const auto session = makeSession();
     start(session);
-    ASSERT_TRUE(waitFor([&] { return session->lifecycleState() == State::capturing; }));
+    ASSERT_TRUE(waitFor([&] { return session->lifecycleState() == SessionState::capturing; }));
 
     chrome.toggleAutoScroll();
     EXPECT_FALSE(chrome.autoScrollActive);
@@ -330,7 +330,7 @@ TEST_F(ScrollingCaptureSessionTest, CancelLeavesNothingAndLaterPressesDoNothing)
     EXPECT_EQ(source->stopCalls, 1);
     chrome.done();
     session->toggleAutoScroll();
-    EXPECT_EQ(session->lifecycleState(), State::finished);
+    EXPECT_EQ(session->lifecycleState(), SessionState::finished);
     EXPECT_EQ(source->stopCalls, 1);
 }
 
@@ -364,7 +364,7 @@ TEST_F(ScrollingCaptureSessionTest, AFailedStartShowsNothing)
         EXPECT_EQ(failure.message(), QStringLiteral("Timed out waiting for the first scrolling capture frame"));
     }
     EXPECT_EQ(chrome.made, 0);
-    EXPECT_EQ(session->lifecycleState(), State::finished);
+    EXPECT_EQ(session->lifecycleState(), SessionState::finished);
 }
 
 TEST_F(ScrollingCaptureSessionTest, AutoScrollButtonAndItsHints)
@@ -453,7 +453,7 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollThatLosesTrackSaysSoRatherThanReac
     int steps = 0;
     session->runOptions.postScroll = [&](qint32 lines) { source->wheel(lines, ++steps <= 3 ? sessionRowsPerLine : 100); };
     start(session);
-    ASSERT_TRUE(waitFor([&] { return session->lifecycleState() == State::capturing; }));
+    ASSERT_TRUE(waitFor([&] { return session->lifecycleState() == SessionState::capturing; }));
     chrome.toggleAutoScroll();
     const QString lostTrack = QStringLiteral("Lost track — scroll back a little to reconnect.");
     ASSERT_TRUE(waitFor([&] { return !chrome.autoScrollActive && chrome.hint; }));
