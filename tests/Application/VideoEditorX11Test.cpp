@@ -165,8 +165,12 @@ std::optional<std::pair<QPoint, QPoint>> waitForTrimHandles(const AppProcess& ap
     return handles;
 }
 
-// Records the area from the tray for about `milliseconds` and stops; the recording's thumbnail once it shows.
-std::optional<X11Window> recordArea(AppProcess& app, const QRect& recorded, int milliseconds)
+enum class Microphone { off, on };
+
+// Records the area from the tray for about `milliseconds` and stops, with the toolbar's microphone switch as asked;
+// the recording's thumbnail once it shows.
+std::optional<X11Window> recordArea(AppProcess& app, const QRect& recorded, int milliseconds,
+                                    Microphone microphone = Microphone::off)
 {
     if (!app.chooseTrayRow(Action::recordVideo))
         return std::nullopt;
@@ -178,7 +182,13 @@ std::optional<X11Window> recordArea(AppProcess& app, const QRect& recorded, int 
         return std::nullopt;
     // Return comes after the drag's release in the overlay's own queue of input.
     Desktop::drag(recorded.topLeft(), recorded.bottomRight() + QPoint(1, 1));
-    Desktop::key(QStringLiteral("Return"));
+    if (microphone == Microphone::on) {
+        if (!Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Microphone")); })
+            || !AccessibleWindows::press(app.pid(), QStringLiteral("Record")))
+            return std::nullopt;
+    } else {
+        Desktop::key(QStringLiteral("Return"));
+    }
     std::optional<X11Window> panel;
     if (!Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); }))
         return std::nullopt;
@@ -192,13 +202,14 @@ std::optional<X11Window> recordArea(AppProcess& app, const QRect& recorded, int 
 
 // Records `recorded` from the tray for about `milliseconds` over a pattern window at `pattern`, which goes once
 // the recording's thumbnail shows (it would stand above the editor); the movie's path, empty when none was made.
-QString recordOverPattern(AppProcess& app, const QRect& pattern, const QRect& recorded, int milliseconds)
+QString recordOverPattern(AppProcess& app, const QRect& pattern, const QRect& recorded, int milliseconds,
+                          Microphone microphone = Microphone::off)
 {
     X11PatternWindow::Options options;
     options.geometry = pattern;
     options.overrideRedirect = true;
     X11PatternWindow document(options);
-    if (!document.waitUntilShown() || !recordArea(app, recorded, milliseconds))
+    if (!document.waitUntilShown() || !recordArea(app, recorded, milliseconds, microphone))
         return {};
     const QStringList made = movies(app);
     return made.size() == 1 ? QDir(app.desktopDir()).filePath(made.first()) : QString();
@@ -311,12 +322,24 @@ QString digitsIn(const QRect& field)
     return text;
 }
 
+// The edited movie keeps the recording's sound where a sound server is installed, and that sound lies at the same
+// time whether a player follows the movie's edit lists or not: the encoder's priming plays in place of its first
+// samples rather than being skipped by an edit list.
 TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
 {
+    std::optional<PrivateSoundServer> server;
+    if (PrivateSoundServer::isInstalled()) {
+        server.emplace(440);
+        const QString serverFailure = server->start();
+        ASSERT_TRUE(serverFailure.isEmpty()) << serverFailure.toStdString();
+    }
     AppProcess app;
+    if (server)
+        app.environment().insert(QStringLiteral("PULSE_SERVER"), qEnvironmentVariable("PULSE_SERVER"));
     ASSERT_TRUE(app.start()) << app.log().toStdString();
     // About four seconds of the area.
-    const QString original = recordOverPattern(app, QRect(200, 150, 1000, 650), area, 4000);
+    const QString original = recordOverPattern(app, QRect(200, 150, 1000, 650), area, 4000,
+                                               server ? Microphone::on : Microphone::off);
     ASSERT_FALSE(original.isEmpty()) << app.log().toStdString();
     ASSERT_TRUE(slidIn(app)) << "the thumbnail slides into its slot";
     const QStringList recorded {QFileInfo(original).fileName()};
@@ -356,6 +379,19 @@ TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
     ASSERT_TRUE(editedFacts);
     EXPECT_EQ(editedFacts->second, originalFacts->second) << "the size is kept";
     EXPECT_NEAR(editedFacts->first, originalFacts->first * 0.6 - 1.0, 0.5) << "of " << originalFacts->first;
+    if (server) {
+        // The microphone's 440 Hz tone, as ffmpeg plays it and as a player hears it that ignores edit lists: the
+        // same samples from the first on. A track that relied on its edit list would be 23 ms (10.2 periods) apart.
+        const std::vector<float> followed = MovieProbe::audioSamples(edited);
+        const std::vector<float> ignored = MovieProbe::audioSamples(edited, MovieProbe::EditLists::ignored);
+        ASSERT_GE(followed.size(), 44100u) << "the edited movie has sound";
+        ASSERT_GE(ignored.size(), 44100u);
+        double largest = 0;
+        for (std::size_t i = 0; i < 44100; ++i)
+            largest = std::max(largest, double(std::abs(followed[i] - ignored[i])));
+        EXPECT_LT(largest, 0.01) << "the sound depends on the edit list";
+        EXPECT_GT(MovieProbe::rootMeanSquare(followed), 0.05) << "the tone is heard";
+    }
     // The editor closed and the edited movie shows as the recording thumbnail.
     EXPECT_TRUE(Desktop::waitUntil([&] { return !app.waitForWindowTitled("Video Editor", 100); }));
     EXPECT_TRUE(Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000));
@@ -655,28 +691,10 @@ TEST(VideoEditorX11Test, ReturnInTheDimensionsListOnlyChoosesAndTheTrimRowAddsUp
     AppProcess app;
     app.environment().insert(QStringLiteral("PULSE_SERVER"), qEnvironmentVariable("PULSE_SERVER"));
     ASSERT_TRUE(app.start()) << app.log().toStdString();
-    X11PatternWindow::Options options;
-    options.geometry = QRect(200, 150, 1000, 650);
-    options.overrideRedirect = true;
-    auto document = std::make_unique<X11PatternWindow>(options);
-    ASSERT_TRUE(document->waitUntilShown());
 
     // Recorded with the toolbar's microphone switch on.
-    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
-    ASSERT_TRUE(Desktop::waitUntil([&] {
-        return !app.windows([](const X11Window& w) { return w.geometry.width() >= 1920 && w.geometry.height() >= 1080; }).isEmpty();
-    }) && Desktop::waitUntilInputTaken());
-    Desktop::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Microphone")); }));
-    ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Record")));
-    std::optional<X11Window> panel;
-    ASSERT_TRUE(Desktop::waitUntil([&] { return (panel = controlPanel(app)).has_value(); })) << app.log().toStdString();
-    Desktop::pause(2500);  // the recording's length
-    Desktop::click(stopButton(*panel));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000)) << app.log().toStdString();
-    document.reset();
-    ASSERT_EQ(movies(app).size(), 1);
-    const QString original = QDir(app.desktopDir()).filePath(movies(app).first());
+    const QString original = recordOverPattern(app, QRect(200, 150, 1000, 650), area, 2500, Microphone::on);
+    ASSERT_FALSE(original.isEmpty()) << app.log().toStdString();
     const QJsonObject description = MovieProbe::describe(original);
     ASSERT_FALSE(MovieProbe::stream(description, QStringLiteral("audio")).isEmpty()) << "the recording has sound";
     const int frames = int(std::lround(MovieProbe::stream(description, QStringLiteral("video")).value("duration").toString().toDouble() * 30));
