@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -26,6 +27,24 @@ bool coversTheScreen(const X11Window& window)
     return window.geometry.width() >= 1920 && window.geometry.height() >= 1080;
 }
 
+// The panel as it shows on the screen, black where its window's shape lets what lies behind show through.
+QImage panelAsShown(const Buttons& buttons)
+{
+    QImage shot = Desktop::screenshot(buttons.panel);
+    if (buttons.window == 0 || shot.isNull())
+        return shot;
+    // The picture holds only the part of the window on the screen, which may reach past its top or left edge.
+    const QPoint cutOff(std::max(0, -buttons.panel.x()), std::max(0, -buttons.panel.y()));
+    const QRegion shown = X11Windows::shape(buttons.window).translated(-cutOff);
+    QImage own(shot.size(), QImage::Format_RGB32);
+    own.fill(Qt::black);
+    QPainter painter(&own);
+    painter.setClipRegion(shown);
+    painter.drawImage(0, 0, shot);
+    painter.end();
+    return own;
+}
+
 }  // namespace
 
 const QStringList stoppedShortHints{QStringLiteral("Lost track"), QStringLiteral("length limit"),
@@ -37,7 +56,7 @@ bool waitUntilItSays(const Buttons& buttons, const std::function<bool(const QStr
 {
     QImage lastRead;
     return Desktop::waitUntil([&] {
-        const QImage panel = Desktop::screenshot(buttons.panel);
+        const QImage panel = panelAsShown(buttons);
         if (!lastRead.isNull() && panel == lastRead)
             return false;
         lastRead = panel;
@@ -68,7 +87,7 @@ std::optional<Buttons> find(const QList<X11Window>& windows)
             return QRect(window.geometry.topLeft() + button->mapTo(&probe, QPoint(0, 0)), button->size());
         };
         return Buttons{onRoot(probe.autoScrollButton()), onRoot(probe.cancelButton()), onRoot(probe.doneButton()),
-                       window.geometry};
+                       window.geometry, window.id};
     }
     return std::nullopt;
 }
@@ -87,7 +106,7 @@ std::optional<Buttons> inBar(const QRect& bar)
         return QRect(origin + button->mapTo(&probe, QPoint(0, 0)), button->size());
     };
     return Buttons{onScreen(probe.autoScrollButton()), onScreen(probe.cancelButton()), onScreen(probe.doneButton()),
-                   QRect(origin, probe.size())};
+                   QRect(origin, probe.size()), 0};
 }
 
 std::optional<Buttons> waitFor(const AppProcess& app)

@@ -20,6 +20,7 @@ struct Buttons
     QRect cancel;
     QRect done;
     QRect panel;  // the panel's whole window
+    uint32_t window = 0;  // its X window (none for a bar found in a picture of the screen)
 };
 
 // The control panel's buttons where a person sees them: the panel's own layout, laid out at its window's size;
@@ -38,8 +39,10 @@ bool selectRegion(AppProcess& app, const QRect& region);
 extern const QStringList stoppedShortHints;
 
 // Reads what the panel says each time its look changes, until `enough` accepts the text or `boundMs` pass; `said`
-// holds the last text read. A reading starts a process and keeps a core busy for a while: a panel that looks as it
-// did is not read again, so the wait leaves the machine to the capture it waits on.
+// holds the last text read. Only what the panel itself shows is read: its window is shaped to the toolbar and the
+// hint, and the page scrolling behind the rest of its rectangle is neither read as the panel's words nor a change
+// of its look. A reading keeps the cores busy for a while: a panel that looks as it did is not read again, so the
+// wait leaves the machine to the capture it waits on.
 bool waitUntilItSays(const Buttons& buttons, const std::function<bool(const QString&)>& enough, QString& said,
                      int boundMs);
 // Whether the panel's text says the capture stopped: the end reached, or one of stoppedShortHints.

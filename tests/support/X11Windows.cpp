@@ -2,6 +2,8 @@
 
 #include "Platform/X11/XcbConnection.h"
 
+#include <xcb/shape.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -119,6 +121,22 @@ std::optional<QRect> visibleFrame(uint32_t id)
         return std::nullopt;
     const auto* sides = reinterpret_cast<const uint32_t*>(extents.constData());  // left, right, top, bottom
     return window.geometry.adjusted(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
+}
+
+QRegion shape(uint32_t id)
+{
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    if (!connection)
+        return {};
+    auto reply = owned(xcb_shape_get_rectangles_reply(
+        connection->get(), xcb_shape_get_rectangles(connection->get(), id, XCB_SHAPE_SK_BOUNDING), nullptr));
+    if (!reply)
+        return {};
+    QRegion region;
+    const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
+        region += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+    return region;
 }
 
 bool coversTheScreen(const X11Window& window)

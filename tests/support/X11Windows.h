@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <cstdint>
@@ -34,6 +35,9 @@ X11Window refreshed(uint32_t id);
 // manager says it drew (_NET_FRAME_EXTENTS), without the invisible resize borders some frames reach out with
 // (mutter's); none while the window manager has told no frame (or the window is gone).
 std::optional<QRect> visibleFrame(uint32_t id);
+// The part of its rectangle the window shows (its bounding shape), in the window's own coordinates: the whole
+// rectangle for a window without a shape, nothing when it is gone.
+QRegion shape(uint32_t id);
 // Whether the window covers the whole 1920 x 1080 test screen, as the capture overlay and a full-screen window do.
 bool coversTheScreen(const X11Window& window);
 
