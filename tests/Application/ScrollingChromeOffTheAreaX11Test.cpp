@@ -99,10 +99,9 @@ TEST_P(ScrollingChromeOffTheAreaX11Test, PictureHoldsNoPixelOfOurChromeAndDoneSt
     Desktop::click(buttons->autoScroll.center());
     Desktop::xdotool({"mousemove", QString::number(area.center().x()), QString::number(area.center().y())});
     QString said;
-    const bool ended = Desktop::waitUntil([&] {
-        said = Desktop::readText(Desktop::screenshot(buttons->panel)).simplified();
-        return said.contains(QStringLiteral("Reached the end")) || said.contains(QStringLiteral("Lost track"));
-    }, 120000);
+    const bool ended = ScrollingCapturePanel::waitUntilItSays(*buttons, [](const QString& reading) {
+        return reading.contains(QStringLiteral("Reached the end")) || reading.contains(QStringLiteral("Lost track"));
+    }, said, 120000);
     OverlayX11Session::saveScreenshot(QStringLiteral("chrome-off-the-area-%1").arg(QLatin1String(c.name)));
     ASSERT_TRUE(ended) << "the panel says: " << said.toStdString();
     // The hint reads in full, and Done looks as it did, with nothing over either.

@@ -508,6 +508,11 @@ QString readText(const QImage& image, int enlargement)
     // The reader `vellumix capture-text` runs, kept loaded in this process: a command started for every read cost
     // about a third of a processor-second, mostly its start, and a test waiting on what a panel says reads it often.
     static TextRecognitionModule engines;
+    static QImage lastImage;
+    static int lastEnlargement = 0;
+    static QString lastText;
+    if (enlargement == lastEnlargement && !image.isNull() && image == lastImage)
+        return lastText;
     const TextRecognitionManager reader(engines, testPools());
     const QImage larger = enlargement == 1 ? image
                                            : image.scaled(image.size() * enlargement, Qt::IgnoreAspectRatio,
@@ -521,7 +526,10 @@ QString readText(const QImage& image, int enlargement)
     if (decoded.isNull())
         return {};
     try {
-        return waitForTask(reader.extractFullText(decoded));
+        lastText = waitForTask(reader.extractFullText(decoded));
+        lastImage = image;
+        lastEnlargement = enlargement;
+        return lastText;
     } catch (const std::exception& error) {
         std::cerr << "the text could not be read: " << error.what() << "\n";
         return {};

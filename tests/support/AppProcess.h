@@ -117,7 +117,8 @@ QImage screenshot();
 // X server free for the drawing it waits on.
 QImage screenshot(const QRect& area);
 // The text the reader of `vellumix capture-text` recognises in `image`, enlarged `enlargement` times first (small
-// screen text reads more reliably at twice its size); empty when it found none.
+// screen text reads more reliably at twice its size); empty when it found none. A wait reads the same look again and
+// again: the text of the last picture read is kept, and the same pixels are not read twice in a row.
 QString readText(const QImage& image, int enlargement = 2);
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 // Waits until the screen shows something else in `area` than `before` (taken from screenshot() before the action

@@ -54,13 +54,8 @@ const QStringList stoppedShortHints{QStringLiteral("Lost track"), QStringLiteral
 bool waitUntilItSays(const Buttons& buttons, const std::function<bool(const QString&)>& enough, QString& said,
                      int boundMs)
 {
-    QImage lastRead;
     return Desktop::waitUntil([&] {
-        const QImage panel = panelAsShown(buttons);
-        if (!lastRead.isNull() && panel == lastRead)
-            return false;
-        lastRead = panel;
-        said = Desktop::readText(panel).simplified();
+        said = Desktop::readText(panelAsShown(buttons)).simplified();
         return enough(said);
     }, boundMs);
 }
@@ -136,8 +131,10 @@ QImage keptAtDone(const AppProcess& app, QPoint done, int minimumHeight, int bou
     QImage stitched;
     Desktop::waitUntil([&] {
         for (const QString& path : historyImages(app)) {
+            if (before.contains(path))
+                continue;
             const QImage image(path);
-            if (!before.contains(path) && !image.isNull() && image.height() > minimumHeight)
+            if (!image.isNull() && image.height() > minimumHeight)
                 stitched = image;
         }
         return !stitched.isNull();

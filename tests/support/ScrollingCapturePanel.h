@@ -41,8 +41,8 @@ extern const QStringList stoppedShortHints;
 // Reads what the panel says each time its look changes, until `enough` accepts the text or `boundMs` pass; `said`
 // holds the last text read. Only what the panel itself shows is read: its window is shaped to the toolbar and the
 // hint, and the page scrolling behind the rest of its rectangle is neither read as the panel's words nor a change
-// of its look. A reading keeps the cores busy for a while: a panel that looks as it did is not read again, so the
-// wait leaves the machine to the capture it waits on.
+// of its look. A reading keeps the cores busy for a while: a panel that looks as it did is not read again
+// (Desktop::readText), so the wait leaves the machine to the capture it waits on.
 bool waitUntilItSays(const Buttons& buttons, const std::function<bool(const QString&)>& enough, QString& said,
                      int boundMs);
 // Whether the panel's text says the capture stopped: the end reached, or one of stoppedShortHints.
