@@ -8,6 +8,7 @@
 #include "Utilities/WaitForTask.h"
 #include "support/OverlayX11Session.h"
 #include "support/ProcessRunner.h"
+#include "support/ScreenReader.h"
 #include "support/TestPlatform.h"
 
 #include <xcb/xcb_keysyms.h>
@@ -483,24 +484,7 @@ QImage screenshot()
 
 QImage screenshot(const QRect& area)
 {
-    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
-    if (!connection)
-        return {};
-    xcb_connection_t* c = connection->get();
-    const xcb_screen_t* screen = connection->screen();
-    const QRect read = area.intersected(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
-    if (read.isEmpty())
-        return {};
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(read.x()), int16_t(read.y()),
-                         uint16_t(read.width()), uint16_t(read.height()), ~0u),
-        nullptr);
-    if (!reply)
-        return {};
-    QImage image(xcb_get_image_data(reply), read.width(), read.height(), QImage::Format_RGB32);
-    QImage copy = image.copy();
-    std::free(reply);
-    return copy;
+    return ScreenReader::read(area);
 }
 
 QString readText(const QImage& image, int enlargement)

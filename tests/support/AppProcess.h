@@ -111,7 +111,7 @@ bool type(const QString& text);
 bool click(const QPoint& at, int button = 1);
 bool doubleClick(const QPoint& at);
 bool drag(const QPoint& from, const QPoint& to);
-// The root window as an image (what a person sees).
+// The root window as an image (what a person sees), read by ScreenReader.
 QImage screenshot();
 // Only `area` of the root window: a check repeated while the application works reads this much and leaves the
 // X server free for the drawing it waits on.

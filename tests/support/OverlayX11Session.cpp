@@ -55,8 +55,9 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
         if (deadline.hasExpired())
             return false;
         // A costly check (a screenshot, a walk of the accessibility tree) is made less often, so that the waiting
-        // test takes at most about a fifth of a core from the programs it waits on; a cheap one every 10 ms.
-        const qint64 pauseMs = std::clamp<qint64>(checking.elapsed() * 4, 10, 250);
+        // test takes at most about a tenth of a core from the programs it waits on (at a fifth each, four tests
+        // waiting side by side on two cores took two fifths of the machine); a cheap one every 10 ms.
+        const qint64 pauseMs = std::clamp<qint64>(checking.elapsed() * 9, 10, 250);
         QEventLoop loop;
         const qint64 left = deadline.isForever() ? pauseMs : std::max<qint64>(deadline.remainingTime(), 1);
         QTimer::singleShot(std::min(pauseMs, left), &loop, &QEventLoop::quit);
