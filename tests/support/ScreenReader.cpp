@@ -39,6 +39,7 @@ private:
         forget();
         m_connection = XcbConnection::open(nullptr, display);
         m_display = display;
+        m_sharingRefused = false;
         return m_connection != nullptr;
     }
 
@@ -93,6 +94,10 @@ private:
         if (m_memory && m_bytes >= bytes)
             return true;
         detach();
+        // A server that refused once (no MIT-SHM, or not this process's memory) is read over the socket from then on.
+        if (m_sharingRefused)
+            return false;
+        m_sharingRefused = true;
         if (!m_connection->hasExtension("MIT-SHM"))
             return false;
         const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
@@ -117,6 +122,7 @@ private:
         m_memory = memory;
         m_bytes = bytes;
         m_segment = segment;
+        m_sharingRefused = false;
         return true;
     }
 
@@ -138,6 +144,7 @@ private:
     void* m_memory = nullptr;
     size_t m_bytes = 0;
     xcb_shm_seg_t m_segment = 0;
+    bool m_sharingRefused = false;
 };
 
 }  // namespace
