@@ -13,13 +13,23 @@ trap 'end_session "$tmp" "${pids[@]}"' EXIT
 # VX_XVFB_XTEST=off starts the server without the XTEST extension (no synthetic input); it is on by default.
 xtest_flag="+extension"
 [ "${VX_XVFB_XTEST:-on}" = off ] && xtest_flag="-extension"
-# VX_XVFB_SCREEN sets the screen size (a wide one holds two side-by-side monitors made with xrandr --setmonitor).
-Xvfb -displayfd 3 -screen 0 "${VX_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset "$xtest_flag" XTEST 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# GLX loads the software OpenGL driver into every server, a seventh of a second's work, for the few tests whose
+# window manager draws with OpenGL (mutter): VX_XVFB_GLX=on turns it on for them.
+glx_flag="-extension"
+[ "${VX_XVFB_GLX:-off}" = on ] && glx_flag="+extension"
+# The server writes its display number into a pipe once it takes clients: the script waits on that line, not in
+# naps. Opened for reading and writing, so that opening it never blocks; a server that dies first times the wait
+# out. Generous bounds: on a busy machine the server and the window manager take their time.
+mkfifo "$tmp/display"
+exec {display_pipe}<>"$tmp/display"
+Xvfb -displayfd 3 -screen 0 "${VX_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset "$xtest_flag" XTEST \
+  "$glx_flag" GLX 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
-# Generous bounds: on a busy machine the server and the window manager take their time.
-for _ in $(seq 1 600); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-if [ ! -s "$tmp/display" ]; then echo "Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; fi
-export DISPLAY=":$(head -n1 "$tmp/display")"
+display=
+read -t 30 -r display <&"$display_pipe"
+exec {display_pipe}<&-
+if [ -z "$display" ]; then echo "Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; fi
+export DISPLAY=":$display"
 export XDG_RUNTIME_DIR="$tmp/runtime"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
@@ -31,14 +41,27 @@ if [ -r /etc/xdg/openbox/rc.xml ]; then
   sed '/<keybind key="\(A-\)\{0,1\}Print">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$tmp/openbox-rc.xml"
   openbox_config=(--config-file "$tmp/openbox-rc.xml")
 fi
+# Windows mapped before the window manager has taken over the screen may never be framed or exposed. xprop
+# reports each change of the root window's properties from before openbox starts; openbox has taken over once it
+# names its check window there. The first line is the root's state (the server's keyboard rules at least), after
+# which xprop is listening. Should the name still be missed, one last look settles it.
+mkfifo "$tmp/root-properties"
+exec {root_properties}<>"$tmp/root-properties"
+xprop -root -spy >"$tmp/root-properties" 2>/dev/null &
+spy=$!
+pids+=($spy)
+read -t 5 -r line <&"$root_properties"
 openbox --sm-disable "${openbox_config[@]}" >/dev/null 2>&1 &
 pids+=($!)
-# Windows mapped before the window manager has taken over the screen may never be framed or exposed.
 wm_ready=no
-for _ in $(seq 1 600); do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then wm_ready=yes; break; fi
-  sleep 0.05
+while read -t 30 -r line <&"$root_properties"; do
+  if [[ $line == _NET_SUPPORTING_WM_CHECK*"window id"* ]]; then wm_ready=yes; break; fi
 done
+kill "$spy" 2>/dev/null
+exec {root_properties}<&-
+if [ "$wm_ready" != yes ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  wm_ready=yes
+fi
 if [ "$wm_ready" != yes ]; then echo "openbox did not take over the screen" >&2; exit 1; fi
 # VX_TRAY_HOST picks the tray host: trayer (the default), tint2 (a panel whose tray is at its bottom), or none (a
 # desktop without a tray, or a test that starts its own hosts).
