@@ -20,6 +20,7 @@ glx_flag="-extension"
 # The server writes its display number into a pipe once it takes clients: the script waits on that line, not in
 # naps. Opened for reading and writing, so that opening it never blocks; a server that dies first times the wait
 # out. Generous bounds: on a busy machine the server and the window manager take their time.
+# VX_XVFB_SCREEN sets the screen size (a wide one holds two side-by-side monitors made with xrandr --setmonitor).
 mkfifo "$tmp/display"
 exec {display_pipe}<>"$tmp/display"
 Xvfb -displayfd 3 -screen 0 "${VX_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset "$xtest_flag" XTEST \
