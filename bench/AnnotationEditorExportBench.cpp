@@ -42,9 +42,9 @@ public:
 class SilentAlerts final : public AlertPresenting
 {
 public:
-    void showWarning(const QString&, const QString&) override {}
+    void showWarning(const QString&, const QString&, std::function<void()> = {}) override {}
     int confirmUnsavedChanges() override { return thirdButtonReturn; }
-    void showScreenRecordingPermissionDenied() override {}
+    void showScreenRecordingPermissionDenied(std::function<void()> = {}) override {}
 };
 
 void BM_CopyFramed4KWith30Shapes(benchmark::State& state)

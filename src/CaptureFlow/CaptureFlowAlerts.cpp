@@ -11,10 +11,13 @@ void permissionDenied(AlertPresenting* alerts)
         alerts->showScreenRecordingPermissionDenied();
 }
 
-void failure(AlertPresenting* alerts, const QString& message)
+OneShotResult<bool> failure(AlertPresenting* alerts, const QString& message)
 {
     if (alerts)
-        alerts->showWarning(L10n::tr("Vellumix"), message);
+        return alerts->showWarningUntilClosed(L10n::tr("Vellumix"), message);
+    OneShotResult<bool> none;
+    none.deliver(true);
+    return none;
 }
 
 }  // namespace CaptureFlowAlerts

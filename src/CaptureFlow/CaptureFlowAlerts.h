@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Utilities/OneShotResult.h"
+
 #include <QString>
 
 class AlertPresenting;
@@ -10,7 +12,8 @@ namespace CaptureFlowAlerts {
 
 // The gate's refusal for want of screen-capture permission.
 void permissionDenied(AlertPresenting* alerts);
-// A failure of a flow, as a warning titled with the application's name.
-void failure(AlertPresenting* alerts, const QString& message);
+// A failure of a flow, as a warning titled with the application's name; awaiting the result resumes once it is
+// closed (at once without alerts).
+OneShotResult<bool> failure(AlertPresenting* alerts, const QString& message);
 
 }  // namespace CaptureFlowAlerts

@@ -216,8 +216,11 @@ QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> bod
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self)
-        presentFailure(messageOf(failure));  // the gate stays held while the alert is up
+    if (failure && self) {
+        // Named first: g++ 12 mishandles temporaries inside a co_await expression.
+        const QString message = messageOf(failure);
+        co_await presentFailure(message);  // the gate stays held while the alert is up
+    }
 }
 
 void CaptureFlowController::remember(const std::optional<StoredCaptureSelection>& stored)
@@ -416,11 +419,14 @@ QCoro::Task<> CaptureFlowController::runPreviousCapture(std::optional<CaptureOut
                 co_return;
             co_await routeCapturedImage(image, CaptureSession::begin(CaptureMode::area), outputAction);
         } else if (std::holds_alternative<PreviousCaptureReplay::NothingStored>(outcome)) {
-            m_messages.showWarning(L10n::tr("No Previous Capture"),
-                                   L10n::tr("Capture an area or full screen before using Capture Previous Area."));
+            const OneShotResult<bool> closing = m_messages.showWarningUntilClosed(
+                L10n::tr("No Previous Capture"),
+                L10n::tr("Capture an area or full screen before using Capture Previous Area."));
+            co_await closing;
         } else {
-            m_messages.showWarning(L10n::tr("Display Not Found"),
-                                   L10n::tr("The display used by the previous capture is no longer connected."));
+            const OneShotResult<bool> closing = m_messages.showWarningUntilClosed(
+                L10n::tr("Display Not Found"), L10n::tr("The display used by the previous capture is no longer connected."));
+            co_await closing;
         }
     };
     co_await runGated(std::move(body));

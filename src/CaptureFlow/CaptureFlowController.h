@@ -175,7 +175,8 @@ private:
                                                                     const std::optional<CaptureSession>& session) override;
     void presentAnnotatedThumbnail(const QImage& image, const std::optional<CaptureSession>& session,
                                    std::shared_ptr<CapturePersistenceTicket> ticket) override;
-    void presentFailure(const QString& message);
+    // Awaiting the result resumes once the warning is closed.
+    OneShotResult<bool> presentFailure(const QString& message);
     // Keeps `request` for later when one of the flow's messages is open; true when it was kept.
     bool deferredUnderMessage(const QString& kind, std::function<void()> request);
     // Keeps an unattended `request` for its turn while another flow runs or earlier ones wait; true when kept.

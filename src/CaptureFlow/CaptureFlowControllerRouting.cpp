@@ -109,9 +109,9 @@ std::shared_ptr<CapturePersistenceTicket> CaptureFlowController::storeCapture(co
     return CapturePersistenceTicket::resolved(std::nullopt);
 }
 
-void CaptureFlowController::presentFailure(const QString& message)
+OneShotResult<bool> CaptureFlowController::presentFailure(const QString& message)
 {
-    CaptureFlowAlerts::failure(&m_messages, message);
+    return CaptureFlowAlerts::failure(&m_messages, message);
 }
 
 CaptureCompletionStep<std::shared_ptr<CapturePersistenceTicket>> CaptureFlowController::store(

@@ -2,8 +2,24 @@
 
 CaptureFlowMessages::CaptureFlowMessages(AlertPresenting* shown, std::function<void()> allClosed)
     : m_shown(shown)
-    , m_allClosed(std::move(allClosed))
+    , m_count(std::make_shared<Count>(Count {0, std::move(allClosed)}))
 {
+}
+
+CaptureFlowMessages::~CaptureFlowMessages()
+{
+    m_count->allClosed = nullptr;
+}
+
+std::function<void()> CaptureFlowMessages::opened(std::function<void()> closed)
+{
+    ++m_count->open;
+    return [count = m_count, closed = std::move(closed)] {
+        if (--count->open == 0 && count->allClosed)
+            count->allClosed();
+        if (closed)
+            closed();
+    };
 }
 
 template<typename Show>
@@ -11,21 +27,20 @@ auto CaptureFlowMessages::whileOpen(Show show)
 {
     struct Open
     {
-        CaptureFlowMessages& messages;
-        explicit Open(CaptureFlowMessages& m) : messages(m) { ++messages.m_open; }
-        ~Open()
-        {
-            if (--messages.m_open == 0 && messages.m_allClosed)
-                messages.m_allClosed();
-        }
-    } open(*this);
+        std::function<void()> close;
+        ~Open() { close(); }
+    } open {opened({})};
     return show(*m_shown);
 }
 
-void CaptureFlowMessages::showWarning(const QString& title, const QString& message)
+void CaptureFlowMessages::showWarning(const QString& title, const QString& message, std::function<void()> closed)
 {
-    if (m_shown)
-        whileOpen([&](AlertPresenting& alerts) { alerts.showWarning(title, message); });
+    if (!m_shown) {
+        if (closed)
+            closed();
+        return;
+    }
+    m_shown->showWarning(title, message, opened(std::move(closed)));
 }
 
 int CaptureFlowMessages::confirmUnsavedChanges()
@@ -40,8 +55,12 @@ int CaptureFlowMessages::confirmReplacingUnsavedChanges()
                    : firstButtonReturn;
 }
 
-void CaptureFlowMessages::showScreenRecordingPermissionDenied()
+void CaptureFlowMessages::showScreenRecordingPermissionDenied(std::function<void()> closed)
 {
-    if (m_shown)
-        whileOpen([](AlertPresenting& alerts) { alerts.showScreenRecordingPermissionDenied(); });
+    if (!m_shown) {
+        if (closed)
+            closed();
+        return;
+    }
+    m_shown->showScreenRecordingPermissionDenied(opened(std::move(closed)));
 }

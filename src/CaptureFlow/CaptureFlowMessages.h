@@ -3,6 +3,7 @@
 #include "Utilities/AlertPresenting.h"
 
 #include <functional>
+#include <memory>
 
 // The alerts of the capture flow, told apart from the application's others: while one of them is open a capture
 // request waits for it instead of starting under it, and `allClosed` runs when the last one closes. Without
@@ -11,20 +12,30 @@ class CaptureFlowMessages final : public AlertPresenting
 {
 public:
     CaptureFlowMessages(AlertPresenting* shown, std::function<void()> allClosed);
+    // `allClosed` is not run for a message closed afterwards.
+    ~CaptureFlowMessages() override;
 
-    bool isOpen() const { return m_open > 0; }
+    bool isOpen() const { return m_count->open > 0; }
 
-    void showWarning(const QString& title, const QString& message) override;
+    void showWarning(const QString& title, const QString& message, std::function<void()> closed = {}) override;
     int confirmUnsavedChanges() override;
     int confirmReplacingUnsavedChanges() override;
-    void showScreenRecordingPermissionDenied() override;
+    void showScreenRecordingPermissionDenied(std::function<void()> closed = {}) override;
 
 private:
+    // Shared with the messages' answers, which may come once the messages are gone.
+    struct Count
+    {
+        int open = 0;
+        std::function<void()> allClosed;
+    };
+
+    // Counts a message as open until the callback it returns runs, which then runs `closed`.
+    std::function<void()> opened(std::function<void()> closed);
     // Runs `show` with the message counted as open.
     template<typename Show>
     auto whileOpen(Show show);
 
     AlertPresenting* m_shown;
-    std::function<void()> m_allClosed;
-    int m_open = 0;
+    std::shared_ptr<Count> m_count;
 };

@@ -9,8 +9,8 @@
 
 // Capture requests that came while one of the capture flow's messages was open, to be started once it is closed:
 // a person who asks again under a failure message means the newest request of each kind, and one request of each
-// kind is all that can sensibly run in turn. Links that come while a link's question is open wait here by the same
-// rule (URLCommandHandler). Captures that need nobody (a script's save of the screen) and come while another
+// kind is all that can sensibly run in turn. Links that come while a question or warning is open wait here by the
+// same rule (URLCommandHandler). Captures that need nobody (a script's save of the screen) and come while another
 // capture runs are each kept, in turn: every one of them was asked for.
 class DeferredCaptureRequests
 {

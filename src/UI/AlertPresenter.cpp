@@ -5,12 +5,16 @@
 #include "UI/Overlay/CaptureOverlayPresence.h"
 #include "Utilities/L10n.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGridLayout>
+#include <QHash>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+
+#include <vector>
 
 namespace {
 
@@ -18,6 +22,38 @@ namespace {
 constexpr int alertMinimumWidth = 420;
 
 }  // namespace
+
+struct AlertPresenter::Open
+{
+    int modal = 0;
+    // Warnings up now, by title and message, with what runs when each closes: a repeat while one is up adds
+    // nothing a person could read, and is closed with it.
+    QHash<QString, std::vector<std::function<void()>>> warnings;
+    // What waits for no modal alert to be open, in the order it came.
+    std::vector<std::function<void()>> whenNone;
+
+    // After the last modal alert closed: from the event loop, so that whoever answered it has gone on first. A
+    // waiter that opens an alert in turn leaves the later ones waiting for it.
+    static void lastClosed(const std::weak_ptr<Open>& open)
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [open] {
+            const std::shared_ptr<Open> state = open.lock();
+            while (state && state->modal == 0 && !state->whenNone.empty()) {
+                const std::function<void()> then = std::move(state->whenNone.front());
+                state->whenNone.erase(state->whenNone.begin());
+                then();
+            }
+        }, Qt::QueuedConnection);
+    }
+};
+
+AlertPresenter::AlertPresenter(CaptureOverlayPresence& overlays)
+    : m_overlays(overlays)
+    , m_open(std::make_shared<Open>())
+{
+}
+
+AlertPresenter::~AlertPresenter() = default;
 
 void AlertPresenter::keepTitleVisible(QMessageBox* alert)
 {
@@ -51,13 +87,18 @@ QMessageBox* AlertPresenter::makeAlert(const QString& title, const QString& mess
 
 void AlertPresenter::ask(QMessageBox* alert, std::function<void(int response)> answered)
 {
-    QObject::connect(alert, &QDialog::finished, alert, [alert, answered = std::move(answered)] {
+    ++m_open->modal;
+    const std::weak_ptr<Open> open = m_open;
+    // Once: the count of open alerts goes down once for each.
+    QObject::connect(alert, &QDialog::finished, alert, [alert, open, answered = std::move(answered)] {
         int response = AlertPresenting::firstButtonReturn + int(alert->buttons().size()) - 1;
         if (auto* clicked = alert->clickedButton())
             response = clicked->property("vxResponse").toInt();
         alert->deleteLater();
+        if (const std::shared_ptr<Open> state = open.lock(); state && --state->modal == 0)
+            Open::lastClosed(open);
         answered(response);
-    });
+    }, Qt::SingleShotConnection);
     // Shown only once no capture overlay is: over one it would be hidden under it, and the overlay's keys would
     // answer it.
     m_overlays.whenClosed(alert, [alert] { alert->show(); });
@@ -75,19 +116,38 @@ int AlertPresenter::run(QMessageBox* alert)
     return response;
 }
 
-void AlertPresenter::showWarning(const QString& title, const QString& message)
+bool AlertPresenter::hasModalAlert() const
 {
-    const QString shown = title + QChar(0) + message;
-    if (m_warningsShown.contains(shown))
-        return;
-    m_warningsShown.insert(shown);
-    run(makeAlert(title, message, {L10n::tr("OK")}));
-    m_warningsShown.remove(shown);
+    return m_open->modal > 0;
 }
 
-void AlertPresenter::showWarningThen(const QString& title, const QString& message, std::function<void()> closed)
+void AlertPresenter::whenNoModalAlert(std::function<void()> then)
 {
-    ask(makeAlert(title, message, {L10n::tr("OK")}), [closed = std::move(closed)](int) { closed(); });
+    if (!hasModalAlert()) {
+        then();
+        return;
+    }
+    m_open->whenNone.push_back(std::move(then));
+}
+
+void AlertPresenter::showWarning(const QString& title, const QString& message, std::function<void()> closed)
+{
+    const QString shown = title + QChar(0) + message;
+    if (const auto up = m_open->warnings.find(shown); up != m_open->warnings.end()) {
+        up->push_back(std::move(closed));
+        return;
+    }
+    m_open->warnings[shown].push_back(std::move(closed));
+    const std::weak_ptr<Open> open = m_open;
+    ask(makeAlert(title, message, {L10n::tr("OK")}), [open, shown](int) {
+        const std::shared_ptr<Open> state = open.lock();
+        if (!state)
+            return;
+        for (const std::function<void()>& then : state->warnings.take(shown)) {
+            if (then)
+                then();
+        }
+    });
 }
 
 void AlertPresenter::showNonBlockingWarning(const QString& title, const QString& message)
@@ -136,14 +196,18 @@ int AlertPresenter::confirmStoppingConversion()
     return run(alert);
 }
 
-void AlertPresenter::showScreenRecordingPermissionDenied()
+void AlertPresenter::showScreenRecordingPermissionDenied(std::function<void()> closed)
 {
-    const int response = run(makeAlert(
+    QMessageBox* alert = makeAlert(
         L10n::tr("Screen Recording Permission Required"),
         L10n::tr("Vellumix may not read the screen, so it cannot capture screenshots. Allow screenshots for Vellumix in your desktop's privacy or application settings, then try again; vellumix doctor tells what is missing."),
-        {L10n::tr("Open Settings"), L10n::tr("Cancel")}));
-    // The desktop's privacy settings, where the desktop has such a page; otherwise nothing opens.
-    const QString settings = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
-    if (response == AlertPresenting::firstButtonReturn && !settings.isEmpty())
-        QProcess::startDetached(settings, {QStringLiteral("privacy")});
+        {L10n::tr("Open Settings"), L10n::tr("Cancel")});
+    ask(alert, [closed = std::move(closed)](int response) {
+        // The desktop's privacy settings, where the desktop has such a page; otherwise nothing opens.
+        const QString settings = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
+        if (response == AlertPresenting::firstButtonReturn && !settings.isEmpty())
+            QProcess::startDetached(settings, {QStringLiteral("privacy")});
+        if (closed)
+            closed();
+    });
 }

@@ -4,29 +4,33 @@
 
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class CaptureOverlayPresence;
 class QMessageBox;
 
 // AlertPresenting over QMessageBox warnings, application-modal but for the non-blocking ones, each shown once no
-// capture overlay covers the screen (`overlays`, which outlives the presenter).
+// capture overlay covers the screen (`overlays`, which outlives the presenter). Warnings and the permission
+// alert are answered while the event loop goes on; only the questions a synchronous caller waits for run a loop
+// of their own (run()).
 class AlertPresenter final : public AlertPresenting
 {
 public:
-    explicit AlertPresenter(CaptureOverlayPresence& overlays) : m_overlays(overlays) {}
+    explicit AlertPresenter(CaptureOverlayPresence& overlays);
+    ~AlertPresenter() override;
 
-    void showWarning(const QString& title, const QString& message) override;
+    void showWarning(const QString& title, const QString& message, std::function<void()> closed = {}) override;
     void showNonBlockingWarning(const QString& title, const QString& message) override;
-    void showWarningThen(const QString& title, const QString& message, std::function<void()> closed) override;
+    bool hasModalAlert() const override;
+    void whenNoModalAlert(std::function<void()> then) override;
     int confirmUnsavedChanges() override;
     int confirmReplacingUnsavedChanges() override;
     int confirmStoppingConversion() override;
-    void showScreenRecordingPermissionDenied() override;
+    void showScreenRecordingPermissionDenied(std::function<void()> closed = {}) override;
 
     // Builds the alert that run() shows; exposed so tests can press its buttons.
     static QMessageBox* makeAlert(const QString& title, const QString& message, const QStringList& buttons);
@@ -39,9 +43,11 @@ public:
     static void keepTitleVisible(QMessageBox* alert);
 
 private:
+    // The modal alerts up now, shared with their answers, which may come once the presenter is gone.
+    struct Open;
+
     CaptureOverlayPresence& m_overlays;
-    // Warnings up now, by title and message: a repeat while one is up adds nothing a person could read.
-    QSet<QString> m_warningsShown;
+    std::shared_ptr<Open> m_open;
     // Non-blocking warnings up now; each closes (and goes) on its own.
     QList<QPointer<QMessageBox>> m_nonBlockingShown;
 };

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "Utilities/OneShotResult.h"
+
 #include <QString>
 
 #include <functional>
 
-// The application's standard alerts, modal unless they say otherwise.
+// The application's standard alerts, modal unless they say otherwise. Warnings never wait in a loop of their own:
+// each returns at once and tells its caller through a callback that the person closed it, while the event loop
+// goes on. Only the questions whose answer a synchronous caller needs (the editor's unsaved changes, a close
+// during a convert) return the answer.
 class AlertPresenting
 {
 public:
@@ -13,17 +18,23 @@ public:
     static constexpr int thirdButtonReturn = 1002;
 
     virtual ~AlertPresenting() = default;
-    virtual void showWarning(const QString& title, const QString& message) = 0;
+    // A modal warning: returns at once, and `closed` (when given) runs once the person has closed it.
+    virtual void showWarning(const QString& title, const QString& message, std::function<void()> closed = {}) = 0;
+    // showWarning for a coroutine: awaiting the result resumes it once the warning is closed.
+    OneShotResult<bool> showWarningUntilClosed(const QString& title, const QString& message)
+    {
+        OneShotResult<bool> closing;
+        showWarning(title, message, [closing]() mutable { closing.deliver(true); });
+        return closing;
+    }
     // A warning that asks nothing: it returns at once and leaves the application's other windows usable while
     // it shows. A plain warning by default.
     virtual void showNonBlockingWarning(const QString& title, const QString& message) { showWarning(title, message); }
-    // A modal warning answered while the event loop goes on: returns at once, and `closed` runs once the person
-    // has closed it. A plain warning, then `closed`, by default.
-    virtual void showWarningThen(const QString& title, const QString& message, std::function<void()> closed)
-    {
-        showWarning(title, message);
-        closed();
-    }
+    // Whether a modal alert is open now (or waiting for its turn to show); non-blocking warnings do not count.
+    virtual bool hasModalAlert() const { return false; }
+    // Runs `then` once no modal alert is open: at once when none is, else from the event loop after the last one
+    // has closed.
+    virtual void whenNoModalAlert(std::function<void()> then) { then(); }
     // Save 1000, Don't Save 1001, Cancel 1002.
     virtual int confirmUnsavedChanges() = 0;
     // A new image is to replace the one being annotated, whose changes are unsaved: Save 1000 (finish it first),
@@ -31,5 +42,6 @@ public:
     virtual int confirmReplacingUnsavedChanges() { return confirmUnsavedChanges(); }
     // The video editor is closed while it converts: Keep Converting 1000 (the window stays), Stop and Discard 1001.
     virtual int confirmStoppingConversion() { return firstButtonReturn; }
-    virtual void showScreenRecordingPermissionDenied() = 0;
+    // Modal, answered like a warning: returns at once, and `closed` runs once the person has answered.
+    virtual void showScreenRecordingPermissionDenied(std::function<void()> closed = {}) = 0;
 };

@@ -15,7 +15,8 @@ namespace CaptureRequestsUnderMessagesX11 {
 
 const QString failureTitle = QStringLiteral("Vellumix");
 const QString saveFailedTitle = QStringLiteral("Save failed");
-const QString waitingLine = QStringLiteral("waits for the open message to close");
+// Links wait for the open message before they reach the capture flow.
+const QString waitingLine = QStringLiteral("A link waits for the answer");
 
 QList<QSize> desktopImageSizes(const AppProcess& app)
 {
@@ -43,10 +44,10 @@ int waitingRequests(const AppProcess& app)
     return int(app.log().count(waitingLine));
 }
 
-// Starts the application with its capture log, which tells when a request is put off.
+// Starts the application with its log of links, which tells when a link is put off.
 bool startLogging(AppProcess& app)
 {
-    app.environment().insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellumix.capture.info=true"));
+    app.environment().insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellumix.app.info=true"));
     return app.start();
 }
 

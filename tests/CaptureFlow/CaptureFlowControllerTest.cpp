@@ -297,7 +297,12 @@ TEST_F(CaptureFlowControllerTest, BusyOwnerAndMissingPermissionLeaveTheGateIdle)
     struct PermissionAlerts : RecordingAlerts
     {
         int* count;
-        void showScreenRecordingPermissionDenied() override { ++*count; }
+        void showScreenRecordingPermissionDenied(std::function<void()> closed = {}) override
+        {
+            ++*count;
+            if (closed)
+                closed();
+        }
     };
     PermissionAlerts counting;
     counting.count = &permissionAlerts;
@@ -321,7 +326,12 @@ TEST_F(CaptureFlowControllerTest, ADesktopWithoutAnyWayToCaptureSaysWhatIsMissin
     struct PermissionAlerts : RecordingAlerts
     {
         int* count;
-        void showScreenRecordingPermissionDenied() override { ++*count; }
+        void showScreenRecordingPermissionDenied(std::function<void()> closed = {}) override
+        {
+            ++*count;
+            if (closed)
+                closed();
+        }
     };
     PermissionAlerts counting;
     counting.count = &permissionAlerts;
@@ -376,10 +386,10 @@ TEST_F(CaptureFlowControllerTest, TheErrorAlertHoldsTheGateUntilItIsDismissed)
     struct ProbingAlerts : RecordingAlerts
     {
         std::function<void()> probe;
-        void showWarning(const QString& title, const QString& message) override
+        void showWarning(const QString& title, const QString& message, std::function<void()> closed = {}) override
         {
             probe();
-            RecordingAlerts::showWarning(title, message);
+            RecordingAlerts::showWarning(title, message, std::move(closed));
         }
     };
     ProbingAlerts probing;

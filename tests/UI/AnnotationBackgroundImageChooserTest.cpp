@@ -12,9 +12,12 @@ namespace {
 struct RecordingAlerts : AlertPresenting
 {
     QStringList warnings;
-    void showWarning(const QString& title, const QString& message) override { warnings << title + u'|' + message; }
+    void showWarning(const QString& title, const QString& message, std::function<void()> = {}) override
+    {
+        warnings << title + u'|' + message;
+    }
     int confirmUnsavedChanges() override { return secondButtonReturn; }
-    void showScreenRecordingPermissionDenied() override {}
+    void showScreenRecordingPermissionDenied(std::function<void()> = {}) override {}
 };
 
 }  // namespace

@@ -61,16 +61,44 @@ TEST(AlertPresenterX11Test, EscapeAnswersWithTheLastButton)
     EXPECT_EQ(presenter.run(alert), 1001);
 }
 
-TEST(AlertPresenterX11Test, WarningHasOneOkButton)
+// A warning runs no loop of its own: it returns with the warning up, and says when the person has closed it. A
+// repeat while it is up shows nothing more and closes with it; what waits for no modal alert runs after that.
+TEST(AlertPresenterX11Test, AWarningReturnsAtOnceAndTellsWhenItIsClosed)
 {
-    whenAlertShows([](QMessageBox* shown) {
-        EXPECT_EQ(shown->buttons().size(), 1);
-        EXPECT_EQ(shown->buttons().first()->text(), "OK");
-        EXPECT_EQ(shown->informativeText(), "Disk full");
-        QTest::keyClick(shown, Qt::Key_Return);
-    });
     CaptureOverlayPresence overlays;
-    AlertPresenter(overlays).showWarning("Save failed", "Disk full");
+    AlertPresenter presenter(overlays);
+    QStringList heard;
+    presenter.showWarning("Save failed", "Disk full", [&] { heard << "closed"; });
+    presenter.showWarning("Save failed", "Disk full", [&] { heard << "repeat closed"; });
+    presenter.whenNoModalAlert([&] { heard << "none open"; });
+    EXPECT_TRUE(presenter.hasModalAlert());
+    EXPECT_TRUE(heard.isEmpty());
+
+    QMessageBox* shown = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return shown && shown->isVisible();
+    }, 15000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, 15000));
+    EXPECT_EQ(shown->buttons().size(), 1);
+    EXPECT_EQ(shown->buttons().first()->text(), "OK");
+    EXPECT_EQ(shown->informativeText(), "Disk full");
+    const QList<QMessageBox*> up = [] {
+        QList<QMessageBox*> visible;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                visible << box;
+        }
+        return visible;
+    }();
+    EXPECT_EQ(up.size(), 1) << "one box for the repeat";
+    EXPECT_TRUE(heard.isEmpty()) << "nothing runs before it is closed";
+
+    QTest::keyClick(shown, Qt::Key_Return);
+    EXPECT_EQ(heard, QStringList({"closed", "repeat closed"}));
+    EXPECT_FALSE(presenter.hasModalAlert());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 3; }, 5000));
+    EXPECT_EQ(heard.last(), "none open");
 }
 
 // A key held down from before the question showed (its repeats, its release) answers nothing; a press made

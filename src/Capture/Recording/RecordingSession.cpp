@@ -102,11 +102,12 @@ QCoro::Task<> RecordingSession::startRecording(std::shared_ptr<RecordingSession>
                 // in vain. The warning is modal and the start waits for its answer: the recording (and with it the
                 // control panel and its Stop) begins once the box is gone, so the box is never in the movie.
                 const bool noServer = access == MicrophoneAccess::noSoundServer;
-                self->m_dependencies.alerts->showWarning(
+                const OneShotResult<bool> closing = self->m_dependencies.alerts->showWarningUntilClosed(
                     noServer ? L10n::tr("No Sound Server") : L10n::tr("Microphone Access Denied"),
                     noServer ? L10n::tr("No sound server was reached, so there is no microphone to record from. "
                                         "Recording will continue without microphone audio.")
                              : L10n::tr("Recording will continue without microphone audio."));
+                co_await closing;
                 // The application may have ended the session while the warning was up.
                 if (self->m_lifecycleState != RecordingLifecycleState::starting)
                     co_return;

@@ -185,15 +185,20 @@ QCoro::Task<> RecordingFlowController::runRecording()
             routeSuccessfulRecording(*result, session->id(), whole);
             // A movie cut short by a failed write is shown like any other, and the warning says how much of it
             // there is.
-            if (!whole)
-                presentFailure(result->cutShortBecause + QStringLiteral("\n\n")
-                               + L10n::tr("The movie was kept up to %1.", {recordingTimestampText(result->duration)}));
+            if (!whole) {
+                // Named first: g++ 12 mishandles temporaries inside a co_await expression.
+                const QString message = result->cutShortBecause + QStringLiteral("\n\n")
+                    + L10n::tr("The movie was kept up to %1.", {recordingTimestampText(result->duration)});
+                co_await presentFailure(message);
+            }
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self && !m_quitting)
-        presentFailure(recordingFailureMessage(failure));  // the gate stays held while the alert is up
+    if (failure && self && !m_quitting) {
+        const QString message = recordingFailureMessage(failure);
+        co_await presentFailure(message);  // the gate stays held while the alert is up
+    }
 }
 
 QCoro::Task<std::optional<AreaSelectionOutcome>> RecordingFlowController::selectAreaForRecording()
@@ -226,9 +231,9 @@ void RecordingFlowController::routeSuccessfulRecording(const RecordingResult& re
     router.playCompletionSound(playSound, decision);
 }
 
-void RecordingFlowController::presentFailure(const QString& message) const
+OneShotResult<bool> RecordingFlowController::presentFailure(const QString& message) const
 {
-    CaptureFlowAlerts::failure(m_parts.alerts, message);
+    return CaptureFlowAlerts::failure(m_parts.alerts, message);
 }
 
 void RecordingFlowController::showThumbnail(const RecordingResult& result, const QString& id)

@@ -11,6 +11,7 @@
 #include "CaptureFlow/InteractiveCapturePresentationRestorer.h"
 #include "CaptureFlow/Recording/RecordedMovieActions.h"
 #include "CaptureFlow/Recording/RecordingFlowOwner.h"
+#include "Utilities/OneShotResult.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -106,7 +107,8 @@ private:
     QCoro::Task<std::optional<AreaSelectionOutcome>> selectAreaForRecording();
     void showThumbnail(const RecordingResult& result, const QString& id);
 
-    void presentFailure(const QString& message) const;
+    // Awaiting the result resumes once the warning is closed.
+    OneShotResult<bool> presentFailure(const QString& message) const;
 
     Parts m_parts;
     std::unique_ptr<RecordingFlowOwner> m_owner;

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 URLCommandHandler::URLCommandHandler(AppPreferences& preferences, AlertPresenting& alerts,
                                      std::function<std::shared_ptr<URLCommandOperating>()> makeOperations, QObject* parent)
     : QObject(parent)
@@ -21,20 +23,22 @@ URLCommandHandler::~URLCommandHandler() = default;
 void URLCommandHandler::handleExternalURL(const QUrl& url)
 {
     const std::optional<VellumixURLCommand> command = VellumixURLCommand::parse(url);
-    if (m_asking) {
-        qCInfo(lcApp) << "A link waits for the answer to the question or warning of an earlier one";
+    if (m_asking || m_alerts.hasModalAlert()) {
+        qCInfo(lcApp) << "A link waits for the answer to an open question or warning";
         const QString kind = command ? QString::number(command->value.index()) : QString();
         m_waiting.keep(kind, [this, url] { handleExternalURL(url); });
+        if (!m_asking)
+            waitForModalAlerts();
         return;
     }
     if (!command) {
         qCInfo(lcApp) << "A link that is no command was refused";
         m_asking = true;
-        m_alerts.showWarningThen(L10n::tr("Unsupported URL"), L10n::tr("Vellumix cannot handle this URL."),
-                                 [self = QPointer<URLCommandHandler>(this)] {
-                                     if (self)
-                                         self->handleWaitingLinks();
-                                 });
+        m_alerts.showWarning(L10n::tr("Unsupported URL"), L10n::tr("Vellumix cannot handle this URL."),
+                             [self = QPointer<URLCommandHandler>(this)] {
+                                 if (self)
+                                     self->handleWaitingLinks();
+                             });
         emit linkHandled();
         return;
     }
@@ -70,8 +74,23 @@ void URLCommandHandler::answered(const VellumixURLCommand& command, bool allowed
 void URLCommandHandler::handleWaitingLinks()
 {
     m_asking = false;
-    while (!m_asking && !m_waiting.isEmpty())
+    while (!m_asking && !m_alerts.hasModalAlert() && !m_waiting.isEmpty())
         m_waiting.takeFirst()();
+    if (!m_asking && !m_waiting.isEmpty())
+        waitForModalAlerts();
+}
+
+void URLCommandHandler::waitForModalAlerts()
+{
+    if (std::exchange(m_waitingForAlerts, true))
+        return;
+    m_alerts.whenNoModalAlert([self = QPointer<URLCommandHandler>(this)] {
+        if (!self)
+            return;
+        self->m_waitingForAlerts = false;
+        if (!self->m_asking)
+            self->handleWaitingLinks();
+    });
 }
 
 URLCommandExecutor& URLCommandHandler::urlCommandExecutor()

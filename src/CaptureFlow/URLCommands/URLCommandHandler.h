@@ -18,11 +18,11 @@ class AppPreferences;
 // "Confirm actions from links" is on (read for each link), then hands it to the executor. The executor is built
 // on the first command that parses, from `makeOperations`, and kept. Main thread only.
 //
-// The question, and the warning of a link that is no command, are answered while the event loop goes on. Links
-// that come while one is open wait for the answer and are then handled in turn, as capture requests wait under
-// the capture flow's messages: the newest link of each command, in the order they came. So the person answers one
-// question at a time, each about the link it names, and a link's work never starts under the question or warning
-// of an earlier one.
+// The question, and every warning (of a link that is no command, of a link's command, or any other of the
+// application's modal alerts), are answered while the event loop goes on. Links that come while one is open wait
+// for the answer and are then handled in turn, as capture requests wait under the capture flow's messages: the
+// newest link of each command, in the order they came. So the person answers one question at a time, each about
+// the link it names, and a link's work never starts under the question or warning of an earlier one.
 class URLCommandHandler : public QObject
 {
     Q_OBJECT
@@ -47,6 +47,8 @@ private:
     void answered(const VellumixURLCommand& command, bool allowed);
     // The open question or warning was answered: the links that waited are handled, until one asks in turn.
     void handleWaitingLinks();
+    // Handles the links that wait once no modal alert is open any more.
+    void waitForModalAlerts();
     URLCommandExecutor& urlCommandExecutor();
 
     AppPreferences& m_preferences;
@@ -54,5 +56,6 @@ private:
     std::function<std::shared_ptr<URLCommandOperating>()> m_makeOperations;
     std::unique_ptr<URLCommandExecutor> m_executor;
     bool m_asking = false;  // a question or warning of a link is open
+    bool m_waitingForAlerts = false;
     DeferredCaptureRequests m_waiting;
 };

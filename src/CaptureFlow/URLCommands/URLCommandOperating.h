@@ -70,7 +70,7 @@ public:
     virtual CaptureTarget::DisplayResolution resolveDisplayID(const CaptureTarget::Display& display) const = 0;
 
     // The modal questions and warnings a link's command puts to the user.
-    // Modal; returns when dismissed.
+    // Modal; returns at once, and later links wait until the user has closed it.
     virtual void warn(const QString& title, const QString& message) = 0;
     // Opens the modal question and returns at once; `answered` runs once the user has answered it, with true when
     // the confirm button was pressed.

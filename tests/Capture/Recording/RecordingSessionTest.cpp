@@ -59,16 +59,23 @@ struct FakeRecordingChrome : RecordingChrome
 
 struct FakeSessionAlerts : AlertPresenting
 {
-    // A warning waits for its answer where it shows: `whileShown`, when given, is that wait.
-    void showWarning(const QString& title, const QString& message) override
+    // `whileShown`, when given, runs as the warning shows. It closes at once, unless `closeLater` is set: then it
+    // stays open until the test runs `close`.
+    void showWarning(const QString& title, const QString& message, std::function<void()> closed = {}) override
     {
         warnings << title + " / " + message;
         if (whileShown)
             whileShown();
+        if (closeLater)
+            close = std::move(closed);
+        else if (closed)
+            closed();
     }
     std::function<void()> whileShown;
+    bool closeLater = false;
+    std::function<void()> close;
     int confirmUnsavedChanges() override { return firstButtonReturn; }
-    void showScreenRecordingPermissionDenied() override {}
+    void showScreenRecordingPermissionDenied(std::function<void()> = {}) override {}
     QStringList warnings;
 };
 
@@ -300,6 +307,7 @@ TEST_F(RecordingSessionTest, TheStartWaitsForTheMicrophoneWarning)
     for (const bool endedMeanwhile : {true, false}) {
         SCOPED_TRACE(endedMeanwhile ? "ended while warned" : "answered");
         microphoneGranted = false;
+        alerts.closeLater = true;
         const auto session = make(true);
         State whileWarned = State::idle;
         bool writerWhileWarned = true;
@@ -317,6 +325,12 @@ TEST_F(RecordingSessionTest, TheStartWaitsForTheMicrophoneWarning)
         EXPECT_FALSE(writerWhileWarned) << "no movie is begun while the box is up";
         EXPECT_FALSE(panelWhileWarned) << "no control panel while the box is up";
         alerts.warnings.clear();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(session->lifecycleState(), endedMeanwhile ? State::finished : State::starting)
+            << "nothing begins until the warning is closed";
+        EXPECT_TRUE(writtenPath.isEmpty());
+        ASSERT_TRUE(alerts.close);
+        std::exchange(alerts.close, nullptr)();
         if (endedMeanwhile) {
             EXPECT_FALSE(waitForTask(std::move(running)).has_value());
             EXPECT_TRUE(writtenPath.isEmpty()) << "nothing was started";

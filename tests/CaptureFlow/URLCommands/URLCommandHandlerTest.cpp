@@ -136,13 +136,36 @@ TEST_F(URLCommandHandlerTest, LinksThatComeWhileTheUnsupportedLinkWarningIsOpenW
 
     // Closed, the waiting links run in the order they came, until the next warning opens in turn.
     ASSERT_EQ(alerts.openWarnings.size(), 1u);
-    std::exchange(alerts.openWarnings, {}).front()();
+    alerts.closeWarning();
     EXPECT_EQ(fake.state->calls, QStringList({"startFullScreenCapture(none, save)", "openHistory"}));
     EXPECT_EQ(alerts.warnings.size(), 2);
     ASSERT_EQ(alerts.openWarnings.size(), 1u);
-    std::exchange(alerts.openWarnings, {}).front()();
+    alerts.closeWarning();
     EXPECT_EQ(deliver(QStringLiteral("vellumix://open-history")), QStringList({"openHistory"}))
         << "once no warning is open, a link is handled at once";
+}
+
+// A warning of the application's own (a link's command that could not be carried out, a failed save) is open:
+// links wait for it as for the handler's own, and run in turn once no modal alert is open.
+TEST_F(URLCommandHandlerTest, LinksThatComeWhileAnyModalWarningIsOpenWaitForItToClose)
+{
+    alerts.warningsCloseLater = true;
+    alerts.showWarning(QStringLiteral("Unsupported URL"),
+                       QStringLiteral("This link asked for a region with no width or height."));
+    alerts.showWarning(QStringLiteral("Save failed"), QStringLiteral("The disk is full."));
+    for (const char* url : {"vellumix://capture-fullscreen?action=copy", "vellumix://open-history",
+                            "vellumix://capture-fullscreen?action=save"})
+        emit announcer.linkReceived(QUrl(QString::fromLatin1(url)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fake.state->calls.isEmpty()) << "nothing runs under the warnings";
+
+    alerts.closeWarning();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fake.state->calls.isEmpty()) << "nor under the one still open";
+    alerts.closeWarning();
+    EXPECT_EQ(fake.state->calls, QStringList({"openHistory", "startFullScreenCapture(none, save)"}))
+        << "the newest link of each command, in the order they came";
+    EXPECT_EQ(deliver(QStringLiteral("vellumix://open-history")), QStringList({"openHistory"}));
 }
 
 }  // namespace

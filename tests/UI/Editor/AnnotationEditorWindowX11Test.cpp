@@ -66,13 +66,13 @@ public:
 class FakeAlerts final : public AlertPresenting
 {
 public:
-    void showWarning(const QString& title, const QString&) override { warnings << title; }
+    void showWarning(const QString& title, const QString&, std::function<void()> = {}) override { warnings << title; }
     int confirmUnsavedChanges() override
     {
         ++questions;
         return answer;
     }
-    void showScreenRecordingPermissionDenied() override {}
+    void showScreenRecordingPermissionDenied(std::function<void()> = {}) override {}
     int answer = thirdButtonReturn;
     int questions = 0;
     QStringList warnings;
