@@ -154,19 +154,6 @@ TEST_F(LinkQuestionsOverOverlayX11Test, AWarningWaitsForTheOverlayWhichStillTake
     clipboard.waitForFinished();
 }
 
-// Closes the warning titled `title` with Return, once it has the keyboard; true once that window is gone.
-bool closeWarning(const AppProcess& app, const QString& title)
-{
-    const std::optional<X11Window> warning = app.waitForWindowTitled(title);
-    if (!warning || !Desktop::waitUntilFocused(warning->id))
-        return false;
-    Desktop::key(QStringLiteral("Return"));
-    return Desktop::waitUntil([&] {
-        const X11Window now = X11Windows::refreshed(warning->id);
-        return now.id == 0 || !now.viewable;
-    });
-}
-
 QStringList desktopPNGs(const AppProcess& app)
 {
     return QDir(app.desktopDir()).entryList({QStringLiteral("*.png")}, QDir::Files);
@@ -186,7 +173,7 @@ TEST_F(LinkQuestionsOverOverlayX11Test, ALinkThatComesWhileTheUnsupportedLinkWar
     EXPECT_EQ(titled(app, unsupported), 1);
 
     // Closed, the link that waited is carried out.
-    ASSERT_TRUE(closeWarning(app, unsupported)) << app.log().toStdString();
+    ASSERT_TRUE(app.closeWithReturn(unsupported)) << app.log().toStdString();
     EXPECT_TRUE(Desktop::waitUntil([&] {
         const QStringList written = desktopPNGs(app);
         return written.size() == 1 && QImage(QDir(app.desktopDir()).filePath(written.first())).size() == QSize(100, 50);
@@ -207,8 +194,8 @@ TEST_F(LinkQuestionsOverOverlayX11Test, AFloodOfLinksShowsOneAlertAtATimeAndOneC
     ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-history")));
     EXPECT_EQ(titled(app, QStringLiteral("Unsupported URL")), 1);
     // The links wait for the warning: the newest of the refused ones warns once more, then the others run.
-    ASSERT_TRUE(closeWarning(app, QStringLiteral("Unsupported URL"))) << app.log().toStdString();
-    ASSERT_TRUE(closeWarning(app, QStringLiteral("Unsupported URL"))) << app.log().toStdString();
+    ASSERT_TRUE(app.closeWithReturn(QStringLiteral("Unsupported URL"))) << app.log().toStdString();
+    ASSERT_TRUE(app.closeWithReturn(QStringLiteral("Unsupported URL"))) << app.log().toStdString();
     // The last link opens the history window, asked about by none.
     ASSERT_TRUE(app.waitForWindowTitled(QStringLiteral("Capture History")));
     EXPECT_EQ(titled(app, QStringLiteral("Unsupported URL")), 0);

@@ -19,19 +19,6 @@ struct Refused
     const char* title;
 };
 
-// Closes the warning titled `title` with Return, once it has the keyboard; true once that window is gone.
-bool closeWarning(const AppProcess& app, const QString& title)
-{
-    const std::optional<X11Window> warning = app.waitForWindowTitled(title);
-    if (!warning || !Desktop::waitUntilFocused(warning->id))
-        return false;
-    Desktop::key(QStringLiteral("Return"));
-    return Desktop::waitUntil([&] {
-        const X11Window now = X11Windows::refreshed(warning->id);
-        return now.id == 0 || !now.viewable;
-    });
-}
-
 // Puts text on the clipboard, served by xclip until another program takes the clipboard.
 void putTextOnClipboard(QProcess& xclip)
 {
@@ -81,7 +68,7 @@ TEST(LinkWarningsX11Test, ACaptureLinkWaitsForTheWarningOfAnEarlierLinkAndRunsOn
         EXPECT_TRUE(app.hasWindowTitled(QString::fromUtf8(c.title)));
 
         // Closed, the capture is taken: the whole screen on the clipboard.
-        ASSERT_TRUE(closeWarning(app, QString::fromUtf8(c.title))) << app.log().toStdString();
+        ASSERT_TRUE(app.closeWithReturn(QString::fromUtf8(c.title))) << app.log().toStdString();
         QImage copied;
         EXPECT_TRUE(Desktop::waitUntil([&] { return !(copied = ClipboardImage::read()).isNull(); }, 20000))
             << app.log().toStdString();

@@ -376,6 +376,18 @@ bool AppProcess::hasWindowTitled(const QString& title) const
     return !windows([&](const X11Window& window) { return window.title == title; }).isEmpty();
 }
 
+bool AppProcess::closeWithReturn(const QString& title) const
+{
+    const std::optional<X11Window> window = waitForWindowTitled(title);
+    if (!window || !Desktop::waitUntilFocused(window->id))
+        return false;
+    Desktop::key(QStringLiteral("Return"));
+    return Desktop::waitUntil([&] {
+        const X11Window now = X11Windows::refreshed(window->id);
+        return now.id == 0 || !now.viewable;
+    });
+}
+
 QList<X11Window> AppProcess::childWindows(const std::function<bool(const X11Window&)>& accept) const
 {
     QList<X11Window> found;

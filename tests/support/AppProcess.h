@@ -85,6 +85,8 @@ public:
                                     int timeoutMs = 10000) const;
     std::optional<X11Window> waitForWindowTitled(const QString& title, int timeoutMs = 10000) const;
     bool hasWindowTitled(const QString& title) const;
+    // Closes the window titled `title` (a warning) with Return, once it has the keyboard; true once it is gone.
+    bool closeWithReturn(const QString& title) const;
     // The viewable windows of the programs the process started (the screenshot tool's overlay).
     QList<X11Window> childWindows(const std::function<bool(const X11Window&)>& accept = {}) const;
     // Every running process the process started, whatever its program.
