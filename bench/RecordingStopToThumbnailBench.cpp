@@ -14,6 +14,7 @@
 #include "UI/AlertPresenter.h"
 #include "UI/Overlay/CaptureOverlayPresence.h"
 #include "UI/QuickAccess/ThumbnailWindow.h"
+#include "UI/Recording/RecordedAreaPresence.h"
 #include "Platform/MediaModule.h"
 #include "UI/Recording/RecordingServices.h"
 #include "UI/Recording/VideoThumbnailPresenter.h"
@@ -116,9 +117,11 @@ void BM_StopToThumbnail(benchmark::State& state)
     preferences.setPlaySound(false);
     WholeScreenSelector selector(screens);
     CaptureOverlayPresence overlays;
-    AlertPresenter alerts(overlays);
+    RecordedAreaPresence recordedArea;
+    AlertPresenter alerts(overlays, recordedArea);
     WorkerPools pools;
-    RecordingServices services({preferences, screens, *platform, selector, alerts, pools, std::make_shared<MediaModule>()});
+    RecordingServices services(
+        {preferences, screens, *platform, selector, alerts, pools, std::make_shared<MediaModule>(), recordedArea});
     ChangingWindow changing;
     changing.setGeometry(0, 0, 1920, 1080);
     changing.show();

@@ -3,6 +3,7 @@
 #include "UI/FreshKeysOnly.h"
 #include "UI/FrontOfOverlays.h"
 #include "UI/Overlay/CaptureOverlayPresence.h"
+#include "UI/Recording/RecordedAreaPresence.h"
 #include "Utilities/L10n.h"
 
 #include <QCoreApplication>
@@ -47,8 +48,9 @@ struct AlertPresenter::Open
     }
 };
 
-AlertPresenter::AlertPresenter(CaptureOverlayPresence& overlays)
+AlertPresenter::AlertPresenter(CaptureOverlayPresence& overlays, RecordedAreaPresence& recordedArea)
     : m_overlays(overlays)
+    , m_recordedArea(recordedArea)
     , m_open(std::make_shared<Open>())
 {
 }
@@ -99,9 +101,14 @@ void AlertPresenter::ask(QMessageBox* alert, std::function<void(int response)> a
             Open::lastClosed(open);
         answered(response);
     }, Qt::SingleShotConnection);
+    showWhenFree(alert);
+}
+
+void AlertPresenter::showWhenFree(QMessageBox* alert)
+{
     // Shown only once no capture overlay is: over one it would be hidden under it, and the overlay's keys would
     // answer it.
-    m_overlays.whenClosed(alert, [alert] { alert->show(); });
+    m_overlays.whenClosed(alert, [alert, &recordedArea = m_recordedArea] { recordedArea.show(alert); });
 }
 
 int AlertPresenter::run(QMessageBox* alert)
@@ -161,8 +168,7 @@ void AlertPresenter::showNonBlockingWarning(const QString& title, const QString&
     alert->setWindowModality(Qt::NonModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_nonBlockingShown << alert;
-    // Shown over a capture overlay it would be hidden under it, and the overlay's keys would answer it.
-    m_overlays.whenClosed(alert, [alert] { alert->show(); });
+    showWhenFree(alert);
 }
 
 int AlertPresenter::confirmUnsavedChanges()

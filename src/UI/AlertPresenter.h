@@ -12,15 +12,16 @@
 
 class CaptureOverlayPresence;
 class QMessageBox;
+class RecordedAreaPresence;
 
 // AlertPresenting over QMessageBox warnings, application-modal but for the non-blocking ones, each shown once no
-// capture overlay covers the screen (`overlays`, which outlives the presenter). Warnings and the permission
-// alert are answered while the event loop goes on; only the questions a synchronous caller waits for run a loop
-// of their own (run()).
+// capture overlay covers the screen (`overlays`), and outside any area being recorded (`recordedArea`), so that
+// it is not in the movie; both outlive the presenter. Warnings and the permission alert are answered while the
+// event loop goes on; only the questions a synchronous caller waits for run a loop of their own (run()).
 class AlertPresenter final : public AlertPresenting
 {
 public:
-    explicit AlertPresenter(CaptureOverlayPresence& overlays);
+    AlertPresenter(CaptureOverlayPresence& overlays, RecordedAreaPresence& recordedArea);
     ~AlertPresenter() override;
 
     void showWarning(const QString& title, const QString& message, std::function<void()> closed = {}) override;
@@ -46,7 +47,11 @@ private:
     // The modal alerts up now, shared with their answers, which may come once the presenter is gone.
     struct Open;
 
+    // Shows `alert` once no capture overlay does, outside any recorded area.
+    void showWhenFree(QMessageBox* alert);
+
     CaptureOverlayPresence& m_overlays;
+    RecordedAreaPresence& m_recordedArea;
     std::shared_ptr<Open> m_open;
     // Non-blocking warnings up now; each closes (and goes) on its own.
     QList<QPointer<QMessageBox>> m_nonBlockingShown;

@@ -4,14 +4,17 @@
 #include "UI/AlertPresenter.h"
 #include "UI/FrontOfOverlays.h"
 #include "UI/Overlay/CaptureOverlayPresence.h"
+#include "UI/Recording/RecordedAreaPresence.h"
 #include "Utilities/L10n.h"
 
 #include <QMessageBox>
 
-SettingsFileNotice::SettingsFileNotice(UserDefaults& defaults, CaptureOverlayPresence& overlays, QObject* parent)
+SettingsFileNotice::SettingsFileNotice(UserDefaults& defaults, CaptureOverlayPresence& overlays,
+                                       RecordedAreaPresence& recordedArea, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_overlays(overlays)
+    , m_recordedArea(recordedArea)
 {
     // Any thread may read the settings: the window is made on this one.
     const QPointer<SettingsFileNotice> self(this);
@@ -61,10 +64,10 @@ void SettingsFileNotice::show(const QString& damagedCopy, bool keptValues)
     }
     m_window->setInformativeText(message(damagedCopy, keptValues));
     const QPointer<QMessageBox> window(m_window);
-    m_overlays.whenClosed(m_window, [window] {
+    m_overlays.whenClosed(m_window, [window, &recordedArea = m_recordedArea] {
         if (!window)
             return;
-        window->show();
+        recordedArea.show(window);
         window->raise();
         window->activateWindow();
     });

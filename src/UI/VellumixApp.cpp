@@ -51,8 +51,9 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     : QObject(parent)
     , m_platform(parts.platform ? std::move(parts.platform) : PlatformBackend::create())
     , m_defaults(parts.defaults ? std::move(parts.defaults) : UserDefaults::atFile(UserDefaults::standardFilePath()))
+    , m_recordedArea(WindowPlacement(*m_platform))
 {
-    m_settingsFileNotice = std::make_unique<SettingsFileNotice>(*m_defaults, m_overlayPresence);
+    m_settingsFileNotice = std::make_unique<SettingsFileNotice>(*m_defaults, m_overlayPresence, m_recordedArea);
     m_screens = std::make_unique<Screens>(m_platform->createScreenSource());
     // Stored settings are brought to their current form before anything reads them.
     PreferencesMigrator::run(*m_defaults, PreferencesMigrator::migrations(*m_screens));
@@ -72,7 +73,7 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     m_textRecognition = std::make_unique<TextRecognitionManager>(m_platform->textRecognition(), m_pools);
     m_media = std::make_shared<MediaModule>();
     m_ocrResultPresenter = std::make_unique<OCRResultPresenter>();
-    m_alerts = std::make_unique<AlertPresenter>(m_overlayPresence);
+    m_alerts = std::make_unique<AlertPresenter>(m_overlayPresence, m_recordedArea);
     m_overlays = std::make_unique<FloatingOverlayServices>(*m_preferences, *m_screens, *m_platform, *m_alerts, m_pools,
                                                            output);
     m_scrollingCapture = std::make_unique<ScrollingCaptureService>(*m_platform, *m_screens);
@@ -84,7 +85,8 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
         *m_ocrResultPresenter, *m_textRecognition, output});
     m_captureFlow->setScrollingCapture(m_scrollingCapture.get());
     m_recording = std::make_unique<RecordingServices>(RecordingServices::Parts {
-        *m_preferences, *m_screens, *m_platform, m_captureFlow->areaSelector(), *m_alerts, m_pools, m_media});
+        *m_preferences, *m_screens, *m_platform, m_captureFlow->areaSelector(), *m_alerts, m_pools, m_media,
+        m_recordedArea});
     // The recording's thumbnail and the screenshot thumbnails share the bottom-right stack without overlapping.
     ThumbnailPresenter* screenshotThumbnails = &m_overlays->thumbnails();
     connect(&m_recording->thumbnails(), &VideoThumbnailPresenter::thumbnailShown, screenshotThumbnails,

@@ -7,6 +7,7 @@
 #include "Storage/BackgroundImageEncoder.h"
 #include "Storage/BackgroundImageWriter.h"
 #include "UI/Overlay/CaptureOverlayPresence.h"
+#include "UI/Recording/RecordedAreaPresence.h"
 #include "Utilities/WorkerPools.h"
 
 #include <QObject>
@@ -108,6 +109,8 @@ private:
     std::unique_ptr<UserDefaults> m_defaults;
     // Whether a capture overlay is up: the windows that would open under one wait for it to close.
     CaptureOverlayPresence m_overlayPresence;
+    // Where an area is being recorded: the notices that open meanwhile keep out of it.
+    RecordedAreaPresence m_recordedArea;
     // A settings file that cannot be read is said on screen (also when that is found at this very start).
     std::unique_ptr<SettingsFileNotice> m_settingsFileNotice;
     std::unique_ptr<Screens> m_screens;

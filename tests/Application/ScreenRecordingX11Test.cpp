@@ -111,14 +111,20 @@ std::optional<MovieFacts> probe(const QString& path)
     return facts;
 }
 
-// The movie's first picture as ffmpeg decodes it.
-QImage firstPicture(const QString& movie, const QString& png)
+// One picture of the movie as ffmpeg decodes it: the first, or with `input` ("-sseof", "-0.3") one near its end.
+QImage picture(const QString& movie, const QString& png, const QStringList& input = {})
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", movie, "-frames:v", "1", "-y", png});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList {"-nostdin", "-v", "error"} + input + QStringList {"-i", movie, "-frames:v", "1", "-y", png});
     if (!Desktop::waitUntil([&] { return ffmpeg.state() == QProcess::NotRunning; }, 20000) || ffmpeg.exitCode() != 0)
         return {};
     return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage firstPicture(const QString& movie, const QString& png)
+{
+    return picture(movie, png);
 }
 
 // How far apart two lines of pixels are on average, in grey levels.
@@ -363,6 +369,87 @@ TEST_F(ScreenRecordingX11Test, TrayRecordingStopsIntoAMovieWhoseThumbnailPlaysRe
     ASSERT_TRUE(Desktop::waitUntil([&] { return opened(app).contains(movie); }, 30000)) << opened(app).join('|').toStdString();
     EXPECT_TRUE(thumbnailGone(app));
     EXPECT_TRUE(QFile::exists(movie));
+}
+
+// A second recording asked for by a link is refused with a notice: it opens beside the recorded area, never over
+// it, and the movie shows the area as it was, without the box.
+// Whether the movie's last picture shows what its first did, row by row as the encoder's noise allows: a box
+// opened over the area would change a band of rows by far more. The rows of `changing` (the panel's clock, where
+// the panel is in the movie) are left out.
+void expectTheSamePictureAtTheEnd(const QString& movie, const QRect& changing = {})
+{
+    QTemporaryDir pictures;
+    const QImage first = firstPicture(movie, pictures.filePath("first.png"));
+    const QImage last = picture(movie, pictures.filePath("last.png"), {"-sseof", "-0.3"});
+    ASSERT_FALSE(first.isNull());
+    ASSERT_EQ(last.size(), first.size());
+    double worst = 0;
+    for (int y = 0; y < first.height(); y += 4) {
+        if (y < changing.top() || y > changing.bottom())
+            worst = std::max(worst, greyDistance(row(first, y, first.width()), row(last, y, last.width())));
+    }
+    EXPECT_LT(worst, 8) << "the movie's last picture shows the area as its first did";
+}
+
+// A second recording asked for by a link is refused with a notice: it opens beside the recorded area, never over
+// it, and the movie shows the area as it was, without the box.
+TEST_F(ScreenRecordingX11Test, ANoticeDuringARecordingOpensBesideTheAreaAndStaysOutOfTheMovie)
+{
+    // Another program's window the window manager placed, which our notice may stand above.
+    X11PatternWindow::Options options;
+    options.geometry = QRect(200, 150, 1000, 650);
+    X11PatternWindow managed(options);
+    ASSERT_TRUE(managed.waitUntilShown());
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(sendLink("vellumix://record-screen"));
+    const std::optional<X11Window> panel = selectAndRecord(app);
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    // The pointer away from the area, so that the movie's pictures differ only by what opens over it.
+    Desktop::xdotool({"mousemove", "1700", "150"});
+    Desktop::pause(600);  // recording the area as it is for a while
+
+    ASSERT_TRUE(sendLink("vellumix://record-screen"));
+    const std::optional<X11Window> notice = app.waitForWindowTitled(QStringLiteral("Link Not Carried Out"));
+    ASSERT_TRUE(notice) << app.log().toStdString();
+    std::optional<QRect> frame;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (frame = X11Windows::visibleFrame(notice->id)).has_value(); }));
+    EXPECT_FALSE(frame->intersects(area.adjusted(-2, -2, 2, 2)))
+        << "the notice with its frame lies beside the area: " << frame->x() << "," << frame->y() << " "
+        << frame->width() << "x" << frame->height();
+    EXPECT_FALSE(frame->intersects(panel->geometry)) << "and leaves the panel's Stop in sight";
+    EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(*frame)) << "on the screen";
+    OverlayX11Session::saveScreenshot("recording-notice-beside-the-area");
+    Desktop::pause(800);  // recording while the notice is up
+
+    ASSERT_TRUE(stopAfter(app, *panel, 0)) << app.log().toStdString();
+    const QStringList recorded = movies(app);
+    ASSERT_EQ(recorded.size(), 1);
+    expectTheSamePictureAtTheEnd(QDir(app.desktopDir()).filePath(recorded.first()));
+}
+
+// Where the area leaves no room for it (the whole screen), the notice waits for the recording's end.
+TEST_F(ScreenRecordingX11Test, ANoticeDuringARecordingOfTheWholeScreenWaitsForItsEnd)
+{
+    showDocument();
+    app.environment().insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellumix.app.info=true"));
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(sendLink("vellumix://record-screen"));
+    const std::optional<X11Window> panel = selectAndRecord(app, {}, QRect(0, 0, 1920, 1080));
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    Desktop::xdotool({"mousemove", "1700", "150"});
+    Desktop::pause(600);  // recording the screen as it is for a while
+
+    ASSERT_TRUE(sendLink("vellumix://record-screen"));
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("waits for the recording to end"))) << app.log().toStdString();
+    Desktop::pause(800);  // recording while the notice waits
+    EXPECT_FALSE(app.hasWindowTitled(QStringLiteral("Link Not Carried Out"))) << "nothing shows over the screen";
+
+    ASSERT_TRUE(stopAfter(app, *panel, 0)) << app.log().toStdString();
+    EXPECT_TRUE(app.waitForWindowTitled(QStringLiteral("Link Not Carried Out"))) << "then the notice comes";
+    const QStringList recorded = movies(app);
+    ASSERT_EQ(recorded.size(), 1);
+    // With no room beside the screen the panel is over it, and in the movie: its clock goes on.
+    expectTheSamePictureAtTheEnd(QDir(app.desktopDir()).filePath(recorded.first()), panel->geometry);
 }
 
 TEST_F(ScreenRecordingX11Test, LinkAndShortcutRecordingsEditRevealSaveAndClose)

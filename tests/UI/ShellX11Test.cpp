@@ -1,5 +1,6 @@
 #include "UI/AlertPresenter.h"
 #include "UI/Overlay/CaptureOverlayPresence.h"
+#include "UI/Recording/RecordedAreaPresence.h"
 #include "Platform/UserDefaults.h"
 #include "Storage/BackgroundImageWriter.h"
 #include "UI/VellumixApp.h"
@@ -40,7 +41,8 @@ void whenAlertShows(const std::function<void(QMessageBox*)>& action)
 TEST(AlertPresenterX11Test, ButtonsAnswerInOrder)
 {
     CaptureOverlayPresence overlays;
-    AlertPresenter presenter(overlays);
+    RecordedAreaPresence recordedArea;
+    AlertPresenter presenter(overlays, recordedArea);
     const QStringList buttons{"Save", "Don't Save", "Cancel"};
     for (int index = 0; index < 3; ++index) {
         QMessageBox* alert = AlertPresenter::makeAlert("Save changes before closing?", "Your annotations", buttons);
@@ -55,7 +57,8 @@ TEST(AlertPresenterX11Test, ButtonsAnswerInOrder)
 TEST(AlertPresenterX11Test, EscapeAnswersWithTheLastButton)
 {
     CaptureOverlayPresence overlays;
-    AlertPresenter presenter(overlays);
+    RecordedAreaPresence recordedArea;
+    AlertPresenter presenter(overlays, recordedArea);
     QMessageBox* alert = AlertPresenter::makeAlert("Title", "Message", {"Open Settings", "Cancel"});
     whenAlertShows([](QMessageBox* shown) { QTest::keyClick(shown, Qt::Key_Escape); });
     EXPECT_EQ(presenter.run(alert), 1001);
@@ -66,7 +69,8 @@ TEST(AlertPresenterX11Test, EscapeAnswersWithTheLastButton)
 TEST(AlertPresenterX11Test, AWarningReturnsAtOnceAndTellsWhenItIsClosed)
 {
     CaptureOverlayPresence overlays;
-    AlertPresenter presenter(overlays);
+    RecordedAreaPresence recordedArea;
+    AlertPresenter presenter(overlays, recordedArea);
     QStringList heard;
     presenter.showWarning("Save failed", "Disk full", [&] { heard << "closed"; });
     presenter.showWarning("Save failed", "Disk full", [&] { heard << "repeat closed"; });
@@ -106,7 +110,8 @@ TEST(AlertPresenterX11Test, AWarningReturnsAtOnceAndTellsWhenItIsClosed)
 TEST(AlertPresenterX11Test, OnlyAKeyPressedWhileTheQuestionShowsAnswersIt)
 {
     CaptureOverlayPresence overlays;
-    AlertPresenter presenter(overlays);
+    RecordedAreaPresence recordedArea;
+    AlertPresenter presenter(overlays, recordedArea);
     QMessageBox* alert = AlertPresenter::makeAlert("Allow this Vellumix action?", "A link asked", {"Allow", "Cancel"});
     whenAlertShows([](QMessageBox* shown) {
         QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : shown;

@@ -20,6 +20,9 @@ public:
 
     // Shows the click-through outline around `selection`.
     virtual void showOutline(const CaptureSelection& selection, double strokeWidth) = 0;
+    // The area is recorded from now on (whatever the start asked first has been answered): what opens over it now
+    // is in the movie.
+    virtual void recordingStarts(const CaptureSelection&) {}
     // Shows the panel at `frame` (global points) with `durationText`; presses go to `session` while it lives.
     virtual void showControlPanel(const CaptureSelection& selection, const QRectF& frame, const QString& durationText,
                                   bool microphoneEnabled, std::weak_ptr<RecordingSession> session) = 0;

@@ -129,6 +129,8 @@ QCoro::Task<> RecordingSession::startRecording(std::shared_ptr<RecordingSession>
         }, Qt::QueuedConnection);
     });
     const std::shared_ptr<RecordingCaptureCoordinator> coordinator = self->m_captureCoordinator;
+    if (self->m_chrome)
+        self->m_chrome->recordingStarts(self->m_selection);
     QCoro::Task<> pipelineStarting = coordinator->start();
     co_await std::move(pipelineStarting);
 

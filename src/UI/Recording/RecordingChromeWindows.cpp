@@ -10,8 +10,9 @@
 
 #include <QRegion>
 
-RecordingChromeWindows::RecordingChromeWindows(WindowPlacement placement)
+RecordingChromeWindows::RecordingChromeWindows(WindowPlacement placement, RecordedAreaPresence* recordedArea)
     : m_placement(placement)
+    , m_recordedArea(recordedArea)
 {
 }
 
@@ -27,6 +28,7 @@ void RecordingChromeWindows::showOutline(const CaptureSelection& selection, doub
     // Given the area grown by the stroke, the border lies just outside the area; the area itself is cut out of
     // the window's shape in any case.
     const QRectF outline = outwardIntegral(insetOrNull(selection.frame, -strokeWidth, -strokeWidth));
+    m_strokeWidth = strokeWidth;
     auto* frame = new CaptureFrameWindow(selection.screen.frame, outline, strokeWidth, false);
     const QRect areaInFrame = selection.frame.toAlignedRect().translated(-frame->geometry().topLeft());
     const QRegion shape = frame->mask().isEmpty() ? QRegion(frame->rect()) : frame->mask();
@@ -42,6 +44,9 @@ void RecordingChromeWindows::showControlPanel(const CaptureSelection& selection,
 {
     if (m_controlPanel)
         return;
+    recordingStarts(selection);
+    if (m_recorded)
+        m_recorded->alsoKeepClearOf(frame.toAlignedRect());
     auto* panel = new RecordingControlPanel(frame.toAlignedRect(), durationText, microphoneEnabled);
     QObject::connect(panel->panelView(), &RecordingControlPanelView::stopRequested, panel, [listener] {
         if (const std::shared_ptr<RecordingSession> session = listener.lock())
@@ -96,6 +101,14 @@ void RecordingChromeWindows::showPendingWindows()
     m_pending.clear();
 }
 
+void RecordingChromeWindows::recordingStarts(const CaptureSelection& selection)
+{
+    // With the outline, where there is one: a window over it would hide where the movie ends.
+    const QRectF outline = outwardIntegral(insetOrNull(selection.frame, -m_strokeWidth, -m_strokeWidth));
+    if (m_recordedArea && !m_recorded)
+        m_recorded.emplace(*m_recordedArea, outline.toRect());
+}
+
 void RecordingChromeWindows::setDurationText(const QString& text)
 {
     if (m_controlPanel)
@@ -117,4 +130,5 @@ void RecordingChromeWindows::close()
     m_anchorWindow.clear();
     m_anchorReady = false;
     m_pending.clear();
+    m_recorded.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "Capture/Recording/RecordingChrome.h"
 #include "UI/Overlay/CaptureFrameWindow.h"
+#include "UI/Recording/RecordedAreaPresence.h"
 #include "UI/Recording/RecordingControlPanel.h"
 #include "UI/WindowPlacement.h"
 
@@ -9,6 +10,7 @@
 #include <QRect>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 
@@ -17,14 +19,17 @@
 // out of its shape), and the panel goes where the session's placement keeps it off the area. Where the compositor
 // places every window (Wayland), both are clear popups of an empty window the size of the area's monitor, shown
 // once it is on screen: there a mask shapes only input, a plain window would show its opaque background over the
-// area, and the compositor would put it wherever its rules say (mutter: over the area). Main thread.
+// area, and the compositor would put it wherever its rules say (mutter: over the area). From the recording's start
+// to its end, the area with its outline and the panel are marked as recorded (`recordedArea`, which outlives the
+// chrome), so that our other windows keep out of them. Main thread.
 class RecordingChromeWindows : public RecordingChrome
 {
 public:
-    explicit RecordingChromeWindows(WindowPlacement placement = {});
+    explicit RecordingChromeWindows(WindowPlacement placement = {}, RecordedAreaPresence* recordedArea = nullptr);
     ~RecordingChromeWindows() override;
 
     void showOutline(const CaptureSelection& selection, double strokeWidth) override;
+    void recordingStarts(const CaptureSelection& selection) override;
     void showControlPanel(const CaptureSelection& selection, const QRectF& frame, const QString& durationText,
                           bool microphoneEnabled, std::weak_ptr<RecordingSession> listener) override;
     void setDurationText(const QString& text) override;
@@ -42,6 +47,9 @@ private:
     void showPendingWindows();
 
     WindowPlacement m_placement;
+    RecordedAreaPresence* m_recordedArea;
+    double m_strokeWidth = 0;
+    std::optional<RecordedAreaPresence::Recording> m_recorded;
     QPointer<CaptureFrameWindow> m_frameWindow;
     QPointer<RecordingControlPanel> m_controlPanel;
     QPointer<QWidget> m_anchorWindow;

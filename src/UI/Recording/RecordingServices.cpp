@@ -169,7 +169,7 @@ QCoro::Task<MicrophoneAccess> RecordingServices::microphoneAccess()
 
 std::unique_ptr<RecordingChrome> RecordingServices::makeChrome()
 {
-    return std::make_unique<RecordingChromeWindows>(WindowPlacement(m_parts.platform));
+    return std::make_unique<RecordingChromeWindows>(WindowPlacement(m_parts.platform), &m_parts.recordedArea);
 }
 
 void RecordingServices::prepareMedia()

@@ -18,6 +18,7 @@ class AppState;
 class AreaSelecting;
 class MediaModule;
 class PlatformBackend;
+class RecordedAreaPresence;
 class Screens;
 class VideoThumbnailPresenter;
 class WorkerPools;
@@ -45,6 +46,8 @@ public:
         WorkerPools& pools;
         // FFmpeg and the sound server's library, loaded on first use (shared with a load under way on a worker).
         std::shared_ptr<MediaModule> media;
+        // Marked by each recording's chrome while it shows.
+        RecordedAreaPresence& recordedArea;
     };
 
     explicit RecordingServices(Parts parts, QObject* parent = nullptr);

@@ -30,6 +30,7 @@ struct FakeRecordingChrome : RecordingChrome
     struct Log
     {
         bool outlineShown = false;
+        bool recordingStarted = false;
         std::optional<QRectF> panelFrame;
         bool microphoneShown = false;
         QStringList durationTexts;
@@ -39,6 +40,7 @@ struct FakeRecordingChrome : RecordingChrome
     explicit FakeRecordingChrome(std::shared_ptr<Log> shared) : log(std::move(shared)) {}
 
     void showOutline(const CaptureSelection&, double) override { log->outlineShown = true; }
+    void recordingStarts(const CaptureSelection&) override { log->recordingStarted = true; }
     void showControlPanel(const CaptureSelection&, const QRectF& frame, const QString& durationText, bool microphoneEnabled,
                           std::weak_ptr<RecordingSession> listener) override
     {
@@ -312,10 +314,12 @@ TEST_F(RecordingSessionTest, TheStartWaitsForTheMicrophoneWarning)
         State whileWarned = State::idle;
         bool writerWhileWarned = true;
         bool panelWhileWarned = true;
+        bool recordedWhileWarned = true;
         alerts.whileShown = [&] {
             whileWarned = session->lifecycleState();
             writerWhileWarned = !writtenPath.isEmpty();
             panelWhileWarned = chrome->panelFrame.has_value();
+            recordedWhileWarned = chrome->recordingStarted;
             if (endedMeanwhile)
                 session->discard();
         };
@@ -324,6 +328,8 @@ TEST_F(RecordingSessionTest, TheStartWaitsForTheMicrophoneWarning)
         EXPECT_EQ(whileWarned, State::starting);
         EXPECT_FALSE(writerWhileWarned) << "no movie is begun while the box is up";
         EXPECT_FALSE(panelWhileWarned) << "no control panel while the box is up";
+        EXPECT_FALSE(recordedWhileWarned) << "the area counts as recorded only once the box is gone, so the box "
+                                             "is not kept out of it and waiting for the recording's end";
         alerts.warnings.clear();
         QCoreApplication::processEvents();
         EXPECT_EQ(session->lifecycleState(), endedMeanwhile ? State::finished : State::starting)
@@ -338,6 +344,7 @@ TEST_F(RecordingSessionTest, TheStartWaitsForTheMicrophoneWarning)
             continue;
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return session->lifecycleState() == State::recording; }, 10000));
+        EXPECT_TRUE(chrome->recordingStarted);
         EXPECT_TRUE(chrome->panelFrame.has_value());
         EXPECT_FALSE(writerWithSound);
         screen->deliver({sessionTestFrame(), 1});
