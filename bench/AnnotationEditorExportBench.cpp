@@ -43,7 +43,7 @@ class SilentAlerts final : public AlertPresenting
 {
 public:
     void showWarning(const QString&, const QString&, std::function<void()> = {}) override {}
-    int confirmUnsavedChanges() override { return thirdButtonReturn; }
+    void confirmUnsavedChanges(std::function<void(int)> answered) override { answered(thirdButtonReturn); }
     void showScreenRecordingPermissionDenied(std::function<void()> = {}) override {}
 };
 

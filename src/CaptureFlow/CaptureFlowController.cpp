@@ -425,7 +425,8 @@ QCoro::Task<> CaptureFlowController::runPreviousCapture(std::optional<CaptureOut
             co_await closing;
         } else {
             const OneShotResult<bool> closing = m_messages.showWarningUntilClosed(
-                L10n::tr("Display Not Found"), L10n::tr("The display used by the previous capture is no longer connected."));
+                L10n::tr("Display Not Found"),
+                L10n::tr("The display used by the previous capture is no longer connected."));
             co_await closing;
         }
     };

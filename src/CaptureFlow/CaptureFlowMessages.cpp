@@ -11,7 +11,7 @@ CaptureFlowMessages::~CaptureFlowMessages()
     m_count->allClosed = nullptr;
 }
 
-std::function<void()> CaptureFlowMessages::opened(std::function<void()> closed)
+std::function<void()> CaptureFlowMessages::openUntilClosed(std::function<void()> closed)
 {
     ++m_count->open;
     return [count = m_count, closed = std::move(closed)] {
@@ -22,15 +22,12 @@ std::function<void()> CaptureFlowMessages::opened(std::function<void()> closed)
     };
 }
 
-template<typename Show>
-auto CaptureFlowMessages::whileOpen(Show show)
+std::function<void(int response)> CaptureFlowMessages::openUntilAnswered(std::function<void(int response)> answered)
 {
-    struct Open
-    {
-        std::function<void()> close;
-        ~Open() { close(); }
-    } open {opened({})};
-    return show(*m_shown);
+    return [close = openUntilClosed({}), answered = std::move(answered)](int response) {
+        close();
+        answered(response);
+    };
 }
 
 void CaptureFlowMessages::showWarning(const QString& title, const QString& message, std::function<void()> closed)
@@ -40,19 +37,23 @@ void CaptureFlowMessages::showWarning(const QString& title, const QString& messa
             closed();
         return;
     }
-    m_shown->showWarning(title, message, opened(std::move(closed)));
+    m_shown->showWarning(title, message, openUntilClosed(std::move(closed)));
 }
 
-int CaptureFlowMessages::confirmUnsavedChanges()
+void CaptureFlowMessages::confirmUnsavedChanges(std::function<void(int response)> answered)
 {
-    return m_shown ? whileOpen([](AlertPresenting& alerts) { return alerts.confirmUnsavedChanges(); })
-                   : firstButtonReturn;
+    if (m_shown)
+        m_shown->confirmUnsavedChanges(openUntilAnswered(std::move(answered)));
+    else
+        answered(firstButtonReturn);
 }
 
-int CaptureFlowMessages::confirmReplacingUnsavedChanges()
+void CaptureFlowMessages::confirmReplacingUnsavedChanges(std::function<void(int response)> answered)
 {
-    return m_shown ? whileOpen([](AlertPresenting& alerts) { return alerts.confirmReplacingUnsavedChanges(); })
-                   : firstButtonReturn;
+    if (m_shown)
+        m_shown->confirmReplacingUnsavedChanges(openUntilAnswered(std::move(answered)));
+    else
+        answered(firstButtonReturn);
 }
 
 void CaptureFlowMessages::showScreenRecordingPermissionDenied(std::function<void()> closed)
@@ -62,5 +63,5 @@ void CaptureFlowMessages::showScreenRecordingPermissionDenied(std::function<void
             closed();
         return;
     }
-    m_shown->showScreenRecordingPermissionDenied(opened(std::move(closed)));
+    m_shown->showScreenRecordingPermissionDenied(openUntilClosed(std::move(closed)));
 }

@@ -18,8 +18,8 @@ public:
     bool isOpen() const { return m_count->open > 0; }
 
     void showWarning(const QString& title, const QString& message, std::function<void()> closed = {}) override;
-    int confirmUnsavedChanges() override;
-    int confirmReplacingUnsavedChanges() override;
+    void confirmUnsavedChanges(std::function<void(int response)> answered) override;
+    void confirmReplacingUnsavedChanges(std::function<void(int response)> answered) override;
     void showScreenRecordingPermissionDenied(std::function<void()> closed = {}) override;
 
 private:
@@ -31,10 +31,9 @@ private:
     };
 
     // Counts a message as open until the callback it returns runs, which then runs `closed`.
-    std::function<void()> opened(std::function<void()> closed);
-    // Runs `show` with the message counted as open.
-    template<typename Show>
-    auto whileOpen(Show show);
+    std::function<void()> openUntilClosed(std::function<void()> closed);
+    // The same for a question: open until it is answered.
+    std::function<void(int response)> openUntilAnswered(std::function<void(int response)> answered);
 
     AlertPresenting* m_shown;
     std::shared_ptr<Count> m_count;

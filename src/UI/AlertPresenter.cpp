@@ -171,21 +171,22 @@ void AlertPresenter::showNonBlockingWarning(const QString& title, const QString&
     showWhenFree(alert);
 }
 
-int AlertPresenter::confirmUnsavedChanges()
+void AlertPresenter::confirmUnsavedChanges(std::function<void(int response)> answered)
 {
-    return run(makeAlert(L10n::tr("Save changes before closing?"),
-                         L10n::tr("Your annotations will be lost if you don't save."),
-                         {L10n::tr("Save"), L10n::tr("Don't Save"),
-                          L10n::tr("Cancel")}));
+    ask(makeAlert(L10n::tr("Save changes before closing?"),
+                  L10n::tr("Your annotations will be lost if you don't save."),
+                  {L10n::tr("Save"), L10n::tr("Don't Save"), L10n::tr("Cancel")}),
+        std::move(answered));
 }
 
-int AlertPresenter::confirmReplacingUnsavedChanges()
+void AlertPresenter::confirmReplacingUnsavedChanges(std::function<void(int response)> answered)
 {
     // Nothing closes here: the editor is about to show a newer screenshot in place of this one.
-    return run(makeAlert(L10n::tr("Save your annotations before opening the new screenshot?"),
-                         L10n::tr("A new screenshot is waiting to open in the editor. If you don't save, your "
-                                  "annotations on the current one will be lost. Cancel keeps the current one open."),
-                         {L10n::tr("Save"), L10n::tr("Don't Save"), L10n::tr("Cancel")}));
+    ask(makeAlert(L10n::tr("Save your annotations before opening the new screenshot?"),
+                  L10n::tr("A new screenshot is waiting to open in the editor. If you don't save, your "
+                           "annotations on the current one will be lost. Cancel keeps the current one open."),
+                  {L10n::tr("Save"), L10n::tr("Don't Save"), L10n::tr("Cancel")}),
+        std::move(answered));
 }
 
 int AlertPresenter::confirmStoppingConversion()

@@ -16,8 +16,8 @@ class RecordedAreaPresence;
 
 // AlertPresenting over QMessageBox warnings, application-modal but for the non-blocking ones, each shown once no
 // capture overlay covers the screen (`overlays`), and outside any area being recorded (`recordedArea`), so that
-// it is not in the movie; both outlive the presenter. Warnings and the permission alert are answered while the
-// event loop goes on; only the questions a synchronous caller waits for run a loop of their own (run()).
+// it is not in the movie; both outlive the presenter. Alerts are answered while the event loop goes on; only the
+// question a synchronous caller waits for runs a loop of its own (run()).
 class AlertPresenter final : public AlertPresenting
 {
 public:
@@ -28,8 +28,8 @@ public:
     void showNonBlockingWarning(const QString& title, const QString& message) override;
     bool hasModalAlert() const override;
     void whenNoModalAlert(std::function<void()> then) override;
-    int confirmUnsavedChanges() override;
-    int confirmReplacingUnsavedChanges() override;
+    void confirmUnsavedChanges(std::function<void(int response)> answered) override;
+    void confirmReplacingUnsavedChanges(std::function<void(int response)> answered) override;
     int confirmStoppingConversion() override;
     void showScreenRecordingPermissionDenied(std::function<void()> closed = {}) override;
 

@@ -6,10 +6,9 @@
 
 #include <functional>
 
-// The application's standard alerts, modal unless they say otherwise. Warnings never wait in a loop of their own:
-// each returns at once and tells its caller through a callback that the person closed it, while the event loop
-// goes on. Only the questions whose answer a synchronous caller needs (the editor's unsaved changes, a close
-// during a convert) return the answer.
+// The application's standard alerts, modal unless they say otherwise. They never wait in a loop of their own: each
+// returns at once and tells its caller through a callback that the person closed or answered it, while the event
+// loop goes on. Only the question of a close during a convert, whose window waits for it, returns its answer.
 class AlertPresenting
 {
 public:
@@ -35,11 +34,15 @@ public:
     // Runs `then` once no modal alert is open: at once when none is, else from the event loop after the last one
     // has closed.
     virtual void whenNoModalAlert(std::function<void()> then) { then(); }
-    // Save 1000, Don't Save 1001, Cancel 1002.
-    virtual int confirmUnsavedChanges() = 0;
+    // The editor is closed with unsaved changes: returns at once, and `answered` hears Save 1000, Don't Save 1001 or
+    // Cancel 1002.
+    virtual void confirmUnsavedChanges(std::function<void(int response)> answered) = 0;
     // A new image is to replace the one being annotated, whose changes are unsaved: Save 1000 (finish it first),
-    // Don't Save 1001 (drop the changes), Cancel 1002 (keep it; the new image is not opened).
-    virtual int confirmReplacingUnsavedChanges() { return confirmUnsavedChanges(); }
+    // Don't Save 1001 (drop the changes), Cancel 1002 (keep it; the new image is not opened). Answered as above.
+    virtual void confirmReplacingUnsavedChanges(std::function<void(int response)> answered)
+    {
+        confirmUnsavedChanges(std::move(answered));
+    }
     // The video editor is closed while it converts: Keep Converting 1000 (the window stays), Stop and Discard 1001.
     virtual int confirmStoppingConversion() { return firstButtonReturn; }
     // Modal, answered like a warning: returns at once, and `closed` runs once the person has answered.

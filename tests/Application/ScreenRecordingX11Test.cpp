@@ -115,8 +115,8 @@ std::optional<MovieFacts> probe(const QString& path)
 QImage picture(const QString& movie, const QString& png, const QStringList& input = {})
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList {"-nostdin", "-v", "error"} + input + QStringList {"-i", movie, "-frames:v", "1", "-y", png});
+    const QStringList output {"-i", movie, "-frames:v", "1", "-y", png};
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList {"-nostdin", "-v", "error"} + input + output);
     if (!Desktop::waitUntil([&] { return ffmpeg.state() == QProcess::NotRunning; }, 20000) || ffmpeg.exitCode() != 0)
         return {};
     return QImage(png).convertToFormat(QImage::Format_RGB32);

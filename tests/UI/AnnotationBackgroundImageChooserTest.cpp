@@ -16,7 +16,7 @@ struct RecordingAlerts : AlertPresenting
     {
         warnings << title + u'|' + message;
     }
-    int confirmUnsavedChanges() override { return secondButtonReturn; }
+    void confirmUnsavedChanges(std::function<void(int)> answered) override { answered(secondButtonReturn); }
     void showScreenRecordingPermissionDenied(std::function<void()> = {}) override {}
 };
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -103,6 +104,42 @@ TEST(AlertPresenterX11Test, AWarningReturnsAtOnceAndTellsWhenItIsClosed)
     EXPECT_FALSE(presenter.hasModalAlert());
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 3; }, 5000));
     EXPECT_EQ(heard.last(), "none open");
+}
+
+// The editor's questions run no loop of their own either: each returns with the question up, and its answer comes
+// through the callback.
+TEST(AlertPresenterX11Test, TheEditorsQuestionsReturnAtOnceAndAnswerThroughTheirCallback)
+{
+    CaptureOverlayPresence overlays;
+    RecordedAreaPresence recordedArea;
+    AlertPresenter presenter(overlays, recordedArea);
+    struct Asked
+    {
+        QString text;
+        int pressed;
+    };
+    const Asked questions[] = {{"Save changes before closing?", 1},
+                               {"Save your annotations before opening the new screenshot?", 2}};
+    for (const Asked& question : questions) {
+        SCOPED_TRACE(question.text.toStdString());
+        std::optional<int> answer;
+        if (question.pressed == 1)
+            presenter.confirmUnsavedChanges([&](int response) { answer = response; });
+        else
+            presenter.confirmReplacingUnsavedChanges([&](int response) { answer = response; });
+        EXPECT_FALSE(answer) << "returned before it was answered";
+        EXPECT_TRUE(presenter.hasModalAlert());
+        QMessageBox* shown = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return shown && shown->isVisible();
+        }, 15000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, 15000));
+        EXPECT_EQ(shown->text(), question.text);
+        QTest::mouseClick(qobject_cast<QPushButton*>(shown->buttons().at(question.pressed)), Qt::LeftButton);
+        EXPECT_EQ(answer, 1000 + question.pressed);
+        EXPECT_FALSE(presenter.hasModalAlert());
+    }
 }
 
 // A key held down from before the question showed (its repeats, its release) answers nothing; a press made

@@ -56,7 +56,7 @@ struct RecordingAlerts : AlertPresenting
         else
             whenNone.push_back(std::move(then));
     }
-    int confirmUnsavedChanges() override { return firstButtonReturn; }
+    void confirmUnsavedChanges(std::function<void(int)> answered) override { answered(firstButtonReturn); }
     int confirmStoppingConversion() override
     {
         ++stopConversionQuestions;

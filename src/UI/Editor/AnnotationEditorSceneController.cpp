@@ -102,8 +102,16 @@ void AnnotationEditorSceneController::replaceWithNewSession(const AnnotationEdit
     if (m_isAskingToReplace)
         return;
     m_isAskingToReplace = true;
-    const int answer = m_alerts.confirmReplacingUnsavedChanges();
-    m_isAskingToReplace = false;
+    m_alerts.confirmReplacingUnsavedChanges([self = QPointer(this), session](int answer) {
+        if (!self)
+            return;
+        self->m_isAskingToReplace = false;
+        self->replacedWithNewSession(session, answer);
+    });
+}
+
+void AnnotationEditorSceneController::replacedWithNewSession(const AnnotationEditorSession& session, int answer)
+{
     const std::optional<AnnotationEditorSession> shown = m_activeSession;
     if (answer == AlertPresenting::firstButtonReturn) {
         compositeImage([this, shown](const QImage& image) {
@@ -211,11 +219,18 @@ void AnnotationEditorSceneController::windowWillClose()
 void AnnotationEditorSceneController::requestCloseWithPrompt()
 {
     if (m_canvas && m_canvas->hasUnsavedChanges()) {
-        const int answer = m_alerts.confirmUnsavedChanges();
-        if (answer == AlertPresenting::firstButtonReturn)
-            finish();
-        else if (answer == AlertPresenting::secondButtonReturn)
-            abandon();
+        // One question for the close requests that come before it is answered.
+        if (std::exchange(m_isAskingToClose, true))
+            return;
+        m_alerts.confirmUnsavedChanges([self = QPointer(this)](int answer) {
+            if (!self)
+                return;
+            self->m_isAskingToClose = false;
+            if (answer == AlertPresenting::firstButtonReturn)
+                self->finish();
+            else if (answer == AlertPresenting::secondButtonReturn)
+                self->abandon();
+        });
         return;
     }
     abandon();
@@ -235,20 +250,30 @@ void AnnotationEditorSceneController::prepareForQuit(
             m_window->raise();
             m_window->activateWindow();
         }
-        const int answer = m_alerts.confirmUnsavedChanges();
-        if (answer == AlertPresenting::secondButtonReturn) {
-            proceed(true);
-            return;
-        }
-        if (answer != AlertPresenting::firstButtonReturn) {
-            proceed(false);  // Cancel, or the question closed: the quit is off
-            return;
-        }
-        if (m_keptForQuit) {
-            proceed(true);  // kept meanwhile by a quit nobody could answer
-            return;
-        }
+        m_alerts.confirmUnsavedChanges([self = QPointer(this), keep, proceed](int answer) {
+            if (answer == AlertPresenting::secondButtonReturn || !self) {
+                proceed(true);
+                return;
+            }
+            if (answer != AlertPresenting::firstButtonReturn) {
+                proceed(false);  // Cancel, or the question closed: the quit is off
+                return;
+            }
+            if (self->m_keptForQuit || !self->canvasView()) {
+                proceed(true);  // kept meanwhile by a quit nobody could answer
+                return;
+            }
+            self->keepForQuit(keep, proceed);
+        });
+        return;
     }
+    keepForQuit(keep, std::move(proceed));
+}
+
+void AnnotationEditorSceneController::keepForQuit(
+    const std::function<void(const QImage&, std::function<void()>)>& keep, std::function<void(bool proceed)> proceed)
+{
+    AnnotationCanvasView* canvas = canvasView();
     // Rendered here and now: the quit must not wait on the export thread, nor be refused by an export under way.
     if (m_model && m_model->cropSession())
         m_model->leaveCrop(true, true);

@@ -85,6 +85,11 @@ private:
     void deliver(const AnnotationEditorSession& session, const QImage& image);
     void reportExportFailure();
     void replaceWithNewSession(const AnnotationEditorSession& session);
+    // The person's answer to replacing the session on screen with `session`.
+    void replacedWithNewSession(const AnnotationEditorSession& session, int answer);
+    // Renders the work on screen for a quit and hands it to `keep`; there is a canvas.
+    void keepForQuit(const std::function<void(const QImage&, std::function<void()>)>& keep,
+                     std::function<void(bool proceed)> proceed);
 
     AnnotationEditorSessionStore& m_sessionStore;
     AppPreferences* m_preferences;
@@ -105,6 +110,7 @@ private:
     // A new session that arrived during an export is shown once the export has ended.
     bool m_syncAfterExport = false;
     bool m_isAskingToReplace = false;
+    bool m_isAskingToClose = false;
     // The work on screen was kept for a quit already (a quit nobody can answer may overtake an asked one).
     bool m_keptForQuit = false;
     // The document as the export under way took it.

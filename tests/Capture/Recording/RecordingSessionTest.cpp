@@ -76,7 +76,7 @@ struct FakeSessionAlerts : AlertPresenting
     std::function<void()> whileShown;
     bool closeLater = false;
     std::function<void()> close;
-    int confirmUnsavedChanges() override { return firstButtonReturn; }
+    void confirmUnsavedChanges(std::function<void(int)> answered) override { answered(firstButtonReturn); }
     void showScreenRecordingPermissionDenied(std::function<void()> = {}) override {}
     QStringList warnings;
 };

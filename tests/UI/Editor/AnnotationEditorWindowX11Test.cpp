@@ -67,10 +67,10 @@ class FakeAlerts final : public AlertPresenting
 {
 public:
     void showWarning(const QString& title, const QString&, std::function<void()> = {}) override { warnings << title; }
-    int confirmUnsavedChanges() override
+    void confirmUnsavedChanges(std::function<void(int)> answered) override
     {
         ++questions;
-        return answer;
+        answered(answer);
     }
     void showScreenRecordingPermissionDenied(std::function<void()> = {}) override {}
     int answer = thirdButtonReturn;

@@ -27,7 +27,8 @@ QRect middleArea()
 
 std::unique_ptr<QMessageBox> notice(const QString& title)
 {
-    return std::unique_ptr<QMessageBox>(AlertPresenter::makeAlert(title, QStringLiteral("Try the link again."), {"OK"}));
+    return std::unique_ptr<QMessageBox>(
+        AlertPresenter::makeAlert(title, QStringLiteral("Try the link again."), {QStringLiteral("OK")}));
 }
 
 // Once the window manager has framed it: its frame as a person sees it, as the X server tells it.
