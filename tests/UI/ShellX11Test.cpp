@@ -39,6 +39,17 @@ void whenAlertShows(const std::function<void(QMessageBox*)>& action)
     timer->start(20);
 }
 
+// The alert on screen once it is really shown, the way a person would see it; null when none shows.
+QMessageBox* shownAlert()
+{
+    QMessageBox* shown = nullptr;
+    const bool up = QTest::qWaitFor([&] {
+        shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return shown && shown->isVisible();
+    }, 15000);
+    return up && QTest::qWaitForWindowExposed(shown, 15000) ? shown : nullptr;
+}
+
 TEST(AlertPresenterX11Test, ButtonsAnswerInOrder)
 {
     CaptureOverlayPresence overlays;
@@ -79,12 +90,8 @@ TEST(AlertPresenterX11Test, AWarningReturnsAtOnceAndTellsWhenItIsClosed)
     EXPECT_TRUE(presenter.hasModalAlert());
     EXPECT_TRUE(heard.isEmpty());
 
-    QMessageBox* shown = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        return shown && shown->isVisible();
-    }, 15000));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, 15000));
+    QMessageBox* shown = shownAlert();
+    ASSERT_TRUE(shown);
     EXPECT_EQ(shown->buttons().size(), 1);
     EXPECT_EQ(shown->buttons().first()->text(), "OK");
     EXPECT_EQ(shown->informativeText(), "Disk full");
@@ -129,12 +136,8 @@ TEST(AlertPresenterX11Test, TheEditorsQuestionsReturnAtOnceAndAnswerThroughTheir
             presenter.confirmReplacingUnsavedChanges([&](int response) { answer = response; });
         EXPECT_FALSE(answer) << "returned before it was answered";
         EXPECT_TRUE(presenter.hasModalAlert());
-        QMessageBox* shown = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            return shown && shown->isVisible();
-        }, 15000));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, 15000));
+        QMessageBox* shown = shownAlert();
+        ASSERT_TRUE(shown);
         EXPECT_EQ(shown->text(), question.text);
         QTest::mouseClick(qobject_cast<QPushButton*>(shown->buttons().at(question.pressed)), Qt::LeftButton);
         EXPECT_EQ(answer, 1000 + question.pressed);
