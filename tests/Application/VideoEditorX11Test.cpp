@@ -379,6 +379,19 @@ TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
     ASSERT_TRUE(editedFacts);
     EXPECT_EQ(editedFacts->second, originalFacts->second) << "the size is kept";
     EXPECT_NEAR(editedFacts->first, originalFacts->first * 0.6 - 1.0, 0.5) << "of " << originalFacts->first;
+    // The picture starts with the movie, as the sound does, in players that follow edit lists and in those that
+    // ignore them: a first frame two frames into the file would play the sound 67 ms early in the latter.
+    QStringList tracks {QStringLiteral("video")};
+    if (server)
+        tracks << QStringLiteral("audio");
+    for (const MovieProbe::EditLists editLists : {MovieProbe::EditLists::followed, MovieProbe::EditLists::ignored}) {
+        const QJsonObject description = MovieProbe::describe(edited, editLists);
+        for (const QString& track : tracks) {
+            // A track without a start reads as -1.
+            EXPECT_NEAR(MovieProbe::stream(description, track).value("start_time").toString("-1").toDouble(), 0.0, 0.001)
+                << track.toStdString() << (editLists == MovieProbe::EditLists::ignored ? ", edit lists ignored" : "");
+        }
+    }
     if (server) {
         // The microphone's 440 Hz tone, as ffmpeg plays it and as a player hears it that ignores edit lists: the
         // same samples from the first on. A track that relied on its edit list would be 23 ms (10.2 periods) apart.

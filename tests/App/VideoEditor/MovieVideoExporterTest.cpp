@@ -403,6 +403,32 @@ TEST_F(MovieVideoExporterTest, EditingAnEditedMovieKeepsEveryFrameAndTheSoundInS
     }
 }
 
+// At every quality the picture and the sound start together at the movie's start, whether a player follows the
+// edit lists or not: a picture whose first frame lay later in the file than its edit list said (reordered frames)
+// would play the sound early in players that ignore edit lists.
+TEST_F(MovieVideoExporterTest, EveryQualityStartsThePictureWithTheSoundWithOrWithoutEditLists)
+{
+    const VideoEditSource source = sourceOf(recording(), {640, 360}, 5, true);
+    for (const double quality : {0.1, 0.5, 0.9}) {
+        VideoEditState state = wholeMovie(source);
+        state.quality = quality;
+        state.selectedTimeRange = MediaTimeRange::fromSeconds(1.0, 2.0);
+        SCOPED_TRACE(state.qualityLabel().toStdString());
+        const VideoEditResult result = run(source, state);
+        for (const MovieProbe::EditLists editLists : {MovieProbe::EditLists::followed, MovieProbe::EditLists::ignored}) {
+            SCOPED_TRACE(editLists == MovieProbe::EditLists::followed ? "edit lists followed" : "edit lists ignored");
+            const QJsonObject description = MovieProbe::describe(result.exportedPath, editLists);
+            // A track without a start reads as -1.
+            const auto startOf = [&](const char* track) {
+                return MovieProbe::stream(description, QString::fromLatin1(track)).value("start_time").toString("-1").toDouble();
+            };
+            EXPECT_NEAR(startOf("video"), 0.0, 0.001);
+            EXPECT_NEAR(startOf("audio"), 0.0, 0.001);
+        }
+        QFile::remove(result.exportedPath);
+    }
+}
+
 TEST_F(MovieVideoExporterTest, SoundModesMuteLevelOrKeepTheTrack)
 {
     const VideoEditSource source = sourceOf(recording(), {640, 360}, 5, true);
