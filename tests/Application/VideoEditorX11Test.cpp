@@ -450,9 +450,11 @@ TEST(VideoEditorX11Test, EndingTheSessionDuringAnExportLeavesOnlyTheRecording)
     EXPECT_EQ(everything(), recorded) << "only the recording is left";
 }
 
-// A person records an area of 540 x 470, opens the editor, types a width of 270 digit by digit and presses
-// Return: the height follows the recording's aspect ratio, the converted movie has that size, and the application
-// is still there afterwards (reading back movies of such widths used to overrun the pictures it decoded them into).
+// A person records an area of 540 x 470, opens the editor and, with the trimming handles still out, types a width
+// of 300 and presses Return: the height follows the recording's aspect ratio and the handles stay out for their
+// own Return. Then a width of 270, typed digit by digit, with Return: the converted movie has that size, and the
+// application is still there afterwards (reading back movies of such widths used to overrun the pictures it
+// decoded them into).
 TEST(VideoEditorX11Test, ATypedWidthIsTakenWholeAndTheHeightFollows)
 {
     AppProcess app;
@@ -465,20 +467,33 @@ TEST(VideoEditorX11Test, ATypedWidthIsTakenWholeAndTheHeightFollows)
 
     const std::optional<X11Window> editor = editFromThumbnail(app);
     ASSERT_TRUE(editor) << app.log().toStdString();
-    // The trimming handles open by themselves; Return keeps the whole recording.
-    ASSERT_TRUE(waitForTrimHandles(app, 15000));
-    Desktop::key(QStringLiteral("Return"));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000));
-
     const auto [widthField, heightField] = sizeFields(*editor, originalFacts->second, false, originalFacts->first);
     ASSERT_FALSE(widthField.isEmpty());
     EXPECT_EQ(digitsIn(widthField), "540");
+
+    // The trimming handles open by themselves. Return in the Width field applies the width typed there, and only
+    // that; Return once more is the handles' own and keeps the whole recording.
+    ASSERT_TRUE(waitForTrimHandles(app, 15000));
+    Desktop::click(widthField.center());
+    Desktop::key(QStringLiteral("ctrl+a"));
+    Desktop::type(QStringLiteral("300"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return digitsIn(widthField) == "300"; }, 5000)) << digitsIn(widthField).toStdString();
+    Desktop::key(QStringLiteral("Return"));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return digitsIn(heightField) == "260"; }, 5000))
+        << digitsIn(heightField).toStdString() << " " << digitsIn(widthField).toStdString();
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-width-while-trimming"));
+    EXPECT_TRUE(trimHandles(editor->geometry)) << "the handles are still out";
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return digitsIn(widthField) == "300" && digitsIn(heightField) == "260"; }, 5000))
+        << digitsIn(widthField).toStdString() << " x " << digitsIn(heightField).toStdString();
+
     Desktop::click(widthField.center());
     Desktop::key(QStringLiteral("ctrl+a"));
     Desktop::type(QStringLiteral("270"));
     // What is typed stays as typed until the field is left.
     EXPECT_TRUE(Desktop::waitUntil([&] { return digitsIn(widthField) == "270"; }, 5000)) << digitsIn(widthField).toStdString();
-    EXPECT_EQ(digitsIn(heightField), "470");
+    EXPECT_EQ(digitsIn(heightField), "260");
     // Return applies the typed width (and converts only when pressed again).
     Desktop::key(QStringLiteral("Return"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return digitsIn(heightField) == "234"; }, 5000))
