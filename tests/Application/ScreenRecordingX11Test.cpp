@@ -26,6 +26,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -921,6 +922,55 @@ TEST_F(ScreenRecordingX11Test, ARevealThatFailsKeepsTheThumbnailAndItsOtherButto
     EXPECT_TRUE(app.waitForWindowTitled(QStringLiteral("Video Editor"), 15000)) << app.log().toStdString();
     EXPECT_TRUE(thumbnailGone(app));
     EXPECT_TRUE(windowTitled(app, QStringLiteral("Vellumix"))) << "the message stays until it is closed";
+}
+
+// A person points at the recording's thumbnail, its buttons showing, opens the area overlay by link and leaves it with
+// Escape, moving the pointer away after the Escape or while the overlay is still up: the buttons go, as they do
+// whenever the pointer leaves the thumbnail.
+TEST_F(ScreenRecordingX11Test, TheThumbnailsButtonsGoWhenThePointerLeavesAfterAnOverlay)
+{
+    showDocument();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    const std::optional<X11Window> panel = selectAndRecord(app);
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 800);
+    ASSERT_TRUE(thumbnail) << app.log().toStdString();
+    const QSize size = thumbnail->geometry.size();
+    const QRect row = VideoThumbnailView::actionButtonFrame(0, size)
+                          .united(VideoThumbnailView::actionButtonFrame(VideoThumbnailView::buttonCount - 1, size))
+                          .translated(thumbnail->geometry.topLeft());
+    // The row's place as it looks once nothing there changes any more.
+    const auto settledLook = [&] {
+        QImage before, now;
+        Desktop::waitUntil([&] {
+            now = Desktop::screenshot(row);
+            return std::exchange(before, now) == now;
+        });
+        return now;
+    };
+    const auto moveAway = [] { Desktop::xdotool({"mousemove", "300", "300"}); };
+    moveAway();
+    const QImage away = settledLook();
+
+    for (const bool awayFirst : {false, true}) {
+        SCOPED_TRACE(awayFirst ? "moved away while the overlay is up" : "moved away after the Escape");
+        ASSERT_TRUE(Desktop::hover(thumbnail->geometry)) << "the buttons show under the pointer";
+        ASSERT_NE(settledLook(), away);
+        ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-area")));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); }))
+            << app.log().toStdString();
+        ASSERT_TRUE(Desktop::waitUntilInputTaken());
+        if (awayFirst)
+            moveAway();
+        Desktop::key(QStringLiteral("Escape"));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); }))
+            << "the overlay closes";
+        if (!awayFirst)
+            moveAway();
+        EXPECT_TRUE(Desktop::waitUntil([&] { return Desktop::screenshot(row) == away; }, 5000)) << "the buttons go";
+        ASSERT_TRUE(recordingThumbnail(app)) << "the thumbnail stays";
+    }
 }
 
 }  // namespace ScreenRecordingX11
