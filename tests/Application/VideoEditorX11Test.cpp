@@ -678,6 +678,32 @@ TEST(VideoEditorX11Test, TheConvertedMovieWaitsForTheAnswerToAClose)
     EXPECT_TRUE(app.isRunning()) << app.log().toStdString();
 }
 
+// A person quits (the session ends) while the question of a close holds the converted movie: nothing of the edit
+// is left beside the recording.
+TEST(VideoEditorX11Test, QuittingWhileTheQuestionHoldsTheMovieLeavesNothing)
+{
+    AppProcess app;
+    // The log says when the converted movie starts waiting.
+    app.environment().insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellumix.capture.info=true"));
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    // A large area for several seconds, so that converting it takes a while.
+    const QString original = recordOverPattern(app, QRect(100, 100, 1700, 950), QRect(120, 120, 1600, 900), 8000);
+    ASSERT_FALSE(original.isEmpty()) << app.log().toStdString();
+    const QStringList recorded = desktopFiles(app);
+    const std::optional<X11Window> editor = convertFromTheThumbnail(app);
+    ASSERT_TRUE(editor) << desktopFiles(app).join('|').toStdString() << "\n" << app.log().toStdString();
+    closeThroughTheWindowManager(*editor);
+    ASSERT_TRUE(app.waitForWindowTitled(stopQuestion)) << app.log().toStdString();
+    const qsizetype moviesBefore = movies(app).size();
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return app.log().contains(QStringLiteral("the converted movie waits for the answer")) || movies(app).size() > moviesBefore;
+    }, 180000)) << desktopFiles(app).join('|').toStdString() << "\n" << app.log().toStdString();
+
+    ASSERT_TRUE(app.terminate()) << app.log().toStdString();
+    EXPECT_FALSE(app.crashed());
+    EXPECT_TRUE(desktopFiles(app) == recorded) << "only the recording is left: " << desktopFiles(app).join('|').toStdString();
+}
+
 // A time as the editor writes it: minutes, seconds and tenths, the tenths rounded down.
 QString editorTime(int frames)
 {
