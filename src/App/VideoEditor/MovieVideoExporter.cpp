@@ -123,18 +123,22 @@ QCoro::Task<VideoEditResult> MovieVideoExporter::exportMovie(VideoEditSource sou
     QCoro::Task<VideoEditResult> writing = DetachedTask::run(m_worker, std::move(work));
     VideoEditResult result = co_await std::move(writing);
     const QString hiddenPath = result.exportedPath;
-    bool kept = !control->cancelled.load();
-    if (kept && keep) {
-        waiting->append(hiddenPath);
-        QCoro::Task<bool> checking = keep();
-        kept = co_await std::move(checking);
-        kept = waiting->removeOne(hiddenPath) && kept;
-    }
+    const bool checked = keep && !control->cancelled.load();
     try {
+        bool kept = true;
+        if (checked) {
+            waiting->append(hiddenPath);
+            QCoro::Task<bool> checking = keep();
+            kept = co_await std::move(checking);
+            // Gone from the list: the exporter has ended and removed the movie.
+            kept = waiting->removeOne(hiddenPath) && kept;
+        }
         if (!kept || control->cancelled.load())
             throw exportFailure(VideoExportError::cancelled);
         result.exportedPath = moveToEditedName(hiddenPath, source.originalPath);
     } catch (...) {
+        if (checked)
+            waiting->removeOne(hiddenPath);
         QFile::remove(hiddenPath);
         throw;
     }
