@@ -51,7 +51,7 @@ void BM_ExportTo720pMedium(benchmark::State& state)
         wall.start();
         sinceTick.start();
         ticker.start();
-        const VideoEditResult result = waitForTask(exporter.exportMovie(source, edit, {}));
+        const VideoEditResult result = waitForTask(exporter.exportMovie(source, edit, {}, {}));
         ticker.stop();
         wallSeconds = wall.nsecsElapsed() / 1e9;
         QFile::remove(result.exportedPath);

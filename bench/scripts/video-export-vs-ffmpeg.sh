@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Exports 60 s of a 1920 x 1080 recording (with sound) to 720p at medium quality through the video editor's
 # exporter (VideoExportBench), then does the same trim, scale and encode with the ffmpeg program: libx264 at
-# the medium preset and the same quality target, AAC at 96 kb/s, a QuickTime movie. Both on the same cores.
+# the medium preset and the same quality target without B-frames, AAC at 96 kb/s, a QuickTime movie. Both on the
+# same cores.
 # Prints each wall time, their ratio, and the longest time the editor's main thread went without its events.
 # Usage: bench/scripts/video-export-vs-ffmpeg.sh [build-dir] [seconds]
 set -eu
@@ -25,12 +26,12 @@ echo "== Vellumix: ${seconds} s of 1920x1080 to 720p, medium quality, on cores $
 VX_EXPORT_SOURCE="$work/Recording.mov" taskset -c "$cores" "$build/bench/VideoExportBench" \
   --benchmark_counters_tabular=true | tee "$work/ours.txt"
 
-echo "== ffmpeg: the same trim, scale and encode (libx264 medium, crf 23), same cores"
+echo "== ffmpeg: the same trim, scale and encode (libx264 medium, crf 23, no B-frames), same cores"
 start=$(date +%s.%N)
 taskset -c "$cores" ffmpeg -nostdin -loglevel error -i "$work/Recording.mov" \
   -vf "trim=start=0:end=$seconds,setpts=PTS-STARTPTS,fps=30,scale=720:404,format=yuv420p" \
   -af "atrim=start=0:end=$seconds,asetpts=PTS-STARTPTS,volume=1" \
-  -c:v libx264 -preset medium -crf 23 -c:a aac -b:a 96k -video_track_timescale 600 -f mov -y "$work/ffmpeg.mov"
+  -c:v libx264 -preset medium -crf 23 -bf 0 -c:a aac -b:a 96k -video_track_timescale 600 -f mov -y "$work/ffmpeg.mov"
 end=$(date +%s.%N)
 theirs=$(echo "$end - $start" | bc -l)
 printf 'ffmpeg wall seconds: %.2f\n' "$theirs"

@@ -26,6 +26,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -968,6 +969,95 @@ TEST_F(ScreenRecordingX11Test, PlayWithoutAPlayerSaysWhyAtOnceAndBlocksNothing)
     ASSERT_TRUE(Desktop::focus(message->id));
     Desktop::key(QStringLiteral("Return"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, QStringLiteral("Vellumix")); }));
+}
+
+// Where nothing can show the movie's folder, Reveal says so and leaves the thumbnail where it is, as a Play that
+// found no player does: the recording's other buttons stay, and Edit opens it while the message shows.
+TEST_F(ScreenRecordingX11Test, ARevealThatFailsKeepsTheThumbnailAndItsOtherButtons)
+{
+    // No file manager answers on this bus, and the desktop's opener finds no program for folders.
+    const QDir tools(QDir(app.homePath()).filePath(QStringLiteral("bin")));
+    ASSERT_TRUE(QDir().mkpath(tools.path()));
+    QFile opener(tools.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nexit 3\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    app.environment().insert(QStringLiteral("PATH"), tools.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    const std::optional<X11Window> panel = selectAndRecord(app);
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 800);
+    ASSERT_TRUE(thumbnail) << app.log().toStdString();
+    const QString movie = QDir(app.desktopDir()).filePath(movies(app).value(0));
+
+    clickThumbnailButton(*thumbnail, 2);
+    const std::optional<X11Window> message = app.waitForWindowTitled(QStringLiteral("Vellumix"), 45000);
+    ASSERT_TRUE(message) << "the person is told\n" << app.log().toStdString();
+    OverlayX11Session::saveScreenshot("recording-reveal-failed");
+    const QString said = QStringLiteral("No file manager could show %1.").arg(movie);
+    EXPECT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix")).contains(said); }))
+        << AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix")).join('|').toStdString();
+    EXPECT_TRUE(recordingThumbnail(app)) << "the thumbnail stays";
+
+    // With the message still up, Edit (in the row still shown under the pointer) opens the recording in the editor,
+    // and the thumbnail goes.
+    Desktop::click(VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size())
+                       .translated(thumbnail->geometry.topLeft()).center());
+    EXPECT_TRUE(app.waitForWindowTitled(QStringLiteral("Video Editor"), 15000)) << app.log().toStdString();
+    EXPECT_TRUE(thumbnailGone(app));
+    EXPECT_TRUE(windowTitled(app, QStringLiteral("Vellumix"))) << "the message stays until it is closed";
+}
+
+// A person points at the recording's thumbnail, its buttons showing, opens the area overlay by link and leaves it with
+// Escape, moving the pointer away after the Escape or while the overlay is still up: the buttons go, as they do
+// whenever the pointer leaves the thumbnail.
+TEST_F(ScreenRecordingX11Test, TheThumbnailsButtonsGoWhenThePointerLeavesAfterAnOverlay)
+{
+    showDocument();
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+    const std::optional<X11Window> panel = selectAndRecord(app);
+    ASSERT_TRUE(panel) << app.log().toStdString();
+    const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 800);
+    ASSERT_TRUE(thumbnail) << app.log().toStdString();
+    const QSize size = thumbnail->geometry.size();
+    const QRect row = VideoThumbnailView::actionButtonFrame(0, size)
+                          .united(VideoThumbnailView::actionButtonFrame(VideoThumbnailView::buttonCount - 1, size))
+                          .translated(thumbnail->geometry.topLeft());
+    // The row's place as it looks once nothing there changes any more.
+    const auto settledLook = [&] {
+        QImage before, now;
+        Desktop::waitUntil([&] {
+            now = Desktop::screenshot(row);
+            return std::exchange(before, now) == now;
+        });
+        return now;
+    };
+    const auto moveAway = [] { Desktop::xdotool({"mousemove", "300", "300"}); };
+    moveAway();
+    const QImage away = settledLook();
+
+    for (const bool awayFirst : {false, true}) {
+        SCOPED_TRACE(awayFirst ? "moved away while the overlay is up" : "moved away after the Escape");
+        ASSERT_TRUE(Desktop::hover(thumbnail->geometry)) << "the buttons show under the pointer";
+        ASSERT_NE(settledLook(), away);
+        ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-area")));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(X11Windows::coversTheScreen).isEmpty(); }))
+            << app.log().toStdString();
+        ASSERT_TRUE(Desktop::waitUntilInputTaken());
+        if (awayFirst)
+            moveAway();
+        Desktop::key(QStringLiteral("Escape"));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); }))
+            << "the overlay closes";
+        if (!awayFirst)
+            moveAway();
+        EXPECT_TRUE(Desktop::waitUntil([&] { return Desktop::screenshot(row) == away; }, 5000)) << "the buttons go";
+        ASSERT_TRUE(recordingThumbnail(app)) << "the thumbnail stays";
+    }
 }
 
 }  // namespace ScreenRecordingX11

@@ -271,7 +271,8 @@ std::optional<X11Window> editFromThumbnail(AppProcess& app)
 
 struct NoExports : VideoExporting
 {
-    QCoro::Task<VideoEditResult> exportMovie(VideoEditSource, VideoEditState, std::shared_ptr<MovieConversionControl>) override
+    QCoro::Task<VideoEditResult> exportMovie(VideoEditSource, VideoEditState, std::shared_ptr<MovieConversionControl>,
+                                             KeepCheck) override
     {
         throw std::logic_error("the layout probe converts nothing");
         co_return {};
@@ -379,6 +380,19 @@ TEST(VideoEditorX11Test, EditFromTheThumbnailTrimsAndConvertsIntoAnEditedMovie)
     ASSERT_TRUE(editedFacts);
     EXPECT_EQ(editedFacts->second, originalFacts->second) << "the size is kept";
     EXPECT_NEAR(editedFacts->first, originalFacts->first * 0.6 - 1.0, 0.5) << "of " << originalFacts->first;
+    // The picture starts with the movie, as the sound does, in players that follow edit lists and in those that
+    // ignore them: a first frame two frames into the file would play the sound 67 ms early in the latter.
+    QStringList tracks {QStringLiteral("video")};
+    if (server)
+        tracks << QStringLiteral("audio");
+    for (const MovieProbe::EditLists editLists : {MovieProbe::EditLists::followed, MovieProbe::EditLists::ignored}) {
+        const QJsonObject description = MovieProbe::describe(edited, editLists);
+        for (const QString& track : tracks) {
+            // A track without a start reads as -1.
+            EXPECT_NEAR(MovieProbe::stream(description, track).value("start_time").toString("-1").toDouble(), 0.0, 0.001)
+                << track.toStdString() << (editLists == MovieProbe::EditLists::ignored ? ", edit lists ignored" : "");
+        }
+    }
     if (server) {
         // The microphone's 440 Hz tone, as ffmpeg plays it and as a player hears it that ignores edit lists: the
         // same samples from the first on. A track that relied on its edit list would be 23 ms (10.2 periods) apart.
@@ -437,9 +451,11 @@ TEST(VideoEditorX11Test, EndingTheSessionDuringAnExportLeavesOnlyTheRecording)
     EXPECT_EQ(everything(), recorded) << "only the recording is left";
 }
 
-// A person records an area of 540 x 470, opens the editor, types a width of 270 digit by digit and presses
-// Return: the height follows the recording's aspect ratio, the converted movie has that size, and the application
-// is still there afterwards (reading back movies of such widths used to overrun the pictures it decoded them into).
+// A person records an area of 540 x 470, opens the editor and, with the trimming handles still out, types a width
+// of 300 and presses Return: the height follows the recording's aspect ratio and the handles stay out for their
+// own Return. Then a width of 270, typed digit by digit, with Return: the converted movie has that size, and the
+// application is still there afterwards (reading back movies of such widths used to overrun the pictures it
+// decoded them into).
 TEST(VideoEditorX11Test, ATypedWidthIsTakenWholeAndTheHeightFollows)
 {
     AppProcess app;
@@ -452,20 +468,33 @@ TEST(VideoEditorX11Test, ATypedWidthIsTakenWholeAndTheHeightFollows)
 
     const std::optional<X11Window> editor = editFromThumbnail(app);
     ASSERT_TRUE(editor) << app.log().toStdString();
-    // The trimming handles open by themselves; Return keeps the whole recording.
-    ASSERT_TRUE(waitForTrimHandles(app, 15000));
-    Desktop::key(QStringLiteral("Return"));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000));
-
     const auto [widthField, heightField] = sizeFields(*editor, originalFacts->second, false, originalFacts->first);
     ASSERT_FALSE(widthField.isEmpty());
     EXPECT_EQ(digitsIn(widthField), "540");
+
+    // The trimming handles open by themselves. Return in the Width field applies the width typed there, and only
+    // that; Return once more is the handles' own and keeps the whole recording.
+    ASSERT_TRUE(waitForTrimHandles(app, 15000));
+    Desktop::click(widthField.center());
+    Desktop::key(QStringLiteral("ctrl+a"));
+    Desktop::type(QStringLiteral("300"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return digitsIn(widthField) == "300"; }, 5000)) << digitsIn(widthField).toStdString();
+    Desktop::key(QStringLiteral("Return"));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return digitsIn(heightField) == "260"; }, 5000))
+        << digitsIn(heightField).toStdString() << " " << digitsIn(widthField).toStdString();
+    OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-width-while-trimming"));
+    EXPECT_TRUE(trimHandles(editor->geometry)) << "the handles are still out";
+    Desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return digitsIn(widthField) == "300" && digitsIn(heightField) == "260"; }, 5000))
+        << digitsIn(widthField).toStdString() << " x " << digitsIn(heightField).toStdString();
+
     Desktop::click(widthField.center());
     Desktop::key(QStringLiteral("ctrl+a"));
     Desktop::type(QStringLiteral("270"));
     // What is typed stays as typed until the field is left.
     EXPECT_TRUE(Desktop::waitUntil([&] { return digitsIn(widthField) == "270"; }, 5000)) << digitsIn(widthField).toStdString();
-    EXPECT_EQ(digitsIn(heightField), "470");
+    EXPECT_EQ(digitsIn(heightField), "260");
     // Return applies the typed width (and converts only when pressed again).
     Desktop::key(QStringLiteral("Return"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return digitsIn(heightField) == "234"; }, 5000))
@@ -486,6 +515,56 @@ TEST(VideoEditorX11Test, ATypedWidthIsTakenWholeAndTheHeightFollows)
     EXPECT_TRUE(app.isRunning()) << app.log().toStdString();
 }
 
+// Every file on the person's Desktop, hidden ones (a convert's working file) included.
+QStringList desktopFiles(const AppProcess& app)
+{
+    return QDir(app.desktopDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QString editedPathOf(const QString& original)
+{
+    return QFileInfo(original).absolutePath() + QLatin1Char('/') + QFileInfo(original).completeBaseName()
+        + QStringLiteral(" Edited.mov");
+}
+
+// Edit on the thumbnail, Return keeps the whole movie, Return converts; the editor once its working file shows.
+std::optional<X11Window> convertFromTheThumbnail(AppProcess& app)
+{
+    if (!editFromThumbnail(app))
+        return std::nullopt;
+    // A large movie takes a while to load.
+    if (!waitForTrimHandles(app, 40000))
+        return std::nullopt;
+    const std::optional<X11Window> editor = app.waitForWindowTitled("Video Editor", 1000);
+    if (!editor)
+        return std::nullopt;
+    Desktop::key(QStringLiteral("Return"));
+    if (!Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000))
+        return std::nullopt;
+    const qsizetype files = desktopFiles(app).size();
+    Desktop::key(QStringLiteral("Return"));
+    if (!Desktop::waitUntil([&] { return desktopFiles(app).size() > files; }, 20000))
+        return std::nullopt;
+    return editor;
+}
+
+void closeThroughTheWindowManager(const X11Window& editor)
+{
+    Desktop::xdotool({"windowactivate", "--sync", QString::number(editor.id)});
+    Desktop::key(QStringLiteral("alt+F4"));
+}
+
+// Answers the question with `keys` (space-separated); whether it closed.
+bool answerQuestion(const X11Window& asked, const QString& keys)
+{
+    Desktop::xdotool({"windowactivate", "--sync", QString::number(asked.id)});
+    for (const QString& key : keys.split(QLatin1Char(' ')))
+        Desktop::key(key);
+    return Desktop::waitUntil([&] { return !X11Windows::refreshed(asked.id).viewable; });
+}
+
+const QString stopQuestion = QStringLiteral("Stop converting the movie?");
+
 // A person converts an edit of a long recording and, while it converts, closes the editor: the editor asks.
 // Keep Converting lets the convert finish and write its movie; Stop and Discard ends the edit and leaves nothing
 // of it. Cancel, pressed while converting, stops the convert and keeps the editor open.
@@ -499,47 +578,18 @@ TEST(VideoEditorX11Test, ClosingOrCancellingDuringAConvertKeepsOrStopsItAsAsked)
     const QStringList recorded {QFileInfo(original).fileName()};
     const auto originalFacts = probe(original);
     ASSERT_TRUE(originalFacts);
-    const auto everything = [&] { return QDir(app.desktopDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
-    const QString question = QStringLiteral("Stop converting the movie?");
-
-    // Edit on the thumbnail, Return keeps the whole movie, Return converts; the editor once its working file shows.
-    const auto convertFromTheThumbnail = [&]() -> std::optional<X11Window> {
-        if (!editFromThumbnail(app))
-            return std::nullopt;
-        // A large movie takes a while to load.
-        if (!waitForTrimHandles(app, 40000))
-            return std::nullopt;
-        const std::optional<X11Window> editor = app.waitForWindowTitled("Video Editor", 1000);
-        Desktop::key(QStringLiteral("Return"));
-        if (!Desktop::waitUntil([&] { return !trimHandles(editor->geometry); }, 5000))
-            return std::nullopt;
-        const qsizetype files = everything().size();
-        Desktop::key(QStringLiteral("Return"));
-        if (!Desktop::waitUntil([&] { return everything().size() > files; }, 20000))
-            return std::nullopt;
-        return editor;
-    };
-    const auto closeThroughTheWindowManager = [&](const X11Window& editor) {
-        Desktop::xdotool({"windowactivate", "--sync", QString::number(editor.id)});
-        Desktop::key(QStringLiteral("alt+F4"));
-    };
-    const auto answer = [&](const X11Window& asked, const QString& keys) {
-        Desktop::xdotool({"windowactivate", "--sync", QString::number(asked.id)});
-        for (const QString& key : keys.split(QLatin1Char(' ')))
-            Desktop::key(key);
-        return Desktop::waitUntil([&] { return !X11Windows::refreshed(asked.id).viewable; });
-    };
+    const auto everything = [&] { return desktopFiles(app); };
+    const QString& question = stopQuestion;
 
     // Closed while converting, Keep Converting: the edited movie is written whole.
-    std::optional<X11Window> editor = convertFromTheThumbnail();
+    std::optional<X11Window> editor = convertFromTheThumbnail(app);
     ASSERT_TRUE(editor) << everything().join('|').toStdString() << "\n" << app.log().toStdString();
     closeThroughTheWindowManager(*editor);
     std::optional<X11Window> asked = app.waitForWindowTitled(question);
     OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-close-while-converting"));
     ASSERT_TRUE(asked) << "the close asks first\n" << everything().join('|').toStdString() << app.log().toStdString();
-    ASSERT_TRUE(answer(*asked, QStringLiteral("Return")));
-    const QString edited = QFileInfo(original).absolutePath() + QLatin1Char('/') + QFileInfo(original).completeBaseName()
-        + QStringLiteral(" Edited.mov");
+    ASSERT_TRUE(answerQuestion(*asked, QStringLiteral("Return")));
+    const QString edited = editedPathOf(original);
     ASSERT_TRUE(Desktop::waitUntil([&] { return QFile::exists(edited); }, 180000)) << app.log().toStdString();
     const auto editedFacts = probe(edited);
     ASSERT_TRUE(editedFacts);
@@ -552,7 +602,7 @@ TEST(VideoEditorX11Test, ClosingOrCancellingDuringAConvertKeepsOrStopsItAsAsked)
     ASSERT_TRUE(Desktop::waitUntil([&] { return everything() == kept; })) << everything().join('|').toStdString();
 
     // Cancel while converting: the convert stops, nothing of it is left, and the editor stays for another try.
-    editor = convertFromTheThumbnail();
+    editor = convertFromTheThumbnail(app);
     ASSERT_TRUE(editor) << everything().join('|').toStdString() << "\n" << app.log().toStdString();
     const QList<QRect> buttons = placesIn(*editor, originalFacts->second, true, originalFacts->first,
                                           {QStringLiteral("videoCancelButton"), QStringLiteral("videoConvertButton")});
@@ -569,10 +619,89 @@ TEST(VideoEditorX11Test, ClosingOrCancellingDuringAConvertKeepsOrStopsItAsAsked)
     closeThroughTheWindowManager(*editor);
     asked = app.waitForWindowTitled(question);
     ASSERT_TRUE(asked) << app.log().toStdString();
-    ASSERT_TRUE(answer(*asked, QStringLiteral("Tab space")));
+    ASSERT_TRUE(answerQuestion(*asked, QStringLiteral("Tab space")));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(editor->id).viewable; })) << "the editor closes";
     EXPECT_TRUE(Desktop::waitUntil([&] { return everything() == kept; })) << everything().join('|').toStdString();
     EXPECT_TRUE(app.isRunning()) << app.log().toStdString();
+}
+
+// A person closes the editor while it converts and leaves the question open until the convert is done: the movie
+// waits for the answer, neither taking its name nor showing its thumbnail. Keep Converting then gives the edited
+// movie and its thumbnail; the edited movie, edited and converted in turn, closed and left asked as long, with Stop
+// and Discard, leaves nothing.
+TEST(VideoEditorX11Test, TheConvertedMovieWaitsForTheAnswerToAClose)
+{
+    AppProcess app;
+    // The log says when the converted movie starts waiting.
+    app.environment().insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellumix.capture.info=true"));
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    // A large area for several seconds, so that converting it takes a while.
+    const QString original = recordOverPattern(app, QRect(100, 100, 1700, 950), QRect(120, 120, 1600, 900), 8000);
+    ASSERT_FALSE(original.isEmpty()) << app.log().toStdString();
+    const QString held = QStringLiteral("the converted movie waits for the answer");
+    const QString edited = editedPathOf(original);
+
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "Keep Converting" : "Stop and Discard");
+        const QStringList before = desktopFiles(app);
+        const qsizetype moviesBefore = movies(app).size();
+        const std::optional<X11Window> editor = convertFromTheThumbnail(app);
+        ASSERT_TRUE(editor) << desktopFiles(app).join('|').toStdString() << "\n" << app.log().toStdString();
+        closeThroughTheWindowManager(*editor);
+        const std::optional<X11Window> asked = app.waitForWindowTitled(stopQuestion);
+        ASSERT_TRUE(asked) << "the close asks first\n" << app.log().toStdString();
+
+        // The convert ends while the question is up.
+        const qsizetype heldBefore = app.log().count(held);
+        const auto newMovies = [&] { return movies(app).size() > moviesBefore; };
+        ASSERT_TRUE(Desktop::waitUntil([&] { return app.log().count(held) > heldBefore || newMovies(); }, 180000))
+            << app.log().toStdString();
+        OverlayX11Session::saveScreenshot(QStringLiteral("video-editor-held-movie"));
+        EXPECT_FALSE(newMovies()) << "the movie waits for the answer: " << movies(app).join('|').toStdString();
+        EXPECT_FALSE(recordingThumbnail(app)) << "no thumbnail comes up";
+        EXPECT_TRUE(X11Windows::refreshed(asked->id).viewable) << "the question stays";
+        EXPECT_TRUE(X11Windows::refreshed(editor->id).viewable) << "the editor stays";
+
+        ASSERT_TRUE(answerQuestion(*asked, keep ? QStringLiteral("Return") : QStringLiteral("Tab space")));
+        EXPECT_TRUE(Desktop::waitUntil([&] { return !X11Windows::refreshed(editor->id).viewable; })) << "the editor closes";
+        if (keep) {
+            EXPECT_TRUE(Desktop::waitUntil([&] { return QFile::exists(edited); })) << desktopFiles(app).join('|').toStdString();
+            EXPECT_TRUE(Desktop::waitUntil([&] { return recordingThumbnail(app).has_value(); }, 20000))
+                << "the edited movie's thumbnail";
+            EXPECT_TRUE(probe(edited)) << "the edited movie plays";
+        } else {
+            EXPECT_TRUE(Desktop::waitUntil([&] { return desktopFiles(app) == before; }))
+                << desktopFiles(app).join('|').toStdString();
+            EXPECT_FALSE(recordingThumbnail(app));
+        }
+    }
+    EXPECT_TRUE(app.isRunning()) << app.log().toStdString();
+}
+
+// A person quits (the session ends) while the question of a close holds the converted movie: nothing of the edit
+// is left beside the recording.
+TEST(VideoEditorX11Test, QuittingWhileTheQuestionHoldsTheMovieLeavesNothing)
+{
+    AppProcess app;
+    // The log says when the converted movie starts waiting.
+    app.environment().insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellumix.capture.info=true"));
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    // A large area for several seconds, so that converting it takes a while.
+    const QString original = recordOverPattern(app, QRect(100, 100, 1700, 950), QRect(120, 120, 1600, 900), 8000);
+    ASSERT_FALSE(original.isEmpty()) << app.log().toStdString();
+    const QStringList recorded = desktopFiles(app);
+    const std::optional<X11Window> editor = convertFromTheThumbnail(app);
+    ASSERT_TRUE(editor) << desktopFiles(app).join('|').toStdString() << "\n" << app.log().toStdString();
+    closeThroughTheWindowManager(*editor);
+    ASSERT_TRUE(app.waitForWindowTitled(stopQuestion)) << app.log().toStdString();
+    const qsizetype moviesBefore = movies(app).size();
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return app.log().contains(QStringLiteral("the converted movie waits for the answer")) || movies(app).size() > moviesBefore;
+    }, 180000)) << desktopFiles(app).join('|').toStdString() << "\n" << app.log().toStdString();
+
+    ASSERT_TRUE(app.terminate()) << app.log().toStdString();
+    EXPECT_FALSE(app.crashed());
+    EXPECT_TRUE(desktopFiles(app) == recorded) << "only the recording is left: " << desktopFiles(app).join('|').toStdString();
 }
 
 // A time as the editor writes it: minutes, seconds and tenths, the tenths rounded down.

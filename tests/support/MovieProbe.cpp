@@ -29,10 +29,13 @@ bool isInstalled()
            && !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
 }
 
-QJsonObject describe(const QString& path)
+QJsonObject describe(const QString& path, EditLists editLists)
 {
-    return QJsonDocument::fromJson(runProbeTool(QStringLiteral("ffprobe"),
-        {"-v", "error", "-show_streams", "-show_format", "-of", "json", path})).object();
+    QStringList arguments {"-v", "error"};
+    if (editLists == EditLists::ignored)
+        arguments << "-ignore_editlist" << "1";
+    arguments << "-show_streams" << "-show_format" << "-of" << "json" << path;
+    return QJsonDocument::fromJson(runProbeTool(QStringLiteral("ffprobe"), arguments)).object();
 }
 
 QJsonObject stream(const QJsonObject& description, const QString& codecType)

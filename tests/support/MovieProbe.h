@@ -11,8 +11,11 @@
 namespace MovieProbe {
 
 bool isInstalled();
+// Whether a reading follows the movie's edit lists, as ffmpeg does, or plays every sample the file holds from the
+// file's own start, as players do that ignore them (an AAC encoder's priming included).
+enum class EditLists { followed, ignored };
 // ffprobe's "streams" and "format" of the movie; empty when it cannot read it.
-QJsonObject describe(const QString& path);
+QJsonObject describe(const QString& path, EditLists editLists = EditLists::followed);
 // The stream of that codec type ("video", "audio") in describe()'s answer.
 QJsonObject stream(const QJsonObject& description, const QString& codecType);
 // A video packet as a demuxer reads it, in seconds.
@@ -35,9 +38,6 @@ QString decodingErrors(const QString& path);
 std::vector<double> frameBrightness(const QString& path);
 // The picture shown at `seconds`, decoded (RGB888); null when there is none.
 QImage frameAt(const QString& path, double seconds);
-// Whether a reading follows the movie's edit lists, as ffmpeg does, or plays every sample the file holds from the
-// file's own start, as players do that ignore them (an AAC encoder's priming included).
-enum class EditLists { followed, ignored };
 // The first audio track as 44.1 kHz mono float samples.
 std::vector<float> audioSamples(const QString& path, EditLists editLists = EditLists::followed);
 // The frequency of a steady tone, from its zero crossings.

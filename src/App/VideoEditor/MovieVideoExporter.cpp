@@ -87,6 +87,10 @@ MovieVideoExporter::~MovieVideoExporter()
                 control->cancelled.store(true);
     }
     m_worker.waitForDone();
+    // Their exports, should they ever resume, find their movies gone and end as cancelled.
+    for (const QString& waiting : std::as_const(*m_waiting))
+        QFile::remove(waiting);
+    m_waiting->clear();
 }
 
 MovieConversionQuality MovieVideoExporter::conversionQuality(VideoQualityTier tier)
@@ -100,7 +104,8 @@ MovieConversionQuality MovieVideoExporter::conversionQuality(VideoQualityTier ti
 }
 
 QCoro::Task<VideoEditResult> MovieVideoExporter::exportMovie(VideoEditSource source, VideoEditState state,
-                                                             std::shared_ptr<MovieConversionControl> control)
+                                                             std::shared_ptr<MovieConversionControl> control,
+                                                             KeepCheck keep)
 {
     if (!control)
         control = std::make_shared<MovieConversionControl>();
@@ -111,13 +116,51 @@ QCoro::Task<VideoEditResult> MovieVideoExporter::exportMovie(VideoEditSource sou
     }
     MediaServices& media = m_media;
     std::function<VideoEditResult()> work = [&media, source, state, control] {
-        return exportSynchronously(media, source, state, *control);
+        return writeHidden(media, source, state, *control);
     };
-    co_return co_await DetachedTask::run(m_worker, std::move(work));
+    // Nothing of this exporter is touched after the keep check: it may have gone by then.
+    const std::shared_ptr<QStringList> waiting = m_waiting;
+    QCoro::Task<VideoEditResult> writing = DetachedTask::run(m_worker, std::move(work));
+    VideoEditResult result = co_await std::move(writing);
+    const QString hiddenPath = result.exportedPath;
+    const bool checked = keep && !control->cancelled.load();
+    try {
+        bool kept = true;
+        if (checked) {
+            waiting->append(hiddenPath);
+            QCoro::Task<bool> checking = keep();
+            kept = co_await std::move(checking);
+            // Gone from the list: the exporter has ended and removed the movie.
+            kept = waiting->removeOne(hiddenPath) && kept;
+        }
+        if (!kept || control->cancelled.load())
+            throw exportFailure(VideoExportError::cancelled);
+        result.exportedPath = moveToEditedName(hiddenPath, source.originalPath);
+    } catch (...) {
+        if (checked)
+            waiting->removeOne(hiddenPath);
+        QFile::remove(hiddenPath);
+        throw;
+    }
+    co_return result;
 }
 
 VideoEditResult MovieVideoExporter::exportSynchronously(MediaServices& media, const VideoEditSource& source,
                                                         const VideoEditState& state, MovieConversionControl& control)
+{
+    VideoEditResult result = writeHidden(media, source, state, control);
+    const QString hiddenPath = result.exportedPath;
+    try {
+        result.exportedPath = moveToEditedName(hiddenPath, source.originalPath);
+    } catch (...) {
+        QFile::remove(hiddenPath);
+        throw;
+    }
+    return result;
+}
+
+VideoEditResult MovieVideoExporter::writeHidden(MediaServices& media, const VideoEditSource& source,
+                                                const VideoEditState& state, MovieConversionControl& control)
 {
     QString hiddenPath;
     try {
@@ -154,7 +197,7 @@ VideoEditResult MovieVideoExporter::exportSynchronously(MediaServices& media, co
         result.hadAudioTrack = outcome.wroteAudio;
         if (control.cancelled.load())
             throw exportFailure(VideoExportError::cancelled);
-        result.exportedPath = moveToEditedName(hiddenPath, source.originalPath);
+        result.exportedPath = hiddenPath;
         return result;
     } catch (const MediaError& error) {
         if (!hiddenPath.isEmpty())

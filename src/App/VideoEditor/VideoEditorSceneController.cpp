@@ -360,8 +360,12 @@ QCoro::Task<> VideoEditorSceneController::runExport(QUuid sessionID, VideoEditSo
     const QPointer<VideoEditorSceneController> self(this);
     std::optional<VideoEditResult> result;
     QString failure;
+    // Named first: g++ 12 destroys temporaries of a co_await expression twice.
+    VideoExporting::KeepCheck keep = [self, control] { return keepsConvertedMovie(self, control); };
     try {
-        result = co_await m_exporter.exportMovie(std::move(source), std::move(state), control);
+        QCoro::Task<VideoEditResult> exporting =
+            m_exporter.exportMovie(std::move(source), std::move(state), control, std::move(keep));
+        result = co_await std::move(exporting);
     } catch (const std::exception& error) {
         failure = ErrorDescription::of(error);
     }
@@ -400,6 +404,18 @@ QCoro::Task<> VideoEditorSceneController::runExport(QUuid sessionID, VideoEditSo
     edited.hadMicrophoneTrack = result->hadAudioTrack;
     m_store.finishCurrentSession(edited);
     closeWindowOrClear();
+}
+
+QCoro::Task<bool> VideoEditorSceneController::keepsConvertedMovie(QPointer<VideoEditorSceneController> self,
+                                                                  std::shared_ptr<MovieConversionControl> control)
+{
+    // The question says nothing is saved if the person stops: the movie takes its name only after the answer.
+    while (self && self->m_stopQuestionAnswered) {
+        qCInfo(lcCapture, "video editor: the converted movie waits for the answer to the question of the close");
+        const OneShotResult<bool> answered = *self->m_stopQuestionAnswered;
+        co_await answered;
+    }
+    co_return self && !control->cancelled.load();
 }
 
 bool VideoEditorSceneController::isConverting() const
@@ -445,10 +461,17 @@ bool VideoEditorSceneController::windowShouldClose()
         return true;
     if (isConverting()) {
         const std::optional<QUuid> asked = m_activeSessionID;
+        OneShotResult<bool> answered;
+        m_stopQuestionAnswered = answered;
         const int answer = m_alerts.confirmStoppingConversion();
-        // A convert that finished while the question was up has kept its movie and closes the window itself.
-        if (m_allowsClosing || m_activeSessionID != asked || answer != AlertPresenting::secondButtonReturn)
-            return false;
+        m_stopQuestionAnswered.reset();
+        // The answer is about this session's edit: one that ended meanwhile, or a close already under way, stays so.
+        const bool stops = !m_allowsClosing && m_activeSessionID == asked && answer == AlertPresenting::secondButtonReturn;
+        // Stopped before the movie waiting for the answer hears it, so that it is dropped.
+        if (stops)
+            discard();
+        answered.deliver(stops);
+        return false;
     }
     discard();
     return false;

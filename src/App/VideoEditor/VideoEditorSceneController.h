@@ -3,6 +3,7 @@
 #include "App/VideoEditor/VideoEditorModel.h"
 #include "App/VideoEditor/VideoEditorSession.h"
 #include "Platform/MoviePlayer.h"
+#include "Utilities/OneShotResult.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -28,7 +29,8 @@ struct MovieConversionControl;
 //
 // An export belongs to the session that started it: its movie completes that session only, and never closes
 // the window over a newer one. Cancel during an export stops the export and keeps the editor; closing the window
-// during one asks whether to keep converting or to stop and discard the edit. A stopped export leaves no file.
+// during one asks whether to keep converting or to stop and discard the edit, and a movie finished meanwhile waits
+// for the answer before it takes its name. A stopped export leaves no file.
 // Main thread only.
 class VideoEditorSceneController : public QObject
 {
@@ -104,6 +106,9 @@ private:
     void changeState(const std::function<void(VideoEditState&)>& change);
     QCoro::Task<> runExport(QUuid sessionID, VideoEditSource source, VideoEditState state,
                             std::shared_ptr<MovieConversionControl> control);
+    // Whether the converted movie is kept: once no question of a close is open, unless the export was stopped.
+    static QCoro::Task<bool> keepsConvertedMovie(QPointer<VideoEditorSceneController> self,
+                                                 std::shared_ptr<MovieConversionControl> control);
 
     VideoEditorSessionStore& m_store;
     VideoExporting& m_exporter;
@@ -127,4 +132,6 @@ private:
     std::shared_ptr<MovieConversionControl> m_exportControl;
     std::optional<QUuid> m_exportSessionID;
     QTimer m_progressTimer;
+    // While "Stop converting the movie?" is open: delivered once it is answered.
+    std::optional<OneShotResult<bool>> m_stopQuestionAnswered;
 };

@@ -17,7 +17,9 @@ public:
 
     // True when a program took the movie; when none did, the person has been told why.
     virtual QCoro::Task<bool> playMovie(QString filePath) = 0;
-    virtual void revealMovie(const QString& filePath) = 0;
+    // True when a file manager showed the movie or a program opened its folder; when none did, the person has been
+    // told why.
+    virtual QCoro::Task<bool> revealMovie(QString filePath) = 0;
     // The copy's path; nothing when the person cancelled or the copy failed.
     virtual QCoro::Task<std::optional<QString>> saveRecordingCopy(QString filePath) = 0;
     // Opens the video editor on a recording; the completion takes the edited movie.

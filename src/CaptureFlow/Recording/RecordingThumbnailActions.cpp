@@ -14,13 +14,14 @@ QCoro::Task<> saveCopyOfRecording(RecordedMovieActions* movies, QString path)
     co_await std::move(saving);
 }
 
-// Without a way to play, nothing took the movie.
-QCoro::Task<bool> playMovie(RecordedMovieActions* movies, QString path)
+// Plays or reveals the movie; without the desktop's actions nothing took it.
+QCoro::Task<bool> handToDesktop(RecordedMovieActions* movies, QCoro::Task<bool> (RecordedMovieActions::*action)(QString),
+                                QString path)
 {
     if (!movies)
         co_return false;
-    QCoro::Task<bool> playing = movies->playMovie(std::move(path));
-    co_return co_await std::move(playing);
+    QCoro::Task<bool> handing = (movies->*action)(std::move(path));
+    co_return co_await std::move(handing);
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ RecordingThumbnailActions::RecordingThumbnailActions(RecordedMovieActions* movie
 
 QCoro::Task<bool> RecordingThumbnailActions::play()
 {
-    return playMovie(m_movies, m_result.filePath);
+    return handToDesktop(m_movies, &RecordedMovieActions::playMovie, m_result.filePath);
 }
 
 void RecordingThumbnailActions::edit()
@@ -51,10 +52,9 @@ void RecordingThumbnailActions::edit()
         Qt::QueuedConnection);
 }
 
-void RecordingThumbnailActions::reveal()
+QCoro::Task<bool> RecordingThumbnailActions::reveal()
 {
-    if (m_movies)
-        m_movies->revealMovie(m_result.filePath);
+    return handToDesktop(m_movies, &RecordedMovieActions::revealMovie, m_result.filePath);
 }
 
 void RecordingThumbnailActions::saveAs()

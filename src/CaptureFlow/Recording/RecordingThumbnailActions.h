@@ -10,7 +10,8 @@ class RecordedMovieActions;
 class RecordingFlowController;
 
 // The thumbnail buttons of one finished recording: play, reveal and save a copy through the desktop's movie
-// actions (`movies` may be null, and then they do nothing), edit through the recording flow, held weakly.
+// actions (`movies` may be null, and then they do nothing and take nothing), edit through the recording flow, held
+// weakly.
 class RecordingThumbnailActions : public VideoThumbnailActions
 {
 public:
@@ -20,7 +21,7 @@ public:
 
     QCoro::Task<bool> play() override;
     void edit() override;
-    void reveal() override;
+    QCoro::Task<bool> reveal() override;
     void saveAs() override;
 
 private:

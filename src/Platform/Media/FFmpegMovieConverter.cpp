@@ -248,6 +248,10 @@ struct FFmpegMovieConverter::Work
         video.encoder->time_base = av_buffersink_get_time_base(video.sink);
         video.encoder->framerate = {frameRate, 1};
         video.encoder->thread_count = 0;
+        // No frame reordering, as in a recording: with B-frames the first picture lies two frames into the file
+        // and only an edit list brings it to the start, so players that ignore edit lists would play the sound
+        // early. At these quality targets the movie is hardly larger without them.
+        video.encoder->max_b_frames = 0;
         if (muxer->oformat->flags & AVFMT_GLOBALHEADER)
             video.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         const PresetChoice choice = presetFor(request.quality);
@@ -449,7 +453,7 @@ struct FFmpegMovieConverter::Work
     // Where the last picture kept stops showing: at the range's end when a later picture came (it shows until that
     // one), else at the end of the track (as long as the movie says its video lasts), never past the range. A
     // packet's own length is only a fallback: a movie with reordered frames (B-frames) and an edit list, such as
-    // an edited movie, reads back with packets a tick long.
+    // one edited by an earlier version, reads back with packets a tick long.
     qint64 lastPictureEnd() const
     {
         if (video.lastEnd == AV_NOPTS_VALUE)

@@ -31,13 +31,18 @@
 
 namespace {
 
-QCoro::Task<> revealRecording(QString path, AlertPresenting* alerts)
+QCoro::Task<bool> revealRecording(QString path, AlertPresenting* alerts)
 {
     // Named first: g++ 12 mishandles a task awaited inside a larger expression.
     QCoro::Task<FileManagerReveal::Outcome> revealing = FileManagerReveal::reveal(path);
     const FileManagerReveal::Outcome outcome = co_await std::move(revealing);
-    if (outcome == FileManagerReveal::Outcome::failed && alerts)
-        alerts->showWarning(L10n::tr("Vellumix"), L10n::tr("No file manager could show %1.", {path}));
+    if (outcome != FileManagerReveal::Outcome::failed)
+        co_return true;
+    qCWarning(lcCapture).noquote() << "No file manager showed" << path;
+    // As for Play: nothing to answer, the thumbnail's other buttons stay usable while it shows.
+    if (alerts)
+        alerts->showNonBlockingWarning(L10n::tr("Vellumix"), L10n::tr("No file manager could show %1.", {path}));
+    co_return false;
 }
 
 // xdg-open fails only after trying every handler it knows, which takes seconds on a busy machine (as for
@@ -184,9 +189,9 @@ QCoro::Task<bool> RecordingServices::playMovie(QString filePath)
     return playRecording(std::move(filePath), &m_parts.alerts);
 }
 
-void RecordingServices::revealMovie(const QString& filePath)
+QCoro::Task<bool> RecordingServices::revealMovie(QString filePath)
 {
-    revealRecording(filePath, &m_parts.alerts);
+    return revealRecording(std::move(filePath), &m_parts.alerts);
 }
 
 QCoro::Task<std::optional<QString>> RecordingServices::saveRecordingCopy(QString filePath)

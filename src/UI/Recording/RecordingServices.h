@@ -65,7 +65,7 @@ public:
 
     // RecordedMovieActions: the desktop's player and file manager, the save panel and the video editor.
     QCoro::Task<bool> playMovie(QString filePath) override;
-    void revealMovie(const QString& filePath) override;
+    QCoro::Task<bool> revealMovie(QString filePath) override;
     QCoro::Task<std::optional<QString>> saveRecordingCopy(QString filePath) override;
     void openVideoEditor(const RecordingResult& result, std::function<void(const RecordingResult&)> completion) override;
 

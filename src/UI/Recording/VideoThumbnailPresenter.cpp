@@ -34,14 +34,15 @@ void VideoThumbnailPresenter::dismiss()
     }
 }
 
-QCoro::Task<> VideoThumbnailPresenter::playThenDismiss(QPointer<VideoThumbnailPresenter> self,
-                                                       QPointer<ThumbnailWindow> window,
-                                                       std::shared_ptr<VideoThumbnailActions> actions)
+QCoro::Task<> VideoThumbnailPresenter::dismissOnceTaken(QPointer<VideoThumbnailPresenter> self,
+                                                        QPointer<ThumbnailWindow> window,
+                                                        std::shared_ptr<VideoThumbnailActions> actions,
+                                                        QCoro::Task<bool> (VideoThumbnailActions::*action)())
 {
     bool taken = true;
     if (actions) {
-        QCoro::Task<bool> playing = actions->play();
-        taken = co_await std::move(playing);
+        QCoro::Task<bool> handing = ((*actions).*action)();
+        taken = co_await std::move(handing);
     }
     if (taken && self && window && self->m_thumbnailWindow == window)
         self->dismiss();
@@ -69,14 +70,15 @@ void VideoThumbnailPresenter::show(const RecordingResult& result, std::shared_pt
     const double duration = std::isfinite(result.duration) ? std::max(result.duration, 0.0) : 0.0;
     auto* view = new VideoThumbnailView(result.posterFrame, recordingTimestampText(duration));
     connect(view, &VideoThumbnailView::playRequested, this,
-            [self, shown, actions] { playThenDismiss(self, shown, actions); });
+            [self, shown, actions] { dismissOnceTaken(self, shown, actions, &VideoThumbnailActions::play); });
     connect(view, &VideoThumbnailView::editRequested, this, [self, actions] {
         if (self)
             self->dismiss();
         if (actions)
             actions->edit();
     });
-    connect(view, &VideoThumbnailView::revealRequested, this, dismissAfter(&VideoThumbnailActions::reveal));
+    connect(view, &VideoThumbnailView::revealRequested, this,
+            [self, shown, actions] { dismissOnceTaken(self, shown, actions, &VideoThumbnailActions::reveal); });
     connect(view, &VideoThumbnailView::saveAsRequested, this, dismissAfter(&VideoThumbnailActions::saveAs));
     connect(view, &VideoThumbnailView::dismissRequested, this, [self] {
         if (self)

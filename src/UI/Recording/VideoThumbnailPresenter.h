@@ -16,7 +16,7 @@ class ThumbnailWindow;
 // corner and however many screenshot thumbnails are there), movable by its background, not bound to the history,
 // never restored at launch, without a timer. A new one replaces it (the old one fades out while the new one slides
 // in 240 pt from the right over 0.3 s); any of its buttons dismisses it, Edit before its action, the others after
-// (Play once a program took the movie: when none did, the thumbnail stays for another button). It takes no
+// (Play and Reveal once the desktop took the movie: when nothing did, the thumbnail stays for another button). It takes no
 // focus from the application in front. Main thread.
 class VideoThumbnailPresenter : public QObject, public VideoThumbnailPresenting
 {
@@ -43,9 +43,11 @@ signals:
 
 private:
     void dismiss();
-    // Plays, then dismisses `window` if it is still the thumbnail on screen and a program took the movie.
-    static QCoro::Task<> playThenDismiss(QPointer<VideoThumbnailPresenter> self, QPointer<ThumbnailWindow> window,
-                                         std::shared_ptr<VideoThumbnailActions> actions);
+    // Plays or reveals, then dismisses `window` if it is still the thumbnail on screen and the desktop took the
+    // movie.
+    static QCoro::Task<> dismissOnceTaken(QPointer<VideoThumbnailPresenter> self, QPointer<ThumbnailWindow> window,
+                                          std::shared_ptr<VideoThumbnailActions> actions,
+                                          QCoro::Task<bool> (VideoThumbnailActions::*action)());
 
     const Screens& m_screens;
     PlatformBackend* m_platform;

@@ -2,7 +2,6 @@
 
 #include "UI/Recording/VideoThumbnailActionButton.h"
 
-#include <QCursor>
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -149,9 +148,10 @@ void VideoThumbnailView::enterEvent(QEnterEvent* event)
 void VideoThumbnailView::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    // Moving onto the row's own buttons is still over the thumbnail.
-    if (!rect().contains(mapFromGlobal(QCursor::pos())))
-        setHovered(false);
+    // Moving onto the row's own buttons is no leave. One with the pointer still within the thumbnail is a window
+    // put over it (the capture overlay), and the row goes too: the pointer may move away over that window, and no
+    // later leave would say so. A pointer still there when the window goes brings the row back as it enters.
+    setHovered(false);
 }
 
 void VideoThumbnailView::resizeEvent(QResizeEvent* event)

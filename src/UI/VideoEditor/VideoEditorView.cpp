@@ -120,16 +120,16 @@ VideoEditorView::VideoEditorView(VideoEditorSceneController& controller, VideoEd
     bottom->addWidget(m_convert);
     layout->addLayout(bottom);
 
-    // Return converts, wherever the focus is in the editor (a window has no default button of its own); while the
-    // trimming handles are out it is their OK, and in a size field with a typed size it applies that size. In the
-    // open Dimensions list it only chooses (eventFilter()).
+    // Return converts, wherever the focus is in the editor (a window has no default button of its own). In a size
+    // field with a typed size it applies that size, and only that, even while the trimming handles are out;
+    // otherwise, while they are out, it is their OK. In the open Dimensions list it only chooses (eventFilter()).
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] {
-            if (m_preview->trimPanel().isTrimming())
-                m_preview->trimPanel().confirmTrimming();
-            else if (commitTypedSizes())
+            if (commitTypedSizes())
                 refresh();
+            else if (m_preview->trimPanel().isTrimming())
+                m_preview->trimPanel().confirmTrimming();
             else if (m_convert->isEnabled())
                 m_convert->click();
         });

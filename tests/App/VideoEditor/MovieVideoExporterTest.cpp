@@ -1,8 +1,10 @@
 #include "App/VideoEditor/EvenPixelSize.h"
 #include "App/VideoEditor/MovieVideoExporter.h"
+#include "App/VideoEditor/VideoExportError.h"
 #include "Capture/Recording/RecordingError.h"
 #include "Capture/Recording/RecordingVideoGeometry.h"
 #include "Platform/MediaModule.h"
+#include "Utilities/OneShotResult.h"
 #include "Utilities/WaitForTask.h"
 #include "support/FullFileSystem.h"
 #include "support/MovieProbe.h"
@@ -13,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -129,7 +132,7 @@ protected:
     VideoEditResult run(const VideoEditSource& source, const VideoEditState& state,
                         std::shared_ptr<MovieConversionControl> control = {})
     {
-        return waitForTask(m_exporter.exportMovie(source, state, std::move(control)));
+        return waitForTask(m_exporter.exportMovie(source, state, std::move(control), {}));
     }
 
     QString failureOf(const VideoEditSource& source, const VideoEditState& state,
@@ -400,6 +403,78 @@ TEST_F(MovieVideoExporterTest, EditingAnEditedMovieKeepsEveryFrameAndTheSoundInS
             EXPECT_NEAR(heardWithoutEditLists[i], recorded[i], 0.001) << "click " << i << " without edit lists";
         movie = result.exportedPath;
         duration = result.duration;
+    }
+}
+
+// At every quality the picture and the sound start together at the movie's start, whether a player follows the
+// edit lists or not: a picture whose first frame lay later in the file than its edit list said (reordered frames)
+// would play the sound early in players that ignore edit lists.
+TEST_F(MovieVideoExporterTest, EveryQualityStartsThePictureWithTheSoundWithOrWithoutEditLists)
+{
+    const VideoEditSource source = sourceOf(recording(), {640, 360}, 5, true);
+    for (const double quality : {0.1, 0.5, 0.9}) {
+        VideoEditState state = wholeMovie(source);
+        state.quality = quality;
+        state.selectedTimeRange = MediaTimeRange::fromSeconds(1.0, 2.0);
+        SCOPED_TRACE(state.qualityLabel().toStdString());
+        const VideoEditResult result = run(source, state);
+        for (const MovieProbe::EditLists editLists : {MovieProbe::EditLists::followed, MovieProbe::EditLists::ignored}) {
+            SCOPED_TRACE(editLists == MovieProbe::EditLists::followed ? "edit lists followed" : "edit lists ignored");
+            const QJsonObject description = MovieProbe::describe(result.exportedPath, editLists);
+            // A track without a start reads as -1.
+            const auto startOf = [&](const char* track) {
+                return MovieProbe::stream(description, QString::fromLatin1(track)).value("start_time").toString("-1").toDouble();
+            };
+            EXPECT_NEAR(startOf("video"), 0.0, 0.001);
+            EXPECT_NEAR(startOf("audio"), 0.0, 0.001);
+        }
+        QFile::remove(result.exportedPath);
+    }
+}
+
+// A written movie waits for its keep check under its hidden name. Dropped, nothing of it is left; kept, it takes the
+// edited name. An exporter that goes while a movie waits removes it, and the export ends as cancelled whenever its
+// check answers.
+TEST_F(MovieVideoExporterTest, AWrittenMovieWaitsForItsKeepCheck)
+{
+    const VideoEditSource source = sourceOf(recording(), {640, 360}, 5, true);
+    VideoEditState state = wholeMovie(source);
+    state.selectedTimeRange = MediaTimeRange::fromSeconds(1.0, 1.5);
+    const QString edited = m_folder.filePath(QStringLiteral("Recording Edited.mov"));
+    enum class Ending { dropped, kept, exporterGone };
+    for (const Ending ending : {Ending::dropped, Ending::kept, Ending::exporterGone}) {
+        SCOPED_TRACE(int(ending));
+        auto exporter = std::make_unique<MovieVideoExporter>(exporterTestMedia());
+        OneShotResult<bool> answer;
+        bool asked = false;
+        QCoro::Task<VideoEditResult> exporting = exporter->exportMovie(source, state, {}, [&]() -> QCoro::Task<bool> {
+            asked = true;
+            co_return co_await answer;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 60000));
+        EXPECT_FALSE(QFile::exists(edited)) << "no name before the answer";
+        EXPECT_EQ(filesIn(m_folder.path()).size(), 2) << "the recording and the waiting movie";
+        if (ending == Ending::exporterGone) {
+            exporter.reset();
+            EXPECT_EQ(filesIn(m_folder.path()), QStringList {"Recording.mov"});
+        }
+        answer.deliver(ending != Ending::dropped);
+        QString failure;
+        try {
+            const VideoEditResult result = waitForTask(std::move(exporting));
+            EXPECT_EQ(result.exportedPath, edited);
+        } catch (const RecordingError& error) {
+            failure = error.message();
+        }
+        if (ending == Ending::kept) {
+            EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+            EXPECT_EQ(filesIn(m_folder.path()), (QStringList {"Recording Edited.mov", "Recording.mov"}));
+            EXPECT_GT(MovieProbe::decodedVideoFrames(edited), 10);
+            QFile::remove(edited);
+        } else {
+            EXPECT_TRUE(failure.contains(QString::fromLatin1(VideoExportError::cancelled))) << failure.toStdString();
+            EXPECT_EQ(filesIn(m_folder.path()), QStringList {"Recording.mov"});
+        }
     }
 }
 

@@ -94,7 +94,7 @@ struct FakeWindow : VideoEditorWindowing
     }
 };
 
-// Exports that finish when the test says so.
+// Exports that finish when the test says so, and then keep their movie as the keep check says.
 struct FakeExporter : VideoExporting
 {
     struct Pending
@@ -103,11 +103,12 @@ struct FakeExporter : VideoExporting
         VideoEditState state;
         std::shared_ptr<MovieConversionControl> control;
         std::function<void(std::optional<VideoEditResult>, QString)> finish;
+        bool waitsForKeepCheck = false;
     };
     std::vector<std::shared_ptr<Pending>> pending;
 
     QCoro::Task<VideoEditResult> exportMovie(VideoEditSource source, VideoEditState state,
-                                             std::shared_ptr<MovieConversionControl> control) override
+                                             std::shared_ptr<MovieConversionControl> control, KeepCheck keep) override
     {
         auto entry = std::make_shared<Pending>();
         entry->source = source;
@@ -126,6 +127,14 @@ struct FakeExporter : VideoExporting
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         if (!result)
             throw RecordingError::recordingFailed(failure);
+        if (keep) {
+            entry->waitsForKeepCheck = true;
+            QCoro::Task<bool> checking = keep();
+            const bool kept = co_await std::move(checking);
+            entry->waitsForKeepCheck = false;
+            if (!kept)
+                throw RecordingError::recordingFailed(QString::fromLatin1(VideoExportError::cancelled));
+        }
         co_return *result;
     }
 };
@@ -563,7 +572,10 @@ TEST_F(VideoEditorSceneControllerTest, ClosingDuringAConvertAsksWhetherToKeepCon
     const Case cases[] = {
         {"keep converting: the window stays and the movie comes", AlertPresenting::firstButtonReturn, false, true},
         {"stop and discard: the edit ends without a movie", AlertPresenting::secondButtonReturn, false, false},
-        {"stop, but the movie was written meanwhile: it is kept", AlertPresenting::secondButtonReturn, true, true},
+        {"stop, the movie written meanwhile: it waits for the answer and is dropped", AlertPresenting::secondButtonReturn,
+         true, false},
+        {"keep converting, the movie written meanwhile: it waits for the answer, then comes",
+         AlertPresenting::firstButtonReturn, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -579,19 +591,23 @@ TEST_F(VideoEditorSceneControllerTest, ClosingDuringAConvertAsksWhetherToKeepCon
         const auto& pending = exporter.pending[0];
         const VideoEditResult movie {"/movies/a Edited.mov", {}, 10, true};
         alerts.stopConversionAnswer = c.answer;
+        // Written while the question is up, the movie waits for its answer: no completion, and the window stays.
+        bool waitedForTheAnswer = false;
         alerts.whileAskingToStopConversion = [&] {
             if (c.finishesWhileAsked) {
                 pending->finish(movie, {});
-                settleUntil([&] { return !completions.empty(); });
+                waitedForTheAnswer = settleUntil([&] { return pending->waitsForKeepCheck; }) && completions.empty()
+                    && window.closes == 0;
             }
         };
         // The close button: refused as such in every case.
         EXPECT_FALSE(controller.windowShouldClose());
         EXPECT_EQ(alerts.stopConversionQuestions, 1);
-        if (!pending->control->cancelled.load() && completions.empty())
-            pending->finish(movie, {});
-        else if (completions.empty())
-            pending->finish(std::nullopt, QString::fromLatin1(VideoExportError::cancelled));
+        EXPECT_EQ(waitedForTheAnswer, c.finishesWhileAsked);
+        // An export still under way ends now: written when it goes on, stopped otherwise.
+        if (!c.finishesWhileAsked)
+            pending->finish(pending->control->cancelled.load() ? std::nullopt : std::optional(movie),
+                            QString::fromLatin1(VideoExportError::cancelled));
         settle(20);
         ASSERT_EQ(completions.size(), c.movieKept ? 1u : 0u);
         if (c.movieKept) {

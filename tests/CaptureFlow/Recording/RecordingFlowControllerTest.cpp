@@ -209,7 +209,11 @@ protected:
             played.append(path);
             co_return true;
         }
-        void revealMovie(const QString& path) override { revealed.append(path); }
+        QCoro::Task<bool> revealMovie(QString path) override
+        {
+            revealed.append(path);
+            co_return true;
+        }
         QCoro::Task<std::optional<QString>> saveRecordingCopy(QString path) override
         {
             copied.append(path);

@@ -165,7 +165,7 @@ TEST(RecordingWindowsTest, OneThumbnailAtATimeAndEditDismissesBeforeItsAction)
             co_return true;
         }
         void edit() override { log << QString("edit shown=%1").arg(presenter.thumbnailWindow() != nullptr); }
-        void reveal() override {}
+        QCoro::Task<bool> reveal() override { co_return true; }
         void saveAs() override {}
         VideoThumbnailPresenter& presenter;
         QStringList& log;
@@ -231,50 +231,56 @@ TEST(RecordingWindowsTest, AThumbnailSaysSoWhenMoreThanOneFrameInTwentyIsMissing
     }
 }
 
-// Play dismisses the thumbnail only once a program took the movie; when none did, it stays for another button.
-// A verdict that comes after a newer recording's thumbnail replaced it leaves the newer one alone.
-TEST(RecordingWindowsTest, PlayKeepsTheThumbnailWhenNoProgramTookTheMovie)
+// Play and Reveal dismiss the thumbnail only once the desktop took the movie; when nothing did, it stays for another
+// button. A verdict that comes after a newer recording's thumbnail replaced it leaves the newer one alone.
+TEST(RecordingWindowsTest, PlayAndRevealKeepTheThumbnailWhenNothingTookTheMovie)
 {
     Screens screens(oneScreen());
     VideoThumbnailPresenter presenter(screens);
-    const auto press = [&] { presenter.thumbnailWindow()->findChild<VideoThumbnailView*>()->button("play.fill")->click(); };
-    int verdicts = 0;
-    // A player that answers after a moment, as a program being started does.
+    // A desktop that answers after a moment, as a program being started does.
     struct AnsweringActions final : VideoThumbnailActions
     {
         AnsweringActions(int& counted, bool answer) : verdicts(counted), taken(answer) {}
-        QCoro::Task<bool> play() override
+        QCoro::Task<bool> answer()
         {
             co_await QCoro::sleepFor(std::chrono::milliseconds(50));
             ++verdicts;
             co_return taken;
         }
+        QCoro::Task<bool> play() override { return answer(); }
         void edit() override {}
-        void reveal() override {}
+        QCoro::Task<bool> reveal() override { return answer(); }
         void saveAs() override {}
         int& verdicts;
         bool taken;
     };
-    const auto answering = [&verdicts](bool taken) { return std::make_shared<AnsweringActions>(verdicts, taken); };
+    for (const char* icon : {"play.fill", "folder"}) {
+        SCOPED_TRACE(icon);
+        const auto press = [&] {
+            presenter.thumbnailWindow()->findChild<VideoThumbnailView*>()->button(QString::fromLatin1(icon))->click();
+        };
+        int verdicts = 0;
+        const auto answering = [&verdicts](bool taken) { return std::make_shared<AnsweringActions>(verdicts, taken); };
 
-    presenter.show(recordingForThumbnail("/a.mov"), answering(false));
-    const QPointer<ThumbnailWindow> kept = presenter.thumbnailWindow();
-    press();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 1; }, 10000));
-    ASSERT_TRUE(queuedWorkRan());
-    EXPECT_EQ(presenter.thumbnailWindow(), kept) << "no program took it: the thumbnail stays";
+        presenter.show(recordingForThumbnail("/a.mov"), answering(false));
+        const QPointer<ThumbnailWindow> kept = presenter.thumbnailWindow();
+        press();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 1; }, 10000));
+        ASSERT_TRUE(queuedWorkRan());
+        EXPECT_EQ(presenter.thumbnailWindow(), kept) << "nothing took it: the thumbnail stays";
 
-    // Taken, but only after a newer thumbnail came: the newer one stays.
-    presenter.show(recordingForThumbnail("/b.mov"), answering(true));
-    press();
-    presenter.show(recordingForThumbnail("/c.mov"), answering(true));
-    const QPointer<ThumbnailWindow> newest = presenter.thumbnailWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 2; }, 10000));
-    ASSERT_TRUE(queuedWorkRan());
-    EXPECT_EQ(presenter.thumbnailWindow(), newest);
+        // Taken, but only after a newer thumbnail came: the newer one stays.
+        presenter.show(recordingForThumbnail("/b.mov"), answering(true));
+        press();
+        presenter.show(recordingForThumbnail("/c.mov"), answering(true));
+        const QPointer<ThumbnailWindow> newest = presenter.thumbnailWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 2; }, 10000));
+        ASSERT_TRUE(queuedWorkRan());
+        EXPECT_EQ(presenter.thumbnailWindow(), newest);
 
-    // Taken: the thumbnail goes.
-    press();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 3; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !presenter.thumbnailWindow(); }, 10000));
+        // Taken: the thumbnail goes.
+        press();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return verdicts == 3; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !presenter.thumbnailWindow(); }, 10000));
+    }
 }
