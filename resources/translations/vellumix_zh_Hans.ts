@@ -1900,8 +1900,8 @@
         <translation>打开快捷键设置</translation>
     </message>
     <message>
-        <source>This desktop has no screen-sharing portal, so Vellumix cannot record the screen. Install xdg-desktop-portal and the portal backend of your desktop (such as xdg-desktop-portal-gnome, -kde or -wlr), sign out and in again, then try again.</source>
-        <translation>此桌面没有屏幕共享门户，因此 Vellumix 无法录制屏幕。请安装 xdg-desktop-portal 以及你的桌面的门户后端（例如 xdg-desktop-portal-gnome、-kde 或 -wlr），注销并重新登录，然后再试一次。</translation>
+        <source>This desktop has no screen-sharing portal, so Vellumix cannot record the screen or take scrolling captures. Install xdg-desktop-portal and the portal backend of your desktop (such as xdg-desktop-portal-gnome, -kde or -wlr), sign out and in again, then try again.</source>
+        <translation>此桌面没有屏幕共享门户，因此 Vellumix 无法录制屏幕，也无法进行滚动截图。请安装 xdg-desktop-portal 以及你的桌面的门户后端（例如 xdg-desktop-portal-gnome、-kde 或 -wlr），注销并重新登录，然后再试一次。</translation>
     </message>
     <message>
         <source>Vellumix Thumbnail %1</source>

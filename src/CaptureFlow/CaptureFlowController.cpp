@@ -196,7 +196,7 @@ void CaptureFlowController::startDeferred()
 QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> body, std::function<bool()> hasPermission)
 {
     const bool busy = m_gate.isActive() || isBusyElsewhere();
-    if (!m_gate.admit(hasPermission)) {
+    if (!m_gate.admit(hasPermission, [this] { streamPermissionDenied(); })) {
         if (busy)
             qCInfo(lcCapture) << "A capture request was dropped: another capture or a recording is in progress";
         co_return;
@@ -476,4 +476,17 @@ std::function<bool()> CaptureFlowController::streamPermission() const
         return {};
     CaptureFlowDesktop* desktop = m_parts.desktop;
     return [desktop] { return desktop->screenStreamGranted(); };
+}
+
+void CaptureFlowController::streamPermissionDenied()
+{
+    // A screenshot permission would be the wrong thing to ask for where screenshots work and streams cannot.
+    if (m_parts.desktop) {
+        if (const std::optional<QString> reason = m_parts.desktop->screenStreamUnavailableReason()) {
+            qCWarning(lcCapture).noquote() << QStringLiteral("The screen cannot be streamed: %1").arg(*reason);
+            presentFailure(*reason);
+            return;
+        }
+    }
+    CaptureFlowAlerts::permissionDenied(m_parts.alerts);
 }

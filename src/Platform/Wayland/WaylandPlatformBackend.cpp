@@ -142,7 +142,7 @@ std::optional<QString> WaylandPlatformBackend::screenCaptureUnavailableReason()
     return std::nullopt;
 }
 
-// Recordings stream through the ScreenCast portal alone: the Screenshot portal is not asked (a desktop may not
+// Recordings and scrolling captures stream through the ScreenCast portal alone: the Screenshot portal is not asked (a desktop may not
 // answer it at all), and the person's consent is asked, or a remembered grant restored, when the stream starts.
 bool WaylandPlatformBackend::screenRecordingGranted()
 {
@@ -154,9 +154,9 @@ std::optional<QString> WaylandPlatformBackend::screenRecordingUnavailableReason(
     if (ScreenCastPortalSession::offer().version != 0)
         return std::nullopt;
     return QString::fromLatin1(QT_TRANSLATE_NOOP("L10n",
-        "This desktop has no screen-sharing portal, so Vellumix cannot record the screen. Install xdg-desktop-portal "
-        "and the portal backend of your desktop (such as xdg-desktop-portal-gnome, -kde or -wlr), sign out and in "
-        "again, then try again."));
+        "This desktop has no screen-sharing portal, so Vellumix cannot record the screen or take scrolling captures. "
+        "Install xdg-desktop-portal and the portal backend of your desktop (such as xdg-desktop-portal-gnome, -kde "
+        "or -wlr), sign out and in again, then try again."));
 }
 
 // A compositor that stops answering stops every client alike; portal calls carry their own time limits instead.
