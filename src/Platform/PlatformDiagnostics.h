@@ -19,6 +19,8 @@ struct PlatformDiagnostics
     QString session;  // "X11" or "Wayland"
     bool throughPortals = false;  // the screen is read through the desktop portals (and their consent)
     std::vector<Portal> portals;
+    // The Screenshot portal is missing because GNOME Shell's screenshot service is (DesktopPortals).
+    bool shellScreenshotServiceMissing = false;
     QString stillCaptures;
     QString streams;             // recording and scrolling capture
     QString syntheticScrolling;  // auto-scroll of scrolling capture

@@ -1,5 +1,6 @@
-// doctor under plain mutter, whose portal backend offers no Screenshot interface though xdg-desktop-portal and the
-// GNOME backend both run: the report names that, rather than asking for what is installed already.
+// Under plain mutter, whose portal backend offers no Screenshot interface though xdg-desktop-portal and the GNOME
+// backend both run, since GNOME Shell's screenshot service is missing: doctor and a capture name that cause, rather
+// than asking for what is installed already.
 #include "support/ProcessRunner.h"
 
 #include <QTemporaryDir>
@@ -20,5 +21,13 @@ TEST(DoctorGnomeWaylandTest, NamesTheBackendThatOffersNoScreenshotInterface)
     EXPECT_TRUE(report.contains(QStringLiteral("xdg-desktop-portal runs, but the portal backend"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("running for this desktop offers no Screenshot interface.")))
         << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("(org.gnome.Shell.Screenshot), which is not running"))) << report.toStdString();
     EXPECT_FALSE(report.contains(QStringLiteral("install"))) << report.toStdString();
+
+    const ProcessResult capture = ProcessRunner::runVellumix(
+        {QStringLiteral("capture-full"), QStringLiteral("--out"), home.filePath(QStringLiteral("shot.png"))}, environment);
+    EXPECT_NE(capture.exitCode, 0);
+    EXPECT_TRUE(capture.err().contains(QStringLiteral("GNOME Shell's screenshot service (org.gnome.Shell.Screenshot) is not running")))
+        << capture.err().toStdString();
+    EXPECT_FALSE(capture.err().contains(QStringLiteral("install"))) << capture.err().toStdString();
 }

@@ -43,8 +43,9 @@ QString portalList(const std::vector<PlatformDiagnostics::Portal>& portals)
 
 // What to do when the screen could not be read through the Screenshot portal, by what stood in the way: a portal
 // that answered no (or nothing), a backend without the interface, or no portal service at all.
-QStringList screenshotPortalHint(const std::vector<PlatformDiagnostics::Portal>& portals)
+QStringList screenshotPortalHint(const PlatformDiagnostics& platform)
 {
+    const std::vector<PlatformDiagnostics::Portal>& portals = platform.portals;
     const auto screenshot = std::find_if(portals.begin(), portals.end(), [](const PlatformDiagnostics::Portal& portal) {
         return portal.name == QLatin1String("Screenshot");
     });
@@ -53,8 +54,14 @@ QStringList screenshotPortalHint(const std::vector<PlatformDiagnostics::Portal>&
                 QStringLiteral("    allow screenshots for Vellumix when the desktop asks, then try again.")};
     }
     if (screenshot != portals.end() && screenshot->absence == QLatin1String("not offered")) {
-        return {QStringLiteral("  → capture-* needs a screenshot portal: xdg-desktop-portal runs, but the portal backend"),
-                QStringLiteral("    running for this desktop offers no Screenshot interface.")};
+        QStringList hint{QStringLiteral("  → capture-* needs a screenshot portal: xdg-desktop-portal runs, but the portal backend"),
+                         QStringLiteral("    running for this desktop offers no Screenshot interface.")};
+        if (platform.shellScreenshotServiceMissing) {
+            hint << QStringLiteral("    The GNOME backend takes screenshots only through GNOME Shell's screenshot service")
+                 << QStringLiteral("    (org.gnome.Shell.Screenshot), which is not running: screenshots work in a GNOME Shell")
+                 << QStringLiteral("    session (mutter alone has no screenshot service).");
+        }
+        return hint;
     }
     return {QStringLiteral("  → capture-* needs the desktop's screenshot portal: install xdg-desktop-portal and"),
             QStringLiteral("    your desktop's portal backend, allow screenshots for Vellumix, then try again.")};
@@ -113,7 +120,7 @@ QString VellumixCLI::doctorReport(const DoctorFindings& findings)
         lines.insert(2, QStringLiteral("  screen recording:        ") + recording);
     }
     if (!findings.screenCaptureGranted && viaPortals) {
-        lines << screenshotPortalHint(platform.portals);
+        lines << screenshotPortalHint(platform);
     } else if (!findings.screenCaptureGranted) {
         lines << QStringLiteral("  → capture-* needs an X11 display it can read: run it in your X11 session")
               << QStringLiteral("    (DISPLAY set, for example :0), then try again.");

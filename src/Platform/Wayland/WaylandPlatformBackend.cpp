@@ -55,10 +55,7 @@ ScreenGrabber& WaylandPlatformBackend::stillImageGrabber()
         QString absence;
         if (!DesktopPortals::version(QStringLiteral("Screenshot"), &absence))
             throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable,
-                                       QStringLiteral("this Wayland session offers no screenshot portal (%1): "
-                                                      "install xdg-desktop-portal and the portal backend of your "
-                                                      "desktop")
-                                           .arg(absence));
+                                       DesktopPortals::screenshotPortalAbsence(absence));
         m_screenshotPortalFound = true;
     }
     if (!m_stillGrabber)
@@ -202,6 +199,7 @@ PlatformDiagnostics WaylandPlatformBackend::diagnostics()
     };
     report.stillCaptures = offered("Screenshot") ? QStringLiteral("Screenshot portal")
                                                  : QStringLiteral("not available (no Screenshot portal)");
+    report.shellScreenshotServiceMissing = !offered("Screenshot") && DesktopPortals::gnomeShellScreenshotServiceMissing();
     report.streams = offered("ScreenCast") ? QStringLiteral("ScreenCast portal and PipeWire (asks once, then remembers)")
                                            : QStringLiteral("not available (no ScreenCast portal)");
     report.syntheticScrolling = offered("RemoteDesktop")
