@@ -134,6 +134,10 @@ CaptureError ScreenCaptureService::mapCaptureError(std::exception_ptr error, con
     } catch (const CaptureError& captureError) {
         return captureError;
     } catch (const ScreenContentError& contentError) {
+        if (contentError.kind() == ScreenContentError::Kind::cancelled) {
+            qCInfo(lcCapture).noquote() << QStringLiteral("%1: %2").arg(context, contentError.errorDescription());
+            return CaptureError::cancelled(contentError.errorDescription());
+        }
         qCCritical(lcCapture).noquote() << QStringLiteral("%1 failed (%2): %3")
                                             .arg(context, contentError.kindName(), contentError.errorDescription());
         // An unreachable display (or a Wayland session) is not a permission the user could grant: say what it is.

@@ -8,6 +8,7 @@
 #include "CaptureFlow/CaptureFlowDesktop.h"
 #include "CaptureFlow/CaptureFlowGateRelease.h"
 #include "CaptureFlow/CaptureFlowPresenting.h"
+#include "CaptureFlow/DesktopDialogCancel.h"
 #include "Platform/LogCategories.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
@@ -216,7 +217,7 @@ QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> bod
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self)
+    if (failure && self && !DesktopDialogCancel::endedTheFlow(failure))
         presentFailure(messageOf(failure));  // the gate stays held while the alert is up
 }
 
