@@ -1915,5 +1915,9 @@
         <source>Another capture or a recording was in progress when the link came. Try the link again.</source>
         <translation>链接到达时另一个截图或录制正在进行。请再试一次该链接。</translation>
     </message>
+    <message>
+        <source>the desktop refused to share the screen. Where it did not ask you first, its screen-sharing portal does not work in this session (xdg-desktop-portal-wlr, for one, needs a GPU): check that sharing the screen works in another program, or run vellumix doctor, which tries it, then try again</source>
+        <translation>桌面拒绝共享屏幕。如果它没有先询问你，说明它的屏幕共享门户在此会话中无法工作（例如 xdg-desktop-portal-wlr 需要 GPU）：请检查屏幕共享在其他程序中是否可用，或运行 vellumix doctor 进行测试，然后再试一次</translation>
+    </message>
 </context>
 </TS>
