@@ -3,6 +3,7 @@
 // person to a privacy page that does not exist. The
 // desktop is the test's stand-in, whose bus offers a Screenshot portal and no screen-sharing one; the application is
 // driven through links, its alert found in the compositor's tree, and what it said read in its log.
+#include "support/ProcessRunner.h"
 #include "support/StandInPortalApp.h"
 #include "support/WaylandSession.h"
 
@@ -89,4 +90,19 @@ TEST(RecordingWithoutScreenSharingWaylandTest, ScrollingCaptureSaysTheDesktopHas
     EXPECT_FALSE(text.contains(QStringLiteral("Allow screenshots"))) << text.toStdString();
     EXPECT_TRUE(app.log().contains(QLatin1String("This desktop has no screen-sharing portal"))) << app.log().toStdString();
     EXPECT_EQ(session.portal().requests(), 0);
+}
+
+// doctor on this desktop says what the alerts say: recording cannot work here, and what to install.
+TEST(RecordingWithoutScreenSharingWaylandTest, DoctorNamesWhatToInstall)
+{
+    StandInPortalApp session;
+    const ProcessResult doctor = ProcessRunner::runVellumix({QStringLiteral("doctor")}, session.process().environment());
+    const QString report = doctor.out();
+    EXPECT_EQ(doctor.exitCode, 1) << report.toStdString() << doctor.err().toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("  screen recording:        NOT available ✗ (ScreenCast portal: not offered)")))
+        << report.toStdString();
+    EXPECT_TRUE(report.simplified().contains(QStringLiteral("This desktop has no screen-sharing portal, so Vellumix cannot "
+                                                            "record the screen or take scrolling captures. Install "
+                                                            "xdg-desktop-portal")))
+        << report.toStdString();
 }

@@ -188,6 +188,22 @@ bool WaylandPlatformBackend::listsWindows() const
     return false;
 }
 
+// An offered portal may still refuse every share (xdg-desktop-portal-wlr under a compositor without a GPU): a share
+// is started as a recording starts it, with the grant it would use and keeping the one it is given, and one frame
+// read from it.
+QString WaylandPlatformBackend::shareTrial()
+{
+    try {
+        WaylandStreamGrabber grabber(settings(), WaylandStreamGrabber::Options {});
+        const QRect screen = grabber.screenRect();
+        if (grabber.grab(QRect(screen.topLeft(), QSize(1, 1))).isNull())
+            return QStringLiteral("the shared screen sent no picture");
+    } catch (const PlatformCaptureError& error) {
+        return error.reason();
+    }
+    return {};
+}
+
 PlatformDiagnostics WaylandPlatformBackend::diagnostics()
 {
     PlatformDiagnostics report;
@@ -202,6 +218,9 @@ PlatformDiagnostics WaylandPlatformBackend::diagnostics()
     report.shellScreenshotServiceMissing = !offered("Screenshot") && DesktopPortals::gnomeShellScreenshotServiceMissing();
     report.streams = offered("ScreenCast") ? QStringLiteral("ScreenCast portal and PipeWire (asks once, then remembers)")
                                            : QStringLiteral("not available (no ScreenCast portal)");
+    if (offered("ScreenCast"))
+        report.shareTrial = shareTrial();
+    report.streamsUnavailable = screenRecordingUnavailableReason().value_or(QString());
     report.syntheticScrolling = offered("RemoteDesktop")
         ? QStringLiteral("RemoteDesktop portal (pointer axis)")
         : QStringLiteral("not available: scroll manually during a scrolling capture");

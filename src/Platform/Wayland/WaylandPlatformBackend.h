@@ -51,6 +51,8 @@ private:
     std::unique_ptr<SyntheticPointer> m_pointer;
     // The portals' restore tokens live in the user's settings; opened on first use, from any thread.
     UserDefaults& settings();
+    // Empty when a share started and streamed; else why not.
+    QString shareTrial();
     std::once_flag m_settingsOpened;
     std::unique_ptr<UserDefaults> m_settings;
     std::unique_ptr<TextRecognitionModule> m_textRecognition;
