@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Capture/NoticeLook.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,8 +8,9 @@
 #include <chrono>
 
 // Whether a capture has been waiting on the desktop's answer for longer than a short moment: a desktop that shows a
-// consent dialog before its first screenshot (a Wayland portal) answers only once the person has, and until then
-// the program would show nothing. The notice is due once a wait has gone on for `delay`, and goes as soon as no
+// chooser before it shares the screen for a first recording (a Wayland portal) answers only once the person has,
+// and until then the program would show nothing. (A still capture shows nothing of ours while it waits: the
+// desktop's picture, taken once the person has answered, would show it.) The notice is due once a wait has gone on for `delay`, and goes as soon as no
 // wait goes on any more; waits may overlap. A desktop that answers within the moment never brings it up. What the
 // on-screen notice shows (DesktopAnswerNotice). Main thread.
 class DesktopAnswerWait : public QObject
@@ -54,10 +53,6 @@ public:
     static QString message(Subject subject);
     // The text for the wait that began last.
     QString currentMessage() const { return message(m_subject); }
-    // How the notice looks as last shown, for telling whether the desktop's picture shows it (told by its view);
-    // empty until then.
-    void setNoticeLook(NoticeLook look) { m_look = std::move(look); }
-    const NoticeLook& noticeLook() const { return m_look; }
 
 signals:
     void noticeShownChanged(bool shown);
@@ -72,5 +67,4 @@ private:
     Subject m_subject = Subject::screenshot;
     bool m_shown = false;
     int m_timesShown = 0;
-    NoticeLook m_look;
 };

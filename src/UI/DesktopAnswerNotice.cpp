@@ -54,8 +54,6 @@ void DesktopAnswerNotice::follow(bool shown)
     m_badge->setText(message);
     setWindowTitle(message);
     place();
-    // What the desktop's picture would show of it, should it take one with the notice up.
-    m_wait->setNoticeLook(NoticeLook(grab().toImage(), height() / 2 + 2));
     showWithoutFocus();
 }
 
