@@ -1919,5 +1919,9 @@
         <source>the desktop refused to share the screen. Where it did not ask you first, its screen-sharing portal does not work in this session (xdg-desktop-portal-wlr, for one, needs a GPU): check that sharing the screen works in another program, or run vellumix doctor, which tries it, then try again</source>
         <translation>桌面拒绝共享屏幕。如果它没有先询问你，说明它的屏幕共享门户在此会话中无法工作（例如 xdg-desktop-portal-wlr 需要 GPU）：请检查屏幕共享在其他程序中是否可用，或运行 vellumix doctor 进行测试，然后再试一次</translation>
     </message>
+    <message>
+        <source>This desktop refused to share the screen, so Vellumix cannot record it or take scrolling captures in this session. Check that sharing the screen works in another program, or run vellumix doctor, which tries it; then start Vellumix again.</source>
+        <translation>此桌面拒绝共享屏幕，因此 Vellumix 在此会话中无法录制屏幕，也无法进行滚动截图。请检查屏幕共享在其他程序中是否可用，或运行 vellumix doctor 进行测试；然后重新启动 Vellumix。</translation>
+    </message>
 </context>
 </TS>

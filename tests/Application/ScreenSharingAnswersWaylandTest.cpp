@@ -1,6 +1,7 @@
 // What the desktop answers when a scrolling capture asks it to share the screen: the person's own Cancel in its
 // question ends the capture without a word, as Escape on the overlay does; a desktop that refuses is named as the
-// one that refused, with what the person can do about it. The desktop is the test's stand-in portal, whose
+// one that refused, with what the person can do about it, and later captures that would stream are told so before
+// the person chooses an area. The desktop is the test's stand-in portal, whose
 // screen-sharing Start gives the answer each case chose; the application is driven through links, its alert found
 // in the compositor's tree and read from the screen.
 #include "support/StandInPortalApp.h"
@@ -72,6 +73,28 @@ TEST(ScreenSharingAnswersWaylandTest, ARefusalNamesTheDesktopAndWhatToDo)
     EXPECT_TRUE(text.contains(QStringLiteral("vellumix doctor"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Open Settings"))) << text.toStdString();
     EXPECT_EQ(portal.screenCastStarts(), 1);
+    ASSERT_TRUE(WaylandSession::key(QStringLiteral("Return")));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return WaylandSession::windows(app.pid()).isEmpty(); }, 15000))
+        << app.log().toStdString();
+
+    // Refused when asked afresh, it cannot share in this session: a recording, and another scrolling capture, are
+    // told so at once, before anyone chooses an area for nothing, and the desktop is not asked again.
+    for (const QString& link : {QStringLiteral("vellumix://record-screen"), areaLink}) {
+        ASSERT_TRUE(session.sendLink(link));
+        const std::optional<WaylandSession::Window> told = alertOf(app, 15000);
+        ASSERT_TRUE(told.has_value()) << link.toStdString() << "\n" << app.log().toStdString();
+        EXPECT_EQ(WaylandSession::windows(app.pid()).size(), 1) << link.toStdString() << ": an overlay came up";
+        Desktop::waitUntil([&] {
+            text = Desktop::readText(WaylandSession::screenshot().copy(told->rect)).simplified();
+            return text.contains(QStringLiteral("start Vellumix again"));
+        });
+        EXPECT_TRUE(text.contains(QStringLiteral("refused to share the screen"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("start Vellumix again"))) << text.toStdString();
+        EXPECT_EQ(portal.screenCastStarts(), 1) << link.toStdString();
+        ASSERT_TRUE(WaylandSession::key(QStringLiteral("Return")));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return WaylandSession::windows(app.pid()).isEmpty(); }, 15000))
+            << link.toStdString();
+    }
 }
 
 }  // namespace ScreenSharingAnswersWayland

@@ -4,6 +4,7 @@
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/Wayland/PortalRequest.h"
 #include "Platform/Wayland/PortalUnanswered.h"
+#include "Platform/Wayland/ScreenShareRefusal.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -167,7 +168,7 @@ void ScreenCastPortalSession::start(const Request& request)
         if (error.kind() != PlatformCaptureError::Kind::readFailed)
             throw;
         // A portal that refuses without asking anyone is one that cannot share here: what the person can do about it.
-        throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed, QString::fromLatin1(QT_TRANSLATE_NOOP("L10n",
+        throw ScreenShareRefusal(QString::fromLatin1(QT_TRANSLATE_NOOP("L10n",
             "the desktop refused to share the screen. Where it did not ask you first, its screen-sharing portal does not "
             "work in this session (xdg-desktop-portal-wlr, for one, needs a GPU): check that sharing the screen works in "
             "another program, or run vellumix doctor, which tries it, then try again")));

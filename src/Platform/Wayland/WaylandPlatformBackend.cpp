@@ -11,6 +11,7 @@
 #include "Platform/Wayland/PortalGlobalKeyGrabber.h"
 #include "Platform/Wayland/PortalScreenshotGrabber.h"
 #include "Platform/Wayland/PortalSyntheticPointer.h"
+#include "Platform/Wayland/ScreenShareRefusal.h"
 #include "Platform/Wayland/WaylandStreamGrabber.h"
 #include "Platform/Wayland/UnlistedWindowList.h"
 #include "Platform/Wayland/WaylandScreenSource.h"
@@ -65,21 +66,36 @@ ScreenGrabber& WaylandPlatformBackend::stillImageGrabber()
 
 std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openStreamGrabber()
 {
-    return std::make_unique<WaylandStreamGrabber>(settings(), WaylandStreamGrabber::Options {});
+    return openSharedScreen(WaylandStreamGrabber::Options {});
 }
 
 std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openStreamGrabberDrawingPointer()
 {
     WaylandStreamGrabber::Options options;
     options.drawsPointer = true;
-    return std::make_unique<WaylandStreamGrabber>(settings(), options);
+    return openSharedScreen(options);
 }
 
 std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openWindowStreamGrabber()
 {
     WaylandStreamGrabber::Options options;
     options.source = ScreenCastPortalSession::window;
-    return std::make_unique<WaylandStreamGrabber>(settings(), options);
+    return openSharedScreen(options);
+}
+
+// A desktop that refused a share it was asked for afresh (no grant to restore, which it might have forgotten) cannot
+// share in this session: later recordings and scrolling captures are refused before the person chooses an area.
+std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openSharedScreen(WaylandStreamGrabber::Options options)
+{
+    const bool afresh = options.source != ScreenCastPortalSession::monitor
+                        || settings().stringForKey(WaylandStreamGrabber::restoreTokenKey).isEmpty();
+    try {
+        return std::make_unique<WaylandStreamGrabber>(settings(), options);
+    } catch (const ScreenShareRefusal&) {
+        if (afresh)
+            m_sharingRefused = true;
+        throw;
+    }
 }
 
 UserDefaults& WaylandPlatformBackend::settings()
@@ -143,11 +159,16 @@ std::optional<QString> WaylandPlatformBackend::screenCaptureUnavailableReason()
 // answer it at all), and the person's consent is asked, or a remembered grant restored, when the stream starts.
 bool WaylandPlatformBackend::screenRecordingGranted()
 {
-    return ScreenCastPortalSession::offer().version != 0;
+    return !m_sharingRefused && ScreenCastPortalSession::offer().version != 0;
 }
 
 std::optional<QString> WaylandPlatformBackend::screenRecordingUnavailableReason()
 {
+    if (m_sharingRefused)
+        return QString::fromLatin1(QT_TRANSLATE_NOOP("L10n",
+            "This desktop refused to share the screen, so Vellumix cannot record it or take scrolling captures in this "
+            "session. Check that sharing the screen works in another program, or run vellumix doctor, which tries it; "
+            "then start Vellumix again."));
     if (ScreenCastPortalSession::offer().version != 0)
         return std::nullopt;
     return QString::fromLatin1(QT_TRANSLATE_NOOP("L10n",
