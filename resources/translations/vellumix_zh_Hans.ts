@@ -1868,10 +1868,6 @@
         <translation>选择“修剪…”可更改要保留的部分。</translation>
     </message>
     <message>
-        <source>Waiting for the desktop to allow the screenshot…</source>
-        <translation>正在等待桌面允许截图…</translation>
-    </message>
-    <message>
         <source>Waiting for the desktop to allow the recording…</source>
         <translation>正在等待桌面允许录制…</translation>
     </message>

@@ -50,7 +50,7 @@ void DesktopAnswerNotice::follow(bool shown)
         return;
     }
     // Read when shown: the language may have changed since the last time.
-    const QString message = m_wait->currentMessage();
+    const QString message = DesktopAnswerWait::message();
     m_badge->setText(message);
     setWindowTitle(message);
     place();

@@ -5,7 +5,6 @@
 // answering, and the desktop's one picture is kept: the desktop, which may ask the person each time, is asked once.
 // Driven from outside as a person would: links sent through a second `vellumix`, windows read from the compositor's
 // tree.
-#include "Capture/DesktopAnswerWait.h"
 #include "support/StandInPortalApp.h"
 #include "support/WaylandSession.h"
 
@@ -34,14 +33,6 @@ protected:
         }
         return shown;
     }
-    bool noticeShown() const
-    {
-        for (const Window& window : WaylandSession::windows(app.pid())) {
-            if (window.title == DesktopAnswerWait::message())
-                return true;
-        }
-        return false;
-    }
 
     StandInPortalApp session;
     FakeScreenshotPortal& portal = session.portal();
@@ -65,7 +56,8 @@ TEST_F(SlowDesktopScreenshotWaylandTest, NothingOfOursComesUpWhileTheDesktopTake
 
     // The desktop answers two seconds after it was asked, with the screen as it is then; nothing but the settings,
     // which the person opened, is of ours (the notice came up after half a second, and was in the picture).
-    Desktop::waitUntil([&] { return noticeShown(); }, int(std::max<qint64>(0, 2000 - asked.elapsed())));
+    Desktop::waitUntil([&] { return !ownWindowsBut(QStringLiteral("Settings")).isEmpty(); },
+                       int(std::max<qint64>(0, 2000 - asked.elapsed())));
     EXPECT_TRUE(ownWindowsBut(QStringLiteral("Settings")).isEmpty())
         << "shown: " << ownWindowsBut(QStringLiteral("Settings")).value(0).title.toStdString();
     const QImage screen = WaylandSession::screenshot();
