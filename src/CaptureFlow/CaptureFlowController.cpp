@@ -4,6 +4,7 @@
 #include "Capture/CaptureError.h"
 #include "Capture/CaptureSelectionRequest.h"
 #include "Capture/ScreenCaptureProviding.h"
+#include "Capture/ScreenContentError.h"
 #include "CaptureFlow/CaptureFlowAlerts.h"
 #include "CaptureFlow/CaptureFlowDesktop.h"
 #include "CaptureFlow/CaptureFlowGateRelease.h"
@@ -31,6 +32,9 @@ QString messageOf(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
+    } catch (const ScreenContentError& error) {
+        // The platform's own reason (a refused share), a fragment rather than a sentence: said as what failed.
+        return CaptureError::captureFailed(error.errorDescription()).errorDescription();
     } catch (const LocalizedError& error) {
         return error.errorDescription();
     } catch (const std::exception& error) {

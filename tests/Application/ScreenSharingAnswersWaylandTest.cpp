@@ -69,7 +69,8 @@ TEST(ScreenSharingAnswersWaylandTest, ARefusalNamesTheDesktopAndWhatToDo)
         text = Desktop::readText(WaylandSession::screenshot().copy(alert->rect)).simplified();
         return text.contains(QStringLiteral("vellumix doctor"));
     });
-    EXPECT_TRUE(text.contains(QStringLiteral("refused to share the screen"))) << text.toStdString();
+    // Said as what failed, in a sentence of its own.
+    EXPECT_TRUE(text.contains(QStringLiteral("Capture failed: the desktop refused to share the screen"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("vellumix doctor"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Open Settings"))) << text.toStdString();
     EXPECT_EQ(portal.screenCastStarts(), 1);
