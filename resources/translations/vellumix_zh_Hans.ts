@@ -1868,10 +1868,6 @@
         <translation>选择“修剪…”可更改要保留的部分。</translation>
     </message>
     <message>
-        <source>Waiting for the desktop to allow the screenshot…</source>
-        <translation>正在等待桌面允许截图…</translation>
-    </message>
-    <message>
         <source>Waiting for the desktop to allow the recording…</source>
         <translation>正在等待桌面允许录制…</translation>
     </message>
@@ -1900,8 +1896,8 @@
         <translation>打开快捷键设置</translation>
     </message>
     <message>
-        <source>This desktop has no screen-sharing portal, so Vellumix cannot record the screen. Install xdg-desktop-portal and the portal backend of your desktop (such as xdg-desktop-portal-gnome, -kde or -wlr), sign out and in again, then try again.</source>
-        <translation>此桌面没有屏幕共享门户，因此 Vellumix 无法录制屏幕。请安装 xdg-desktop-portal 以及你的桌面的门户后端（例如 xdg-desktop-portal-gnome、-kde 或 -wlr），注销并重新登录，然后再试一次。</translation>
+        <source>This desktop has no screen-sharing portal, so Vellumix cannot record the screen or take scrolling captures. Install xdg-desktop-portal and the portal backend of your desktop (such as xdg-desktop-portal-gnome, -kde or -wlr), sign out and in again, then try again.</source>
+        <translation>此桌面没有屏幕共享门户，因此 Vellumix 无法录制屏幕，也无法进行滚动截图。请安装 xdg-desktop-portal 以及你的桌面的门户后端（例如 xdg-desktop-portal-gnome、-kde 或 -wlr），注销并重新登录，然后再试一次。</translation>
     </message>
     <message>
         <source>Vellumix Thumbnail %1</source>
@@ -1914,6 +1910,14 @@
     <message>
         <source>Another capture or a recording was in progress when the link came. Try the link again.</source>
         <translation>链接到达时另一个截图或录制正在进行。请再试一次该链接。</translation>
+    </message>
+    <message>
+        <source>the desktop refused to share the screen. Where it did not ask you first, its screen-sharing portal does not work in this session (xdg-desktop-portal-wlr, for one, needs a GPU): check that sharing the screen works in another program, or run vellumix doctor, which tries it, then try again</source>
+        <translation>桌面拒绝共享屏幕。如果它没有先询问你，说明它的屏幕共享门户在此会话中无法工作（例如 xdg-desktop-portal-wlr 需要 GPU）：请检查屏幕共享在其他程序中是否可用，或运行 vellumix doctor 进行测试，然后再试一次</translation>
+    </message>
+    <message>
+        <source>This desktop refused to share the screen, so Vellumix cannot record it or take scrolling captures in this session. Check that sharing the screen works in another program, or run vellumix doctor, which tries it; then start Vellumix again.</source>
+        <translation>此桌面拒绝共享屏幕，因此 Vellumix 在此会话中无法录制屏幕，也无法进行滚动截图。请检查屏幕共享在其他程序中是否可用，或运行 vellumix doctor 进行测试；然后重新启动 Vellumix。</translation>
     </message>
 </context>
 </TS>

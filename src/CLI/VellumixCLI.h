@@ -65,6 +65,9 @@ public:
         PlatformDiagnostics platform;  // the session, its desktop portals, what each feature goes through
     };
     static QString doctorReport(const DoctorFindings& findings);
+    // Whether the screen can be captured, and, where that goes through the desktop portals, recorded: doctor's
+    // status is 0 then, else 1.
+    static bool doctorFindsEverythingWorking(const DoctorFindings& findings);
 
     // The --out flag of an image-writing command: the text as typed (reported in the result) and the path to
     // write, checked against the sandbox root. Throws when --out is missing or outside the sandbox.

@@ -23,6 +23,11 @@ CaptureError CaptureError::noPermission()
     return CaptureError(Kind::noPermission, {});
 }
 
+CaptureError CaptureError::cancelled(const QString& message)
+{
+    return CaptureError(Kind::cancelled, message);
+}
+
 QString CaptureError::errorDescription() const
 {
     switch (m_kind) {
@@ -33,6 +38,8 @@ QString CaptureError::errorDescription() const
         return L10n::tr("No display found");
     case Kind::noPermission:
         return L10n::tr("Screen recording permission denied");
+    case Kind::cancelled:
+        return m_message;
     }
     return {};
 }

@@ -4,11 +4,11 @@
 
 #include <utility>
 
-DesktopAnswerWait::Scope::Scope(DesktopAnswerWait* wait, Subject subject)
+DesktopAnswerWait::Scope::Scope(DesktopAnswerWait* wait)
     : m_wait(wait)
 {
     if (m_wait)
-        m_wait->begin(subject);
+        m_wait->begin();
 }
 
 DesktopAnswerWait::Scope::~Scope()
@@ -42,19 +42,11 @@ DesktopAnswerWait::DesktopAnswerWait(std::chrono::milliseconds delay, QObject* p
 
 QString DesktopAnswerWait::message()
 {
-    return message(Subject::screenshot);
+    return L10n::tr("Waiting for the desktop to allow the recording…");
 }
 
-QString DesktopAnswerWait::message(Subject subject)
+void DesktopAnswerWait::begin()
 {
-    if (subject == Subject::recording)
-        return L10n::tr("Waiting for the desktop to allow the recording…");
-    return L10n::tr("Waiting for the desktop to allow the screenshot…");
-}
-
-void DesktopAnswerWait::begin(Subject subject)
-{
-    m_subject = subject;
     if (m_waits++ == 0)
         m_due.start();
 }
@@ -72,6 +64,5 @@ void DesktopAnswerWait::setShown(bool shown)
     if (m_shown == shown)
         return;
     m_shown = shown;
-    m_timesShown += shown ? 1 : 0;
     emit noticeShownChanged(shown);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Capture/NoticeLook.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,8 +8,9 @@
 #include <chrono>
 
 // Whether a capture has been waiting on the desktop's answer for longer than a short moment: a desktop that shows a
-// consent dialog before its first screenshot (a Wayland portal) answers only once the person has, and until then
-// the program would show nothing. The notice is due once a wait has gone on for `delay`, and goes as soon as no
+// chooser before it shares the screen for a first recording (a Wayland portal) answers only once the person has,
+// and until then the program would show nothing. (A still capture shows nothing of ours while it waits: the
+// desktop's picture, taken once the person has answered, would show it.) The notice is due once a wait has gone on for `delay`, and goes as soon as no
 // wait goes on any more; waits may overlap. A desktop that answers within the moment never brings it up. What the
 // on-screen notice shows (DesktopAnswerNotice). Main thread.
 class DesktopAnswerWait : public QObject
@@ -21,16 +20,12 @@ class DesktopAnswerWait : public QObject
 public:
     static constexpr std::chrono::milliseconds noticeDelay{500};
 
-    // What the desktop is asked to allow: a still picture, or sharing the screen for a recording (GNOME shows its
-    // screen chooser first).
-    enum class Subject { screenshot, recording };
-
     // Ends its wait when it goes; harmless once the model has gone.
     class Scope
     {
     public:
         Scope() = default;
-        explicit Scope(DesktopAnswerWait* wait, Subject subject = Subject::screenshot);
+        explicit Scope(DesktopAnswerWait* wait);
         ~Scope();
         Scope(Scope&& other) noexcept;
         Scope& operator=(Scope&& other) noexcept;
@@ -44,33 +39,21 @@ public:
     explicit DesktopAnswerWait(std::chrono::milliseconds delay = noticeDelay, QObject* parent = nullptr);
 
     // A wait on the desktop begins; it ends with the scope.
-    Scope waiting(Subject subject = Subject::screenshot) { return Scope(this, subject); }
+    Scope waiting() { return Scope(this); }
     bool noticeShown() const { return m_shown; }
-    // How many times the notice has come up so far.
-    int timesShown() const { return m_timesShown; }
     bool isWaiting() const { return m_waits > 0; }
-    // The notice's text, in the person's language: for a screenshot, or for `subject`.
+    // The notice's text, in the person's language.
     static QString message();
-    static QString message(Subject subject);
-    // The text for the wait that began last.
-    QString currentMessage() const { return message(m_subject); }
-    // How the notice looks as last shown, for telling whether the desktop's picture shows it (told by its view);
-    // empty until then.
-    void setNoticeLook(NoticeLook look) { m_look = std::move(look); }
-    const NoticeLook& noticeLook() const { return m_look; }
 
 signals:
     void noticeShownChanged(bool shown);
 
 private:
-    void begin(Subject subject);
+    void begin();
     void end();
     void setShown(bool shown);
 
     QTimer m_due;
     int m_waits = 0;
-    Subject m_subject = Subject::screenshot;
     bool m_shown = false;
-    int m_timesShown = 0;
-    NoticeLook m_look;
 };

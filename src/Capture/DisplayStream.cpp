@@ -118,13 +118,13 @@ QCoro::Task<> DisplayStream::startCapture()
     if (state->running || state->worker.joinable())
         throw ScreenContentError(ScreenContentError::Kind::readFailed, QStringLiteral("the stream was started before"));
 
-    auto started = std::make_shared<QPromise<QString>>();
-    QFuture<QString> startResult = started->future();
+    auto started = std::make_shared<QPromise<std::optional<PlatformCaptureError>>>();
+    QFuture<std::optional<PlatformCaptureError>> startResult = started->future();
     started->start();
     const std::weak_ptr<State> weak = state;
     DisplayStreamLoop::Outlet outlet;
-    outlet.started = [state, started](const QString& failure) {
-        if (!failure.isEmpty())
+    outlet.started = [state, started](const std::optional<PlatformCaptureError>& failure) {
+        if (failure)
             state->running = false;
         started->addResult(failure);
         started->finish();
@@ -152,15 +152,18 @@ QCoro::Task<> DisplayStream::startCapture()
             loop = std::make_unique<DisplayStreamLoop>(*state->platform, state->configuration,
                 sourceRectInRoot(state->filter, state->configuration), outlet, std::move(stop));
         } catch (const PlatformCaptureError& error) {
-            outlet.started(error.reason());
+            outlet.started(error);
             return;
         }
         loop->run();
     });
 
-    const QString failure = co_await startResult;
-    if (!failure.isEmpty()) {
+    const std::optional<PlatformCaptureError> failure = co_await startResult;
+    if (failure) {
         stopCapture();
-        throw ScreenContentError(ScreenContentError::Kind::readFailed, failure);
+        // The person's Cancel in the desktop's question stays one; anything else is a failed read.
+        const bool cancelled = failure->kind() == PlatformCaptureError::Kind::cancelled;
+        throw ScreenContentError(cancelled ? ScreenContentError::Kind::cancelled : ScreenContentError::Kind::readFailed,
+                                 failure->reason());
     }
 }

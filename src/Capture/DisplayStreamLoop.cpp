@@ -60,7 +60,8 @@ void DisplayStreamLoop::run()
         waitForNextTick();
     }
     if (m_first)
-        m_outlet.started(QStringLiteral("the stream was stopped while starting"));
+        m_outlet.started(PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
+                                              QStringLiteral("the stream was stopped while starting")));
 }
 
 bool DisplayStreamLoop::tick()
@@ -74,11 +75,14 @@ bool DisplayStreamLoop::tick()
         frame = grab(wanted);
         confirmed = confirm(frame);
     } catch (const PlatformCaptureError& failure) {
-        (m_first ? m_outlet.started : m_outlet.stoppedWithError)(failure.reason());
+        if (m_first)
+            m_outlet.started(failure);
+        else
+            m_outlet.stoppedWithError(failure.reason());
         return false;
     }
     if (std::exchange(m_first, false))
-        m_outlet.started(QString());
+        m_outlet.started(std::nullopt);
     handOn(std::move(frame), wanted, confirmed);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "Capture/StreamFrameReader.h"
 #include "Capture/StreamOutput.h"
 #include "Capture/StreamTickClock.h"
+#include "Platform/PlatformCaptureError.h"
 
 #include <QRect>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 class CursorReader;
@@ -29,8 +31,9 @@ class DisplayStreamLoop
 public:
     // Where the run's results go; each is called on the stream's thread.
     struct Outlet {
-        // Once, after the first tick: an empty text when it read the screen, else why it could not.
-        std::function<void(const QString& failure)> started;
+        // Once, after the first tick: nothing when it read the screen, else why it could not (the person may
+        // have cancelled the desktop's question).
+        std::function<void(const std::optional<PlatformCaptureError>& failure)> started;
         std::function<void(StreamFrame frame)> handOn;
         // A read after the first failed: the run has ended.
         std::function<void(const QString& error)> stoppedWithError;

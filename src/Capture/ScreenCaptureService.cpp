@@ -1,7 +1,6 @@
 #include "Capture/ScreenCaptureService.h"
 
 #include "Capture/CaptureError.h"
-#include "Capture/DesktopAnswerWait.h"
 #include "Capture/OwnWindowsExclusion.h"
 #include "Capture/DisplayFilterFactory.h"
 #include "Capture/ScreenContentError.h"
@@ -15,12 +14,8 @@
 #include "Utilities/L10n.h"
 #include "Utilities/RectRules.h"
 
-#include <QCoroSignal>
 #include <QCoroTimer>
-#include <QPointer>
-#include <QTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -134,6 +129,10 @@ CaptureError ScreenCaptureService::mapCaptureError(std::exception_ptr error, con
     } catch (const CaptureError& captureError) {
         return captureError;
     } catch (const ScreenContentError& contentError) {
+        if (contentError.kind() == ScreenContentError::Kind::cancelled) {
+            qCInfo(lcCapture).noquote() << QStringLiteral("%1: %2").arg(context, contentError.errorDescription());
+            return CaptureError::cancelled(contentError.errorDescription());
+        }
         qCCritical(lcCapture).noquote() << QStringLiteral("%1 failed (%2): %3")
                                             .arg(context, contentError.kindName(), contentError.errorDescription());
         // An unreachable display (or a Wayland session) is not a permission the user could grant: say what it is.
@@ -250,56 +249,18 @@ QImage ScreenCaptureService::captureWithGrabber(ScreenGrabber& grabber, const Co
     return image;
 }
 
-QCoro::Task<bool> ScreenCaptureService::imageSourceReady() const
-{
-    const QPointer<DesktopAnswerWait> wait(m_answerWait);
-    const int noticesBefore = wait ? wait->timesShown() : 0;
-    bool ready = false;
-    {
-        const DesktopAnswerWait::Scope waiting(wait);
-        ready = co_await m_imageSourceReady();
-    }
-    // A refusal is not asked again: the read that follows reports it.
-    co_return wait && ready && wait->timesShown() != noticesBefore;
-}
-
-bool ScreenCaptureService::showsNotice(const std::vector<QImage>& images) const
-{
-    if (!m_answerWait)
-        return false;
-    const NoticeLook& look = m_answerWait->noticeLook();
-    return std::any_of(images.begin(), images.end(), [&look](const QImage& image) { return look.appearsIn(image); });
-}
-
-QCoro::Task<> ScreenCaptureService::imageSourceReadyWithoutNotice() const
-{
-    // A desktop that asks the person first takes its picture once they have answered, maybe with the notice still
-    // on screen. The notice has gone with the wait; once the events posted so far have been handled (its going has
-    // reached the display server, the grabber has let the picture go), a second picture is taken, which the
-    // desktop, its answer given, takes without asking again.
-    QTimer relay;
-    relay.setSingleShot(true);
-    relay.setInterval(0);
-    QMetaObject::invokeMethod(&relay, qOverload<>(&QTimer::start), Qt::QueuedConnection);
-    co_await qCoro(&relay, &QTimer::timeout);
-    co_await m_imageSourceReady();
-}
-
 QCoro::Task<QImage> ScreenCaptureService::captureImage(ContentFilter filter, StreamConfiguration configuration) const
 {
     OwnWindowsExclusion::Restore restore = [] {};
     if (filter.excludesOwnApplication && !filter.window)
         restore = co_await OwnWindowsExclusion::withdraw(m_withdrawOwnWindows);
-    const bool noticeCameUp = co_await imageSourceReady();
+    // Nothing of ours comes up while the desktop is asked: its picture, taken whenever it chooses (once the person
+    // has answered its question), would show it, and a second picture would ask the person again.
+    co_await m_imageSourceReady();
     std::exception_ptr failure;
     QImage image;
     try {
         image = m_imageSource(filter, configuration);
-        // Asked again only when the picture kept would show our notice: a desktop may ask the person each time.
-        if (noticeCameUp && showsNotice({image})) {
-            co_await imageSourceReadyWithoutNotice();
-            image = m_imageSource(filter, configuration);
-        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -484,7 +445,7 @@ QCoro::Task<FrozenScreens> ScreenCaptureService::freezeScreens() const
     if (excludesOwnWindows)
         restore = co_await OwnWindowsExclusion::withdraw(m_withdrawOwnWindows);
     // Every display is read from what one wait fetched, in the same turn of the event loop.
-    const bool noticeCameUp = co_await imageSourceReady();
+    co_await m_imageSourceReady();
     FrozenScreens frozen;
     std::exception_ptr failure;
     try {
@@ -495,10 +456,6 @@ QCoro::Task<FrozenScreens> ScreenCaptureService::freezeScreens() const
             return images;
         };
         std::vector<QImage> images = readEveryDisplay();
-        if (noticeCameUp && showsNotice(images)) {
-            co_await imageSourceReadyWithoutNotice();
-            images = readEveryDisplay();
-        }
         for (size_t index = 0; index < displays.size(); ++index) {
             displays[index].first.image = std::move(images[index]);
             frozen.frames.push_back(displays[index].first);

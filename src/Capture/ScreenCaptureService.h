@@ -19,7 +19,6 @@
 #include <optional>
 
 class CaptureError;
-class DesktopAnswerWait;
 class PlatformBackend;
 class ScreenGrabber;
 class Screens;
@@ -50,9 +49,6 @@ public:
     // How the application withdraws its own windows for display captures; none by default (the command line
     // has no windows).
     void setOwnWindowsExclusion(OwnWindowsExclusion::Withdraw withdraw) { m_withdrawOwnWindows = std::move(withdraw); }
-    // Where the application learns that a capture waits on the desktop's answer (its notice); none by default.
-    // Must outlive the service or be cleared.
-    void setDesktopAnswerWait(DesktopAnswerWait* wait) { m_answerWait = wait; }
 
     QCoro::Task<QImage> captureDisplayUnderCursor() const;
     QCoro::Task<QImage> captureDisplay(quint32 displayID) const;
@@ -79,13 +75,6 @@ public:
 private:
     QCoro::Task<ShareableContent> shareableContent() const;
     QCoro::Task<QImage> captureImage(ContentFilter filter, StreamConfiguration configuration) const;
-    // The image source's readiness, told to the answer wait while it lasts; true when the wait's notice came up
-    // meanwhile, so the desktop's picture may show it.
-    QCoro::Task<bool> imageSourceReady() const;
-    // Whether any of `images` shows the answer wait's notice.
-    bool showsNotice(const std::vector<QImage>& images) const;
-    // Once the notice has gone from the screen, the image source's readiness again: the desktop's next picture.
-    QCoro::Task<> imageSourceReadyWithoutNotice() const;
 
     const Screens& m_screens;
     ContentSource m_contentSource;
@@ -94,5 +83,4 @@ private:
     AccessCheck m_accessCheck;
     ReachabilityCheck m_reachabilityCheck = [] { return std::optional<QString>(); };
     OwnWindowsExclusion::Withdraw m_withdrawOwnWindows;
-    DesktopAnswerWait* m_answerWait = nullptr;
 };

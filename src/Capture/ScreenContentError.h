@@ -14,6 +14,7 @@ public:
         displayUnavailable,  // no reachable X display (also a Wayland session)
         noCaptureSource,     // the X server lists nothing to capture
         readFailed,          // the server refused or failed a read
+        cancelled,           // the person cancelled the desktop's dialog
     };
 
     ScreenContentError(Kind kind, QString message)
@@ -29,6 +30,8 @@ public:
             return ScreenContentError(Kind::displayUnavailable, error.reason());
         case PlatformCaptureError::Kind::noSource:
             return ScreenContentError(Kind::noCaptureSource, error.reason());
+        case PlatformCaptureError::Kind::cancelled:
+            return ScreenContentError(Kind::cancelled, error.reason());
         case PlatformCaptureError::Kind::readFailed:
             break;
         }
@@ -44,6 +47,8 @@ public:
             return QStringLiteral("display unavailable");
         case Kind::noCaptureSource:
             return QStringLiteral("no capture source");
+        case Kind::cancelled:
+            return QStringLiteral("cancelled");
         case Kind::readFailed:
             break;
         }

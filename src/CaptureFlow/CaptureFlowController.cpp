@@ -4,10 +4,12 @@
 #include "Capture/CaptureError.h"
 #include "Capture/CaptureSelectionRequest.h"
 #include "Capture/ScreenCaptureProviding.h"
+#include "Capture/ScreenContentError.h"
 #include "CaptureFlow/CaptureFlowAlerts.h"
 #include "CaptureFlow/CaptureFlowDesktop.h"
 #include "CaptureFlow/CaptureFlowGateRelease.h"
 #include "CaptureFlow/CaptureFlowPresenting.h"
+#include "CaptureFlow/DesktopDialogCancel.h"
 #include "Platform/LogCategories.h"
 #include "Utilities/AlertPresenting.h"
 #include "Utilities/L10n.h"
@@ -30,6 +32,9 @@ QString messageOf(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
+    } catch (const ScreenContentError& error) {
+        // The platform's own reason (a refused share), a fragment rather than a sentence: said as what failed.
+        return CaptureError::captureFailed(error.errorDescription()).errorDescription();
     } catch (const LocalizedError& error) {
         return error.errorDescription();
     } catch (const std::exception& error) {
@@ -196,7 +201,7 @@ void CaptureFlowController::startDeferred()
 QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> body, std::function<bool()> hasPermission)
 {
     const bool busy = m_gate.isActive() || isBusyElsewhere();
-    if (!m_gate.admit(hasPermission)) {
+    if (!m_gate.admit(hasPermission, [this] { streamPermissionDenied(); })) {
         if (busy)
             qCInfo(lcCapture) << "A capture request was dropped: another capture or a recording is in progress";
         co_return;
@@ -216,7 +221,7 @@ QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> bod
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self) {
+    if (failure && self && !DesktopDialogCancel::endedTheFlow(failure)) {
         // Named first: g++ 12 mishandles temporaries inside a co_await expression.
         const QString message = messageOf(failure);
         co_await presentFailure(message);  // the gate stays held while the alert is up
@@ -483,4 +488,17 @@ std::function<bool()> CaptureFlowController::streamPermission() const
         return {};
     CaptureFlowDesktop* desktop = m_parts.desktop;
     return [desktop] { return desktop->screenStreamGranted(); };
+}
+
+void CaptureFlowController::streamPermissionDenied()
+{
+    // A screenshot permission would be the wrong thing to ask for where screenshots work and streams cannot.
+    if (m_parts.desktop) {
+        if (const std::optional<QString> reason = m_parts.desktop->screenStreamUnavailableReason()) {
+            qCWarning(lcCapture).noquote() << QStringLiteral("The screen cannot be streamed: %1").arg(*reason);
+            presentFailure(*reason);
+            return;
+        }
+    }
+    CaptureFlowAlerts::permissionDenied(m_parts.alerts);
 }

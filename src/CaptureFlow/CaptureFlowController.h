@@ -140,6 +140,7 @@ private:
     void gateActiveChanged(bool active) override;
     void permissionDenied() override;
 
+    // `hasPermission`, when given, admits the flow in place of the usual permission; the stream's, for now.
     QCoro::Task<> runGated(std::function<QCoro::Task<>()> body, std::function<bool()> hasPermission = {});
     QCoro::Task<> runCapture(CaptureMode mode, std::optional<CaptureOutputAction> outputAction);
     QCoro::Task<std::optional<ExecutionResult>> capture(CaptureMode mode);
@@ -154,6 +155,8 @@ private:
     QCoro::Task<> runScrollingCapture(std::optional<CaptureSelection> selection, std::optional<bool> autoScroll);
     // What admits a scrolling capture, however it was started: the screen stream's permission.
     std::function<bool()> streamPermission() const;
+    // A scrolling capture refused for want of that permission: where the desktop has no way to stream at all, says so.
+    void streamPermissionDenied();
 
     void remember(const std::optional<StoredCaptureSelection>& stored);
 

@@ -22,6 +22,8 @@ public:
     // Why the desktop offers no way at all to take still pictures (no service for it), where no permission would
     // help; nothing where a permission is the matter.
     virtual std::optional<QString> screenCaptureUnavailableReason() const { return std::nullopt; }
+    // Likewise for streaming the screen (no screen-sharing service), in the person's language.
+    virtual std::optional<QString> screenStreamUnavailableReason() const { return std::nullopt; }
     virtual std::optional<quint32> displayUnderPointer() const = 0;
     virtual PreviousCaptureReplay::Outcome previousCaptureOutcome(
         const std::optional<StoredCaptureSelection>& stored) const = 0;

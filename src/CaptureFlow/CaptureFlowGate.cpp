@@ -7,14 +7,17 @@ CaptureFlowGate::CaptureFlowGate(GatedFlow& flow)
 {
 }
 
-bool CaptureFlowGate::admit(const std::function<bool()>& hasPermission)
+bool CaptureFlowGate::admit(const std::function<bool()>& hasPermission, const std::function<void()>& denied)
 {
     if (m_isActive)
         return false;
     if (m_flow.isBusyElsewhere())
         return false;
     if (!(hasPermission ? hasPermission() : m_flow.hasPermission())) {
-        m_flow.permissionDenied();
+        if (hasPermission && denied)
+            denied();
+        else
+            m_flow.permissionDenied();
         return false;
     }
     m_isActive = true;

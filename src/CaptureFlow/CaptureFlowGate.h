@@ -16,8 +16,9 @@ public:
 
     bool isActive() const { return m_isActive; }
     // True when the caller may run its flow; the gate is then active until release(). `hasPermission`, when given,
-    // is the flow's own permission check in place of the gate's (a flow that needs other access than the rest).
-    bool admit(const std::function<bool()>& hasPermission = {});
+    // is the flow's own permission check in place of the gate's (a flow that needs other access than the rest), and
+    // `denied` tells the person what that missing access is, in place of the flow's usual permissionDenied().
+    bool admit(const std::function<bool()>& hasPermission = {}, const std::function<void()>& denied = {});
     // Does nothing when the gate is not active (a flow that already handed over releases early).
     void release();
 

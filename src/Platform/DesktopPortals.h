@@ -15,4 +15,13 @@ namespace DesktopPortals {
 std::optional<uint> version(const QString& name, QString* reason = nullptr,
                             std::chrono::milliseconds bound = std::chrono::milliseconds(5000));
 
+// Whether the Screenshot portal is missing because GNOME Shell's screenshot service is: the GNOME backend takes
+// screenshots only through it, and leaves the interface out where the shell does not run (mutter alone, or a shell
+// that has gone), though xdg-desktop-portal and the backend are installed and running.
+bool gnomeShellScreenshotServiceMissing();
+
+// Why this session has no Screenshot portal and what to do, from version()'s `reason`: a fragment that follows
+// "capture failed: ".
+QString screenshotPortalAbsence(const QString& reason);
+
 }  // namespace DesktopPortals

@@ -13,6 +13,7 @@ public:
         displayUnavailable,  // no display this backend can capture (none reachable, or a session it cannot see)
         noSource,            // the display lists nothing to capture
         readFailed,          // the display refused or failed a read
+        cancelled,           // the person cancelled the desktop's own dialog: nothing failed
     };
 
     PlatformCaptureError(Kind kind, const QString& reason)

@@ -19,8 +19,15 @@ struct PlatformDiagnostics
     QString session;  // "X11" or "Wayland"
     bool throughPortals = false;  // the screen is read through the desktop portals (and their consent)
     std::vector<Portal> portals;
+    // The Screenshot portal is missing because GNOME Shell's screenshot service is (DesktopPortals).
+    bool shellScreenshotServiceMissing = false;
     QString stillCaptures;
     QString streams;             // recording and scrolling capture
+    // Where a ScreenCast portal is offered, a share started and read as a recording starts one (the desktop may ask
+    // the person first): an empty text when it streamed, else why not; nothing when none was tried.
+    std::optional<QString> shareTrial;
+    // What a recording or a scrolling capture says where the desktop cannot stream at all; empty elsewhere.
+    QString streamsUnavailable;
     QString syntheticScrolling;  // auto-scroll of scrolling capture
     QString globalShortcuts;
     QString windowCapture;

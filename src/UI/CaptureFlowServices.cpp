@@ -22,6 +22,7 @@
 #include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/QuickAccess/ThumbnailPresenter.h"
 #include "UI/ScreenTextExtraction.h"
+#include "Utilities/L10n.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -107,6 +108,12 @@ std::optional<QString> CaptureFlowServices::screenCaptureUnavailableReason() con
 bool CaptureFlowServices::screenStreamGranted() const
 {
     return m_platform.screenRecordingGranted();
+}
+
+std::optional<QString> CaptureFlowServices::screenStreamUnavailableReason() const
+{
+    const std::optional<QString> reason = m_platform.screenRecordingUnavailableReason();
+    return reason ? std::optional<QString>(L10n::translated(*reason)) : std::nullopt;
 }
 
 std::optional<quint64> CaptureFlowServices::activeWindow() const

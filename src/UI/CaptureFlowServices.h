@@ -80,6 +80,7 @@ public:
     bool screenCaptureGranted() const override;
     std::optional<QString> screenCaptureUnavailableReason() const override;
     bool screenStreamGranted() const override;
+    std::optional<QString> screenStreamUnavailableReason() const override;
     std::optional<quint64> activeWindow() const override;
     void activateWindow(quint64 window) override;
     QCoro::Task<> activeWindowChange(std::chrono::milliseconds bound) override;

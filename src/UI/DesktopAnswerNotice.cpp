@@ -50,12 +50,10 @@ void DesktopAnswerNotice::follow(bool shown)
         return;
     }
     // Read when shown: the language may have changed since the last time.
-    const QString message = m_wait->currentMessage();
+    const QString message = DesktopAnswerWait::message();
     m_badge->setText(message);
     setWindowTitle(message);
     place();
-    // What the desktop's picture would show of it, should it take one with the notice up.
-    m_wait->setNoticeLook(NoticeLook(grab().toImage(), height() / 2 + 2));
     showWithoutFocus();
 }
 

@@ -8,8 +8,8 @@
 class DesktopAnswerWait;
 class OverlayHintBadge;
 
-// The small on-screen notice shown while a capture has waited a moment on the desktop's answer (a consent dialog
-// the desktop may show first): "Waiting for the desktop to allow the screenshot…" (or the recording), at the top of the primary
+// The small on-screen notice shown while a recording's start has waited a moment on the desktop's answer (the screen
+// chooser the desktop may show first): "Waiting for the desktop to allow the recording…", at the top of the primary
 // screen, above other windows, never taking the focus. A view over DesktopAnswerWait: it shows and hides as the
 // model says. The window's title is its text, so that the desktop's window list names it. Where the compositor
 // places windows and focuses new ones, it is shown once the compositor has been asked to leave the focus where it

@@ -66,7 +66,6 @@ VellumixApp::VellumixApp(Parts parts, QObject* parent)
     // A desktop that asks the person before its first screenshot answers late: the notice says what we wait for.
     m_answerWait = std::make_unique<DesktopAnswerWait>();
     m_answerNotice = std::make_unique<DesktopAnswerNotice>(*m_answerWait, WindowPlacement(*m_platform));
-    m_captureService->setDesktopAnswerWait(m_answerWait.get());
     m_imageWriter.emplace(m_pools.fileWriting(), std::move(parts.writeImage));
     m_clipboardEncoder.emplace(m_pools.userInitiated());
     const ImageOutput output {*m_imageWriter, *m_clipboardEncoder};

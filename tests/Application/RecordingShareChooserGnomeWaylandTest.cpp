@@ -71,7 +71,7 @@ TEST(RecordingShareChooserGnomeWaylandTest, TheNoticeSaysWhatTheRecordingWaitsFo
     ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::press(app.pid(), QStringLiteral("Record")); }, 15000))
         << app.log().toStdString();
 
-    const QString notice = DesktopAnswerWait::message(DesktopAnswerWait::Subject::recording);
+    const QString notice = DesktopAnswerWait::message();
     EXPECT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), notice); }, 20000))
         << app.log().toStdString();
     EXPECT_FALSE(AccessibleWindows::shows(app.pid(), QStringLiteral("Stop"))) << "nothing records before the answer";

@@ -240,12 +240,13 @@ TEST_F(CaptureCommandsWaylandTest, ADisplayNamedByWhatIsNotANumberIsAnErrorAndNo
 TEST_F(CaptureCommandsWaylandTest, DoctorNamesThePortalsFoundAndWhatEachFeatureUses)
 {
     const ProcessResult result = vellumix({"doctor"});
-    EXPECT_EQ(result.exitCode, 0) << result.out().toStdString() << result.err().toStdString();
+    // Offered, yet this session's portal refuses every share: doctor tries one, and recording cannot work here.
+    EXPECT_EQ(result.exitCode, 1) << result.out().toStdString() << result.err().toStdString();
     const QString report = result.out();
     for (const char* line : {
              "  screen capture:          readable ✓",
-             // Offered, yet this session's portal refuses every share: the report does not claim that it works.
-             "  screen recording:        ScreenCast portal v4 offered, untested (no share is started here)",
+             "  screen recording:        NOT available ✗ (ScreenCast portal v4 offered, but sharing the screen failed)",
+             "  → record-screen and scrolling capture: the desktop refused to share the screen.",
              "  session:                 Wayland",
              // The session's portal stack: xdg-desktop-portal with its wlroots and GTK backends.
              "  desktop portals:         Screenshot v2, ScreenCast v4, RemoteDesktop (not offered), GlobalShortcuts "

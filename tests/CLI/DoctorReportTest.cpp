@@ -100,18 +100,36 @@ TEST(DoctorReportTest, WaylandReportSaysWhetherScreenCastCanRecord)
     struct Case {
         std::optional<uint> version;
         const char* absence;
+        std::optional<QString> shareTrial;  // how a share that was tried ended
         const char* line;
+        bool works;
+        const char* hint;  // the report's last line
     };
+    const char* noPortal = "This desktop has no screen-sharing portal, so Vellumix cannot record the screen.";
     const Case cases[] = {
-        {5u, "", "  screen recording:        ScreenCast portal v5 offered, untested (no share is started here)"},
-        {std::nullopt, "not offered", "  screen recording:        NOT available ✗ (ScreenCast portal: not offered)"},
+        {5u, "", std::nullopt, "  screen recording:        ScreenCast portal v5 offered, untested (no share is started here)",
+         true, "  window capture:          not available: windows cannot be listed on Wayland"},
+        {4u, "", QString(), "  screen recording:        ScreenCast portal v4, sharing the screen works ✓", true,
+         "  window capture:          not available: windows cannot be listed on Wayland"},
+        {4u, "", QStringLiteral("the desktop refused to share the screen"),
+         "  screen recording:        NOT available ✗ (ScreenCast portal v4 offered, but sharing the screen failed)", false,
+         "  → record-screen and scrolling capture: the desktop refused to share the screen"},
+        {std::nullopt, "not offered", std::nullopt,
+         "  screen recording:        NOT available ✗ (ScreenCast portal: not offered)", false,
+         "  → This desktop has no screen-sharing portal, so Vellumix cannot record the screen."},
     };
     for (const Case& c : cases) {
         PlatformDiagnostics platform = waylandSession();
         platform.portals[1] = {"ScreenCast", c.version, c.absence};
-        const QStringList lines = VellumixCLI::doctorReport({false, false, "id", "bin", platform}).split('\n');
+        platform.shareTrial = c.shareTrial;
+        platform.streamsUnavailable = c.version ? QString() : QString::fromUtf8(noPortal);
+        const VellumixCLI::DoctorFindings findings{true, false, "id", "bin", platform};
+        const QStringList lines = VellumixCLI::doctorReport(findings).split('\n');
         ASSERT_GT(lines.size(), 2);
         EXPECT_EQ(lines[2], QString::fromUtf8(c.line));
+        EXPECT_EQ(lines.back(), QString::fromUtf8(c.hint)) << c.line;
+        // Where recording cannot work, doctor's status says so, though screenshots work.
+        EXPECT_EQ(VellumixCLI::doctorFindsEverythingWorking(findings), c.works) << c.line;
     }
     // Without the portal in the list at all.
     PlatformDiagnostics platform = waylandSession();

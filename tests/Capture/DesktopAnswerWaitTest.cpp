@@ -67,9 +67,9 @@ TEST(DesktopAnswerWaitTest, AWaitThatOutlivesTheModelEndsHarmlessly)
 TEST(DesktopAnswerWaitTest, TheNoticeIsInThePersonsLanguage)
 {
     L10n::overridePreferredLanguagesForTesting({QStringLiteral("zh-CN")});
-    EXPECT_EQ(DesktopAnswerWait::message(), QStringLiteral("正在等待桌面允许截图…"));
+    EXPECT_EQ(DesktopAnswerWait::message(), QStringLiteral("正在等待桌面允许录制…"));
     L10n::overridePreferredLanguagesForTesting({QStringLiteral("en-US")});
-    EXPECT_EQ(DesktopAnswerWait::message(), QStringLiteral("Waiting for the desktop to allow the screenshot…"));
+    EXPECT_EQ(DesktopAnswerWait::message(), QStringLiteral("Waiting for the desktop to allow the recording…"));
 }
 
 }  // namespace

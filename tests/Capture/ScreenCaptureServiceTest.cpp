@@ -1,7 +1,5 @@
 #include "Capture/CaptureError.h"
 #include "Capture/CaptureTarget.h"
-#include "Capture/DesktopAnswerWait.h"
-#include "Capture/NoticeLook.h"
 #include "Capture/OwnWindowsExclusion.h"
 #include "Capture/ScreenCaptureService.h"
 #include "Capture/ScreenContentError.h"
@@ -20,8 +18,6 @@
 #include "Utilities/WaitForTask.h"
 
 #include <QCoroSignal>
-#include <QPainter>
-#include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -397,9 +393,7 @@ public:
     QTimer answer;  // the desktop's answer
     bool answered = false;
     int readsBeforeAnswer = 0;
-    int readies = 0;
-    // Shown in the next picture only (a notice that has gone by the next one).
-    QImage onScreenOnce;
+    int readies = 0;  // the desktop asked
 
     QCoro::Task<bool> readyToGrab() override
     {
@@ -421,10 +415,6 @@ public:
         readsBeforeAnswer += answered ? 0 : 1;
         target = QImage(rect.size(), QImage::Format_RGB32);
         target.fill(Qt::green);
-        if (!onScreenOnce.isNull()) {
-            QPainter(&target).drawImage(QPoint(12, 20), onScreenOnce);
-            onScreenOnce = QImage();
-        }
     }
     QImage grabWindow(quint32, const QSize&, QString* reason) override
     {
@@ -502,113 +492,11 @@ TEST(ScreenCaptureServiceWaitTest, CapturesAwaitTheGrabberWhileTheEventLoopGoesO
         waitForTask(std::move(capturing));
         EXPECT_TRUE(loopRanWhileWaiting) << c.name;
         EXPECT_EQ(platform.grabber.readsBeforeAnswer, 0) << c.name;
+        // However long it took: a desktop may ask the person each time.
+        EXPECT_EQ(platform.grabber.readies, 1) << c.name;
         EXPECT_EQ(image.size(), QSize(64, 48)) << c.name;
         EXPECT_EQ(image.pixel(0, 0), qRgb(0, 255, 0)) << c.name;
     }
-}
-
-// A notice-like patch: stripes, with ends of another colour.
-QImage noticePatch()
-{
-    QImage patch(40, 12, QImage::Format_ARGB32);
-    patch.fill(QColor(240, 240, 240));
-    for (int x = 4; x < 36; x += 3)
-        QPainter(&patch).fillRect(QRect(x, 3, 1, 6), QColor(20, 20, 20));
-    return patch;
-}
-
-// While the desktop takes long to answer (its consent dialog up), the application's notice says so; it goes with
-// the answer, whether the capture then succeeds or not. A picture the desktop took with the notice on screen is
-// taken again once it has gone; one without it is kept, and the desktop (which may ask the person each time) is
-// asked once.
-TEST(ScreenCaptureServiceWaitTest, TheNoticeShowsWhileTheDesktopKeepsTheCaptureWaiting)
-{
-    struct Case
-    {
-        const char* name;
-        bool pictureShowsTheNotice;
-        int readies;
-    };
-    const Case cases[] = {
-        {"the picture shows the notice", true, 2},
-        {"the picture was taken before the notice came up", false, 1},
-    };
-    for (const Case& c : cases) {
-        LateGrabberPlatform platform;
-        platform.grabber.answer.setSingleShot(true);
-        auto source = std::make_shared<FakeScreenSource>();
-        source->addScreen(1, QRectF(0, 0, 64, 48));
-        const Screens screens(source);
-        ScreenCaptureService service(platform, screens);
-        DesktopAnswerWait wait(std::chrono::milliseconds(0));
-        wait.setNoticeLook(NoticeLook(noticePatch(), 4));
-        service.setDesktopAnswerWait(&wait);
-        bool shownWhileWaiting = false;
-        QObject::connect(&wait, &DesktopAnswerWait::noticeShownChanged, [&](bool shown) {
-            if (!shown)
-                return;
-            shownWhileWaiting = !platform.grabber.answered;
-            if (c.pictureShowsTheNotice)
-                platform.grabber.onScreenOnce = noticePatch();
-            platform.grabber.answer.start(0);
-        });
-        const QImage image = waitForTask(service.captureDisplay(1));
-        EXPECT_TRUE(shownWhileWaiting) << c.name;
-        EXPECT_EQ(platform.grabber.readies, c.readies) << c.name;
-        EXPECT_EQ(image.size(), QSize(64, 48)) << c.name;
-        EXPECT_FALSE(NoticeLook(noticePatch(), 4).appearsIn(image)) << c.name << ": the picture kept shows the notice";
-        EXPECT_FALSE(wait.noticeShown()) << c.name;
-        EXPECT_FALSE(wait.isWaiting()) << c.name;
-
-        // A desktop that answers at once brings up nothing.
-        QSignalSpy changes(&wait, &DesktopAnswerWait::noticeShownChanged);
-        waitForTask(service.captureDisplay(1));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(changes.count(), 0) << c.name;
-        EXPECT_EQ(platform.grabber.readies, c.readies + 1) << c.name;
-    }
-}
-
-// The notice is found wherever the compositor put it, within a compositor's rounding, and only whole.
-TEST(NoticeLookTest, FindsTheNoticeAnywhereInAPictureWithinRounding)
-{
-    const QImage patch = noticePatch();
-    const NoticeLook look(patch, 4);
-    ASSERT_FALSE(look.isEmpty());
-    struct Case
-    {
-        const char* name;
-        QPoint at;
-        int shade;      // added to every channel of the notice as shown
-        bool cut;       // its right half covered
-        bool found;
-    };
-    const Case cases[] = {
-        {"top-left corner", QPoint(0, 0), 0, false, true},
-        {"bottom-right corner", QPoint(200 - 40, 100 - 12), 0, false, true},
-        {"rounded by the compositor", QPoint(77, 31), 6, false, true},
-        {"another colour", QPoint(77, 31), 40, false, false},
-        {"half covered", QPoint(77, 31), 0, true, false},
-    };
-    for (const Case& c : cases) {
-        QImage picture(200, 100, QImage::Format_RGB32);
-        picture.fill(QColor(30, 30, 30));
-        QImage shown = patch.convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                const QColor colour = shown.pixelColor(x, y);
-                const auto shade = [&](int channel) { return std::clamp(channel + c.shade, 0, 255); };
-                shown.setPixelColor(x, y, QColor(shade(colour.red()), shade(colour.green()), shade(colour.blue())));
-            }
-        }
-        QPainter painter(&picture);
-        painter.drawImage(c.at, shown);
-        if (c.cut)
-            painter.fillRect(QRect(c.at + QPoint(20, 0), QSize(20, 12)), QColor(30, 30, 30));
-        painter.end();
-        EXPECT_EQ(look.appearsIn(picture), c.found) << c.name;
-    }
-    EXPECT_FALSE(NoticeLook().appearsIn(patch)) << "an unknown look is never found";
 }
 
 TEST(ScreenCaptureWithoutXTest, NoDisplayIsAClearCaptureError)

@@ -105,7 +105,7 @@ TEST_F(PortalScreenshotTest, BothWaysOfAskingMakeTheSameOfEachAnswer)
         const char* reason;  // empty: the picture's file
     } cases[] = {
         {"picture", 0, false, {}, ""},
-        {"cancelled", 1, false, PlatformCaptureError::Kind::displayUnavailable,
+        {"cancelled", 1, false, PlatformCaptureError::Kind::cancelled,
          "the screenshot was cancelled in the desktop's dialog"},
         {"refused", 2, false, PlatformCaptureError::Kind::readFailed, "the desktop refused the screenshot (allow"},
         {"unanswered", 0, true, PlatformCaptureError::Kind::displayUnavailable,
@@ -206,7 +206,7 @@ TEST_F(PortalScreenshotTest, EachFailedRequestSaysWhyAsItsKind)
          "the desktop's screenshot portal failed: no reply"},
         {failed(Answer::Kind::unanswered, "", ""), Kind::displayUnavailable,
          "the desktop did not answer the request for a screenshot within 30 seconds"},
-        {answered(1), Kind::displayUnavailable, "the screenshot was cancelled in the desktop's dialog"},
+        {answered(1), Kind::cancelled, "the screenshot was cancelled in the desktop's dialog"},
         {answered(2), Kind::readFailed,
          "the desktop refused the screenshot (allow screenshots for Vellumix in the desktop's privacy settings)"},
         {answered(3), Kind::readFailed,

@@ -115,7 +115,10 @@ TEST_F(ScreenCastPortalAnswersTest, DecliningRefusingAndSilenceAreToldApartAndOn
     };
     const Case cases[] = {
         {1, "starting screen sharing was declined in the desktop's dialog", false, false},
-        {2, "the desktop refused starting screen sharing", false, false},
+        {2, "the desktop refused to share the screen. Where it did not ask you first, its screen-sharing portal does not "
+            "work in this session (xdg-desktop-portal-wlr, for one, needs a GPU): check that sharing the screen works in "
+            "another program, or run vellumix doctor, which tries it, then try again",
+         false, false},
         {-1, "the desktop did not answer starting screen sharing within 1 s", true, true},
     };
     for (const Case& c : cases) {
@@ -127,6 +130,7 @@ TEST_F(ScreenCastPortalAnswersTest, DecliningRefusingAndSilenceAreToldApartAndOn
         options.portalTimeouts.start = std::chrono::seconds(1);
         std::optional<QString> reason;
         bool unanswered = false;
+        bool cancelled = false;
         try {
             WaylandStreamGrabber grabber(*settings, options, *client);
         } catch (const PortalUnanswered& error) {
@@ -134,8 +138,10 @@ TEST_F(ScreenCastPortalAnswersTest, DecliningRefusingAndSilenceAreToldApartAndOn
             unanswered = true;
         } catch (const PlatformCaptureError& error) {
             reason = error.reason();
+            cancelled = error.kind() == PlatformCaptureError::Kind::cancelled;
         }
         ASSERT_TRUE(reason) << "the start succeeded with answer " << c.startAnswer;
+        EXPECT_EQ(cancelled, c.startAnswer == 1) << c.reason;
         EXPECT_EQ(reason->toStdString(), c.reason);
         EXPECT_EQ(unanswered, c.unanswered) << c.reason;
         EXPECT_EQ(settings->stringForKey(WaylandStreamGrabber::restoreTokenKey).isEmpty(), !c.keepsGrant) << c.reason;

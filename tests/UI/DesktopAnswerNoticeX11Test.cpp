@@ -1,4 +1,4 @@
-// The notice a person sees while a capture waits on the desktop's answer, as a real window on an X display: it
+// The notice a person sees while a recording waits on the desktop's answer, as a real window on an X display: it
 // comes up when the model says so, at the top of the primary screen, leaves the focus where it was, and is gone
 // once the answer comes.
 #include "Capture/DesktopAnswerWait.h"
@@ -26,8 +26,8 @@ TEST(DesktopAnswerNoticeX11Test, ShowsAtTheTopWhileTheCaptureWaitsAndKeepsTheFoc
         const char* language;
         QString text;
     } cases[] = {
-        {"en-US", QStringLiteral("Waiting for the desktop to allow the screenshot…")},
-        {"zh-CN", QStringLiteral("正在等待桌面允许截图…")},
+        {"en-US", QStringLiteral("Waiting for the desktop to allow the recording…")},
+        {"zh-CN", QStringLiteral("正在等待桌面允许录制…")},
     };
     QWidget focused;
     focused.setWindowTitle(QStringLiteral("the person's window"));

@@ -25,20 +25,15 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") && message.member() == "Get") {
-            const bool screenshot = message.arguments().value(0).toString() == "org.freedesktop.portal.Screenshot";
-            connection.send(screenshot ? message.createReply(QVariant::fromValue(QDBusVariant(uint(2))))
-                                       : message.createErrorReply(QDBusError::UnknownInterface, "not offered"));
+            connection.send(propertyReply(message));
             return true;
         }
+        if (message.interface() == QLatin1String("org.freedesktop.portal.ScreenCast") && screenCastOffered)
+            return screenCast(message, connection);
         if (message.interface() != QLatin1String("org.freedesktop.portal.Screenshot") || message.member() != "Screenshot")
             return false;
         ++requests;
-        const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().value(1));
-        QString sender = message.service().mid(1);
-        sender.replace('.', '_');
-        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
-                                 .arg(sender, options.value("handle_token").toString());
-        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+        const QString path = replyWithRequest(message, connection, 1);
         QMutexLocker locker(&lock);
         if (holding)
             held.append(path);
@@ -47,12 +42,59 @@ public:
         return true;
     }
 
+    QDBusMessage propertyReply(const QDBusMessage& message) const
+    {
+        const QString interface = message.arguments().value(0).toString();
+        const QString property = message.arguments().value(1).toString();
+        if (interface == "org.freedesktop.portal.Screenshot")
+            return message.createReply(QVariant::fromValue(QDBusVariant(uint(2))));
+        if (interface == "org.freedesktop.portal.ScreenCast" && screenCastOffered) {
+            const uint value = property == "version" ? 4 : property == "AvailableSourceTypes" ? 3 : 7;
+            return message.createReply(QVariant::fromValue(QDBusVariant(value)));
+        }
+        return message.createErrorReply(QDBusError::UnknownInterface, "not offered");
+    }
+
+    // Replies with the path of the request whose options are argument `optionsAt`; the path.
+    static QString replyWithRequest(const QDBusMessage& message, const QDBusConnection& connection, int optionsAt)
+    {
+        const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().value(optionsAt));
+        QString sender = message.service().mid(1);
+        sender.replace('.', '_');
+        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+                                 .arg(sender, options.value("handle_token").toString());
+        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+        return path;
+    }
+
+    static void respondWith(const QDBusConnection& connection, const QString& path, uint code, const QVariantMap& results)
+    {
+        QDBusMessage response = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
+        response << code << results;
+        connection.send(response);
+    }
+
+    // A session is made and its sources chosen; Start gives the chosen answer.
+    bool screenCast(const QDBusMessage& message, const QDBusConnection& connection)
+    {
+        if (message.member() == "CreateSession") {
+            const QString path = replyWithRequest(message, connection, 0);
+            respondWith(connection, path, 0, {{"session_handle", QStringLiteral("/org/freedesktop/portal/desktop/session/vx/1")}});
+        } else if (message.member() == "SelectSources") {
+            respondWith(connection, replyWithRequest(message, connection, 1), 0, {});
+        } else if (message.member() == "Start") {
+            ++screenCastStarts;
+            respondWith(connection, replyWithRequest(message, connection, 2), startCode, {});
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     // The answer at `path`; `lock` held.
     void respond(QDBusConnection connection, const QString& path)
     {
-        QDBusMessage response = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
-        response << code << QVariantMap{{"uri", uri}};
-        connection.send(response);
+        respondWith(connection, path, code, {{"uri", uri}});
     }
 
     mutable QMutex lock;
@@ -61,6 +103,9 @@ public:
     bool holding = false;
     QStringList held;
     std::atomic<int> requests{0};
+    std::atomic<bool> screenCastOffered{false};
+    std::atomic<uint> startCode{2};
+    std::atomic<int> screenCastStarts{0};
 };
 
 FakeScreenshotPortal::FakeScreenshotPortal()
@@ -129,4 +174,15 @@ int FakeScreenshotPortal::heldRequests() const
 int FakeScreenshotPortal::requests() const
 {
     return m_object->requests;
+}
+
+void FakeScreenshotPortal::offerScreenCast(uint startCode)
+{
+    m_object->startCode = startCode;
+    m_object->screenCastOffered = true;
+}
+
+int FakeScreenshotPortal::screenCastStarts() const
+{
+    return m_object->screenCastStarts;
 }

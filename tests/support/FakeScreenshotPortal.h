@@ -10,8 +10,9 @@
 #include <memory>
 
 // org.freedesktop.portal.Screenshot version 2 on a private session bus of its own, giving every request the same
-// answer from a thread of its own (the test's thread waits for vellumix meanwhile). Point DBUS_SESSION_BUS_ADDRESS
-// at address() for the program under test.
+// answer from a thread of its own (the test's thread waits for vellumix meanwhile), and, once offered, a ScreenCast
+// portal whose sessions never stream: its Start gives the answer the test chose (the person cancelled the desktop's
+// question, or the desktop refused). Point DBUS_SESSION_BUS_ADDRESS at address() for the program under test.
 class FakeScreenshotPortal
 {
 public:
@@ -36,6 +37,11 @@ public:
     // Requests received so far, and of those the ones held unanswered.
     int requests() const;
     int heldRequests() const;
+
+    // From now on the desktop offers a ScreenCast portal (version 4) whose Start answers `code` (1 or 2).
+    void offerScreenCast(uint startCode);
+    // The ScreenCast Start requests received so far.
+    int screenCastStarts() const;
 
 private:
     class Object;

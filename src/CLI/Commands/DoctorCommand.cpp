@@ -43,8 +43,9 @@ QString portalList(const std::vector<PlatformDiagnostics::Portal>& portals)
 
 // What to do when the screen could not be read through the Screenshot portal, by what stood in the way: a portal
 // that answered no (or nothing), a backend without the interface, or no portal service at all.
-QStringList screenshotPortalHint(const std::vector<PlatformDiagnostics::Portal>& portals)
+QStringList screenshotPortalHint(const PlatformDiagnostics& platform)
 {
+    const std::vector<PlatformDiagnostics::Portal>& portals = platform.portals;
     const auto screenshot = std::find_if(portals.begin(), portals.end(), [](const PlatformDiagnostics::Portal& portal) {
         return portal.name == QLatin1String("Screenshot");
     });
@@ -53,11 +54,70 @@ QStringList screenshotPortalHint(const std::vector<PlatformDiagnostics::Portal>&
                 QStringLiteral("    allow screenshots for Vellumix when the desktop asks, then try again.")};
     }
     if (screenshot != portals.end() && screenshot->absence == QLatin1String("not offered")) {
-        return {QStringLiteral("  → capture-* needs a screenshot portal: xdg-desktop-portal runs, but the portal backend"),
-                QStringLiteral("    running for this desktop offers no Screenshot interface.")};
+        QStringList hint{QStringLiteral("  → capture-* needs a screenshot portal: xdg-desktop-portal runs, but the portal backend"),
+                         QStringLiteral("    running for this desktop offers no Screenshot interface.")};
+        if (platform.shellScreenshotServiceMissing) {
+            hint << QStringLiteral("    The GNOME backend takes screenshots only through GNOME Shell's screenshot service")
+                 << QStringLiteral("    (org.gnome.Shell.Screenshot), which is not running: screenshots work in a GNOME Shell")
+                 << QStringLiteral("    session (mutter alone has no screenshot service).");
+        }
+        return hint;
     }
     return {QStringLiteral("  → capture-* needs the desktop's screenshot portal: install xdg-desktop-portal and"),
             QStringLiteral("    your desktop's portal backend, allow screenshots for Vellumix, then try again.")};
+}
+
+// `text` as hint lines under the report: "  → " before its first line, four spaces before the others, none longer
+// than the report's own lines.
+QStringList hintLines(const QString& text)
+{
+    constexpr int width = 100;
+    QStringList lines;
+    QString line = QStringLiteral("  →");
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (line.size() + 1 + word.size() > width && line.trimmed().size() > 1) {
+            lines << line;
+            line = QStringLiteral("   ");
+        }
+        line += QLatin1Char(' ') + word;
+    }
+    lines << line;
+    return lines;
+}
+
+// The screen-recording line and, where recordings cannot stream, what to do. Recordings and scrolling captures
+// stream through the ScreenCast portal alone, whatever the Screenshot portal does; an offered portal counts as
+// working once a share has started and streamed (where none was tried, the line claims no more than the offer).
+struct RecordingFinding
+{
+    QString line;
+    QStringList hint;
+    bool works = false;
+};
+
+RecordingFinding recordingFinding(const PlatformDiagnostics& platform)
+{
+    RecordingFinding finding{QStringLiteral("NOT available ✗ (no ScreenCast portal)"), {}, false};
+    for (const PlatformDiagnostics::Portal& portal : platform.portals) {
+        if (portal.name != QLatin1String("ScreenCast"))
+            continue;
+        if (!portal.version) {
+            finding.line = QStringLiteral("NOT available ✗ (ScreenCast portal: %1)").arg(orUnknown(portal.absence));
+        } else if (!platform.shareTrial) {
+            finding.line = QStringLiteral("ScreenCast portal v%1 offered, untested (no share is started here)").arg(*portal.version);
+            finding.works = true;
+        } else if (platform.shareTrial->isEmpty()) {
+            finding.line = QStringLiteral("ScreenCast portal v%1, sharing the screen works ✓").arg(*portal.version);
+            finding.works = true;
+        } else {
+            finding.line = QStringLiteral("NOT available ✗ (ScreenCast portal v%1 offered, but sharing the screen failed)")
+                               .arg(*portal.version);
+            finding.hint = hintLines(QStringLiteral("record-screen and scrolling capture: ") + *platform.shareTrial);
+        }
+    }
+    if (!finding.works && finding.hint.isEmpty() && !platform.streamsUnavailable.isEmpty())
+        finding.hint = hintLines(platform.streamsUnavailable);
+    return finding;
 }
 
 // The platform's answer once the screen was read as a capture reads it: where a read is a question to the
@@ -98,27 +158,23 @@ QString VellumixCLI::doctorReport(const DoctorFindings& findings)
         QStringLiteral("  global shortcuts:        ") + orUnknown(platform.globalShortcuts),
         QStringLiteral("  window capture:          ") + orUnknown(platform.windowCapture),
     };
-    // Recordings and scrolling captures stream through the ScreenCast portal alone, whatever the Screenshot portal does.
-    // An offered portal may still refuse every share (xdg-desktop-portal-wlr under a compositor without a GPU), and
-    // starting one to find out would ask the person to choose a screen: the report claims no more than the offer.
-    if (viaPortals) {
-        QString recording = QStringLiteral("NOT available ✗ (no ScreenCast portal)");
-        for (const PlatformDiagnostics::Portal& portal : platform.portals) {
-            if (portal.name != QLatin1String("ScreenCast"))
-                continue;
-            recording = portal.version ? QStringLiteral("ScreenCast portal v%1 offered, untested (no share is started here)")
-                                                   .arg(*portal.version)
-                                       : QStringLiteral("NOT available ✗ (ScreenCast portal: %1)").arg(orUnknown(portal.absence));
-        }
-        lines.insert(2, QStringLiteral("  screen recording:        ") + recording);
-    }
+    const RecordingFinding recording = recordingFinding(platform);
+    if (viaPortals)
+        lines.insert(2, QStringLiteral("  screen recording:        ") + recording.line);
     if (!findings.screenCaptureGranted && viaPortals) {
-        lines << screenshotPortalHint(platform.portals);
+        lines << screenshotPortalHint(platform);
     } else if (!findings.screenCaptureGranted) {
         lines << QStringLiteral("  → capture-* needs an X11 display it can read: run it in your X11 session")
               << QStringLiteral("    (DISPLAY set, for example :0), then try again.");
     }
+    if (viaPortals)
+        lines << recording.hint;
     return lines.join(QLatin1Char('\n'));
+}
+
+bool VellumixCLI::doctorFindsEverythingWorking(const DoctorFindings& findings)
+{
+    return findings.screenCaptureGranted && (!findings.platform.throughPortals || recordingFinding(findings.platform).works);
 }
 
 int VellumixCLI::runDoctor(const CLIArguments&)
@@ -134,5 +190,5 @@ int VellumixCLI::runDoctor(const CLIArguments&)
     findings.binary = startedAs();
     findings.platform = platform().diagnostics();
     CLIOutput::printLine(doctorReport(findings));
-    return findings.screenCaptureGranted ? 0 : 1;
+    return doctorFindsEverythingWorking(findings) ? 0 : 1;
 }

@@ -53,7 +53,7 @@ QCoro::Task<> DisplayScreenRecordingSource::start()
     const StreamConfiguration wanted = configuration(m_screen.frame, m_screen.backingScaleFactor, m_selectionFrame,
                                                      m_frameRate, m_showsCursor);
     StreamStartup::MakeConfiguration makeConfiguration = [wanted](const ContentFilter&) { return wanted; };
-    const DesktopAnswerWait::Scope waiting(m_answerWait, DesktopAnswerWait::Subject::recording);
+    const DesktopAnswerWait::Scope waiting(m_answerWait);
     QCoro::Task<std::unique_ptr<DisplayStream>> starting = StreamStartup::startedDisplayStream(
         m_platform, m_screens, m_screen, static_cast<StreamOutput*>(this), m_outputQueue, RecordingError::noDisplay(),
         std::move(makeConfiguration));

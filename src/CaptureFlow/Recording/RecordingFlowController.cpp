@@ -11,6 +11,7 @@
 #include "CaptureFlow/CaptureCompletionRouter.h"
 #include "CaptureFlow/CaptureFlowAlerts.h"
 #include "CaptureFlow/CaptureFlowGateRelease.h"
+#include "CaptureFlow/DesktopDialogCancel.h"
 #include "CaptureFlow/Recording/RecordingFlowDesktop.h"
 #include "CaptureFlow/Recording/RecordingMediaPreparing.h"
 #include "CaptureFlow/Recording/RecordingThumbnailActions.h"
@@ -195,7 +196,7 @@ QCoro::Task<> RecordingFlowController::runRecording()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self && !m_quitting) {
+    if (failure && self && !m_quitting && !DesktopDialogCancel::endedTheFlow(failure)) {
         const QString message = recordingFailureMessage(failure);
         co_await presentFailure(message);  // the gate stays held while the alert is up
     }

@@ -175,7 +175,7 @@ QVariantMap PortalRequest::resultsOf(const QString& what, const Answer& answer, 
         return answer.results;
     case 1:
         // The person said no in the desktop's dialog.
-        throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed,
+        throw PlatformCaptureError(PlatformCaptureError::Kind::cancelled,
                                    QStringLiteral("%1 was declined in the desktop's dialog").arg(what));
     default:
         throw PlatformCaptureError(PlatformCaptureError::Kind::readFailed, QStringLiteral("the desktop refused %1").arg(what));

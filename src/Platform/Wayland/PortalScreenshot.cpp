@@ -104,8 +104,8 @@ ScreenshotAnswer answerOf(const PortalRequest::Answer& asked)
         break;
     }
     if (PortalScreenshotRequest::verdict(answer.code) == PortalScreenshotRequest::Verdict::cancelled)
-        // The person said no this once: said as it is, not as a permission missing.
-        throw PlatformCaptureError(CaptureErrorKind::displayUnavailable,
+        // The person said no this once: their own choice, not a permission missing nor a failure.
+        throw PlatformCaptureError(CaptureErrorKind::cancelled,
                                    QStringLiteral("the screenshot was cancelled in the desktop's dialog"));
     throw PlatformCaptureError(CaptureErrorKind::readFailed, QStringLiteral("the desktop refused the screenshot (allow screenshots "
                                                                      "for Vellumix in the desktop's privacy settings)"));

@@ -3,6 +3,8 @@
 #include "Platform/LogCategories.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/Wayland/PortalRequest.h"
+#include "Platform/Wayland/PortalUnanswered.h"
+#include "Platform/Wayland/ScreenShareRefusal.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -157,7 +159,20 @@ void ScreenCastPortalSession::start(const Request& request)
     startCall.method = QStringLiteral("Start");
     startCall.leadingArguments = {QVariant::fromValue(QDBusObjectPath(m_sessionHandle)), QString()};
     startCall.what = QStringLiteral("starting screen sharing");
-    const QVariantMap started = portal.run(startCall, m_timeouts.start);
+    QVariantMap started;
+    try {
+        started = portal.run(startCall, m_timeouts.start);
+    } catch (const PortalUnanswered&) {
+        throw;
+    } catch (const PlatformCaptureError& error) {
+        if (error.kind() != PlatformCaptureError::Kind::readFailed)
+            throw;
+        // A portal that refuses without asking anyone is one that cannot share here: what the person can do about it.
+        throw ScreenShareRefusal(QString::fromLatin1(QT_TRANSLATE_NOOP("L10n",
+            "the desktop refused to share the screen. Where it did not ask you first, its screen-sharing portal does not "
+            "work in this session (xdg-desktop-portal-wlr, for one, needs a GPU): check that sharing the screen works in "
+            "another program, or run vellumix doctor, which tries it, then try again")));
+    }
     m_streams = parseStreams(started.value(QStringLiteral("streams")));
     m_restoreToken = started.value(QStringLiteral("restore_token")).toString();
     if (m_streams.empty())

@@ -11,6 +11,7 @@
 #include "Platform/Wayland/PortalGlobalKeyGrabber.h"
 #include "Platform/Wayland/PortalScreenshotGrabber.h"
 #include "Platform/Wayland/PortalSyntheticPointer.h"
+#include "Platform/Wayland/ScreenShareRefusal.h"
 #include "Platform/Wayland/WaylandStreamGrabber.h"
 #include "Platform/Wayland/UnlistedWindowList.h"
 #include "Platform/Wayland/WaylandScreenSource.h"
@@ -55,10 +56,7 @@ ScreenGrabber& WaylandPlatformBackend::stillImageGrabber()
         QString absence;
         if (!DesktopPortals::version(QStringLiteral("Screenshot"), &absence))
             throw PlatformCaptureError(PlatformCaptureError::Kind::displayUnavailable,
-                                       QStringLiteral("this Wayland session offers no screenshot portal (%1): "
-                                                      "install xdg-desktop-portal and the portal backend of your "
-                                                      "desktop")
-                                           .arg(absence));
+                                       DesktopPortals::screenshotPortalAbsence(absence));
         m_screenshotPortalFound = true;
     }
     if (!m_stillGrabber)
@@ -68,21 +66,36 @@ ScreenGrabber& WaylandPlatformBackend::stillImageGrabber()
 
 std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openStreamGrabber()
 {
-    return std::make_unique<WaylandStreamGrabber>(settings(), WaylandStreamGrabber::Options {});
+    return openSharedScreen(WaylandStreamGrabber::Options {});
 }
 
 std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openStreamGrabberDrawingPointer()
 {
     WaylandStreamGrabber::Options options;
     options.drawsPointer = true;
-    return std::make_unique<WaylandStreamGrabber>(settings(), options);
+    return openSharedScreen(options);
 }
 
 std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openWindowStreamGrabber()
 {
     WaylandStreamGrabber::Options options;
     options.source = ScreenCastPortalSession::window;
-    return std::make_unique<WaylandStreamGrabber>(settings(), options);
+    return openSharedScreen(options);
+}
+
+// A desktop that refused a share it was asked for afresh (no grant to restore, which it might have forgotten) cannot
+// share in this session: later recordings and scrolling captures are refused before the person chooses an area.
+std::unique_ptr<ScreenGrabber> WaylandPlatformBackend::openSharedScreen(WaylandStreamGrabber::Options options)
+{
+    const bool afresh = options.source != ScreenCastPortalSession::monitor
+                        || settings().stringForKey(WaylandStreamGrabber::restoreTokenKey).isEmpty();
+    try {
+        return std::make_unique<WaylandStreamGrabber>(settings(), options);
+    } catch (const ScreenShareRefusal&) {
+        if (afresh)
+            m_sharingRefused = true;
+        throw;
+    }
 }
 
 UserDefaults& WaylandPlatformBackend::settings()
@@ -142,21 +155,26 @@ std::optional<QString> WaylandPlatformBackend::screenCaptureUnavailableReason()
     return std::nullopt;
 }
 
-// Recordings stream through the ScreenCast portal alone: the Screenshot portal is not asked (a desktop may not
+// Recordings and scrolling captures stream through the ScreenCast portal alone: the Screenshot portal is not asked (a desktop may not
 // answer it at all), and the person's consent is asked, or a remembered grant restored, when the stream starts.
 bool WaylandPlatformBackend::screenRecordingGranted()
 {
-    return ScreenCastPortalSession::offer().version != 0;
+    return !m_sharingRefused && ScreenCastPortalSession::offer().version != 0;
 }
 
 std::optional<QString> WaylandPlatformBackend::screenRecordingUnavailableReason()
 {
+    if (m_sharingRefused)
+        return QString::fromLatin1(QT_TRANSLATE_NOOP("L10n",
+            "This desktop refused to share the screen, so Vellumix cannot record it or take scrolling captures in this "
+            "session. Check that sharing the screen works in another program, or run vellumix doctor, which tries it; "
+            "then start Vellumix again."));
     if (ScreenCastPortalSession::offer().version != 0)
         return std::nullopt;
     return QString::fromLatin1(QT_TRANSLATE_NOOP("L10n",
-        "This desktop has no screen-sharing portal, so Vellumix cannot record the screen. Install xdg-desktop-portal "
-        "and the portal backend of your desktop (such as xdg-desktop-portal-gnome, -kde or -wlr), sign out and in "
-        "again, then try again."));
+        "This desktop has no screen-sharing portal, so Vellumix cannot record the screen or take scrolling captures. "
+        "Install xdg-desktop-portal and the portal backend of your desktop (such as xdg-desktop-portal-gnome, -kde "
+        "or -wlr), sign out and in again, then try again."));
 }
 
 // A compositor that stops answering stops every client alike; portal calls carry their own time limits instead.
@@ -191,6 +209,22 @@ bool WaylandPlatformBackend::listsWindows() const
     return false;
 }
 
+// An offered portal may still refuse every share (xdg-desktop-portal-wlr under a compositor without a GPU): a share
+// is started as a recording starts it, with the grant it would use and keeping the one it is given, and one frame
+// read from it.
+QString WaylandPlatformBackend::shareTrial()
+{
+    try {
+        WaylandStreamGrabber grabber(settings(), WaylandStreamGrabber::Options {});
+        const QRect screen = grabber.screenRect();
+        if (grabber.grab(QRect(screen.topLeft(), QSize(1, 1))).isNull())
+            return QStringLiteral("the shared screen sent no picture");
+    } catch (const PlatformCaptureError& error) {
+        return error.reason();
+    }
+    return {};
+}
+
 PlatformDiagnostics WaylandPlatformBackend::diagnostics()
 {
     PlatformDiagnostics report;
@@ -202,8 +236,12 @@ PlatformDiagnostics WaylandPlatformBackend::diagnostics()
     };
     report.stillCaptures = offered("Screenshot") ? QStringLiteral("Screenshot portal")
                                                  : QStringLiteral("not available (no Screenshot portal)");
+    report.shellScreenshotServiceMissing = !offered("Screenshot") && DesktopPortals::gnomeShellScreenshotServiceMissing();
     report.streams = offered("ScreenCast") ? QStringLiteral("ScreenCast portal and PipeWire (asks once, then remembers)")
                                            : QStringLiteral("not available (no ScreenCast portal)");
+    if (offered("ScreenCast"))
+        report.shareTrial = shareTrial();
+    report.streamsUnavailable = screenRecordingUnavailableReason().value_or(QString());
     report.syntheticScrolling = offered("RemoteDesktop")
         ? QStringLiteral("RemoteDesktop portal (pointer axis)")
         : QStringLiteral("not available: scroll manually during a scrolling capture");

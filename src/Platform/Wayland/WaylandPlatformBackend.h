@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Platform/PlatformBackend.h"
+#include "Platform/Wayland/WaylandStreamGrabber.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -51,6 +53,11 @@ private:
     std::unique_ptr<SyntheticPointer> m_pointer;
     // The portals' restore tokens live in the user's settings; opened on first use, from any thread.
     UserDefaults& settings();
+    // Empty when a share started and streamed; else why not.
+    QString shareTrial();
+    std::unique_ptr<ScreenGrabber> openSharedScreen(WaylandStreamGrabber::Options options);
+    // Set on a stream's thread, read on the main one.
+    std::atomic<bool> m_sharingRefused{false};
     std::once_flag m_settingsOpened;
     std::unique_ptr<UserDefaults> m_settings;
     std::unique_ptr<TextRecognitionModule> m_textRecognition;

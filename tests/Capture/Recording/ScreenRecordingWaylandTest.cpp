@@ -498,7 +498,8 @@ TEST_F(ScreenRecordingWaylandTest, ARefusedStartIsNamedAndDropsTheTokenItUsed)
         WaylandStreamGrabber grabber(*settings, options);
         ADD_FAILURE() << "the desktop started sharing after all";
     } catch (const PlatformCaptureError& error) {
-        EXPECT_EQ(error.reason().toStdString(), "the desktop refused starting screen sharing");
+        EXPECT_TRUE(error.reason().startsWith(QLatin1String("the desktop refused to share the screen.")))
+            << error.reason().toStdString();
     }
     // A token passed to a start is used up, whatever came of it.
     EXPECT_FALSE(settings->object(WaylandStreamGrabber::restoreTokenKey).isValid());

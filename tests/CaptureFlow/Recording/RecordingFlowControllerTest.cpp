@@ -337,6 +337,14 @@ TEST_F(RecordingFlowControllerTest, CancelAndFailuresReleaseTheGateWithAtMostOne
     EXPECT_EQ(alerts.warnings.size(), 3);
     EXPECT_EQ(alerts.warnings.last(), "Vellumix: Recording failed: the desktop refused the screen cast");
     EXPECT_FALSE(controller().isActive());
+
+    // The person cancelling the desktop's screen chooser: as the cancelled selection, nothing is said.
+    screenStartError = std::make_exception_ptr(ScreenContentError(ScreenContentError::Kind::cancelled,
+                                                                  QStringLiteral("starting screen sharing was declined")));
+    controller().startRecording();
+    ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 6; }));
+    EXPECT_EQ(alerts.warnings.size(), 3);
+    EXPECT_FALSE(controller().isActive());
 }
 
 TEST_F(RecordingFlowControllerTest, AFolderThatCannotBeMadeIsToldBeforeTheAreaIsAsked)
