@@ -220,6 +220,15 @@ QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> bod
         presentFailure(messageOf(failure));  // the gate stays held while the alert is up
 }
 
+void CaptureFlowController::returnFocusAfterCancel()
+{
+    InteractiveCapturePresentationRestorer restorer = m_parts.restorer;
+    restorer.target = m_focusReturn;
+    [](InteractiveCapturePresentationRestorer own) -> QCoro::Task<> {
+        co_await own.restoreAppFocus(std::nullopt);
+    }(std::move(restorer));
+}
+
 void CaptureFlowController::remember(const std::optional<StoredCaptureSelection>& stored)
 {
     if (stored && m_preferences.rememberLastCaptureSelection())
@@ -232,8 +241,12 @@ QCoro::Task<> CaptureFlowController::runCapture(CaptureMode mode, std::optional<
         const CaptureSession session = CaptureSession::begin(mode);
         QPointer<CaptureFlowController> self(this);
         const std::optional<ExecutionResult> result = co_await capture(mode);
-        if (!result || !self)
-            co_return;  // cancelled: nothing remembered, nothing delivered
+        if (!self)
+            co_return;
+        if (!result) {
+            returnFocusAfterCancel();  // nothing remembered, nothing delivered
+            co_return;
+        }
         m_lastSelectionMemory.apply(result->selectionUpdate);
         co_await routeCapturedImage(result->image, session, outputAction);
     };
@@ -325,8 +338,12 @@ QCoro::Task<> CaptureFlowController::runAllInOneCapture()
         const bool freezing = m_preferences.freezeScreenDuringCapture();
         const std::optional<CaptureSelectionCaptureResult> result =
             co_await m_parts.captureProvider->selectArea(request, freezing);
-        if (!result || !self)
+        if (!self)
             co_return;
+        if (!result) {
+            returnFocusAfterCancel();
+            co_return;
+        }
         // Remembered before the action runs, whatever the action.
         remember(StoredCaptureSelection::areaOf(result->selection));
 

@@ -156,6 +156,9 @@ private:
     std::function<bool()> streamPermission() const;
 
     void remember(const std::optional<StoredCaptureSelection>& stored);
+    // An overlay the person closed gives the focus back as a delivered capture does: our windows, shown again once
+    // the overlay's picture was taken, may have been given it by the window manager meanwhile.
+    void returnFocusAfterCancel();
 
     // Completion (CaptureFlowControllerRouting.cpp).
     QCoro::Task<> routeCapturedImage(QImage image, CaptureSession session, std::optional<CaptureOutputAction> outputAction);

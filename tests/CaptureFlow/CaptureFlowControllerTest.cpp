@@ -560,6 +560,29 @@ TEST_F(CaptureFlowControllerTest, FocusGoesBackToTheWindowThatHadItExceptAfterFu
     EXPECT_TRUE(events.contains(QStringLiteral("complete.restore_focus duration_ms=0 skipped=true")));
 }
 
+// An overlay closed with nothing captured gives the focus back too: our windows, shown again behind it, may have
+// been given it meanwhile.
+TEST_F(CaptureFlowControllerTest, ACancelledOverlayGivesTheFocusBack)
+{
+    const std::function<void()> overlays[] = {
+        [this] { controller().startCapture(CaptureMode::area); },
+        [this] { controller().startCapture(CaptureMode::window); },
+        [this] { controller().startAllInOneCapture(); },
+    };
+    int flows = 0;
+    for (const std::function<void()>& start : overlays) {
+        SCOPED_TRACE(flows);
+        activeWindow = 0x400007;
+        activationRequests.clear();
+        provider.cancel = true;
+        provider.duringCapture = [this] { activeWindow = 0x600001; };
+        start();
+        finishFlows(++flows);
+        ASSERT_TRUE(spinUntil([&] { return activeWindow == 0x400007u; }));
+        EXPECT_EQ(activationRequests, (QList<quint64> {0x400007}));
+    }
+}
+
 TEST_F(CaptureFlowControllerTest, AFocusRestoreThatNeverTakesGivesUpAfterEightAttempts)
 {
     activeWindow = 0x400007;
