@@ -168,7 +168,7 @@ bool CaptureFlowController::keptForItsTurn(const std::optional<CaptureOutputActi
     // Kept behind earlier ones too, which start soon, so that a script's captures are taken in the order it asked;
     // but not while the earliest is being started.
     const bool earlierWait = !m_deferred.isEmpty() && !m_startingDeferred;
-    if (!isUnattended(outputAction) || (!m_gate.isActive() && !earlierWait))
+    if (!isUnattended(outputAction) || (!m_gate.isActive() && !earlierWait && !m_pendingWrites.isFull()))
         return false;
     qCInfo(lcCapture) << "A capture request waits for its turn";
     m_deferred.append(std::move(request));
@@ -187,7 +187,7 @@ void CaptureFlowController::startDeferred()
 {
     // A request the gate refuses (the owner busy, no permission) ends at once; the next one may still run.
     const QScopedValueRollback starting(m_startingDeferred, true);
-    while (!m_deferred.isEmpty() && !m_messages.isOpen() && !m_gate.isActive())
+    while (!m_deferred.isEmpty() && !m_messages.isOpen() && !m_gate.isActive() && !m_pendingWrites.isFull())
         m_deferred.takeFirst()();
 }
 

@@ -29,7 +29,9 @@ QCoro::Task<> CaptureFlowController::routeCapturedImage(QImage image, CaptureSes
     QPointer<CaptureFlowController> self(this);
     const CaptureCompletionRouter router = completionRouter(session);
     const AppPreferencesSnapshot decision = router.beginSettlement(m_preferences);
-    storeCapture(image, session);  // in the history whatever the action; the ticket is not needed
+    // The picture counts as pending until its history files and its save are written.
+    const std::shared_ptr<const void> pending = m_pendingWrites.hold(image.sizeInBytes());
+    holdUntilRecorded(storeCapture(image, session), pending);  // in the history whatever the action
     router.emitEvent(QStringLiteral("complete.thumbnail_schedule"),
                      QStringLiteral("duration_ms=0 skipped=true external_action=true"));
     switch (outputAction->kind()) {
@@ -39,8 +41,9 @@ QCoro::Task<> CaptureFlowController::routeCapturedImage(QImage image, CaptureSes
         break;
     case CaptureOutputAction::Kind::save:
         // Its failure is one of this flow's messages (a full disk fails every capture asked for meanwhile too).
+        // The callback, and the hold with it, goes once the save has ended.
         CapturedImageActions::save(image, imageFormat(decision.defaultImageFormat), m_parts.imageOutputs,
-                                   [self, alerts = m_parts.alerts](const QString& failure) {
+                                   [self, alerts = m_parts.alerts, pending](const QString& failure) {
                                        AlertPresenting* shown = self ? &self->m_messages : alerts;
                                        if (shown)
                                            shown->showWarning(L10n::tr("Save failed"), failure);
@@ -97,6 +100,14 @@ CaptureCompletionRouter CaptureFlowController::completionRouter(const CaptureSes
     configuration.soundPlayer = m_parts.completionSoundPlayer;
     configuration.diagnostics = CaptureCompletionDiagnostics::capture(session, m_parts.diagnostics);
     return CaptureCompletionRouter(std::move(configuration));
+}
+
+void CaptureFlowController::holdUntilRecorded(std::shared_ptr<CapturePersistenceTicket> ticket,
+                                              std::shared_ptr<const void> pending)
+{
+    [](std::shared_ptr<CapturePersistenceTicket> recording, std::shared_ptr<const void>) -> QCoro::Task<> {
+        co_await recording->item();
+    }(std::move(ticket), std::move(pending));
 }
 
 std::shared_ptr<CapturePersistenceTicket> CaptureFlowController::storeCapture(const QImage& image,

@@ -59,6 +59,8 @@ protected:
         }
         QCoro::Task<> saveToDefaultLocation(QImage, ImageFormat format) override
         {
+            while (t.holdSaves)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(2));
             if (t.saveFailure)
                 throw std::runtime_error(t.saveFailure->toStdString());
             t.saved.append(format);
@@ -219,6 +221,7 @@ protected:
     QList<QImage> copied;
     QList<ImageFormat> saved;
     std::optional<QString> saveFailure;
+    bool holdSaves = false;
     QList<std::pair<QImage, bool>> pins;
     QStringList pinIDs;
     int pointerQueries = 0;
@@ -431,6 +434,27 @@ TEST_F(CaptureFlowControllerTest, ACaptureAskedForUnderSaveFailedWaitsForItAndIs
     ASSERT_TRUE(spinUntil([&] { return alerts.warnings.size() == 2; })) << alerts.warnings.join(u'\n').toStdString();
     EXPECT_EQ(callsUnderMessage, 1);
     EXPECT_EQ(alerts.warnings.last(), QStringLiteral("Save failed: No space left on device"));
+}
+
+// A script's saves come faster than the disk takes them: past a bound of pictures waiting to be written, the next
+// ones wait as requests and are captured as the writes end, every one.
+TEST_F(CaptureFlowControllerTest, SavesWaitingForTheDiskHoldBackTheNextCapturesPastTheBound)
+{
+    provider.image = solidImage(3000, 3000);  // 36 MB
+    holdSaves = true;
+    for (int i = 0; i < 10; ++i)
+        controller().startFullScreenCapture(leftID, CaptureOutputAction::save());
+    const int taken = int((PendingPictureWrites::defaultBound + provider.image.sizeInBytes() - 1)
+                          / provider.image.sizeInBytes());
+    ASSERT_TRUE(spinUntil([&] { return finishedFlows == taken; }));
+    ASSERT_TRUE(queuedWorkRan());
+    EXPECT_EQ(provider.calls, taken) << "the rest wait for the disk";
+    EXPECT_TRUE(controller().hasWaitingRequests());
+
+    holdSaves = false;
+    ASSERT_TRUE(spinUntil([&] { return saved.size() == 10; }));
+    EXPECT_EQ(provider.calls, 10);
+    EXPECT_FALSE(controller().hasWaitingRequests());
 }
 
 TEST_F(CaptureFlowControllerTest, EverySessionIdentifierHasEightCharacters)
