@@ -232,6 +232,52 @@ TEST(StorageFoldersX11Test, PinningOrSavingOnAFullDiskSaysTheDiskIsFull)
     ASSERT_TRUE(app.quitThroughTray()) << app.log().toStdString();
 }
 
+// A save asked for by a link on a disk that is full, the history's folder too: the capture is nowhere else, so its
+// thumbnail stays, and once there is room again its Save writes it.
+TEST(StorageFoldersX11Test, ASaveLinkOnAFullDiskKeepsTheCaptureToSaveAgain)
+{
+    AppProcess app;
+    FullFileSystem history(QDir(app.dataDir()).filePath(QStringLiteral("History")));
+    FullFileSystem desktop(app.desktopDir());
+    if (!history.isMounted() || !desktop.isMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-area?x=0&y=0&width=300&height=200&action=save")));
+    const QString said = alertText(app, saveFailed, QStringLiteral("disk is full"));
+    EXPECT_TRUE(said.contains(QStringLiteral("disk is full"), Qt::CaseInsensitive)) << said.toStdString();
+    // The history's failure is said too; the alert in front, which has the keyboard, is answered first.
+    const auto openAlerts = [&] {
+        return app.windows([](const X11Window& w) { return w.title == saveFailed || w.title == historyNotAdded; });
+    };
+    ASSERT_TRUE(Desktop::waitUntil([&] { return openAlerts().size() == 2; }, 15000)) << app.log().toStdString();
+    for (qsizetype open = 2; open > 0; --open) {
+        ASSERT_TRUE(Desktop::waitUntil([&] {
+            const QList<X11Window> alerts = openAlerts();
+            return std::any_of(alerts.begin(), alerts.end(),
+                               [](const X11Window& w) { return Desktop::waitUntilFocused(w.id, 0); });
+        })) << "an alert has the keyboard";
+        ASSERT_TRUE(Desktop::key(QStringLiteral("Return")));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return openAlerts().size() < open; })) << app.log().toStdString();
+    }
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(isThumbnail).size() == 1; }))
+        << "the capture stays to be saved again\n" << app.log().toStdString();
+
+    ASSERT_TRUE(QFile::remove(QDir(app.desktopDir()).filePath(QStringLiteral(".filler"))));  // room again
+    const QRect frame = app.windows(isThumbnail).first().geometry;
+    ASSERT_TRUE(Desktop::hover(frame)) << "the buttons fade in under the pointer";
+    ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Save")));
+    QStringList saved;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        saved = QDir(app.desktopDir()).entryList({QStringLiteral("*.png")}, QDir::Files);
+        return saved.size() == 1;
+    })) << app.log().toStdString();
+    if (saved.size() == 1) {
+        EXPECT_EQ(QImage(QDir(app.desktopDir()).filePath(saved.first())).size(), QSize(300, 200));
+    }
+    EXPECT_FALSE(app.hasWindowTitled(saveFailed));
+}
+
 // A pid that no process has now: that of a child that has ended.
 qint64 endedProcessID()
 {

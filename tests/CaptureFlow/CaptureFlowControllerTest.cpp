@@ -434,6 +434,10 @@ TEST_F(CaptureFlowControllerTest, ACaptureAskedForUnderSaveFailedWaitsForItAndIs
     ASSERT_TRUE(spinUntil([&] { return alerts.warnings.size() == 2; })) << alerts.warnings.join(u'\n').toStdString();
     EXPECT_EQ(callsUnderMessage, 1);
     EXPECT_EQ(alerts.warnings.last(), QStringLiteral("Save failed: No space left on device"));
+    // Each capture stays, as a thumbnail with its own Save, for the person to try again.
+    EXPECT_EQ(thumbnails.shown.size(), 2);
+    ASSERT_EQ(thumbnails.actions.size(), 2);
+    EXPECT_TRUE(thumbnails.actions.first());
 }
 
 // A script's saves come faster than the disk takes them: past a bound of pictures waiting to be written, the next
