@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QUrl>
 
@@ -199,6 +202,54 @@ TEST(StorageFoldersX11Test, ACaptureAskedForAsAPinOnAFullDiskStaysOnScreen)
     ASSERT_EQ(shown.size(), 1) << "the captured picture stays on screen\n" << app.log().toStdString();
     EXPECT_GE(shown.first().geometry.width(), 300);
     EXPECT_GE(shown.first().geometry.height(), 200);
+}
+
+// The open pins the pin store's index names.
+qsizetype storedPins(const AppProcess& app)
+{
+    QFile index(QDir(app.dataDir()).filePath(QStringLiteral("Pins/index.json")));
+    if (!index.open(QIODevice::ReadOnly))
+        return 0;
+    return QJsonDocument::fromJson(index.readAll()).object().value(QStringLiteral("pins")).toArray().size();
+}
+
+// Such a pin is what the person was shown: once the disk has room again it is stored at its next move, or at the
+// latest at quit, and the next start shows it again.
+TEST(StorageFoldersX11Test, APinMadeOnAFullDiskIsStoredOnceThereIsRoomAndComesBackAtTheNextStart)
+{
+    struct Way
+    {
+        const char* name;
+        bool moved;
+    };
+    for (const Way way : {Way {"moved", true}, Way {"at quit", false}}) {
+        SCOPED_TRACE(way.name);
+        AppProcess app;
+        FullFileSystem pins(QDir(app.dataDir()).filePath(QStringLiteral("Pins")));
+        if (!pins.isMounted())
+            GTEST_SKIP() << "mounting a small file system needs root";
+        ASSERT_TRUE(app.start()) << app.log().toStdString();
+        ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-area?x=0&y=0&width=300&height=200&action=pin")));
+        ASSERT_TRUE(dismiss(app, pinFailed));
+        ASSERT_EQ(pinWindows(app).size(), 1) << app.log().toStdString();
+        EXPECT_EQ(storedPins(app), 0);
+
+        ASSERT_TRUE(QFile::remove(QDir(app.dataDir()).filePath(QStringLiteral("Pins/.filler"))));  // room again
+        if (way.moved) {
+            const QRect frame = pinWindows(app).first().geometry;
+            ASSERT_TRUE(Desktop::drag(frame.center(), frame.center() + QPoint(200, 150)));
+            EXPECT_TRUE(Desktop::waitUntil([&] { return storedPins(app) == 1; })) << app.log().toStdString();
+        }
+        EXPECT_FALSE(app.hasWindowTitled(pinFailed)) << "told once";
+        ASSERT_TRUE(app.quitThroughTray()) << app.log().toStdString();
+        EXPECT_EQ(storedPins(app), 1);
+
+        AppProcess again(app.home());
+        ASSERT_TRUE(again.start()) << again.log().toStdString();
+        ASSERT_TRUE(Desktop::waitUntil([&] { return pinWindows(again).size() == 1; })) << again.log().toStdString();
+        EXPECT_GE(pinWindows(again).first().geometry.width(), 300);
+        ASSERT_TRUE(again.quitThroughTray());
+    }
 }
 
 TEST(StorageFoldersX11Test, PinningOrSavingOnAFullDiskSaysTheDiskIsFull)
