@@ -82,6 +82,23 @@ protected:
         ASSERT_TRUE(app.start()) << app.log().toStdString();
     }
 
+    // Launches every link, each by a process of its own, while the application is stopped, so that they all reach it
+    // in one burst as it goes on, as they do when it is held up a moment; what the launches said when they did not
+    // end with 0.
+    QString sendInOneBurst(const QStringList& links)
+    {
+        OpenCallWatch watch;
+        EXPECT_TRUE(watch.listening());
+        Launches launches(app);
+        {
+            StoppedProcess hold(app.pid());
+            EXPECT_TRUE(hold.stopped());
+            launches.send(links);
+            EXPECT_TRUE(Desktop::waitUntil([&] { return watch.calls() >= links.size(); }, 30000)) << watch.calls();
+        }
+        return launches.failures();
+    }
+
     // Waits until the Desktop holds `expected` images, each written whole.
     ::testing::AssertionResult savedExactly(QList<QSize> expected)
     {
@@ -111,23 +128,8 @@ TEST_F(LinksOnABusyMachineX11Test, TwentySavesOfTheScreenAtOnceGiveTwentyFiles)
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(QuickAccessWindows::isThumbnail).isEmpty(); }))
         << app.log().toStdString();
     const CpuLoad load;
-    OpenCallWatch watch;
-    ASSERT_TRUE(watch.listening());
-    QStringList links;
-    QList<QSize> expected;
-    for (int i = 0; i < 20; ++i) {
-        links << QStringLiteral("vellumix://capture-fullscreen?action=save");
-        expected << QSize(1920, 1080);
-    }
-    Launches launches(app);
-    {
-        StoppedProcess hold(app.pid());
-        ASSERT_TRUE(hold.stopped());
-        launches.send(links);
-        ASSERT_TRUE(Desktop::waitUntil([&] { return watch.calls() >= links.size(); }, 30000)) << watch.calls();
-    }
-    EXPECT_EQ(launches.failures(), QString());
-    EXPECT_TRUE(savedExactly(expected));
+    EXPECT_EQ(sendInOneBurst(QStringList(20, QStringLiteral("vellumix://capture-fullscreen?action=save"))), QString());
+    EXPECT_TRUE(savedExactly(QList<QSize>(20, QSize(1920, 1080))));
     EXPECT_TRUE(app.windows([](const X11Window& w) { return w.title == refusedTitle; }).isEmpty());
 }
 
@@ -181,18 +183,9 @@ TEST_F(LinksOnABusyMachineX11Test, ThreeHundredSavesAtOnceAreAllWrittenWithinBou
     const qint64 before = ProcessMemory::statusField(app.pid(), "VmHWM");
     ASSERT_GT(before, 0);
 
-    OpenCallWatch watch;
-    ASSERT_TRUE(watch.listening());
     const int count = 300;
-    const QStringList links(count, QStringLiteral("vellumix://capture-fullscreen?action=save"));
-    Launches launches(app);
-    {
-        StoppedProcess hold(app.pid());
-        ASSERT_TRUE(hold.stopped());
-        launches.send(links);
-        ASSERT_TRUE(Desktop::waitUntil([&] { return watch.calls() >= links.size(); }, 30000)) << watch.calls();
-    }
-    EXPECT_EQ(launches.failures(), QString());
+    EXPECT_EQ(sendInOneBurst(QStringList(count, QStringLiteral("vellumix://capture-fullscreen?action=save"))),
+              QString());
     EXPECT_TRUE(savedExactly(QList<QSize>(count, QSize(1920, 1080))));
     const qint64 growth = ProcessMemory::statusField(app.pid(), "VmHWM") - before;
     // Loosely: sixteen screens wait at most, where all three hundred waited (2.4 GB).
