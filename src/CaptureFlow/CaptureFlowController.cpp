@@ -173,7 +173,7 @@ bool CaptureFlowController::keptForItsTurn(const std::optional<CaptureOutputActi
     // Kept behind earlier ones too, which start soon, so that a script's captures are taken in the order it asked;
     // but not while the earliest is being started.
     const bool earlierWait = !m_deferred.isEmpty() && !m_startingDeferred;
-    if (!isUnattended(outputAction) || (!m_gate.isActive() && !earlierWait))
+    if (!isUnattended(outputAction) || (!m_gate.isActive() && !earlierWait && !m_pendingWrites.isFull()))
         return false;
     qCInfo(lcCapture) << "A capture request waits for its turn";
     m_deferred.append(std::move(request));
@@ -192,7 +192,7 @@ void CaptureFlowController::startDeferred()
 {
     // A request the gate refuses (the owner busy, no permission) ends at once; the next one may still run.
     const QScopedValueRollback starting(m_startingDeferred, true);
-    while (!m_deferred.isEmpty() && !m_messages.isOpen() && !m_gate.isActive())
+    while (!m_deferred.isEmpty() && !m_messages.isOpen() && !m_gate.isActive() && !m_pendingWrites.isFull())
         m_deferred.takeFirst()();
 }
 
@@ -228,6 +228,15 @@ QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> bod
     }
 }
 
+void CaptureFlowController::returnFocusAfterCancel()
+{
+    InteractiveCapturePresentationRestorer restorer = m_parts.restorer;
+    restorer.target = m_focusReturn;
+    [](InteractiveCapturePresentationRestorer own) -> QCoro::Task<> {
+        co_await own.restoreAppFocus(std::nullopt);
+    }(std::move(restorer));
+}
+
 void CaptureFlowController::remember(const std::optional<StoredCaptureSelection>& stored)
 {
     if (stored && m_preferences.rememberLastCaptureSelection())
@@ -240,8 +249,12 @@ QCoro::Task<> CaptureFlowController::runCapture(CaptureMode mode, std::optional<
         const CaptureSession session = CaptureSession::begin(mode);
         QPointer<CaptureFlowController> self(this);
         const std::optional<ExecutionResult> result = co_await capture(mode);
-        if (!result || !self)
-            co_return;  // cancelled: nothing remembered, nothing delivered
+        if (!self)
+            co_return;
+        if (!result) {
+            returnFocusAfterCancel();  // nothing remembered, nothing delivered
+            co_return;
+        }
         m_lastSelectionMemory.apply(result->selectionUpdate);
         co_await routeCapturedImage(result->image, session, outputAction);
     };
@@ -333,8 +346,12 @@ QCoro::Task<> CaptureFlowController::runAllInOneCapture()
         const bool freezing = m_preferences.freezeScreenDuringCapture();
         const std::optional<CaptureSelectionCaptureResult> result =
             co_await m_parts.captureProvider->selectArea(request, freezing);
-        if (!result || !self)
+        if (!self)
             co_return;
+        if (!result) {
+            returnFocusAfterCancel();
+            co_return;
+        }
         // Remembered before the action runs, whatever the action.
         remember(StoredCaptureSelection::areaOf(result->selection));
 

@@ -18,6 +18,7 @@
 #include "CaptureFlow/DeferredCaptureRequests.h"
 #include "CaptureFlow/GatedFlow.h"
 #include "CaptureFlow/InteractiveCapturePresentationRestorer.h"
+#include "CaptureFlow/PendingPictureWrites.h"
 #include "CaptureFlow/WindowFocusReturn.h"
 #include "History/AnnotationRoute.h"
 #include "History/CapturePersistenceTicket.h"
@@ -52,7 +53,8 @@ class ThumbnailPresenting;
 //   finds the gate held by a running flow, or the owner busy, is dropped without a sign. A request made while
 //   one of the flow's own messages is open (a failure, "Save failed") waits for it instead: once it is closed and
 //   the gate is free, the newest request of each kind starts, one after another. An unattended capture (below)
-//   that finds another flow running is kept too, each one, and runs in the order asked once the gate is free.
+//   that finds another flow running is kept too, each one, and runs in the order asked once the gate is free; so
+//   is one that comes while the pictures of earlier captures still being written pass a bound (PendingPictureWrites).
 // - The gate is released on every way out of a flow: its end, a cancel, an error (after the alert is
 //   dismissed), an exception of any kind, and a flow abandoned without being resumed. The all-in-one mode
 //   switches release it before handing the new request to the owner.
@@ -159,6 +161,9 @@ private:
     void streamPermissionDenied();
 
     void remember(const std::optional<StoredCaptureSelection>& stored);
+    // An overlay the person closed gives the focus back as a delivered capture does: our windows, shown again once
+    // the overlay's picture was taken, may have been given it by the window manager meanwhile.
+    void returnFocusAfterCancel();
 
     // Completion (CaptureFlowControllerRouting.cpp).
     QCoro::Task<> routeCapturedImage(QImage image, CaptureSession session, std::optional<CaptureOutputAction> outputAction);
@@ -171,6 +176,8 @@ private:
     void autoCopyToClipboardIfNeeded(const QImage& image, const AppPreferencesSnapshot& decision);
     std::shared_ptr<AnnotationRoute> annotationRoute(const std::optional<CaptureSession>& session, bool presentingThumbnail);
     std::shared_ptr<CapturePersistenceTicket> storeCapture(const QImage& image, const std::optional<CaptureSession>& session);
+    // Keeps `pending` until the ticket's history item is recorded (or refused).
+    static void holdUntilRecorded(std::shared_ptr<CapturePersistenceTicket> ticket, std::shared_ptr<const void> pending);
 
     // CaptureAnnotating
     void openAnnotationEditor(const QImage& image, std::function<void(const QImage&)> completion) override;
@@ -198,6 +205,7 @@ private:
     bool m_startingDeferred = false;
     LastCaptureSelectionMemory m_lastSelectionMemory;
     std::shared_ptr<WindowFocusReturn> m_focusReturn = std::make_shared<WindowFocusReturn>(nullptr, nullptr, std::nullopt);
+    PendingPictureWrites m_pendingWrites {PendingPictureWrites::defaultBound, [this] { startDeferredSoon(); }};
     // How annotation routes reach this controller: they hold it weakly and find it gone once this member is.
     // Owns nothing (the deleter does nothing); declared last, so it goes first.
     std::shared_ptr<CaptureAnnotating> m_annotating {static_cast<CaptureAnnotating*>(this), [](CaptureAnnotating*) {}};

@@ -29,7 +29,10 @@ QCoro::Task<> CaptureFlowController::routeCapturedImage(QImage image, CaptureSes
     QPointer<CaptureFlowController> self(this);
     const CaptureCompletionRouter router = completionRouter(session);
     const AppPreferencesSnapshot decision = router.beginSettlement(m_preferences);
-    storeCapture(image, session);  // in the history whatever the action; the ticket is not needed
+    // The picture counts as pending until its history files and its save are written.
+    const std::shared_ptr<const void> pending = m_pendingWrites.hold(image.sizeInBytes());
+    const std::shared_ptr<CapturePersistenceTicket> ticket = storeCapture(image, session);  // whatever the action
+    holdUntilRecorded(ticket, pending);
     router.emitEvent(QStringLiteral("complete.thumbnail_schedule"),
                      QStringLiteral("duration_ms=0 skipped=true external_action=true"));
     switch (outputAction->kind()) {
@@ -38,14 +41,22 @@ QCoro::Task<> CaptureFlowController::routeCapturedImage(QImage image, CaptureSes
             co_await m_parts.imageOutputs->copyToClipboard(image);  // the sound follows the finished copy
         break;
     case CaptureOutputAction::Kind::save:
-        // Its failure is one of this flow's messages (a full disk fails every capture asked for meanwhile too).
-        CapturedImageActions::save(image, imageFormat(decision.defaultImageFormat), m_parts.imageOutputs,
-                                   [self, alerts = m_parts.alerts](const QString& failure) {
-                                       AlertPresenting* shown = self ? &self->m_messages : alerts;
-                                       if (shown)
-                                           shown->showWarning(L10n::tr("Save failed"), failure);
-                                   });
+    {
+        // Its failure is one of this flow's messages (a full disk fails every capture asked for meanwhile too), and
+        // the capture's thumbnail stays to save it again from (on a full disk it is nowhere else). The callback,
+        // and the hold with it, goes once the save has ended.
+        const ImageFormat format = imageFormat(decision.defaultImageFormat);
+        CapturedImageActions::save(
+            image, format, m_parts.imageOutputs,
+            [self, alerts = m_parts.alerts, pending, image, session, ticket, format](const QString& failure) {
+                if (self)
+                    self->presentThumbnail(image, session, ticket, format);
+                AlertPresenting* shown = self ? &self->m_messages : alerts;
+                if (shown)
+                    shown->showWarning(L10n::tr("Save failed"), failure);
+            });
         break;
+    }
     case CaptureOutputAction::Kind::annotate:
         annotationRoute(session, true)->annotate(image);
         break;
@@ -97,6 +108,14 @@ CaptureCompletionRouter CaptureFlowController::completionRouter(const CaptureSes
     configuration.soundPlayer = m_parts.completionSoundPlayer;
     configuration.diagnostics = CaptureCompletionDiagnostics::capture(session, m_parts.diagnostics);
     return CaptureCompletionRouter(std::move(configuration));
+}
+
+void CaptureFlowController::holdUntilRecorded(std::shared_ptr<CapturePersistenceTicket> ticket,
+                                              std::shared_ptr<const void> pending)
+{
+    [](std::shared_ptr<CapturePersistenceTicket> recording, std::shared_ptr<const void>) -> QCoro::Task<> {
+        co_await recording->item();
+    }(std::move(ticket), std::move(pending));
 }
 
 std::shared_ptr<CapturePersistenceTicket> CaptureFlowController::storeCapture(const QImage& image,

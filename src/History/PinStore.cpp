@@ -6,6 +6,7 @@
 
 #include "Storage/ImageFormat.h"
 #include "Utilities/CancellationError.h"
+#include "Utilities/ErrorDescription.h"
 #include "Utilities/WorkerPools.h"
 
 #include <QFile>
@@ -225,6 +226,33 @@ QCoro::Task<StoredPin> PinStore::addPin(QString id, QImage image, QRectF frame, 
     persist();
     emit indexChanged();
     std::rethrow_exception(failure);
+}
+
+bool PinStore::addPinNow(const QString& id, const QImage& image, const QRectF& frame, quint32 screenID)
+{
+    const std::optional<QString> path = imagePath(id);
+    if (!path || !m_loaded || !m_refusedFolder.isEmpty() || isKnown(id))
+        return false;
+    m_storage.ensureDirectories();
+    try {
+        m_imageWriter.writeOperation(image, *path, ImageFormat::png());
+    } catch (const std::exception& error) {
+        m_storage.log(QStringLiteral("pin %1 not kept: %2").arg(id, ErrorDescription::of(error)));
+        removeImage(id);
+        return false;
+    }
+    m_index.pins.append(StoredPin::make(id, frame, screenID));
+    m_flushTimer.stop();
+    const QString indexError = writeIndex();
+    if (indexError.isEmpty()) {
+        emit indexChanged();
+        return true;
+    }
+    m_storage.log(QStringLiteral("pin %1 not kept: %2").arg(id, indexError));
+    removeEverywhere(id);
+    removeImage(id);
+    persist();
+    return false;
 }
 
 void PinStore::updatePinFrame(const QString& id, const QRectF& frame, quint32 screenID)

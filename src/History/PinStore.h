@@ -80,6 +80,9 @@ public:
     // cancelled or the pin was forgotten meanwhile, the writer's error when the image could not be written and
     // PinStoreError when the index could not (a full disk says so); either way no trace of the pin is left.
     QCoro::Task<StoredPin> addPin(QString id, QImage image, QRectF frame, quint32 screenID, CancellationToken token = {});
+    // The same at once, on this thread: at quit, when nothing awaited any more would resume. False when the pin
+    // could not be kept (nothing of it is left then) or the id is already known.
+    bool addPinNow(const QString& id, const QImage& image, const QRectF& frame, quint32 screenID);
     void updatePinFrame(const QString& id, const QRectF& frame, quint32 screenID);
     void closePin(const QString& id, const QRectF& finalFrame, quint32 screenID);
     void flushNow();

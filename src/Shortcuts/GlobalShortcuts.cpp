@@ -52,6 +52,14 @@ void GlobalShortcuts::onKeyUp(GlobalShortcutName name, std::function<void()> han
     m_handlers.insert(name, std::move(handler));
 }
 
+void GlobalShortcuts::retryTaken()
+{
+    for (const GlobalShortcutName name : GlobalShortcutNames::all()) {
+        if (state(name) == State::heldByAnotherProgram)
+            apply(name);
+    }
+}
+
 void GlobalShortcuts::disable(const QList<GlobalShortcutName>& names)
 {
     for (const GlobalShortcutName name : names)
@@ -82,9 +90,12 @@ void GlobalShortcuts::apply(GlobalShortcutName name)
             break;
         case GlobalKeyGrabber::GrabResult::heldByAnotherClient:
             state = State::heldByAnotherProgram;
-            qCWarning(lcApp).noquote()
-                << QStringLiteral("Shortcut %1 for %2 is already taken by another program")
-                       .arg(shortcut->toString(QKeySequence::PortableText), GlobalShortcutNames::rawValue(name));
+            if (m_loggedTaken.value(name) != *shortcut) {
+                m_loggedTaken.insert(name, *shortcut);
+                qCWarning(lcApp).noquote()
+                    << QStringLiteral("Shortcut %1 for %2 is already taken by another program")
+                           .arg(shortcut->toString(QKeySequence::PortableText), GlobalShortcutNames::rawValue(name));
+            }
             break;
         case GlobalKeyGrabber::GrabResult::unknownKey:
             state = State::unsupportedKey;
@@ -97,6 +108,8 @@ void GlobalShortcuts::apply(GlobalShortcutName name)
             break;
         }
     }
+    if (state != State::heldByAnotherProgram)
+        m_loggedTaken.remove(name);
     if (m_states.value(name, State::noShortcut) != state) {
         m_states.insert(name, state);
         emit stateChanged(name);

@@ -17,8 +17,8 @@ class SystemShortcutStore;
 // The system-wide shortcuts of the seven names: each name's combination from the store is grabbed for the whole
 // desktop, and grabbed again when the store changes it. A name's handler runs when its combination is released
 // (after its press), as a task of its own on the main thread. A combination another program already takes is
-// logged and shown in the name's state, never lost silently. Suspended names keep their combinations but do not
-// fire. Main thread only.
+// logged (once while it stays taken) and shown in the name's state, never lost silently, and tried again on
+// retryTaken(). Suspended names keep their combinations but do not fire. Main thread only.
 class GlobalShortcuts : public QObject
 {
     Q_OBJECT
@@ -49,6 +49,10 @@ public:
     bool handlersRegistered() const { return m_handlersRegistered; }
     void setHandlersRegistered() { m_handlersRegistered = true; }
 
+    // Grabs again each combination another program held at the last try: it may have let it go since (no program
+    // is told when another releases a key). Asks the desktop nothing when none is held.
+    void retryTaken();
+
     void disable(const QList<GlobalShortcutName>& names);
     void enable(const QList<GlobalShortcutName>& names);
     bool isEnabled(GlobalShortcutName name) const { return !m_suspended.contains(name); }
@@ -65,5 +69,7 @@ private:
     QHash<GlobalShortcutName, State> m_states;
     QHash<GlobalShortcutName, std::function<void()>> m_handlers;
     QSet<GlobalShortcutName> m_suspended;
+    // The combination last logged as taken, by name, while it stays so.
+    QHash<GlobalShortcutName, QKeySequence> m_loggedTaken;
     bool m_handlersRegistered = false;
 };

@@ -37,6 +37,7 @@
 #include "UI/VideoEditor/VideoEditorPresenter.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
@@ -56,6 +57,11 @@ ApplicationSession::ApplicationSession(Parts parts, QObject* parent)
     m_shortcutStore = std::make_unique<SystemShortcutStore>(m_parts.defaults, &ShortcutRegistration::defaultShortcut);
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_shortcutStore, m_parts.platform.createGlobalKeyGrabber());
     m_shortcuts->setTitles(&ShortcutTitles::title);
+    // Someone who freed a key another program held (in the desktop's own settings) then turns to one of our windows.
+    connect(qApp, &QGuiApplication::focusWindowChanged, m_shortcuts.get(), [this](QWindow* focused) {
+        if (focused)
+            m_shortcuts->retryTaken();
+    });
     makeHistoryWindow();
     makeSettingsAndGuide();
     makeCoordinator();

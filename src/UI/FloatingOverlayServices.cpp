@@ -67,5 +67,6 @@ QCoro::Task<> FloatingOverlayServices::restoreAtLaunch(ThumbnailPresenter::Actio
 
 void FloatingOverlayServices::flushAtQuit()
 {
+    m_pins->storeUnstoredNow();
     m_pinStore->flushNow();
 }

@@ -45,7 +45,7 @@ public:
     // Thumbnails reopened for stored items get their buttons from `actionsFor` (by default copy and the save
     // panel only).
     QCoro::Task<> restoreAtLaunch(ThumbnailPresenter::ActionProvider actionsFor = {});
-    // Writes a pin move still waiting for its delayed write.
+    // Writes a pin move still waiting for its delayed write, and the pins not stored yet (a full disk).
     void flushAtQuit();
 
 private:

@@ -32,11 +32,21 @@ void FrontOfOverlays::keep(QWidget* window)
     new FrontOfOverlays(window);
 }
 
+void FrontOfOverlays::showAgain(QWidget* window)
+{
+    auto* keeper = window->findChild<FrontOfOverlays*>(QString(), Qt::FindDirectChildrenOnly);
+    if (keeper)
+        keeper->m_showingAgain = true;
+    window->show();
+    if (keeper)
+        keeper->m_showingAgain = false;
+}
+
 bool FrontOfOverlays::eventFilter(QObject* watched, QEvent* event)
 {
     // Once the window manager has taken the window on: a window it did not give the focus to is stacked below
     // the focused one.
-    if (watched == m_window && event->type() == QEvent::Show)
+    if (watched == m_window && event->type() == QEvent::Show && !m_showingAgain)
         QTimer::singleShot(0, this, &FrontOfOverlays::bringToFront);
     return QObject::eventFilter(watched, event);
 }

@@ -20,6 +20,9 @@ class FrontOfOverlays : public QObject
 public:
     // Call before the window is first shown.
     static void keep(QWidget* window);
+    // Shows `window` again where it stood after it was hidden for a moment (our windows leave the screen while a
+    // screenshot is taken): a window kept here does not come to the front nor take the focus for it.
+    static void showAgain(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,4 +35,5 @@ private:
     void setAboveOthers(bool above);
 
     QWidget* m_window;
+    bool m_showingAgain = false;
 };

@@ -6,8 +6,8 @@
 #include "support/AppProcess.h"
 #include "support/EditorWindows.h"
 #include "support/FlatPng.h"
+#include "support/ProcessMemory.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -20,19 +20,6 @@ constexpr qint64 limitPixels = ImageDecoding::defaultMaximumBytes / 4;
 QString fileLink(const QString& command, const QString& path)
 {
     return QStringLiteral("vellumix://%1?filepath=%2").arg(command, QString::fromLatin1(QUrl::toPercentEncoding(path)));
-}
-
-// A field of /proc/<pid>/status in bytes ("VmRSS", "VmHWM").
-qint64 memoryOf(qint64 pid, const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
 }
 
 bool dismiss(const AppProcess& app, const X11Window& window)
@@ -79,13 +66,13 @@ TEST(LargeImagesX11Test, AnImageAtTheLimitOpensInTheEditorWithinAGigabyte)
     const QString large = folder.filePath(QStringLiteral("large.png"));
     ASSERT_TRUE(FlatPng::write(large, 4096, int(limitPixels / 4096)));
 
-    const qint64 before = memoryOf(app.pid(), "VmRSS");
+    const qint64 before = ProcessMemory::statusField(app.pid(), "VmRSS");
     ASSERT_GT(before, 0);
     ASSERT_TRUE(app.sendLink(fileLink(QStringLiteral("open-annotate"), large)));
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(EditorWindows::isEditor).isEmpty(); }, 30000))
         << app.log().toStdString();
     // Loosely: the picture is 160 MB decoded; the editor's copies of it must stay well within a gigabyte.
-    const qint64 growth = memoryOf(app.pid(), "VmHWM") - before;
+    const qint64 growth = ProcessMemory::statusField(app.pid(), "VmHWM") - before;
     EXPECT_LT(growth, qint64(1) << 30) << growth / (1 << 20) << " MB";
 }
 

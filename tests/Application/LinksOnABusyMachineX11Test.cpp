@@ -7,11 +7,13 @@
 #include "support/CpuLoad.h"
 #include "support/OpenCallWatch.h"
 #include "support/OverlayX11Session.h"
+#include "support/ProcessMemory.h"
 #include "support/QuickAccessWindows.h"
 #include "support/StoppedProcess.h"
+#include "support/X11PatternWindow.h"
 
 #include <QDir>
-#include <QImage>
+#include <QImageReader>
 
 #include <algorithm>
 #include <memory>
@@ -29,8 +31,9 @@ QList<QSize> desktopImageSizes(const AppProcess& app)
 {
     QList<QSize> sizes;
     const QDir desktop(app.desktopDir());
+    // A file takes its name only once it is written whole: its header is enough.
     for (const QString& name : desktop.entryList({QStringLiteral("*.png")}, QDir::Files))
-        sizes.append(QImage(desktop.filePath(name)).size());
+        sizes.append(QImageReader(desktop.filePath(name)).size());
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) {
         return a.width() != b.width() ? a.width() < b.width() : a.height() < b.height();
     });
@@ -79,6 +82,23 @@ protected:
         ASSERT_TRUE(app.start()) << app.log().toStdString();
     }
 
+    // Launches every link, each by a process of its own, while the application is stopped, so that they all reach it
+    // in one burst as it goes on, as they do when it is held up a moment; what the launches said when they did not
+    // end with 0.
+    QString sendInOneBurst(const QStringList& links)
+    {
+        OpenCallWatch watch;
+        EXPECT_TRUE(watch.listening());
+        Launches launches(app);
+        {
+            StoppedProcess hold(app.pid());
+            EXPECT_TRUE(hold.stopped());
+            launches.send(links);
+            EXPECT_TRUE(Desktop::waitUntil([&] { return watch.calls() >= links.size(); }, 30000)) << watch.calls();
+        }
+        return launches.failures();
+    }
+
     // Waits until the Desktop holds `expected` images, each written whole.
     ::testing::AssertionResult savedExactly(QList<QSize> expected)
     {
@@ -108,23 +128,8 @@ TEST_F(LinksOnABusyMachineX11Test, TwentySavesOfTheScreenAtOnceGiveTwentyFiles)
     ASSERT_TRUE(Desktop::waitUntil([&] { return !app.windows(QuickAccessWindows::isThumbnail).isEmpty(); }))
         << app.log().toStdString();
     const CpuLoad load;
-    OpenCallWatch watch;
-    ASSERT_TRUE(watch.listening());
-    QStringList links;
-    QList<QSize> expected;
-    for (int i = 0; i < 20; ++i) {
-        links << QStringLiteral("vellumix://capture-fullscreen?action=save");
-        expected << QSize(1920, 1080);
-    }
-    Launches launches(app);
-    {
-        StoppedProcess hold(app.pid());
-        ASSERT_TRUE(hold.stopped());
-        launches.send(links);
-        ASSERT_TRUE(Desktop::waitUntil([&] { return watch.calls() >= links.size(); }, 30000)) << watch.calls();
-    }
-    EXPECT_EQ(launches.failures(), QString());
-    EXPECT_TRUE(savedExactly(expected));
+    EXPECT_EQ(sendInOneBurst(QStringList(20, QStringLiteral("vellumix://capture-fullscreen?action=save"))), QString());
+    EXPECT_TRUE(savedExactly(QList<QSize>(20, QSize(1920, 1080))));
     EXPECT_TRUE(app.windows([](const X11Window& w) { return w.title == refusedTitle; }).isEmpty());
 }
 
@@ -163,6 +168,28 @@ TEST_F(LinksOnABusyMachineX11Test, SavesWaitForTheCaptureUnderWayAndCapturesThat
     EXPECT_EQ(app.windows([](const X11Window& w) { return w.title == refusedTitle; }).size(), 1)
         << "one word for them all";
     EXPECT_TRUE(app.windows(X11Windows::coversTheScreen).isEmpty()) << "no overlay was opened for a refused link";
+}
+
+// A script's burst of saves, all at once: every file is written, and the screens waiting to be written do not pile
+// up in memory (each is 8 MB as captured).
+TEST_F(LinksOnABusyMachineX11Test, ThreeHundredSavesAtOnceAreAllWrittenWithinBoundedMemory)
+{
+    // A picture that takes a while to encode, as a desktop's does.
+    X11PatternWindow::Options options;
+    options.geometry = QRect(0, 0, 1920, 1080);
+    options.overrideRedirect = true;
+    X11PatternWindow page(options);
+    ASSERT_TRUE(page.waitUntilShown());
+    const qint64 before = ProcessMemory::statusField(app.pid(), "VmHWM");
+    ASSERT_GT(before, 0);
+
+    const int count = 300;
+    EXPECT_EQ(sendInOneBurst(QStringList(count, QStringLiteral("vellumix://capture-fullscreen?action=save"))),
+              QString());
+    EXPECT_TRUE(savedExactly(QList<QSize>(count, QSize(1920, 1080))));
+    const qint64 growth = ProcessMemory::statusField(app.pid(), "VmHWM") - before;
+    // Loosely: sixteen screens wait at most, where all three hundred waited (2.4 GB).
+    EXPECT_LT(growth, qint64(512) << 20) << growth / (1 << 20) << " MB";
 }
 
 }  // namespace LinksOnABusyMachineX11

@@ -36,6 +36,21 @@ protected:
         ASSERT_TRUE(Desktop::waitUntilFocused(behind->id)) << "the window has the keyboard";
     }
     void startWithSettings() { startWith(QStringLiteral("vellumix://open-settings"), settingsTitle); }
+    // The text recognition's result of a page, which has the keyboard once it shows the text.
+    void startWithTheTextRecognitionResult()
+    {
+        const QString page = QDir(app.homePath()).filePath(QStringLiteral("page.png"));
+        ASSERT_TRUE(TextImages::render({QStringLiteral("Keys for the overlay")}).save(page));
+        startWith(QStringLiteral("vellumix://capture-text?filepath=")
+                      + QString::fromLatin1(QUrl::toPercentEncoding(page)),
+                  QStringLiteral("OCR Result"), 60000);
+        // The window shows the recognised text (not the work under way, after which it comes to the front again).
+        ASSERT_TRUE(Desktop::waitUntil([&] {
+            return AccessibleWindows::texts(app.pid(), QStringLiteral("OCR Result")).join(QLatin1Char(' ')).contains(
+                QStringLiteral("overlay"));
+        }, 60000)) << app.log().toStdString();
+        ASSERT_TRUE(Desktop::waitUntilFocused(behind->id));
+    }
 
     // The overlay once it shows and has taken the input and the keyboard focus.
     std::optional<X11Window> overlayWithTheKeyboard()
@@ -117,18 +132,32 @@ TEST_F(OverlayKeyboardX11Test, TheAreaShortcutsOverlayTakesEscapeAndReturnFromTh
 
 TEST_F(OverlayKeyboardX11Test, TheAreaShortcutsOverlayTakesEscapeFromTheTextRecognitionResult)
 {
-    const QString page = QDir(app.homePath()).filePath(QStringLiteral("page.png"));
-    ASSERT_TRUE(TextImages::render({QStringLiteral("Keys for the overlay")}).save(page));
-    startWith(QStringLiteral("vellumix://capture-text?filepath=") + QString::fromLatin1(QUrl::toPercentEncoding(page)),
-              QStringLiteral("OCR Result"), 60000);
-    // The window shows the recognised text (not the work under way, after which it comes to the front again).
-    ASSERT_TRUE(Desktop::waitUntil([&] {
-        return AccessibleWindows::texts(app.pid(), QStringLiteral("OCR Result")).join(QLatin1Char(' ')).contains(
-            QStringLiteral("overlay"));
-    }, 60000)) << app.log().toStdString();
-    ASSERT_TRUE(Desktop::waitUntilFocused(behind->id));
+    ASSERT_NO_FATAL_FAILURE(startWithTheTextRecognitionResult());
     ASSERT_TRUE(Desktop::key(QStringLiteral("shift+Print")));
     escapeGivesTheKeyboardBack("area, by its shortcut");
+}
+
+// Two of our windows open, the later one in front with the keyboard: the overlay gives the keyboard back to that one,
+// not to whichever of ours is shown again last.
+TEST_F(OverlayKeyboardX11Test, TheAreaOverlayGivesTheKeyboardBackToTheSettingsInFrontOfTheTextRecognitionResult)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheTextRecognitionResult());
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings")));
+    behind = app.waitForWindowTitled(settingsTitle);
+    ASSERT_TRUE(behind) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntilFocused(behind->id)) << "the settings have the keyboard";
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Desktop::key(QStringLiteral("shift+Print")));
+        escapeGivesTheKeyboardBack("area, by its shortcut");
+        if (HasFatalFailure())
+            return;
+    }
+    // A full-screen capture takes no keys: our windows step aside for its picture and come back as they stood.
+    ASSERT_TRUE(Desktop::key(QStringLiteral("Print")));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.historyImages().size() == 1; }, 15000)) << app.log().toStdString();
+    EXPECT_TRUE(Desktop::waitUntil([&] { return isShown(behind->id); }));
+    EXPECT_TRUE(Desktop::waitUntilFocused(behind->id)) << app.log().toStdString();
 }
 
 TEST_F(OverlayKeyboardX11Test, EachOverlayFromTheTrayTakesTheKeyboardFromTheSettings)

@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QUrl>
 
@@ -201,6 +204,54 @@ TEST(StorageFoldersX11Test, ACaptureAskedForAsAPinOnAFullDiskStaysOnScreen)
     EXPECT_GE(shown.first().geometry.height(), 200);
 }
 
+// The open pins the pin store's index names.
+qsizetype storedPins(const AppProcess& app)
+{
+    QFile index(QDir(app.dataDir()).filePath(QStringLiteral("Pins/index.json")));
+    if (!index.open(QIODevice::ReadOnly))
+        return 0;
+    return QJsonDocument::fromJson(index.readAll()).object().value(QStringLiteral("pins")).toArray().size();
+}
+
+// Such a pin is what the person was shown: once the disk has room again it is stored at its next move, or at the
+// latest at quit, and the next start shows it again.
+TEST(StorageFoldersX11Test, APinMadeOnAFullDiskIsStoredOnceThereIsRoomAndComesBackAtTheNextStart)
+{
+    struct Way
+    {
+        const char* name;
+        bool moved;
+    };
+    for (const Way way : {Way {"moved", true}, Way {"at quit", false}}) {
+        SCOPED_TRACE(way.name);
+        AppProcess app;
+        FullFileSystem pins(QDir(app.dataDir()).filePath(QStringLiteral("Pins")));
+        if (!pins.isMounted())
+            GTEST_SKIP() << "mounting a small file system needs root";
+        ASSERT_TRUE(app.start()) << app.log().toStdString();
+        ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-area?x=0&y=0&width=300&height=200&action=pin")));
+        ASSERT_TRUE(dismiss(app, pinFailed));
+        ASSERT_EQ(pinWindows(app).size(), 1) << app.log().toStdString();
+        EXPECT_EQ(storedPins(app), 0);
+
+        ASSERT_TRUE(QFile::remove(QDir(app.dataDir()).filePath(QStringLiteral("Pins/.filler"))));  // room again
+        if (way.moved) {
+            const QRect frame = pinWindows(app).first().geometry;
+            ASSERT_TRUE(Desktop::drag(frame.center(), frame.center() + QPoint(200, 150)));
+            EXPECT_TRUE(Desktop::waitUntil([&] { return storedPins(app) == 1; })) << app.log().toStdString();
+        }
+        EXPECT_FALSE(app.hasWindowTitled(pinFailed)) << "told once";
+        ASSERT_TRUE(app.quitThroughTray()) << app.log().toStdString();
+        EXPECT_EQ(storedPins(app), 1);
+
+        AppProcess again(app.home());
+        ASSERT_TRUE(again.start()) << again.log().toStdString();
+        ASSERT_TRUE(Desktop::waitUntil([&] { return pinWindows(again).size() == 1; })) << again.log().toStdString();
+        EXPECT_GE(pinWindows(again).first().geometry.width(), 300);
+        ASSERT_TRUE(again.quitThroughTray());
+    }
+}
+
 TEST(StorageFoldersX11Test, PinningOrSavingOnAFullDiskSaysTheDiskIsFull)
 {
     AppProcess app;
@@ -230,6 +281,52 @@ TEST(StorageFoldersX11Test, PinningOrSavingOnAFullDiskSaysTheDiskIsFull)
               QStringList {".filler"})
         << "no empty or partial file is left behind";
     ASSERT_TRUE(app.quitThroughTray()) << app.log().toStdString();
+}
+
+// A save asked for by a link on a disk that is full, the history's folder too: the capture is nowhere else, so its
+// thumbnail stays, and once there is room again its Save writes it.
+TEST(StorageFoldersX11Test, ASaveLinkOnAFullDiskKeepsTheCaptureToSaveAgain)
+{
+    AppProcess app;
+    FullFileSystem history(QDir(app.dataDir()).filePath(QStringLiteral("History")));
+    FullFileSystem desktop(app.desktopDir());
+    if (!history.isMounted() || !desktop.isMounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-area?x=0&y=0&width=300&height=200&action=save")));
+    const QString said = alertText(app, saveFailed, QStringLiteral("disk is full"));
+    EXPECT_TRUE(said.contains(QStringLiteral("disk is full"), Qt::CaseInsensitive)) << said.toStdString();
+    // The history's failure is said too; the alert in front, which has the keyboard, is answered first.
+    const auto openAlerts = [&] {
+        return app.windows([](const X11Window& w) { return w.title == saveFailed || w.title == historyNotAdded; });
+    };
+    ASSERT_TRUE(Desktop::waitUntil([&] { return openAlerts().size() == 2; }, 15000)) << app.log().toStdString();
+    for (qsizetype open = 2; open > 0; --open) {
+        ASSERT_TRUE(Desktop::waitUntil([&] {
+            const QList<X11Window> alerts = openAlerts();
+            return std::any_of(alerts.begin(), alerts.end(),
+                               [](const X11Window& w) { return Desktop::waitUntilFocused(w.id, 0); });
+        })) << "an alert has the keyboard";
+        ASSERT_TRUE(Desktop::key(QStringLiteral("Return")));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return openAlerts().size() < open; })) << app.log().toStdString();
+    }
+    ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(isThumbnail).size() == 1; }))
+        << "the capture stays to be saved again\n" << app.log().toStdString();
+
+    ASSERT_TRUE(QFile::remove(QDir(app.desktopDir()).filePath(QStringLiteral(".filler"))));  // room again
+    const QRect frame = app.windows(isThumbnail).first().geometry;
+    ASSERT_TRUE(Desktop::hover(frame)) << "the buttons fade in under the pointer";
+    ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Save")));
+    QStringList saved;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        saved = QDir(app.desktopDir()).entryList({QStringLiteral("*.png")}, QDir::Files);
+        return saved.size() == 1;
+    })) << app.log().toStdString();
+    if (saved.size() == 1) {
+        EXPECT_EQ(QImage(QDir(app.desktopDir()).filePath(saved.first())).size(), QSize(300, 200));
+    }
+    EXPECT_FALSE(app.hasWindowTitled(saveFailed));
 }
 
 // A pid that no process has now: that of a child that has ended.

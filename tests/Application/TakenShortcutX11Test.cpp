@@ -5,6 +5,9 @@
 #include "support/OverlayX11Session.h"
 #include "support/PrintKeyHolder.h"
 
+#include <functional>
+#include <optional>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -131,6 +134,79 @@ TEST(TakenShortcutX11Test, TheGuideComesFirstAndNamesTheTakenKeyItself)
     EXPECT_TRUE(app.windows([](const X11Window& w) { return w.title == noticeTitle; }).isEmpty())
         << "the guide has named the key";
     EXPECT_TRUE(announcedInSettings(app).contains(QStringLiteral("captureFullScreen=Print")));
+}
+
+const QString takenRowText = QStringLiteral("Print is taken by another program.");
+
+// The settings, shown and with the keyboard.
+void waitForSettings(const AppProcess& app)
+{
+    const std::optional<X11Window> settings = app.waitForWindowTitled(QStringLiteral("Settings"), 20000);
+    ASSERT_TRUE(settings) << app.log().toStdString();
+    ASSERT_TRUE(Desktop::waitUntilFocused(settings->id));
+}
+
+// The desktop's tool lets Print go after the application found it taken (the person removed its binding): nothing
+// tells a program so, and Print works from the moment the person comes back to the application, whichever way.
+TEST(TakenShortcutX11Test, AKeyLetGoLaterWorksOnceThePersonComesBack)
+{
+    struct Way
+    {
+        const char* name;
+        // Comes back to the application; `letGo` frees the key at the moment the way needs.
+        std::function<void(AppProcess&, const std::function<void()>& letGo)> comeBack;
+    };
+    const Way ways[] = {
+        {"the tray menu opens",
+         [](AppProcess& app, const std::function<void()>& letGo) {
+             letGo();
+             const QString menu = trayMenuText(app);
+             EXPECT_TRUE(menu.contains(QStringLiteral("Print"))) << menu.toStdString();
+             EXPECT_FALSE(menu.contains(QStringLiteral("(taken)"))) << menu.toStdString();
+         }},
+        {"a window of ours gets the focus",
+         [](AppProcess& app, const std::function<void()>& letGo) {
+             letGo();
+             ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings?tab=shortcuts")));
+             ASSERT_NO_FATAL_FAILURE(waitForSettings(app));
+             EXPECT_TRUE(Desktop::waitUntil([&] { return !AccessibleWindows::shows(app.pid(), takenRowText); }))
+                 << "the row no longer says the key is taken";
+         }},
+        {"the key is recorded again",
+         [](AppProcess& app, const std::function<void()>& letGo) {
+             ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://open-settings?tab=shortcuts")));
+             ASSERT_NO_FATAL_FAILURE(waitForSettings(app));
+             ASSERT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::shows(app.pid(), takenRowText); }, 20000))
+                 << "the row says the key is taken\n" << app.log().toStdString();
+             letGo();  // with the settings in front: no coming back but the recording itself
+             // The Area field, its clear button, then the Full Screen field, which records.
+             for (const char* key : {"Tab", "Tab", "Tab", "space"})
+                 ASSERT_TRUE(Desktop::key(QLatin1String(key)));
+             ASSERT_TRUE(Desktop::waitUntilInputTaken()) << "the field records";
+             ASSERT_TRUE(Desktop::key(QStringLiteral("Print")));
+             EXPECT_TRUE(Desktop::waitUntil([&] { return !AccessibleWindows::shows(app.pid(), takenRowText); }))
+                 << "the row no longer says the key is taken";
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        std::optional<PrintKeyHolder> desktopTool(std::in_place);
+        ASSERT_TRUE(desktopTool->holds());
+        AppProcess app;
+        ASSERT_TRUE(app.start()) << app.log().toStdString();
+        const std::optional<X11Window> notice = app.waitForWindowTitled(noticeTitle);
+        ASSERT_TRUE(notice) << app.log().toStdString();
+        ASSERT_TRUE(Desktop::waitUntilFocused(notice->id));
+        Desktop::key(QStringLiteral("Escape"));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return !app.hasWindowTitled(noticeTitle); }));
+
+        way.comeBack(app, [&] { desktopTool.reset(); });
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(Desktop::key(QStringLiteral("Print")));
+        EXPECT_TRUE(Desktop::waitUntil([&] { return app.historyImages().size() == 1; }, 15000))
+            << "Print captures the screen\n" << app.log().toStdString();
+    }
 }
 
 }  // namespace TakenShortcutX11

@@ -59,6 +59,8 @@ protected:
         }
         QCoro::Task<> saveToDefaultLocation(QImage, ImageFormat format) override
         {
+            while (t.holdSaves)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(2));
             if (t.saveFailure)
                 throw std::runtime_error(t.saveFailure->toStdString());
             t.saved.append(format);
@@ -219,6 +221,7 @@ protected:
     QList<QImage> copied;
     QList<ImageFormat> saved;
     std::optional<QString> saveFailure;
+    bool holdSaves = false;
     QList<std::pair<QImage, bool>> pins;
     QStringList pinIDs;
     int pointerQueries = 0;
@@ -441,6 +444,31 @@ TEST_F(CaptureFlowControllerTest, ACaptureAskedForUnderSaveFailedWaitsForItAndIs
     ASSERT_TRUE(spinUntil([&] { return alerts.warnings.size() == 2; })) << alerts.warnings.join(u'\n').toStdString();
     EXPECT_EQ(callsUnderMessage, 1);
     EXPECT_EQ(alerts.warnings.last(), QStringLiteral("Save failed: No space left on device"));
+    // Each capture stays, as a thumbnail with its own Save, for the person to try again.
+    EXPECT_EQ(thumbnails.shown.size(), 2);
+    ASSERT_EQ(thumbnails.actions.size(), 2);
+    EXPECT_TRUE(thumbnails.actions.first());
+}
+
+// A script's saves come faster than the disk takes them: past a bound of pictures waiting to be written, the next
+// ones wait as requests and are captured as the writes end, every one.
+TEST_F(CaptureFlowControllerTest, SavesWaitingForTheDiskHoldBackTheNextCapturesPastTheBound)
+{
+    provider.image = solidImage(3000, 3000);  // 36 MB
+    holdSaves = true;
+    for (int i = 0; i < 10; ++i)
+        controller().startFullScreenCapture(leftID, CaptureOutputAction::save());
+    const int taken = int((PendingPictureWrites::defaultBound + provider.image.sizeInBytes() - 1)
+                          / provider.image.sizeInBytes());
+    ASSERT_TRUE(spinUntil([&] { return finishedFlows == taken; }));
+    ASSERT_TRUE(queuedWorkRan());
+    EXPECT_EQ(provider.calls, taken) << "the rest wait for the disk";
+    EXPECT_TRUE(controller().hasWaitingRequests());
+
+    holdSaves = false;
+    ASSERT_TRUE(spinUntil([&] { return saved.size() == 10; }));
+    EXPECT_EQ(provider.calls, 10);
+    EXPECT_FALSE(controller().hasWaitingRequests());
 }
 
 TEST_F(CaptureFlowControllerTest, EverySessionIdentifierHasEightCharacters)
@@ -568,6 +596,29 @@ TEST_F(CaptureFlowControllerTest, FocusGoesBackToTheWindowThatHadItExceptAfterFu
     finishFlows(2);
     EXPECT_TRUE(activationRequests.isEmpty());
     EXPECT_TRUE(events.contains(QStringLiteral("complete.restore_focus duration_ms=0 skipped=true")));
+}
+
+// An overlay closed with nothing captured gives the focus back too: our windows, shown again behind it, may have
+// been given it meanwhile.
+TEST_F(CaptureFlowControllerTest, ACancelledOverlayGivesTheFocusBack)
+{
+    const std::function<void()> overlays[] = {
+        [this] { controller().startCapture(CaptureMode::area); },
+        [this] { controller().startCapture(CaptureMode::window); },
+        [this] { controller().startAllInOneCapture(); },
+    };
+    int flows = 0;
+    for (const std::function<void()>& start : overlays) {
+        SCOPED_TRACE(flows);
+        activeWindow = 0x400007;
+        activationRequests.clear();
+        provider.cancel = true;
+        provider.duringCapture = [this] { activeWindow = 0x600001; };
+        start();
+        finishFlows(++flows);
+        ASSERT_TRUE(spinUntil([&] { return activeWindow == 0x400007u; }));
+        EXPECT_EQ(activationRequests, (QList<quint64> {0x400007}));
+    }
 }
 
 TEST_F(CaptureFlowControllerTest, AFocusRestoreThatNeverTakesGivesUpAfterEightAttempts)

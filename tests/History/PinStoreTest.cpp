@@ -257,6 +257,28 @@ TEST_F(PinStoreTest, AFailedWriteLeavesNoTrace)
     EXPECT_TRUE(store->index().pins.isEmpty());
 }
 
+// At quit nothing awaited resumes: the pin is written at once, image then index, or not at all.
+TEST_F(PinStoreTest, APinAddedAtOnceIsOnDiskWhenTheCallReturnsOrLeavesNoTrace)
+{
+    bool diskFull = true;
+    writeImage = [&diskFull](const QImage& image, const QString& path, const ImageFormat& format) {
+        if (diskFull)
+            throw ExportError::diskFull();
+        BackgroundImageWriter::defaultWrite(image, path, format);
+    };
+    auto store = makeStore();
+    EXPECT_FALSE(store->addPinNow("FULL", solidImage(), {0, 0, 100, 100}, 0));
+    EXPECT_TRUE(store->index().pins.isEmpty());
+    EXPECT_FALSE(imageExists("FULL"));
+
+    diskFull = false;
+    ASSERT_TRUE(store->addPinNow("NOW", solidImage(), {5, 6, 100, 100}, 2));
+    EXPECT_TRUE(imageExists("NOW"));
+    ASSERT_TRUE(indexOnDisk());
+    EXPECT_EQ(indexOnDisk()->pins, (QList<StoredPin> {{"NOW", 5, 6, 100, 100, 2}}));
+    EXPECT_FALSE(store->addPinNow("NOW", solidImage(), {0, 0, 100, 100}, 0)) << "an id already kept";
+}
+
 TEST_F(PinStoreTest, StartUpCollectsUnreferencedImages)
 {
     writeIndex(R"({"pins":[{"id":"A","x":1,"y":2,"width":3,"height":4,"screenID":0}],)"

@@ -52,7 +52,7 @@ public:
     {
         fullScreenDisplays.append(displayID);
         co_await begin();
-        co_return image;
+        co_return answer();
     }
     QCoro::Task<std::optional<QImage>> captureWindow() override
     {
@@ -63,7 +63,7 @@ public:
     {
         selections.append(selection);
         co_await begin();
-        co_return image;
+        co_return answer();
     }
     QCoro::Task<std::optional<QImage>> captureScrolling(std::optional<CaptureSelection> selection,
                                                         bool autoScroll) override
@@ -82,6 +82,9 @@ public:
     }
 
 private:
+    // A copy: QCoro's co_return moves from a named lvalue, which would leave `image` empty for the next capture.
+    QImage answer() const { return image; }
+
     QCoro::Task<> begin()
     {
         ++calls;

@@ -3,6 +3,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/WindowWithdrawalWatch.h"
+#include "UI/FrontOfOverlays.h"
 #include "Utilities/DetachedTask.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -79,6 +81,7 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platfor
         co_return OwnWindowsExclusion::Restore([] {});
     // Watching starts before the first window is hidden, so that no notice of the server's is missed.
     const std::shared_ptr<WindowWithdrawalWatch> watch = platform.watchWindowWithdrawal(ids, region);
+    const QWidget* focused = QApplication::activeWindow();
     std::vector<QPointer<QWidget>> hidden;
     std::vector<std::pair<QPointer<QMenu>, QPoint>> menuPlaces;
     for (QWidget* widget : chosen) {
@@ -88,6 +91,9 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platfor
             hidden.emplace_back(widget);
         widget->hide();
     }
+    // The window manager gives the focus to a window it maps: the one that had it comes back last.
+    std::stable_partition(hidden.begin(), hidden.end(),
+                          [focused](const QPointer<QWidget>& widget) { return widget != focused; });
     if (watch) {
         // The watch's waits block: they run on a worker, and the main thread goes on meanwhile.
         QCoro::Task<bool> confirming =
@@ -100,7 +106,7 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platfor
     const OwnWindowsExclusion::Restore restore = [hidden, menuPlaces = std::move(menuPlaces)] {
         for (const QPointer<QWidget>& widget : hidden) {
             if (widget)
-                widget->show();
+                FrontOfOverlays::showAgain(widget);
         }
         // A menu the person had open (the tray menu) opens again where it stood, as a menu opens, and after the
         // other windows: showing a window of ours closes an open menu.

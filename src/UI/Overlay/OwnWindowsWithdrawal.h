@@ -10,7 +10,8 @@ class QThreadPool;
 // The application's way of leaving its own windows (thumbnails, pins, editors) out of still captures and out
 // of what the selection overlay freezes: neither an X11 root grab nor a desktop portal's picture can leave windows
 // out, so every visible top-level window but the tray icon is hidden until the grab is done and shown again
-// afterwards. The
+// afterwards as it stood: none comes to the front for it, and the one that had the focus comes back last, where the
+// window manager gives it the focus again. The
 // application hands it to its capture service (ScreenCaptureService::setOwnWindowsExclusion).
 //
 // A withdrawal is over when the display server says so (a bounded wait on a thread of `waits`, one of the owner's

@@ -84,6 +84,31 @@ void PinnedScreenshotPresenter::pin(const QImage& image, const QString& id, bool
     m_persistenceTasks.insert(id, token);
     present(window);
     persist(QPointer<PinnedScreenshotWindow>(window), id, image, linkedToHistory, token);
+    storeUnstoredAgain();
+}
+
+void PinnedScreenshotPresenter::storeUnstoredAgain()
+{
+    // A store that ends at once (a refused folder) leaves the list while this goes through it.
+    const QStringList ids = m_unstored.keys();
+    for (const QString& id : ids) {
+        PinnedScreenshotWindow* open = window(id);
+        if (!open || m_persistenceTasks.contains(id))
+            continue;
+        CancellationToken token;
+        m_persistenceTasks.insert(id, token);
+        persist(QPointer<PinnedScreenshotWindow>(open), id, m_unstored.value(id).image, false, token);
+    }
+}
+
+void PinnedScreenshotPresenter::storeUnstoredNow()
+{
+    for (auto entry = m_unstored.cbegin(); entry != m_unstored.cend(); ++entry) {
+        // A try still under way would name the pin only once its continuation ran, which it no longer does.
+        m_store.forget(entry.key());
+        m_store.addPinNow(entry.key(), entry->image, entry->frame, entry->screenID);
+    }
+    m_unstored.clear();
 }
 
 QCoro::Task<> PinnedScreenshotPresenter::persist(QPointer<PinnedScreenshotWindow> window, QString id, QImage image,
@@ -112,13 +137,19 @@ QCoro::Task<> PinnedScreenshotPresenter::persist(QPointer<PinnedScreenshotWindow
     } else if (failure) {
         m_store.forget(id);
         // A pin of a history item closes: the history keeps its picture. Any other pin (a capture asked for as a
-        // pin) is the picture's only copy: it stays on screen, kept nowhere, until the person closes it.
-        if (linked)
-            closeWithoutRecentlyClosed(id);
+        // pin) is the picture's only copy: it stays on screen, and is stored again later, until the person
+        // closes it. The person is told once.
+        const bool told = m_unstored.contains(id);
         if (linked) {
+            closeWithoutRecentlyClosed(id);
             m_linkedPinIDs.remove(id);
             setHistoryPinned(id, false);
+        } else {
+            m_unstored.insert(id, {image, frame, screenID});
         }
+        m_persistenceTasks.remove(id);
+        if (told)
+            co_return;
         QString message;
         try {
             std::rethrow_exception(failure);
@@ -126,7 +157,6 @@ QCoro::Task<> PinnedScreenshotPresenter::persist(QPointer<PinnedScreenshotWindow
             message = ErrorDescription::of(error);
         } catch (...) {
         }
-        m_persistenceTasks.remove(id);
         m_alerts.showWarning(L10n::tr("Pin failed"), message);
         co_return;
     } else if (token.isCancelled()) {
@@ -134,22 +164,35 @@ QCoro::Task<> PinnedScreenshotPresenter::persist(QPointer<PinnedScreenshotWindow
     } else if (window && m_windows.contains(window.data()) && linked && m_linkedPinIDs.contains(id)) {
         setHistoryPinned(id, true);
     }
+    m_unstored.remove(id);
     m_persistenceTasks.remove(id);
 }
 
 void PinnedScreenshotPresenter::present(PinnedScreenshotWindow* window)
 {
     connect(window, &PinnedScreenshotWindow::frameChanged, this,
-            [this](const QString& id, const QRectF& frame, quint32 displayID) { m_store.updatePinFrame(id, frame, displayID); });
+            [this](const QString& id, const QRectF& frame, quint32 displayID) {
+                m_store.updatePinFrame(id, frame, displayID);
+                if (const auto unstored = m_unstored.find(id); unstored != m_unstored.end()) {
+                    unstored->frame = frame;
+                    unstored->screenID = displayID;
+                }
+                storeUnstoredAgain();  // the disk may have room again
+            });
     connect(window, &PinnedScreenshotWindow::closed, this,
             [this](PinnedScreenshotWindow* closed, const QString& id, quint32 displayID, const QRectF& frame) {
                 m_windows.removeOne(closed);
                 closed->deleteLater();
                 if (m_quit->underway()) {
                     // The application closes its windows as it quits: the pin stays open for the next launch.
+                    if (const auto unstored = m_unstored.find(id); unstored != m_unstored.end()) {
+                        unstored->frame = frame;
+                        unstored->screenID = displayID;
+                    }
                     emit windowsChanged();
                     return;
                 }
+                m_unstored.remove(id);  // the person let it go
                 m_store.closePin(id, frame, displayID);
                 if (m_linkedPinIDs.remove(id))
                     setHistoryPinned(id, false);
@@ -185,6 +228,7 @@ void PinnedScreenshotPresenter::closeWithoutRecentlyClosed(const QString& id)
 
 void PinnedScreenshotPresenter::unpin(const QString& id)
 {
+    m_unstored.remove(id);
     if (m_persistenceTasks.contains(id))
         m_persistenceTasks.value(id).cancel();
     closeWithoutRecentlyClosed(id);

@@ -36,7 +36,9 @@ class Screens;
 // - pin(): an id whose window is open is only brought to the front; an id still being persisted is ignored; any
 //   older record of the id (a queued one) is forgotten first. A linked pin flags its history item once its image
 //   is stored. A failed write shows "Pin failed" and keeps nothing in the store; a linked pin's window closes
-//   without queueing and its item is unflagged, while an unlinked pin (the only copy of its picture) stays open.
+//   without queueing and its item is unflagged, while an unlinked pin (the only copy of its picture) stays open
+//   and is stored again, without a second word, at the next change of a pin (a move, a new pin) and at quit,
+//   until it is stored or the person closes it.
 // - The user's Close queues the pin (restorable); unpin() and a history removal close it without queueing. The
 //   closes of the application's quit leave the pin open in the store, to be reopened at the next launch.
 // - A restored or re-placed pin keeps its store record until the window itself reports a move or its close.
@@ -62,6 +64,8 @@ public:
     void unpin(const QString& id);
     void restoreMostRecentlyClosed();
     QCoro::Task<> restorePersistedPins();
+    // At quit, once the event loop has ended: the pins that could not be stored yet are stored now, on this thread.
+    void storeUnstoredNow();
 
     const QList<PinnedScreenshotWindow*>& windows() const { return m_windows; }
     PinnedScreenshotWindow* window(const QString& id) const;
@@ -90,6 +94,7 @@ signals:
 private:
     void present(PinnedScreenshotWindow* window);
     void closeWithoutRecentlyClosed(const QString& id);
+    void storeUnstoredAgain();
     QCoro::Task<> persist(QPointer<PinnedScreenshotWindow> window, QString id, QImage image, bool linked,
                           CancellationToken token);
     std::vector<PinPlacement::Screen> liveScreens() const;
@@ -109,5 +114,13 @@ private:
     QList<PinnedScreenshotWindow*> m_windows;
     QHash<QString, CancellationToken> m_persistenceTasks;
     QSet<QString> m_linkedPinIDs;
+    // Open pins, the only copy of their picture, whose store failed (a full disk): what to store again.
+    struct UnstoredPin
+    {
+        QImage image;
+        QRectF frame;
+        quint32 screenID = 0;
+    };
+    QHash<QString, UnstoredPin> m_unstored;
     std::unique_ptr<PersistentOverlayLifecycle<StoredPin>> m_overlayLifecycle;
 };

@@ -109,8 +109,12 @@ void ShortcutRecorder::commit(const QKeySequence& shortcut)
 {
     SystemShortcutStore& store = m_shortcuts.store();
     const std::optional<QKeySequence> previous = store.shortcut(m_name);
-    if (previous && *previous == shortcut)
+    if (previous && *previous == shortcut) {
+        // The same keys again: where another program held them, it may have let them go since.
+        m_shortcuts.retryTaken();
+        refresh();
         return;
+    }
     for (const GlobalShortcutName other : GlobalShortcutNames::all()) {
         const std::optional<QKeySequence> used = store.shortcut(other);
         if (other != m_name && used && *used == shortcut) {

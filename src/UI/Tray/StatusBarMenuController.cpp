@@ -115,6 +115,8 @@ void StatusBarMenuController::refreshShortcutTexts()
 void StatusBarMenuController::menuWillOpen()
 {
     followWindowPalette();
+    // A key freed since it was found taken works from now on, and its row says so as the menu opens.
+    m_shortcuts.retryTaken();
     m_shortcuts.disable(StatusMenuLayout::suspendedShortcuts());
     if (m_parts.application)
         m_updater = m_parts.application->updater();

@@ -4,6 +4,7 @@
 #include "History/PinStore.h"
 #include "Platform/PlatformBackend.h"
 #include "Platform/ScreenSource.h"
+#include "Storage/ExportError.h"
 #include "UI/Pins/PinnedScreenshotPresenter.h"
 #include "UI/Pins/PinnedScreenshotWindow.h"
 #include "support/InterimCornerNotices.h"
@@ -26,7 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 #include <xcb/xcb.h>
 
@@ -230,6 +233,59 @@ TEST_F(PinnedScreenshotX11Test, PinningAnOpenIdOnlyRaisesItAndAFailedWriteIsRepo
     ASSERT_EQ(alerts.warnings.size(), 1);
     EXPECT_TRUE(alerts.warnings[0].startsWith("Pin failed: "));
     EXPECT_EQ(brokenStore.index(), PinStoreIndex {});
+}
+
+// A full disk under a pin that is its picture's only copy: the person is told once, and the pin is stored at the
+// next move once there is room, or at quit.
+TEST_F(PinnedScreenshotX11Test, APinNotStoredIsStoredAtItsNextMoveOrAtQuit)
+{
+    auto diskFull = std::make_shared<std::atomic<bool>>(true);
+    PinStoreOptions options;
+    options.writeImage = [diskFull](const QImage& image, const QString& path, const ImageFormat& format) {
+        if (*diskFull)
+            throw ExportError::diskFull();
+        BackgroundImageWriter::defaultWrite(image, path, format);
+    };
+    const QString folder = temporary.path() + "/FullPins";
+    PinStore store(folder, testPools(), options);
+    store.load(QRectF());
+    PinnedScreenshotPresenter pins(store, &history, alerts, ImageOutput::on(testPools()), screens, &testPlatform());
+    const auto pinUnstored = [&](const QString& id) {
+        pins.pin(pattern(400, 300), id, false);
+        PinnedScreenshotWindow* window = pins.window(id);
+        EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window, 15000));
+        EXPECT_TRUE(waitUntil([&] { return !pins.isPersisting(id); }));
+        return window;
+    };
+    const auto moveBy = [](PinnedScreenshotWindow* window, const QPoint& offset) {
+        const QPoint grip = window->geometry().center();
+        return dragFromTo(grip, grip + offset);
+    };
+
+    PinnedScreenshotWindow* moved = pinUnstored("MOVED");
+    ASSERT_TRUE(moved);
+    ASSERT_EQ(alerts.warnings.size(), 1);
+    EXPECT_TRUE(alerts.warnings[0].startsWith("Pin failed: "));
+    EXPECT_TRUE(store.index().pins.isEmpty());
+    ASSERT_TRUE(moveBy(moved, QPoint(-120, -80)));  // still no room
+    ASSERT_TRUE(waitUntil([&] { return !pins.isPersisting("MOVED"); }));
+    EXPECT_TRUE(store.index().pins.isEmpty());
+    EXPECT_EQ(alerts.warnings.size(), 1) << "told once";
+
+    *diskFull = false;
+    ASSERT_TRUE(moveBy(moved, QPoint(100, 60)));
+    ASSERT_TRUE(waitUntil([&] { return store.index().pins.size() == 1 && !pins.isPersisting("MOVED"); }));
+    EXPECT_TRUE(QFile::exists(folder + "/images/MOVED.png"));
+
+    *diskFull = true;
+    ASSERT_TRUE(pinUnstored("AT-QUIT"));
+    EXPECT_EQ(store.index().pins.size(), 1);
+    *diskFull = false;
+    pins.storeUnstoredNow();
+    ASSERT_EQ(store.index().pins.size(), 2);
+    EXPECT_EQ(store.index().pins.last().id, QStringLiteral("AT-QUIT"));
+    EXPECT_TRUE(QFile::exists(folder + "/images/AT-QUIT.png"));
+    EXPECT_EQ(alerts.warnings.size(), 2);
 }
 
 TEST_F(PinnedScreenshotX11Test, APinStaysWhereItShowsWhenQtHearsOfAnInterimCornerAsItIsMapped)

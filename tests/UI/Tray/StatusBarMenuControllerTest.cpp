@@ -220,6 +220,26 @@ TEST_F(StatusBarMenuControllerTest, ShortcutsAreSuspendedWhileTheMenuIsOpen)
     EXPECT_EQ(calls, QStringList{"Full Screen"});
 }
 
+// Nothing tells a program that another has let a key go: the menu's opening tries the taken keys again.
+TEST_F(StatusBarMenuControllerTest, OpeningTakesAKeyAnotherProgramHasLetGoSince)
+{
+    grabber->taken << QKeyCombination(Qt::Key_Print);
+    store.setShortcut(std::nullopt, GlobalShortcutName::captureFullScreen);
+    store.setShortcut(QKeySequence(Qt::Key_Print), GlobalShortcutName::captureFullScreen);
+    ASSERT_EQ(controller->action(Action::captureFullScreen)->text(), "Capture Full Screen\tPrint (taken)");
+    controller->menuWillOpen();
+    controller->menuDidClose();
+    EXPECT_EQ(controller->action(Action::captureFullScreen)->text(), "Capture Full Screen\tPrint (taken)");
+
+    grabber->taken.clear();
+    controller->menuWillOpen();
+    EXPECT_EQ(controller->action(Action::captureFullScreen)->text(), "Capture Full Screen\tPrint");
+    controller->menuDidClose();
+    grabber->type(QKeyCombination(Qt::Key_Print));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calls.isEmpty(); }, 10000));
+    EXPECT_EQ(calls, QStringList{"Full Screen"});
+}
+
 TEST_F(StatusBarMenuControllerTest, RowsCallTheirActions)
 {
     int historyOpened = 0;
