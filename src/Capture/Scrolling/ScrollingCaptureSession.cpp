@@ -22,8 +22,7 @@
 namespace {
 
 constexpr qint64 regionStreamFrameRate = 30;
-// A frame that moved this much but could not be joined counts towards "lost track".
-constexpr double movingStillnessScore = 0.05;
+// Frames in a row whose view moved where the image cannot follow it before the panel says it lost track.
 constexpr qint64 lostTrackingStreak = 5;
 
 namespace Hint {
@@ -425,7 +424,10 @@ void ScrollingCaptureSession::noteRowLimitReached()
 
 void ScrollingCaptureSession::noteMovingIgnoredFrame(const ScrollingCaptureFrameProcessingResult& result)
 {
-    if (!result.stillnessScore || *result.stillnessScore <= movingStillnessScore)
+    // Only the verdict says whether the view moved out of the image's reach: a view that stands still, shows the
+    // image's end again with a few rows changed (a clock, a cursor), went back up, or moved too little yet, is not
+    // lost.
+    if (!result.verdict.movedOutOfReach())
         return;
     if (m_run && m_run->isAutoScrolling())
         return;

@@ -426,6 +426,32 @@ TEST_F(ScrollingCaptureSessionTest, LostTrackHintAfterFiveMovingFramesThatCannot
         << difference.toStdString();
 }
 
+// Scrolled by hand in bursts to its end, the page stands there while something in it changes in place (a clock, a
+// cursor): its view is still the one the image ends with, so nothing is lost, however long it stands.
+TEST_F(ScrollingCaptureSessionTest, APageStandingAtItsEndAfterMovingIsNotLost)
+{
+    startCapturing(false);
+    const int end = page.height() - sessionFrameHeight;
+    for (int offset = 60; offset < end; offset += 60) {
+        source->scrollTo(offset);
+        poll(3);
+    }
+    source->scrollTo(end);
+    poll(3);
+    for (int tick = 0; tick < 12; ++tick) {
+        source->changeInPlace(QRect(40, sessionFrameHeight - 30, 64, 13),
+                              tick % 2 == 0 ? qRgb(30, 30, 40) : qRgb(250, 250, 248));
+        poll(3);
+    }
+    source->scrollTo(end - 1);
+    source->scrollTo(end);
+    poll(3);
+    EXPECT_TRUE(chrome.hintsShown.empty()) << chrome.hintsShown.front().toStdString();
+    chrome.done();
+    QString difference;
+    EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, page.height()), &difference)) << difference.toStdString();
+}
+
 TEST_F(ScrollingCaptureSessionTest, AStoppedStreamSaysSoAndDoneKeepsWhatWasStitched)
 {
     startCapturing();
