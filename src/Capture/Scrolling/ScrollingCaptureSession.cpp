@@ -248,36 +248,29 @@ void ScrollingCaptureSession::frameProcessed(const ScrollingCaptureFrameOutcome&
     }
     const auto& result = std::get<ScrollingCaptureFrameProcessingResult>(outcome);
     const bool wasAutoScrolling = m_autoScrollButtonActive;
-    switch (result.disposition.kind()) {
-    case ScrollingCaptureFrameDisposition::Kind::reachedRowLimit:
-        noteRowLimitReached();
-        break;
-    case ScrollingCaptureFrameDisposition::Kind::ignored:
-    case ScrollingCaptureFrameDisposition::Kind::movedBack:
-        noteMovingIgnoredFrame(result);
-        break;
-    case ScrollingCaptureFrameDisposition::Kind::untrusted:
+    using Reason = ScrollingMotionVerdict::Reason;
+    const ScrollingMotionVerdict& verdict = result.verdict;
+    const bool cannotTell = verdict.kind() == ScrollingMotionVerdict::Kind::cannotTell;
+    if (result.appendedRows > 0) {
+        clearLostTrackingHint();
+        requestPreview();
+    } else if (!result.reachedRowLimit && cannotTell && verdict.reason() == Reason::unverified) {
         // Nothing is joined past this frame until the view lines up again: the person is told at once, whether
         // the wheel or the auto-scroller moved it.
         turnAutoScrollButtonOff();
         m_isShowingLostTrackingHint = true;
         setHint(hintText(Hint::lostTrack));
-        break;
-    case ScrollingCaptureFrameDisposition::Kind::ambiguous:
+    } else if (!result.reachedRowLimit && cannotTell && verdict.reason() == Reason::repeats && wasAutoScrolling
+               && m_run && !m_run->isAutoScrolling()) {
         // The content repeats, so the run stopped the auto-scroller; scrolling by hand may still find a match.
-        if (wasAutoScrolling && m_run && !m_run->isAutoScrolling()) {
-            turnAutoScrollButtonOff();
-            m_isShowingLostTrackingHint = true;
-            setHint(hintText(Hint::repeats));
-        } else {
-            noteMovingIgnoredFrame(result);
-        }
-        break;
-    case ScrollingCaptureFrameDisposition::Kind::appended:
-        clearLostTrackingHint();
-        requestPreview();
-        break;
+        turnAutoScrollButtonOff();
+        m_isShowingLostTrackingHint = true;
+        setHint(hintText(Hint::repeats));
+    } else if (!result.reachedRowLimit) {
+        noteMovingIgnoredFrame(result);
     }
+    if (result.reachedRowLimit)
+        noteRowLimitReached();
     // The run stops the auto-scroller by itself when it ends: the button follows.
     if (m_autoScrollButtonActive && m_run && !m_run->isAutoScrolling())
         turnAutoScrollButtonOff();

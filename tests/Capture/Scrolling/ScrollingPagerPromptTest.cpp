@@ -15,7 +15,6 @@
 namespace {
 
 using namespace ScrollingPageFixtures;
-using Kind = ScrollingCaptureFrameDisposition::Kind;
 
 // As an xterm of 36 columns shows `less` in an area of 300 x 200: fourteen rows of text, the prompt, xterm's border,
 // and the desktop right of the window.
@@ -96,7 +95,7 @@ TEST(ScrollingPagerPromptTest, APromptThatChangesInPlaceIsNoPartOfTheScrolledLin
             last = pagerFrame(page, k * step, c.prompt(1 + k * promptLinesAClick));
             const auto result = worker->processRaster(ScrollingFrameRaster(last), promptMinimumRows, std::nullopt,
                                                       std::chrono::steady_clock::now());
-            EXPECT_EQ(result.disposition, ScrollingCaptureFrameDisposition::appended(step)) << "step " << k;
+            EXPECT_EQ(result.appendedRows, step) << "step " << k;
         }
         worker->settleOnFinalFrame(ScrollingFrameRaster(last));
         // The lines scrolled past, then what the area shows at the end: the last lines and the prompt below them.
