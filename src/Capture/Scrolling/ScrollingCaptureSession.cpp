@@ -251,9 +251,14 @@ void ScrollingCaptureSession::frameProcessed(const ScrollingCaptureFrameOutcome&
     using Reason = ScrollingMotionVerdict::Reason;
     const ScrollingMotionVerdict& verdict = result.verdict;
     const bool cannotTell = verdict.kind() == ScrollingMotionVerdict::Kind::cannotTell;
+    // While the desktop asks whether Vellumix may scroll, its question may lie over the region: a frame that joins
+    // nothing then shows the question, not a view that moved, and the hint goes on saying that the desktop asks.
+    const bool desktopAsking = m_inputReadiness == InputReadiness::asking;
     if (result.appendedRows > 0) {
         clearLostTrackingHint();
         requestPreview();
+    } else if (desktopAsking && !result.reachedRowLimit) {
+        // Nothing has scrolled yet: nothing is lost.
     } else if (!result.reachedRowLimit && cannotTell && verdict.reason() == Reason::unverified) {
         // Nothing is joined past this frame until the view lines up again: the person is told at once, whether
         // the wheel or the auto-scroller moved it.

@@ -539,9 +539,10 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnTheRegionOnceThePersonAnsw
     EXPECT_EQ(finishedImage().height(), page.height());
 }
 
-// The desktop's question lies over the region while it asks: the frames under it join nothing, and the panel says
-// it lost track instead of that the desktop is asking. The answer still leaves the pointer on the region.
-TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnTheRegionOnceAnsweredThoughTheQuestionOverTheRegionChangedTheHint)
+// The desktop's question lies over the region while it asks: the frames under it join nothing, yet nothing has
+// scrolled, so nothing is lost: the panel goes on saying that the desktop asks. The answer leaves the pointer on
+// the region.
+TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnTheRegionOnceAnsweredThoughTheQuestionLayOverTheRegion)
 {
     pointer->tells = false;
     chrome.pointerOverPanel = true;
@@ -553,14 +554,15 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnTheRegionOnceAnsweredThoug
     const QString asking = QStringLiteral("The desktop is asking whether Vellumix may scroll. Answer it to start Auto Scroll.");
     ASSERT_TRUE(waitFor([&] { return chrome.hint == asking; }));
     // Views far from the one the image holds stand in for the question drawn over the region, then it goes.
-    const QString lostTrack = QStringLiteral("Lost track — scroll back a little to reconnect.");
-    for (int view = 1; view <= 8 && chrome.hint != lostTrack; ++view) {
+    for (int view = 1; view <= 8; ++view) {
         source->scrollTo(view % 2 == 1 ? 900 : 1400);
         poll(3);
     }
-    ASSERT_EQ(chrome.hint, lostTrack);
     source->scrollTo(0);
     poll(3);
+    EXPECT_EQ(chrome.hint, asking);
+    const QString lostTrack = QStringLiteral("Lost track — scroll back a little to reconnect.");
+    EXPECT_EQ(std::count(chrome.hintsShown.begin(), chrome.hintsShown.end(), lostTrack), 0);
 
     answer.start(0);
     ASSERT_TRUE(waitFor([&] { return chrome.hint == QStringLiteral("Reached the end — click Done to save."); }))
