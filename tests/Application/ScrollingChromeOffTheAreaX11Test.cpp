@@ -8,6 +8,7 @@
 #include "support/CorpusPages.h"
 #include "support/DesktopPanel.h"
 #include "support/OverlayX11Session.h"
+#include "support/QuickAccessWindows.h"
 #include "support/ScrollingCapturePanel.h"
 #include "support/TerminalWindow.h"
 
@@ -132,6 +133,41 @@ TEST_P(ScrollingChromeOffTheAreaX11Test, PictureHoldsNoPixelOfOurChromeAndDoneSt
     EXPECT_TRUE(pictureColours == terminalColours)
         << "the picture holds " << pictureColours.size() << " colours: some pixels are not the terminal's";
     EXPECT_EQ(picture.width(), area.width());
+}
+
+// A screenshot's thumbnail stands in the bottom-right corner when the person starts a scrolling capture of about
+// 1200 x 900 pixels over a bottom panel, where the toolbar goes beside the area: it keeps off the thumbnail.
+TEST(ScrollingChromeOffTheAreaX11Test, TheToolbarKeepsOffAThumbnail)
+{
+    DesktopPanel panel;
+    ASSERT_TRUE(panel.start()) << "the panel reserves its strip";
+    QTemporaryDir folder;
+    const QString page = folder.filePath(QStringLiteral("page.txt"));
+    ASSERT_TRUE(CorpusPages::write(CorpusPages::timestampedLog(400, 200), page));
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-fullscreen")));
+    QList<X11Window> thumbnails;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !(thumbnails = app.windows(QuickAccessWindows::isThumbnail)).isEmpty(); }))
+        << app.log().toStdString();
+    TerminalWindow terminal(page, 200, 74, QPoint(360, 10), TerminalWindow::Shows::throughPager);
+    ASSERT_TRUE(terminal.waitUntilShown());
+    // As the person drags it over the text: 1200 x 900 near the top, leaving room under it for no toolbar with
+    // its hint.
+    const QRect area(terminal.textArea().topLeft(), QSize(1200, 900));
+    ASSERT_TRUE(DesktopPanel::workArea().contains(area.adjusted(0, 0, 0, 60)));
+    ASSERT_FALSE(DesktopPanel::workArea().contains(area.adjusted(0, 0, 0, 130)));
+
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://scrolling-capture?x=%1&y=%2&width=%3&height=%4&autoscroll=true")
+                                 .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+    const std::optional<ScrollingCapturePanel::Buttons> buttons = ScrollingCapturePanel::waitFor(app);
+    ASSERT_TRUE(buttons) << app.log().toStdString();
+    OverlayX11Session::saveScreenshot(QStringLiteral("chrome-off-the-thumbnail"));
+    const QRect bar = buttons->autoScroll | buttons->cancel | buttons->done;
+    EXPECT_FALSE(bar.intersects(area)) << "the toolbar is over the area";
+    for (const X11Window& thumbnail : thumbnails)
+        EXPECT_FALSE(bar.intersects(thumbnail.geometry)) << "the toolbar covers the thumbnail";
+    Desktop::click(buttons->cancel.center());
 }
 
 }  // namespace ScrollingChromeOffTheAreaX11
