@@ -82,9 +82,10 @@ const CorpusCase corpus[] = {
      false},
     {"TimestampedLogInScrollback", Program::scrollback, [](int c) { return CorpusPages::timestampedLog(350, c); },
      Area::ordinary, true, true},
-    // The prompt's row changes in place as the lines above it scroll: it used to stop the capture at its first step.
+    // The prompt's row changes in place as the lines above it scroll: it used to stop the capture at its first step,
+    // on a busy machine too.
     {"ManualPageWithThePromptInASmallArea", Program::pagerWithItsPrompt,
-     [](int c) { return CorpusPages::manualPage(QStringLiteral("find"), c); }, Area::smallOverThePrompt, false, false},
+     [](int c) { return CorpusPages::manualPage(QStringLiteral("find"), c); }, Area::smallOverThePrompt, true, false},
     {"RepeatingLineInAPager", Program::pager, [](int c) { return CorpusPages::repeatingLine(500, c); },
      Area::ordinary, false, false, true},
 };
