@@ -111,7 +111,7 @@ static void BM_PumpFramesOfScrollingText(benchmark::State& state)
             state.ResumeTiming();
         }
         const auto result = await(pump->advance({frames[next++], ++id}, std::nullopt));
-        appended += result ? result->disposition.newRows() : 0;
+        appended += result ? result->appendedRows : 0;
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["appended_rows_per_frame"] = double(appended) / double(state.iterations());

@@ -1,5 +1,6 @@
 // Auto Scroll under mutter, as a person uses it: the desktop asks whether the application may send input, with its
-// dialog over the capture area, and the page then scrolls by itself to its end. What the screen shows is read
+// dialog over the capture area (the panel says it asks, never that it lost track), and the page then scrolls by
+// itself to its end. What the screen shows is read
 // through the ScreenCast stream with the session's remembered grant; the person's pointer and clicks are mutter's own
 // remote-desktop pointer.
 #include "support/AccessibleWindows.h"
@@ -137,6 +138,12 @@ TEST_P(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageToItsEndOnce
     };
     ASSERT_TRUE(Desktop::waitUntil([&] { return switchIsOn() || (click(toggle) && Desktop::waitUntil(switchIsOn, 3000)); },
                                    20000)) << "the switch stays off";
+    // The question has lain over the area for a while: nothing has scrolled, so nothing is lost, and the panel says
+    // what goes on.
+    EXPECT_FALSE(AccessibleWindows::shows(app.pid(), QStringLiteral("Lost track — scroll back a little to reconnect.")))
+        << "the panel says it lost track before anything scrolled";
+    EXPECT_TRUE(AccessibleWindows::shows(
+        app.pid(), QStringLiteral("The desktop is asking whether Vellumix may scroll. Answer it to start Auto Scroll.")));
     // Share answers once the switch is on. Pressed only once: a second press would land on the page, which mutter
     // would then raise over our panel.
     ASSERT_TRUE(click(share));

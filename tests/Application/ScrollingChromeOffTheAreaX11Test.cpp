@@ -1,12 +1,14 @@
 // A person takes a scrolling capture on a desktop with a panel (tint2) along the bottom of the screen: of a tall
-// pager whose area leaves no room under or over it, only beside it, and of a small area just above the panel. Our
-// toolbar, its hint and the growing preview must stay out of the picture, and Done and the hint in sight: the saved
-// picture holds nothing but the terminal's own two colours, Done looks as it did when the panel came up and takes
-// the press, and the last hint reads in full.
+// pager whose area leaves no room under or over it, only beside it, of a small area just above the panel, and of an
+// area as tall and as wide as the screen, whose toolbar can only lie over it. Our toolbar, its hint and the growing
+// preview must stay out of the picture, and Done and the hint in sight: the saved picture holds nothing but the
+// terminal's own two colours, Done looks as it did when the panel came up and takes the press, and the last hint
+// reads in full. Where the toolbar lies over the area, the rows under it are left out of the picture.
 #include "support/AppProcess.h"
 #include "support/CorpusPages.h"
 #include "support/DesktopPanel.h"
 #include "support/OverlayX11Session.h"
+#include "support/QuickAccessWindows.h"
 #include "support/ScrollingCapturePanel.h"
 #include "support/TerminalWindow.h"
 
@@ -28,11 +30,14 @@ struct ChromeCase
     QSize area;  // at the text's top-left; empty: all of the text above the prompt
     // Where the terminal's text ends: this many pixels above the work area's bottom.
     int aboveThePanel;
+    // No room beside the area: the toolbar lies over its bottom rows.
+    bool toolbarOverTheArea = false;
 };
 
 const ChromeCase cases[] = {
     {"TallAreaOverABottomPanel", 200, 70, QSize(), 20},
     {"SmallAreaJustAboveABottomPanel", 100, 16, QSize(300, 200), 12},
+    {"AreaAsTallAndAsWideAsTheScreen", 310, 78, QSize(), 2, true},
 };
 
 // The colours in `image`, at most `limit` of them.
@@ -88,7 +93,7 @@ TEST_P(ScrollingChromeOffTheAreaX11Test, PictureHoldsNoPixelOfOurChromeAndDoneSt
     const std::optional<ScrollingCapturePanel::Buttons> buttons = ScrollingCapturePanel::waitFor(app);
     ASSERT_TRUE(buttons) << app.log().toStdString();
     EXPECT_TRUE(workArea.contains(buttons->done)) << "Done is off the work area";
-    EXPECT_FALSE(buttons->done.intersects(area)) << "Done is over the area";
+    EXPECT_EQ(buttons->done.intersects(area), c.toolbarOverTheArea) << "Done is over the area, or not where it must";
     // Once the panel has drawn it: two looks alike.
     QImage doneAtFirst;
     Desktop::waitUntil([&] {
@@ -120,11 +125,49 @@ TEST_P(ScrollingChromeOffTheAreaX11Test, PictureHoldsNoPixelOfOurChromeAndDoneSt
     for (const X11Window& preview : previewWindows(app))
         EXPECT_FALSE(preview.geometry.intersects(buttons->done)) << "the preview covers Done";
 
-    const QImage picture = ScrollingCapturePanel::keptAtDone(app, buttons->done.center(), area.height(), 60000);
+    // Without the rows under the toolbar, where it lies over the area.
+    const int pictureRowsAtLeast = c.toolbarOverTheArea ? buttons->panel.top() - area.top() - 60 : area.height();
+    const QImage picture = ScrollingCapturePanel::keptAtDone(app, buttons->done.center(), pictureRowsAtLeast, 60000);
     ASSERT_FALSE(picture.isNull()) << "Done takes the press and the picture is kept\n" << app.log().toStdString();
     const QSet<QRgb> pictureColours = coloursOf(picture);
     EXPECT_TRUE(pictureColours == terminalColours)
         << "the picture holds " << pictureColours.size() << " colours: some pixels are not the terminal's";
+    EXPECT_EQ(picture.width(), area.width());
+}
+
+// A screenshot's thumbnail stands in the bottom-right corner when the person starts a scrolling capture of about
+// 1200 x 900 pixels over a bottom panel, where the toolbar goes beside the area: it keeps off the thumbnail.
+TEST(ScrollingChromeOffTheAreaX11Test, TheToolbarKeepsOffAThumbnail)
+{
+    DesktopPanel panel;
+    ASSERT_TRUE(panel.start()) << "the panel reserves its strip";
+    QTemporaryDir folder;
+    const QString page = folder.filePath(QStringLiteral("page.txt"));
+    ASSERT_TRUE(CorpusPages::write(CorpusPages::timestampedLog(400, 200), page));
+    AppProcess app;
+    ASSERT_TRUE(app.start()) << app.log().toStdString();
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-fullscreen")));
+    QList<X11Window> thumbnails;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !(thumbnails = app.windows(QuickAccessWindows::isThumbnail)).isEmpty(); }))
+        << app.log().toStdString();
+    TerminalWindow terminal(page, 200, 74, QPoint(360, 10), TerminalWindow::Shows::throughPager);
+    ASSERT_TRUE(terminal.waitUntilShown());
+    // As the person drags it over the text: 1200 x 900 near the top, leaving room under it for no toolbar with
+    // its hint.
+    const QRect area(terminal.textArea().topLeft(), QSize(1200, 900));
+    ASSERT_TRUE(DesktopPanel::workArea().contains(area.adjusted(0, 0, 0, 60)));
+    ASSERT_FALSE(DesktopPanel::workArea().contains(area.adjusted(0, 0, 0, 130)));
+
+    ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://scrolling-capture?x=%1&y=%2&width=%3&height=%4&autoscroll=true")
+                                 .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+    const std::optional<ScrollingCapturePanel::Buttons> buttons = ScrollingCapturePanel::waitFor(app);
+    ASSERT_TRUE(buttons) << app.log().toStdString();
+    OverlayX11Session::saveScreenshot(QStringLiteral("chrome-off-the-thumbnail"));
+    const QRect bar = buttons->autoScroll | buttons->cancel | buttons->done;
+    EXPECT_FALSE(bar.intersects(area)) << "the toolbar is over the area";
+    for (const X11Window& thumbnail : thumbnails)
+        EXPECT_FALSE(bar.intersects(thumbnail.geometry)) << "the toolbar covers the thumbnail";
+    Desktop::click(buttons->cancel.center());
 }
 
 }  // namespace ScrollingChromeOffTheAreaX11

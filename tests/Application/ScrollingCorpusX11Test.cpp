@@ -31,9 +31,11 @@
 
 namespace ScrollingCorpusX11 {
 
-enum class Program { pager, scrollback, tk, gtk };
-// A person drags the area over the text, or over the text and the view's scrollbar beside it.
-enum class Area { small, ordinary, tall, withItsScrollbar };
+// The pager shows one fixed character as its prompt, or its own long prompt, which changes with every step.
+enum class Program { pager, pagerWithItsPrompt, scrollback, tk, gtk };
+// A person drags the area over the text, or over the text and the view's scrollbar beside it; or a small area over a
+// short terminal, which takes in the pager's prompt below the text.
+enum class Area { small, ordinary, tall, withItsScrollbar, smallOverThePrompt };
 
 struct CorpusCase
 {
@@ -47,10 +49,15 @@ struct CorpusCase
     bool repeats = false;
 };
 
+bool isPager(Program program)
+{
+    return program == Program::pager || program == Program::pagerWithItsPrompt;
+}
+
 // Terminals are 100 cells of 6 x 13 pixels wide; the toolkits' views 80 characters of DejaVu Sans Mono.
 int columnsOf(Program program)
 {
-    return program == Program::pager || program == Program::scrollback ? 100 : 80;
+    return isPager(program) || program == Program::scrollback ? 100 : 80;
 }
 
 const CorpusCase corpus[] = {
@@ -75,14 +82,19 @@ const CorpusCase corpus[] = {
      false},
     {"TimestampedLogInScrollback", Program::scrollback, [](int c) { return CorpusPages::timestampedLog(350, c); },
      Area::ordinary, true, true},
+    // The prompt's row changes in place as the lines above it scroll: it used to stop the capture at its first step,
+    // on a busy machine too.
+    {"ManualPageWithThePromptInASmallArea", Program::pagerWithItsPrompt,
+     [](int c) { return CorpusPages::manualPage(QStringLiteral("find"), c); }, Area::smallOverThePrompt, true, false},
     {"RepeatingLineInAPager", Program::pager, [](int c) { return CorpusPages::repeatingLine(500, c); },
      Area::ordinary, false, false, true},
 };
 
-// Rows of lines each view shows: ordinary and small areas look into a view of 40, tall ones into one of 100.
+// Rows of lines each view shows: ordinary and small areas look into a view of 40, tall ones into one of 100, and a
+// small area over the prompt into one of 15 (its prompt 182 pixel rows below the text's top).
 int viewRows(const CorpusCase& c)
 {
-    return c.area == Area::tall ? 100 : 40;
+    return c.area == Area::tall ? 100 : c.area == Area::smallOverThePrompt ? 15 : 40;
 }
 
 // How many rows of the page the same program shows at once to make the reference, one part after another.
@@ -133,6 +145,7 @@ public:
         const int columns = columnsOf(m_case.program);
         switch (m_case.program) {
         case Program::pager:
+        case Program::pagerWithItsPrompt:
         case Program::scrollback:
             m_terminal = std::make_unique<TerminalWindow>(path, columns, viewRows(m_case), at, terminalShows());
             if (!m_terminal->waitUntilShown())
@@ -141,7 +154,7 @@ public:
                 m_terminal->scrollToTop();
             m_lineHeight = TerminalWindow::cellHeight;
             // The pager's prompt stands still below the text: a person leaves it out of the area.
-            m_text = m_terminal->cellRowsArea(0, viewRows(m_case) - (m_case.program == Program::pager ? 1 : 0));
+            m_text = m_terminal->cellRowsArea(0, viewRows(m_case) - (isPager(m_case.program) ? 1 : 0));
             return true;
         case Program::tk:
         case Program::gtk:
@@ -209,7 +222,7 @@ public:
     {
         const int lines = pageRows();
         int lastTop = 0;
-        if (m_case.program == Program::pager)
+        if (isPager(m_case.program))
             lastTop = (lines - (viewRows(m_case) - 1)) * m_lineHeight;
         else if (m_case.program == Program::scrollback)
             lastTop = (lines + 1 - viewRows(m_case)) * m_lineHeight;  // the cursor's empty row comes last
@@ -240,7 +253,14 @@ private:
     // The reference shows its parts the way the view shows the page.
     TerminalWindow::Shows terminalShows() const
     {
-        return m_case.program == Program::pager ? TerminalWindow::Shows::throughPager : TerminalWindow::Shows::printed;
+        switch (m_case.program) {
+        case Program::pager:
+            return TerminalWindow::Shows::throughPager;
+        case Program::pagerWithItsPrompt:
+            return TerminalWindow::Shows::throughPagerWithItsPrompt;
+        default:
+            return TerminalWindow::Shows::printed;
+        }
     }
     TextViewWindow::Toolkit toolkit() const
     {
@@ -260,7 +280,7 @@ private:
 QRect areaOver(const CorpusCase& c, const PageInItsProgram& program)
 {
     const QRect text = program.text();
-    if (c.area == Area::small)
+    if (c.area == Area::small || c.area == Area::smallOverThePrompt)
         return QRect(text.topLeft(), QSize(300, 200));
     if (c.area == Area::withItsScrollbar)
         return QRect(text.topLeft(), QPoint(program.scrollbarRight() - 1, text.bottom()));

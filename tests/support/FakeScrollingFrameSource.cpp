@@ -48,6 +48,18 @@ bool FakeScrollingFrameSource::scrollTo(int offset)
     return true;
 }
 
+void FakeScrollingFrameSource::changeInPlace(const QRect& rect, QRgb colour)
+{
+    if (!m_started || m_stopped)
+        return;
+    m_frame = ScrollingPageFixtures::frameAt(m_page, m_offset, m_frameHeight);
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(m_frame.scanLine(y));
+        std::fill(row + rect.left(), row + rect.right() + 1, colour & 0x00ffffffu);
+    }
+    ++m_frameID;
+}
+
 void FakeScrollingFrameSource::wheel(qint32 lines, int rowsPerLine)
 {
     scrollTo(m_offset - lines * rowsPerLine);

@@ -22,6 +22,9 @@ public:
     // A wheel that scrolls `rowsPerLine` rows per line: negative lines move towards the end of the page.
     void wheel(qint32 lines, int rowsPerLine);
     int offset() const { return m_offset; }
+    // Fills `rect` of the view with `colour`, as a frame of its own, until the content next moves: a clock or a
+    // cursor that changes in place while the view stands still.
+    void changeInPlace(const QRect& rect, QRgb colour);
 
     // Frames appear only after this many looks at latestFrame() (0: at once); -1 never.
     int framesAfterLooks = 0;

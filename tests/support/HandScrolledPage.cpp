@@ -15,6 +15,19 @@ HandScrolledPage::HandScrolledPage(QImage page, int rowsPerWheelNotch)
     setMouseTracking(true);
 }
 
+void HandScrolledPage::showLiveLineAtTheEnd(const QRect& rows, int intervalMs)
+{
+    m_liveLine = rows;
+    m_liveTimer.setInterval(intervalMs);
+    QObject::connect(&m_liveTimer, &QTimer::timeout, this, [this] {
+        if (m_offset < m_page.height() - height())
+            return;
+        ++m_liveTicks;
+        update(m_liveLine);
+    });
+    m_liveTimer.start();
+}
+
 void HandScrolledPage::scrollBy(int rows)
 {
     m_offset = std::min(m_offset + rows, m_page.height() - height());
@@ -34,7 +47,13 @@ bool HandScrolledPage::sameRow(const QImage& image, int row, const QImage& page,
 
 void HandScrolledPage::paintEvent(QPaintEvent*)
 {
-    QPainter(this).drawImage(0, 0, m_page, 0, m_offset, width(), height());
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_page, 0, m_offset, width(), height());
+    if (m_liveLine.isEmpty() || m_offset < m_page.height() - height())
+        return;
+    painter.fillRect(m_liveLine, QColor(248, 248, 246));
+    const int filled = m_liveLine.width() * (m_liveTicks % 10 + 1) / 10;
+    painter.fillRect(QRect(m_liveLine.topLeft(), QSize(filled, m_liveLine.height())), QColor(40, 90, 160));
 }
 
 void HandScrolledPage::wheelEvent(QWheelEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 class QMouseEvent;
@@ -17,6 +18,11 @@ public:
     // Where the pointer was last seen over the window, in its own points.
     QPoint pointer() const { return m_pointer; }
     void scrollBy(int rows);
+    // Once the page stands at its end, `rows` of the view (in its own points) show a progress bar that moves on
+    // every `intervalMs`, as a command's last line does while the page stands still: a live line.
+    void showLiveLineAtTheEnd(const QRect& rows, int intervalMs);
+    // How often the live line has moved on.
+    int liveLineTicks() const { return m_liveTicks; }
 
     // Whether row `row` of `image` is row `pageRow` of `page` from column `pageX` on, within a screen-sharing
     // stream's rounding of colours.
@@ -32,4 +38,7 @@ private:
     int m_rowsPerWheelNotch;
     int m_offset = 0;
     QPoint m_pointer;
+    QRect m_liveLine;
+    QTimer m_liveTimer;
+    int m_liveTicks = 0;
 };

@@ -25,17 +25,19 @@ TerminalWindow::TerminalWindow(const QString& textFile, int columns, int rows, Q
     QFile::remove(m_placed);
     // The file is printed only once the window manager has given the window its size (waitUntilShown says so), so
     // no line scrolls off while it is placed; the cursor is hidden, as a person's would be covered by nothing else.
-    // The pager's prompt is one fixed character, the same at the top and at the end.
+    // The pager's prompt is one fixed character, the same at the top and at the end, unless its own is asked for.
     const QString placed = QStringLiteral("until [ -e '%1' ]; do sleep 0.02; done; ").arg(m_placed);
     const QString script = placed
         + (shows == Shows::printed
                ? QStringLiteral("printf '\\033[?25l'; cat '%1'; : > '%2'; exec sleep 100000").arg(textFile, m_ready)
+               : shows == Shows::throughPagerWithItsPrompt
+               ? QStringLiteral(": > '%2'; exec less -M '%1'").arg(textFile, m_ready)
                : QStringLiteral(": > '%2'; exec less '-Ps:' '-Pm:' %3 '%1'")
                      .arg(textFile, m_ready, shows == Shows::throughPagerAtItsEnd ? QStringLiteral("+G") : QString()));
     QStringList arguments{QStringLiteral("-fn"), QStringLiteral("fixed"), QStringLiteral("+sb"), QStringLiteral("-sl"),
                           QStringLiteral("10000"), QStringLiteral("-geometry"),
                           QStringLiteral("%1x%2+%3+%4").arg(columns).arg(rows).arg(at.x()).arg(at.y())};
-    if (shows == Shows::throughPager || shows == Shows::throughPagerAtItsEnd)
+    if (shows != Shows::printed && shows != Shows::throughPagerOfAStockXterm)
         arguments << QStringLiteral("-xrm") << QStringLiteral("XTerm*alternateScroll: true");
     arguments << QStringLiteral("-e") << QStringLiteral("sh") << QStringLiteral("-c") << script;
     m_process.start(QStringLiteral("xterm"), arguments);

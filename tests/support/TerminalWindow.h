@@ -22,7 +22,9 @@ public:
     // left at its end as a terminal stands after a command. throughPager: `less` at the file's first line;
     // throughPagerAtItsEnd: at its last. throughPagerOfAStockXterm: `less` at the first line of an xterm as it comes,
     // whose wheel scrolls only its own scrollback, which the pager's screen has none of: the wheel moves nothing.
-    enum class Shows { printed, throughPager, throughPagerAtItsEnd, throughPagerOfAStockXterm };
+    // throughPagerWithItsPrompt: `less` at the first line with its long prompt (the file's name, the lines shown and
+    // how far into the file they are), which changes with every step.
+    enum class Shows { printed, throughPager, throughPagerAtItsEnd, throughPagerOfAStockXterm, throughPagerWithItsPrompt };
 
     TerminalWindow(const QString& textFile, int columns, int rows, QPoint at, Shows shows = Shows::printed);
     ~TerminalWindow();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Capture/Scrolling/ScrollingCaptureFrameDisposition.h"
 #include "Capture/Scrolling/ScrollingMotionVerdict.h"
 
 #include <QImage>
@@ -22,12 +21,16 @@ struct ScrollingCapturePreviewSnapshot
     qint64 renderDurationMilliseconds = 0;
 };
 
-// What the stitcher did with one frame, and what it cost.
+// What one frame showed and did to the image, and what it cost. The verdict is the one answer about how the view
+// moved: the run, the auto-scroller and both sessions read it, and nothing else, to tell why a capture stops.
 struct ScrollingCaptureFrameProcessingResult
 {
-    ScrollingCaptureFrameDisposition disposition = ScrollingCaptureFrameDisposition::ignored();
-    // How the view moved, as the stitcher was told.
     ScrollingMotionVerdict verdict = ScrollingMotionVerdict::still();
+    // Rows the frame added to the image, those of an earlier frame held until this one showed it was drawn
+    // included; 0 when it added none.
+    qint64 appendedRows = 0;
+    // The image holds as many rows as it may: it takes no more.
+    bool reachedRowLimit = false;
     qint64 analysisDurationMilliseconds = 0;  // 0 for a still frame
     std::optional<ScrollingCapturePreviewSnapshot> previewSnapshot;
     std::optional<double> stillnessScore;

@@ -114,29 +114,58 @@ std::optional<QRectF> firstFittingBadge(const QRectF& barFrame, QSizeF badgeSize
 }  // namespace
 
 QRectF controlBarAvoiding(const QRectF& selection, const QRectF& keepClear, const QRectF& visibleFrame, double padding,
-                        QSizeF barSize, const std::optional<QRectF>& occupied, QSizeF hintRoom)
+                        QSizeF barSize, const std::vector<QRectF>& occupied, QSizeF hintRoom)
 {
     const QRectF plain = controlBarFrame(controlPanelFrame(selection, visibleFrame, padding), barSize);
     const QRectF& v = visibleFrame;
     const double y = std::min(v.bottom() - padding - barSize.height(),
                               std::max(selection.bottom() - barSize.height(), v.top() + padding));
     const QRectF inside = insetOrNull(v, padding, padding);
+    const auto clear = [&](const QRectF& candidate) {
+        return !candidate.intersects(keepClear)
+            && std::none_of(occupied.begin(), occupied.end(), [&](const QRectF& o) { return candidate.intersects(o); });
+    };
     std::vector<QRectF> offTheRegion;
-    if (!plain.intersects(keepClear))
+    if (clear(plain))
         offTheRegion.push_back(plain);
-    for (const QRectF& candidate : {QRectF(keepClear.right() + padding, y, barSize.width(), barSize.height()),
-                                    QRectF(keepClear.left() - padding - barSize.width(), y, barSize.width(),
-                                           barSize.height())}) {
-        if (inside.contains(candidate) && !candidate.intersects(keepClear)
-            && !(occupied && candidate.intersects(*occupied)))
+    // Under the region, as low as the hint above it needs.
+    const double loweredTop = keepClear.bottom() + badgeGap + hintRoom.height() + badgeGap;
+    std::vector<QRectF> further;
+    if (plain.top() >= keepClear.bottom() && plain.top() < loweredTop)
+        further.push_back(QRectF(plain.left(), loweredTop, barSize.width(), barSize.height()));
+    further.push_back(QRectF(keepClear.right() + padding, y, barSize.width(), barSize.height()));
+    further.push_back(QRectF(keepClear.left() - padding - barSize.width(), y, barSize.width(), barSize.height()));
+    for (const QRectF& candidate : further) {
+        if (inside.contains(candidate) && clear(candidate))
             offTheRegion.push_back(outwardIntegral(candidate));
     }
-    // A hint the person cannot see is no hint: a toolbar with room for one comes first.
+    // The hint belongs above the toolbar; and a hint the person cannot see is no hint.
+    for (const QRectF& candidate : offTheRegion) {
+        const QRectF above = badgeSlots(candidate, hintRoom, keepClear, visibleFrame).front();
+        if (visibleFrame.contains(above) && !above.intersects(keepClear))
+            return candidate;
+    }
     for (const QRectF& candidate : offTheRegion) {
         if (hintBadgeFits(candidate, hintRoom, keepClear, visibleFrame))
             return candidate;
     }
     return offTheRegion.empty() ? plain : offTheRegion.front();
+}
+
+QRectF regionLeftClear(const QRectF& selection, const QRectF& visibleFrame, double padding, double strokeWidth,
+                       QSizeF barSize)
+{
+    const QRectF keepClear = outwardIntegral(insetOrNull(selection, -strokeWidth, -strokeWidth));
+    if (!controlBarAvoiding(selection, keepClear, visibleFrame, padding, barSize).intersects(keepClear))
+        return selection;
+    // The toolbar at the bottom of the visible frame, its hint above it, the outline's stroke above that.
+    const double bottom = std::floor(visibleFrame.bottom() - padding - barSize.height() - badgeGap - hintRoomHeight
+                                     - badgeGap - strokeWidth);
+    if (bottom <= selection.top() || bottom >= selection.bottom())
+        return selection;
+    QRectF left = selection;
+    left.setBottom(bottom);
+    return left;
 }
 
 QRectF hintBadgeFrame(const QRectF& barFrame, QSizeF badgeSize, const QRectF& keepClear, const QRectF& visibleFrame)

@@ -6,6 +6,7 @@
 #include <QSizeF>
 
 #include <optional>
+#include <vector>
 
 // Where the chrome of an interactive scrolling capture goes: the control panel (its toolbar and hint badge) and
 // the live preview, all in global points, against the visible frame of the selection's
@@ -37,13 +38,21 @@ QRectF controlBarFrame(const QRectF& panelFrame, QSizeF barSize);
 constexpr double hintRoomWidth = panelWidth;
 constexpr double hintRoomHeight = 32;
 
-// The toolbar of the panel the plain rule places, when it stays off `keepClear` with room for a hint badge of
-// `hintRoom` (hintBadgeFrame's slots); otherwise beside the selection (right, else left; bottoms level, inside the
-// visible frame, off `occupied`) with that room. Without room for the badge anywhere, the first of those that
-// stays off `keepClear`; when nothing does (a region that fills its screen) the plain toolbar is kept.
+// The toolbar off `keepClear` and off every `occupied` rectangle (the preview, our thumbnails), with room above it
+// for a hint badge of `hintRoom`: the panel the plain rule places; the same lowered under the region until the badge
+// fits between them; beside the selection (right, else left; bottoms level, inside the visible frame). Where none
+// has room above, the first of them with room for the badge elsewhere (hintBadgeFrame's slots); without room for it
+// anywhere, the first of them; when none stays off (a region that fills its screen) the plain toolbar is kept.
 QRectF controlBarAvoiding(const QRectF& selection, const QRectF& keepClear, const QRectF& visibleFrame, double padding,
-                        QSizeF barSize, const std::optional<QRectF>& occupied,
+                        QSizeF barSize, const std::vector<QRectF>& occupied = {},
                         QSizeF hintRoom = QSizeF(hintRoomWidth, hintRoomHeight));
+
+// The part of `selection` a capture takes so that its toolbar (of `barSize`, with its hint above it) stays off it:
+// all of it while controlBarAvoiding finds the toolbar a place off the region and its `strokeWidth` outline;
+// otherwise (a region as tall as its screen) the rows above the toolbar, which stands at the visible frame's
+// bottom. A region that would keep no row is taken whole.
+QRectF regionLeftClear(const QRectF& selection, const QRectF& visibleFrame, double padding, double strokeWidth,
+                       QSizeF barSize);
 
 // The hint badge of `badgeSize` for the toolbar at `barFrame`, in the first of these slots that stays inside the
 // visible frame and off `keepClear`: centred above the toolbar; below it; beside it in its row, within a panel's

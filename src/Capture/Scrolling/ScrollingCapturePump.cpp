@@ -28,7 +28,6 @@ ScrollingCapturePump::advance(ScrollingFrame latest, std::optional<ScrollingCapt
     };
     QCoro::Task<ScrollingCaptureFrameProcessingResult> processing = worker->perform(std::move(job));
     ScrollingCaptureFrameProcessingResult result = co_await std::move(processing);
-    if (result.disposition.kind() == ScrollingCaptureFrameDisposition::Kind::appended)
-        m_appendedRows += result.disposition.newRows();
+    m_appendedRows += result.appendedRows;
     co_return result;
 }

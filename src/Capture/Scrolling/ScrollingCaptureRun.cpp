@@ -148,31 +148,25 @@ QCoro::Task<> ScrollingCaptureRun::pollOnce()
         co_return;
     }
     m_latestVerdict = result->verdict;
-    switch (result->disposition.kind()) {
-    case ScrollingCaptureFrameDisposition::Kind::appended:
+    using Reason = ScrollingMotionVerdict::Reason;
+    const ScrollingMotionVerdict& verdict = result->verdict;
+    if (result->appendedRows > 0)
         m_lastGrowthAt = m_now();
-        break;
-    case ScrollingCaptureFrameDisposition::Kind::ignored:
-        noteIdleIfNeeded();
-        break;
-    case ScrollingCaptureFrameDisposition::Kind::movedBack:
-        ++m_framesMovedBack;
-        noteIdleIfNeeded();
-        break;
-    case ScrollingCaptureFrameDisposition::Kind::reachedRowLimit:
+    if (result->reachedRowLimit) {
         if (!m_ending)
             endWith(Ending::reachedRowLimit);
-        break;
-    case ScrollingCaptureFrameDisposition::Kind::ambiguous:
+    } else if (verdict.kind() == ScrollingMotionVerdict::Kind::cannotTell && verdict.reason() == Reason::repeats) {
         // Any later frame would be joined at a guessed distance: the capture keeps what is certain.
         if (!m_ending)
             endWith(Ending::ambiguousContent);
-        break;
-    case ScrollingCaptureFrameDisposition::Kind::untrusted:
+    } else if (verdict.kind() == ScrollingMotionVerdict::Kind::cannotTell && verdict.reason() == Reason::unverified) {
         // The same: the image stops at the last join that was verified, rather than take a guessed one.
         if (!m_ending)
             endWith(Ending::untrustedAlignment);
-        break;
+    } else if (result->appendedRows == 0) {
+        if (verdict.kind() == ScrollingMotionVerdict::Kind::movedBack)
+            ++m_framesMovedBack;
+        noteIdleIfNeeded();
     }
     tellFrame(*result);
 }

@@ -22,8 +22,7 @@
 namespace {
 
 constexpr qint64 regionStreamFrameRate = 30;
-// A frame that moved this much but could not be joined counts towards "lost track".
-constexpr double movingStillnessScore = 0.05;
+// Frames in a row whose view moved where the image cannot follow it before the panel says it lost track.
 constexpr qint64 lostTrackingStreak = 5;
 
 namespace Hint {
@@ -249,36 +248,34 @@ void ScrollingCaptureSession::frameProcessed(const ScrollingCaptureFrameOutcome&
     }
     const auto& result = std::get<ScrollingCaptureFrameProcessingResult>(outcome);
     const bool wasAutoScrolling = m_autoScrollButtonActive;
-    switch (result.disposition.kind()) {
-    case ScrollingCaptureFrameDisposition::Kind::reachedRowLimit:
-        noteRowLimitReached();
-        break;
-    case ScrollingCaptureFrameDisposition::Kind::ignored:
-    case ScrollingCaptureFrameDisposition::Kind::movedBack:
-        noteMovingIgnoredFrame(result);
-        break;
-    case ScrollingCaptureFrameDisposition::Kind::untrusted:
+    using Reason = ScrollingMotionVerdict::Reason;
+    const ScrollingMotionVerdict& verdict = result.verdict;
+    const bool cannotTell = verdict.kind() == ScrollingMotionVerdict::Kind::cannotTell;
+    // While the desktop asks whether Vellumix may scroll, its question may lie over the region: a frame that joins
+    // nothing then shows the question, not a view that moved, and the hint goes on saying that the desktop asks.
+    const bool desktopAsking = m_inputReadiness == InputReadiness::asking;
+    if (result.appendedRows > 0) {
+        clearLostTrackingHint();
+        requestPreview();
+    } else if (desktopAsking && !result.reachedRowLimit) {
+        // Nothing has scrolled yet: nothing is lost.
+    } else if (!result.reachedRowLimit && cannotTell && verdict.reason() == Reason::unverified) {
         // Nothing is joined past this frame until the view lines up again: the person is told at once, whether
         // the wheel or the auto-scroller moved it.
         turnAutoScrollButtonOff();
         m_isShowingLostTrackingHint = true;
         setHint(hintText(Hint::lostTrack));
-        break;
-    case ScrollingCaptureFrameDisposition::Kind::ambiguous:
+    } else if (!result.reachedRowLimit && cannotTell && verdict.reason() == Reason::repeats && wasAutoScrolling
+               && m_run && !m_run->isAutoScrolling()) {
         // The content repeats, so the run stopped the auto-scroller; scrolling by hand may still find a match.
-        if (wasAutoScrolling && m_run && !m_run->isAutoScrolling()) {
-            turnAutoScrollButtonOff();
-            m_isShowingLostTrackingHint = true;
-            setHint(hintText(Hint::repeats));
-        } else {
-            noteMovingIgnoredFrame(result);
-        }
-        break;
-    case ScrollingCaptureFrameDisposition::Kind::appended:
-        clearLostTrackingHint();
-        requestPreview();
-        break;
+        turnAutoScrollButtonOff();
+        m_isShowingLostTrackingHint = true;
+        setHint(hintText(Hint::repeats));
+    } else if (!result.reachedRowLimit) {
+        noteMovingIgnoredFrame(result);
     }
+    if (result.reachedRowLimit)
+        noteRowLimitReached();
     // The run stops the auto-scroller by itself when it ends: the button follows.
     if (m_autoScrollButtonActive && m_run && !m_run->isAutoScrolling())
         turnAutoScrollButtonOff();
@@ -425,7 +422,10 @@ void ScrollingCaptureSession::noteRowLimitReached()
 
 void ScrollingCaptureSession::noteMovingIgnoredFrame(const ScrollingCaptureFrameProcessingResult& result)
 {
-    if (!result.stillnessScore || *result.stillnessScore <= movingStillnessScore)
+    // Only the verdict says whether the view moved out of the image's reach: a view that stands still, shows the
+    // image's end again with a few rows changed (a clock, a cursor), went back up, or moved too little yet, is not
+    // lost.
+    if (!result.verdict.movedOutOfReach())
         return;
     if (m_run && m_run->isAutoScrolling())
         return;

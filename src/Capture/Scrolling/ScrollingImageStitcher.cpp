@@ -19,57 +19,48 @@ ScrollingImageStitcher::ScrollingImageStitcher(const ScrollingFrameRaster& first
     m_totalHeight = firstRaster.height();
 }
 
-ScrollingCaptureFrameDisposition ScrollingImageStitcher::appendDisposition(const ScrollingFrameRaster& current,
-                                                                             qint64 minimumAcceptedRows)
+qint64 ScrollingImageStitcher::offer(const ScrollingFrameRaster& current, qint64 minimumAcceptedRows)
 {
     return take(m_judge.judgeMotion(current, minimumAcceptedRows), current);
 }
 
-ScrollingCaptureFrameDisposition ScrollingImageStitcher::take(const ScrollingMotionJudge::Judgement& judgement,
-                                                                const ScrollingFrameRaster& current)
+qint64 ScrollingImageStitcher::take(const ScrollingMotionJudge::Judgement& judgement, const ScrollingFrameRaster& current)
 {
     using Kind = ScrollingMotionVerdict::Kind;
     using Reason = ScrollingMotionVerdict::Reason;
     const ScrollingMotionVerdict& verdict = judgement.verdict;
-    if (verdict.kind() == Kind::still || verdict.reason() == Reason::otherWidth)
-        return ScrollingCaptureFrameDisposition::ignored();
-    if (m_totalHeight >= rowLimit)
-        return ScrollingCaptureFrameDisposition::reachedRowLimit();
+    if (verdict.kind() == Kind::still || verdict.reason() == Reason::otherWidth || isFull())
+        return 0;
     switch (verdict.kind()) {
     case Kind::still:
-        break;
+    case Kind::movedBack:
+        return 0;
     case Kind::movedBy:
         commitAppend(verdict, current, judgement.bandRows);
-        return ScrollingCaptureFrameDisposition::appended(verdict.newRows());
+        return verdict.newRows();
     case Kind::unmoved: {
         // The view the image ends with, drawn since: its view of the newest rows replaces the one they were taken
         // from.
         const qint64 analysed = m_judge.joinedFrame().height() - judgement.bandRows;
         redrawNewestRows(current, analysed, analysed);
         m_judge.seenAgain(current);
-        return ScrollingCaptureFrameDisposition::ignored();
+        return 0;
     }
-    case Kind::movedBack:
-        return ScrollingCaptureFrameDisposition::movedBack();
     case Kind::cannotTell:
         switch (verdict.reason()) {
         case Reason::redrawing:
         case Reason::otherWidth:
         case Reason::none:
-            return ScrollingCaptureFrameDisposition::ignored();
+            return 0;
         case Reason::repeats:
-            m_judge.noteRefused();
-            return ScrollingCaptureFrameDisposition::ambiguous();
         case Reason::unverified:
-            m_judge.noteRefused();
-            return ScrollingCaptureFrameDisposition::untrusted();
         case Reason::tooShort:
         case Reason::noOverlap:
             m_judge.noteRefused();
-            return ScrollingCaptureFrameDisposition::ignored();
+            return 0;
         }
     }
-    return ScrollingCaptureFrameDisposition::ignored();
+    return 0;
 }
 
 bool ScrollingImageStitcher::settleOnFinalFrame(const ScrollingFrameRaster& current)
@@ -85,8 +76,7 @@ bool ScrollingImageStitcher::settleOnFinalFrame(const ScrollingFrameRaster& curr
         take(judgement, current);
         return true;
     case ScrollingMotionVerdict::Kind::movedBy:
-        return m_totalHeight < rowLimit
-            && take(judgement, current).kind() == ScrollingCaptureFrameDisposition::Kind::appended;
+        return !isFull() && take(judgement, current) > 0;
     default:
         return false;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Capture/Scrolling/ScrollingCaptureAlignment.h"
-#include "Capture/Scrolling/ScrollingCaptureFrameDisposition.h"
 #include "Capture/Scrolling/ScrollingCapturePreviewSource.h"
 #include "Capture/Scrolling/ScrollingFrameRaster.h"
 #include "Capture/Scrolling/ScrollingMotionJudge.h"
@@ -35,12 +34,13 @@ public:
     // Throws the capture error of the first frame's image.
     ScrollingImageStitcher(const ScrollingFrameRaster& firstRaster, qint64 minimumAppendedRows);
 
-    // Judges `current` against the image's end (without the stillness test) and acts on the verdict.
-    ScrollingCaptureFrameDisposition appendDisposition(const ScrollingFrameRaster& current,
-                                                       qint64 minimumAcceptedRows);
-    // Acts on the judge's `judgement` of `current`: what the frame did to the image.
-    ScrollingCaptureFrameDisposition take(const ScrollingMotionJudge::Judgement& judgement,
-                                          const ScrollingFrameRaster& current);
+    // Judges `current` against the image's end (without the stillness test) and acts on the verdict: the rows it
+    // appended.
+    qint64 offer(const ScrollingFrameRaster& current, qint64 minimumAcceptedRows);
+    // Acts on the judge's `judgement` of `current`: the rows it appended (none once the image is full).
+    qint64 take(const ScrollingMotionJudge::Judgement& judgement, const ScrollingFrameRaster& current);
+    // The image holds rowLimit rows or more: it takes no more.
+    bool isFull() const { return m_totalHeight >= rowLimit; }
     // Whether `current` shows what the stitched image ends with, after appending its rows when it continues the
     // image by at least one row. For the last frame of a capture: false means the view has moved on to content
     // that could not be joined to the image.

@@ -121,7 +121,49 @@ ScrollingMotionJudge::Judgement ScrollingMotionJudge::judgeMotion(const Scrollin
     case ScrollingViewMotion::Kind::undecided:
         break;
     }
-    return {locate(previous, previousIndex, analysed, minimumAcceptedRows, frame), band};
+    const ScrollingMotionVerdict verdict = locate(previous, previousIndex, analysed, minimumAcceptedRows, frame);
+    return {locateAboveChangedRows(verdict, previous, analysed, minimumAcceptedRows, frame), band};
+}
+
+qint64 ScrollingMotionJudge::rowsChangedInPlace(const ScrollingFrameRaster& previous,
+                                                const ScrollingFrameRaster& current, qint64 distance)
+{
+    if (previous.width() != current.width() || previous.height() != current.height() || distance < 1)
+        return previous.height();
+    const auto& rows = previous.informativeRows();
+    for (auto row = rows.rbegin(); row != rows.rend() && *row >= distance; ++row) {
+        if (previous.pixelRowHash(*row) == current.pixelRowHash(*row - distance))
+            return previous.height() - 1 - *row;
+    }
+    return previous.height();
+}
+
+ScrollingMotionVerdict ScrollingMotionJudge::locateAboveChangedRows(const ScrollingMotionVerdict& verdict,
+                                                                    const ScrollingFrameRaster& previous,
+                                                                    const ScrollingFrameRaster& analysed,
+                                                                    qint64 minimumAcceptedRows, Frame frame) const
+{
+    using Verdict = ScrollingMotionVerdict;
+    const bool unjoined = verdict.kind() == Verdict::Kind::cannotTell
+        && (verdict.reason() == Verdict::Reason::unverified || verdict.reason() == Verdict::Reason::noOverlap);
+    if (!unjoined || previous.height() != analysed.height())
+        return verdict;
+    const qint64 spare = std::min(analysed.height() / changedInPlaceDivisor, analysed.height() - smallestAnalysedHeight);
+    if (spare < 1)
+        return verdict;
+    const ScrollingFrameRaster previousAbove = previous.withoutTrailingRows(spare);
+    const ScrollingFrameRaster currentAbove = analysed.withoutTrailingRows(spare);
+    const Verdict above = locate(previousAbove, previousAbove.makeRowHashIndex(), currentAbove, minimumAcceptedRows,
+                                 frame);
+    if (above.kind() != Verdict::Kind::movedBy)
+        return verdict;
+    // Only rows that truly changed in place are left out, and no more of them than the rows the search left out:
+    // in frames of one height the content moved up by the rows it adds.
+    const qint64 changed = rowsChangedInPlace(previous, analysed, above.newRows());
+    if (changed < 1 || changed > spare)
+        return verdict;
+    // The rows left out overlap too: the frame's new rows, the changed ones with them, stay where they are.
+    return Verdict::movedBy({above.alignment().leadingInset, above.alignment().overlap + spare}, above.newRows());
 }
 
 ScrollingMotionVerdict ScrollingMotionJudge::locate(const ScrollingFrameRaster& previous,

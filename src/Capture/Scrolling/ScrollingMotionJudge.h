@@ -17,7 +17,9 @@
 // image ends with, is told before any search: rows are only ever added below.
 //
 // Rows at the bottom of the region that stay put while the content above them scrolls (a pager's prompt, a status
-// bar) are a fixed trailing band: found at the first join, left out of every comparison after it.
+// bar) are a fixed trailing band: found at the first join, left out of every comparison after it. A row there that
+// changes in place while the rest scrolls (the prompt's file name giving way to ":", a line number counting on) is a
+// band too: where it keeps a frame from lining up, the rows above it decide.
 class ScrollingMotionJudge
 {
 public:
@@ -83,6 +85,13 @@ public:
     // least `smallestAnalysedHeight` rows above them remain; 0 otherwise.
     static qint64 fixedTrailingRows(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current);
     static constexpr qint64 smallestAnalysedHeight = 48;
+    // Of the rows compared, the share (1 / this) at the bottom that may have changed in place.
+    static constexpr qint64 changedInPlaceDivisor = 4;
+    // How many bottom rows of `previous` changed in place when the content moved up by `distance` rows in
+    // `current`: those below the lowest detailed row that shows again, whole, `distance` rows higher. The whole
+    // height when none does.
+    static qint64 rowsChangedInPlace(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current,
+                                     qint64 distance);
     // Whether nearly every detailed row of `frame` shows again a fixed number of rows further down it: content
     // that repeats at a pitch shorter than half the region.
     static bool repeatsWithin(const ScrollingFrameRaster& frame);
@@ -92,6 +101,12 @@ private:
                          Frame frame) const;
     ScrollingMotionVerdict locate(const ScrollingFrameRaster& previous, const ScrollingRowHashIndex& previousIndex,
                                   const ScrollingFrameRaster& analysed, qint64 minimumAcceptedRows, Frame frame) const;
+    // `verdict`, or where the frame could not be lined up because of rows that changed in place at its bottom, the
+    // join the rows above them show.
+    ScrollingMotionVerdict locateAboveChangedRows(const ScrollingMotionVerdict& verdict,
+                                                  const ScrollingFrameRaster& previous,
+                                                  const ScrollingFrameRaster& analysed, qint64 minimumAcceptedRows,
+                                                  Frame frame) const;
     ScrollingMotionVerdict joinAt(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& analysed,
                                   const ScrollingCaptureAlignment& alignment, qint64 minimumAcceptedRows,
                                   Frame frame) const;

@@ -45,19 +45,14 @@ ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 
         ? m_stitcher.judge().judgeMotion(raster, minimumAcceptedRows)
         : judgement;
     result.verdict = current.verdict;
-    result.disposition = m_stitcher.take(current, raster);
+    result.appendedRows = heldRows + m_stitcher.take(current, raster);
     if (current.verdict.reason() == ScrollingMotionVerdict::Reason::redrawing)
         m_mayBeHalfDrawn = raster;
-    if (heldRows > 0 && result.disposition.kind() == ScrollingCaptureFrameDisposition::Kind::appended)
-        result.disposition = ScrollingCaptureFrameDisposition::appended(heldRows + result.disposition.newRows());
-    else if (heldRows > 0 && result.disposition.kind() == ScrollingCaptureFrameDisposition::Kind::ignored)
-        result.disposition = ScrollingCaptureFrameDisposition::appended(heldRows);
     result.analysisDurationMilliseconds = ScrollingCaptureTiming::milliseconds(analysisStart, Clock::now());
-    using Kind = ScrollingCaptureFrameDisposition::Kind;
-    if (result.disposition.kind() == Kind::appended) {
+    if (result.appendedRows > 0) {
         m_joinedAny = true;
         m_restart.reset();
-    } else if (result.disposition.kind() == Kind::ignored && !m_joinedAny) {
+    } else if (!m_joinedAny && followsFromNothing(current.verdict)) {
         // Nothing follows from the first frame yet. That one may have shown no settled view of the content (a
         // window still fading in as the capture started, a page still drawing): once two later frames join each
         // other, the image starts over from them. A single frame that follows from nothing is never a start: it
@@ -65,20 +60,19 @@ ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 
         const ScrollingMotionJudge::Judgement again = m_restart
             ? m_restart->judge().judgeMotion(raster, minimumAcceptedRows)
             : ScrollingMotionJudge::Judgement{};
-        const ScrollingCaptureFrameDisposition restarted = m_restart
-            ? m_restart->take(again, raster)
-            : ScrollingCaptureFrameDisposition::ignored();
-        if (restarted.kind() == Kind::appended) {
+        const qint64 restarted = m_restart ? m_restart->take(again, raster) : 0;
+        if (restarted > 0) {
             m_stitcher = std::move(*m_restart);
             m_restart.reset();
             m_joinedAny = true;
-            result.disposition = restarted;
+            result.appendedRows = restarted;
             result.verdict = again.verdict;
         } else {
             m_restart.emplace(raster, m_stitcher.minimumAppendedRows());
         }
     }
-    if (result.disposition.kind() == ScrollingCaptureFrameDisposition::Kind::appended && preview) {
+    result.reachedRowLimit = m_stitcher.isFull();
+    if (result.appendedRows > 0 && preview) {
         const Clock::time_point renderStart = Clock::now();
         ScrollingCapturePreviewSnapshot snapshot;
         snapshot.queueDelayMilliseconds = ScrollingCaptureTiming::milliseconds(queuedAt, renderStart);
@@ -105,8 +99,17 @@ qint64 ScrollingStitchWorker::takeFrameThatWasDrawn(const ScrollingFrameRaster& 
     if (judgement.verdict.kind() != ScrollingMotionVerdict::Kind::movedBy
         || m_stitcher.judge().drewNothingNew(held, judgement))
         return 0;
-    const ScrollingCaptureFrameDisposition disposition = m_stitcher.take(judgement, held);
-    return disposition.kind() == ScrollingCaptureFrameDisposition::Kind::appended ? disposition.newRows() : 0;
+    return m_stitcher.take(judgement, held);
+}
+
+bool ScrollingStitchWorker::followsFromNothing(const ScrollingMotionVerdict& verdict) const
+{
+    // Content that repeats, a join that does not hold, a view gone back up: each says something of the image as it
+    // stands, so none starts it over.
+    using Reason = ScrollingMotionVerdict::Reason;
+    if (m_stitcher.isFull() || verdict.kind() == ScrollingMotionVerdict::Kind::movedBack)
+        return false;
+    return verdict.reason() != Reason::repeats && verdict.reason() != Reason::unverified;
 }
 
 bool ScrollingStitchWorker::settleOnFinalFrame(const ScrollingFrameRaster& raster)

@@ -52,6 +52,8 @@ private:
     // Joins the frame held as maybe half drawn when `next` shows it was not (the view moved on from it); the rows
     // it added.
     qint64 takeFrameThatWasDrawn(const ScrollingFrameRaster& next, qint64 minimumAcceptedRows);
+    // Whether a frame so judged that joined nothing may be where the image starts over, while nothing has joined.
+    bool followsFromNothing(const ScrollingMotionVerdict& verdict) const;
 
     ScrollingImageStitcher m_stitcher;
     // The frame before the next one, for the stillness test (its analysis only: whole rows are hashed in it).

@@ -33,6 +33,8 @@ CaptureFrameWindow::CaptureFrameWindow(const QRectF& screenFrame, const QRectF& 
         const QRect monitor(QPoint(0, 0), screen.size());
         const QRect outer = ring.intersects(monitor) ? border.intersected(monitor) : border;
         m_originOnScreen = outer.topLeft();
+        m_border = border;
+        m_borderHalf = half;
         setGeometry(outer.translated(screen.topLeft()));
         setMask(ring.intersected(outer).translated(-m_originOnScreen));
     } else {
@@ -53,6 +55,13 @@ void CaptureFrameWindow::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         CaptureOverlayStyle::drawMask(painter, QRectF(0, 0, width(), height()), m_selectionFrame);
+    }
+    if (!m_compositing) {
+        // The window is shaped to the border: its outer half light, its inner half dark.
+        painter.fillRect(m_border, Qt::white);
+        painter.fillRect(m_border.adjusted(m_borderHalf, m_borderHalf, -m_borderHalf, -m_borderHalf),
+                         QColor(0x1c, 0x1c, 0x1e));
+        return;
     }
     CaptureOverlayStyle::drawSelectionBorder(painter, m_selectionFrame, m_strokeWidth);
 }

@@ -7,7 +7,8 @@
 // the region's monitor that dims the surroundings and draws the border inside the region. Without a
 // compositor a translucent window would show black, so it is then shaped to the border alone, and covers only
 // the border's bounds: a monitor-sized window would cost a monitor-sized buffer to fill and send on the GUI
-// thread just as a recording starts.
+// thread just as a recording starts. With nothing dimmed around it, its border is drawn opaque in two tones, light
+// outside and dark inside, so that it shows on light and dark pages alike.
 class CaptureFrameWindow : public QWidget
 {
     Q_OBJECT
@@ -27,4 +28,7 @@ private:
     double m_strokeWidth;
     bool m_compositing;
     QPoint m_originOnScreen;  // the window's top-left on its monitor
+    // Without a compositor: the border's outer edge on the monitor, and its width on each side.
+    QRect m_border;
+    int m_borderHalf = 0;
 };

@@ -63,10 +63,11 @@ void ScrollingCaptureChromeWindows::show(const CaptureSelection& selection, bool
             session->toggleAutoScroll();
     });
     // The toolbar first: the preview, which grows as the capture goes on, keeps off the panel (previewFrameFor).
+    // Our thumbnails stand in a bottom corner above other windows: the toolbar keeps off them as off the region.
     const QSize bar = OverlayToolbarLayout::barSize(panel->panelView()->toolbarItems());
     const QRectF barFrame = ScrollingCaptureOverlayLayout::controlBarAvoiding(
         selection.frame, m_keepClear, visible, m_configuration.chromePadding, QSizeF(bar.width(), bar.height()),
-        std::nullopt);
+        thumbnailFrames());
     panel->place({barFrame, m_keepClear, visible});
     m_controlPanel = panel;
 
@@ -110,6 +111,25 @@ void ScrollingCaptureChromeWindows::showAttachedWindows()
     showPreview(m_pendingPreview);
 }
 
+QRectF ScrollingCaptureChromeWindows::regionLeftClear(const CaptureSelection& selection, bool autoScrollAvailable,
+                                                      const ScrollingCaptureConfiguration& configuration)
+{
+    const QSize bar = ScrollingCaptureControlPanelView::barSizeFor(autoScrollAvailable);
+    return ScrollingCaptureOverlayLayout::regionLeftClear(selection.frame, selection.screen.visibleFrame,
+                                                          configuration.chromePadding, configuration.selectionStrokeWidth,
+                                                          QSizeF(bar.width(), bar.height()));
+}
+
+std::vector<QRectF> ScrollingCaptureChromeWindows::thumbnailFrames()
+{
+    std::vector<QRectF> frames;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ThumbnailWindow*>(window) && window->isVisible())
+            frames.push_back(QRectF(window->frameGeometry()));
+    }
+    return frames;
+}
+
 std::optional<QRectF> ScrollingCaptureChromeWindows::previewFrameFor(QSize imagePixels) const
 {
     const QSizeF pixels(imagePixels.width(), imagePixels.height());
@@ -122,12 +142,9 @@ std::optional<QRectF> ScrollingCaptureChromeWindows::previewFrameFor(QSize image
         m_selection.frame, m_keepClear, visible, pixels, m_configuration, panel);
     if (!frame)
         return frame;
-    // Our thumbnails stand in a bottom corner above other windows: the preview would hide them. It keeps to the
-    // part of the screen beside their column when there is room there.
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!qobject_cast<ThumbnailWindow*>(window) || !window->isVisible())
-            continue;
-        const QRectF thumbnail = QRectF(QRectF(window->frameGeometry()));
+    // Our thumbnails would be hidden by the preview too. It keeps to the part of the screen beside their column
+    // when there is room there.
+    for (const QRectF& thumbnail : thumbnailFrames()) {
         if (!thumbnail.intersects(*frame))
             continue;
         QRectF beside = visible;

@@ -38,12 +38,19 @@ public:
     void forgetPointer() override;
     void close() override;
 
+    // The part of `selection` the capture takes, so that the panel never lies over it: all of it unless the panel
+    // has no place beside it (ScrollingCaptureOverlayLayout::regionLeftClear).
+    static QRectF regionLeftClear(const CaptureSelection& selection, bool autoScrollAvailable,
+                                  const ScrollingCaptureConfiguration& configuration);
+
     CaptureFrameWindow* frameWindow() const { return m_frameWindow; }
     ScrollingCaptureControlPanel* controlPanel() const { return m_controlPanel; }
     ScrollingCapturePreviewWindow* previewWindow() const { return m_previewWindow; }
 
 private:
     std::optional<QRectF> previewFrameFor(QSize imagePixels) const;
+    // Where our thumbnails stand on the screen: our chrome keeps off them.
+    static std::vector<QRectF> thumbnailFrames();
     // Shows the outline, then the panel and the preview above it.
     void showAttachedWindows();
 

@@ -57,6 +57,16 @@ OverlayToolbarLayout::Groups ScrollingCaptureControlPanelView::toolbarItems() co
     return {items};
 }
 
+QSize ScrollingCaptureControlPanelView::barSizeFor(bool autoScrollAvailable)
+{
+    std::vector<OverlayToolbarLayout::Item> items;
+    if (autoScrollAvailable)
+        items = {{nullptr, autoScrollWidth}, {nullptr, dividerWidth}};
+    items.push_back({nullptr, actionWidth});
+    items.push_back({nullptr, actionWidth});
+    return OverlayToolbarLayout::barSize({items});
+}
+
 QSize ScrollingCaptureControlPanelView::stripSize(QSize barSize, int panelWidth)
 {
     return QSize(std::max(panelWidth, barSize.width()), barSize.height() + 2 * badgeSlotHeight);

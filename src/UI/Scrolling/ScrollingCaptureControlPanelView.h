@@ -54,6 +54,8 @@ public:
     void setBadgePosition(std::optional<QPoint> topLeft);
 
     OverlayToolbarLayout::Groups toolbarItems() const;
+    // The size of the toolbar, with or without its Auto Scroll button, before any panel is made.
+    static QSize barSizeFor(bool autoScrollAvailable);
     // The toolbar and the badge (null while hidden) in the view's coordinates.
     QRect barFrame() const;
     QRect badgeFrame() const;

@@ -21,6 +21,14 @@ QCoro::Task<std::optional<QImage>> ScrollingCaptureService::capture(CaptureSelec
     auto makeChrome = [configuration, placement = WindowPlacement(m_platform)]() -> std::unique_ptr<ScrollingCaptureChrome> {
         return std::make_unique<ScrollingCaptureChromeWindows>(configuration, placement);
     };
+    // Where the panel can only lie over the area (an area as tall as its screen), the rows under it are never
+    // taken: the picture would hold the panel.
+    const QRectF leftClear = ScrollingCaptureChromeWindows::regionLeftClear(selection, autoScroll, configuration);
+    if (leftClear != selection.frame) {
+        qCDebug(lcCapture) << "Scrolling capture: the panel lies over the area's bottom; the capture ends above it at"
+                           << leftClear;
+        selection.frame = leftClear;
+    }
     // The application under the region's centre is the one the person scrolls.
     const std::optional<WindowTargetResolver::RunningApplication> target =
         WindowTargetResolver::application(selection.frame.center(), m_platform.windowList(), m_screens);

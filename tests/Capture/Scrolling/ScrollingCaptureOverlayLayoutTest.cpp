@@ -70,27 +70,32 @@ TEST(ScrollingCaptureOverlayLayoutTest, PreviewGoesRightThenLeftThenClamped)
     }
 }
 
-TEST(ScrollingCaptureOverlayLayoutTest, ChromeStaysOffTheRegion)
+TEST(ScrollingCaptureOverlayLayoutTest, ChromeStaysOffTheRegionWithItsHintAboveIt)
 {
     const QSizeF bar(228, 68);
     struct Case
     {
         const char* name;
         QRectF selection;
-        std::optional<QRectF> occupied;
+        std::vector<QRectF> occupied;
         QRectF expectedBar;
     };
     const Case cases[] = {
-        {"room below: the usual toolbar", {700, 350, 400, 300}, {}, {786, 664, 228, 68}},
+        // Low enough under the region for the hint between them.
+        {"room below: the usual toolbar, lowered for its hint", {700, 350, 400, 300}, {}, {786, 704, 228, 68}},
         {"full height: beside, right", {700, 0, 400, 1050}, {}, {1116, 968, 228, 68}},
-        {"full height, preview on the right: left", {700, 0, 400, 1050}, QRectF(1108, 893, 190, 143), {456, 968, 228, 68}},
+        {"full height, preview on the right: left", {700, 0, 400, 1050}, {QRectF(1108, 893, 190, 143)},
+         {456, 968, 228, 68}},
         {"whole screen: nowhere else to go", {0, 0, 1920, 1050}, {}, {846, 968, 228, 68}},
         // Under the region there is room for the toolbar but for no hint beside, above or below it.
         {"tall, above a bottom panel: beside, right", {360, 40, 1200, 900}, {}, {1576, 872, 228, 68}},
-        {"tall, above a bottom panel, preview on the right: left", {360, 40, 1200, 900}, QRectF(1568, 797, 190, 143),
+        {"tall, above a bottom panel, preview on the right: left", {360, 40, 1200, 900}, {QRectF(1568, 797, 190, 143)},
+         {116, 872, 228, 68}},
+        // Our thumbnail in the bottom-right corner keeps the toolbar off it as the preview does.
+        {"tall, a thumbnail in the bottom-right corner: left", {360, 40, 1200, 900}, {QRectF(1590, 880, 316, 156)},
          {116, 872, 228, 68}},
         {"tall, at the top: beside, right", {700, 0, 500, 930}, {}, {1216, 862, 228, 68}},
-        {"a panel's width from the bottom: under it", {700, 300, 500, 600}, {}, {836, 914, 228, 68}},
+        {"a panel's width from the bottom: under it, lowered", {700, 300, 500, 600}, {}, {836, 954, 228, 68}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +106,37 @@ TEST(ScrollingCaptureOverlayLayoutTest, ChromeStaysOffTheRegion)
             EXPECT_TRUE(Layout::hintBadgeFits(frame, {Layout::hintRoomWidth, Layout::hintRoomHeight},
                                               outline(c.selection), visibleArea));
         }
+        for (const QRectF& occupied : c.occupied)
+            EXPECT_FALSE(frame.intersects(occupied));
+    }
+}
+
+// Where the toolbar finds no place off the region, the capture takes only the rows above the toolbar, which then
+// stands at the screen's bottom with its hint above it, off the region.
+TEST(ScrollingCaptureOverlayLayoutTest, ARegionAsTallAsItsScreenLeavesOutTheRowsUnderTheToolbar)
+{
+    const QSizeF bar(228, 68);
+    struct Case
+    {
+        const char* name;
+        QRectF selection;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {"room for the toolbar: taken whole", {700, 350, 400, 300}, {700, 350, 400, 300}},
+        {"beside the region: taken whole", {700, 0, 400, 1050}, {700, 0, 400, 1050}},
+        {"the whole screen: down to the toolbar's hint", {0, 0, 1920, 1050}, {0, 0, 1920, 914}},
+        {"as tall as the screen, as wide", {6, 40, 1900, 1000}, {6, 40, 1900, 874}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF region = Layout::regionLeftClear(c.selection, visibleArea, 14, 2, bar);
+        EXPECT_EQ(region, c.expected) << describe(region);
+        const QRectF toolbar = Layout::controlBarAvoiding(region, outline(region), visibleArea, 14, bar);
+        EXPECT_FALSE(toolbar.intersects(outline(region))) << describe(toolbar);
+        const QRectF hint = Layout::hintBadgeFrame(toolbar, {300, 32}, outline(region), visibleArea);
+        EXPECT_LT(hint.top(), toolbar.top()) << "the hint sits above the toolbar";
+        EXPECT_FALSE(hint.intersects(outline(region))) << describe(hint);
     }
 }
 

@@ -13,7 +13,6 @@
 namespace {
 
 using namespace ScrollingPageFixtures;
-using Disposition = ScrollingCaptureFrameDisposition;
 
 // Runs a coroutine to completion on this (main) thread's event loop.
 template <typename T>
@@ -53,7 +52,7 @@ TEST_F(ScrollingCapturePumpTest, SameFrameIdIsProcessedOnce)
     EXPECT_FALSE(await(pump.advance({frame(40), 1}, std::nullopt)));  // the first frame's own id
     const auto first = await(pump.advance({frame(40), 2}, std::nullopt));
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->disposition, Disposition::appended(40));
+    EXPECT_EQ(first->appendedRows, 40);
     EXPECT_FALSE(await(pump.advance({frame(80), 2}, std::nullopt)));
     EXPECT_EQ(pump.appendedRows(), 40);
 }
@@ -66,7 +65,7 @@ TEST_F(ScrollingCapturePumpTest, AppendedRowsSumTheAppendedCountsOnly)
     for (const int offset : {30, 30, 75, 80, 140}) {
         const auto result = await(pump.advance({frame(offset), id++}, std::nullopt));
         ASSERT_TRUE(result);
-        sum += result->disposition.newRows();
+        sum += result->appendedRows;
     }
     EXPECT_EQ(sum, 140);  // 30, still, 45, too few rows (5), 65 past the frame at 75
     EXPECT_EQ(pump.appendedRows(), sum);
@@ -86,7 +85,8 @@ TEST_F(ScrollingCapturePumpTest, StillnessIsMeasuredAgainstTheLastObservedFrame)
     const auto c = await(pump.advance({frame(5), 3}, std::nullopt));
     ASSERT_TRUE(c);
     EXPECT_EQ(c->stillnessScore, 0.0);
-    EXPECT_EQ(c->disposition, Disposition::ignored());
+    EXPECT_EQ(c->verdict, ScrollingMotionVerdict::still());
+    EXPECT_EQ(c->appendedRows, 0);
     EXPECT_EQ(c->analysisDurationMilliseconds, 0);
     EXPECT_EQ(pump.worker()->stitcher().consecutiveAlignmentFailures(), 1);
 }
@@ -116,12 +116,12 @@ TEST_F(ScrollingCapturePumpTest, AFirstFrameCaughtMidFadeGivesWayToTheFirstTwoFr
     ScrollingCapturePump pump(ScrollingFrameRaster(faded), 1, 12);
     const auto second = await(pump.advance({frame(40), 2}, std::nullopt));
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->disposition, Disposition::ignored());
+    EXPECT_EQ(second->appendedRows, 0);
     quint64 id = 3;
     for (const int offset : {80, 120}) {
         const auto joined = await(pump.advance({frame(offset), id++}, std::nullopt));
         ASSERT_TRUE(joined);
-        EXPECT_EQ(joined->disposition, Disposition::appended(40)) << offset;
+        EXPECT_EQ(joined->appendedRows, 40) << offset;
     }
     const QImage image = await(pump.worker()->renderFinalImage());
     ASSERT_EQ(image.size(), QSize(300, 280));
@@ -130,10 +130,10 @@ TEST_F(ScrollingCapturePumpTest, AFirstFrameCaughtMidFadeGivesWayToTheFirstTwoFr
     // Once anything is joined, a frame that follows from nothing changes nothing: the image stays as it is.
     const auto stray = await(pump.advance({frame(1500), id++}, std::nullopt));
     ASSERT_TRUE(stray);
-    EXPECT_EQ(stray->disposition, Disposition::ignored());
+    EXPECT_EQ(stray->appendedRows, 0);
     const auto next = await(pump.advance({frame(1540), id++}, std::nullopt));
     ASSERT_TRUE(next);
-    EXPECT_NE(next->disposition, Disposition::appended(40));
+    EXPECT_NE(next->appendedRows, 40);
     EXPECT_EQ(await(pump.worker()->renderFinalImage()).height(), 280);
 }
 

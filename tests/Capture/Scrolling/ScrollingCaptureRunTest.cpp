@@ -209,8 +209,7 @@ TEST_F(ScrollingCaptureRunTest, PollsProcessEachFrameOnceAndEndIdleWithoutGrowth
     complete(run->pollOnce());
     complete(run->pollOnce());  // same frame id: only the idle check
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(std::get<ScrollingCaptureFrameProcessingResult>(outcomes[0]).disposition,
-              ScrollingCaptureFrameDisposition::appended(40));
+    EXPECT_EQ(std::get<ScrollingCaptureFrameProcessingResult>(outcomes[0]).appendedRows, 40);
     time.advance(std::chrono::milliseconds(2999));
     complete(run->pollOnce());
     EXPECT_FALSE(run->ending());
@@ -300,6 +299,5 @@ TEST_F(ScrollingCaptureRunTest, TheStitchersRowLimitEndsTheRun)
     EXPECT_EQ(run->ending(), Ending::reachedRowLimit);
     EXPECT_FALSE(run->isAutoScrolling());
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(std::get<ScrollingCaptureFrameProcessingResult>(outcomes[0]).disposition,
-              ScrollingCaptureFrameDisposition::reachedRowLimit());
+    EXPECT_TRUE(std::get<ScrollingCaptureFrameProcessingResult>(outcomes[0]).reachedRowLimit);
 }

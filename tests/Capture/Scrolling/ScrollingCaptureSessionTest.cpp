@@ -426,6 +426,32 @@ TEST_F(ScrollingCaptureSessionTest, LostTrackHintAfterFiveMovingFramesThatCannot
         << difference.toStdString();
 }
 
+// Scrolled by hand in bursts to its end, the page stands there while something in it changes in place (a clock, a
+// cursor): its view is still the one the image ends with, so nothing is lost, however long it stands.
+TEST_F(ScrollingCaptureSessionTest, APageStandingAtItsEndAfterMovingIsNotLost)
+{
+    startCapturing(false);
+    const int end = page.height() - sessionFrameHeight;
+    for (int offset = 60; offset < end; offset += 60) {
+        source->scrollTo(offset);
+        poll(3);
+    }
+    source->scrollTo(end);
+    poll(3);
+    for (int tick = 0; tick < 12; ++tick) {
+        source->changeInPlace(QRect(40, sessionFrameHeight - 30, 64, 13),
+                              tick % 2 == 0 ? qRgb(30, 30, 40) : qRgb(250, 250, 248));
+        poll(3);
+    }
+    source->scrollTo(end - 1);
+    source->scrollTo(end);
+    poll(3);
+    EXPECT_TRUE(chrome.hintsShown.empty()) << chrome.hintsShown.front().toStdString();
+    chrome.done();
+    QString difference;
+    EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, page.height()), &difference)) << difference.toStdString();
+}
+
 TEST_F(ScrollingCaptureSessionTest, AStoppedStreamSaysSoAndDoneKeepsWhatWasStitched)
 {
     startCapturing();
@@ -513,9 +539,10 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnTheRegionOnceThePersonAnsw
     EXPECT_EQ(finishedImage().height(), page.height());
 }
 
-// The desktop's question lies over the region while it asks: the frames under it join nothing, and the panel says
-// it lost track instead of that the desktop is asking. The answer still leaves the pointer on the region.
-TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnTheRegionOnceAnsweredThoughTheQuestionOverTheRegionChangedTheHint)
+// The desktop's question lies over the region while it asks: the frames under it join nothing, yet nothing has
+// scrolled, so nothing is lost: the panel goes on saying that the desktop asks. The answer leaves the pointer on
+// the region.
+TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnTheRegionOnceAnsweredThoughTheQuestionLayOverTheRegion)
 {
     pointer->tells = false;
     chrome.pointerOverPanel = true;
@@ -527,14 +554,15 @@ TEST_F(ScrollingCaptureSessionTest, AutoScrollStartsOnTheRegionOnceAnsweredThoug
     const QString asking = QStringLiteral("The desktop is asking whether Vellumix may scroll. Answer it to start Auto Scroll.");
     ASSERT_TRUE(waitFor([&] { return chrome.hint == asking; }));
     // Views far from the one the image holds stand in for the question drawn over the region, then it goes.
-    const QString lostTrack = QStringLiteral("Lost track — scroll back a little to reconnect.");
-    for (int view = 1; view <= 8 && chrome.hint != lostTrack; ++view) {
+    for (int view = 1; view <= 8; ++view) {
         source->scrollTo(view % 2 == 1 ? 900 : 1400);
         poll(3);
     }
-    ASSERT_EQ(chrome.hint, lostTrack);
     source->scrollTo(0);
     poll(3);
+    EXPECT_EQ(chrome.hint, asking);
+    const QString lostTrack = QStringLiteral("Lost track — scroll back a little to reconnect.");
+    EXPECT_EQ(std::count(chrome.hintsShown.begin(), chrome.hintsShown.end(), lostTrack), 0);
 
     answer.start(0);
     ASSERT_TRUE(waitFor([&] { return chrome.hint == QStringLiteral("Reached the end — click Done to save."); }))

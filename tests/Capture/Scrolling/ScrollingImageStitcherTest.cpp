@@ -11,7 +11,6 @@
 namespace {
 
 using namespace ScrollingPageFixtures;
-using Disposition = ScrollingCaptureFrameDisposition;
 
 constexpr int frameWidth = 320;
 constexpr int frameHeight = 240;
@@ -19,7 +18,9 @@ constexpr qint64 minimumRows = 12;
 
 struct Stitched
 {
-    std::vector<Disposition> dispositions;
+    // Rows each frame appended, and how the judge saw it move.
+    std::vector<qint64> appended;
+    std::vector<ScrollingMotionVerdict> verdicts;
     std::vector<double> stillness;
     QImage image;
     qint64 failures = 0;
@@ -33,7 +34,8 @@ Stitched stitch(const std::vector<QImage>& frames)
     for (std::size_t k = 1; k < frames.size(); ++k) {
         const auto processed = worker->processRaster(ScrollingFrameRaster(frames[k]), minimumRows, std::nullopt,
                                                        std::chrono::steady_clock::now());
-        result.dispositions.push_back(processed.disposition);
+        result.appended.push_back(processed.appendedRows);
+        result.verdicts.push_back(processed.verdict);
         result.stillness.push_back(processed.stillnessScore.value_or(-1));
     }
     result.image = worker->stitcher().render(1.0);
@@ -70,8 +72,8 @@ TEST(ScrollingImageStitcherTest, NoisePageStitchesToAnExactPrefix)
 {
     const QImage page = noisePage(frameWidth, 2000, 21);
     const Stitched stitched = stitch(framesAt(page, offsetsEvery(40, 400)));
-    for (const Disposition& d : stitched.dispositions)
-        EXPECT_EQ(d, Disposition::appended(40));
+    for (const qint64 rows : stitched.appended)
+        EXPECT_EQ(rows, 40);
     expectExactPrefix(stitched, page, frameHeight + 400);
 }
 
@@ -79,8 +81,8 @@ TEST(ScrollingImageStitcherTest, TextPageStitchesToAnExactPrefix)
 {
     const QImage page = textPage(frameWidth, 3000, 22);
     const Stitched stitched = stitch(framesAt(page, offsetsEvery(37, 37 * 30)));
-    for (const Disposition& d : stitched.dispositions)
-        EXPECT_EQ(d, Disposition::appended(37));
+    for (const qint64 rows : stitched.appended)
+        EXPECT_EQ(rows, 37);
     expectExactPrefix(stitched, page, frameHeight + 37 * 30);
 }
 
@@ -89,8 +91,8 @@ TEST(ScrollingImageStitcherTest, FixedHeaderStaysOnTopOnce)
     const QImage page = textPage(frameWidth, 3000, 23);
     const QImage header = noisePage(frameWidth, 30, 24);
     const Stitched stitched = stitch(framesAt(page, offsetsEvery(50, 500), header));
-    for (const Disposition& d : stitched.dispositions)
-        EXPECT_EQ(d, Disposition::appended(50));
+    for (const qint64 rows : stitched.appended)
+        EXPECT_EQ(rows, 50);
     expectExactPrefix(stitched, page, frameHeight + 500, header);
 }
 
@@ -98,15 +100,15 @@ TEST(ScrollingImageStitcherTest, SmallStepsAppendOnceTwelveRowsHaveScrolled)
 {
     const QImage page = noisePage(frameWidth, 1000, 25);
     const Stitched stitched = stitch(framesAt(page, offsetsEvery(4, 60)));
-    std::vector<Disposition> expected;
+    std::vector<qint64> expected;
     for (int offset = 4; offset <= 60; offset += 4)
-        expected.push_back(offset % 12 == 0 ? Disposition::appended(12) : Disposition::ignored());
-    EXPECT_EQ(stitched.dispositions, expected);
+        expected.push_back(offset % 12 == 0 ? 12 : 0);
+    EXPECT_EQ(stitched.appended, expected);
     expectExactPrefix(stitched, page, frameHeight + 60);
 
     // 5 rows past the last accepted frame: refused and counted; 12 rows past that same frame: appended.
     const Stitched slow = stitch(framesAt(page, {0, 5, 12}));
-    EXPECT_EQ(slow.dispositions, (std::vector<Disposition>{Disposition::ignored(), Disposition::appended(12)}));
+    EXPECT_EQ(slow.appended, (std::vector<qint64>{0, 12}));
     const auto worker = ScrollingStitchWorker::create(ScrollingFrameRaster(frameAt(page, 0, frameHeight)), 12);
     worker->processRaster(ScrollingFrameRaster(frameAt(page, 5, frameHeight)), 12, std::nullopt, {});
     EXPECT_EQ(worker->stitcher().consecutiveAlignmentFailures(), 1);
@@ -116,8 +118,7 @@ TEST(ScrollingImageStitcherTest, AJumpWithoutOverlapIsRefused)
 {
     const QImage page = noisePage(frameWidth, 2000, 26);
     const Stitched stitched = stitch(framesAt(page, {0, 40, 40 + frameHeight + 60, 380 + frameHeight, 420 + frameHeight}));
-    EXPECT_EQ(stitched.dispositions, (std::vector<Disposition>{Disposition::appended(40), Disposition::ignored(),
-                                                               Disposition::ignored(), Disposition::ignored()}));
+    EXPECT_EQ(stitched.appended, (std::vector<qint64>{40, 0, 0, 0}));
     EXPECT_EQ(stitched.failures, 3);
     expectExactPrefix(stitched, page, frameHeight + 40);
 }
@@ -128,8 +129,9 @@ TEST(ScrollingImageStitcherTest, PeriodicContentIsReportedAsAmbiguous)
     // shows the very same frame, which is skipped as still.)
     const QImage page = periodicPage(frameWidth, 1000, 20, 27);
     const Stitched stitched = stitch(framesAt(page, {0, 30, 65, 95}));
-    for (std::size_t k = 0; k < stitched.dispositions.size(); ++k) {
-        EXPECT_EQ(stitched.dispositions[k], Disposition::ambiguous()) << k;
+    for (std::size_t k = 0; k < stitched.verdicts.size(); ++k) {
+        EXPECT_EQ(stitched.verdicts[k], ScrollingMotionVerdict::cannotTell(ScrollingMotionVerdict::Reason::repeats)) << k;
+        EXPECT_EQ(stitched.appended[k], 0) << k;
         EXPECT_GT(stitched.stillness[k], 0.02);  // refused by the stitcher, not skipped as still
     }
     EXPECT_EQ(stitched.failures, 3);
@@ -141,8 +143,8 @@ TEST(ScrollingImageStitcherTest, RegularTextLinesAreNotMistakenForRepetition)
     // Lines at a fixed pitch whose glyphs differ, scrolled by that pitch, join at their one true distance.
     const QImage text = textPage(frameWidth, 2000, 28);
     const Stitched lines = stitch(framesAt(text, offsetsEvery(22, 22 * 12)));
-    for (const Disposition& d : lines.dispositions)
-        EXPECT_EQ(d, Disposition::appended(22));
+    for (const qint64 rows : lines.appended)
+        EXPECT_EQ(rows, 22);
     expectExactPrefix(lines, text, frameHeight + 22 * 12);
 }
 
@@ -207,8 +209,8 @@ TEST(ScrollingImageStitcherTest, AFixedTrailingBandIsKeptOnceAtTheEnd)
     for (const auto& testCase : cases) {
         const int content = frameHeight - testCase.band.height();
         const Stitched stitched = stitch(framesWithBand(page, offsetsEvery(40, 400), testCase.band));
-        for (const Disposition& d : stitched.dispositions)
-            EXPECT_EQ(d, Disposition::appended(40)) << testCase.name;
+        for (const qint64 rows : stitched.appended)
+            EXPECT_EQ(rows, 40) << testCase.name;
         const QImage expected = pageWithBand(page, content + 400, testCase.band);
         QString difference;
         EXPECT_TRUE(sameBytes(stitched.image, expectedStitch(expected, expected.height()), &difference))
@@ -222,7 +224,7 @@ TEST(ScrollingImageStitcherTest, TheFinalFrameSettlesWhenItShowsTheEndOfTheImage
     const auto stitcherAfter = [&](const std::vector<int>& offsets) {
         auto stitcher = std::make_unique<ScrollingImageStitcher>(ScrollingFrameRaster(frameAt(page, offsets[0], frameHeight)), 12);
         for (std::size_t k = 1; k < offsets.size(); ++k)
-            stitcher->appendDisposition(ScrollingFrameRaster(frameAt(page, offsets[k], frameHeight)), 12);
+            stitcher->offer(ScrollingFrameRaster(frameAt(page, offsets[k], frameHeight)), 12);
         return stitcher;
     };
     // The view still shows the last appended frame.
@@ -245,8 +247,7 @@ TEST(ScrollingImageStitcherTest, StillFramesAreSkippedWithoutCountingFailures)
 {
     const QImage page = noisePage(frameWidth, 1000, 28);
     const Stitched stitched = stitch(framesAt(page, {0, 0, 40, 40, 80}));
-    EXPECT_EQ(stitched.dispositions, (std::vector<Disposition>{Disposition::ignored(), Disposition::appended(40),
-                                                               Disposition::ignored(), Disposition::appended(40)}));
+    EXPECT_EQ(stitched.appended, (std::vector<qint64>{0, 40, 0, 40}));
     EXPECT_EQ(stitched.stillness[0], 0.0);
     EXPECT_EQ(stitched.stillness[2], 0.0);
     EXPECT_EQ(stitched.failures, 0);
@@ -258,7 +259,7 @@ TEST(ScrollingImageStitcherTest, ANarrowerFrameIsIgnoredWithoutAFailure)
     const QImage page = noisePage(frameWidth, 600, 29);
     ScrollingImageStitcher stitcher(ScrollingFrameRaster(frameAt(page, 0, frameHeight)), minimumRows);
     const QImage narrower = frameAt(page, 0, frameHeight).copy(0, 0, frameWidth - 1, frameHeight);
-    EXPECT_EQ(stitcher.appendDisposition(ScrollingFrameRaster(narrower), minimumRows), Disposition::ignored());
+    EXPECT_EQ(stitcher.offer(ScrollingFrameRaster(narrower), minimumRows), 0);
     EXPECT_EQ(stitcher.consecutiveAlignmentFailures(), 0);
 }
 
@@ -275,9 +276,9 @@ TEST(ScrollingImageStitcherTest, RowLimitStopsAtSixtyThousandRows)
     for (const auto& [height, limited] : {std::pair{59999, false}, std::pair{60000, true}}) {
         const QImage tall = noisePage(16, height + 64, 30);
         ScrollingImageStitcher stitcher(ScrollingFrameRaster(tall.copy(0, 0, 16, height)), minimumRows);
-        const Disposition next = stitcher.appendDisposition(ScrollingFrameRaster(tall.copy(0, 40, 16, height)),
-                                                            minimumRows);
-        EXPECT_EQ(next == Disposition::reachedRowLimit(), limited) << height;
+        EXPECT_EQ(stitcher.isFull(), limited) << height;
+        const qint64 next = stitcher.offer(ScrollingFrameRaster(tall.copy(0, 40, 16, height)), minimumRows);
+        EXPECT_EQ(next, limited ? 0 : 40) << height;
         if (limited) {
             EXPECT_EQ(stitcher.consecutiveAlignmentFailures(), 0);
         }
@@ -295,8 +296,7 @@ TEST(ScrollingImageStitcherTest, SlicesFoldAtTwentyFourAndCompactAtTwentyFourSeg
     const QImage page = noisePage(width, height + step * appends, 31);
     ScrollingImageStitcher stitcher(ScrollingFrameRaster(page.copy(0, 0, width, height)), minimumRows);
     for (int k = 1; k <= appends; ++k) {
-        ASSERT_EQ(stitcher.appendDisposition(ScrollingFrameRaster(page.copy(0, k * step, width, height)), minimumRows),
-                  Disposition::appended(step))
+        ASSERT_EQ(stitcher.offer(ScrollingFrameRaster(page.copy(0, k * step, width, height)), minimumRows), step)
             << "append " << k;
         if (k == 24) {
             EXPECT_EQ(stitcher.sliceCount(), 25);
@@ -365,7 +365,7 @@ TEST(ScrollingImageStitcherTest, ANarrowColumnOfTextIsStitchedOnTheColumnsItsFir
     for (std::size_t k = 1; k < frames.size(); ++k) {
         const auto processed = worker->processRaster(ScrollingFrameRaster(frames[k], first.columns()), minimumRows,
                                                        std::nullopt, std::chrono::steady_clock::now());
-        EXPECT_EQ(processed.disposition, Disposition::appended(39)) << "frame " << k;
+        EXPECT_EQ(processed.appendedRows, 39) << "frame " << k;
     }
     QString difference;
     EXPECT_TRUE(sameBytes(worker->stitcher().render(1.0), expectedStitch(page, 390 + frameHeight), &difference))

@@ -15,7 +15,6 @@
 namespace {
 
 using namespace ScrollingPageFixtures;
-using Disposition = ScrollingCaptureFrameDisposition;
 
 // Names of their own: the test files of a folder are compiled together in batches.
 constexpr int alikeFrameWidth = 600;
@@ -63,24 +62,27 @@ QStringList sameLine(int count)
     return lines;
 }
 
-// A frame's disposition as a person reads it in a failure.
-std::string described(const Disposition& d)
+// What a frame did, as a person reads it in a failure.
+std::string described(const ScrollingCaptureFrameProcessingResult& r)
 {
-    switch (d.kind()) {
-    case Disposition::Kind::appended:
-        return "appended " + std::to_string(d.newRows());
-    case Disposition::Kind::ignored:
-        return "ignored";
-    case Disposition::Kind::reachedRowLimit:
+    using Reason = ScrollingMotionVerdict::Reason;
+    if (r.appendedRows > 0)
+        return "appended " + std::to_string(r.appendedRows);
+    if (r.reachedRowLimit)
         return "reachedRowLimit";
-    case Disposition::Kind::ambiguous:
-        return "ambiguous";
-    case Disposition::Kind::untrusted:
-        return "untrusted";
-    case Disposition::Kind::movedBack:
+    if (r.verdict.kind() == ScrollingMotionVerdict::Kind::movedBack)
         return "movedBack";
-    }
-    return "unknown disposition " + std::to_string(int(d.kind()));
+    if (r.verdict.reason() == Reason::repeats)
+        return "repeats";
+    if (r.verdict.reason() == Reason::unverified)
+        return "unverified";
+    return "nothing joined (kind " + std::to_string(int(r.verdict.kind())) + ", reason "
+        + std::to_string(int(r.verdict.reason())) + ")";
+}
+
+std::string appended(qint64 rows)
+{
+    return "appended " + std::to_string(rows);
 }
 
 struct LookAlikeStitch
@@ -113,7 +115,7 @@ LookAlikeStitch stitchScrolled(const QImage& page, int step, int steps, const QI
         const ScrollingFrameRaster raster(withFooter(frameAt(page, k * step, viewHeight), footer),
                                          firstRaster.columns());
         result.dispositions.push_back(described(
-            worker->processRaster(raster, alikeMinimumRows, std::nullopt, std::chrono::steady_clock::now()).disposition));
+            worker->processRaster(raster, alikeMinimumRows, std::nullopt, std::chrono::steady_clock::now())));
     }
     result.image = worker->stitcher().render(1.0);
     return result;
@@ -140,7 +142,7 @@ TEST(ScrollingLookAlikeLinesTest, LinesThatDifferInAFewCharactersStitchInOrder)
         const QImage page = linesPage(alikeFrameWidth, c.lines, alikeLinePitch);
         const int steps = (page.height() - alikeFrameHeight) / c.step;
         const LookAlikeStitch stitched = stitchScrolled(page, c.step, steps);
-        EXPECT_EQ(stitched.dispositions, std::vector<std::string>(std::size_t(steps), described(Disposition::appended(c.step))));
+        EXPECT_EQ(stitched.dispositions, std::vector<std::string>(std::size_t(steps), appended(c.step)));
         QString difference;
         EXPECT_TRUE(sameBytes(stitched.image, expectedStitch(page, alikeFrameHeight + steps * c.step), &difference))
             << difference.toStdString();
@@ -153,7 +155,7 @@ TEST(ScrollingLookAlikeLinesTest, LinesThatAreTheSamePixelsAreRefusedAsRepeating
     // A scroll by whole lines shows the very same frame: it is skipped as still. Any other scroll lines up with
     // the image at several distances.
     const LookAlikeStitch stitched = stitchScrolled(page, 2 * alikeLinePitch + 7, 3);
-    EXPECT_EQ(stitched.dispositions.front(), described(Disposition::ambiguous()));
+    EXPECT_EQ(stitched.dispositions.front(), "repeats");
     QString difference;
     EXPECT_TRUE(sameBytes(stitched.image, expectedStitch(page, alikeFrameHeight), &difference))
         << difference.toStdString();
@@ -171,7 +173,7 @@ TEST(ScrollingLookAlikeLinesTest, APromptBelowLinesThatLookAlikeIsKeptOnceAtTheE
     const int step = 5 * alikeLinePitch;
     const int steps = 10;
     const LookAlikeStitch stitched = stitchScrolled(page, step, steps, prompt);
-    EXPECT_EQ(stitched.dispositions, std::vector<std::string>(std::size_t(steps), described(Disposition::appended(step))));
+    EXPECT_EQ(stitched.dispositions, std::vector<std::string>(std::size_t(steps), appended(step)));
     const int content = alikeFrameHeight - prompt.height() + steps * step;
     QImage expected(alikeFrameWidth, content + prompt.height(), QImage::Format_RGB32);
     for (int y = 0; y < expected.height(); ++y) {
@@ -217,10 +219,10 @@ TEST(ScrollingLookAlikeLinesTest, ASystemLogInAPagerEndsWhereTheViewDoesWherever
         SCOPED_TRACE(last);
         const auto worker = ScrollingStitchWorker::create(first, alikeMinimumRows);
         for (int k = 1; k <= last; ++k) {
-            const Disposition d = worker->processRaster(ScrollingFrameRaster(frame(k), first.columns()),
-                                                        alikeMinimumRows, std::nullopt, std::chrono::steady_clock::now())
-                                      .disposition;
-            EXPECT_TRUE(d.kind() == Disposition::Kind::appended || d.kind() == Disposition::Kind::ignored) << described(d);
+            const auto r = worker->processRaster(ScrollingFrameRaster(frame(k), first.columns()), alikeMinimumRows,
+                                                 std::nullopt, std::chrono::steady_clock::now());
+            const std::string what = described(r);
+            EXPECT_TRUE(what.starts_with("appended") || what.starts_with("nothing joined")) << what;
         }
         EXPECT_TRUE(worker->settleOnFinalFrame(ScrollingFrameRaster(frame(last), first.columns())));
         const int content = rows + last * step;
@@ -262,10 +264,9 @@ TEST(ScrollingLookAlikeLinesTest, TheViewsOwnScrollbarInTheAreaDoesNotStopTheLin
     for (int k = 1; k <= steps; ++k) {
         dispositions.push_back(described(worker->processRaster(ScrollingFrameRaster(frame(k * step), first.columns()),
                                                                alikeMinimumRows, std::nullopt,
-                                                               std::chrono::steady_clock::now())
-                                             .disposition));
+                                                               std::chrono::steady_clock::now())));
     }
-    EXPECT_EQ(dispositions, std::vector<std::string>(std::size_t(steps), described(Disposition::appended(step))));
+    EXPECT_EQ(dispositions, std::vector<std::string>(std::size_t(steps), appended(step)));
     const QImage stitched = worker->stitcher().render(1.0);
     const int rows = alikeFrameHeight + steps * step;
     ASSERT_EQ(stitched.height(), rows);

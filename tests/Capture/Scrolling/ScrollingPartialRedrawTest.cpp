@@ -19,7 +19,7 @@
 namespace {
 
 using namespace ScrollingPageFixtures;
-using Kind = ScrollingCaptureFrameDisposition::Kind;
+using Reason = ScrollingMotionVerdict::Reason;
 
 // Names of their own: the test files of a folder are compiled together in batches.
 constexpr int redrawFrameWidth = 320;
@@ -131,12 +131,9 @@ TEST(ScrollingPartialRedrawTest, TornAndMisleadingFramesNeverLeaveASeam)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto worker = ScrollingStitchWorker::create(ScrollingFrameRaster(c.frames.front()), redrawMinimumRows);
-        std::vector<Kind> kinds;
-        for (std::size_t k = 1; k < c.frames.size(); ++k) {
-            kinds.push_back(worker->processRaster(ScrollingFrameRaster(c.frames[k]), redrawMinimumRows, std::nullopt,
-                                                    std::chrono::steady_clock::now())
-                                .disposition.kind());
-        }
+        for (std::size_t k = 1; k < c.frames.size(); ++k)
+            worker->processRaster(ScrollingFrameRaster(c.frames[k]), redrawMinimumRows, std::nullopt,
+                                  std::chrono::steady_clock::now());
         // As at Done: the capture settles on the last frame.
         worker->settleOnFinalFrame(ScrollingFrameRaster(c.frames.back()));
         const QImage stitched = worker->stitcher().render(1.0);
@@ -216,8 +213,8 @@ TEST(ScrollingPartialRedrawTest, ATextWidgetCaughtBetweenMovingAndDrawingItsLine
         for (const QImage& frame : {caught(k * tkStep, stale), at(k * tkStep)}) {
             const auto processed = worker->processRaster(ScrollingFrameRaster(frame), redrawMinimumRows, std::nullopt,
                                                          std::chrono::steady_clock::now());
-            EXPECT_NE(processed.disposition.kind(), Kind::untrusted);
-            EXPECT_NE(processed.disposition.kind(), Kind::ambiguous);
+            EXPECT_NE(processed.verdict.reason(), Reason::unverified);
+            EXPECT_NE(processed.verdict.reason(), Reason::repeats);
             EXPECT_FALSE(processed.verdict.movedOutOfReach());
         }
     }

@@ -11,7 +11,15 @@
 namespace {
 
 using namespace ScrollingPageFixtures;
-using Kind = ScrollingCaptureFrameDisposition::Kind;
+// What a frame did to the image: rows joined, a view gone back up (never joined), or nothing else.
+enum class Kind { appended, movedBack, ignored };
+
+Kind kindOf(const ScrollingCaptureFrameProcessingResult& result)
+{
+    if (result.appendedRows > 0)
+        return Kind::appended;
+    return result.verdict.kind() == ScrollingMotionVerdict::Kind::movedBack ? Kind::movedBack : Kind::ignored;
+}
 
 constexpr int pageWidth = 300;
 constexpr int viewHeight = 200;
@@ -50,7 +58,7 @@ StitchedTurns stitchTurns(const QImage& page, const std::vector<int>& offsets)
     for (std::size_t k = 1; k < offsets.size(); ++k) {
         const ScrollingFrameRaster raster(frameAt(page, offsets[k], viewHeight));
         run.kinds.push_back(
-            worker->processRaster(raster, minimumJoinedRows, std::nullopt, std::chrono::steady_clock::now()).disposition.kind());
+            kindOf(worker->processRaster(raster, minimumJoinedRows, std::nullopt, std::chrono::steady_clock::now())));
     }
     run.image = worker->stitcher().render(1.0);
     return run;

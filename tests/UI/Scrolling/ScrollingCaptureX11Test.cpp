@@ -303,11 +303,19 @@ TEST_F(ScrollingCaptureX11Test, ChromeSitsOutsideTheRegionAlsoAtTheScreenEdges)
         EXPECT_TRUE(chrome.frameWindow()->isVisible());
         const QRegion outlineShape = shapeInRoot(chrome.frameWindow());
         EXPECT_FALSE(outlineShape.intersects(region));
-        // The outline hugs the region from outside (where the screen has room for it).
+        // The outline hugs the region from outside (where the screen has room for it), a stroke of two pixels that
+        // shows on light and dark pages alike: light outside, dark next to the region.
         if (c.region.left() > 0) {
             EXPECT_TRUE(outlineShape.contains(QPoint(c.region.left() - 1, c.region.center().y())))
                 << outlineShape.boundingRect().x() << "," << outlineShape.boundingRect().y() << " "
                 << outlineShape.boundingRect().width() << "x" << outlineShape.boundingRect().height();
+            ScreenGrabber& grabber = testPlatform().stillImageGrabber();
+            QImage stroke;
+            EXPECT_TRUE(waitUntil([&] {
+                stroke = grabber.grab(QRect(c.region.left() - 2, c.region.center().y(), 2, 1));
+                return stroke.width() == 2 && qGray(stroke.pixel(0, 0)) > 200 && qGray(stroke.pixel(1, 0)) < 60;
+            }, 5000)) << "the stroke left of the region reads " << std::hex << (stroke.isNull() ? 0 : stroke.pixel(0, 0))
+                      << " " << (stroke.isNull() ? 0 : stroke.pixel(1, 0));
         }
         ScrollingCaptureControlPanel* panel = chrome.controlPanel();
         ASSERT_TRUE(panel);
@@ -320,6 +328,7 @@ TEST_F(ScrollingCaptureX11Test, ChromeSitsOutsideTheRegionAlsoAtTheScreenEdges)
             EXPECT_FALSE(panelShape.intersects(keepClear));
             EXPECT_FALSE(QRegion(bar).intersects(keepClear));
             EXPECT_FALSE(QRegion(badge).intersects(keepClear));
+            EXPECT_LE(badge.bottom(), bar.top()) << "the hint stands above the toolbar";
         }
         EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(bar));
         EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(badge));
