@@ -27,7 +27,7 @@ programs=(
   /usr/libexec/xdg-desktop-portal-wlr /usr/libexec/xdg-desktop-portal-gtk /usr/libexec/xdg-desktop-portal-gnome
   fusermount3
   # Shell tools the sessions' scripts use beyond the shell's own.
-  stdbuf timeout flock setsid unshare runuser useradd mount
+  stdbuf timeout flock setsid runuser useradd mount
 )
 
 # The packages a fresh machine has: minbase, and what it is given to build with.
