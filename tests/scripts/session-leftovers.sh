@@ -55,7 +55,7 @@ chmod 755 "$work/stray-service.sh" "$work/inside.sh"
 
 # The session's output goes to a file: a stray left holding it must not hold this test's own.
 TMPDIR="$work/tmp" XDG_DATA_DIRS="$work/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" \
-  "$reaper" "$session" "$work/inside.sh" \
+  VX_SCREENSHOT_RELAY="$build/tests/vx-screenshot-relay" "$reaper" "$session" "$work/inside.sh" \
   >"$work/session.log" 2>&1 </dev/null
 status=$?
 

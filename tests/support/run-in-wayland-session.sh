@@ -7,10 +7,24 @@
 # sway refuses to run as root: when we are root it runs as an unprivileged system user made for the purpose
 # (VX_WAYLAND_USER), and the test reaches its socket through a link in the test's own runtime folder.
 #
+# Screenshots go through VX_SCREENSHOT_RELAY (the built sessions/vx-screenshot-relay), in front of the wlroots
+# backend, which writes every screenshot to the one file /tmp/out.png: the relay gives each session a copy of its
+# own and keeps the sessions side by side from writing that file at once.
+#
 # The test sees WAYLAND_DISPLAY, SWAYSOCK, XDG_CURRENT_DESKTOP=sway and XDG_SESSION_TYPE=wayland; DISPLAY is unset.
 # VX_WAYLAND_SCREEN sets the output's size (1920x1080 by default).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+
+# Waits until a name has an owner on the session bus.
+wait_for_name() {
+  for _ in $(seq 1 100); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true' && return 0
+    sleep 0.05
+  done
+  return 1
+}
 
 if [ "${1:-}" = --inside-bus ]; then
   # Second half, on the session bus: the media and portal services, then the test.
@@ -30,12 +44,14 @@ if [ "${1:-}" = --inside-bus ]; then
   /usr/libexec/xdg-desktop-portal-wlr --replace --config="$VX_SESSION_DIR/xdpw.conf" \
     >"$VX_SESSION_DIR/xdpw.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 1 100); do
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.impl.portal.desktop.wlr 2>/dev/null \
-      | grep -q 'boolean true' && break
-    sleep 0.05
-  done
+  wait_for_name org.freedesktop.impl.portal.desktop.wlr
+  "$VX_SCREENSHOT_RELAY" "$VX_SESSION_DIR" >"$VX_SESSION_DIR/relay.log" 2>&1 &
+  pids+=($!)
+  if ! wait_for_name org.freedesktop.impl.portal.desktop.vxrelay; then
+    echo "run-in-wayland-session: the screenshot relay did not start" >&2
+    cat "$VX_SESSION_DIR/relay.log" >&2
+    exit 1
+  fi
   # The person at this desk already allowed screenshots once, as a desktop asks the first time.
   dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.PermissionStore \
     /org/freedesktop/impl/portal/PermissionStore org.freedesktop.impl.portal.PermissionStore.SetPermission \
@@ -54,6 +70,10 @@ trap 'end_session "$tmp" "${pids[@]}"' EXIT
 for tool in sway pipewire wireplumber /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-wlr; do
   if ! command -v "$tool" >/dev/null; then echo "run-in-wayland-session: $tool is not installed" >&2; exit 1; fi
 done
+if [ ! -x "${VX_SCREENSHOT_RELAY:-}" ]; then
+  echo "run-in-wayland-session: VX_SCREENSHOT_RELAY names no program (the built tests/vx-screenshot-relay)" >&2
+  exit 1
+fi
 
 screen=${VX_WAYLAND_SCREEN:-1920x1080}
 cat >"$tmp/sway.conf" <<EOF
@@ -107,19 +127,17 @@ export QT_QPA_PLATFORM=${VX_WAYLAND_QPA:-wayland}
 export VX_SESSION_DIR="$tmp"
 unset DISPLAY
 # Only the wlroots and GTK portal backends, whichever others are installed (xdg-desktop-portal would otherwise
-# prefer the GNOME one for several portals).
+# prefer the GNOME one for several portals), with screenshots taken through the relay.
 mkdir "$tmp/portals"
-cp /usr/share/xdg-desktop-portal/portals/wlr.portal /usr/share/xdg-desktop-portal/portals/gtk.portal "$tmp/portals/"
+cp /usr/share/xdg-desktop-portal/portals/gtk.portal "$tmp/portals/"
+sed '/^Interfaces=/s/org\.freedesktop\.impl\.portal\.Screenshot;//' /usr/share/xdg-desktop-portal/portals/wlr.portal \
+  >"$tmp/portals/wlr.portal"
+cat >"$tmp/portals/vxrelay.portal" <<EOF
+[portal]
+DBusName=org.freedesktop.impl.portal.desktop.vxrelay
+Interfaces=org.freedesktop.impl.portal.Screenshot;
+UseIn=sway;
+EOF
 export XDG_DESKTOP_PORTAL_DIR="$tmp/portals"
 
-# xdg-desktop-portal-wlr saves every screenshot at the one path /tmp/out.png. Where we may (root, with mount
-# namespaces), the session's services and the test see a file of their own at that path, so that sessions running
-# side by side never read each other's screenshots.
-if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
-  : >"$tmp/out.png"
-  [ -e /tmp/out.png ] || : >/tmp/out.png
-  unshare --mount --propagation private bash -c 'mount --bind "$1" /tmp/out.png && shift && exec "$@"' _ \
-    "$tmp/out.png" dbus-run-session -- "$here/run-in-wayland-session.sh" --inside-bus "$@"
-else
-  dbus-run-session -- "$here/run-in-wayland-session.sh" --inside-bus "$@"
-fi
+dbus-run-session -- "$here/run-in-wayland-session.sh" --inside-bus "$@"
