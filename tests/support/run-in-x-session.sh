@@ -42,28 +42,18 @@ if [ -r /etc/xdg/openbox/rc.xml ]; then
   sed '/<keybind key="\(A-\)\{0,1\}Print">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$tmp/openbox-rc.xml"
   openbox_config=(--config-file "$tmp/openbox-rc.xml")
 fi
-# Windows mapped before the window manager has taken over the screen may never be framed or exposed. xprop
-# reports each change of the root window's properties from before openbox starts; openbox has taken over once it
-# names its check window there. The first line is the root's state (the server's keyboard rules at least), after
-# which xprop is listening. Should the name still be missed, one last look settles it.
-mkfifo "$tmp/root-properties"
-exec {root_properties}<>"$tmp/root-properties"
-xprop -root -spy >"$tmp/root-properties" 2>/dev/null &
-spy=$!
-pids+=($spy)
-read -t 5 -r line <&"$root_properties"
-openbox --sm-disable "${openbox_config[@]}" >/dev/null 2>&1 &
+# Windows mapped before the window manager runs may never be framed or exposed. openbox names its check window on
+# the root early in its start, long before it handles windows: a window mapped in between (the test's first, on a
+# busy machine) could stay unmapped until some other window came or went. openbox runs its --startup command once it
+# has started, and the session goes on then.
+mkfifo "$tmp/wm-started"
+exec {wm_started}<>"$tmp/wm-started"
+openbox --sm-disable "${openbox_config[@]}" --startup "sh -c 'echo started >$tmp/wm-started'" >/dev/null 2>&1 &
 pids+=($!)
-wm_ready=no
-while read -t 30 -r line <&"$root_properties"; do
-  if [[ $line == _NET_SUPPORTING_WM_CHECK*"window id"* ]]; then wm_ready=yes; break; fi
-done
-kill "$spy" 2>/dev/null
-exec {root_properties}<&-
-if [ "$wm_ready" != yes ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  wm_ready=yes
-fi
-if [ "$wm_ready" != yes ]; then echo "openbox did not take over the screen" >&2; exit 1; fi
+line=
+read -t 60 -r line <&"$wm_started"
+exec {wm_started}<&-
+if [ "$line" != started ]; then echo "openbox did not start" >&2; exit 1; fi
 # VX_TRAY_HOST picks the tray host: trayer (the default), tint2 (a panel whose tray is at its bottom), or none (a
 # desktop without a tray, or a test that starts its own hosts).
 case "${VX_TRAY_HOST:-trayer}" in
