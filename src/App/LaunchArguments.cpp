@@ -4,12 +4,27 @@
 
 #include <QRegularExpression>
 
-LaunchArguments LaunchArguments::parse(const QStringList& arguments)
+namespace {
+
+const QRegularExpression& schemePattern()
 {
     static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    return scheme;
+}
+
+}  // namespace
+
+bool LaunchArguments::isLink(const QString& argument)
+{
+    return schemePattern().match(argument).hasMatch();
+}
+
+LaunchArguments LaunchArguments::parse(const QStringList& arguments)
+{
+    const QRegularExpression& scheme = schemePattern();
     LaunchArguments launch;
     for (const QString& argument : arguments) {
-        if (scheme.match(argument).hasMatch())
+        if (isLink(argument))
             launch.urls << argument;
     }
     if (arguments.size() == 1 && launch.urls.size() == 1) {

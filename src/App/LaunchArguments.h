@@ -14,4 +14,6 @@ struct LaunchArguments
 
     // `arguments` without the program name.
     static LaunchArguments parse(const QStringList& arguments);
+    // Whether `argument` is a link: a scheme and ":".
+    static bool isLink(const QString& argument);
 };

@@ -81,8 +81,9 @@ TEST(CommandLineProcessTest, ApplicationModeWithoutADisplaySaysWhyAndExits1)
         const ProcessResult result = ProcessRunner::runVellumix(arguments, withoutDisplay());
         EXPECT_FALSE(result.crashed) << result.err().toStdString();
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_TRUE(result.err().startsWith("vellumix: cannot start: ")) << result.err().toStdString();
-        EXPECT_TRUE(result.err().contains("DISPLAY")) << result.err().toStdString();
+        const QString lastLine = result.err().trimmed().section(QLatin1Char('\n'), -1);
+        EXPECT_TRUE(lastLine.startsWith("vellumix: cannot start: ")) << result.err().toStdString();
+        EXPECT_TRUE(lastLine.contains("DISPLAY")) << result.err().toStdString();
         EXPECT_TRUE(result.standardOutput.isEmpty());
     }
     QProcessEnvironment unreachable = withoutDisplay();
@@ -92,6 +93,37 @@ TEST(CommandLineProcessTest, ApplicationModeWithoutADisplaySaysWhyAndExits1)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err().startsWith("vellumix: cannot start: ")) << result.err().toStdString();
     EXPECT_TRUE(result.err().contains(":7351")) << result.err().toStdString();
+}
+
+// A first word that is no command word starts the application too, which replaces a running one: said on standard
+// error before it starts, for a mistyped command. A link, or no word at all, starts it without a word.
+TEST(CommandLineProcessTest, AFirstWordThatIsNoCommandWordIsNamedAsTheApplicationStarts)
+{
+    const struct Case
+    {
+        const char* name;
+        QStringList arguments;
+        QString notice;  // empty: none
+    } cases[] = {
+        {"a mistyped command", {"captur-full", "--out", "x.png"},
+         "vellumix: \"captur-full\" is not a command word (see `vellumix help`); starting the application"},
+        {"a flag", {"--verison"},
+         "vellumix: \"--verison\" is not a command word (see `vellumix help`); starting the application"},
+        {"a word a terminal would act on", {QStringLiteral("bad\x1b[2Jword")},
+         "vellumix: the first word is not a command word (see `vellumix help`); starting the application"},
+        {"a link", {"vellumix://open-settings"}, {}},
+        {"another program's link", {"file:///tmp/shot.png"}, {}},
+        {"no word", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult result = ProcessRunner::runVellumix(c.arguments, withoutDisplay());
+        const QStringList lines = result.err().trimmed().split(QLatin1Char('\n'));
+        // The application then says why it cannot start here.
+        EXPECT_TRUE(lines.last().startsWith("vellumix: cannot start: ")) << result.err().toStdString();
+        EXPECT_EQ(lines.size() > 1 ? lines.first() : QString(), c.notice) << result.err().toStdString();
+        EXPECT_TRUE(result.standardOutput.isEmpty());
+    }
 }
 
 TEST(CommandLineProcessTest, UnknownWordsInTheDispatcherExit64)
