@@ -324,6 +324,10 @@
         <translation>裁剪截图失败</translation>
     </message>
     <message>
+        <source>The area lies outside the screen</source>
+        <translation>该区域位于屏幕之外</translation>
+    </message>
+    <message>
         <source>Failed to prepare a scrolling capture frame</source>
         <translation>无法准备滚动截图的画面</translation>
     </message>

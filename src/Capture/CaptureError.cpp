@@ -28,6 +28,11 @@ CaptureError CaptureError::cancelled(const QString& message)
     return CaptureError(Kind::cancelled, message);
 }
 
+CaptureError CaptureError::areaOutsideItsScreen()
+{
+    return captureFailed(L10n::tr("The area lies outside the screen"));
+}
+
 QString CaptureError::errorDescription() const
 {
     switch (m_kind) {

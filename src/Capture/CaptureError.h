@@ -16,6 +16,8 @@ public:
     static CaptureError noPermission();
     // A capture that ends quietly, as one cancelled on our own overlay does; `message` says what was cancelled.
     static CaptureError cancelled(const QString& message);
+    // A capture failure for an area that has no pixel on the screen it is given on.
+    static CaptureError areaOutsideItsScreen();
 
     Kind kind() const { return m_kind; }
     // The payload of captureFailed and cancelled (empty for the other kinds).

@@ -74,7 +74,7 @@ QCoro::Task<std::optional<QImage>> InteractiveCaptureProvider::captureScrolling(
         const std::optional<QRectF> visible =
             CaptureSelectionGeometry::visiblePart(selection->frame, selection->screen.frame);
         if (!visible)
-            throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
+            throw CaptureError::areaOutsideItsScreen();
         selection->frame = *visible;
     }
     co_return co_await m_scrolling->captureScrolling(*selection, autoScroll);

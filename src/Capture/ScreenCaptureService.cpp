@@ -11,7 +11,6 @@
 #include "Platform/PlatformBackend.h"
 #include "Platform/PlatformCaptureError.h"
 #include "Platform/ScreenGrabber.h"
-#include "Utilities/L10n.h"
 #include "Utilities/RectRules.h"
 
 #include <QCoroTimer>
@@ -326,7 +325,7 @@ QCoro::Task<QImage> ScreenCaptureService::captureRegion(QRectF region, ScreenCap
                                            QSizeF(display.width(), display.height()));
     const std::optional<QRect> pixels = wholePixels(crop, display);
     if (!pixels)
-        throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
+        throw CaptureError::areaOutsideItsScreen();
     ContentFilter filter = context.filter;
     if (*pixels != QRect(QPoint(0, 0), display))
         filter.regionPixels = *pixels;

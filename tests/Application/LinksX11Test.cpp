@@ -109,7 +109,7 @@ TEST_F(LinksX11Test, CaptureAreaPastTheScreensCornerSavesThePartOnTheScreen)
     EXPECT_EQ(firstColourDifference(image, expected), QString());
 }
 
-TEST_F(LinksX11Test, CaptureAreaWhollyOffTheScreenSaysTheCropFailedAndSavesNothing)
+TEST_F(LinksX11Test, CaptureAreaWhollyOffTheScreenSaysItLiesOutsideTheScreenAndSavesNothing)
 {
     desk();
     ASSERT_TRUE(app.sendLink(QStringLiteral("vellumix://capture-area?x=2000&y=100&width=400&height=300&action=save")));
@@ -118,7 +118,7 @@ TEST_F(LinksX11Test, CaptureAreaWhollyOffTheScreenSaysTheCropFailedAndSavesNothi
     QString said;
     EXPECT_TRUE(Desktop::waitUntil([&] {
         said = AccessibleWindows::texts(app.pid(), title).join(QLatin1Char(' '));
-        return said.contains(QStringLiteral("Failed to crop screenshot image"));
+        return said.contains(QStringLiteral("The area lies outside the screen"));
     })) << said.toStdString();
     EXPECT_TRUE(desktopPNGs(app).isEmpty());
     ASSERT_TRUE(dismiss(app, title));

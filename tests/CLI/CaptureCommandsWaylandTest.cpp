@@ -178,7 +178,7 @@ TEST_F(CaptureCommandsWaylandTest, RegionCaptureIsTheSameCropOfTheCompositorsScr
         EXPECT_EQ(result.exitCode, 1) << rect;
         EXPECT_TRUE(result.standardOutput.isEmpty()) << result.out().toStdString();
         EXPECT_EQ(jsonOf(result.standardError).value("error").toString(),
-                  QStringLiteral("capture failed: Failed to crop screenshot image"))
+                  QStringLiteral("capture failed: The area lies outside the screen"))
             << result.err().toStdString();
         EXPECT_FALSE(QFile::exists(file("off.png"))) << rect;
     }

@@ -291,7 +291,7 @@ TEST_F(CaptureCommandsX11Test, ARegionWhollyOffTheDisplayFailsAndWritesAndRememb
     for (const QString rect : {"2000,100,400,300", "100,-5000,10,10", "1920,0,100,100", "0,1080,10,10",
                                "-100,-100,100,100", "100,-10,50,10"}) {
         expectError({"capture-region", "--rect", rect, "--out", file("off.png")},
-                    "capture failed: Failed to crop screenshot image");
+                    "capture failed: The area lies outside the screen");
         EXPECT_FALSE(QFile::exists(file("off.png"))) << rect.toStdString();
     }
     EXPECT_EQ(rememberedSelection(), before);
@@ -517,7 +517,7 @@ TEST_F(TwoMonitorsX11Test, DisplayFlagsNameEitherMonitor)
     // Left of the right-hand monitor lies the left one: a region there is off the monitor named.
     expectError({"capture-region", "--display-id", QString::number(rightID), "--rect", "-200,20,100,40", "--out",
                  file("x.png")},
-                "capture failed: Failed to crop screenshot image");
+                "capture failed: The area lies outside the screen");
     EXPECT_FALSE(QFile::exists(file("x.png")));
 }
 

@@ -226,7 +226,8 @@ TEST(CaptureScrollingX11Test, ARegionWhollyOffItsDisplayIsRefused)
         const ProcessResult result = ProcessRunner::runVellumix(
             {command, QStringLiteral("--rect"), QStringLiteral("2000,100,300,200"), QStringLiteral("--out"), out});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_TRUE(result.err().contains(QStringLiteral("Failed to crop screenshot image"))) << result.err().toStdString();
+        EXPECT_TRUE(result.err().contains(QStringLiteral("capture failed: The area lies outside the screen")))
+            << result.err().toStdString();
         EXPECT_TRUE(result.out().isEmpty()) << result.out().toStdString();
         EXPECT_FALSE(QFile::exists(out));
     }

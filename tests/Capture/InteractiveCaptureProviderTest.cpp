@@ -78,7 +78,7 @@ TEST(InteractiveCaptureProviderTest, AGivenScrollingRegionIsClippedToItsDisplayN
                 waitForTask(provider.captureScrolling(CaptureSelection{screen, c.given}, false));
                 ADD_FAILURE() << "no refusal for " << c.given.x() << "," << c.given.y();
             } catch (const CaptureError& error) {
-                EXPECT_EQ(error.errorDescription(), "Capture failed: Failed to crop screenshot image");
+                EXPECT_EQ(error.errorDescription(), "Capture failed: The area lies outside the screen");
             }
             EXPECT_TRUE(scrolling.asked.empty());
             continue;

@@ -269,7 +269,7 @@ TEST_F(ScreenCaptureServiceTest, ARegionReadsOnlyItsOwnPixelsFromTheServer)
     const Screen left = FakeScreenSource::makeScreen(leftID, QRectF(0, 0, 1440, 900), std::nullopt, 2);
     const ScreenCaptureRegionContext context = waitForTask(grabbing.prepareRegionCapture(left));
     const CaptureError outside = captureErrorOf(grabbing.captureRegion({5000, 10, 100, 50}, context));
-    EXPECT_EQ(outside.errorDescription(), "Capture failed: Failed to crop screenshot image");
+    EXPECT_EQ(outside.errorDescription(), "Capture failed: The area lies outside the screen");
     EXPECT_TRUE(grabber.requests.empty()) << "nothing is read for a region off its display";
 
     const Screen gone = FakeScreenSource::makeScreen(777, QRectF(0, 0, 100, 100));
@@ -312,7 +312,7 @@ TEST_F(ScreenCaptureServiceTest, APixelRegionIsClippedToItsDisplayNeverMoved)
         const ScreenCaptureRegionContext context = waitForTask(grabbing.prepareRegionCapture(right));
         if (!c.expectedRequest) {
             const CaptureError refused = captureErrorOf(grabbing.captureRegion(selection->frame, context));
-            EXPECT_EQ(refused.errorDescription(), "Capture failed: Failed to crop screenshot image");
+            EXPECT_EQ(refused.errorDescription(), "Capture failed: The area lies outside the screen");
             EXPECT_TRUE(grabber.requests.empty());
             continue;
         }

@@ -111,7 +111,7 @@ int VellumixCLI::runCaptureScrolling(const CLIArguments& arguments)
         // its display is refused as a still capture refuses it.
         const std::optional<QRectF> visible = CaptureSelectionGeometry::visiblePart(region.frame, region.screen.frame);
         if (!visible)
-            throw CaptureError::captureFailed(L10n::tr("Failed to crop screenshot image"));
+            throw CaptureError::areaOutsideItsScreen();
         HeadlessScrollingSession session(platform(), screens(), *visible, region.screen, autoScroll, maxSeconds,
                                          idleSeconds, configuration);
         QCoro::Task<HeadlessScrollingSession::Result> running = session.run();
