@@ -14,16 +14,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 
-# Waits up to 20 s for a name on the session bus.
-wait_for_name() {
-  for _ in $(seq 1 400); do
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true' && return 0
-    sleep 0.05
-  done
-  echo "run-in-gnome-session: $1 did not appear on the session bus" >&2
-  return 1
-}
+. "$here/session-bus-names.sh"
 
 if [ "${1:-}" = --inside-bus ]; then
   # Second half, on the session bus: media, compositor and portal services in the order they read each other.

@@ -16,15 +16,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 
-# Waits until a name has an owner on the session bus.
-wait_for_name() {
-  for _ in $(seq 1 100); do
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true' && return 0
-    sleep 0.05
-  done
-  return 1
-}
+. "$here/session-bus-names.sh"
 
 if [ "${1:-}" = --inside-bus ]; then
   # Second half, on the session bus: the media and portal services, then the test.
@@ -48,7 +40,6 @@ if [ "${1:-}" = --inside-bus ]; then
   "$VX_SCREENSHOT_RELAY" "$VX_SESSION_DIR" >"$VX_SESSION_DIR/relay.log" 2>&1 &
   pids+=($!)
   if ! wait_for_name org.freedesktop.impl.portal.desktop.vxrelay; then
-    echo "run-in-wayland-session: the screenshot relay did not start" >&2
     cat "$VX_SESSION_DIR/relay.log" >&2
     exit 1
   fi
