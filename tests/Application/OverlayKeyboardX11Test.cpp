@@ -166,6 +166,30 @@ TEST_F(OverlayKeyboardX11Test, EachOverlayFromTheTrayTakesTheKeyboardFromTheSett
     eachOverlayFromTheTrayGivesTheKeyboardBack();
 }
 
+// A window manager may hand the keyboard to a window of ours while an overlay is up (mutter does after the tray menu
+// closes, in its own time): a key pressed before the overlay takes the keyboard back still goes to the overlay, and
+// the settings have the keyboard once the overlay closes.
+TEST_F(OverlayKeyboardX11Test, AKeyPressedAsTheWindowManagerHandsTheSettingsTheKeyboardGoesToTheOverlay)
+{
+    startWithSettings();
+    struct Overlay
+    {
+        const char* name;
+        const char* link;
+    };
+    // Overlays over the live screen: the settings stay on it.
+    for (const Overlay& overlay : {Overlay{"recording area", "vellumix://record-screen"},
+                                   Overlay{"window pick", "vellumix://capture-window"}}) {
+        SCOPED_TRACE(overlay.name);
+        ASSERT_TRUE(app.sendLink(QString::fromLatin1(overlay.link)));
+        ASSERT_TRUE(overlayWithTheKeyboard()) << app.log().toStdString();
+        ASSERT_TRUE(Desktop::escapeRightAfterFocusMovesTo(behind->id));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); }))
+            << "Escape closes the overlay\n" << app.log().toStdString();
+        EXPECT_TRUE(Desktop::waitUntilFocused(behind->id)) << "the settings have the keyboard";
+    }
+}
+
 // Last: mutter replaces the session's window manager for good.
 TEST_F(OverlayKeyboardX11Test, EachOverlayTakesTheKeyboardFromTheSettingsUnderMutter)
 {

@@ -420,11 +420,11 @@ xcb_keysym_t chordKeysym(const QString& name)
     return 0;
 }
 
-// Presses `keys` the way a keyboard does: each at the keycode the keymap holds it at without a modifier, pressed in
-// order and released in reverse. False, having pressed nothing, when a key is not one chordKeysym knows or not on
-// the keymap. (xdotool may type a key such as Print through a keycode it maps to it for the moment, which a
-// program's grab of the key's own keycode never sees.)
-bool pressChord(const QString& keys)
+// Presses `keysyms` the way a keyboard does: each at the keycode the keymap holds it at without a modifier, pressed
+// in order and released in reverse; with `focusFirst`, the keyboard's focus goes to that window first, in the same
+// breath. False, having pressed nothing, when a keysym is not on the keymap. (xdotool may type a key such as Print
+// through a keycode it maps to it for the moment, which a program's grab of the key's own keycode never sees.)
+bool pressKeysyms(const std::vector<xcb_keysym_t>& keysyms, xcb_window_t focusFirst = XCB_NONE)
 {
     const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
     if (!connection)
@@ -435,8 +435,7 @@ bool pressChord(const QString& keys)
         return false;
     const xcb_setup_t* setup = xcb_get_setup(c);
     std::vector<xcb_keycode_t> codes;
-    for (const QString& name : keys.split(QLatin1Char('+'))) {
-        const xcb_keysym_t keysym = chordKeysym(name);
+    for (const xcb_keysym_t keysym : keysyms) {
         xcb_keycode_t code = 0;
         for (int candidate = setup->min_keycode; keysym != 0 && code == 0 && candidate <= setup->max_keycode; ++candidate) {
             if (xcb_key_symbols_get_keysym(symbols, xcb_keycode_t(candidate), 0) == keysym)
@@ -447,8 +446,10 @@ bool pressChord(const QString& keys)
         codes.push_back(code);
     }
     xcb_key_symbols_free(symbols);
-    if (codes.size() != size_t(keys.count(QLatin1Char('+')) + 1))
+    if (codes.size() != keysyms.size())
         return false;
+    if (focusFirst != XCB_NONE)
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, focusFirst, XCB_CURRENT_TIME);
     for (const xcb_keycode_t code : codes)
         xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     for (auto code = codes.rbegin(); code != codes.rend(); ++code)
@@ -458,11 +459,30 @@ bool pressChord(const QString& keys)
     return !xcb_connection_has_error(c);
 }
 
+// `keys` pressed as pressKeysyms() does; false, having pressed nothing, when a key is not one chordKeysym knows.
+bool pressChord(const QString& keys)
+{
+    std::vector<xcb_keysym_t> keysyms;
+    for (const QString& name : keys.split(QLatin1Char('+'))) {
+        const xcb_keysym_t keysym = chordKeysym(name);
+        if (keysym == 0)
+            return false;
+        keysyms.push_back(keysym);
+    }
+    return pressKeysyms(keysyms);
+}
+
 }  // namespace
 
 bool key(const QString& keys)
 {
     return pressChord(keys) || xdotool({QStringLiteral("key"), keys});
+}
+
+bool escapeRightAfterFocusMovesTo(uint32_t window)
+{
+    constexpr xcb_keysym_t escape = 0xff1b;
+    return pressKeysyms({escape}, window);
 }
 
 bool type(const QString& text)

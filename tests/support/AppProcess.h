@@ -109,6 +109,9 @@ namespace Desktop {
 
 bool xdotool(const QStringList& arguments);
 bool key(const QString& keys);  // "Return", "ctrl+s", "shift+Print"
+// Gives the keyboard's focus to `window`, as a window manager does, and presses Escape in the same breath: the server
+// has sent the key on before any program could answer the focus's move.
+bool escapeRightAfterFocusMovesTo(uint32_t window);
 bool type(const QString& text);
 bool click(const QPoint& at, int button = 1);
 bool doubleClick(const QPoint& at);

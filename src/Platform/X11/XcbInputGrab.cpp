@@ -98,18 +98,32 @@ bool XcbInputGrab::nativeEventFilter(const QByteArray& eventType, void* message,
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & ~0x80) != XCB_FOCUS_IN)
+    const uint8_t type = event->response_type & ~0x80;
+    if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT)
         return false;
+    // FocusOut has FocusIn's layout.
     const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-    if (focus->event == m_window || focus->detail == XCB_NOTIFY_DETAIL_POINTER
-        || focus->detail == XCB_NOTIFY_DETAIL_INFERIOR)
+    if (focus->detail == XCB_NOTIFY_DETAIL_POINTER || focus->detail == XCB_NOTIFY_DETAIL_INFERIOR)
         return false;
     xcb_connection_t* c = applicationConnection();
-    if (c && !stateOf(c, focus->event).overrideRedirect) {
-        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, m_window, XCB_CURRENT_TIME);
-        xcb_flush(c);
-    }
-    return false;
+    if (!c)
+        return false;
+    const bool overlay = focus->event == m_window || stateOf(c, focus->event).overrideRedirect;
+    // Qt sends the keys to the window it last heard had the focus, and to none in particular once it heard the focus
+    // leave. Under the grab the keys stay with the overlays wherever the focus goes: an overlay's FocusOut is kept
+    // from Qt, and the FocusIn that follows says which overlay has them (or is kept from Qt in turn, below).
+    if (type == XCB_FOCUS_OUT)
+        return overlay;
+    if (overlay)
+        return false;
+    // A managed window of ours, which the window manager gave the focus to: it goes back to the grab window. Qt is
+    // not told, so a key pressed before it is back, which the server reports to that window, still goes to the
+    // overlay. The window manager meant the focus for that window (mutter gives it on, in its own time, after a menu
+    // closes): it gets it when the grab ends.
+    m_focusBefore = {focus->event, XCB_INPUT_FOCUS_PARENT};
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, m_window, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    return true;
 }
 
 QCoro::Task<std::unique_ptr<XcbInputGrab>> XcbInputGrab::grab(quintptr windowID, std::chrono::milliseconds bound)

@@ -13,10 +13,12 @@
 // own X connection, released when the object goes away. Events over the application's other windows are still
 // reported to those windows (owner events), so overlays on several monitors keep working; everything else goes
 // to the grab window. The grab window also takes the keyboard focus, and takes it back while the grab lasts from
-// a managed window of ours that the window manager gives it to (mutter does after a menu closes): with the focus in
-// another of our windows (the settings), owner events would report the keys there. Our override-redirect windows
-// (the overlays of other monitors) may have it. The focus goes back where it was on release. Main thread only;
-// needs the xcb platform.
+// a managed window of ours that the window manager gives it to (mutter does after a menu closes, in its own time):
+// with the focus in another of our windows (the settings), owner events would report the keys there, and Qt would
+// send them there. Qt hears of neither that focus nor of an overlay losing the focus, so that keys pressed before
+// the focus is back still reach the overlay. Our override-redirect windows (the overlays of other monitors) may have
+// it. On release the focus goes back where it was, or to the window of ours the window manager gave it to meanwhile.
+// Main thread only; needs the xcb platform.
 class XcbInputGrab : public InputGrab, public QAbstractNativeEventFilter
 {
 public:
