@@ -25,6 +25,15 @@ public:
     // Fills `rect` of the view with `colour`, as a frame of its own, until the content next moves: a clock or a
     // cursor that changes in place while the view stands still.
     void changeInPlace(const QRect& rect, QRgb colour);
+    // The program draws its content anew in other colours (a window that lost or took the focus): `page` from now
+    // on, shown at once as a new frame.
+    void redraw(QImage page);
+
+    // A program that draws each move in pieces: the view first shows `tearSteps(before, after)` (made from the views
+    // at the old and the new offset), and the finished view only once that frame has been looked at `tornLooks`
+    // times. None: each move shows finished at once.
+    std::function<QImage(const QImage& before, const QImage& after)> tearSteps;
+    int tornLooks = 1;
 
     // Frames appear only after this many looks at latestFrame() (0: at once); -1 never.
     int framesAfterLooks = 0;
@@ -40,8 +49,11 @@ private:
     int m_offset = 0;
     bool m_started = false;
     bool m_stopped = false;
-    quint64 m_frameID = 0;
-    QImage m_frame;
+    mutable quint64 m_frameID = 0;
+    mutable QImage m_frame;
     mutable int m_looks = 0;
+    // The finished view a torn frame stands for, and how many looks it still stands.
+    mutable QImage m_finished;
+    mutable int m_tornLooksLeft = 0;
     std::exception_ptr m_stopError;
 };

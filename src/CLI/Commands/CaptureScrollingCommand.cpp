@@ -61,9 +61,6 @@ std::optional<QString> endWarning(ScrollingCaptureEndReason reason, double maxSe
     case Reason::ambiguousContent:
         return QStringLiteral("scrolling capture stopped: the content repeats at a fixed pitch, so how far it scrolled "
                               "cannot be told; the image ends at the last certain row");
-    case Reason::untrustedAlignment:
-        return QStringLiteral("scrolling capture stopped: a scrolled frame did not line up with the image with "
-                              "certainty (the view changed while it scrolled); the image ends at the last certain row");
     case Reason::pointerLeftRegion:
         return QStringLiteral("scrolling capture stopped: the pointer left the region, so auto-scroll could not go on; "
                               "the image holds what was scrolled until then");

@@ -74,8 +74,6 @@ ScrollingCaptureEndReason HeadlessScrollingSession::endReason(std::optional<Scro
         return Reason::streamFailed;
     case Ending::ambiguousContent:
         return Reason::ambiguousContent;
-    case Ending::untrustedAlignment:
-        return Reason::untrustedAlignment;
     }
     return Reason::lostTrack;
 }

@@ -7,11 +7,9 @@ enum class ScrollingCaptureEndReason {
     deadline,           // the longest capture time passed
     idle,               // no new rows for the idle timeout while scrolling by hand
     cannotScroll,       // the content did not scroll: already at its end, or the window takes no wheel scrolling
-    lostTrack,          // the view moved on to content that could not be joined: a step too large to overlap, or
-                        // a blank stretch taller than the region
+    lostTrack,          // the view moved on to content that could not be joined: a step too large to overlap, a
+                        // blank stretch taller than the region, or a view that never lined up with the image
     ambiguousContent,   // the content repeats at a fixed pitch, so how far it scrolled cannot be told
-    untrustedAlignment, // a scrolled frame did not line up with the image where the search put it (the view
-                        // changed while it scrolled, or the match was only close): it was not joined
     pointerLeftRegion,  // auto-scroll waited for the pointer to come back into the region
     reachedRowLimit,    // the image reached its largest height
     streamFailed,       // the screen stream stopped

@@ -1,5 +1,5 @@
 #pragma once
 
 // Why a scrolling capture run is ending: the content ended or does not scroll (auto-scroll), nothing grew for the
-// idle timeout, the row limit was reached, the frame stream failed, or a join was ambiguous or not verified.
-enum class ScrollingCaptureEnding { reachedEnd, cannotScroll, idle, reachedRowLimit, streamFailed, ambiguousContent, untrustedAlignment };
+// idle timeout, the row limit was reached, the frame stream failed, or the content repeats so that no join is certain.
+enum class ScrollingCaptureEnding { reachedEnd, cannotScroll, idle, reachedRowLimit, streamFailed, ambiguousContent };

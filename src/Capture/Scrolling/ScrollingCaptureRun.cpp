@@ -159,10 +159,6 @@ QCoro::Task<> ScrollingCaptureRun::pollOnce()
         // Any later frame would be joined at a guessed distance: the capture keeps what is certain.
         if (!m_ending)
             endWith(Ending::ambiguousContent);
-    } else if (verdict.kind() == ScrollingMotionVerdict::Kind::cannotTell && verdict.reason() == Reason::unverified) {
-        // The same: the image stops at the last join that was verified, rather than take a guessed one.
-        if (!m_ending)
-            endWith(Ending::untrustedAlignment);
     } else if (result->appendedRows == 0) {
         if (verdict.kind() == ScrollingMotionVerdict::Kind::movedBack)
             ++m_framesMovedBack;

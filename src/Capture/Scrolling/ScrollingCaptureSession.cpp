@@ -259,12 +259,6 @@ void ScrollingCaptureSession::frameProcessed(const ScrollingCaptureFrameOutcome&
         requestPreview();
     } else if (desktopAsking && !result.reachedRowLimit) {
         // Nothing has scrolled yet: nothing is lost.
-    } else if (!result.reachedRowLimit && cannotTell && verdict.reason() == Reason::unverified) {
-        // Nothing is joined past this frame until the view lines up again: the person is told at once, whether
-        // the wheel or the auto-scroller moved it.
-        turnAutoScrollButtonOff();
-        m_isShowingLostTrackingHint = true;
-        setHint(hintText(Hint::lostTrack));
     } else if (!result.reachedRowLimit && cannotTell && verdict.reason() == Reason::repeats && wasAutoScrolling
                && m_run && !m_run->isAutoScrolling()) {
         // The content repeats, so the run stopped the auto-scroller; scrolling by hand may still find a match.
@@ -384,9 +378,6 @@ void ScrollingCaptureSession::autoScrollEnded(ScrollingCaptureEnding ending)
         break;
     case Ending::ambiguousContent:
         setHint(hintText(Hint::repeats));
-        break;
-    case Ending::untrustedAlignment:
-        setHint(hintText(Hint::lostTrack));
         break;
     }
 }

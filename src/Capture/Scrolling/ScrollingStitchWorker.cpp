@@ -51,24 +51,29 @@ ScrollingStitchWorker::processRaster(const ScrollingFrameRaster& raster, qint64 
     result.analysisDurationMilliseconds = ScrollingCaptureTiming::milliseconds(analysisStart, Clock::now());
     if (result.appendedRows > 0) {
         m_joinedAny = true;
-        m_restart.reset();
+        m_restarts.clear();
     } else if (!m_joinedAny && followsFromNothing(current.verdict)) {
         // Nothing follows from the first frame yet. That one may have shown no settled view of the content (a
         // window still fading in as the capture started, a page still drawing): once two later frames join each
         // other, the image starts over from them. A single frame that follows from nothing is never a start: it
-        // may be a view caught half redrawn.
-        const ScrollingMotionJudge::Judgement again = m_restart
-            ? m_restart->judge().judgeMotion(raster, minimumAcceptedRows)
-            : ScrollingMotionJudge::Judgement{};
-        const qint64 restarted = m_restart ? m_restart->take(again, raster) : 0;
-        if (restarted > 0) {
-            m_stitcher = std::move(*m_restart);
-            m_restart.reset();
-            m_joinedAny = true;
-            result.appendedRows = restarted;
-            result.verdict = again.verdict;
-        } else {
-            m_restart.emplace(raster, m_stitcher.minimumAppendedRows());
+        // may be a view caught half redrawn. So may the frame before it: a program that draws in pieces shows one
+        // between any two finished views, and the newer of the two latest starts is tried first.
+        for (auto start = m_restarts.rbegin(); start != m_restarts.rend(); ++start) {
+            const ScrollingMotionJudge::Judgement again = start->judge().judgeMotion(raster, minimumAcceptedRows);
+            const qint64 restarted = start->take(again, raster);
+            if (restarted > 0) {
+                m_stitcher = std::move(*start);
+                m_restarts.clear();
+                m_joinedAny = true;
+                result.appendedRows = restarted;
+                result.verdict = again.verdict;
+                break;
+            }
+        }
+        if (!m_joinedAny) {
+            if (m_restarts.size() >= restartsKept)
+                m_restarts.erase(m_restarts.begin());
+            m_restarts.emplace_back(raster, m_stitcher.minimumAppendedRows());
         }
     }
     result.reachedRowLimit = m_stitcher.isFull();
@@ -104,12 +109,14 @@ qint64 ScrollingStitchWorker::takeFrameThatWasDrawn(const ScrollingFrameRaster& 
 
 bool ScrollingStitchWorker::followsFromNothing(const ScrollingMotionVerdict& verdict) const
 {
-    // Content that repeats, a join that does not hold, a view gone back up: each says something of the image as it
-    // stands, so none starts it over.
+    // Content that repeats and a view gone back up each say something of the image as it stands, so neither starts
+    // it over. A frame that lines up with the first one only where the search cannot trust it does not: the window
+    // may have redrawn itself in other colours as the capture started (the focus went to it or away), or been
+    // caught between the pieces of such a redraw, and every later view lines up with the redrawn one only.
     using Reason = ScrollingMotionVerdict::Reason;
     if (m_stitcher.isFull() || verdict.kind() == ScrollingMotionVerdict::Kind::movedBack)
         return false;
-    return verdict.reason() != Reason::repeats && verdict.reason() != Reason::unverified;
+    return verdict.reason() != Reason::repeats;
 }
 
 bool ScrollingStitchWorker::settleOnFinalFrame(const ScrollingFrameRaster& raster)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 // Runs the image stitcher, one frame at a time, on its own serial executor (one worker thread), so the
 // main thread only waits asynchronously. Each frame is judged once (ScrollingMotionJudge); the stitcher acts on the
@@ -62,8 +63,10 @@ private:
     // The last frame whose new rows still showed, in place, what the image's last view showed there: caught before
     // the program drew them, or simply lines the same as the ones they replaced. The next frame tells.
     std::optional<ScrollingFrameRaster> m_mayBeHalfDrawn;
-    // Until then: the image as it would start over from the latest frame that followed from nothing.
-    std::optional<ScrollingImageStitcher> m_restart;
+    // Until then: the image as it would start over from each of the latest frames that followed from nothing,
+    // oldest first.
+    static constexpr std::size_t restartsKept = 2;
+    std::vector<ScrollingImageStitcher> m_restarts;
     QThreadPool m_executor;
 };
 

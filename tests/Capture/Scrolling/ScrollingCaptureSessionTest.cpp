@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -423,6 +424,84 @@ TEST_F(ScrollingCaptureSessionTest, LostTrackHintAfterFiveMovingFramesThatCannot
     chrome.done();
     QString difference;
     EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, 40 + sessionFrameHeight), &difference))
+        << difference.toStdString();
+}
+
+namespace {
+
+// A frame of `after` whose rows from `first` up to `end` still show `before` there: a program that draws its view
+// in pieces (GTK), caught between them.
+QImage drawnInPieces(const QImage& before, const QImage& after, int first, int end)
+{
+    QImage frame = after.copy();
+    for (int y = first; y < end; ++y)
+        std::memcpy(frame.scanLine(y), before.constScanLine(y), std::size_t(frame.bytesPerLine()));
+    return frame;
+}
+
+// The page as a window draws it when it loses the focus: its text greyed towards the background.
+QImage greyed(const QImage& page)
+{
+    QImage out = page.copy();
+    const QRgb background = out.pixel(out.width() - 1, 0);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const auto mix = [&](int value, int towards) { return value + (towards - value) * 2 / 5; };
+            row[x] = qRgb(mix(qRed(row[x]), qRed(background)), mix(qGreen(row[x]), qGreen(background)),
+                          mix(qBlue(row[x]), qBlue(background)));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Auto Scroll over a program that draws every step in pieces: the first frame of a step is caught between them, and
+// the finished one follows. Such a frame is waited out: the page scrolls to its end, every row once, and the panel
+// never says it lost track.
+TEST_F(ScrollingCaptureSessionTest, AutoScrollWaitsOutFramesCaughtBetweenThePiecesOfAStep)
+{
+    source->tearSteps = [](const QImage& before, const QImage& after) {
+        return drawnInPieces(before, after, 80, 160);
+    };
+    startCapturing();
+    chrome.toggleAutoScroll();
+    const QString reachedEnd = QStringLiteral("Reached the end — click Done to save.");
+    ASSERT_TRUE(waitFor([&] { return chrome.hint && !chrome.autoScrollActive; }));
+    EXPECT_EQ(chrome.hint, reachedEnd);
+    EXPECT_EQ(std::count(chrome.hintsShown.begin(), chrome.hintsShown.end(),
+                         QStringLiteral("Lost track — scroll back a little to reconnect.")), 0);
+    EXPECT_EQ(source->offset(), page.height() - sessionFrameHeight);
+    chrome.done();
+    QString difference;
+    EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, page.height()), &difference)) << difference.toStdString();
+}
+
+// As the capture starts, the window redraws itself in other colours (the focus went to it or away), in pieces, before
+// anything scrolled: a page that has not moved is not lost. Scrolled by hand from there, the picture is the page as
+// the window draws it now.
+TEST_F(ScrollingCaptureSessionTest, AWindowRedrawnBeforeAnythingScrolledIsNotLost)
+{
+    startCapturing(false);
+    const QImage redrawn = greyed(page);
+    source->tearSteps = [](const QImage& before, const QImage& after) {
+        return drawnInPieces(before, after, 80, 160);
+    };
+    source->redraw(drawnInPieces(frameAt(page, 0, sessionFrameHeight), frameAt(redrawn, 0, sessionFrameHeight), 120,
+                                 sessionFrameHeight));
+    poll(3);
+    source->redraw(redrawn);
+    poll(3);
+    EXPECT_TRUE(chrome.hintsShown.empty()) << chrome.hintsShown.front().toStdString();
+    for (int offset = 15; offset <= 150; offset += 15) {
+        source->scrollTo(offset);
+        poll(6);
+    }
+    EXPECT_TRUE(chrome.hintsShown.empty()) << chrome.hintsShown.front().toStdString();
+    chrome.done();
+    QString difference;
+    EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(redrawn, 150 + sessionFrameHeight), &difference))
         << difference.toStdString();
 }
 
