@@ -1,7 +1,7 @@
 #include "OCR/MultiScriptPageReader.h"
 
 #include "OCR/IdeographCheck.h"
-#include "OCR/TableLayout.h"
+#include "OCR/BlockPageReader.h"
 #include "OCR/TextLineMerger.h"
 #include "Platform/TextRecognitionEngines.h"
 #include "Utilities/PoolThreadName.h"
@@ -172,117 +172,6 @@ OtherReading readWithOtherScript(TextRecognitionEngines& engines, const QString&
     }
 }
 
-// Text whose lines are mostly lower than this (pixels) is read again at twice the size: the models read text of
-// about twice that height best, and drop or garble letters this small.
-constexpr int smallLineHeight = 11;
-// Only images up to this many pixels are enlarged; a larger page of small text is read as it is.
-constexpr qint64 largestEnlargedArea = 4096LL * 4096LL;
-
-// Whether most of the text, measured along its lines, lies in lines lower than smallLineHeight. Measured along
-// the lines, a column of short labels ("Line 07:", as high as a capital) beside long lines of the same text does
-// not make the page one of small text.
-bool hasMostlySmallText(const std::vector<RecognizedTextLine>& lines)
-{
-    qint64 small = 0;
-    qint64 all = 0;
-    for (const RecognizedTextLine& line : lines) {
-        all += line.box.width();
-        if (line.box.height() < smallLineHeight)
-            small += line.box.width();
-    }
-    return all > 0 && 2 * small > all;
-}
-
-// A reading with fewer characters than this, of an image up to largestRereadArea pixels, is tried again at
-// screenResolution pixels per inch.
-constexpr qsizetype fewCharacters = 16;
-constexpr qint64 largestRereadArea = 1024LL * 1024LL;
-constexpr int screenResolution = 96;
-
-qsizetype characterCount(const std::vector<RecognizedTextLine>& lines)
-{
-    qsizetype count = 0;
-    for (const RecognizedTextLine& line : lines) {
-        for (const RecognizedTextWord& word : line.words)
-            count += word.text.size();
-    }
-    return count;
-}
-
-QRect halved(const QRect& box)
-{
-    return QRect(QPoint(box.left() / 2, box.top() / 2), QPoint(box.right() / 2, box.bottom() / 2));
-}
-
-// Room around a table's area when it is read again: the block reading needs the glyphs' edges and some background.
-constexpr int tableMargin = 6;
-
-// The tables of a page reading, read again as blocks of rows in the image and at the resolution the engine holds.
-void readTablesAsRows(TextRecognitionEngine& engine, std::vector<RecognizedTextLine>& lines)
-{
-    for (const QRect& area : TableLayout::tableAreas(lines)) {
-        std::vector<RecognizedTextLine> rows =
-            engine.recognizeBlock(area.adjusted(-tableMargin, -tableMargin, tableMargin, tableMargin));
-        std::vector<RecognizedTextLine> before;
-        for (const RecognizedTextLine& line : lines) {
-            if (area.contains(line.box.center()))
-                before.push_back(line);
-        }
-        // A block reading that finds much less text than the layout did (a failed pass) keeps the layout's.
-        if (4 * characterCount(rows) < 3 * characterCount(before))
-            continue;
-        lines = TableLayout::withRows(lines, area, rows);
-    }
-}
-
-// The page as the main engine reads it: as it is, or enlarged when its text is small (in page coordinates).
-std::vector<RecognizedTextLine> readMainPage(TextRecognitionEngine& engine, const PageReadingState& state)
-{
-    engine.setImage(state.image, state.pixelsPerInch);
-    std::vector<RecognizedTextLine> lines = engine.recognizePage({});
-    int resolution = state.pixelsPerInch;
-    // Estimated from a few words, the resolution can be far off (a tooltip's "Pin" at twice its size reads as
-    // nothing): a small image that gives little text is read again at a screen's usual resolution, and the
-    // reading with more text is kept.
-    if (state.pixelsPerInch == TextRecognitionEngine::unknownResolution && characterCount(lines) < fewCharacters
-        && qint64(state.image.width()) * state.image.height() <= largestRereadArea) {
-        engine.setImage(state.image, screenResolution);
-        std::vector<RecognizedTextLine> atScreenResolution = engine.recognizePage({});
-        if (characterCount(atScreenResolution) > characterCount(lines)) {
-            lines = std::move(atScreenResolution);
-            resolution = screenResolution;
-        }
-    }
-    const QSize enlarged = state.image.size() * 2;
-    if (!hasMostlySmallText(lines) || qint64(enlarged.width()) * enlarged.height() > largestEnlargedArea
-        || enlarged.width() > TextRecognitionEngine::largestSide || enlarged.height() > TextRecognitionEngine::largestSide) {
-        engine.setImage(state.image, resolution);
-        readTablesAsRows(engine, lines);
-        return lines;
-    }
-    const QImage larger = state.image.scaled(enlarged, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    engine.setImage(larger, state.pixelsPerInch);
-    std::vector<RecognizedTextLine> enlargedLines = engine.recognizePage({});
-    // The resolution the engine estimates from the enlarged text can be far off for a page of a few words (a
-    // tooltip's "Pin" reads as nothing at twice the size): a reading that finds less text keeps the first one.
-    if (characterCount(enlargedLines) < characterCount(lines)) {
-        engine.setImage(state.image, resolution);
-        readTablesAsRows(engine, lines);
-        return lines;
-    }
-    lines = std::move(enlargedLines);
-    readTablesAsRows(engine, lines);
-    for (RecognizedTextLine& line : lines) {
-        line.box = halved(line.box);
-        for (RecognizedTextWord& word : line.words) {
-            word.box = halved(word.box);
-            for (QRect& glyph : word.glyphs)
-                glyph = halved(glyph);
-        }
-    }
-    return lines;
-}
-
 // The share of the characters of the page's words that are read below `confidence`.
 double shareReadBelow(const std::vector<RecognizedTextLine>& lines, float confidence)
 {
@@ -302,7 +191,8 @@ double shareReadBelow(const std::vector<RecognizedTextLine>& lines, float confid
 
 std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image, int pixelsPerInch,
                                                             const QString& mainLanguages,
-                                                            const QStringList& otherLanguages) const
+                                                            const QStringList& otherLanguages,
+                                                            const std::function<void(double)>& progress) const
 {
     auto state = std::make_shared<PageReadingState>(image, pixelsPerInch, std::size_t(otherLanguages.size()));
     std::vector<QFuture<OtherReading>> otherFutures;
@@ -316,15 +206,18 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
     });
 
     TextRecognitionEngines& engines = m_engines;
+    QThreadPool& pool = m_pool;
     // The readings are queued in the order they are needed, so that the earlier ones run first when the pool has
     // fewer threads than readings.
-    QFuture<MainReading> mainFuture = QtConcurrent::run(&m_pool, namedAfter(m_pool, [&engines, mainLanguages, state]() -> MainReading {
-        try {
-            return {readMainPage(engines.forCurrentThread(mainLanguages), *state), std::nullopt};
-        } catch (const std::exception& failure) {
-            return {{}, std::string(failure.what())};
-        }
-    }));
+    QFuture<MainReading> mainFuture =
+        QtConcurrent::run(&m_pool, namedAfter(m_pool, [&engines, &pool, mainLanguages, state, progress]() -> MainReading {
+            try {
+                return {BlockPageReader(engines, pool).read(state->image, state->pixelsPerInch, mainLanguages, progress),
+                        std::nullopt};
+            } catch (const std::exception& failure) {
+                return {{}, std::string(failure.what())};
+            }
+        }));
     MainReading main = mainFuture.result();
     if (main.error)
         throw TextRecognitionEngineError(*main.error);

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QStringList>
 
+#include <functional>
+
 #include <vector>
 
 class QThreadPool;
@@ -18,8 +20,7 @@ class TextRecognitionEngines;
 // whole page when much of it is unreadable in the scripts read so far (a page in another script) or when its
 // doubtful words are many, else each run of doubtful words on its own (all remaining engines at once: such runs
 // are few and short). Each doubtful line takes the other reading's spans where it reads them better
-// (TextLineMerger). Lines stay in the main reading's layout order, except that the main reading's tables, which the
-// layout takes apart into columns, are read again row by row (TableLayout).
+// (TextLineMerger). Lines stay in the main reading's order, row by row within each block (BlockPageReader).
 //
 // Blocking; call it off the GUI thread. The readings run on `pool`, whose threads keep their engines.
 class MultiScriptPageReader
@@ -35,9 +36,11 @@ public:
     // `image` is RGBA8888 or Grayscale8 and no larger than an engine can lay out. `mainLanguages` is the language
     // set that reads the page ("eng"); `otherLanguages` are language sets for scripts of square characters in
     // order of preference ("chi_sim", "chi_tra"). Throws TextRecognitionEngineError when the main engine cannot
-    // run; another engine that cannot run is left out.
+    // run; another engine that cannot run is left out. `progress`, when given, is told the share of the main
+    // reading done (0...1), on the threads that read.
     std::vector<RecognizedTextLine> read(const QImage& image, int pixelsPerInch, const QString& mainLanguages,
-                                         const QStringList& otherLanguages) const;
+                                         const QStringList& otherLanguages,
+                                         const std::function<void(double)>& progress = {}) const;
 
     // Another engine reads the whole page when at least this share of the characters read so far is read below
     // TextLineMerger::unreadableConfidence; else it reads each run of doubtful words on its own.

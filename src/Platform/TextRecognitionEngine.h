@@ -55,6 +55,9 @@ public:
     // `cancelled`, when given, is asked now and then while the lines are recognised: once it returns true the
     // pass stops and returns no lines.
     virtual std::vector<RecognizedTextLine> recognizePage(const std::function<bool()>& cancelled) = 0;
+    // Lays out the whole image as a page pass would, without reading it: the boxes of its text lines in image pixels,
+    // in no particular order. Where the layout takes a row apart into columns, each column's part is a line of its own.
+    virtual std::vector<QRect> layOutLines() = 0;
     // Reads the part of the image in `box` as a single line of text; a line without words when there is none.
     virtual RecognizedTextLine recognizeLine(const QRect& box) = 0;
     // Reads the part of the image in `box` as one block of evenly set text, without looking for columns: each line

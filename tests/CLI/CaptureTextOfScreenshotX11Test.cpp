@@ -50,24 +50,6 @@ QStringList numberedLines()
 const QStringList kSidebar{QStringLiteral("Explorer"), QStringLiteral("Search"), QStringLiteral("Source Control"),
                            QStringLiteral("Run and Debug"), QStringLiteral("Extensions")};
 
-// Runs a program to its end while this process keeps painting its windows.
-ProcessResult runPainting(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < 180000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        process.waitForFinished(10);
-    }
-    ProcessResult result;
-    result.exitCode = process.state() == QProcess::NotRunning ? process.exitCode() : -1;
-    result.standardOutput = process.readAllStandardOutput();
-    result.standardError = process.readAllStandardError();
-    return result;
-}
-
 // Whether `area` of `image` holds pixels far from its `background`.
 bool hasInk(const QImage& image, const QRect& area, QRgb background)
 {
@@ -92,14 +74,14 @@ protected:
     {
         EXPECT_TRUE(drawn()) << "the screen shows the windows drawn";
         const QString path = folder.filePath(QStringLiteral("screen.png"));
-        const ProcessResult taken = runPainting(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+        const ProcessResult taken = ProcessRunner::runWhileProcessingEvents(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
         EXPECT_EQ(taken.exitCode, 0) << taken.err().toStdString();
         return path;
     }
 
     static QString ourText(const QString& path)
     {
-        const ProcessResult read = runPainting(ProcessRunner::vellumixPath(), {QStringLiteral("capture-text"), QStringLiteral("--in"), path});
+        const ProcessResult read = ProcessRunner::runWhileProcessingEvents(ProcessRunner::vellumixPath(), {QStringLiteral("capture-text"), QStringLiteral("--in"), path});
         EXPECT_EQ(read.exitCode, 0) << read.err().toStdString();
         return QJsonDocument::fromJson(read.standardOutput).object().value(QStringLiteral("text")).toString();
     }
@@ -171,7 +153,7 @@ TEST_F(ScreenshotText, aTerminalKeepsEveryWordTheCommandReads)
     };
     ASSERT_TRUE(sidebar->waitForStarted() && content->waitForStarted());
     for (const QString& title : {QStringLiteral("sidebar"), QStringLiteral("numbered lines")})
-        ASSERT_EQ(runPainting(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), title}).exitCode, 0);
+        ASSERT_EQ(ProcessRunner::runWhileProcessingEvents(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), title}).exitCode, 0);
 
     // The terminals have drawn their text: ink on both, and the screen no longer changes from one look to the next.
     const auto terminalsDrawn = [] {

@@ -35,6 +35,10 @@ public:
 
     void setImage(const QImage&, int) override {}
 
+    // What the layout finds; none sends the reading to a page pass.
+    std::vector<QRect> laidOut;
+    std::vector<QRect> layOutLines() override { return laidOut; }
+
     std::vector<RecognizedTextLine> recognizePage(const std::function<bool()>& cancelled) override
     {
         ++pagePasses;
@@ -72,10 +76,19 @@ public:
     std::vector<RecognizedTextLine> block;
     std::vector<QRect> blockBoxes;
 
+    // Without `block`, the lines of `page` whose middle lies in the box.
     std::vector<RecognizedTextLine> recognizeBlock(const QRect& box) override
     {
+        const std::lock_guard guard(m_lock);
         blockBoxes.push_back(box);
-        return block;
+        if (!block.empty())
+            return block;
+        std::vector<RecognizedTextLine> inBox;
+        for (const RecognizedTextLine& candidate : page) {
+            if (box.contains(candidate.box.center()))
+                inBox.push_back(candidate);
+        }
+        return inBox;
     }
 
 private:
@@ -161,46 +174,38 @@ TEST(MultiScriptPageReaderTest, aPageReadWithoutDoubtCallsTheOtherReadingsOff)
     EXPECT_TRUE(chinese.lineBoxes().empty());
 }
 
-// A table that the page layout took apart into columns is read again as a block of rows, which take the place of
-// its pieces; a block reading that finds much less text than the layout leaves the layout's reading as it was.
-TEST(MultiScriptPageReaderTest, aTableIsReadAgainRowByRow)
+// A page the layout takes apart into columns (a log's dates beside its messages) is read block by block, each
+// block's rows across its whole width, whatever the number of threads that share the reading; a block of many rows
+// is read in bands, and the rows come out in their order.
+TEST(MultiScriptPageReaderTest, aLaidOutPageIsReadRowByRowInBlocks)
 {
-    const auto cell = [](int row, int x, const QString& text) {
-        RecognizedTextLine piece = line(row, {{text, 95}});
-        piece.box.translate(x, 0);
-        piece.words.front().box.translate(x, 0);
-        return piece;
-    };
-    std::vector<RecognizedTextLine> columns{line(0, {{"total", 95}, {"12", 95}})};
-    const QStringList names{"a.txt", "b.txt"};
-    for (const int x : {0, 120, 200}) {
-        for (int row = 1; row <= 2; ++row)
-            columns.push_back(cell(row, x, x == 0 ? "-rw-r--r--" : x == 120 ? QString::number(row * 512) : names[row - 1]));
-    }
-    columns.push_back(line(3, {{"done", 95}}));
+    for (const int threads : {1, 2, 3}) {
+        for (const int rowCount : {3, 60}) {
+            ScriptedEngines engines;
+            ScriptedEngine& english = engines.engines["eng"];
+            QImage page(400, 40 + 40 * rowCount, QImage::Format_Grayscale8);
+            page.fill(Qt::white);
+            QStringList expected;
+            for (int row = 0; row < rowCount; ++row) {
+                const RecognizedTextLine read = line(row, {{"Dec", 95}, {"24", 95}, {QStringLiteral("sshd[%1]:").arg(row), 95}});
+                english.page.push_back(read);
+                expected << read.text;
+                // The layout finds the dates and the messages, each a column of its own.
+                english.laidOut.push_back(read.words.front().box);
+                english.laidOut.push_back(read.words.back().box);
+                // Every word is ink on the page.
+                for (const RecognizedTextWord& word : read.words) {
+                    for (int y = word.box.top(); y <= word.box.bottom(); ++y)
+                        std::fill_n(page.scanLine(y) + word.box.left(), word.box.width(), uchar(0));
+                }
+            }
+            QThreadPool pool;
+            pool.setMaxThreadCount(threads);
 
-    for (const bool blockReadsRows : {true, false}) {
-        ScriptedEngines engines;
-        ScriptedEngine& english = engines.engines["eng"];
-        english.page = columns;
-        if (blockReadsRows)
-            english.block = {line(1, {{"-rw-r--r--", 95}, {"512", 95}, {"a.txt", 95}}),
-                             line(2, {{"-rw-r--r--", 95}, {"1024", 95}, {"b.txt", 95}})};
-        else
-            english.block = {line(1, {{"a.txt", 40}})};
-        QThreadPool pool;
-
-        const QStringList read = textsOf(MultiScriptPageReader(engines, pool).read(blankPage, 96, "eng", {}));
-        if (blockReadsRows) {
-            EXPECT_EQ(read, (QStringList{"total 12", "-rw-r--r-- 512 a.txt", "-rw-r--r-- 1024 b.txt", "done"}));
-        } else {
-            EXPECT_EQ(read, (QStringList{"total 12", "-rw-r--r--", "-rw-r--r--", "512", "1024", "a.txt", "b.txt", "done"}));
+            const std::vector<RecognizedTextLine> read = MultiScriptPageReader(engines, pool).read(page, 96, "eng", {});
+            EXPECT_EQ(textsOf(read), expected) << threads << " threads, " << rowCount << " rows";
+            ASSERT_TRUE(pool.waitForDone(10000));
         }
-        // The block reading covers the table's rows and nothing of the lines above and below.
-        ASSERT_EQ(english.blockBoxes.size(), 1u);
-        EXPECT_FALSE(english.blockBoxes.front().contains(columns.front().box.center()));
-        EXPECT_FALSE(english.blockBoxes.front().contains(columns.back().box.center()));
-        ASSERT_TRUE(pool.waitForDone(10000));
     }
 }
 

@@ -31,4 +31,7 @@ public:
                              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
                              const QByteArray& standardInput = {}, const QString& workingDirectory = {},
                              int timeoutMs = 120000);
+    // Runs a program to its end (or `timeoutMs`, exit code -1) while this process goes on handling its events, so
+    // that its own windows keep painting for a program that looks at the screen.
+    static ProcessResult runWhileProcessingEvents(const QString& program, const QStringList& arguments, int timeoutMs = 180000);
 };

@@ -531,4 +531,58 @@ std::optional<QString> tesseractCommandText(const QString& path, bool singleThre
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+std::optional<QString> tesseractBlockText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("tesseract"), {path, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("6")});
+    if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+RowsRead rowsRead(const QStringList& rows, const QString& text, double similarity)
+{
+    QStringList truth;
+    for (const QString& row : rows) {
+        if (!normalised(row).isEmpty())
+            truth << normalised(row);
+    }
+    QStringList read;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (!normalised(line).isEmpty())
+            read << normalised(line);
+    }
+    const auto n = std::size_t(truth.size());
+    const auto m = std::size_t(read.size());
+    std::vector<std::vector<bool>> matches(n, std::vector<bool>(m));
+    // Each line read is the reading of the row closest to it; a row with two such lines was read twice.
+    std::vector<int> readings(n, 0);
+    for (std::size_t j = 0; j < m; ++j) {
+        double closest = 0;
+        std::size_t row = n;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double length = std::max<double>(1, truth[qsizetype(i)].size());
+            const double alike = 1.0 - editDistance(truth[qsizetype(i)], read[qsizetype(j)]) / length;
+            matches[i][j] = alike >= similarity;
+            if (alike > closest) {
+                closest = alike;
+                row = i;
+            }
+        }
+        if (row < n && closest >= similarity)
+            ++readings[row];
+    }
+    RowsRead result;
+    result.twice = int(std::count_if(readings.begin(), readings.end(), [](int times) { return times > 1; }));
+    // The longest run of rows matched in order (a longest common subsequence).
+    std::vector<std::vector<int>> best(n + 1, std::vector<int>(m + 1, 0));
+    for (std::size_t i = n; i-- > 0;) {
+        for (std::size_t j = m; j-- > 0;)
+            best[i][j] = std::max({best[i + 1][j], best[i][j + 1], best[i + 1][j + 1] + int(matches[i][j])});
+    }
+    result.inOrder = best[0][0];
+    return result;
+}
+
 }  // namespace TextRecognitionFixtures

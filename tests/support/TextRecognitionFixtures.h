@@ -53,6 +53,18 @@ QStringList wordsLeftOut(const QStringList& expected, const QString& theirs, con
 // command cannot run. `singleThreaded` sets OMP_THREAD_LIMIT=1.
 std::optional<QString> tesseractCommandText(const QString& path, bool singleThreaded,
                                             const QString& languages = QString::fromLatin1(tesseractLanguages));
+// What `tesseract <path> stdout --psm 6` (one block of text, English) reads: how the command alone reads a page of
+// rows. Nothing when the command cannot run.
+std::optional<QString> tesseractBlockText(const QString& path);
+// How a reading keeps the rows of a page: how many of `rows` it reads in their order (a row counts when a line of
+// `text` matches it at `similarity` or better: 1 - edits / length), and how many it reads more than once.
+struct RowsRead
+{
+    int inOrder = 0;
+    int twice = 0;
+};
+RowsRead rowsRead(const QStringList& rows, const QString& text, double similarity = 0.9);
+
 // Whether `lines` hold Chinese, Japanese or Korean characters.
 bool hasCjk(const QStringList& lines);
 

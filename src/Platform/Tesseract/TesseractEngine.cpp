@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
@@ -11,6 +12,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -105,6 +108,29 @@ QStringList TesseractEngine::installedLanguages()
     return names;
 }
 
+namespace {
+
+// The most common colour of `image`, on a grid of about 16k samples: a page of text is mostly its background.
+QRgb commonestColour(const QImage& image)
+{
+    const int step = std::max(1, int(std::sqrt(double(image.width()) * image.height() / 16384.0)));
+    std::unordered_map<QRgb, int> counts;
+    QRgb best = qRgb(255, 255, 255);
+    int bestCount = 0;
+    for (int y = step / 2; y < image.height(); y += step) {
+        for (int x = step / 2; x < image.width(); x += step) {
+            const int count = ++counts[image.pixel(x, y)];
+            if (count > bestCount) {
+                bestCount = count;
+                best = image.pixel(x, y);
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 void TesseractEngine::setImage(const QImage& image, int pixelsPerInch)
 {
     Q_ASSERT(image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_RGBA8888);
@@ -114,7 +140,18 @@ void TesseractEngine::setImage(const QImage& image, int pixelsPerInch)
         m_api->SetSourceResolution(pixelsPerInch);
         return;
     }
-    m_image = image;
+    // Tesseract's block reading leaves out a row that touches the image's edge, though it is whole: the image is
+    // kept with a border of its background around it, where it fits, which only block readings take in. Page passes
+    // read the image alone: there, the border would turn a tooltip's frame into a box that hides its word.
+    m_border = std::clamp((largestSide - std::max(image.width(), image.height())) / 2, 0, border);
+    m_size = image.size();
+    m_image = QImage(image.size() + QSize(2 * m_border, 2 * m_border), image.format());
+    m_image.fill(QColor::fromRgba(commonestColour(image)));
+    {
+        QPainter painter(&m_image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(m_border, m_border, image);
+    }
     m_imageKey = image.cacheKey();
     const int bytesPerPixel = image.format() == QImage::Format_Grayscale8 ? 1 : 4;
     m_api->SetImage(m_image.constBits(), m_image.width(), m_image.height(), bytesPerPixel,
@@ -137,7 +174,7 @@ bool askCancelled(void* predicate, int /*words*/)
 std::vector<RecognizedTextLine> TesseractEngine::recognizePage(const std::function<bool()>& cancelled)
 {
     m_api->SetPageSegMode(tesseract::PSM_AUTO);
-    m_api->SetRectangle(0, 0, m_image.width(), m_image.height());
+    m_api->SetRectangle(m_border, m_border, m_size.width(), m_size.height());
     tesseract::ETEXT_DESC monitor;
     if (cancelled) {
         monitor.cancel = &askCancelled;
@@ -148,9 +185,40 @@ std::vector<RecognizedTextLine> TesseractEngine::recognizePage(const std::functi
     return recognizedLines();
 }
 
+namespace {
+
+// An iterator's box at `level`, in the pixels of the image without its border; an empty box where it has none.
+QRect boxAt(const tesseract::PageIterator& iterator, tesseract::PageIteratorLevel level, int border)
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!iterator.BoundingBox(level, &left, &top, &right, &bottom))
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(-border, -border);
+}
+
+}  // namespace
+
+std::vector<QRect> TesseractEngine::layOutLines()
+{
+    m_api->SetPageSegMode(tesseract::PSM_AUTO);
+    m_api->SetRectangle(0, 0, m_image.width(), m_image.height());
+    std::vector<QRect> lines;
+    std::unique_ptr<tesseract::PageIterator> iterator(m_api->AnalyseLayout());
+    if (!iterator || iterator->Empty(tesseract::RIL_BLOCK))
+        return lines;
+    do {
+        if (PTIsTextType(iterator->BlockType())) {
+            const QRect box = boxAt(*iterator, tesseract::RIL_TEXTLINE, m_border);
+            if (!box.isEmpty())
+                lines.push_back(box);
+        }
+    } while (iterator->Next(tesseract::RIL_TEXTLINE));
+    return lines;
+}
+
 RecognizedTextLine TesseractEngine::recognizeLine(const QRect& box)
 {
-    const QRect area = box.intersected(QRect(QPoint(0, 0), m_image.size()));
+    const QRect area = box.intersected(QRect(QPoint(0, 0), m_size)).translated(m_border, m_border);
     if (area.isEmpty())
         return {};
     m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
@@ -173,7 +241,18 @@ RecognizedTextLine TesseractEngine::recognizeLine(const QRect& box)
 
 std::vector<RecognizedTextLine> TesseractEngine::recognizeBlock(const QRect& box)
 {
-    const QRect area = box.intersected(QRect(QPoint(0, 0), m_image.size()));
+    // A block at the image's edge takes in half the border beyond it. (Not all of it: a block reading from the very
+    // corner of the image garbles every row.)
+    QRect area = box.intersected(QRect(QPoint(0, 0), m_size)).translated(m_border, m_border);
+    const int room = m_border / 2;
+    if (area.left() == m_border)
+        area.setLeft(m_border - room);
+    if (area.top() == m_border)
+        area.setTop(m_border - room);
+    if (area.right() == m_border + m_size.width() - 1)
+        area.setRight(m_border + m_size.width() - 1 + room);
+    if (area.bottom() == m_border + m_size.height() - 1)
+        area.setBottom(m_border + m_size.height() - 1 + room);
     if (area.isEmpty())
         return {};
     m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
@@ -186,14 +265,14 @@ std::vector<RecognizedTextLine> TesseractEngine::recognizeBlock(const QRect& box
 namespace {
 
 // The boxes of the characters of the word at `word`, left to right.
-std::vector<QRect> glyphBoxes(const tesseract::ResultIterator& word)
+std::vector<QRect> glyphBoxes(const tesseract::ResultIterator& word, int border)
 {
     std::vector<QRect> glyphs;
     tesseract::ResultIterator symbol(word);
     do {
         int left = 0, top = 0, right = 0, bottom = 0;
         if (symbol.BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom))
-            glyphs.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
+            glyphs.emplace_back(QPoint(left - border, top - border), QPoint(right - 1 - border, bottom - 1 - border));
     } while (!symbol.IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) && symbol.Next(tesseract::RIL_SYMBOL));
     return glyphs;
 }
@@ -206,12 +285,6 @@ std::vector<RecognizedTextLine> TesseractEngine::recognizedLines()
     std::unique_ptr<tesseract::ResultIterator> iterator(m_api->GetIterator());
     if (!iterator || iterator->Empty(tesseract::RIL_BLOCK))
         return lines;
-    const auto boxAt = [&](tesseract::PageIteratorLevel level) {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        if (!iterator->BoundingBox(level, &left, &top, &right, &bottom))
-            return QRect();
-        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    };
     // The result iterator walks the words of blocks, paragraphs and lines in the layout's reading order.
     std::optional<RecognizedTextLine> line;
     const auto finish = [&] {
@@ -226,7 +299,7 @@ std::vector<RecognizedTextLine> TesseractEngine::recognizedLines()
             QString text = utf8 ? QString::fromUtf8(utf8.get()) : QString();
             while (text.endsWith(QLatin1Char('\n')))
                 text.chop(1);
-            line = RecognizedTextLine{text, boxAt(tesseract::RIL_TEXTLINE), iterator->Confidence(tesseract::RIL_TEXTLINE),
+            line = RecognizedTextLine{text, boxAt(*iterator, tesseract::RIL_TEXTLINE, m_border), iterator->Confidence(tesseract::RIL_TEXTLINE),
                                       100.0f, {}};
         }
         if (line && !iterator->Empty(tesseract::RIL_WORD)) {
@@ -235,7 +308,7 @@ std::vector<RecognizedTextLine> TesseractEngine::recognizedLines()
             std::unique_ptr<char[]> utf8(iterator->GetUTF8Text(tesseract::RIL_WORD));
             const QString word = utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString();
             if (!word.isEmpty())
-                line->words.push_back({word, boxAt(tesseract::RIL_WORD), confidence, glyphBoxes(*iterator)});
+                line->words.push_back({word, boxAt(*iterator, tesseract::RIL_WORD, m_border), confidence, glyphBoxes(*iterator, m_border)});
         }
     } while (iterator->Next(tesseract::RIL_WORD));
     finish();

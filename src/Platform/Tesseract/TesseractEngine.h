@@ -27,6 +27,7 @@ public:
 
     void setImage(const QImage& image, int pixelsPerInch) override;
     std::vector<RecognizedTextLine> recognizePage(const std::function<bool()>& cancelled) override;
+    std::vector<QRect> layOutLines() override;
     RecognizedTextLine recognizeLine(const QRect& box) override;
     std::vector<RecognizedTextLine> recognizeBlock(const QRect& box) override;
 
@@ -36,7 +37,12 @@ private:
     // The lines of the last recognition, in the iterator's reading order.
     std::vector<RecognizedTextLine> recognizedLines();
 
+    // Pixels of the page's background put around the image, on each side.
+    static constexpr int border = 10;
+
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     qint64 m_imageKey = 0;
-    QImage m_image;
+    QImage m_image;  // with its border
+    QSize m_size;    // without
+    int m_border = 0;
 };

@@ -1,0 +1,391 @@
+#include "OCR/BlockPageReader.h"
+
+#include "OCR/SoftEnlargement.h"
+#include "OCR/TextBlockLayout.h"
+#include "Platform/TextRecognitionEngines.h"
+#include "Utilities/PoolThreadName.h"
+
+#include <QRunnable>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+// A reading with fewer characters than this, of an image up to largestRereadArea pixels, is tried again at
+// screenResolution pixels per inch.
+constexpr qsizetype fewCharacters = 16;
+constexpr qint64 largestRereadArea = 1024LL * 1024LL;
+constexpr int screenResolution = 96;
+// Pixels darker than this (grey, 0...255) are dark. A dark ground's light text parts its dark runs by less than
+// groundRun pixels; it lies down a column or along a row at least smallestGround pixels long.
+constexpr int darkGround = 100;
+constexpr int groundRun = 32;
+constexpr int smallestGround = 64;
+// Fewer dark lines side by side than this are a rule or a frame's edge, not a ground.
+constexpr int thickestRule = 16;
+
+qsizetype characterCount(const std::vector<RecognizedTextLine>& lines)
+{
+    qsizetype count = 0;
+    for (const RecognizedTextLine& line : lines) {
+        for (const RecognizedTextWord& word : line.words)
+            count += word.text.size();
+    }
+    return count;
+}
+
+// Letters and digits only: a frame read as "|" is no text.
+qsizetype letterCount(const std::vector<RecognizedTextLine>& lines)
+{
+    qsizetype count = 0;
+    for (const RecognizedTextLine& line : lines)
+        count += std::count_if(line.text.begin(), line.text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    return count;
+}
+
+// The page as one page pass reads it: for a page whose layout finds no lines, which a block reading would not read
+// better. Estimated from a few words, the resolution can be far off (a tooltip's "Pin" at twice its size reads as
+// nothing): a small image that gives little text is read again at a screen's usual resolution, and the reading with
+// more text is kept.
+std::vector<RecognizedTextLine> readAsOnePage(TextRecognitionEngine& engine, const QImage& image, int pixelsPerInch)
+{
+    engine.setImage(image, pixelsPerInch);
+    std::vector<RecognizedTextLine> lines = engine.recognizePage({});
+    if (pixelsPerInch == TextRecognitionEngine::unknownResolution && characterCount(lines) < fewCharacters
+        && qint64(image.width()) * image.height() <= largestRereadArea) {
+        engine.setImage(image, screenResolution);
+        std::vector<RecognizedTextLine> atScreenResolution = engine.recognizePage({});
+        if (characterCount(atScreenResolution) > characterCount(lines))
+            lines = std::move(atScreenResolution);
+    }
+    return lines;
+}
+
+// Room around a block when it is read: the block reading needs the glyphs' edges and some background. Blocks are
+// parted by blank stretches at least most of a line high, so this stays clear of their neighbours.
+int blockMargin(int lineHeight)
+{
+    return std::clamp(lineHeight / 3, 2, 12);
+}
+
+QRect shrunk(const QRect& box, int factor)
+{
+    return QRect(QPoint(box.left() / factor, box.top() / factor), QPoint(box.right() / factor, box.bottom() / factor));
+}
+
+// Boxes of the enlarged page in the image's own pixels.
+void shrinkInPlace(std::vector<RecognizedTextLine>& lines, int factor)
+{
+    if (factor == 1)
+        return;
+    for (RecognizedTextLine& line : lines) {
+        line.box = shrunk(line.box, factor);
+        for (RecognizedTextWord& word : line.words) {
+            word.box = shrunk(word.box, factor);
+            for (QRect& glyph : word.glyphs)
+                glyph = shrunk(glyph, factor);
+        }
+    }
+}
+
+// A small image of a few words, read in page passes as it is and at twice its size: estimated from a few words, the
+// engine's sense of their size is often far off. The reading with the most letters is kept, the first of equals.
+std::vector<RecognizedTextLine> readFewWords(TextRecognitionEngine& engine, const QImage& image, int pixelsPerInch)
+{
+    std::vector<RecognizedTextLine> best = readAsOnePage(engine, image, pixelsPerInch);
+    const QImage twice = SoftEnlargement::enlarged(image, 2);
+    std::vector<RecognizedTextLine> enlarged = readAsOnePage(engine, twice, pixelsPerInch);
+    shrinkInPlace(enlarged, 2);
+    if (letterCount(enlarged) > letterCount(best))
+        best = std::move(enlarged);
+    return best;
+}
+
+// The stretch of a line of pixels (a column or a row) that a dark ground covers, when its longest dark run covers at
+// least half of it: that run, with the dark runs beyond it that only short light gaps (its light text) part from
+// it. None otherwise. Text never makes such a run: its strokes are as short as its letters, however its columns line
+// up.
+std::optional<std::pair<int, int>> darkGroundSpan(const std::vector<bool>& dark)
+{
+    const int length = int(dark.size());
+    std::vector<std::pair<int, int>> runs;
+    for (int k = 0; k < length;) {
+        if (!dark[std::size_t(k)]) {
+            ++k;
+            continue;
+        }
+        int end = k;
+        while (end < length && dark[std::size_t(end)])
+            ++end;
+        runs.emplace_back(k, end - 1);
+        k = end;
+    }
+    const auto longest = std::max_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+        return a.second - a.first < b.second - b.first;
+    });
+    if (length < smallestGround || longest == runs.end() || 2 * (longest->second - longest->first + 1) < length)
+        return std::nullopt;
+    auto first = longest;
+    while (first != runs.begin() && first->first - std::prev(first)->second - 1 < groundRun)
+        --first;
+    auto last = longest;
+    while (std::next(last) != runs.end() && std::next(last)->first - last->second - 1 < groundRun)
+        ++last;
+    return std::pair{first->first, last->second};
+}
+
+// `lines` and those of `more` that overlap none of them by half the lower one's area.
+std::vector<QRect> withoutRepeats(std::vector<QRect> lines, const std::vector<QRect>& more)
+{
+    const std::size_t first = lines.size();
+    for (const QRect& line : more) {
+        const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+        const bool repeat = std::any_of(lines.begin(), lines.begin() + std::ptrdiff_t(first), [&](const QRect& other) {
+            return 2 * area(line & other) >= std::min(area(line), area(other));
+        });
+        if (!repeat)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The page with its dark grounds (a dark sidebar or panel, the desktop around a window, a dark title bar) inverted,
+// with the text on them: the layout finds no lines in light text on a dark ground, and the models read dark text on a
+// light one.
+QImage withDarkGroundsInverted(const QImage& page)
+{
+    const int channels = page.format() == QImage::Format_Grayscale8 ? 1 : 4;
+    const int width = page.width();
+    const int height = page.height();
+    std::vector<bool> dark(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const uchar* line = page.constScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const uchar* pixel = line + x * channels;
+            const int grey = channels == 1 ? int(*pixel) : (299 * pixel[0] + 587 * pixel[1] + 114 * pixel[2]) / 1000;
+            dark[std::size_t(y) * std::size_t(width) + std::size_t(x)] = grey < darkGround;
+        }
+    }
+    // Dark grounds are wide: a band of at least thickestRule lines side by side, not a rule or a frame's edge.
+    std::vector<bool> ground(dark.size());
+    std::vector<bool> along;
+    const auto markBands = [&](int lines, int lineLength, const std::function<bool(int, int)>& darkAt,
+                               const std::function<void(int, int)>& mark) {
+        std::vector<std::optional<std::pair<int, int>>> spans(static_cast<std::size_t>(lines));
+        for (int k = 0; k < lines; ++k) {
+            along.assign(std::size_t(lineLength), false);
+            for (int i = 0; i < lineLength; ++i)
+                along[std::size_t(i)] = darkAt(k, i);
+            spans[std::size_t(k)] = darkGroundSpan(along);
+        }
+        for (int k = 0; k < lines;) {
+            int end = k;
+            while (end < lines && spans[std::size_t(end)])
+                ++end;
+            if (end - k >= thickestRule) {
+                for (int line = k; line < end; ++line) {
+                    for (int i = spans[std::size_t(line)]->first; i <= spans[std::size_t(line)]->second; ++i)
+                        mark(line, i);
+                }
+            }
+            k = std::max(end, k + 1);
+        }
+    };
+    const auto at = [width](int x, int y) { return std::size_t(y) * std::size_t(width) + std::size_t(x); };
+    markBands(width, height, [&](int x, int y) { return bool(dark[at(x, y)]); }, [&](int x, int y) { ground[at(x, y)] = true; });
+    markBands(height, width, [&](int y, int x) { return bool(dark[at(x, y)]); }, [&](int y, int x) { ground[at(x, y)] = true; });
+    if (std::none_of(ground.begin(), ground.end(), [](bool inverted) { return inverted; }))
+        return page;
+    QImage result = page;
+    for (int y = 0; y < height; ++y) {
+        uchar* line = result.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            if (!ground[std::size_t(y) * std::size_t(width) + std::size_t(x)])
+                continue;
+            uchar* pixel = line + x * channels;
+            for (int c = 0; c < std::min(channels, 3); ++c)
+                pixel[c] = uchar(255 - pixel[c]);
+        }
+    }
+    return result;
+}
+
+// The boxes of one page read side by side: whichever thread is free takes the next box. The caller's thread reads
+// too, so the reading never waits for a pool thread that is busy elsewhere.
+struct SharedBlockReading
+{
+    SharedBlockReading(TextRecognitionEngines& from, QString languageSet, QImage image, std::vector<QRect> blocks,
+                       std::function<void(double)> onProgress)
+        : engines(from)
+        , languages(std::move(languageSet))
+        , page(std::move(image))
+        , boxes(std::move(blocks))
+        , rows(boxes.size())
+        , progress(std::move(onProgress))
+    {
+    }
+
+    TextRecognitionEngines& engines;
+    const QString languages;
+    const QImage page;
+    const std::vector<QRect> boxes;
+    std::vector<std::vector<RecognizedTextLine>> rows;
+    const std::function<void(double)> progress;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex failureLock;
+    std::exception_ptr failure;
+
+    void readBoxes()
+    {
+        try {
+            if (next.load() >= boxes.size())
+                return;
+            TextRecognitionEngine& engine = engines.forCurrentThread(languages);
+            engine.setImage(page, TextRecognitionEngine::unknownResolution);
+            for (std::size_t index = next++; index < boxes.size(); index = next++) {
+                rows[index] = engine.recognizeBlock(boxes[index]);
+                const std::size_t finished = ++done;
+                if (progress)
+                    progress(double(finished) / double(boxes.size()));
+            }
+        } catch (...) {
+            next = boxes.size();
+            const std::lock_guard guard(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+};
+
+// A pool thread's share of a SharedBlockReading. Not deleted by the pool: the reading takes back a helper that has
+// not started yet, or waits for it to end.
+class BlockReadingHelper : public QRunnable
+{
+public:
+    BlockReadingHelper(std::shared_ptr<SharedBlockReading> reading, QByteArray threadName)
+        : m_reading(std::move(reading))
+        , m_threadName(std::move(threadName))
+    {
+        setAutoDelete(false);
+    }
+
+    void run() override
+    {
+        ThreadName::setCurrent(m_threadName);
+        m_reading->readBoxes();
+        m_finished.set_value();
+    }
+
+    void waitUntilFinished() { m_finished.get_future().wait(); }
+
+private:
+    std::shared_ptr<SharedBlockReading> m_reading;
+    QByteArray m_threadName;
+    std::promise<void> m_finished;
+};
+
+}  // namespace
+
+int BlockPageReader::enlargement(int lineHeight, const QSize& image)
+{
+    int factor = lineHeight <= 0 ? 1 : lineHeight < tinyLineHeight ? 3 : lineHeight < smallLineHeight ? 2 : 1;
+    while (factor > 1) {
+        const QSize enlarged = image * factor;
+        if (qint64(enlarged.width()) * enlarged.height() <= largestEnlargedArea
+            && enlarged.width() <= TextRecognitionEngine::largestSide && enlarged.height() <= TextRecognitionEngine::largestSide)
+            break;
+        --factor;
+    }
+    return factor;
+}
+
+std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int pixelsPerInch, const QString& languages,
+                                                      const std::function<void(double)>& progress) const
+{
+    TextRecognitionEngine& engine = m_engines.forCurrentThread(languages);
+    const QImage light = withDarkGroundsInverted(image);
+    // The layout may take a ground, light or dark, for a picture and find no lines on it: where the page has dark
+    // grounds, the lines it finds on either look of it count.
+    const bool inverted = light.cacheKey() != image.cacheKey();
+    const auto layOut = [&](const QImage& lightPage, const QImage& asItWas) {
+        engine.setImage(lightPage, pixelsPerInch);
+        std::vector<QRect> lines = engine.layOutLines();
+        if (inverted) {
+            engine.setImage(asItWas, pixelsPerInch);
+            lines = withoutRepeats(std::move(lines), engine.layOutLines());
+            engine.setImage(lightPage, pixelsPerInch);
+        }
+        return lines;
+    };
+    QImage page = light;
+    std::vector<QRect> laidOut = layOut(light, image);
+    // Lines of short words without tails (a table's numbers) are lower than the text's size: the height of the
+    // higher lines tells it.
+    const int factor = enlargement(TextBlockLayout::heightAtShare(laidOut, 0.8), image.size());
+    if (factor > 1) {
+        page = SoftEnlargement::enlarged(light, factor);
+        laidOut = layOut(page, inverted ? SoftEnlargement::enlarged(image, factor) : page);
+    }
+    const bool small = qint64(image.width()) * image.height() <= largestRereadArea;
+    if (laidOut.empty()) {
+        std::vector<RecognizedTextLine> lines = small ? readFewWords(engine, light, pixelsPerInch)
+                                                      : readAsOnePage(engine, page, pixelsPerInch);
+        if (!small)
+            shrinkInPlace(lines, factor);
+        if (progress)
+            progress(1.0);
+        return lines;
+    }
+
+    const std::vector<QRect> blocks = TextBlockLayout::readingBlocks(laidOut, page.convertToFormat(QImage::Format_Grayscale8));
+    std::vector<QRect> boxes;
+    for (const QRect& block : blocks) {
+        std::vector<QRect> inBlock;
+        std::copy_if(laidOut.begin(), laidOut.end(), std::back_inserter(inBlock),
+                     [&block](const QRect& line) { return block.contains(line.center()); });
+        const int margin = blockMargin(TextBlockLayout::medianHeight(inBlock));
+        const std::vector<QRect> bands = TextBlockLayout::bands(block, inBlock, rowsPerBand);
+        for (std::size_t k = 0; k < bands.size(); ++k) {
+            // Bands of one block meet halfway between two rows: only the block's own edges get room around them.
+            const QRect band = bands[k].adjusted(-margin, k == 0 ? -margin : 0, margin, k + 1 == bands.size() ? margin : 0);
+            boxes.push_back(band & page.rect());
+        }
+    }
+
+    auto reading = std::make_shared<SharedBlockReading>(m_engines, languages, page, boxes, progress);
+    std::vector<std::unique_ptr<BlockReadingHelper>> helpers;
+    const std::size_t helperCount = std::min(boxes.size(), std::size_t(std::max(1, m_pool.maxThreadCount()))) - 1;
+    for (std::size_t k = 0; k < helperCount; ++k) {
+        helpers.push_back(std::make_unique<BlockReadingHelper>(reading, m_pool.objectName().toLatin1()));
+        m_pool.start(helpers.back().get());
+    }
+    reading->readBoxes();
+    for (const std::unique_ptr<BlockReadingHelper>& helper : helpers) {
+        if (!m_pool.tryTake(helper.get()))
+            helper->waitUntilFinished();
+    }
+    if (reading->failure)
+        std::rethrow_exception(reading->failure);
+
+    std::vector<RecognizedTextLine> lines;
+    for (std::vector<RecognizedTextLine>& rows : reading->rows)
+        lines.insert(lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    shrinkInPlace(lines, factor);
+    // A page of a few words may be laid out otherwise than a block reading finds them (a tooltip in its frame): the
+    // reading with more letters is kept, a page pass's when they read as many.
+    if (characterCount(lines) < fewCharacters && small) {
+        std::vector<RecognizedTextLine> fewWords = readFewWords(engine, light, pixelsPerInch);
+        if (letterCount(fewWords) >= letterCount(lines))
+            lines = std::move(fewWords);
+    }
+    return lines;
+}
