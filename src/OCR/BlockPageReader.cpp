@@ -1,5 +1,6 @@
 #include "OCR/BlockPageReader.h"
 
+#include "OCR/DarkGroundInversion.h"
 #include "OCR/SoftEnlargement.h"
 #include "OCR/TextBlockLayout.h"
 #include "Platform/TextRecognitionEngines.h"
@@ -24,13 +25,6 @@ namespace {
 constexpr qsizetype fewCharacters = 16;
 constexpr qint64 largestRereadArea = 1024LL * 1024LL;
 constexpr int screenResolution = 96;
-// Pixels darker than this (grey, 0...255) are dark. A dark ground's light text parts its dark runs by less than
-// groundRun pixels; it lies down a column or along a row at least smallestGround pixels long.
-constexpr int darkGround = 100;
-constexpr int groundRun = 32;
-constexpr int smallestGround = 64;
-// Fewer dark lines side by side than this are a rule or a frame's edge, not a ground.
-constexpr int thickestRule = 16;
 
 qsizetype characterCount(const std::vector<RecognizedTextLine>& lines)
 {
@@ -109,39 +103,6 @@ std::vector<RecognizedTextLine> readFewWords(TextRecognitionEngine& engine, cons
     return best;
 }
 
-// The stretch of a line of pixels (a column or a row) that a dark ground covers, when its longest dark run covers at
-// least half of it: that run, with the dark runs beyond it that only short light gaps (its light text) part from
-// it. None otherwise. Text never makes such a run: its strokes are as short as its letters, however its columns line
-// up.
-std::optional<std::pair<int, int>> darkGroundSpan(const std::vector<bool>& dark)
-{
-    const int length = int(dark.size());
-    std::vector<std::pair<int, int>> runs;
-    for (int k = 0; k < length;) {
-        if (!dark[std::size_t(k)]) {
-            ++k;
-            continue;
-        }
-        int end = k;
-        while (end < length && dark[std::size_t(end)])
-            ++end;
-        runs.emplace_back(k, end - 1);
-        k = end;
-    }
-    const auto longest = std::max_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
-        return a.second - a.first < b.second - b.first;
-    });
-    if (length < smallestGround || longest == runs.end() || 2 * (longest->second - longest->first + 1) < length)
-        return std::nullopt;
-    auto first = longest;
-    while (first != runs.begin() && first->first - std::prev(first)->second - 1 < groundRun)
-        --first;
-    auto last = longest;
-    while (std::next(last) != runs.end() && std::next(last)->first - last->second - 1 < groundRun)
-        ++last;
-    return std::pair{first->first, last->second};
-}
-
 // `lines` and those of `more` that overlap none of them by half the lower one's area.
 std::vector<QRect> withoutRepeats(std::vector<QRect> lines, const std::vector<QRect>& more)
 {
@@ -157,67 +118,6 @@ std::vector<QRect> withoutRepeats(std::vector<QRect> lines, const std::vector<QR
     return lines;
 }
 
-// The page with its dark grounds (a dark sidebar or panel, the desktop around a window, a dark title bar) inverted,
-// with the text on them: the layout finds no lines in light text on a dark ground, and the models read dark text on a
-// light one.
-QImage withDarkGroundsInverted(const QImage& page)
-{
-    const int channels = page.format() == QImage::Format_Grayscale8 ? 1 : 4;
-    const int width = page.width();
-    const int height = page.height();
-    std::vector<bool> dark(std::size_t(width) * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const uchar* line = page.constScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const uchar* pixel = line + x * channels;
-            const int grey = channels == 1 ? int(*pixel) : (299 * pixel[0] + 587 * pixel[1] + 114 * pixel[2]) / 1000;
-            dark[std::size_t(y) * std::size_t(width) + std::size_t(x)] = grey < darkGround;
-        }
-    }
-    // Dark grounds are wide: a band of at least thickestRule lines side by side, not a rule or a frame's edge.
-    std::vector<bool> ground(dark.size());
-    std::vector<bool> along;
-    const auto markBands = [&](int lines, int lineLength, const std::function<bool(int, int)>& darkAt,
-                               const std::function<void(int, int)>& mark) {
-        std::vector<std::optional<std::pair<int, int>>> spans(static_cast<std::size_t>(lines));
-        for (int k = 0; k < lines; ++k) {
-            along.assign(std::size_t(lineLength), false);
-            for (int i = 0; i < lineLength; ++i)
-                along[std::size_t(i)] = darkAt(k, i);
-            spans[std::size_t(k)] = darkGroundSpan(along);
-        }
-        for (int k = 0; k < lines;) {
-            int end = k;
-            while (end < lines && spans[std::size_t(end)])
-                ++end;
-            if (end - k >= thickestRule) {
-                for (int line = k; line < end; ++line) {
-                    for (int i = spans[std::size_t(line)]->first; i <= spans[std::size_t(line)]->second; ++i)
-                        mark(line, i);
-                }
-            }
-            k = std::max(end, k + 1);
-        }
-    };
-    const auto at = [width](int x, int y) { return std::size_t(y) * std::size_t(width) + std::size_t(x); };
-    markBands(width, height, [&](int x, int y) { return bool(dark[at(x, y)]); }, [&](int x, int y) { ground[at(x, y)] = true; });
-    markBands(height, width, [&](int y, int x) { return bool(dark[at(x, y)]); }, [&](int y, int x) { ground[at(x, y)] = true; });
-    if (std::none_of(ground.begin(), ground.end(), [](bool inverted) { return inverted; }))
-        return page;
-    QImage result = page;
-    for (int y = 0; y < height; ++y) {
-        uchar* line = result.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            if (!ground[std::size_t(y) * std::size_t(width) + std::size_t(x)])
-                continue;
-            uchar* pixel = line + x * channels;
-            for (int c = 0; c < std::min(channels, 3); ++c)
-                pixel[c] = uchar(255 - pixel[c]);
-        }
-    }
-    return result;
-}
-
 // The boxes of one page read side by side: whichever thread is free takes the next box. The caller's thread reads
 // too, so the reading never waits for a pool thread that is busy elsewhere.
 struct SharedBlockReading
@@ -228,6 +128,7 @@ struct SharedBlockReading
         , languages(std::move(languageSet))
         , page(std::move(image))
         , boxes(std::move(blocks))
+
         , rows(boxes.size())
         , progress(std::move(onProgress))
     {
@@ -253,6 +154,10 @@ struct SharedBlockReading
             engine.setImage(page, TextRecognitionEngine::unknownResolution);
             for (std::size_t index = next++; index < boxes.size(); index = next++) {
                 rows[index] = engine.recognizeBlock(boxes[index]);
+                // A block reading finds no rows in a row of buttons, whose frames it takes for the text's edges:
+                // the words scattered in their frames are read then.
+                if (rows[index].empty())
+                    rows[index] = engine.recognizeScattered(boxes[index]);
                 const std::size_t finished = ++done;
                 if (progress)
                     progress(double(finished) / double(boxes.size()));
@@ -312,7 +217,7 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
                                                       const std::function<void(double)>& progress) const
 {
     TextRecognitionEngine& engine = m_engines.forCurrentThread(languages);
-    const QImage light = withDarkGroundsInverted(image);
+    const QImage light = DarkGroundInversion::inverted(image);
     // The layout may take a ground, light or dark, for a picture and find no lines on it: where the page has dark
     // grounds, the lines it finds on either look of it count.
     const bool inverted = light.cacheKey() != image.cacheKey();
@@ -389,3 +294,4 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
     }
     return lines;
 }
+

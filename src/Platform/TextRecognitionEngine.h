@@ -63,4 +63,6 @@ public:
     // Reads the part of the image in `box` as one block of evenly set text, without looking for columns: each line
     // runs across the whole box, so the cells of a table's row come out as one line. Lines top to bottom.
     virtual std::vector<RecognizedTextLine> recognizeBlock(const QRect& box) = 0;
+    // Reads the text scattered in `box` (labels in buttons, words in frames) wherever it lies, as many short lines.
+    virtual std::vector<RecognizedTextLine> recognizeScattered(const QRect& box) = 0;
 };

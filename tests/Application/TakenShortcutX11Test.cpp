@@ -32,7 +32,8 @@ QString trayMenuText(AppProcess& app)
     });
     OverlayX11Session::saveScreenshot(QStringLiteral("taken-shortcut-menu"));
     Desktop::key(QStringLiteral("Escape"));
-    return text;
+    // Read as a row, "Shift+Print" may come out with a space after its "+", as from the tesseract command.
+    return text.replace(QStringLiteral("+ "), QStringLiteral("+"));
 }
 
 QStringList announcedInSettings(const AppProcess& app)

@@ -51,16 +51,19 @@ QImage wholeScreen()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Whether `area` of the screen holds ink and no longer changes from one look to the next.
-bool waitUntilSettled(const QRect& area)
+// Whether the row `inkedRow` of the `rows` rows of `area` holds ink, and the area no longer changes from one look to
+// the next: on a busy machine a terminal draws a page in pieces, with pauses longer than a look; a pager draws its
+// prompt, on the last row, once the page is drawn.
+bool waitUntilSettled(const QRect& area, int rows = 1, int inkedRow = 0)
 {
     QImage previous;
+    const int cell = area.height() / rows;
     return QTest::qWaitFor([&] {
         const QImage now = wholeScreen().copy(area);
-        bool inked = false;
         const QRgb corner = now.pixel(now.width() - 1, now.height() - 1);
-        for (int y = 0; y < now.height() && !inked; y += 2)
-            for (int x = 0; x < now.width() && !inked; x += 2)
+        bool inked = false;
+        for (int y = inkedRow * cell; y < (inkedRow + 1) * cell && !inked; ++y)
+            for (int x = 0; x < now.width() && !inked; ++x)
                 inked = std::abs(qGray(now.pixel(x, y)) - qGray(corner)) > 100;
         const bool settled = inked && now == previous;
         previous = now;
@@ -224,9 +227,9 @@ protected:
             ADD_FAILURE() << "the terminal's place is known";
             return {};
         }
-        EXPECT_TRUE(waitUntilSettled(placement->client)) << "the terminal draws its text";
         // The rows the file fills: from the top through the pager, the last ones printed by cat.
         const int shown = std::min<int>(int(lines.size()), rows - 1);
+        EXPECT_TRUE(waitUntilSettled(placement->client, rows, throughPager ? rows - 1 : 0)) << "the terminal draws its text";
         QStringList visible = throughPager ? firstLines(lines, shown) : lines.mid(lines.size() - shown);
         const QString path = m_folder.filePath(QStringLiteral("shot-%1.png").arg(m_programs.size()));
         switch (framing) {
@@ -264,7 +267,7 @@ protected:
             if (page > 0)
                 ProcessRunner::runWhileProcessingEvents(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("space")});
             EXPECT_TRUE(QTest::qWaitFor([&] { return wholeScreen().copy(text) != before; }, 30000)) << "the pager turns a page";
-            EXPECT_TRUE(waitUntilSettled(text));
+            EXPECT_TRUE(waitUntilSettled(placement->client, rows, rows - 1));
             before = wholeScreen().copy(text);
             painter.drawImage(0, page * text.height(), before);
         }

@@ -91,6 +91,8 @@ public:
         return inBox;
     }
 
+    std::vector<RecognizedTextLine> recognizeScattered(const QRect&) override { return {}; }
+
 private:
     mutable std::mutex m_lock;
     std::vector<QRect> m_lineBoxes;

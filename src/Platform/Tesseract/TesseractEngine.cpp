@@ -241,6 +241,16 @@ RecognizedTextLine TesseractEngine::recognizeLine(const QRect& box)
 
 std::vector<RecognizedTextLine> TesseractEngine::recognizeBlock(const QRect& box)
 {
+    return recognizeArea(box, tesseract::PSM_SINGLE_BLOCK);
+}
+
+std::vector<RecognizedTextLine> TesseractEngine::recognizeScattered(const QRect& box)
+{
+    return recognizeArea(box, tesseract::PSM_SPARSE_TEXT);
+}
+
+std::vector<RecognizedTextLine> TesseractEngine::recognizeArea(const QRect& box, int pageSegmentation)
+{
     // A block at the image's edge takes in half the border beyond it. (Not all of it: a block reading from the very
     // corner of the image garbles every row.)
     QRect area = box.intersected(QRect(QPoint(0, 0), m_size)).translated(m_border, m_border);
@@ -255,7 +265,7 @@ std::vector<RecognizedTextLine> TesseractEngine::recognizeBlock(const QRect& box
         area.setBottom(m_border + m_size.height() - 1 + room);
     if (area.isEmpty())
         return {};
-    m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    m_api->SetPageSegMode(tesseract::PageSegMode(pageSegmentation));
     m_api->SetRectangle(area.x(), area.y(), area.width(), area.height());
     if (m_api->Recognize(nullptr) != 0)
         return {};

@@ -30,12 +30,15 @@ public:
     std::vector<QRect> layOutLines() override;
     RecognizedTextLine recognizeLine(const QRect& box) override;
     std::vector<RecognizedTextLine> recognizeBlock(const QRect& box) override;
+    std::vector<RecognizedTextLine> recognizeScattered(const QRect& box) override;
 
 private:
     explicit TesseractEngine(const QString& languages);
 
     // The lines of the last recognition, in the iterator's reading order.
     std::vector<RecognizedTextLine> recognizedLines();
+    // Reads `box` (with room at the image's edges) in one of Tesseract's page segmentation modes.
+    std::vector<RecognizedTextLine> recognizeArea(const QRect& box, int pageSegmentation);
 
     // Pixels of the page's background put around the image, on each side.
     static constexpr int border = 10;
