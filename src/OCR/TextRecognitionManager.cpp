@@ -137,7 +137,7 @@ QStringList TextRecognitionManager::tesseractLanguages(const QStringList& langua
 }
 
 std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::recognizeBlocking(
-    const QImage& image, const QStringList& languages, RecognitionLevel level) const
+    const QImage& image, const QStringList& languages, RecognitionLevel level, const Progress& progress) const
 {
     const QStringList all = tesseractLanguages(languages);
     if (all.isEmpty())
@@ -177,10 +177,16 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
     // Bands of a tall image are read one after another; the readings of each band run side by side.
     std::vector<RecognizedBlock> blocks;
     try {
-        for (const Tile& tile : tilesFor(rgba.height())) {
+        const std::vector<Tile> tiles = tilesFor(rgba.height());
+        for (std::size_t index = 0; index < tiles.size(); ++index) {
+            const Tile& tile = tiles[index];
             // A view of the band's rows, no copy: read() returns only once every reading of it has ended.
             const QImage band(rgba.constScanLine(tile.top), rgba.width(), tile.height, rgba.bytesPerLine(), rgba.format());
-            for (RecognizedTextLine& line : reader.read(band, ppi, main.join(QLatin1Char('+')), others)) {
+            const auto bandProgress = [&progress, index, count = double(tiles.size())](double share) {
+                progress((double(index) + share) / count);
+            };
+            const std::function<void(double)> reported = progress ? std::function<void(double)>(bandProgress) : nullptr;
+            for (RecognizedTextLine& line : reader.read(band, ppi, main.join(QLatin1Char('+')), others, reported)) {
                 line.box.translate(0, tile.top);
                 const int middle = line.box.center().y();
                 if (middle < tile.ownTop || middle >= tile.ownBottom)
@@ -199,22 +205,24 @@ std::vector<TextRecognitionManager::RecognizedBlock> TextRecognitionManager::rec
 // GCC 12 destroys by-value coroutine arguments twice (PR 99576).
 QCoro::Task<std::vector<TextRecognitionManager::RecognizedBlock>> TextRecognitionManager::recognizeText(
     const QImage& image, const QStringList& languages, RecognitionLevel level, bool /*automaticallyDetectsLanguage*/,
-    bool /*usesLanguageCorrection*/) const
+    bool /*usesLanguageCorrection*/, const Progress& progress) const
 {
     const TextRecognitionManager manager = *this;
-    std::function<std::vector<RecognizedBlock>()> work = [manager, image, languages, level] {
-        return manager.recognizeBlocking(image, languages, level);
+    std::function<std::vector<RecognizedBlock>()> work = [manager, image, languages, level, progress] {
+        return manager.recognizeBlocking(image, languages, level, progress);
     };
     std::vector<RecognizedBlock> blocks =
         co_await DetachedTask::run<std::vector<RecognizedBlock>>(m_pools->userInitiated(), std::move(work));
     co_return blocks;
 }
 
-QCoro::Task<QString> TextRecognitionManager::extractFullText(const QImage& image) const
+QCoro::Task<QString> TextRecognitionManager::extractFullText(const QImage& image, const Progress& progress) const
 {
+    const QImage kept = image;
+    const Progress told = progress;
     const QStringList languages = fullTextLanguages();
     const std::vector<RecognizedBlock> blocks =
-        co_await recognizeText(image, languages, RecognitionLevel::accurate, true, true);
+        co_await recognizeText(kept, languages, RecognitionLevel::accurate, true, true, told);
     co_return joinedText(blocks);
 }
 

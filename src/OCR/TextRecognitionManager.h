@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QThreadPool;
@@ -37,13 +38,17 @@ public:
         bool operator==(const RecognizedBlock&) const = default;
     };
 
+    // Told the share of a recognition done so far (0...1) now and then, on the threads that read. Two threads may
+    // report out of order: the largest share told is the one that holds.
+    using Progress = std::function<void(double share)>;
+
     // Throws TextRecognitionError when the recogniser cannot run. `languages` are BCP-47 codes ("zh-Hans",
     // "zh-Hant", "en-US"); those without installed data are left out.
     QCoro::Task<std::vector<RecognizedBlock>> recognizeText(const QImage& image, const QStringList& languages,
                                                             RecognitionLevel level, bool automaticallyDetectsLanguage,
-                                                            bool usesLanguageCorrection) const;
+                                                            bool usesLanguageCorrection, const Progress& progress = {}) const;
     // The whole text of a screenshot: its lines joined by "\n", no line feed at the end; "" when there is no text.
-    QCoro::Task<QString> extractFullText(const QImage& image) const;
+    QCoro::Task<QString> extractFullText(const QImage& image, const Progress& progress = {}) const;
 
     // One line: split at every CR and LF, empty pieces dropped, the rest joined with single blanks.
     static QString collapsingLinebreaks(const QString& text);
@@ -51,7 +56,7 @@ public:
 
     // The synchronous recognition that recognizeText runs off the caller's thread.
     std::vector<RecognizedBlock> recognizeBlocking(const QImage& image, const QStringList& languages,
-                                                   RecognitionLevel level) const;
+                                                   RecognitionLevel level, const Progress& progress = {}) const;
     // Tesseract language names for BCP-47 codes, in the same order, limited to the installed ones.
     QStringList tesseractLanguages(const QStringList& languages) const;
     // The owner's pool for work the user waits for, where a caller of recognizeBlocking runs it.

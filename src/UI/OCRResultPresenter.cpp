@@ -87,6 +87,18 @@ void OCRResultPresenter::showWorking()
     showView(makeWorkingView(m_window));
 }
 
+void OCRResultPresenter::showWorkingShare(double share)
+{
+    QWidget* working = m_window ? m_window->findChild<QWidget*>(QStringLiteral("ocrWorkingView")) : nullptr;
+    auto* bar = working ? working->findChild<QProgressBar*>() : nullptr;
+    if (!bar)
+        return;
+    const int percent = std::clamp(int(share * 100.0), 0, 100);
+    if (bar->maximum() == 0)
+        bar->setRange(0, 100);
+    bar->setValue(std::max(bar->value(), percent));
+}
+
 void OCRResultPresenter::endWorking()
 {
     m_working = std::max(0, m_working - 1);

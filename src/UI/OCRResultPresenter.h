@@ -21,6 +21,8 @@ public:
     void show(const QString& text);
     // A recognition has started: until its text shows, the window says that it is working, under a busy pointer.
     void showWorking();
+    // How far the recognition got (0...1): the window's bar shows the largest share told while it says it is working.
+    void showWorkingShare(double share);
     // A recognition has ended (before its text or failure is shown). Once none runs, a window still saying that
     // it is working goes away.
     void endWorking();

@@ -6,6 +6,8 @@
 #include "Utilities/ErrorDescription.h"
 #include "Utilities/L10n.h"
 
+#include <QCoreApplication>
+
 namespace ScreenTextExtraction {
 namespace {
 
@@ -17,10 +19,18 @@ QCoro::Task<> run(const QImage& source, bool collapsing, const Recognize& recogn
     const Recognize recognize = recognizeRef;
     const Present present = presentRef;
     const PresentFailure presentFailure = presentFailureRef;
-    const std::function<void()> ended = showWorkingRef ? showWorkingRef() : std::function<void()>();
+    const Working working = showWorkingRef ? showWorkingRef() : Working{};
+    const std::function<void()> ended = working.ended;
+    // Shares come from the reading threads; the window hears of them on its own.
+    Progress progress;
+    if (working.progressed) {
+        progress = [progressed = working.progressed](double share) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [progressed, share] { progressed(share); }, Qt::QueuedConnection);
+        };
+    }
     QString text;
     try {
-        text = co_await recognize(image, collapsing);
+        text = co_await recognize(image, collapsing, progress);
     } catch (const std::exception& error) {
         if (ended)
             ended();
@@ -36,10 +46,11 @@ QCoro::Task<> run(const QImage& source, bool collapsing, const Recognize& recogn
 
 Recognize defaultRecognize(const TextRecognitionManager& manager)
 {
-    return [&manager](const QImage& source, bool collapsing) -> QCoro::Task<QString> {
+    return [&manager](const QImage& source, bool collapsing, const Progress& told) -> QCoro::Task<QString> {
         const QImage image = source;
+        const Progress progress = told;
         const TextRecognitionManager recognition = manager;
-        const QString text = co_await recognition.extractFullText(image);
+        const QString text = co_await recognition.extractFullText(image, progress);
         co_return collapsing ? TextRecognitionManager::collapsingLinebreaks(text) : text;
     };
 }
@@ -56,9 +67,9 @@ PresentFailure defaultPresentFailure(AlertPresenting& alerts)
 
 ShowWorking defaultShowWorking(OCRResultPresenter& presenter)
 {
-    return [&presenter]() -> std::function<void()> {
+    return [&presenter]() -> Working {
         presenter.showWorking();
-        return [&presenter] { presenter.endWorking(); };
+        return {[&presenter](double share) { presenter.showWorkingShare(share); }, [&presenter] { presenter.endWorking(); }};
     };
 }
 

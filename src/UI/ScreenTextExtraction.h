@@ -13,14 +13,22 @@ class TextRecognitionManager;
 // Recognise the text of a screenshot and show it in the result window, or warn "OCR failed".
 namespace ScreenTextExtraction {
 
-// Thread-safe; runs the recognition off the main thread and yields the text, collapsed to one line when asked.
-using Recognize = std::function<QCoro::Task<QString>(const QImage& image, bool collapsingLinebreaks)>;
+// Told the share of the recognition done so far (0...1), from any thread, in any order.
+using Progress = std::function<void(double share)>;
+// Thread-safe; runs the recognition off the main thread and yields the text, collapsed to one line when asked,
+// telling `progress` (when given) how far it got.
+using Recognize = std::function<QCoro::Task<QString>(const QImage& image, bool collapsingLinebreaks, const Progress& progress)>;
 // Main thread.
 using Present = std::function<void(const QString& text)>;
 using PresentFailure = std::function<void(const QString& message)>;
-// Main thread: shows that a recognition runs, from its start; the function it returns says that it has ended
-// (called after the text is shown, before a failure is).
-using ShowWorking = std::function<std::function<void()>()>;
+// Main thread: shows that a recognition runs, from its start. What it returns is told how far the recognition got
+// (on the main thread), and that it has ended (after the text is shown, before a failure is).
+struct Working
+{
+    std::function<void(double share)> progressed;
+    std::function<void()> ended;
+};
+using ShowWorking = std::function<Working()>;
 
 // Recognition through the application's manager, which outlives the returned function.
 Recognize defaultRecognize(const TextRecognitionManager& recognition);

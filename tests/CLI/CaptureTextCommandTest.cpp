@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const QStringList kLines{QStringLiteral("Quarterly report for Vellumix"), QStringLiteral("Revenue grew by 12 percent")};
@@ -48,6 +52,35 @@ TEST_F(CaptureTextCommandTest, printsTheRecognisedLinesOfAnImageFile)
     EXPECT_EQ(text, kLines.join(QLatin1Char('\n')));
     EXPECT_EQ(object.value(QStringLiteral("chars")).toInteger(), TextMetrics::characterCount(text));
     EXPECT_TRUE(result.standardError.isEmpty()) << result.err().toStdString();
+}
+
+// Run in a terminal, the command shows how far the reading got on standard error, rewritten in place, and wipes it
+// before the answer; run by a script (above), its standard error stays empty.
+TEST_F(CaptureTextCommandTest, aPersonAtATerminalSeesHowFarTheReadingGot)
+{
+    const QByteArray program = ProcessRunner::vellumixPath().toLocal8Bit();
+    const QByteArray image = QByteArrayLiteral(VX_TEST_SOURCE_DIR "/OCR/fixtures/ls-long-listing.png");
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(program.constData(), program.constData(), "capture-text", "--in", image.constData(), nullptr);
+        _exit(127);
+    }
+    QByteArray shown;
+    char buffer[4096];
+    // Read until the command ends (the terminal's reading end then fails with EIO).
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, qsizetype(n));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(terminal);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("\rReading text… ")) << shown.toStdString();
+    const qsizetype answer = shown.indexOf("\r\033[K{\"chars\":");
+    ASSERT_GE(answer, 0) << shown.toStdString();
+    EXPECT_TRUE(shown.left(answer).endsWith("Reading text… 100 %")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("build.ninja")) << shown.toStdString();
 }
 
 // A terminal's `ls -l` as a person captures it: each file's size and date stay on the line of its name.

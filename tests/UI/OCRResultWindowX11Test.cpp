@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include <QCoroSignal>
 
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -161,14 +163,22 @@ TEST(OCRResultWindowX11Test, copyAllReplacesTheClipboardWithExactlyTheText)
 }  // namespace
 
 // A recognition takes seconds on a large screenshot: meanwhile the window says it is working, under a busy pointer,
-// until the text replaces it; a failed one takes the window away again before its warning.
+// with a bar that shows how far it got, until the text replaces it; a failed one takes the window away again before
+// its warning.
 TEST(OCRResultWindowX11Test, whileTheRecognitionRunsTheWindowSaysSoUntilTheTextIsThere)
 {
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "failing" : "succeeding");
         QTimer finish;
         finish.setSingleShot(true);
-        const ScreenTextExtraction::Recognize recognize = [&finish, fails](const QImage&, bool) -> QCoro::Task<QString> {
+        const ScreenTextExtraction::Recognize recognize = [&finish, fails](const QImage&, bool,
+                                                                           const ScreenTextExtraction::Progress& told) -> QCoro::Task<QString> {
+            const ScreenTextExtraction::Progress progress = told;
+            // From a reading thread, as the engine tells it, out of order.
+            std::thread([progress] {
+                progress(0.4);
+                progress(0.25);
+            }).join();
             co_await qCoro(&finish, &QTimer::timeout);
             if (fails)
                 throw std::runtime_error("unreadable");
@@ -192,6 +202,10 @@ TEST(OCRResultWindowX11Test, whileTheRecognitionRunsTheWindowSaysSoUntilTheTextI
         ASSERT_NE(working, nullptr) << "it says that the text is being recognised";
         EXPECT_EQ(working->cursor().shape(), Qt::BusyCursor);
         EXPECT_EQ(currentView(presenter), nullptr) << "no text yet";
+        auto* bar = working->findChild<QProgressBar*>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 40; }, 10000)) << "the bar shows the largest share told";
+        EXPECT_EQ(bar->maximum(), 100);
 
         finish.start(0);
         if (fails) {

@@ -6,6 +6,7 @@
 #include "CLI/CLIOutput.h"
 #include "CLI/CLISandbox.h"
 #include "CLI/CommandLineServices.h"
+#include "CLI/TerminalProgress.h"
 #include "Capture/CaptureError.h"
 #include "Capture/HeadlessCaptureProvider.h"
 #include "OCR/TextRecognitionManager.h"
@@ -93,7 +94,10 @@ int VellumixCLI::runCaptureText(const CLIArguments& arguments)
     const bool collapsing = arguments.flag(QStringLiteral("no-linebreaks"));
     QString text;
     try {
-        text = waitForTask(services().textRecognition().extractFullText(image));
+        // A tall page takes a while: a person at a terminal sees how far the reading got.
+        TerminalProgress progress(QStringLiteral("Reading text…"));
+        const TextRecognitionManager::Progress report = [&progress](double share) { progress.report(share); };
+        text = waitForTask(services().textRecognition().extractFullText(image, progress.shows() ? report : nullptr));
     } catch (const std::exception& error) {
         throw CLIError::captureFailed(QStringLiteral("text recognition failed: ") + CLIOutput::describe(error));
     }
