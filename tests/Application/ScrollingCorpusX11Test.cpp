@@ -399,8 +399,10 @@ QString autoScrollUntilItStops(const ScrollingCapturePanel::Buttons& buttons, co
         return QStringLiteral("still going after %1 s: %2").arg(boundMs / 1000).arg(said);
     if (!said.contains(QStringLiteral("Reached the end")) && !paused)
         return said;
-    if (!ScrollingCapturePanel::saysItStopped(said))
-        return QStringLiteral("stopped without a word (the button reads \"Auto Scroll\" again)");
+    // The button turns back first; the hint follows once the last frames are stitched.
+    if (!ScrollingCapturePanel::saysItStopped(said)
+        && !ScrollingCapturePanel::waitUntilItSays(buttons, &ScrollingCapturePanel::saysItStopped, said, 30000))
+        return QStringLiteral("stopped without a word (the button reads \"Auto Scroll\" again): ") + said;
     return said;
 }
 
