@@ -534,6 +534,11 @@ std::optional<QString> tesseractCommandText(const QString& path, bool singleThre
 std::optional<QString> tesseractBlockText(const QString& path)
 {
     QProcess process;
+    // One thread: the command's OpenMP threads wait for each other by spinning, and on a machine busy with other
+    // tests the picture of a terminal of eight rows took 8 minutes instead of under a second. The text is the same.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral("tesseract"), {path, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("6")});
     if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0)
