@@ -6,6 +6,7 @@
 #include "support/AppProcess.h"
 #include "support/MutterWindowManager.h"
 #include "support/TextImages.h"
+#include "support/X11PatternWindow.h"
 
 #include <QDir>
 #include <QUrl>
@@ -187,6 +188,33 @@ TEST_F(OverlayKeyboardX11Test, AKeyPressedAsTheWindowManagerHandsTheSettingsTheK
         ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); }))
             << "Escape closes the overlay\n" << app.log().toStdString();
         EXPECT_TRUE(Desktop::waitUntilFocused(behind->id)) << "the settings have the keyboard";
+    }
+}
+
+// Another program's window takes the keyboard while an overlay is up (it opened just then): Escape still closes the
+// overlay, and the keyboard goes back to the settings, which had it before the overlay, not left with that window.
+TEST_F(OverlayKeyboardX11Test, AnOverlayGivesTheKeyboardBackToTheSettingsAfterAnotherWindowTookIt)
+{
+    startWithSettings();
+    X11PatternWindow::Options options;
+    options.geometry = QRect(60, 60, 240, 160);
+    options.title = QStringLiteral("Opened meanwhile");
+    struct Overlay
+    {
+        const char* name;
+        const char* link;
+    };
+    for (const Overlay& overlay : {Overlay{"recording area", "vellumix://record-screen"},
+                                   Overlay{"area", "vellumix://capture-area"}}) {
+        SCOPED_TRACE(overlay.name);
+        ASSERT_TRUE(app.sendLink(QString::fromLatin1(overlay.link)));
+        ASSERT_TRUE(overlayWithTheKeyboard()) << app.log().toStdString();
+        X11PatternWindow other(options);
+        ASSERT_TRUE(Desktop::focus(other.id())) << "the other window has the keyboard";
+        ASSERT_TRUE(Desktop::key(QStringLiteral("Escape")));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(X11Windows::coversTheScreen).isEmpty(); }))
+            << "Escape closes the overlay\n" << app.log().toStdString();
+        EXPECT_TRUE(Desktop::waitUntilFocused(behind->id)) << "the settings have the keyboard\n" << app.log().toStdString();
     }
 }
 

@@ -137,8 +137,12 @@ QCoro::Task<> RecordingFlowController::runRecording()
         m_parts.configuration.recordingDirectoryProvider();
         QCoro::Task<std::optional<AreaSelectionOutcome>> selecting = selectAreaForRecording();
         const std::optional<AreaSelectionOutcome> outcome = co_await std::move(selecting);
-        if (!self || !outcome)
-            co_return;  // cancelled: nothing to record
+        if (!self)
+            co_return;
+        if (!outcome) {
+            returnFocusAfterCancel();  // the overlay had the focus: nothing to record
+            co_return;
+        }
 
         // The application under the area's centre comes forward once recording has begun; else the one that
         // had the focus before the overlay.
@@ -221,7 +225,7 @@ void RecordingFlowController::routeSuccessfulRecording(const RecordingResult& re
     CaptureCompletionConfiguration configuration;
     configuration.focusRestore = CaptureFocusRestorePolicy::restore;
     configuration.presentationRestorer = m_parts.restorer;
-    configuration.presentationRestorer.target = std::make_shared<WindowFocusReturn>(this, m_parts.desktop, m_focusWindow);
+    configuration.presentationRestorer.target = focusReturn();
     configuration.soundPlayer = m_parts.completionSoundPlayer;
     configuration.diagnostics = CaptureCompletionDiagnostics::recording(id, m_parts.diagnostics);
     const CaptureCompletionRouter router(std::move(configuration));
@@ -230,6 +234,20 @@ void RecordingFlowController::routeSuccessfulRecording(const RecordingResult& re
     if (decision.showThumbnail)
         showThumbnail(result, id);
     router.playCompletionSound(playSound, decision);
+}
+
+std::shared_ptr<FocusReturning> RecordingFlowController::focusReturn()
+{
+    return std::make_shared<WindowFocusReturn>(this, m_parts.desktop, m_focusWindow);
+}
+
+void RecordingFlowController::returnFocusAfterCancel()
+{
+    InteractiveCapturePresentationRestorer restorer = m_parts.restorer;
+    restorer.target = focusReturn();
+    [](InteractiveCapturePresentationRestorer own) -> QCoro::Task<> {
+        co_await own.restoreAppFocus(std::nullopt);
+    }(std::move(restorer));
 }
 
 OneShotResult<bool> RecordingFlowController::presentFailure(const QString& message) const

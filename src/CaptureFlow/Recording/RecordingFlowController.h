@@ -34,7 +34,8 @@ class VideoThumbnailPresenting;
 // made, the area is chosen on the selection overlay with its microphone switch, one RecordingSession records it,
 // and a finished movie goes through the completion steps shared with screenshots: the settings snapshot with the
 // focus given back, the recording's thumbnail when thumbnails are on, and the completion sound last. The
-// thumbnail's buttons come back here: play, edit, reveal, save a copy. A failure ends in one warning.
+// thumbnail's buttons come back here: play, edit, reveal, save a copy. A selection cancelled gives the focus back
+// too. A failure ends in one warning.
 //
 // The gate is released on every way out: the end, a cancelled selection, a discarded recording, an error of the
 // selection or the pipeline (after its warning), and a flow abandoned without being resumed. Closures handed to
@@ -106,6 +107,11 @@ private:
     QCoro::Task<> runRecording();
     QCoro::Task<std::optional<AreaSelectionOutcome>> selectAreaForRecording();
     void showThumbnail(const RecordingResult& result, const QString& id);
+    // Gives the focus back to the window that had it when the recording was asked for.
+    std::shared_ptr<FocusReturning> focusReturn();
+    // A selection closed with nothing chosen: the overlay took the focus, and the window under it may not get it back
+    // by itself.
+    void returnFocusAfterCancel();
 
     // Awaiting the result resumes once the warning is closed.
     OneShotResult<bool> presentFailure(const QString& message) const;

@@ -42,6 +42,8 @@ struct FakeRecordingAreaSelector : AreaSelecting
         requests.append(request);
         if (noDisplay)
             throw AreaSelectionError::noDisplay();
+        if (whileShown)
+            whileShown();
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         if (cancel)
             co_return std::nullopt;
@@ -51,6 +53,7 @@ struct FakeRecordingAreaSelector : AreaSelecting
     AreaSelectionOutcome outcome;
     bool cancel = false;
     bool noDisplay = false;
+    std::function<void()> whileShown;
 };
 
 struct FakeVideoThumbnails : VideoThumbnailPresenting
@@ -103,8 +106,13 @@ protected:
     {
         explicit FakeDesktop(RecordingFlowControllerTest& test) : t(test) {}
         bool screenRecordingGranted() const override { return t.permission; }
-        std::optional<quint64> activeWindow() const override { return 7; }
-        void activateWindow(quint64 window) override { t.activations.append(window); }
+        std::optional<quint64> activeWindow() const override { return t.focused; }
+        // A window manager that obeys.
+        void activateWindow(quint64 window) override
+        {
+            t.activations.append(window);
+            t.focused = window;
+        }
         QCoro::Task<> activeWindowChange(std::chrono::milliseconds) override { co_return; }
         std::optional<quint64> windowAt(const QPointF&) const override { return 42; }
         QCoro::Task<std::function<void()>> withdrawOwnWindows(QRect) override { co_return std::function<void()>(); }
@@ -170,6 +178,7 @@ protected:
     QList<bool> stateChanges;
     QList<bool> withSound;
     QList<quint64> activations;
+    std::optional<quint64> focused = 7;
     FakeDesktop desktop {*this};
     // Every recording gets a screen of its own (the latest kept) and writes down whether its movie has sound; the
     // microphone is granted.
@@ -345,6 +354,17 @@ TEST_F(RecordingFlowControllerTest, CancelAndFailuresReleaseTheGateWithAtMostOne
     ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 6; }));
     EXPECT_EQ(alerts.warnings.size(), 3);
     EXPECT_FALSE(controller().isActive());
+}
+
+// The overlay took the focus: closed with nothing to record, it is given back to the window that had it.
+TEST_F(RecordingFlowControllerTest, ACancelledAreaGivesTheFocusBack)
+{
+    selector.cancel = true;
+    selector.whileShown = [this] { focused = 0x600001; };
+    controller().startRecording();
+    ASSERT_TRUE(spinUntilRecording([&] { return finishedFlows == 1; }));
+    EXPECT_TRUE(spinUntilRecording([&] { return focused == 7u; }));
+    EXPECT_EQ(activations, QList<quint64>({7}));
 }
 
 TEST_F(RecordingFlowControllerTest, AFolderThatCannotBeMadeIsToldBeforeTheAreaIsAsked)
