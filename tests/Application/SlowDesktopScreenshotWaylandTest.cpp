@@ -6,11 +6,11 @@
 // Driven from outside as a person would: links sent through a second `vellumix`, windows read from the compositor's
 // tree.
 #include "support/StandInPortalApp.h"
+#include "support/TypedIntoWindow.h"
 #include "support/WaylandSession.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -78,26 +78,18 @@ TEST_F(SlowDesktopScreenshotWaylandTest, NothingOfOursComesUpWhileTheDesktopTake
 // Keys typed while the desktop is asked go where they went before: nothing of ours takes the focus meanwhile.
 TEST_F(SlowDesktopScreenshotWaylandTest, TheFocusStaysWhereItWasWhileTheDesktopIsAsked)
 {
-    QWidget typedInto;
-    typedInto.setWindowTitle(QStringLiteral("Typed into"));
-    typedInto.resize(400, 300);
-    typedInto.show();
-    const auto typedIntoFocused = [] {
-        return WaylandSession::waitForWindow([](const Window& window) {
-            return window.title == QLatin1String("Typed into") && window.focused;
-        }, 15000).has_value();
-    };
-    ASSERT_TRUE(typedIntoFocused());
+    const TypedIntoWindow typedInto;
+    ASSERT_TRUE(typedInto.waitUntilFocused());
 
     portal.answer(1, QString());  // the person cancels, in the end
     portal.hold();
     ASSERT_TRUE(startApp()) << app.log().toStdString();
     ASSERT_TRUE(sendLink(QStringLiteral("vellumix://capture-fullscreen")));
     ASSERT_TRUE(Desktop::waitUntil([&] { return portal.heldRequests() == 1; }, 15000)) << app.log().toStdString();
-    EXPECT_TRUE(typedIntoFocused());
+    EXPECT_TRUE(typedInto.waitUntilFocused());
     portal.release();
     ASSERT_TRUE(Desktop::waitUntil([&] { return portal.heldRequests() == 0; }, 15000));
-    EXPECT_TRUE(typedIntoFocused());
+    EXPECT_TRUE(typedInto.waitUntilFocused());
     EXPECT_TRUE(WaylandSession::windows(app.pid()).isEmpty()) << WaylandSession::windows(app.pid()).value(0).title.toStdString();
 }
 

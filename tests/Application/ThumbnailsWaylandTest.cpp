@@ -3,10 +3,10 @@
 // that had it. The captures' pictures come from the test's stand-in Screenshot portal; the windows are read from the
 // compositor's tree.
 #include "support/StandInPortalApp.h"
+#include "support/TypedIntoWindow.h"
 #include "support/WaylandSession.h"
 
 #include <QUrl>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -24,16 +24,8 @@ bool isThumbnail(const Window& window)
 
 TEST(ThumbnailsWaylandTest, EachThumbnailTakesASlotOfItsOwnAndLeavesTheKeyboardWhereItWas)
 {
-    QWidget typedInto;
-    typedInto.setWindowTitle(QStringLiteral("Typed into"));
-    typedInto.resize(400, 300);
-    typedInto.show();
-    const auto typedIntoFocused = [] {
-        return WaylandSession::waitForWindow([](const Window& window) {
-            return window.title == QLatin1String("Typed into") && window.focused;
-        }, 15000).has_value();
-    };
-    ASSERT_TRUE(typedIntoFocused());
+    const TypedIntoWindow typedInto;
+    ASSERT_TRUE(typedInto.waitUntilFocused());
 
     StandInPortalApp session;
     AppProcess& app = session.process();
@@ -59,7 +51,7 @@ TEST(ThumbnailsWaylandTest, EachThumbnailTakesASlotOfItsOwnAndLeavesTheKeyboardW
             }
             return thumbnails.size() == count;
         }, 15000)) << count << " thumbnail(s) expected, " << thumbnails.size() << " seen";
-        EXPECT_TRUE(typedIntoFocused()) << "after capture " << count;
+        EXPECT_TRUE(typedInto.waitUntilFocused()) << "after capture " << count;
     }
     for (const Window& thumbnail : thumbnails) {
         EXPECT_TRUE(thumbnail.floating);
