@@ -306,6 +306,36 @@ protected:
         document = std::make_unique<X11PatternWindow>(options);
         ASSERT_TRUE(document->waitUntilShown());
     }
+
+    // What a thumbnail's button that fails leaves: the thumbnail, the message saying why, and the movie's path.
+    struct FailedThumbnailButton
+    {
+        X11Window thumbnail;
+        X11Window message;
+        QString movie;
+    };
+    // Records a movie from the tray and presses its thumbnail's button `index`: the message that comes up says
+    // `said` of the movie (its path in place of %1), and the screen is kept as `shot`. `pressed` is set once it does.
+    void recordAndPressAFailingThumbnailButton(int index, const QString& shot, const QString& said,
+                                               std::optional<FailedThumbnailButton>& pressed)
+    {
+        ASSERT_TRUE(app.start()) << app.log().toStdString();
+        ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
+        const std::optional<X11Window> panel = selectAndRecord(app);
+        ASSERT_TRUE(panel) << app.log().toStdString();
+        const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 800);
+        ASSERT_TRUE(thumbnail) << app.log().toStdString();
+        const QString movie = QDir(app.desktopDir()).filePath(movies(app).value(0));
+
+        clickThumbnailButton(*thumbnail, index);
+        const std::optional<X11Window> message = app.waitForWindowTitled(QStringLiteral("Vellumix"), 45000);
+        ASSERT_TRUE(message) << "the person is told\n" << app.log().toStdString();
+        OverlayX11Session::saveScreenshot(shot);
+        const QString text = said.arg(movie);
+        EXPECT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix")).contains(text); }))
+            << AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix")).join('|').toStdString();
+        pressed = FailedThumbnailButton {*thumbnail, *message, movie};
+    }
 };
 
 TEST_F(ScreenRecordingX11Test, TrayRecordingStopsIntoAMovieWhoseThumbnailPlaysRevealsSavesAndCloses)
@@ -941,32 +971,23 @@ TEST_F(ScreenRecordingX11Test, PlayWithoutAPlayerSaysWhyAtOnceAndBlocksNothing)
     }
     app.environment().insert(QStringLiteral("XDG_DATA_DIRS"), shared.path());
 
-    ASSERT_TRUE(app.start()) << app.log().toStdString();
-    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
-    const std::optional<X11Window> panel = selectAndRecord(app);
-    ASSERT_TRUE(panel) << app.log().toStdString();
-    const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 800);
-    ASSERT_TRUE(thumbnail) << app.log().toStdString();
-    const QString movie = QDir(app.desktopDir()).filePath(movies(app).value(0));
-
-    clickThumbnailButton(*thumbnail, 0);
-    const std::optional<X11Window> message = app.waitForWindowTitled(QStringLiteral("Vellumix"), 45000);
-    ASSERT_TRUE(message) << "the person is told\n" << app.log().toStdString();
-    OverlayX11Session::saveScreenshot("recording-play-without-player");
-    const QString said = QStringLiteral("No program could play %1.").arg(movie);
-    EXPECT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix")).contains(said); }))
-        << AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix")).join('|').toStdString();
+    std::optional<FailedThumbnailButton> pressed;
+    ASSERT_NO_FATAL_FAILURE(recordAndPressAFailingThumbnailButton(0, QStringLiteral("recording-play-without-player"),
+                                                                  QStringLiteral("No program could play %1."), pressed));
+    const X11Window& thumbnail = pressed->thumbnail;
+    const X11Window& message = pressed->message;
+    const QString& movie = pressed->movie;
     EXPECT_FALSE(QFile::exists(browsed)) << "no fallback was tried";
     EXPECT_TRUE(recordingThumbnail(app)) << "the thumbnail stays";
     EXPECT_FALSE(opened(app).contains(movie));
 
     // With the message still up, Reveal opens the folder, and the thumbnail goes.
-    clickThumbnailButton(*thumbnail, 2);
+    clickThumbnailButton(thumbnail, 2);
     EXPECT_TRUE(Desktop::waitUntil([&] { return opened(app).contains(app.desktopDir()); }, 30000))
         << opened(app).join('|').toStdString();
     EXPECT_TRUE(thumbnailGone(app));
     ASSERT_TRUE(windowTitled(app, QStringLiteral("Vellumix"))) << "the message stays until it is closed";
-    ASSERT_TRUE(Desktop::focus(message->id));
+    ASSERT_TRUE(Desktop::focus(message.id));
     Desktop::key(QStringLiteral("Return"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !windowTitled(app, QStringLiteral("Vellumix")); }));
 }
@@ -985,27 +1006,16 @@ TEST_F(ScreenRecordingX11Test, ARevealThatFailsKeepsTheThumbnailAndItsOtherButto
     opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     app.environment().insert(QStringLiteral("PATH"), tools.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
 
-    ASSERT_TRUE(app.start()) << app.log().toStdString();
-    ASSERT_TRUE(app.chooseTrayRow(Action::recordVideo));
-    const std::optional<X11Window> panel = selectAndRecord(app);
-    ASSERT_TRUE(panel) << app.log().toStdString();
-    const std::optional<X11Window> thumbnail = stopAfter(app, *panel, 800);
-    ASSERT_TRUE(thumbnail) << app.log().toStdString();
-    const QString movie = QDir(app.desktopDir()).filePath(movies(app).value(0));
-
-    clickThumbnailButton(*thumbnail, 2);
-    const std::optional<X11Window> message = app.waitForWindowTitled(QStringLiteral("Vellumix"), 45000);
-    ASSERT_TRUE(message) << "the person is told\n" << app.log().toStdString();
-    OverlayX11Session::saveScreenshot("recording-reveal-failed");
-    const QString said = QStringLiteral("No file manager could show %1.").arg(movie);
-    EXPECT_TRUE(Desktop::waitUntil([&] { return AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix")).contains(said); }))
-        << AccessibleWindows::texts(app.pid(), QStringLiteral("Vellumix")).join('|').toStdString();
+    std::optional<FailedThumbnailButton> pressed;
+    ASSERT_NO_FATAL_FAILURE(recordAndPressAFailingThumbnailButton(2, QStringLiteral("recording-reveal-failed"),
+                                                                  QStringLiteral("No file manager could show %1."), pressed));
+    const X11Window& thumbnail = pressed->thumbnail;
     EXPECT_TRUE(recordingThumbnail(app)) << "the thumbnail stays";
 
     // With the message still up, Edit (in the row still shown under the pointer) opens the recording in the editor,
     // and the thumbnail goes.
-    Desktop::click(VideoThumbnailView::actionButtonFrame(1, thumbnail->geometry.size())
-                       .translated(thumbnail->geometry.topLeft()).center());
+    Desktop::click(VideoThumbnailView::actionButtonFrame(1, thumbnail.geometry.size())
+                       .translated(thumbnail.geometry.topLeft()).center());
     EXPECT_TRUE(app.waitForWindowTitled(QStringLiteral("Video Editor"), 15000)) << app.log().toStdString();
     EXPECT_TRUE(thumbnailGone(app));
     EXPECT_TRUE(windowTitled(app, QStringLiteral("Vellumix"))) << "the message stays until it is closed";
