@@ -2,6 +2,8 @@
 #include "Capture/Screens.h"
 #include "Capture/Scrolling/HeadlessScrollingSession.h"
 #include "Capture/Scrolling/ScrollingCaptureSession.h"
+#include "Capture/Scrolling/ScrollingFrameRaster.h"
+#include "Capture/Scrolling/ScrollingMotionJudge.h"
 
 #include "support/FakeScrollingFrameSource.h"
 #include "support/ScrollingPageFixtures.h"
@@ -421,6 +423,36 @@ TEST_F(ScrollingCaptureSessionTest, LostTrackHintAfterFiveMovingFramesThatCannot
     source->scrollTo(40);
     ASSERT_TRUE(waitFor([&] { return !chrome.hint; }));
     EXPECT_EQ(std::count(chrome.hintsShown.begin(), chrome.hintsShown.end(), lostTrack), 1);
+    chrome.done();
+    QString difference;
+    EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, 40 + sessionFrameHeight), &difference))
+        << difference.toStdString();
+}
+
+// Flicked past the image's end in one move, the view stays out of its reach while a small thing in it (a caret, a
+// spinner) keeps changing: a change too small to tell a scrolled frame by, but enough for the judge to look again,
+// and each look finds the view out of reach. The panel says so as it does for frames that jumped.
+TEST_F(ScrollingCaptureSessionTest, LostTrackHintWhileASmallChangeGoesOnInAViewOutOfReach)
+{
+    startCapturing(false);
+    const QString lostTrack = QStringLiteral("Lost track — scroll back a little to reconnect.");
+    source->scrollTo(600);
+    poll(3);
+    // One sampled point of the region's signatures, in two greys.
+    const QRect caret(32, 120, 2, 1);
+    source->changeInPlace(caret, qRgb(180, 180, 180));
+    const ScrollingFrameRaster first(source->latestFrame()->pixelBuffer);
+    source->changeInPlace(caret, qRgb(200, 200, 200));
+    const ScrollingFrameRaster second(source->latestFrame()->pixelBuffer);
+    ASSERT_GT(second.stillnessScore(first), ScrollingMotionJudge::stillnessLimit);
+    ASSERT_LT(second.stillnessScore(first), 2 * ScrollingMotionJudge::stillnessLimit);
+    for (int tick = 0; tick < 8 && chrome.hint != lostTrack; ++tick) {
+        source->changeInPlace(caret, tick % 2 == 0 ? qRgb(180, 180, 180) : qRgb(200, 200, 200));
+        poll(3);
+    }
+    EXPECT_EQ(chrome.hint, lostTrack);
+    source->scrollTo(40);
+    ASSERT_TRUE(waitFor([&] { return !chrome.hint; }));
     chrome.done();
     QString difference;
     EXPECT_TRUE(sameBytes(finishedImage(), expectedStitch(page, 40 + sessionFrameHeight), &difference))
