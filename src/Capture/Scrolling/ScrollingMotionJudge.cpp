@@ -229,6 +229,23 @@ ScrollingMotionVerdict ScrollingMotionJudge::joinAt(const ScrollingFrameRaster& 
     return Verdict::movedBy(alignment, newRows);
 }
 
+ScrollingMotionJudge::Judgement ScrollingMotionJudge::judgeHeld(const ScrollingFrameRaster& held,
+                                                                const ScrollingFrameRaster& next,
+                                                                qint64 minimumAcceptedRows) const
+{
+    const Judgement unfinished{ScrollingMotionVerdict::cannotTell(ScrollingMotionVerdict::Reason::redrawing),
+                               m_bandRows.value_or(0)};
+    // The finished drawing shows the same view with its bottom rows drawn; a frame that moved on from the held one
+    // shows that the held one was finished as it was (its bottom line was the same as the one it replaced).
+    if (ScrollingViewMotion::between(held.pixelRowHashes(), next.pixelRowHashes(), held.height())
+        == ScrollingViewMotion::Kind::unmoved)
+        return unfinished;
+    const Judgement judgement = judgeMotion(held, minimumAcceptedRows, Frame::last);
+    if (judgement.verdict.kind() != ScrollingMotionVerdict::Kind::movedBy || drewNothingNew(held, judgement))
+        return unfinished;
+    return judgement;
+}
+
 bool ScrollingMotionJudge::drewNothingNew(const ScrollingFrameRaster& current, const Judgement& judgement) const
 {
     const qint64 bottom = current.height() - judgement.bandRows;

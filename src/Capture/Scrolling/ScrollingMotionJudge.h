@@ -43,9 +43,12 @@ public:
     Judgement judgeMotion(const ScrollingFrameRaster& current, qint64 minimumAcceptedRows,
                           Frame frame = Frame::mayBeDrawing) const;
 
-    // Whether every row `judgement` (a `movedBy` of `current`) would add still shows, whole and in place, what the
-    // joined view shows there: nothing new was drawn at all.
-    bool drewNothingNew(const ScrollingFrameRaster& current, const Judgement& judgement) const;
+    // `held`, a frame judged `redrawing`, as the frame after it (`next`) shows what became of it: `movedBy` where the
+    // view moved on from it and it drew rows of its own (it was finished as it stood, its new lines the same as the
+    // ones they replaced); `redrawing` still where `next` shows its view again, drawn since, or where not a line of
+    // it was drawn (caught before the program drew, whatever came after it).
+    Judgement judgeHeld(const ScrollingFrameRaster& held, const ScrollingFrameRaster& next,
+                        qint64 minimumAcceptedRows) const;
     // `current` was joined at `alignment`: it is the view the image ends with now.
     void joined(const ScrollingFrameRaster& current, const ScrollingCaptureAlignment& alignment, qint64 bandRows);
     // `current` shows the joined view, drawn since (rows caught half drawn are finished now). A frame caught while
@@ -97,6 +100,9 @@ public:
     static bool repeatsWithin(const ScrollingFrameRaster& frame);
 
 private:
+    // Whether every row `judgement` (a `movedBy` of `current`) would add still shows, whole and in place, what the
+    // joined view shows there: nothing new was drawn at all.
+    bool drewNothingNew(const ScrollingFrameRaster& current, const Judgement& judgement) const;
     bool mayBeUnfinished(const ScrollingFrameRaster& previous, const ScrollingFrameRaster& current, qint64 newRows,
                          Frame frame) const;
     ScrollingMotionVerdict locate(const ScrollingFrameRaster& previous, const ScrollingRowHashIndex& previousIndex,

@@ -1,7 +1,5 @@
 #include "Capture/Scrolling/ScrollingStitchWorker.h"
 
-#include "Capture/Scrolling/ScrollingViewMotion.h"
-
 #include <utility>
 
 std::shared_ptr<ScrollingStitchWorker> ScrollingStitchWorker::create(const ScrollingFrameRaster& firstRaster,
@@ -93,18 +91,7 @@ qint64 ScrollingStitchWorker::takeFrameThatWasDrawn(const ScrollingFrameRaster& 
     if (!m_mayBeHalfDrawn)
         return 0;
     const ScrollingFrameRaster held = *std::exchange(m_mayBeHalfDrawn, std::nullopt);
-    // The finished drawing shows the same view with its bottom rows drawn; a frame that moved on from the held one
-    // shows that the held one was finished as it was (its bottom line was the same as the one it replaced).
-    if (ScrollingViewMotion::between(held.pixelRowHashes(), next.pixelRowHashes(), held.height())
-        == ScrollingViewMotion::Kind::unmoved)
-        return 0;
-    const ScrollingMotionJudge::Judgement judgement
-        = m_stitcher.judge().judgeMotion(held, minimumAcceptedRows, ScrollingMotionJudge::Frame::last);
-    // Not a line of it drawn: that frame was caught before the program drew, whatever came after it.
-    if (judgement.verdict.kind() != ScrollingMotionVerdict::Kind::movedBy
-        || m_stitcher.judge().drewNothingNew(held, judgement))
-        return 0;
-    return m_stitcher.take(judgement, held);
+    return m_stitcher.take(m_stitcher.judge().judgeHeld(held, next, minimumAcceptedRows), held);
 }
 
 bool ScrollingStitchWorker::followsFromNothing(const ScrollingMotionVerdict& verdict) const

@@ -50,8 +50,8 @@ public:
 
 private:
     ScrollingStitchWorker(const ScrollingFrameRaster& firstRaster, qint64 minimumAppendedRows);
-    // Joins the frame held as maybe half drawn when `next` shows it was not (the view moved on from it); the rows
-    // it added.
+    // Offers the frame held as maybe half drawn to the stitcher as the judge sees it now that `next` came (joined
+    // where it was drawn after all); the rows it added.
     qint64 takeFrameThatWasDrawn(const ScrollingFrameRaster& next, qint64 minimumAcceptedRows);
     // Whether a frame so judged that joined nothing may be where the image starts over, while nothing has joined.
     bool followsFromNothing(const ScrollingMotionVerdict& verdict) const;
@@ -61,7 +61,7 @@ private:
     ScrollingFrameRaster m_lastObservedFrame;
     bool m_joinedAny = false;  // a frame has been joined to the image
     // The last frame whose new rows still showed, in place, what the image's last view showed there: caught before
-    // the program drew them, or simply lines the same as the ones they replaced. The next frame tells.
+    // the program drew them, or simply lines the same as the ones they replaced. The judge tells from the next frame.
     std::optional<ScrollingFrameRaster> m_mayBeHalfDrawn;
     // Until then: the image as it would start over from each of the latest frames that followed from nothing,
     // oldest first.
