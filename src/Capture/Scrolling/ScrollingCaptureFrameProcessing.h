@@ -33,6 +33,7 @@ struct ScrollingCaptureFrameProcessingResult
     bool reachedRowLimit = false;
     qint64 analysisDurationMilliseconds = 0;  // 0 for a still frame
     std::optional<ScrollingCapturePreviewSnapshot> previewSnapshot;
+    // How far its sampled rows differ from the frame before it, for the record: whether it moved is the verdict's.
     std::optional<double> stillnessScore;
 };
 

@@ -17,7 +17,9 @@ class SerialQueue;
 
 // The frame source of a scrolling capture: a display stream cropped to the region, at a fixed frame rate, that
 // keeps only the newest frame with a running number. The number grows only when the pixels changed, so a
-// content that stopped scrolling (the end of a page) shows as a standing frame id at once.
+// content that stopped scrolling (the end of a page) shows as a standing frame id at once. That says only that
+// there is something new to look at: how the view moved is the motion judge's verdict, which calls every frame
+// equal to the one before it still (and may call a changed one still too).
 class ScrollingRegionStream : public ScrollingFrameSourcing, private StreamOutput
 {
 public:
