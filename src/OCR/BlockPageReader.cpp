@@ -118,6 +118,35 @@ std::vector<QRect> withoutRepeats(std::vector<QRect> lines, const std::vector<QR
     return lines;
 }
 
+// The lines of `page` as the engine lays them out. Its layout takes time growing much faster than the page's height
+// (a page 5300 pixels high, stitched from a terminal's screens, took 45 s to lay out, in bands 1024 high 9 s): a
+// page taller than a screen is laid out in bands that overlap by more than any line's height, each keeping the lines
+// whose middle lies in its own part of the page. (Lower bands would cut a screenshot's columns short: the layout
+// finds columns from the rows it sees.)
+std::vector<QRect> layOutInBands(TextRecognitionEngine& engine, const QImage& page, int pixelsPerInch)
+{
+    constexpr int bandHeight = 1024;
+    constexpr int overlap = 128;
+    if (page.height() <= bandHeight + 2 * overlap) {
+        engine.setImage(page, pixelsPerInch);
+        return engine.layOutLines();
+    }
+    std::vector<QRect> lines;
+    for (int top = 0; top < page.height(); top += bandHeight) {
+        const int bandTop = std::max(0, top - overlap);
+        const int bandBottom = std::min(page.height(), top + bandHeight + overlap);
+        // A view of the band's rows: the engine copies what it reads.
+        const QImage band(page.constScanLine(bandTop), page.width(), bandBottom - bandTop, page.bytesPerLine(), page.format());
+        engine.setImage(band, pixelsPerInch);
+        for (QRect line : engine.layOutLines()) {
+            line.translate(0, bandTop);
+            if (const int middle = line.center().y(); middle >= top && middle < top + bandHeight)
+                lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 // The boxes of one page read side by side: whichever thread is free takes the next box. The caller's thread reads
 // too, so the reading never waits for a pool thread that is busy elsewhere.
 struct SharedBlockReading
@@ -222,13 +251,9 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
     // grounds, the lines it finds on either look of it count.
     const bool inverted = light.cacheKey() != image.cacheKey();
     const auto layOut = [&](const QImage& lightPage, const QImage& asItWas) {
-        engine.setImage(lightPage, pixelsPerInch);
-        std::vector<QRect> lines = engine.layOutLines();
-        if (inverted) {
-            engine.setImage(asItWas, pixelsPerInch);
-            lines = withoutRepeats(std::move(lines), engine.layOutLines());
-            engine.setImage(lightPage, pixelsPerInch);
-        }
+        std::vector<QRect> lines = layOutInBands(engine, lightPage, pixelsPerInch);
+        if (inverted)
+            lines = withoutRepeats(std::move(lines), layOutInBands(engine, asItWas, pixelsPerInch));
         return lines;
     };
     QImage page = light;
