@@ -7,37 +7,31 @@
 // does not get there yet (xterm's bitmap font, a tall page), the page says how far it gets, so that it gets no worse.
 
 #include "support/CorpusPages.h"
+#include "support/PagesOnScreen.h"
 #include "support/ProcessRunner.h"
+#include "support/RowByRowReading.h"
 #include "support/TextRecognitionFixtures.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QGuiApplication>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
-#include <memory>
 
 namespace {
 
 namespace Fixtures = TextRecognitionFixtures;
+using Font = PagesOnScreen::Font;
+using Framing = PagesOnScreen::Framing;
+using RowByRowReading::Shortfall;
 
 // A picture of a page and the rows a person sees in it, top to bottom.
 struct Shot
@@ -45,63 +39,6 @@ struct Shot
     QString path;
     QStringList rows;
 };
-
-QImage wholeScreen()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// Whether the row `inkedRow` of the `rows` rows of `area` holds ink, and the area no longer changes from one look to
-// the next: on a busy machine a terminal draws a page in pieces, with pauses longer than a look; a pager draws its
-// prompt, on the last row, once the page is drawn.
-bool waitUntilSettled(const QRect& area, int rows = 1, int inkedRow = 0)
-{
-    QImage previous;
-    const int cell = area.height() / rows;
-    return QTest::qWaitFor([&] {
-        const QImage now = wholeScreen().copy(area);
-        const QRgb corner = now.pixel(now.width() - 1, now.height() - 1);
-        bool inked = false;
-        for (int y = inkedRow * cell; y < (inkedRow + 1) * cell && !inked; ++y)
-            for (int x = 0; x < now.width() && !inked; ++x)
-                inked = std::abs(qGray(now.pixel(x, y)) - qGray(corner)) > 100;
-        const bool settled = inked && now == previous;
-        previous = now;
-        return settled;
-    }, 30000);
-}
-
-// The frame and client rectangles of a top-level X window, on the root window.
-struct Placement
-{
-    QRect client;
-    QRect frame;
-};
-
-std::optional<Placement> placementOf(const QString& window)
-{
-    const ProcessResult info = ProcessRunner::runWhileProcessingEvents(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    const ProcessResult frame = ProcessRunner::runWhileProcessingEvents(QStringLiteral("xwininfo"), {QStringLiteral("-frame"), QStringLiteral("-id"), window});
-    const auto rectangle = [](const QString& text) -> std::optional<QRect> {
-        const auto number = [&text](const char* label) {
-            const QRegularExpression pattern(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
-            const QRegularExpressionMatch match = pattern.match(text);
-            return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
-        };
-        const auto x = number("Absolute upper-left X");
-        const auto y = number("Absolute upper-left Y");
-        const auto width = number("Width");
-        const auto height = number("Height");
-        if (!x || !y || !width || !height)
-            return std::nullopt;
-        return QRect(*x, *y, *width, *height);
-    };
-    const auto client = rectangle(info.out());
-    const auto outer = rectangle(frame.out());
-    if (!client || !outer)
-        return std::nullopt;
-    return Placement{*client, *outer};
-}
 
 // A picture of `area` of the root window, as another screenshot tool saves it.
 QString importArea(const QString& path, const QRect& area)
@@ -127,35 +64,6 @@ QStringList firstLines(const QStringList& lines, int count)
     return lines.mid(0, count);
 }
 
-// The fonts people's terminals show text in.
-enum class Font { dejaVu10, dejaVu8, fixed };
-
-QStringList fontArguments(Font font)
-{
-    switch (font) {
-    case Font::dejaVu10:
-        return {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("-fs"), QStringLiteral("10")};
-    case Font::dejaVu8:
-        return {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("-fs"), QStringLiteral("8")};
-    case Font::fixed:
-        break;
-    }
-    return {QStringLiteral("-fn"), QStringLiteral("fixed")};
-}
-
-// How far a page's reading may fall short: the share of its characters wrong, how much more than the command gets
-// wrong, how many rows may be misread, and how many fewer than the command reads.
-struct Shortfall
-{
-    double errors = 0.03;
-    double besideTheCommand = 0.002;
-    int rowsMisread = 1;
-    int rowsBehindTheCommand = 0;
-};
-
-// What of a terminal's window the picture takes in.
-enum class Framing { text, frameAndDesktop, rowsCutByTheEdges };
-
 class TextRecognitionCorpus : public ::testing::Test
 {
 protected:
@@ -166,103 +74,34 @@ protected:
             m_folder.setAutoRemove(false);
             std::printf("pictures in %s\n", qPrintable(m_folder.path()));
         }
-        for (const char* tool : {"xterm", "import", "xwininfo", "xdotool", "less", "tesseract"}) {
+        if (const std::optional<QString> tool = PagesOnScreen::missingTool())
+            GTEST_SKIP() << tool->toStdString() << " is not installed";
+        for (const char* tool : {"import", "tesseract"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
         }
     }
 
-    void TearDown() override
+    // The picture of what the screen shows in a page's area.
+    Shot shot(const PagesOnScreen::Shown& shown)
     {
-        for (const std::unique_ptr<QProcess>& process : m_programs) {
-            process->terminate();
-            if (!process->waitForFinished(5000))
-                process->kill();
-        }
-    }
-
-    QString file(const QString& name, const QStringList& lines)
-    {
-        const QString path = m_folder.filePath(name);
-        EXPECT_TRUE(CorpusPages::write(lines, path));
-        return path;
-    }
-
-    // A terminal of `columns` x `rows` cells showing `lines`: through `less` from the first line (the last row is its
-    // prompt), or printed by `cat`, as its scrollback stands after a command (the last row is the cursor's).
-    // Returns the window's id once the text has been drawn.
-    QString terminal(const QStringList& lines, Font font, int columns, int rows, bool throughPager)
-    {
-        const QString path = file(QStringLiteral("page-%1.txt").arg(m_programs.size()), lines);
-        EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [columns](const QString& line) { return line.size() < columns; }))
-            << "every line fits on a row";
-        const QString title = QStringLiteral("corpus-terminal-%1").arg(m_programs.size());
-        const QString command = throughPager ? QStringLiteral("exec less -S \"$0\"") : QStringLiteral("cat \"$0\"; exec sleep 600");
-        auto process = std::make_unique<QProcess>();
-        QStringList arguments{QStringLiteral("-T"), title, QStringLiteral("-geometry"),
-                              QStringLiteral("%1x%2+60+80").arg(columns).arg(rows), QStringLiteral("+sb"),
-                              QStringLiteral("-bg"), QStringLiteral("white"), QStringLiteral("-fg"), QStringLiteral("black")};
-        arguments << fontArguments(font) << QStringLiteral("-e") << QStringLiteral("sh") << QStringLiteral("-c") << command << path;
-        process->start(QStringLiteral("xterm"), arguments);
-        EXPECT_TRUE(process->waitForStarted());
-        m_programs.push_back(std::move(process));
-        const ProcessResult found = ProcessRunner::runWhileProcessingEvents(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                                            QStringLiteral("--name"), title});
-        const QString window = found.out().split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
-        EXPECT_FALSE(window.isEmpty()) << "the terminal shows";
-        return window;
+        if (shown.area.isEmpty())
+            return {};
+        return {importArea(m_folder.filePath(QStringLiteral("shot-%1.png").arg(m_shots++)), shown.area), shown.rows};
     }
 
     // A terminal's picture as `framing` takes it, and the rows of `lines` it shows.
     Shot terminalShot(const QStringList& lines, Font font, int columns, int rows, Framing framing, bool throughPager = true)
     {
-        const QString window = terminal(lines, font, columns, rows, throughPager);
-        // Once the window manager has given it its size: a cell is at least 6 pixels wide.
-        std::optional<Placement> placement;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            placement = placementOf(window);
-            return placement && placement->client.width() >= 6 * columns;
-        }, 30000));
-        if (!placement) {
-            ADD_FAILURE() << "the terminal's place is known";
-            return {};
-        }
-        // The rows the file fills: from the top through the pager, the last ones printed by cat.
-        const int shown = std::min<int>(int(lines.size()), rows - 1);
-        // Drawn where the window still is: on a busy machine the window manager may move it once more meanwhile.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            const std::optional<Placement> before = placement;
-            if (!waitUntilSettled(before->client, rows, throughPager ? rows - 1 : 0))
-                return false;
-            placement = placementOf(window);
-            return placement && placement->client == before->client && placement->frame == before->frame;
-        }, 60000)) << "the terminal draws its text and stays where it is";
-        if (!placement)
-            return {};
-        QStringList visible = throughPager ? firstLines(lines, shown) : lines.mid(lines.size() - shown);
-        const QString path = m_folder.filePath(QStringLiteral("shot-%1.png").arg(m_programs.size()));
-        switch (framing) {
-        case Framing::text:
-            return {importArea(path, placement->client), visible};
-        case Framing::frameAndDesktop:
-            return {importArea(path, placement->frame.adjusted(-40, -30, 40, 30)), visible};
-        case Framing::rowsCutByTheEdges: {
-            // From the middle of the first row to the middle of the last row the file fills.
-            const int cell = placement->client.height() / rows;
-            const QRect area(placement->client.left(), placement->client.top() + cell / 2, placement->client.width(),
-                             (shown - 1) * cell);
-            return {importArea(path, area), visible.mid(1, shown - 2)};
-        }
-        }
-        return {};
+        return shot(m_pages.terminalPage(lines, font, columns, rows, framing, throughPager));
     }
 
     // A tall picture of `pages` screens of `lines` in a pager, each page stitched under the one before, as a
     // scrolling capture joins them.
     Shot stitchedShot(const QStringList& lines, int columns, int rows, int pages)
     {
-        const QString window = terminal(lines, Font::dejaVu10, columns, rows, true);
-        const std::optional<Placement> placement = placementOf(window);
+        const QString window = m_pages.terminal(lines, Font::dejaVu10, columns, rows, true);
+        const std::optional<PagesOnScreen::Placement> placement = PagesOnScreen::placementOf(window);
         if (!placement) {
             ADD_FAILURE() << "the terminal's place is known";
             return {};
@@ -275,67 +114,15 @@ protected:
         for (int page = 0; page < pages; ++page) {
             if (page > 0)
                 ProcessRunner::runWhileProcessingEvents(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("space")});
-            EXPECT_TRUE(QTest::qWaitFor([&] { return wholeScreen().copy(text) != before; }, 30000)) << "the pager turns a page";
-            EXPECT_TRUE(waitUntilSettled(placement->client, rows, rows - 1));
-            before = wholeScreen().copy(text);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return PagesOnScreen::wholeScreen().copy(text) != before; }, 30000)) << "the pager turns a page";
+            EXPECT_TRUE(PagesOnScreen::waitUntilSettled(placement->client, rows, rows - 1));
+            before = PagesOnScreen::wholeScreen().copy(text);
             painter.drawImage(0, page * text.height(), before);
         }
         painter.end();
         const QString path = m_folder.filePath(QStringLiteral("stitched.png"));
         EXPECT_TRUE(tall.save(path));
         return {path, firstLines(lines, pages * (rows - 1))};
-    }
-
-    // A window of this process, once it is drawn on the screen.
-    Shot windowShot(QWidget& window, const QStringList& rows)
-    {
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, 15000));
-        // Where the window manager put it, its frame included.
-        const std::optional<Placement> placement = placementOf(QString::number(window.winId()));
-        if (!placement) {
-            ADD_FAILURE() << "the window's place is known";
-            return {};
-        }
-        const QRect area = placement->frame.adjusted(-20, -20, 20, 20) & QGuiApplication::primaryScreen()->geometry();
-        // The screen shows the window's dark text on its light ground.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            const QImage client = wholeScreen().copy(placement->client);
-            for (int y = 0; y < client.height(); ++y)
-                for (int x = 0; x < client.width(); ++x)
-                    if (qGray(client.pixel(x, y)) < 96)
-                        return true;
-            return false;
-        }, 30000)) << "the window draws its text";
-        EXPECT_TRUE(waitUntilSettled(area));
-        return {importArea(m_folder.filePath(QStringLiteral("window.png")), area), rows};
-    }
-
-    // A GTK 3 message dialog (through the system's Python), with the desktop around it.
-    Shot gtkDialogShot(const QString& title, const QString& primary, const QString& secondary, const QStringList& rows)
-    {
-        const QString script = QStringLiteral(
-            "import gi, sys\n"
-            "gi.require_version('Gtk', '3.0')\n"
-            "from gi.repository import Gtk\n"
-            "d = Gtk.MessageDialog(message_type=Gtk.MessageType.WARNING, buttons=Gtk.ButtonsType.OK_CANCEL, text=sys.argv[2])\n"
-            "d.set_title(sys.argv[1]); d.format_secondary_text(sys.argv[3]); d.move(200, 200)\n"
-            "d.run()\n");
-        auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral("python3"), {QStringLiteral("-c"), script, title, primary, secondary});
-        EXPECT_TRUE(process->waitForStarted());
-        m_programs.push_back(std::move(process));
-        const ProcessResult found = ProcessRunner::runWhileProcessingEvents(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                                            QStringLiteral("--name"), title});
-        const QString window = found.out().split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
-        const std::optional<Placement> placement = placementOf(window);
-        if (!placement) {
-            ADD_FAILURE() << "the dialog shows";
-            return {};
-        }
-        const QRect area = placement->frame.adjusted(-20, -20, 20, 20);
-        EXPECT_TRUE(waitUntilSettled(area));
-        return {importArea(m_folder.filePath(QStringLiteral("dialog.png")), area), rows};
     }
 
     // Reads the shot with vellumix and with the `tesseract` command, and checks ours.
@@ -348,36 +135,20 @@ protected:
         const QString ours = QJsonDocument::fromJson(read.standardOutput).object().value(QStringLiteral("text")).toString();
         const std::optional<QString> theirs = Fixtures::tesseractBlockText(shot.path);
         ASSERT_TRUE(theirs) << "the tesseract command reads the picture";
-
-        const Fixtures::RowsRead rows = Fixtures::rowsRead(shot.rows, ours);
-        const Fixtures::RowsRead theirRows = Fixtures::rowsRead(shot.rows, *theirs);
-        const double ourErrors = Fixtures::characterErrorRate(shot.rows, ours);
-        const double theirErrors = Fixtures::characterErrorRate(shot.rows, *theirs);
-        const std::string report = "rows:\n" + shot.rows.join(QLatin1Char('\n')).toStdString() + "\nours:\n" + ours.toStdString()
-                                   + "\ntesseract --psm 6:\n" + theirs->toStdString();
-        // A row beside a pager's highlighted prompt or a terminal's cursor may be misread; every other row is read
-        // whole, in its place.
-        const auto shown = std::count_if(shot.rows.begin(), shot.rows.end(), [](const QString& row) { return !row.trimmed().isEmpty(); });
-        EXPECT_GE(rows.inOrder, int(shown) - allowed.rowsMisread) << "rows read in order\n" << report;
-        EXPECT_GE(rows.inOrder, theirRows.inOrder - allowed.rowsBehindTheCommand) << "rows read in order, against the command's\n"
-                                                                                 << report;
-        EXPECT_EQ(rows.twice, 0) << "no row read twice\n" << report;
-        EXPECT_LE(ourErrors, allowed.errors) << "character error rate\n" << report;
-        EXPECT_LE(ourErrors, theirErrors + allowed.besideTheCommand) << "ours " << ourErrors << ", the command's " << theirErrors
-                                                                     << "\n" << report;
+        RowByRowReading::expectReadRowByRow(shot.rows, ours, *theirs, allowed);
     }
 
     QTemporaryDir m_folder;
-    std::vector<std::unique_ptr<QProcess>> m_programs;
+    PagesOnScreen m_pages{m_folder.path()};
+    int m_shots = 0;
 };
 
-constexpr int kColumns = 110;
-constexpr int kRows = 22;
+constexpr int kColumns = PagesOnScreen::terminalColumns;
+constexpr int kRows = PagesOnScreen::terminalRows;
 
-// The log rows of the issue: a time of day, a host, a daemon and its message.
 QStringList syslogRows()
 {
-    return CorpusPages::syslog(60, kColumns - 1);
+    return PagesOnScreen::syslogLines();
 }
 
 TEST_F(TextRecognitionCorpus, ASyslogInAPagerInDejaVuSansMono)
@@ -476,66 +247,24 @@ TEST_F(TextRecognitionCorpus, ATallPageStitchedFromScreens)
 
 TEST_F(TextRecognitionCorpus, AQtDialog)
 {
-    QDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("Export Settings"));
-    auto* layout = new QVBoxLayout(&dialog);
-    const QStringList rows{QStringLiteral("The exported file will replace report-2024.csv."),
-                           QStringLiteral("Columns are separated by commas and rows end with a line feed."),
-                           QStringLiteral("Do you want to replace it?")};
-    for (const QString& row : rows)
-        layout->addWidget(new QLabel(row));
-    layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No));
-    dialog.move(300, 200);
-    expectReadRowByRow(windowShot(dialog, QStringList{QStringLiteral("Export Settings")} + rows));
+    expectReadRowByRow(shot(m_pages.qtDialogPage()));
 }
 
 TEST_F(TextRecognitionCorpus, AGtkDialog)
 {
-    if (ProcessRunner::runWhileProcessingEvents(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import gi; gi.require_version('Gtk', '3.0')")}).exitCode != 0)
+    if (!PagesOnScreen::hasGtk())
         GTEST_SKIP() << "GTK 3 for Python is not installed";
-    const QString primary = QStringLiteral("Save changes to the document before closing?");
-    const QString secondary = QStringLiteral("Your changes will be lost if you don't save them.");
-    expectReadRowByRow(gtkDialogShot(QStringLiteral("Unsaved Document"), primary, secondary, {primary, secondary}));
+    expectReadRowByRow(shot(m_pages.unsavedDocumentDialogPage()));
 }
 
 TEST_F(TextRecognitionCorpus, InterfaceTextNinePixelsHigh)
 {
-    QWidget panel;
-    panel.setWindowTitle(QStringLiteral("Panel"));
-    panel.setStyleSheet(QStringLiteral("background: #f2f2f2; color: #202020;"));
-    auto* layout = new QVBoxLayout(&panel);
-    const QStringList rows{QStringLiteral("Battery 82% - 3 h 10 min left"), QStringLiteral("Wired connection 1: connected"),
-                           QStringLiteral("Volume 40% Speakers (Built-in Audio)"), QStringLiteral("Updates available: 12 packages")};
-    QFont small(QStringLiteral("DejaVu Sans"));
-    small.setPixelSize(9);
-    for (const QString& row : rows) {
-        auto* label = new QLabel(row);
-        label->setFont(small);
-        layout->addWidget(label);
-    }
-    panel.setWindowFlag(Qt::FramelessWindowHint);
-    panel.move(300, 200);
-    expectReadRowByRow(windowShot(panel, rows));
+    expectReadRowByRow(shot(m_pages.smallInterfaceTextPage()));
 }
 
 TEST_F(TextRecognitionCorpus, ChineseInterfaceText)
 {
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Settings"));
-    window.setStyleSheet(QStringLiteral("background: white; color: #202020;"));
-    auto* layout = new QVBoxLayout(&window);
-    const QStringList rows{QStringLiteral("账户设置"), QStringLiteral("显示名称和头像"), QStringLiteral("通知与声音"),
-                           QStringLiteral("隐私和安全"), QStringLiteral("关于本机")};
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(20);
-    for (const QString& row : rows) {
-        auto* label = new QLabel(row);
-        label->setFont(font);
-        layout->addWidget(label);
-    }
-    window.setWindowFlag(Qt::FramelessWindowHint);
-    window.move(300, 200);
-    expectReadRowByRow(windowShot(window, rows));
+    expectReadRowByRow(shot(m_pages.chineseInterfacePage()));
 }
 
 }  // namespace

@@ -29,4 +29,30 @@ void pinFullScreenCapture(AppProcess& app)
     ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(isThumbnail).isEmpty(); })) << "the thumbnail goes";
 }
 
+QRect captureAreaToThumbnail(AppProcess& app, const QRect& area)
+{
+    QList<uint32_t> before;
+    for (const X11Window& window : app.windows(isThumbnail))
+        before << window.id;
+    const QString link = QStringLiteral("vellumix://capture-area?x=%1&y=%2&width=%3&height=%4")
+                             .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+    EXPECT_TRUE(app.sendLink(link));
+    QRect frame;
+    Desktop::waitUntil([&] {
+        for (const X11Window& window : app.windows(isThumbnail)) {
+            if (!before.contains(window.id))
+                frame = window.geometry;
+        }
+        return frame.isValid();
+    }, 30000);
+    EXPECT_TRUE(frame.isValid()) << "a thumbnail shows\n" << app.log().toStdString();
+    return frame;
+}
+
+void pressOcrButton(const QRect& thumbnail)
+{
+    ASSERT_TRUE(Desktop::hover(thumbnail)) << "the buttons fade in under the pointer";
+    Desktop::click(QPoint(thumbnail.right() - 22, thumbnail.bottom() - 22));
+}
+
 }  // namespace QuickAccessWindows

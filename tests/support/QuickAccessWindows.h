@@ -9,5 +9,10 @@ namespace QuickAccessWindows {
 bool isThumbnail(const X11Window& window);
 // Tray > Capture Full Screen, then the Pin button of the thumbnail that appears; fails the test when no pin opens.
 void pinFullScreenCapture(AppProcess& app);
+// `area` of the screen captured through a vellumix://capture-area link, as a desktop's shortcut passes it; the new
+// thumbnail's frame once it shows (an invalid one, and a test failure, when none does).
+QRect captureAreaToThumbnail(AppProcess& app, const QRect& area);
+// Moves the pointer over the thumbnail so its buttons fade in, then clicks its OCR button (at its bottom right).
+void pressOcrButton(const QRect& thumbnail);
 
 }  // namespace QuickAccessWindows
