@@ -1,7 +1,8 @@
 // Text recognition of the text corpus's pages the way a person gets it in the application: the area captured to a
-// Quick Access thumbnail, then the thumbnail's OCR button, and the text read from the OCR Result window. Its rows
-// are read once and in order, as few characters wrong as `vellumix capture-text --in` gets on the same pages, and
-// never worse than the `tesseract` command reading the captured picture as one block.
+// Quick Access thumbnail by a capture-area link, then the thumbnail's OCR button, and the text read from the OCR
+// Result window. The picture the button reads is the area as the screen shows it; its rows are read once and in
+// order, with no more characters wrong than `vellumix capture-text --in` is allowed on the same page, and never
+// worse than the `tesseract` command reading the captured picture as one block.
 
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
