@@ -28,20 +28,8 @@ bool isPin(const X11Window& window)
 // Tray > Capture Full Screen; the new thumbnail's frame (fails the test when none shows).
 QRect captureToThumbnail(AppProcess& app)
 {
-    QList<uint32_t> before;
-    for (const X11Window& window : app.windows(isThumbnail))
-        before << window.id;
-    EXPECT_TRUE(app.chooseTrayRow(StatusMenuLayout::Action::captureFullScreen));
-    QRect frame;
-    Desktop::waitUntil([&] {
-        for (const X11Window& window : app.windows(isThumbnail)) {
-            if (!before.contains(window.id))
-                frame = window.geometry;
-        }
-        return frame.isValid();
-    });
-    EXPECT_TRUE(frame.isValid()) << "a thumbnail shows";
-    return frame;
+    return QuickAccessWindows::thumbnailShownBy(
+        app, [&] { return app.chooseTrayRow(StatusMenuLayout::Action::captureFullScreen); }, 10000);
 }
 
 // Moves the pointer over the thumbnail so its buttons fade in, then clicks `at`.

@@ -5,6 +5,7 @@
 // remote-desktop pointer.
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
+#include "support/DesktopQuestion.h"
 #include "support/HandScrolledPage.h"
 #include "support/MutterRemoteInput.h"
 #include "support/ScreenSharingGrant.h"
@@ -21,37 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool isQuestionBackground(QRgb pixel)
-{
-    return qRed(pixel) >= 246 && qGreen(pixel) >= 246 && qBlue(pixel) >= 246;
-}
-
-// The body of the desktop's question dialog where the screen shows it: the tallest band of rows that each hold a
-// long run of its light background (no row of the noise page does; our hint badge is a short band). Empty when
-// no such band shows.
-QRect questionBody(const QImage& screen)
-{
-    constexpr int longRun = 300;
-    const QImage image = screen.convertToFormat(QImage::Format_RGB32);
-    QRect best;
-    QRect band;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        QRect found;
-        int run = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            run = isQuestionBackground(row[x]) ? run + 1 : 0;
-            if (run >= longRun)
-                found |= QRect(x - run + 1, y, run, 1);
-        }
-        band = found.isEmpty() ? QRect() : band | found;
-        if (band.height() > best.height())
-            best = band;
-    }
-    return best;
-}
-
 
 // The panel's toolbar where the screen shows it under `region` over the page at offset 0: what of the band below
 // the region's outline is not the page's.
@@ -120,7 +90,7 @@ TEST_P(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageToItsEndOnce
     // The question: its switch at the right of its only row, Share at the right of its title bar.
     QRect body;
     ASSERT_TRUE(Desktop::waitUntil([&] {
-        body = questionBody(screen.grab(screen.rect()));
+        body = DesktopQuestion::body(screen.grab(screen.rect()));
         return body.width() >= 400 && body.height() >= 150;
     }, 30000)) << "the desktop asks nothing\n" << app.log().toStdString();
     // Placed from the body's lower right corner: its plain lower part is all the band finds for certain.
@@ -147,7 +117,7 @@ TEST_P(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageToItsEndOnce
     // Share answers once the switch is on. Pressed only once: a second press would land on the page, which mutter
     // would then raise over our panel.
     ASSERT_TRUE(click(share));
-    ASSERT_TRUE(Desktop::waitUntil([&] { return questionBody(screen.grab(screen.rect())).height() < 150; }, 30000))
+    ASSERT_TRUE(Desktop::waitUntil([&] { return DesktopQuestion::body(screen.grab(screen.rect())).height() < 150; }, 30000))
         << "the question stays";
 
     // The pointer stays where Share was: the page scrolls by itself, and the panel says how it ended.

@@ -6,6 +6,7 @@
 #include "support/AccessibleWindows.h"
 #include "support/AppProcess.h"
 #include "support/CorpusPages.h"
+#include "support/DesktopQuestion.h"
 #include "support/MutterRemoteInput.h"
 #include "support/ScreenSharingGrant.h"
 #include "support/SessionScreen.h"
@@ -17,39 +18,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-bool isTextViewQuestionBackground(QRgb pixel)
-{
-    return qRed(pixel) >= 246 && qGreen(pixel) >= 246 && qBlue(pixel) >= 246;
-}
-
-// The desktop's question: the tallest band of rows right of the text view that each hold a long run of its light
-// background.
-QRect textViewQuestionBody(const QImage& screen)
-{
-    constexpr int longRun = 300;
-    const QImage image = screen.convertToFormat(QImage::Format_RGB32);
-    QRect best;
-    QRect band;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        QRect found;
-        int run = 0;
-        for (int x = 700 /* right of the view */; x < image.width(); ++x) {
-            run = isTextViewQuestionBackground(row[x]) ? run + 1 : 0;
-            if (run >= longRun)
-                found |= QRect(x - run + 1, y, run, 1);
-        }
-        band = found.isEmpty() ? QRect() : band | found;
-        if (band.height() > best.height())
-            best = band;
-    }
-    return best;
-}
-
-}  // namespace
 
 class ScrollingTextViewGnomeWaylandTest : public ::testing::TestWithParam<int>
 {
@@ -89,7 +57,7 @@ TEST_P(ScrollingTextViewGnomeWaylandTest, AutoScrollTakesTheWholePageDrawnInPiec
     ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Auto Scroll")));
     QRect body;
     ASSERT_TRUE(Desktop::waitUntil([&] {
-        body = textViewQuestionBody(screen.grab(screen.rect()));
+        body = DesktopQuestion::body(screen.grab(screen.rect()), 700 /* right of the view */);
         return body.width() >= 400 && body.height() >= 150;
     }, 30000)) << "the desktop asks nothing\n" << app.log().toStdString();
     // Placed from the body's lower right corner, as in the other Auto Scroll test.

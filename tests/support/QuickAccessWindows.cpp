@@ -29,14 +29,12 @@ void pinFullScreenCapture(AppProcess& app)
     ASSERT_TRUE(Desktop::waitUntil([&] { return app.windows(isThumbnail).isEmpty(); })) << "the thumbnail goes";
 }
 
-QRect captureAreaToThumbnail(AppProcess& app, const QRect& area)
+QRect thumbnailShownBy(AppProcess& app, const std::function<bool()>& capture, int timeoutMs)
 {
     QList<uint32_t> before;
     for (const X11Window& window : app.windows(isThumbnail))
         before << window.id;
-    const QString link = QStringLiteral("vellumix://capture-area?x=%1&y=%2&width=%3&height=%4")
-                             .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
-    EXPECT_TRUE(app.sendLink(link));
+    EXPECT_TRUE(capture());
     QRect frame;
     Desktop::waitUntil([&] {
         for (const X11Window& window : app.windows(isThumbnail)) {
@@ -44,9 +42,16 @@ QRect captureAreaToThumbnail(AppProcess& app, const QRect& area)
                 frame = window.geometry;
         }
         return frame.isValid();
-    }, 30000);
+    }, timeoutMs);
     EXPECT_TRUE(frame.isValid()) << "a thumbnail shows\n" << app.log().toStdString();
     return frame;
+}
+
+QRect captureAreaToThumbnail(AppProcess& app, const QRect& area)
+{
+    const QString link = QStringLiteral("vellumix://capture-area?x=%1&y=%2&width=%3&height=%4")
+                             .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+    return thumbnailShownBy(app, [&] { return app.sendLink(link); }, 30000);
 }
 
 void pressOcrButton(const QRect& thumbnail)
