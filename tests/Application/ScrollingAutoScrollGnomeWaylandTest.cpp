@@ -87,27 +87,9 @@ TEST_P(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageToItsEndOnce
         ASSERT_TRUE(input.button(true) && input.button(false));
     else
         ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Auto Scroll")));
-    // The question: its switch at the right of its only row, Share at the right of its title bar.
-    QRect body;
-    ASSERT_TRUE(Desktop::waitUntil([&] {
-        body = DesktopQuestion::body(screen.grab(screen.rect()));
-        return body.width() >= 400 && body.height() >= 150;
-    }, 30000)) << "the desktop asks nothing\n" << app.log().toStdString();
-    // Placed from the body's lower right corner: its plain lower part is all the band finds for certain.
-    const QPoint toggle(body.right() - 69, body.bottom() - 226);
-    const QPoint share(body.right() - 47, body.bottom() - 277);
-    const auto click = [&](QPoint at) {
-        // Moved until it arrives (mutter drops a motion that comes just as its remote session starts).
-        return input.moveTo(at + QPoint(1, 1)) && input.moveTo(at) && input.button(true) && input.button(false);
-    };
-    // On, its track turns blue. Pressed again while it is not: a press that comes with the remote pointer's first
-    // motion may be lost.
-    const auto switchIsOn = [&] {
-        const QColor track = screen.colourAt(toggle - QPoint(10, 0));
-        return track.isValid() && track.blue() > track.red() + 60;
-    };
-    ASSERT_TRUE(Desktop::waitUntil([&] { return switchIsOn() || (click(toggle) && Desktop::waitUntil(switchIsOn, 3000)); },
-                                   20000)) << "the switch stays off";
+    QString unanswered;
+    const std::optional<QPoint> share = DesktopQuestion::turnSwitchOn(screen, input, unanswered);
+    ASSERT_TRUE(share) << unanswered.toStdString() << "\n" << app.log().toStdString();
     // The question has lain over the area for a while: nothing has scrolled, so nothing is lost, and the panel says
     // what goes on.
     EXPECT_FALSE(AccessibleWindows::shows(app.pid(), QStringLiteral("Lost track — scroll back a little to reconnect.")))
@@ -116,7 +98,7 @@ TEST_P(ScrollingAutoScrollGnomeWaylandTest, AutoScrollScrollsThePageToItsEndOnce
         app.pid(), QStringLiteral("The desktop is asking whether Vellumix may scroll. Answer it to start Auto Scroll.")));
     // Share answers once the switch is on. Pressed only once: a second press would land on the page, which mutter
     // would then raise over our panel.
-    ASSERT_TRUE(click(share));
+    ASSERT_TRUE(DesktopQuestion::click(input, *share));
     ASSERT_TRUE(Desktop::waitUntil([&] { return DesktopQuestion::body(screen.grab(screen.rect())).height() < 150; }, 30000))
         << "the question stays";
 

@@ -55,24 +55,10 @@ TEST_P(ScrollingTextViewGnomeWaylandTest, AutoScrollTakesTheWholePageDrawnInPiec
     MutterRemoteInput input;
     ASSERT_TRUE(input.isReady());
     ASSERT_TRUE(AccessibleWindows::press(app.pid(), QStringLiteral("Auto Scroll")));
-    QRect body;
-    ASSERT_TRUE(Desktop::waitUntil([&] {
-        body = DesktopQuestion::body(screen.grab(screen.rect()), 700 /* right of the view */);
-        return body.width() >= 400 && body.height() >= 150;
-    }, 30000)) << "the desktop asks nothing\n" << app.log().toStdString();
-    // Placed from the body's lower right corner, as in the other Auto Scroll test.
-    const QPoint toggle(body.right() - 69, body.bottom() - 226);
-    const QPoint share(body.right() - 47, body.bottom() - 277);
-    const auto click = [&](QPoint at) {
-        return input.moveTo(at + QPoint(1, 1)) && input.moveTo(at) && input.button(true) && input.button(false);
-    };
-    const auto switchIsOn = [&] {
-        const QColor track = screen.colourAt(toggle - QPoint(10, 0));
-        return track.isValid() && track.blue() > track.red() + 60;
-    };
-    ASSERT_TRUE(Desktop::waitUntil([&] { return switchIsOn() || (click(toggle) && Desktop::waitUntil(switchIsOn, 3000)); },
-                                   20000)) << "the switch stays off";
-    ASSERT_TRUE(click(share));
+    QString unanswered;
+    const std::optional<QPoint> share = DesktopQuestion::turnSwitchOn(screen, input, unanswered, 700 /* right of the view */);
+    ASSERT_TRUE(share) << unanswered.toStdString() << "\n" << app.log().toStdString();
+    ASSERT_TRUE(DesktopQuestion::click(input, *share));
     // The pointer goes onto the area, where the wheel steps reach the view.
     ASSERT_TRUE(input.moveTo(region.center()));
 

@@ -1,5 +1,9 @@
 #include "support/DesktopQuestion.h"
 
+#include "support/AppProcess.h"
+#include "support/MutterRemoteInput.h"
+#include "support/SessionScreen.h"
+
 namespace DesktopQuestion {
 namespace {
 
@@ -30,6 +34,38 @@ QRect body(const QImage& screen, int fromX)
             best = band;
     }
     return best;
+}
+
+bool click(MutterRemoteInput& input, QPoint at)
+{
+    return input.moveTo(at + QPoint(1, 1)) && input.moveTo(at) && input.button(true) && input.button(false);
+}
+
+std::optional<QPoint> turnSwitchOn(SessionScreen& screen, MutterRemoteInput& input, QString& failure, int fromX)
+{
+    QRect found;
+    if (!Desktop::waitUntil([&] {
+            found = body(screen.grab(screen.rect()), fromX);
+            return found.width() >= 400 && found.height() >= 150;
+        }, 30000)) {
+        failure = QStringLiteral("the desktop asks nothing");
+        return std::nullopt;
+    }
+    // Placed from the body's lower right corner: its plain lower part is all the band finds for certain.
+    const QPoint toggle(found.right() - 69, found.bottom() - 226);
+    const QPoint share(found.right() - 47, found.bottom() - 277);
+    // On, its track turns blue. Pressed again while it is not: a press that comes with the remote pointer's first
+    // motion may be lost.
+    const auto switchIsOn = [&] {
+        const QColor track = screen.colourAt(toggle - QPoint(10, 0));
+        return track.isValid() && track.blue() > track.red() + 60;
+    };
+    if (!Desktop::waitUntil([&] { return switchIsOn() || (click(input, toggle) && Desktop::waitUntil(switchIsOn, 3000)); },
+                            20000)) {
+        failure = QStringLiteral("the switch stays off");
+        return std::nullopt;
+    }
+    return share;
 }
 
 }  // namespace DesktopQuestion
