@@ -27,8 +27,12 @@ for i in "${!screens[@]}"; do mkdir "$work/$i"; done
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   user=${VX_WAYLAND_USER:-vellumix-wayland}
+  # Sessions that start at once on a fresh machine add the user one at a time (a lock on the user list, which no
+  # one else can swap for a link): the later ones find it there.
   if ! id "$user" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" || exit 1
+    (flock 9 && { id "$user" >/dev/null 2>&1 \
+      || useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"; }) \
+      9</etc/passwd || exit 1
   fi
   chown -R "$user" "$work"
   as_user=(runuser -u "$user" --)

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRegularExpression>
@@ -125,7 +126,11 @@ QString PagesOnScreen::terminal(const QStringList& lines, Font font, int columns
     QStringList arguments{QStringLiteral("-T"), title, QStringLiteral("-geometry"),
                           QStringLiteral("%1x%2+60+80").arg(columns).arg(rows), QStringLiteral("+sb"),
                           QStringLiteral("-bg"), QStringLiteral("white"), QStringLiteral("-fg"), QStringLiteral("black")};
-    arguments << fontArguments(font) << QStringLiteral("-e") << QStringLiteral("sh") << QStringLiteral("-c") << command << path;
+    // The file by its name alone, from its folder: the pager's prompt shows it, and a temporary folder's name would
+    // make each run's picture another one.
+    arguments << fontArguments(font) << QStringLiteral("-e") << QStringLiteral("sh") << QStringLiteral("-c") << command
+              << QFileInfo(path).fileName();
+    process->setWorkingDirectory(m_folder);
     process->start(QStringLiteral("xterm"), arguments);
     EXPECT_TRUE(process->waitForStarted());
     m_programs.push_back(std::move(process));
