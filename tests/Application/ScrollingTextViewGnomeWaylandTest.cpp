@@ -75,7 +75,14 @@ TEST_P(ScrollingTextViewGnomeWaylandTest, AutoScrollTakesTheWholePageDrawnInPiec
         return false;
     }, 120000)) << app.log().toStdString();
     EXPECT_EQ(said.toStdString(), reachedEnd.toStdString());
-    const QImage shown = screen.grab(region).convertToFormat(QImage::Format_RGB32);
+    // What the area shows once the view has drawn its last step to the end (GTK draws it in pieces, and the screen
+    // cast brings them a frame apart): the same in two looks in a row.
+    QImage shown;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        const QImage previous = shown;
+        shown = screen.grab(region).convertToFormat(QImage::Format_RGB32);
+        return !previous.isNull() && shown == previous;
+    }, 10000)) << "the view keeps changing";
     const QImage image = WaylandScrollingCapture::keptAtDone(app, 1).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(image.width(), region.width()) << app.log().toStdString();
     // The view scrolls its text (800 lines and the empty one after the last newline) past its own height.
