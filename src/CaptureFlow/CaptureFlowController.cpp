@@ -230,11 +230,7 @@ QCoro::Task<> CaptureFlowController::runGated(std::function<QCoro::Task<>()> bod
 
 void CaptureFlowController::returnFocusAfterCancel()
 {
-    InteractiveCapturePresentationRestorer restorer = m_parts.restorer;
-    restorer.target = m_focusReturn;
-    [](InteractiveCapturePresentationRestorer own) -> QCoro::Task<> {
-        co_await own.restoreAppFocus(std::nullopt);
-    }(std::move(restorer));
+    m_parts.restorer.returnFocusAfterCancel(m_focusReturn);
 }
 
 void CaptureFlowController::remember(const std::optional<StoredCaptureSelection>& stored)

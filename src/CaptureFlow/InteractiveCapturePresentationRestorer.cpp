@@ -1,6 +1,7 @@
 #include "CaptureFlow/InteractiveCapturePresentationRestorer.h"
 
 #include <algorithm>
+#include <utility>
 
 QCoro::Task<bool> InteractiveCapturePresentationRestorer::restoreAppFocus(std::optional<CaptureSession> session) const
 {
@@ -23,4 +24,13 @@ QCoro::Task<bool> InteractiveCapturePresentationRestorer::restoreAppFocus(std::o
             co_await focus->focusChange(bound);
     }
     co_return focus->isFocusBack();
+}
+
+void InteractiveCapturePresentationRestorer::returnFocusAfterCancel(std::shared_ptr<FocusReturning> to) const
+{
+    InteractiveCapturePresentationRestorer restorer = *this;
+    restorer.target = std::move(to);
+    [](InteractiveCapturePresentationRestorer own) -> QCoro::Task<> {
+        co_await own.restoreAppFocus(std::nullopt);
+    }(std::move(restorer));
 }

@@ -29,4 +29,8 @@ struct InteractiveCapturePresentationRestorer
     // maxActivationAttempts activations, each followed by a wait for the focus to change. The session does not
     // change the outcome.
     QCoro::Task<bool> restoreAppFocus(std::optional<CaptureSession> session) const;
+
+    // After a selection closed with nothing chosen: gives the focus back to `to` with this restorer's bounds, and
+    // returns at once (the asking runs on by itself).
+    void returnFocusAfterCancel(std::shared_ptr<FocusReturning> to) const;
 };

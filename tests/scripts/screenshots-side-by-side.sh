@@ -12,6 +12,7 @@ build=${2:?usage: screenshots-side-by-side.sh <session script> <build folder>}
 # Absolute, since each session runs in a folder of its own.
 session=$(realpath "$session")
 build=$(realpath "$build")
+. "$(dirname "$session")/wayland-session-user.sh"
 reaper="$build/tests/vx-session-reaper"
 relay="$build/tests/vx-screenshot-relay"
 vellumix="$build/bin/vellumix"
@@ -27,13 +28,7 @@ for i in "${!screens[@]}"; do mkdir "$work/$i"; done
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   user=${VX_WAYLAND_USER:-vellumix-wayland}
-  # Sessions that start at once on a fresh machine add the user one at a time (a lock on the user list, which no
-  # one else can swap for a link): the later ones find it there.
-  if ! id "$user" >/dev/null 2>&1; then
-    (flock 9 && { id "$user" >/dev/null 2>&1 \
-      || useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"; }) \
-      9</etc/passwd || exit 1
-  fi
+  ensure_wayland_user "$user" || exit 1
   chown -R "$user" "$work"
   as_user=(runuser -u "$user" --)
 fi

@@ -17,6 +17,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/session-bus-names.sh"
+. "$here/wayland-session-user.sh"
 
 if [ "${1:-}" = --inside-bus ]; then
   # Second half, on the session bus: the media and portal services, then the test.
@@ -86,13 +87,7 @@ sway_env=(env -i PATH=/usr/bin:/bin WLR_BACKENDS=headless WLR_RENDERER=pixman WL
           WLR_HEADLESS_OUTPUTS=1)
 if [ "$(id -u)" -eq 0 ]; then
   user=${VX_WAYLAND_USER:-vellumix-wayland}
-  # Sessions that start at once on a fresh machine add the user one at a time (a lock on the user list, which no
-  # one else can swap for a link): the later ones find it there.
-  if ! id "$user" >/dev/null 2>&1; then
-    (flock 9 && { id "$user" >/dev/null 2>&1 \
-      || useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"; }) \
-      9</etc/passwd || exit 1
-  fi
+  ensure_wayland_user "$user" || exit 1
   mkdir -m 700 "$tmp/sway-runtime"
   chown "$user" "$tmp/sway-runtime"
   runuser -u "$user" -- "${sway_env[@]}" XDG_RUNTIME_DIR="$tmp/sway-runtime" HOME=/nonexistent \

@@ -140,7 +140,7 @@ QCoro::Task<> RecordingFlowController::runRecording()
         if (!self)
             co_return;
         if (!outcome) {
-            returnFocusAfterCancel();  // the overlay had the focus: nothing to record
+            m_parts.restorer.returnFocusAfterCancel(focusReturn());  // the overlay had the focus: nothing to record
             co_return;
         }
 
@@ -239,15 +239,6 @@ void RecordingFlowController::routeSuccessfulRecording(const RecordingResult& re
 std::shared_ptr<FocusReturning> RecordingFlowController::focusReturn()
 {
     return std::make_shared<WindowFocusReturn>(this, m_parts.desktop, m_focusWindow);
-}
-
-void RecordingFlowController::returnFocusAfterCancel()
-{
-    InteractiveCapturePresentationRestorer restorer = m_parts.restorer;
-    restorer.target = focusReturn();
-    [](InteractiveCapturePresentationRestorer own) -> QCoro::Task<> {
-        co_await own.restoreAppFocus(std::nullopt);
-    }(std::move(restorer));
 }
 
 OneShotResult<bool> RecordingFlowController::presentFailure(const QString& message) const

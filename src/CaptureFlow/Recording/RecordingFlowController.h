@@ -109,9 +109,6 @@ private:
     void showThumbnail(const RecordingResult& result, const QString& id);
     // Gives the focus back to the window that had it when the recording was asked for.
     std::shared_ptr<FocusReturning> focusReturn();
-    // A selection closed with nothing chosen: the overlay took the focus, and the window under it may not get it back
-    // by itself.
-    void returnFocusAfterCancel();
 
     // Awaiting the result resumes once the warning is closed.
     OneShotResult<bool> presentFailure(const QString& message) const;
