@@ -14,6 +14,7 @@
 #include "support/WaylandScrollingCapture.h"
 #include "support/WaylandTrayApp.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,14 +76,20 @@ TEST_P(ScrollingTextViewGnomeWaylandTest, AutoScrollTakesTheWholePageDrawnInPiec
         return false;
     }, 120000)) << app.log().toStdString();
     EXPECT_EQ(said.toStdString(), reachedEnd.toStdString());
-    // What the area shows once the view has drawn its last step to the end (GTK draws it in pieces, and the screen
-    // cast brings them a frame apart): the same in two looks in a row.
+    // What the area shows once the view has come to rest: GTK draws the last step in pieces, the screen cast brings
+    // them a frame apart, and then the glow GTK draws along the edge the page was scrolled against fades, a few
+    // rows at a time, over some 300 ms of its frame clock. At rest, the area shows the same for half a second.
     QImage shown;
+    QElapsedTimer sameSince;
     EXPECT_TRUE(Desktop::waitUntil([&] {
-        const QImage previous = shown;
-        shown = screen.grab(region).convertToFormat(QImage::Format_RGB32);
-        return !previous.isNull() && shown == previous;
-    }, 10000)) << "the view keeps changing";
+        QImage now = screen.grab(region).convertToFormat(QImage::Format_RGB32);
+        if (shown.isNull() || now != shown) {
+            shown = std::move(now);
+            sameSince.start();
+            return false;
+        }
+        return sameSince.elapsed() >= 500;
+    }, 15000)) << "the view keeps changing";
     const QImage image = WaylandScrollingCapture::keptAtDone(app, 1).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(image.width(), region.width()) << app.log().toStdString();
     // The view scrolls its text (800 lines and the empty one after the last newline) past its own height.

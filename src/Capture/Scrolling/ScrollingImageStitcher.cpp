@@ -43,6 +43,14 @@ qint64 ScrollingImageStitcher::take(const ScrollingMotionJudge::Judgement& judge
         // from.
         const qint64 analysed = m_judge.joinedFrame().height() - judgement.bandRows;
         redrawNewestRows(current, analysed, analysed);
+        // So does its view of the rows that stay in place below them (a prompt now saying "(END)", a row drawn
+        // since the step was joined).
+        if (!m_trailingBand.isNull() && m_trailingBand.height() == judgement.bandRows) {
+            QImage band = current.makeImage(analysed);
+            if (band.isNull())
+                ScrollingCaptureFailure::raise(QString::fromLatin1(ScrollingCaptureFailure::extractSlice));
+            m_trailingBand = std::move(band);
+        }
         m_judge.seenAgain(current);
         return 0;
     }

@@ -110,3 +110,27 @@ TEST(ScrollingPagerPromptTest, APromptThatChangesInPlaceIsNoPartOfTheScrolledLin
             << difference.toStdString();
     }
 }
+
+// The view stops and only the prompt changes (":" becomes "(END)"), as does a row the view was still drawing when
+// the last step was joined: the picture ends with the rows the area shows now.
+TEST(ScrollingPagerPromptTest, ThePictureEndsWithThePromptShownOnceTheViewStopped)
+{
+    const QImage page = terminalLinesPage(promptTerminalWidth, manualLines(200), promptCellHeight);
+    constexpr int steps = 4;
+    constexpr int step = promptLinesAClick * promptCellHeight;
+    const QImage first = pagerFrame(page, 0, QStringLiteral(":"));
+    const auto worker = ScrollingStitchWorker::create(ScrollingFrameRaster(first), promptMinimumRows);
+    for (int k = 1; k <= steps; ++k) {
+        const auto result = worker->processRaster(ScrollingFrameRaster(pagerFrame(page, k * step, QStringLiteral(":"))),
+                                                  promptMinimumRows, std::nullopt, std::chrono::steady_clock::now());
+        ASSERT_EQ(result.appendedRows, step) << "step " << k;
+    }
+    const QImage atTheEnd = pagerFrame(page, steps * step, QStringLiteral("(END)"));
+    EXPECT_TRUE(worker->settleOnFinalFrame(ScrollingFrameRaster(atTheEnd)));
+    const QImage picture = worker->stitcher().render(1.0);
+    ASSERT_EQ(picture.height(), steps * step + promptAreaHeight);
+    QString difference;
+    EXPECT_TRUE(sameBytes(picture.copy(0, steps * step, promptAreaWidth, promptAreaHeight),
+                          expectedStitch(atTheEnd, promptAreaHeight), &difference))
+        << difference.toStdString();
+}
