@@ -3,6 +3,7 @@
 #include "OCR/DarkGroundInversion.h"
 #include "OCR/SoftEnlargement.h"
 #include "OCR/TextBlockLayout.h"
+#include "OCR/UnderscoreRecovery.h"
 #include "Platform/TextRecognitionEngines.h"
 #include "Utilities/PoolThreadName.h"
 
@@ -310,6 +311,7 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
     for (std::vector<RecognizedTextLine>& rows : reading->rows)
         lines.insert(lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     shrinkInPlace(lines, factor);
+    UnderscoreRecovery::recover(lines, light);
     // A page of a few words may be laid out otherwise than a block reading finds them (a tooltip in its frame): the
     // reading with more letters is kept, a page pass's when they read as many.
     if (characterCount(lines) < fewCharacters && small) {

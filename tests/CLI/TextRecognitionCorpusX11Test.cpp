@@ -12,6 +12,7 @@
 #include "support/RowByRowReading.h"
 #include "support/TextRecognitionFixtures.h"
 
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,7 +70,7 @@ class TextRecognitionCorpus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // VX_KEEP_CORPUS keeps the pictures, to look at what was read.
+        // VX_KEEP_CORPUS keeps the pictures, each beside the rows it shows (shot-0.png.txt), to look at what was read.
         if (qEnvironmentVariableIsSet("VX_KEEP_CORPUS")) {
             m_folder.setAutoRemove(false);
             std::printf("pictures in %s\n", qPrintable(m_folder.path()));
@@ -130,6 +131,10 @@ protected:
     {
         ASSERT_FALSE(shot.path.isEmpty());
         ASSERT_FALSE(shot.rows.isEmpty());
+        if (!m_folder.autoRemove()) {
+            QFile rows(shot.path + QStringLiteral(".txt"));
+            EXPECT_TRUE(rows.open(QIODevice::WriteOnly) && rows.write(shot.rows.join(QLatin1Char('\n')).toUtf8()) >= 0);
+        }
         const ProcessResult read = ProcessRunner::runWhileProcessingEvents(ProcessRunner::vellumixPath(), {QStringLiteral("capture-text"), QStringLiteral("--in"), shot.path});
         ASSERT_EQ(read.exitCode, 0) << read.err().toStdString();
         const QString ours = QJsonDocument::fromJson(read.standardOutput).object().value(QStringLiteral("text")).toString();
@@ -224,8 +229,8 @@ TEST_F(TextRecognitionCorpus, SourceCodeKeepsItsRows)
     QStringList source = CorpusPages::sourceCode(QStringLiteral("/usr/include/stdio.h"), 200, kColumns - 1);
     // From the first declarations on, past the licence's prose.
     const qsizetype start = std::max<qsizetype>(0, source.indexOf(QRegularExpression(QStringLiteral("#include.*"))));
-    // Underscores beside each other (`__need_NULL`) run together now and then.
-    expectReadRowByRow(terminalShot(source.mid(start), Font::dejaVu10, kColumns, kRows, Framing::text), {0.05, 0.002, 2});
+    // Its underscores (`__need_NULL`, `size_t`), thin grey lines below the baseline, are read.
+    expectReadRowByRow(terminalShot(source.mid(start), Font::dejaVu10, kColumns, kRows, Framing::text));
 }
 
 TEST_F(TextRecognitionCorpus, AManualPageKeepsOptionsBesideTheirDescriptions)

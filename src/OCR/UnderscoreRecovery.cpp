@@ -1,0 +1,222 @@
+#include "OCR/UnderscoreRecovery.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Where a line's underscores would lie, in the page's pixels, and which pixels count as ink.
+struct LineGeometry
+{
+    int baseline = 0;  // the lowest row of most glyphs
+    int depth = 0;     // rows below the baseline an underscore may lie in
+    int cell = 0;      // the width of one character
+    int inkBelow = 0;  // a pixel darker than this is ink
+};
+
+// A run of ink along one row.
+struct Run
+{
+    int row = 0;
+    int left = 0;
+    int right = -1;
+    int length() const { return right - left + 1; }
+};
+
+int median(std::vector<int> values)
+{
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+std::optional<LineGeometry> geometryOf(const RecognizedTextLine& line, const QImage& grey)
+{
+    std::vector<int> bottoms;
+    std::vector<int> heights;
+    std::vector<int> cells;
+    for (const RecognizedTextWord& word : line.words) {
+        for (const QRect& glyph : word.glyphs) {
+            bottoms.push_back(glyph.bottom());
+            heights.push_back(glyph.height());
+        }
+        if (word.text.size() >= 2)
+            cells.push_back(int(std::lround(double(word.box.width()) / double(word.text.size()))));
+    }
+    if (bottoms.size() < 3 || cells.empty())
+        return std::nullopt;
+    LineGeometry geometry;
+    geometry.baseline = median(bottoms);
+    geometry.depth = std::max(2, median(heights) / 2);
+    geometry.cell = std::max(2, median(cells));
+    // Ink and ground as the line's own pixels have them: the lightest and darkest few in a hundred.
+    const QRect box = line.box.adjusted(0, 0, 0, geometry.depth) & grey.rect();
+    std::array<int, 256> histogram{};
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++histogram[row[x]];
+    }
+    const qint64 total = qint64(box.width()) * box.height();
+    if (total == 0)
+        return std::nullopt;
+    const auto level = [&](double share) {
+        qint64 seen = 0;
+        for (int value = 0; value < 256; ++value) {
+            seen += histogram[std::size_t(value)];
+            if (double(seen) >= share * double(total))
+                return value;
+        }
+        return 255;
+    };
+    const int ink = level(0.02);
+    const int ground = level(0.9);
+    if (ground - ink < 64)
+        return std::nullopt;
+    geometry.inkBelow = (ink + ground) / 2;
+    return geometry;
+}
+
+double inkShare(const QImage& grey, int row, int left, int right, int inkBelow)
+{
+    left = std::max(left, 0);
+    right = std::min(right, grey.width() - 1);
+    if (row < 0 || row >= grey.height() || right < left)
+        return 0;
+    const uchar* pixels = grey.constScanLine(row);
+    int inked = 0;
+    for (int x = left; x <= right; ++x)
+        inked += pixels[x] < inkBelow ? 1 : 0;
+    return double(inked) / double(right - left + 1);
+}
+
+// The longest run of ink in columns left...right, on the rows below the baseline where an underscore lies.
+Run longestRunBelowBaseline(const QImage& grey, const LineGeometry& geometry, int left, int right)
+{
+    Run best;
+    left = std::max(left, 0);
+    right = std::min(right, grey.width() - 1);
+    for (int row = geometry.baseline + 1; row <= geometry.baseline + geometry.depth && row < grey.height(); ++row) {
+        const uchar* pixels = grey.constScanLine(row);
+        for (int x = left; x <= right;) {
+            if (pixels[x] >= geometry.inkBelow) {
+                ++x;
+                continue;
+            }
+            Run run{row, x, x};
+            while (run.right + 1 <= right && pixels[run.right + 1] < geometry.inkBelow)
+                ++run.right;
+            if (run.length() > best.length())
+                best = run;
+            x = run.right + 1;
+        }
+    }
+    return best;
+}
+
+bool isDashes(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'_' || c == u'-' || c == u'\u2010' || c == u'\u2013' || c == u'\u2014' || c == u'\u2015';
+    });
+}
+
+bool isUnderscores(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'_'; });
+}
+
+QString underscores(int width, int cell)
+{
+    return QString(std::max(1, int(std::lround(double(width) / double(cell)))), u'_');
+}
+
+void join(RecognizedTextWord& word, const QString& between, RecognizedTextWord&& next)
+{
+    word.text += between + next.text;
+    word.box |= next.box;
+    word.confidence = std::min(word.confidence, next.confidence);
+    word.glyphs.insert(word.glyphs.end(), next.glyphs.begin(), next.glyphs.end());
+}
+
+// Reads the underscores of one line; true when it changed.
+bool recoverLine(RecognizedTextLine& line, const QImage& grey)
+{
+    const std::optional<LineGeometry> found = geometryOf(line, grey);
+    if (!found)
+        return false;
+    const LineGeometry& geometry = *found;
+    // How far a glyph's ink may stand from the edge of its cell (a colon's, an `i`'s).
+    const int slack = std::max(2, geometry.cell / 2);
+    bool changed = false;
+    // A dash that lies wholly below the baseline is underscores.
+    for (RecognizedTextWord& word : line.words) {
+        if (isDashes(word.text) && !isUnderscores(word.text) && word.box.top() > geometry.baseline) {
+            word.text = underscores(word.box.width(), geometry.cell);
+            changed = true;
+        }
+    }
+    // The line along the bottom of a gap's cells, which stops short of the words beside it.
+    const auto underline = [&](const RecognizedTextWord& word, int row) {
+        return !isUnderscores(word.text) && inkShare(grey, row, word.box.left(), word.box.right(), geometry.inkBelow) >= 0.5;
+    };
+    std::vector<RecognizedTextWord> words;
+    for (RecognizedTextWord& word : line.words) {
+        RecognizedTextWord* before = words.empty() ? nullptr : &words.back();
+        const int gapLeft = before ? before->box.right() + 1 : std::max(0, word.box.left() - 8 * geometry.cell);
+        const int gapRight = word.box.left() - 1;
+        // Underscores the engine read, or a dash read as them, belong to the words they touch.
+        if (before && (before->text.endsWith(u'_') || word.text.startsWith(u'_')) && gapRight - gapLeft + 1 <= slack) {
+            join(*before, QString(), std::move(word));
+            changed = true;
+            continue;
+        }
+        const Run run = gapRight - gapLeft + 1 >= geometry.cell / 2
+                            ? longestRunBelowBaseline(grey, geometry, gapLeft, gapRight)
+                            : Run();
+        const bool touchesBefore = before && run.left - gapLeft <= slack;
+        const bool touchesWord = gapRight - run.right <= slack;
+        if (run.length() * 5 < geometry.cell * 3 || !(touchesBefore || touchesWord) || underline(word, run.row)
+            || (before && underline(*before, run.row))) {
+            words.push_back(std::move(word));
+            continue;
+        }
+        changed = true;
+        const QString drawn = underscores(run.length(), geometry.cell);
+        if (touchesBefore && touchesWord) {
+            join(*before, drawn, std::move(word));
+        } else if (touchesWord) {
+            word.text.prepend(drawn);
+            word.box.setLeft(run.left);
+            words.push_back(std::move(word));
+        } else {
+            before->text += drawn;
+            before->box.setRight(run.right);
+            words.push_back(std::move(word));
+        }
+    }
+    line.words = std::move(words);
+    return changed;
+}
+
+}  // namespace
+
+namespace UnderscoreRecovery {
+
+void recover(std::vector<RecognizedTextLine>& lines, const QImage& page)
+{
+    if (lines.empty() || page.isNull())
+        return;
+    const QImage grey = page.format() == QImage::Format_Grayscale8 ? page : page.convertToFormat(QImage::Format_Grayscale8);
+    for (RecognizedTextLine& line : lines) {
+        if (!recoverLine(line, grey))
+            continue;
+        QStringList words;
+        for (const RecognizedTextWord& word : line.words)
+            words << word.text;
+        line.text = words.join(QLatin1Char(' '));
+    }
+}
+
+}  // namespace UnderscoreRecovery
