@@ -1,6 +1,7 @@
 #include "OCR/BlockPageReader.h"
 
 #include "OCR/DarkGroundInversion.h"
+#include "OCR/HardEdgedText.h"
 #include "OCR/SoftEnlargement.h"
 #include "OCR/TextBlockLayout.h"
 #include "OCR/UnderscoreRecovery.h"
@@ -230,9 +231,11 @@ private:
 
 }  // namespace
 
-int BlockPageReader::enlargement(int lineHeight, const QSize& image)
+int BlockPageReader::enlargement(int lineHeight, bool hardEdged, const QSize& image)
 {
-    int factor = lineHeight <= 0 ? 1 : lineHeight < tinyLineHeight ? 3 : lineHeight < smallLineHeight ? 2 : 1;
+    int factor = 1;
+    if (lineHeight > 0 && lineHeight < smallLineHeight)
+        factor = lineHeight < tinyLineHeight || hardEdged ? 3 : 2;
     while (factor > 1) {
         const QSize enlarged = image * factor;
         if (qint64(enlarged.width()) * enlarged.height() <= largestEnlargedArea
@@ -261,7 +264,10 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
     std::vector<QRect> laidOut = layOut(light, image);
     // Lines of short words without tails (a table's numbers) are lower than the text's size: the height of the
     // higher lines tells it.
-    const int factor = enlargement(TextBlockLayout::heightAtShare(laidOut, 0.8), image.size());
+    const QImage grey = light.convertToFormat(QImage::Format_Grayscale8);
+    const int lineHeight = TextBlockLayout::heightAtShare(laidOut, 0.8);
+    const bool hardEdged = lineHeight > 0 && lineHeight < smallLineHeight && HardEdgedText::isHardEdged(grey, laidOut);
+    const int factor = enlargement(lineHeight, hardEdged, image.size());
     if (factor > 1) {
         page = SoftEnlargement::enlarged(light, factor);
         laidOut = layOut(page, inverted ? SoftEnlargement::enlarged(image, factor) : page);
@@ -311,7 +317,7 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
     for (std::vector<RecognizedTextLine>& rows : reading->rows)
         lines.insert(lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     shrinkInPlace(lines, factor);
-    UnderscoreRecovery::recover(lines, light);
+    UnderscoreRecovery::recover(lines, grey);
     // A page of a few words may be laid out otherwise than a block reading finds them (a tooltip in its frame): the
     // reading with more letters is kept, a page pass's when they read as many.
     if (characterCount(lines) < fewCharacters && small) {

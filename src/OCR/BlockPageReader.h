@@ -30,8 +30,9 @@ public:
     }
 
     // Text whose lines (as laid out, with their letters' tails) are lower than this is read at twice its size, and
-    // lower than tinyLineHeight at three times: the engine garbles or drops the letters of small text (xterm's
-    // bitmap font, 9 px labels), and reads a terminal's usual 13 px text best as it is.
+    // lower than tinyLineHeight, or drawn without smoothing (a bitmap font), at three times: the engine garbles or
+    // drops the letters of small text (xterm's bitmap font, 9 px labels), and reads a terminal's usual 13 px text
+    // best as it is.
     static constexpr int smallLineHeight = 14;
     static constexpr int tinyLineHeight = 10;
     // An image is enlarged only while it stays within this many pixels.
@@ -45,8 +46,9 @@ public:
     std::vector<RecognizedTextLine> read(const QImage& image, int pixelsPerInch, const QString& languages,
                                          const std::function<void(double)>& progress = {}) const;
 
-    // How many times `image` is enlarged before it is read, given the height of its text's lines.
-    static int enlargement(int lineHeight, const QSize& image);
+    // How many times `image` is enlarged before it is read, given the height of its text's lines and whether they
+    // are drawn without smoothing.
+    static int enlargement(int lineHeight, bool hardEdged, const QSize& image);
 
 private:
     TextRecognitionEngines& m_engines;

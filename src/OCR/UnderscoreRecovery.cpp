@@ -31,7 +31,8 @@ int median(std::vector<int> values)
     return values[values.size() / 2];
 }
 
-std::optional<LineGeometry> geometryOf(const RecognizedTextLine& line, const QImage& grey)
+// `nextTop` is the top of the ink of the line below, if any: an underscore keeps a row clear of it.
+std::optional<LineGeometry> geometryOf(const RecognizedTextLine& line, const QImage& grey, std::optional<int> nextTop)
 {
     std::vector<int> bottoms;
     std::vector<int> heights;
@@ -49,6 +50,10 @@ std::optional<LineGeometry> geometryOf(const RecognizedTextLine& line, const QIm
     LineGeometry geometry;
     geometry.baseline = median(bottoms);
     geometry.depth = std::max(2, median(heights) / 2);
+    if (nextTop)
+        geometry.depth = std::min(geometry.depth, *nextTop - 2 - geometry.baseline);
+    if (geometry.depth < 1)
+        return std::nullopt;
     geometry.cell = std::max(2, median(cells));
     // Ink and ground as the line's own pixels have them: the lightest and darkest few in a hundred.
     const QRect box = line.box.adjusted(0, 0, 0, geometry.depth) & grey.rect();
@@ -91,7 +96,18 @@ double inkShare(const QImage& grey, int row, int left, int right, int inkBelow)
     return double(inked) / double(right - left + 1);
 }
 
-// The longest run of ink in columns left...right, on the rows below the baseline where an underscore lies.
+// Whether `run` is a thin line, one or two rows high with no ink right above or below it: not the top of the next
+// row's glyphs, which goes on down.
+bool isThin(const QImage& grey, const LineGeometry& geometry, const Run& run)
+{
+    const auto share = [&](int row) { return inkShare(grey, row, run.left, run.right, geometry.inkBelow); };
+    int thickness = 1;
+    while (thickness < 2 && share(run.row + thickness) >= 0.8)
+        ++thickness;
+    return share(run.row - 1) <= 0.2 && share(run.row + thickness) <= 0.2;
+}
+
+// The longest thin run of ink in columns left...right, on the rows below the baseline where an underscore lies.
 Run longestRunBelowBaseline(const QImage& grey, const LineGeometry& geometry, int left, int right)
 {
     Run best;
@@ -107,7 +123,7 @@ Run longestRunBelowBaseline(const QImage& grey, const LineGeometry& geometry, in
             Run run{row, x, x};
             while (run.right + 1 <= right && pixels[run.right + 1] < geometry.inkBelow)
                 ++run.right;
-            if (run.length() > best.length())
+            if (run.length() > best.length() && isThin(grey, geometry, run))
                 best = run;
             x = run.right + 1;
         }
@@ -141,9 +157,9 @@ void join(RecognizedTextWord& word, const QString& between, RecognizedTextWord&&
 }
 
 // Reads the underscores of one line; true when it changed.
-bool recoverLine(RecognizedTextLine& line, const QImage& grey)
+bool recoverLine(RecognizedTextLine& line, const QImage& grey, std::optional<int> nextTop)
 {
-    const std::optional<LineGeometry> found = geometryOf(line, grey);
+    const std::optional<LineGeometry> found = geometryOf(line, grey, nextTop);
     if (!found)
         return false;
     const LineGeometry& geometry = *found;
@@ -210,7 +226,14 @@ void recover(std::vector<RecognizedTextLine>& lines, const QImage& page)
         return;
     const QImage grey = page.format() == QImage::Format_Grayscale8 ? page : page.convertToFormat(QImage::Format_Grayscale8);
     for (RecognizedTextLine& line : lines) {
-        if (!recoverLine(line, grey))
+        // The nearest line below this one's middle that shares some of its columns.
+        std::optional<int> nextTop;
+        for (const RecognizedTextLine& other : lines) {
+            if (other.box.top() > line.box.center().y() && other.box.left() <= line.box.right()
+                && other.box.right() >= line.box.left())
+                nextTop = std::min(nextTop.value_or(other.box.top()), other.box.top());
+        }
+        if (!recoverLine(line, grey, nextTop))
             continue;
         QStringList words;
         for (const RecognizedTextWord& word : line.words)

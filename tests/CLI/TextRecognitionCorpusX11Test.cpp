@@ -163,8 +163,9 @@ TEST_F(TextRecognitionCorpus, ASyslogInAPagerInDejaVuSansMono)
 
 TEST_F(TextRecognitionCorpus, ASyslogInAPagerInXtermsBitmapFont)
 {
-    // The bitmap font's 1 and l, and its period and comma, are told apart a few times in a hundred only.
-    expectReadRowByRow(terminalShot(syslogRows(), Font::fixed, kColumns, kRows, Framing::text), {0.06});
+    // The bitmap font's 1 and l, and its period and comma, are told apart a few times in a hundred only (3.8 % of
+    // the characters wrong, the command 9.0 %).
+    expectReadRowByRow(terminalShot(syslogRows(), Font::fixed, kColumns, kRows, Framing::text), {0.045});
 }
 
 TEST_F(TextRecognitionCorpus, ASyslogWithTheWindowsFrameAndTheDesktopAround)
@@ -176,7 +177,7 @@ TEST_F(TextRecognitionCorpus, TheBitmapFontWithTheWindowsFrameAndTheDesktopAroun
 {
     // The row right above the pager's highlighted prompt, in the bitmap font, may be misread, where the command
     // reads it as well as the others now and then.
-    expectReadRowByRow(terminalShot(CorpusPages::syslog(20, 79), Font::fixed, 80, 8, Framing::frameAndDesktop), {0.05, 0.002, 1, 1});
+    expectReadRowByRow(terminalShot(CorpusPages::syslog(20, 79), Font::fixed, 80, 8, Framing::frameAndDesktop), {0.035, 0.002, 1, 1});
 }
 
 TEST_F(TextRecognitionCorpus, RowsCutByTheAreasEdgesAreLeftOutAndTheRestKeptWhole)
@@ -186,7 +187,7 @@ TEST_F(TextRecognitionCorpus, RowsCutByTheAreasEdgesAreLeftOutAndTheRestKeptWhol
 
 TEST_F(TextRecognitionCorpus, RowsOfTheBitmapFontCutByTheAreasEdges)
 {
-    expectReadRowByRow(terminalShot(syslogRows(), Font::fixed, kColumns, 12, Framing::rowsCutByTheEdges), {0.05});
+    expectReadRowByRow(terminalShot(syslogRows(), Font::fixed, kColumns, 12, Framing::rowsCutByTheEdges), {0.045});
 }
 
 TEST_F(TextRecognitionCorpus, AJournalInATerminalsScrollbackInASmallFont)
@@ -201,12 +202,12 @@ TEST_F(TextRecognitionCorpus, AKernelLogInTheBitmapFont)
         kernel << QStringLiteral("[%1.%2] usb 1-%3: new high-speed USB device number %4 using xhci_hcd")
                       .arg(12 + i * 3, 5).arg(100000 + i * 7919 % 900000, 6, 10, QLatin1Char('0')).arg(i % 7 + 1).arg(i + 2);
     }
-    expectReadRowByRow(terminalShot(kernel, Font::fixed, kColumns, kRows, Framing::text, false), {0.05});
+    expectReadRowByRow(terminalShot(kernel, Font::fixed, kColumns, kRows, Framing::text, false), {0.04});
 }
 
 TEST_F(TextRecognitionCorpus, ATableAlignedIntoColumnsIsReadRowByRow)
 {
-    expectReadRowByRow(terminalShot(CorpusPages::table(30, kColumns - 1), Font::dejaVu10, kColumns, kRows, Framing::text), {0.05});
+    expectReadRowByRow(terminalShot(CorpusPages::table(30, kColumns - 1), Font::dejaVu10, kColumns, kRows, Framing::text), {0.04});
 }
 
 TEST_F(TextRecognitionCorpus, AFileSystemTableIsReadRowByRow)

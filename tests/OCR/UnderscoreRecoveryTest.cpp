@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,20 @@ struct UnderscoredRow
         painter.fillRect(QRect(QPoint(first * cellWidth, row), QPoint((last + 1) * cellWidth - 1, row)), QColor(111, 111, 111));
     }
 
+    // A `T` in the row below, its bar `rowsBelow` under the baseline, in cell `column`.
+    void tBelow(int column, int rowsBelow)
+    {
+        const QRect bar(QPoint(column * cellWidth, baselineRow + rowsBelow), QPoint(column * cellWidth + cellWidth - 1, baselineRow + rowsBelow));
+        QPainter painter(&image);
+        painter.fillRect(bar, Qt::black);
+        painter.fillRect(QRect(bar.center().x(), bar.top(), 1, 7), Qt::black);
+        RecognizedTextLine below;
+        below.text = QStringLiteral("T");
+        below.box = QRect(bar.topLeft(), QSize(cellWidth, 7));
+        below.words.push_back({below.text, below.box, 90, {below.box}});
+        next = below;
+    }
+
     QString recovered()
     {
         QStringList words;
@@ -57,9 +72,13 @@ struct UnderscoredRow
             words << word.text;
         line.text = words.join(QLatin1Char(' '));
         std::vector<RecognizedTextLine> lines{line};
+        if (next)
+            lines.push_back(*next);
         UnderscoreRecovery::recover(lines, image);
         return lines.front().text;
     }
+
+    std::optional<RecognizedTextLine> next;
 };
 
 }  // namespace
@@ -123,6 +142,13 @@ TEST(UnderscoreRecoveryTest, ReadsTheUnderscoresInGapsAndDashesBelowTheBaseline)
              page.underscoreCells(0, 9);
          },
          "click here"},
+        {"the bar of a T in the row below, close under the gap",
+         [](UnderscoredRow& page) {
+             page.read(underscoreTestWord(QStringLiteral("root"), 0));
+             page.read(underscoreTestWord(QStringLiteral("512"), 5));
+             page.tBelow(4, 3);
+         },
+         "root 512"},
         {"a rule below the row, right across it",
          [](UnderscoredRow& page) {
              page.read(underscoreTestWord(QStringLiteral("USER"), 0));
