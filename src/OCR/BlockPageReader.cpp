@@ -1,5 +1,6 @@
 #include "OCR/BlockPageReader.h"
 
+#include "OCR/BitmapPeriods.h"
 #include "OCR/DarkGroundInversion.h"
 #include "OCR/HardEdgedText.h"
 #include "OCR/SoftEnlargement.h"
@@ -317,6 +318,8 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
     for (std::vector<RecognizedTextLine>& rows : reading->rows)
         lines.insert(lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     shrinkInPlace(lines, factor);
+    if (hardEdged)
+        BitmapPeriods::mend(lines, grey);
     UnderscoreRecovery::recover(lines, grey);
     // A page of a few words may be laid out otherwise than a block reading finds them (a tooltip in its frame): the
     // reading with more letters is kept, a page pass's when they read as many.

@@ -1,7 +1,8 @@
 #include "OCR/UnderscoreRecovery.h"
 
+#include "OCR/LineInk.h"
+
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 
@@ -55,31 +56,10 @@ std::optional<LineGeometry> geometryOf(const RecognizedTextLine& line, const QIm
     if (geometry.depth < 1)
         return std::nullopt;
     geometry.cell = std::max(2, median(cells));
-    // Ink and ground as the line's own pixels have them: the lightest and darkest few in a hundred.
-    const QRect box = line.box.adjusted(0, 0, 0, geometry.depth) & grey.rect();
-    std::array<int, 256> histogram{};
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = box.left(); x <= box.right(); ++x)
-            ++histogram[row[x]];
-    }
-    const qint64 total = qint64(box.width()) * box.height();
-    if (total == 0)
+    const std::optional<int> inkBelow = LineInk::inkBelow(grey, line.box.adjusted(0, 0, 0, geometry.depth));
+    if (!inkBelow)
         return std::nullopt;
-    const auto level = [&](double share) {
-        qint64 seen = 0;
-        for (int value = 0; value < 256; ++value) {
-            seen += histogram[std::size_t(value)];
-            if (double(seen) >= share * double(total))
-                return value;
-        }
-        return 255;
-    };
-    const int ink = level(0.02);
-    const int ground = level(0.9);
-    if (ground - ink < 64)
-        return std::nullopt;
-    geometry.inkBelow = (ink + ground) / 2;
+    geometry.inkBelow = *inkBelow;
     return geometry;
 }
 

@@ -4,7 +4,8 @@
 // dialog, 9 px interface text, Chinese interface text and a tall page stitched from screens. Each picture is read by
 // `vellumix capture-text --in` as a person's screenshot file: its rows are read once and in order, with at most 3 %
 // of its characters wrong, and never worse than the `tesseract` command reading it as one block. Where this reading
-// does not get there yet (xterm's bitmap font, a tall page), the page says how far it gets, so that it gets no worse.
+// does not get there yet (a table's digits, a manual page's dashes, a tall page), the page says how far it gets, so
+// that it gets no worse.
 
 #include "support/CorpusPages.h"
 #include "support/PagesOnScreen.h"
@@ -163,9 +164,8 @@ TEST_F(TextRecognitionCorpus, ASyslogInAPagerInDejaVuSansMono)
 
 TEST_F(TextRecognitionCorpus, ASyslogInAPagerInXtermsBitmapFont)
 {
-    // The bitmap font's 1 and l, and its period and comma, are told apart a few times in a hundred only (3.8 % of
-    // the characters wrong, the command 9.0 %).
-    expectReadRowByRow(terminalShot(syslogRows(), Font::fixed, kColumns, kRows, Framing::text), {0.045});
+    // The bitmap font's 1 and l are told apart a few times in a hundred only.
+    expectReadRowByRow(terminalShot(syslogRows(), Font::fixed, kColumns, kRows, Framing::text));
 }
 
 TEST_F(TextRecognitionCorpus, ASyslogWithTheWindowsFrameAndTheDesktopAround)
@@ -177,7 +177,7 @@ TEST_F(TextRecognitionCorpus, TheBitmapFontWithTheWindowsFrameAndTheDesktopAroun
 {
     // The row right above the pager's highlighted prompt, in the bitmap font, may be misread, where the command
     // reads it as well as the others now and then.
-    expectReadRowByRow(terminalShot(CorpusPages::syslog(20, 79), Font::fixed, 80, 8, Framing::frameAndDesktop), {0.035, 0.002, 1, 1});
+    expectReadRowByRow(terminalShot(CorpusPages::syslog(20, 79), Font::fixed, 80, 8, Framing::frameAndDesktop), {0.03, 0.002, 1, 1});
 }
 
 TEST_F(TextRecognitionCorpus, RowsCutByTheAreasEdgesAreLeftOutAndTheRestKeptWhole)
@@ -187,7 +187,7 @@ TEST_F(TextRecognitionCorpus, RowsCutByTheAreasEdgesAreLeftOutAndTheRestKeptWhol
 
 TEST_F(TextRecognitionCorpus, RowsOfTheBitmapFontCutByTheAreasEdges)
 {
-    expectReadRowByRow(terminalShot(syslogRows(), Font::fixed, kColumns, 12, Framing::rowsCutByTheEdges), {0.045});
+    expectReadRowByRow(terminalShot(syslogRows(), Font::fixed, kColumns, 12, Framing::rowsCutByTheEdges));
 }
 
 TEST_F(TextRecognitionCorpus, AJournalInATerminalsScrollbackInASmallFont)
@@ -202,11 +202,13 @@ TEST_F(TextRecognitionCorpus, AKernelLogInTheBitmapFont)
         kernel << QStringLiteral("[%1.%2] usb 1-%3: new high-speed USB device number %4 using xhci_hcd")
                       .arg(12 + i * 3, 5).arg(100000 + i * 7919 % 900000, 6, 10, QLatin1Char('0')).arg(i % 7 + 1).arg(i + 2);
     }
-    expectReadRowByRow(terminalShot(kernel, Font::fixed, kColumns, kRows, Framing::text, false), {0.04});
+    expectReadRowByRow(terminalShot(kernel, Font::fixed, kColumns, kRows, Framing::text, false));
 }
 
 TEST_F(TextRecognitionCorpus, ATableAlignedIntoColumnsIsReadRowByRow)
 {
+    // Its digits 0 and 6, and an `S` and a `$`, are told apart a few times in a hundred only (3.4 % of the
+    // characters wrong, the command 4.0 %).
     expectReadRowByRow(terminalShot(CorpusPages::table(30, kColumns - 1), Font::dejaVu10, kColumns, kRows, Framing::text), {0.04});
 }
 
@@ -244,6 +246,17 @@ TEST_F(TextRecognitionCorpus, AManualPageKeepsOptionsBesideTheirDescriptions)
     // The first option's dash, at the picture's corner, may read as a letter, and a dash or an `l` at the start of a
     // row now and then (1.4 % of the characters wrong, the command 1.0 %).
     expectReadRowByRow(terminalShot(page.mid(options), Font::dejaVu10, 90, kRows, Framing::text), {0.03, 0.005, 1, 1});
+}
+
+TEST_F(TextRecognitionCorpus, AManualPageInTheBitmapFontKeepsItsCommasAndPeriods)
+{
+    const QStringList page = withoutOverstrikes(CorpusPages::manualPage(QStringLiteral("ls"), 89));
+    if (page.size() < 40)
+        GTEST_SKIP() << "the manual page of ls is not installed";
+    // From the description on: prose with its commas, periods, colons and semicolons ("e.g.,", "default).", ".."),
+    // which the bitmap font draws alike but for a comma's tail.
+    const qsizetype prose = std::max<qsizetype>(0, page.indexOf(QRegularExpression(QStringLiteral("\\s+List\\s+information.*"))));
+    expectReadRowByRow(terminalShot(page.mid(prose), Font::fixed, 90, kRows, Framing::text));
 }
 
 TEST_F(TextRecognitionCorpus, ATallPageStitchedFromScreens)

@@ -1,0 +1,49 @@
+#include "OCR/LineInk.h"
+
+#include <array>
+
+namespace LineInk {
+
+std::optional<int> inkBelow(const QImage& grey, const QRect& box)
+{
+    Q_ASSERT(grey.format() == QImage::Format_Grayscale8);
+    const QRect area = box & grey.rect();
+    std::array<qint64, 256> histogram{};
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++histogram[row[x]];
+    }
+    const qint64 total = qint64(area.width()) * area.height();
+    if (area.isEmpty() || total == 0)
+        return std::nullopt;
+    const auto level = [&](double share) {
+        qint64 seen = 0;
+        for (int value = 0; value < 256; ++value) {
+            seen += histogram[std::size_t(value)];
+            if (double(seen) >= share * double(total))
+                return value;
+        }
+        return 255;
+    };
+    const int ink = level(0.02);
+    const int ground = level(0.9);
+    if (ground - ink < 64)
+        return std::nullopt;
+    return (ink + ground) / 2;
+}
+
+std::optional<int> lowestInkRow(const QImage& grey, const QRect& area, int inkBelow)
+{
+    const QRect within = area & grey.rect();
+    for (int y = within.bottom(); y >= within.top(); --y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = within.left(); x <= within.right(); ++x) {
+            if (row[x] < inkBelow)
+                return y;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace LineInk

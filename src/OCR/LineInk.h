@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <optional>
+
+// Which pixels of a line of text are ink, told from the line's own greys: the lightest and darkest few in a hundred
+// are its ground and its ink, and a pixel darker than halfway between is ink. Pages are read dark on light.
+namespace LineInk {
+
+// The grey below which a pixel of `box` in `grey` (Grayscale8) is ink; none where the box holds no text's contrast.
+std::optional<int> inkBelow(const QImage& grey, const QRect& box);
+
+// The lowest row of ink in `area` of `grey`; none where it holds none.
+std::optional<int> lowestInkRow(const QImage& grey, const QRect& area, int inkBelow);
+
+}  // namespace LineInk
