@@ -106,6 +106,45 @@ std::vector<RecognizedTextLine> readFewWords(TextRecognitionEngine& engine, cons
     return best;
 }
 
+// A row the block reading doubts (a dialog's buttons in their frames, a title on its own ground) is read again on
+// its own, as it is and with its greys turned over (light text on a mid-grey ground), and the surest of the
+// readings is kept.
+void rereadDoubtfulRows(TextRecognitionEngine& engine, const QImage& page, std::vector<RecognizedTextLine>& lines)
+{
+    constexpr float doubtful = 40;
+    for (RecognizedTextLine& line : lines) {
+        if (line.confidence >= doubtful || line.box.isEmpty())
+            continue;
+        const int margin = blockMargin(line.box.height());
+        const QRect area = line.box.adjusted(-margin, -margin, margin, margin) & page.rect();
+        QImage alone = page.copy(area).convertToFormat(QImage::Format_Grayscale8);
+        for (int turn = 0; turn < 2; ++turn) {
+            if (turn == 1)
+                alone.invertPixels();
+            engine.setImage(alone, TextRecognitionEngine::unknownResolution);
+            std::vector<RecognizedTextLine> again = engine.recognizeBlock(alone.rect());
+            if (again.empty())
+                continue;
+            RecognizedTextLine joined = std::move(again.front());
+            for (std::size_t k = 1; k < again.size(); ++k) {
+                joined.text += QLatin1Char(' ') + again[k].text;
+                joined.confidence = std::min(joined.confidence, again[k].confidence);
+                joined.words.insert(joined.words.end(), again[k].words.begin(), again[k].words.end());
+            }
+            if (joined.confidence <= line.confidence)
+                continue;
+            const QPoint offset = area.topLeft();
+            joined.box = line.box;
+            for (RecognizedTextWord& word : joined.words) {
+                word.box.translate(offset);
+                for (QRect& glyph : word.glyphs)
+                    glyph.translate(offset);
+            }
+            line = std::move(joined);
+        }
+    }
+}
+
 // `lines` and those of `more` that overlap none of them by half the lower one's area.
 std::vector<QRect> withoutRepeats(std::vector<QRect> lines, const std::vector<QRect>& more)
 {
@@ -317,6 +356,7 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
     std::vector<RecognizedTextLine> lines;
     for (std::vector<RecognizedTextLine>& rows : reading->rows)
         lines.insert(lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    rereadDoubtfulRows(engine, page, lines);
     shrinkInPlace(lines, factor);
     if (hardEdged)
         BitmapPeriods::mend(lines, grey);

@@ -127,8 +127,15 @@ protected:
         return {path, firstLines(lines, pages * (rows - 1))};
     }
 
-    // Reads the shot with vellumix and with the `tesseract` command, and checks ours.
-    void expectReadRowByRow(const Shot& shot, const Shortfall& allowed = {})
+    // Reads the shot with vellumix and with the `tesseract` command, checks ours and returns it.
+    QString expectReadRowByRow(const Shot& shot, const Shortfall& allowed = {})
+    {
+        QString ours;
+        readRowByRow(shot, allowed, ours);
+        return ours;
+    }
+
+    void readRowByRow(const Shot& shot, const Shortfall& allowed, QString& ours)
     {
         ASSERT_FALSE(shot.path.isEmpty());
         ASSERT_FALSE(shot.rows.isEmpty());
@@ -138,7 +145,7 @@ protected:
         }
         const ProcessResult read = ProcessRunner::runWhileProcessingEvents(ProcessRunner::vellumixPath(), {QStringLiteral("capture-text"), QStringLiteral("--in"), shot.path});
         ASSERT_EQ(read.exitCode, 0) << read.err().toStdString();
-        const QString ours = QJsonDocument::fromJson(read.standardOutput).object().value(QStringLiteral("text")).toString();
+        ours = QJsonDocument::fromJson(read.standardOutput).object().value(QStringLiteral("text")).toString();
         const std::optional<QString> theirs = Fixtures::tesseractBlockText(shot.path);
         ASSERT_TRUE(theirs) << "the tesseract command reads the picture";
         RowByRowReading::expectReadRowByRow(shot.rows, ours, *theirs, allowed);
@@ -265,16 +272,25 @@ TEST_F(TextRecognitionCorpus, ATallPageStitchedFromScreens)
     expectReadRowByRow(stitchedShot(CorpusPages::syslog(400, kColumns - 1), kColumns, 40, 8), {0.03, 0.003});
 }
 
+// A dialog's words on grounds of their own are read, not as junk: a GTK title on the title bar's blue, buttons'
+// words in their frames.
+void expectWordsRead(const QString& read, const QStringList& words)
+{
+    for (const QString& word : words)
+        EXPECT_TRUE(read.contains(word)) << word.toStdString() << " is read in\n" << read.toStdString();
+}
+
 TEST_F(TextRecognitionCorpus, AQtDialog)
 {
-    expectReadRowByRow(shot(m_pages.qtDialogPage()));
+    expectWordsRead(expectReadRowByRow(shot(m_pages.qtDialogPage())), {QStringLiteral("No")});
 }
 
 TEST_F(TextRecognitionCorpus, AGtkDialog)
 {
     if (!PagesOnScreen::hasGtk())
         GTEST_SKIP() << "GTK 3 for Python is not installed";
-    expectReadRowByRow(shot(m_pages.unsavedDocumentDialogPage()));
+    expectWordsRead(expectReadRowByRow(shot(m_pages.unsavedDocumentDialogPage())),
+                    {QStringLiteral("Unsaved Document"), QStringLiteral("Cancel")});
 }
 
 TEST_F(TextRecognitionCorpus, InterfaceTextNinePixelsHigh)
