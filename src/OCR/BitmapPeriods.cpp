@@ -74,12 +74,8 @@ namespace BitmapPeriods {
 void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
 {
     for (RecognizedTextLine& line : lines) {
-        if (!mendLine(line, grey))
-            continue;
-        QStringList words;
-        for (const RecognizedTextWord& word : line.words)
-            words << word.text;
-        line.text = words.join(QLatin1Char(' '));
+        if (mendLine(line, grey))
+            line.text = wordsText(line);
     }
 }
 

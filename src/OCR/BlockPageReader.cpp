@@ -323,7 +323,8 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
         return lines;
     }
 
-    const std::vector<QRect> blocks = TextBlockLayout::readingBlocks(laidOut, page.convertToFormat(QImage::Format_Grayscale8));
+    const std::vector<QRect> blocks
+        = TextBlockLayout::readingBlocks(laidOut, factor > 1 ? page.convertToFormat(QImage::Format_Grayscale8) : grey);
     std::vector<QRect> boxes;
     for (const QRect& block : blocks) {
         std::vector<QRect> inBlock;

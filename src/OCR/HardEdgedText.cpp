@@ -1,5 +1,7 @@
 #include "OCR/HardEdgedText.h"
 
+#include "OCR/LineInk.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -15,15 +17,9 @@ bool isHardEdged(const QImage& grey, const std::vector<QRect>& lines)
     int hard = 0;
     int inkedLines = 0;
     for (const QRect& line : lines) {
-        const QRect box = line & grey.rect();
-        if (box.isEmpty())
+        if ((line & grey.rect()).isEmpty())
             continue;
-        std::array<qint64, 256> histogram{};
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            const uchar* row = grey.constScanLine(y);
-            for (int x = box.left(); x <= box.right(); ++x)
-                ++histogram[row[x]];
-        }
+        const std::array<qint64, 256> histogram = LineInk::histogram(grey, line);
         const int ground = int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
         const auto isGround = [ground](int value) { return std::abs(value - ground) <= groundTolerance; };
         qint64 inked = 0;

@@ -1,26 +1,31 @@
 #include "OCR/LineInk.h"
 
-#include <array>
-
 namespace LineInk {
 
-std::optional<int> inkBelow(const QImage& grey, const QRect& box)
+std::array<qint64, 256> histogram(const QImage& grey, const QRect& box)
 {
     Q_ASSERT(grey.format() == QImage::Format_Grayscale8);
     const QRect area = box & grey.rect();
-    std::array<qint64, 256> histogram{};
+    std::array<qint64, 256> counts{};
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* row = grey.constScanLine(y);
         for (int x = area.left(); x <= area.right(); ++x)
-            ++histogram[row[x]];
+            ++counts[row[x]];
     }
+    return counts;
+}
+
+std::optional<int> inkBelow(const QImage& grey, const QRect& box)
+{
+    const QRect area = box & grey.rect();
     const qint64 total = qint64(area.width()) * area.height();
     if (area.isEmpty() || total == 0)
         return std::nullopt;
+    const std::array<qint64, 256> counts = histogram(grey, area);
     const auto level = [&](double share) {
         qint64 seen = 0;
         for (int value = 0; value < 256; ++value) {
-            seen += histogram[std::size_t(value)];
+            seen += counts[std::size_t(value)];
             if (double(seen) >= share * double(total))
                 return value;
         }

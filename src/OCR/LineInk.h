@@ -3,11 +3,15 @@
 #include <QImage>
 #include <QRect>
 
+#include <array>
 #include <optional>
 
 // Which pixels of a line of text are ink, told from the line's own greys: the lightest and darkest few in a hundred
 // are its ground and its ink, and a pixel darker than halfway between is ink. Pages are read dark on light.
 namespace LineInk {
+
+// How many pixels of `box` in `grey` (Grayscale8) take each grey.
+std::array<qint64, 256> histogram(const QImage& grey, const QRect& box);
 
 // The grey below which a pixel of `box` in `grey` (Grayscale8) is ink; none where the box holds no text's contrast.
 std::optional<int> inkBelow(const QImage& grey, const QRect& box);

@@ -213,12 +213,8 @@ void recover(std::vector<RecognizedTextLine>& lines, const QImage& page)
                 && other.box.right() >= line.box.left())
                 nextTop = std::min(nextTop.value_or(other.box.top()), other.box.top());
         }
-        if (!recoverLine(line, grey, nextTop))
-            continue;
-        QStringList words;
-        for (const RecognizedTextWord& word : line.words)
-            words << word.text;
-        line.text = words.join(QLatin1Char(' '));
+        if (recoverLine(line, grey, nextTop))
+            line.text = wordsText(line);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <stdexcept>
@@ -28,6 +29,15 @@ struct RecognizedTextLine
     float lowestWordConfidence = 0;
     std::vector<RecognizedTextWord> words;
 };
+
+// The text of `line`'s words, a space between each two: its text once its words were mended.
+inline QString wordsText(const RecognizedTextLine& line)
+{
+    QStringList words;
+    for (const RecognizedTextWord& word : line.words)
+        words << word.text;
+    return words.join(QLatin1Char(' '));
+}
 
 class TextRecognitionEngineError : public std::runtime_error
 {

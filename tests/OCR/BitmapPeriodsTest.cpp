@@ -54,10 +54,7 @@ struct MarkedLine
 
     QString mended()
     {
-        QStringList words;
-        for (const RecognizedTextWord& word : line.words)
-            words << word.text;
-        line.text = words.join(QLatin1Char(' '));
+        line.text = wordsText(line);
         std::vector<RecognizedTextLine> lines{line};
         BitmapPeriods::mend(lines, image);
         return lines.front().text;

@@ -67,10 +67,7 @@ struct UnderscoredRow
 
     QString recovered()
     {
-        QStringList words;
-        for (const RecognizedTextWord& word : line.words)
-            words << word.text;
-        line.text = words.join(QLatin1Char(' '));
+        line.text = wordsText(line);
         std::vector<RecognizedTextLine> lines{line};
         if (next)
             lines.push_back(*next);
