@@ -5,6 +5,7 @@
 #include "OCR/HardEdgedText.h"
 #include "OCR/SoftEnlargement.h"
 #include "OCR/TextBlockLayout.h"
+#include "OCR/RepeatedLetters.h"
 #include "OCR/UnderscoreRecovery.h"
 #include "Platform/TextRecognitionEngines.h"
 #include "Utilities/PoolThreadName.h"
@@ -358,6 +359,7 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
     for (std::vector<RecognizedTextLine>& rows : reading->rows)
         lines.insert(lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     rereadDoubtfulRows(engine, page, lines);
+    RepeatedLetters::restore(lines, page);
     shrinkInPlace(lines, factor);
     if (hardEdged)
         BitmapPeriods::mend(lines, grey);

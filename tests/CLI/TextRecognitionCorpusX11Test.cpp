@@ -214,9 +214,7 @@ TEST_F(TextRecognitionCorpus, AKernelLogInTheBitmapFont)
 
 TEST_F(TextRecognitionCorpus, ATableAlignedIntoColumnsIsReadRowByRow)
 {
-    // Its digits 0 and 6, and an `S` and a `$`, are told apart a few times in a hundred only (3.4 % of the
-    // characters wrong, the command 4.0 %).
-    expectReadRowByRow(terminalShot(CorpusPages::table(30, kColumns - 1), Font::dejaVu10, kColumns, kRows, Framing::text), {0.04});
+    expectReadRowByRow(terminalShot(CorpusPages::table(30, kColumns - 1), Font::dejaVu10, kColumns, kRows, Framing::text));
 }
 
 TEST_F(TextRecognitionCorpus, AFileSystemTableIsReadRowByRow)

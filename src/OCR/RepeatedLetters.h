@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Platform/TextRecognitionEngine.h"
+
+#include <QImage>
+
+#include <vector>
+
+// Letters the engine lost where a monospaced line holds the same letter twice or more in a row. The engine gives a
+// letter once for as long as it sees it unbroken, and some fonts draw a letter across its whole cell, so that a run
+// of it is one shape: DejaVu Sans Mono's `www` reads "ww". In a monospaced line every glyph takes one cell; a glyph the
+// engine cut two or more cells wide, clear of its neighbours, is that many of its letter.
+namespace RepeatedLetters {
+
+// `lines`, their letters that stand for a run of that letter spelled out as often as the run has cells.
+void restore(std::vector<RecognizedTextLine>& lines, const QImage& page);
+
+}  // namespace RepeatedLetters
