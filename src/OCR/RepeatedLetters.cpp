@@ -1,23 +1,29 @@
 #include "OCR/RepeatedLetters.h"
 
+#include "OCR/LineInk.h"
+
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
+#include <utility>
 
 namespace {
 
 // The engine's glyph boxes are the character's share of the line, not its ink: they stray by some of a cell.
 constexpr double overlapAllowance = 0.25;
-// A glyph box this many cells wide holds two glyphs.
+// A run of glyphs this many cells wide holds two glyphs.
 constexpr double twoCells = 1.6;
 // How many steps between glyphs a line needs, and how many of them must be one cell, to count as monospaced.
 constexpr std::size_t fewestSteps = 8;
 constexpr double evenShare = 0.85;
 // How much wider than a cell the engine cuts a glyph of one.
 constexpr double widestSingleGlyph = 1.3;
-// A run's ink a cell on differs from itself by a few in a hundred of its contrast at most (the same glyph drawn again);
-// a letter the engine cut wide over other letters it dropped differs by a fifth or more.
-constexpr double mostUnlike = 0.1;
+// A run's ink a cell on differs from itself by about one in a hundred of its ink at most (the same glyph drawn
+// again); a letter beside other letters the engine dropped or cut short differs by a tenth or more.
+constexpr double mostUnlike = 0.05;
+// Fewer greys than this between a run's ground and its ink are no glyphs.
+constexpr int leastContrast = 32;
 
 bool glyphsAreCharacters(const RecognizedTextWord& word)
 {
@@ -80,43 +86,97 @@ std::optional<double> monospacedCell(const RecognizedTextLine& line)
     return cell;
 }
 
-// How unlike the ink of `run` in `page` is to itself one cell further on, 0 (the same) to 1: a run of one letter in
-// a monospaced line repeats a cell apart. The best of the shifts within a pixel of the cell counts.
-double unlikenessACellOn(const QImage& page, const QRect& run, double cell)
+// The greys of a line's stretch of the page, all its rows, and which of them are ink.
+struct LinePixels
 {
-    const QImage grey = page.copy(run).convertToFormat(QImage::Format_Grayscale8);
-    int darkest = 255;
-    int lightest = 0;
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x) {
-            darkest = std::min<int>(darkest, row[x]);
-            lightest = std::max<int>(lightest, row[x]);
+    QImage grey;
+    QPoint origin;
+    int inkBelow = 0;
+
+    bool inkInColumn(int x, int top, int bottom) const
+    {
+        x -= origin.x();
+        if (x < 0 || x >= grey.width())
+            return false;
+        for (int y = std::max(top - origin.y(), 0); y <= std::min(bottom - origin.y(), grey.height() - 1); ++y) {
+            if (grey.constScanLine(y)[x] < inkBelow)
+                return true;
         }
+        return false;
     }
-    if (lightest - darkest < 32)
-        return 1;
-    double best = 1;
-    const int step = int(std::lround(cell));
-    for (int shift = std::max(1, step - 1); shift <= step + 1; ++shift) {
-        if (shift >= grey.width())
-            break;
-        qint64 difference = 0;
-        qint64 count = 0;
+
+    // The columns of ink in `box`, widened over the ink that runs on unbroken beyond its sides, no further than
+    // `leftmost` and `rightmost`: glyphs that touch are one shape, which the engine may have cut short by a glyph.
+    QRect inkOf(const QRect& box, int leftmost, int rightmost) const
+    {
+        int left = box.left();
+        int right = box.right();
+        while (left <= right && !inkInColumn(left, box.top(), box.bottom()))
+            ++left;
+        while (right >= left && !inkInColumn(right, box.top(), box.bottom()))
+            --right;
+        if (left > right)
+            return {};
+        while (left - 1 >= leftmost && inkInColumn(left - 1, box.top(), box.bottom()))
+            --left;
+        while (right + 1 <= rightmost && inkInColumn(right + 1, box.top(), box.bottom()))
+            ++right;
+        return QRect(QPoint(left, box.top()), QPoint(right, box.bottom()));
+    }
+
+    // How unlike the line's greys in the columns of `run` are to themselves a cell further on, 0 (the same) to 1,
+    // against the ink they hold: a run of one letter repeats a cell apart. The best of the shifts within a pixel of
+    // the cell counts.
+    double unlikenessACellOn(const QRect& run, double cell) const
+    {
+        const int left = run.left() - origin.x();
+        const int width = run.width();
+        const auto [darkest, lightest] = greysIn(left, width);
+        if (lightest - darkest < leastContrast)
+            return 1;
+        double best = 1;
+        const int step = int(std::lround(cell));
+        for (int shift = std::max(1, step - 1); shift <= step + 1 && shift < width; ++shift) {
+            qint64 difference = 0;
+            qint64 ink = 0;
+            for (int y = 0; y < grey.height(); ++y) {
+                const uchar* row = grey.constScanLine(y) + left;
+                for (int x = 0; x + shift < width; ++x) {
+                    difference += std::abs(int(row[x]) - int(row[x + shift]));
+                    ink += 2 * lightest - row[x] - row[x + shift];
+                }
+            }
+            if (ink > 0)
+                best = std::min(best, double(difference) / double(ink));
+        }
+        return best;
+    }
+
+    std::pair<int, int> greysIn(int left, int width) const
+    {
+        int darkest = 255;
+        int lightest = 0;
         for (int y = 0; y < grey.height(); ++y) {
-            const uchar* row = grey.constScanLine(y);
-            for (int x = 0; x + shift < grey.width(); ++x) {
-                difference += std::abs(int(row[x]) - int(row[x + shift]));
-                ++count;
+            const uchar* row = grey.constScanLine(y) + left;
+            for (int x = 0; x < width; ++x) {
+                darkest = std::min<int>(darkest, row[x]);
+                lightest = std::max<int>(lightest, row[x]);
             }
         }
-        best = std::min(best, double(difference) / double(count) / double(lightest - darkest));
+        return {darkest, lightest};
     }
-    return best;
+};
+
+// Whether most of `grey` is lighter than `inkBelow`: light letters on a dark ground (a button's) are no ink.
+bool darkOnLight(const QImage& grey, int inkBelow)
+{
+    const std::array<qint64, 256> counts = LineInk::histogram(grey, grey.rect());
+    const qint64 ink = std::accumulate(counts.begin(), counts.begin() + inkBelow, qint64(0));
+    return 2 * ink < qint64(grey.width()) * grey.height();
 }
 
-// Spells out the runs in `word`; true when it changed.
-bool restoreWord(RecognizedTextWord& word, const QImage& page, double cell)
+// Spells out the runs in `word`, whose ink may reach as far as `leftmost` and `rightmost`; true when it changed.
+bool restoreWord(RecognizedTextWord& word, const LinePixels& pixels, double cell, int leftmost, int rightmost)
 {
     if (!glyphsAreCharacters(word))
         return false;
@@ -129,16 +189,22 @@ bool restoreWord(RecognizedTextWord& word, const QImage& page, double cell)
         std::size_t end = first + 1;
         while (end < word.glyphs.size() && word.text[qsizetype(end)] == letter)
             ++end;
-        QRect run;
+        QRect boxes;
         for (std::size_t k = first; k < end; ++k)
-            run |= word.glyphs[k];
+            boxes |= word.glyphs[k];
         const int readAs = int(end - first);
-        const int cells = int(std::floor(run.width() / cell + 2 - twoCells));
-        const bool clearBefore = first == 0 || word.glyphs[first - 1].right() <= run.left() + allowance;
-        const bool clearAfter = end == word.glyphs.size() || word.glyphs[end].left() >= run.right() - allowance;
-        const bool inWord = run.left() >= word.box.left() - allowance && run.right() <= word.box.right() + allowance;
-        if (cells <= readAs || !inWord || !clearBefore || !clearAfter || isWide(letter) || letter.isSpace()
-            || unlikenessACellOn(page, run, cell) > mostUnlike) {
+        const bool clearBefore = first == 0 || word.glyphs[first - 1].right() <= boxes.left() + allowance;
+        const bool clearAfter = end == word.glyphs.size() || word.glyphs[end].left() >= boxes.right() - allowance;
+        QRect run;
+        if (clearBefore && clearAfter && !isWide(letter) && !letter.isSpace()) {
+            // The ink may run on by a glyph the engine left out of its boxes, not over the neighbours' boxes.
+            const int reach = int(std::ceil(cell));
+            const int from = first == 0 ? leftmost : word.glyphs[first - 1].right() + 1;
+            const int to = end == word.glyphs.size() ? rightmost : word.glyphs[end].left() - 1;
+            run = pixels.inkOf(boxes, std::max(boxes.left() - reach, from), std::min(boxes.right() + reach, to));
+        }
+        const int cells = run.isEmpty() ? 0 : int(std::floor(run.width() / cell + 2 - twoCells));
+        if (cells <= readAs || pixels.unlikenessACellOn(run, cell) > mostUnlike) {
             for (std::size_t k = first; k < end; ++k) {
                 text += letter;
                 glyphs.push_back(word.glyphs[k]);
@@ -157,6 +223,8 @@ bool restoreWord(RecognizedTextWord& word, const QImage& page, double cell)
     if (changed) {
         word.text = text;
         word.glyphs = std::move(glyphs);
+        for (const QRect& glyph : word.glyphs)
+            word.box |= glyph;
     }
     return changed;
 }
@@ -169,11 +237,20 @@ void restore(std::vector<RecognizedTextLine>& lines, const QImage& page)
 {
     for (RecognizedTextLine& line : lines) {
         const std::optional<double> cell = monospacedCell(line);
-        if (!cell)
+        if (!cell || line.words.empty())
             continue;
+        const int reach = int(std::ceil(2 * *cell));
+        const QRect area = line.box.adjusted(-reach, 0, reach, 0) & page.rect();
+        LinePixels pixels{page.copy(area).convertToFormat(QImage::Format_Grayscale8), area.topLeft()};
+        const std::optional<int> inkBelow = LineInk::inkBelow(pixels.grey, pixels.grey.rect());
+        if (!inkBelow || !darkOnLight(pixels.grey, *inkBelow))
+            continue;
+        pixels.inkBelow = *inkBelow;
         bool changed = false;
-        for (RecognizedTextWord& word : line.words) {
-            if (restoreWord(word, page, *cell))
+        for (std::size_t k = 0; k < line.words.size(); ++k) {
+            const int leftmost = k == 0 ? area.left() : line.words[k - 1].box.right() + 1;
+            const int rightmost = k + 1 == line.words.size() ? area.right() : line.words[k + 1].box.left() - 1;
+            if (restoreWord(line.words[k], pixels, *cell, leftmost, rightmost))
                 changed = true;
         }
         if (changed)

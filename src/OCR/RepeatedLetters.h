@@ -8,11 +8,13 @@
 
 // Letters the engine lost where a monospaced line holds the same letter twice or more in a row. The engine gives a
 // letter once for as long as it sees it unbroken, and some fonts draw a letter across its whole cell, so that a run
-// of it is one shape: DejaVu Sans Mono's `www` reads "ww". In a monospaced line every glyph takes one cell; a glyph the
-// engine cut two or more cells wide, clear of its neighbours, is that many of its letter.
+// of it is one shape: DejaVu Sans Mono's `www` reads "ww", `&&` "&", `__` "_". In a monospaced line every glyph takes
+// one cell: a letter whose ink runs unbroken over two or more cells, clear of its neighbours, and looks the same a
+// cell on, is that many of it.
 namespace RepeatedLetters {
 
-// `lines`, their letters that stand for a run of that letter spelled out as often as the run has cells.
+// `lines`, read on `page` (dark on light, in the pixels of their boxes), their letters that stand for a run of that
+// letter spelled out as often as the run has cells.
 void restore(std::vector<RecognizedTextLine>& lines, const QImage& page);
 
 }  // namespace RepeatedLetters

@@ -1,5 +1,5 @@
-// Lines of a monospaced font as a terminal draws them, one cell 8 pixels wide: its `w` and `x` reach the edges of
-// their cells, so that two of them side by side are one shape, as DejaVu Sans Mono's are.
+// Lines of a monospaced font as a terminal draws them, one cell 8 pixels wide: its `w`, `x` and `_` reach the edges
+// of their cells, so that two of them side by side are one shape, as DejaVu Sans Mono's are.
 #include "OCR/RepeatedLetters.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@ const std::map<QChar, std::vector<const char*>> cellInk{
     {u'a', {"........", ".#####..", "......#.", ".######.", "#.....#.", "#.....#.", ".######.", "........"}},
     {u'd', {"......#.", "......#.", ".#####..", "#.....#.", "#.....#.", "#.....#.", ".######.", "........"}},
     {u't', {"..#.....", "..#.....", "#####...", "..#.....", "..#.....", "..#.....", "...###..", "........"}},
+    {u'_', {"........", "........", "........", "........", "........", "........", "........", "########"}},
     {u'-', {"........", "........", "........", ".######.", "........", "........", "........", "........"}},
     {u'一', {"........", "........", "........", "########", "........", "........", "........", "........"}},
 };
@@ -105,6 +106,10 @@ TEST(RepeatedLettersTest, SpellsOutARunTheEngineReadAsFewerLetters)
         {"a box over other letters the engine dropped", QStringLiteral("wax-data"),
          {{u'w', 0, 3}, {u'-', 3.1, 3.9}, {u'd', 4.1, 4.9}, {u'a', 5.1, 5.9}, {u't', 6.1, 6.9}, {u'a', 7.1, 7.9}},
          "w-data add-data data"},
+        {"two underscores, their box cut short", QStringLiteral("__ad"), {{u'_', 0.5, 2}, {u'a', 2.1, 2.9}, {u'd', 3.1, 3.9}},
+         "__ad add-data data"},
+        {"a box reaching over the underscore beside its letter", QStringLiteral("d_a"), {{u'd', 0.1, 1.9}, {u'a', 2.1, 2.9}},
+         "da add-data data"},
         {"a wide letter across its two cells", QStringLiteral("一-a"), {{u'一', 0, 2}, {u'-', 2.1, 2.9}, {u'a', 3.1, 3.9}},
          "一-a add-data data"},
     };
@@ -128,4 +133,20 @@ TEST(RepeatedLettersTest, LeavesALineWhoseGlyphsAreNotACellApart)
                                            {u'd', 3.1, 3.4}, {u'a', 3.5, 4.8}, {u't', 4.9, 5.6}, {u'a', 5.7, 6.0}});
     line.read(QStringLiteral("data"), {{u'd', 0, 1.2}, {u'a', 1.3, 1.6}, {u't', 1.7, 2.8}, {u'a', 2.9, 3.3}});
     EXPECT_EQ(line.restored().toStdString(), "w-data add-data data");
+}
+
+TEST(RepeatedLettersTest, LeavesLightLettersOnADarkGround)
+{
+    // A button's words, white on blue, after a label: the button's ground is no ink that a letter runs on over.
+    MonospacedLine line;
+    line.readRight(QStringLiteral("add-data"));
+    const int buttonLeft = (line.column - 1) * repeatCell;
+    line.readRight(QStringLiteral("data"));
+    line.readRight(QStringLiteral("-t"));
+    for (int y = 0; y < line.image.height(); ++y) {
+        uchar* row = line.image.scanLine(y);
+        for (int x = buttonLeft; x < line.image.width(); ++x)
+            row[x] = uchar(255 - row[x]);
+    }
+    EXPECT_EQ(line.restored().toStdString(), "add-data data -t");
 }
