@@ -3,9 +3,10 @@
 #include "OCR/BitmapPeriods.h"
 #include "OCR/DarkGroundInversion.h"
 #include "OCR/HardEdgedText.h"
+#include "OCR/LineInk.h"
+#include "OCR/RepeatedLetters.h"
 #include "OCR/SoftEnlargement.h"
 #include "OCR/TextBlockLayout.h"
-#include "OCR/RepeatedLetters.h"
 #include "OCR/UnderscoreRecovery.h"
 #include "Platform/TextRecognitionEngines.h"
 #include "Utilities/PoolThreadName.h"
@@ -72,6 +73,27 @@ std::vector<RecognizedTextLine> readAsOnePage(TextRecognitionEngine& engine, con
 int blockMargin(int lineHeight)
 {
     return std::clamp(lineHeight / 3, 2, 12);
+}
+
+// The top of a block's first band: room above its row of the margin, and of half as much again where the rows there
+// are blank ground. With less, the engine takes a dash at the start of the row (a manual page's option) for a tilde
+// or a quote; over the top of a button's frame it loses the button's word.
+int bandTop(const QImage& grey, const QRect& band, int margin)
+{
+    int top = std::max(0, band.top() - margin);
+    const std::optional<int> ground = LineInk::ground(grey, band);
+    if (!ground)
+        return top;
+    const int left = std::max(0, band.left() - margin);
+    const int right = std::min(grey.width() - 1, band.right() + margin);
+    constexpr int groundSpread = 16;
+    for (int extra = 0; extra < margin / 2 && top > 0; ++extra) {
+        const uchar* row = grey.constScanLine(top - 1);
+        if (std::any_of(row + left, row + right + 1, [&](uchar value) { return value + groundSpread < *ground; }))
+            break;
+        --top;
+    }
+    return top;
 }
 
 QRect shrunk(const QRect& box, int factor)
@@ -324,8 +346,8 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
         return lines;
     }
 
-    const std::vector<QRect> blocks
-        = TextBlockLayout::readingBlocks(laidOut, factor > 1 ? page.convertToFormat(QImage::Format_Grayscale8) : grey);
+    const QImage pageGrey = factor > 1 ? page.convertToFormat(QImage::Format_Grayscale8) : grey;
+    const std::vector<QRect> blocks = TextBlockLayout::readingBlocks(laidOut, pageGrey);
     std::vector<QRect> boxes;
     for (const QRect& block : blocks) {
         std::vector<QRect> inBlock;
@@ -335,7 +357,9 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
         const std::vector<QRect> bands = TextBlockLayout::bands(block, inBlock, rowsPerBand);
         for (std::size_t k = 0; k < bands.size(); ++k) {
             // Bands of one block meet halfway between two rows: only the block's own edges get room around them.
-            const QRect band = bands[k].adjusted(-margin, k == 0 ? -margin : 0, margin, k + 1 == bands.size() ? margin : 0);
+            QRect band = bands[k].adjusted(-margin, 0, margin, k + 1 == bands.size() ? margin : 0);
+            if (k == 0)
+                band.setTop(bandTop(pageGrey, bands[k], margin));
             boxes.push_back(band & page.rect());
         }
     }

@@ -15,27 +15,45 @@ std::array<qint64, 256> histogram(const QImage& grey, const QRect& box)
     return counts;
 }
 
+namespace {
+
+// The grey that `share` of the `total` pixels counted in `counts` are as dark as or darker than.
+int greyAtShare(const std::array<qint64, 256>& counts, qint64 total, double share)
+{
+    qint64 seen = 0;
+    for (int value = 0; value < 256; ++value) {
+        seen += counts[std::size_t(value)];
+        if (double(seen) >= share * double(total))
+            return value;
+    }
+    return 255;
+}
+
+constexpr double inkShare = 0.02;
+constexpr double groundShare = 0.9;
+
+}  // namespace
+
 std::optional<int> inkBelow(const QImage& grey, const QRect& box)
 {
     const QRect area = box & grey.rect();
-    const qint64 total = qint64(area.width()) * area.height();
-    if (area.isEmpty() || total == 0)
+    if (area.isEmpty())
         return std::nullopt;
     const std::array<qint64, 256> counts = histogram(grey, area);
-    const auto level = [&](double share) {
-        qint64 seen = 0;
-        for (int value = 0; value < 256; ++value) {
-            seen += counts[std::size_t(value)];
-            if (double(seen) >= share * double(total))
-                return value;
-        }
-        return 255;
-    };
-    const int ink = level(0.02);
-    const int ground = level(0.9);
+    const qint64 total = qint64(area.width()) * area.height();
+    const int ink = greyAtShare(counts, total, inkShare);
+    const int ground = greyAtShare(counts, total, groundShare);
     if (ground - ink < 64)
         return std::nullopt;
     return (ink + ground) / 2;
+}
+
+std::optional<int> ground(const QImage& grey, const QRect& box)
+{
+    const QRect area = box & grey.rect();
+    if (area.isEmpty())
+        return std::nullopt;
+    return greyAtShare(histogram(grey, area), qint64(area.width()) * area.height(), groundShare);
 }
 
 std::optional<int> lowestInkRow(const QImage& grey, const QRect& area, int inkBelow)

@@ -16,6 +16,9 @@ std::array<qint64, 256> histogram(const QImage& grey, const QRect& box);
 // The grey below which a pixel of `box` in `grey` (Grayscale8) is ink; none where the box holds no text's contrast.
 std::optional<int> inkBelow(const QImage& grey, const QRect& box);
 
+// The grey of the ground of `box` in `grey` (Grayscale8); none where the box lies outside the picture.
+std::optional<int> ground(const QImage& grey, const QRect& box);
+
 // The lowest row of ink in `area` of `grey`; none where it holds none.
 std::optional<int> lowestInkRow(const QImage& grey, const QRect& area, int inkBelow);
 

@@ -4,8 +4,7 @@
 // dialog, 9 px interface text, Chinese interface text and a tall page stitched from screens. Each picture is read by
 // `vellumix capture-text --in` as a person's screenshot file: its rows are read once and in order, with at most 3 %
 // of its characters wrong, and never worse than the `tesseract` command reading it as one block. Where this reading
-// does not get there yet (a table's digits, a manual page's dashes, a tall page), the page says how far it gets, so
-// that it gets no worse.
+// does not get there yet (a tall page), the page says how far it gets, so that it gets no worse.
 
 #include "support/CorpusPages.h"
 #include "support/PagesOnScreen.h"
@@ -248,9 +247,9 @@ TEST_F(TextRecognitionCorpus, AManualPageKeepsOptionsBesideTheirDescriptions)
         GTEST_SKIP() << "the manual page of ls is not installed";
     // The options, each beside its description.
     const qsizetype options = std::max<qsizetype>(0, page.indexOf(QRegularExpression(QStringLiteral("^\\s+-a, --all"))));
-    // The first option's dash, at the picture's corner, may read as a letter, and a dash or an `l` at the start of a
-    // row now and then (1.4 % of the characters wrong, the command 1.0 %).
-    expectReadRowByRow(terminalShot(page.mid(options), Font::dejaVu10, 90, kRows, Framing::text), {0.03, 0.005, 1, 1});
+    // No worse than the command at all: an option's dash at the start of a block read as a tilde or a quote was the
+    // difference.
+    expectReadRowByRow(terminalShot(page.mid(options), Font::dejaVu10, 90, kRows, Framing::text), {0.03, 0});
 }
 
 TEST_F(TextRecognitionCorpus, AManualPageInTheBitmapFontKeepsItsCommasAndPeriods)
