@@ -129,41 +129,74 @@ std::vector<RecognizedTextLine> readFewWords(TextRecognitionEngine& engine, cons
     return best;
 }
 
+// Whether `wider` holds every word of `line` and more letters besides: a reading across the row that found a button's
+// word the block reading left out, beside the ones it read.
+bool findsMore(const RecognizedTextLine& wider, const RecognizedTextLine& line)
+{
+    const auto letters = [](const RecognizedTextLine& row) {
+        return std::count_if(row.text.begin(), row.text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    };
+    const QStringList words = wider.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return letters(wider) > letters(line)
+           && std::all_of(line.words.begin(), line.words.end(), [&](const RecognizedTextWord& word) { return words.contains(word.text); });
+}
+
+// `area` of `page` read as one block, its rows joined into one line, in the page's pixels; none when it holds no text.
+std::optional<RecognizedTextLine> readAlone(TextRecognitionEngine& engine, const QImage& page, const QRect& area, bool turned)
+{
+    QImage alone = page.copy(area).convertToFormat(QImage::Format_Grayscale8);
+    if (turned)
+        alone.invertPixels();
+    engine.setImage(alone, TextRecognitionEngine::unknownResolution);
+    std::vector<RecognizedTextLine> again = engine.recognizeBlock(alone.rect());
+    if (again.empty())
+        return std::nullopt;
+    RecognizedTextLine joined = std::move(again.front());
+    for (std::size_t k = 1; k < again.size(); ++k) {
+        joined.text += QLatin1Char(' ') + again[k].text;
+        joined.confidence = std::min(joined.confidence, again[k].confidence);
+        joined.words.insert(joined.words.end(), again[k].words.begin(), again[k].words.end());
+    }
+    joined.box = QRect();
+    for (RecognizedTextWord& word : joined.words) {
+        word.box.translate(area.topLeft());
+        for (QRect& glyph : word.glyphs)
+            glyph.translate(area.topLeft());
+        joined.box |= word.box;
+    }
+    return joined;
+}
+
 // A row the block reading doubts (a dialog's buttons in their frames, a title on its own ground) is read again on
-// its own, as it is and with its greys turned over (light text on a mid-grey ground), and the surest of the
-// readings is kept.
-void rereadDoubtfulRows(TextRecognitionEngine& engine, const QImage& page, std::vector<RecognizedTextLine>& lines)
+// its own, as it is and with its greys turned over (light text on a mid-grey ground), and the surest of the readings
+// is kept. Then it is read across its `band` too, where the block reading may have left out a whole button: that
+// reading is kept when it finds the same words and more, as surely as a row that is not in doubt.
+void rereadDoubtfulRows(TextRecognitionEngine& engine, const QImage& page, const QRect& band,
+                        std::vector<RecognizedTextLine>& lines)
 {
     constexpr float doubtful = 40;
     for (RecognizedTextLine& line : lines) {
         if (line.confidence >= doubtful || line.box.isEmpty())
             continue;
         const int margin = blockMargin(line.box.height());
-        const QRect area = line.box.adjusted(-margin, -margin, margin, margin) & page.rect();
-        QImage alone = page.copy(area).convertToFormat(QImage::Format_Grayscale8);
-        for (int turn = 0; turn < 2; ++turn) {
-            if (turn == 1)
-                alone.invertPixels();
-            engine.setImage(alone, TextRecognitionEngine::unknownResolution);
-            std::vector<RecognizedTextLine> again = engine.recognizeBlock(alone.rect());
-            if (again.empty())
-                continue;
-            RecognizedTextLine joined = std::move(again.front());
-            for (std::size_t k = 1; k < again.size(); ++k) {
-                joined.text += QLatin1Char(' ') + again[k].text;
-                joined.confidence = std::min(joined.confidence, again[k].confidence);
-                joined.words.insert(joined.words.end(), again[k].words.begin(), again[k].words.end());
+        const QRect own = line.box.adjusted(-margin, -margin, margin, margin) & page.rect();
+        const QRect originalBox = line.box;
+        for (const bool turned : {false, true}) {
+            std::optional<RecognizedTextLine> again = readAlone(engine, page, own, turned);
+            if (again && again->confidence > line.confidence) {
+                line = std::move(*again);
+                line.box |= originalBox;
             }
-            if (joined.confidence <= line.confidence)
-                continue;
-            const QPoint offset = area.topLeft();
-            joined.box = line.box;
-            for (RecognizedTextWord& word : joined.words) {
-                word.box.translate(offset);
-                for (QRect& glyph : word.glyphs)
-                    glyph.translate(offset);
+        }
+        const QRect across = QRect(band.left(), own.top(), band.width(), own.height()) & page.rect();
+        if (across == own)
+            continue;
+        for (const bool turned : {false, true}) {
+            std::optional<RecognizedTextLine> wider = readAlone(engine, page, across, turned);
+            if (wider && wider->confidence >= doubtful && findsMore(*wider, line)) {
+                line = std::move(*wider);
+                line.box |= originalBox;
             }
-            line = std::move(joined);
         }
     }
 }
@@ -380,9 +413,11 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
         std::rethrow_exception(reading->failure);
 
     std::vector<RecognizedTextLine> lines;
-    for (std::vector<RecognizedTextLine>& rows : reading->rows)
+    for (std::size_t index = 0; index < boxes.size(); ++index) {
+        std::vector<RecognizedTextLine>& rows = reading->rows[index];
+        rereadDoubtfulRows(engine, page, boxes[index], rows);
         lines.insert(lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    rereadDoubtfulRows(engine, page, lines);
+    }
     RepeatedLetters::restore(lines, page);
     shrinkInPlace(lines, factor);
     if (hardEdged)

@@ -279,7 +279,7 @@ void expectWordsRead(const QString& read, const QStringList& words)
 
 TEST_F(TextRecognitionCorpus, AQtDialog)
 {
-    expectWordsRead(expectReadRowByRow(shot(m_pages.qtDialogPage())), {QStringLiteral("No")});
+    expectWordsRead(expectReadRowByRow(shot(m_pages.qtDialogPage())), {QStringLiteral("Yes"), QStringLiteral("No")});
 }
 
 TEST_F(TextRecognitionCorpus, AGtkDialog)
