@@ -415,6 +415,11 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
     std::vector<RecognizedTextLine> lines;
     for (std::size_t index = 0; index < boxes.size(); ++index) {
         std::vector<RecognizedTextLine>& rows = reading->rows[index];
+        // The engine reads a block with a border of ground around the picture: a dark edge of the picture (a
+        // window's frame) against it may come out as a row, which lies mostly outside the picture.
+        std::erase_if(rows, [&page](const RecognizedTextLine& line) {
+            return 2 * (line.box & page.rect()).height() < line.box.height();
+        });
         rereadDoubtfulRows(engine, page, boxes[index], rows);
         lines.insert(lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     }

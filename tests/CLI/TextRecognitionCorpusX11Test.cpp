@@ -279,7 +279,10 @@ void expectWordsRead(const QString& read, const QStringList& words)
 
 TEST_F(TextRecognitionCorpus, AQtDialog)
 {
-    expectWordsRead(expectReadRowByRow(shot(m_pages.qtDialogPage())), {QStringLiteral("Yes"), QStringLiteral("No")});
+    const QString read = expectReadRowByRow(shot(m_pages.qtDialogPage()));
+    expectWordsRead(read, {QStringLiteral("Yes"), QStringLiteral("No")});
+    // The window's dark top edge is no row above its title.
+    EXPECT_TRUE(read.startsWith(QStringLiteral("Export Settings\n"))) << read.toStdString();
 }
 
 TEST_F(TextRecognitionCorpus, AGtkDialog)
