@@ -334,7 +334,7 @@ int BlockPageReader::enlargement(int lineHeight, bool hardEdged, const QSize& im
         factor = lineHeight < tinyLineHeight || hardEdged ? 3 : 2;
     while (factor > 1) {
         const QSize enlarged = image * factor;
-        if (qint64(enlarged.width()) * enlarged.height() <= largestEnlargedArea
+        if (qint64(enlarged.width()) * enlarged.height() <= largestEnlargedGreyArea
             && enlarged.width() <= TextRecognitionEngine::largestSide && enlarged.height() <= TextRecognitionEngine::largestSide)
             break;
         --factor;
@@ -365,8 +365,9 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
     const bool hardEdged = lineHeight > 0 && lineHeight < smallLineHeight && HardEdgedText::isHardEdged(grey, laidOut);
     const int factor = enlargement(lineHeight, hardEdged, image.size());
     if (factor > 1) {
-        page = SoftEnlargement::enlarged(light, factor);
-        laidOut = layOut(page, inverted ? SoftEnlargement::enlarged(image, factor) : page);
+        const bool inGrey = qint64(image.width()) * image.height() * factor * factor > largestEnlargedArea;
+        page = SoftEnlargement::enlarged(inGrey ? grey : light, factor);
+        laidOut = layOut(page, inverted ? SoftEnlargement::enlarged(inGrey ? image.convertToFormat(QImage::Format_Grayscale8) : image, factor) : page);
     }
     const bool small = qint64(image.width()) * image.height() <= largestRereadArea;
     if (laidOut.empty()) {

@@ -35,8 +35,10 @@ public:
     // best as it is.
     static constexpr int smallLineHeight = 14;
     static constexpr int tinyLineHeight = 10;
-    // An image is enlarged only while it stays within this many pixels.
+    // An image is enlarged as it is while it stays within this many pixels, and in grey (a quarter of the bytes)
+    // while it stays within four times as many: a tall page stitched from screens is enlarged too.
     static constexpr qint64 largestEnlargedArea = 4096LL * 4096LL;
+    static constexpr qint64 largestEnlargedGreyArea = 4 * largestEnlargedArea;
     // A block of more rows than this is read in bands of about this many, side by side.
     static constexpr int rowsPerBand = 24;
 

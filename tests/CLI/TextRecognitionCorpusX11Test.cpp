@@ -3,8 +3,7 @@
 // the desktop around, areas whose edges cut rows, tables that are tables, source code, a manual page, a GTK and a Qt
 // dialog, 9 px interface text, Chinese interface text and a tall page stitched from screens. Each picture is read by
 // `vellumix capture-text --in` as a person's screenshot file: its rows are read once and in order, with at most 3 %
-// of its characters wrong, and never worse than the `tesseract` command reading it as one block. Where this reading
-// does not get there yet (a tall page), the page says how far it gets, so that it gets no worse.
+// of its characters wrong, and never worse than the `tesseract` command reading it as one block.
 
 #include "support/CorpusPages.h"
 #include "support/PagesOnScreen.h"
@@ -265,8 +264,7 @@ TEST_F(TextRecognitionCorpus, AManualPageInTheBitmapFontKeepsItsCommasAndPeriods
 
 TEST_F(TextRecognitionCorpus, ATallPageStitchedFromScreens)
 {
-    // Read in bands of rows, a few characters more in a thousand come out wrong than in one pass of the command.
-    expectReadRowByRow(stitchedShot(CorpusPages::syslog(400, kColumns - 1), kColumns, 40, 8), {0.03, 0.003});
+    expectReadRowByRow(stitchedShot(CorpusPages::syslog(400, kColumns - 1), kColumns, 40, 8));
 }
 
 // A dialog's words on grounds of their own are read, not as junk: a GTK title on the title bar's blue, buttons'
