@@ -32,6 +32,8 @@ QString trayMenuText(AppProcess& app)
     });
     OverlayX11Session::saveScreenshot(QStringLiteral("taken-shortcut-menu"));
     Desktop::key(QStringLiteral("Escape"));
+    // The open menu holds the keyboard: a key pressed before it lets go goes to the menu, not to a shortcut.
+    EXPECT_TRUE(Desktop::waitUntil([] { return OverlayX11Session::keyboardIsFree(); })) << "the menu closes";
     // Read as a row, "Shift+Print" may come out with a space after its "+", as from the tesseract command.
     return text.replace(QStringLiteral("+ "), QStringLiteral("+"));
 }
