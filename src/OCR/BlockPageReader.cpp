@@ -75,26 +75,6 @@ int blockMargin(int lineHeight)
     return std::clamp(lineHeight / 3, 2, 12);
 }
 
-// The top of a block's first band: room above its row of the margin, and of half as much again where the rows there
-// are blank ground. With less, the engine takes a dash at the start of the row (a manual page's option) for a tilde
-// or a quote; over the top of a button's frame it loses the button's word.
-int bandTop(const QImage& grey, const QRect& band, int margin)
-{
-    int top = std::max(0, band.top() - margin);
-    const std::optional<int> ground = LineInk::ground(grey, band);
-    if (!ground)
-        return top;
-    const int left = std::max(0, band.left() - margin);
-    const int right = std::min(grey.width() - 1, band.right() + margin);
-    constexpr int groundSpread = 16;
-    for (int extra = 0; extra < margin / 2 && top > 0; ++extra) {
-        const uchar* row = grey.constScanLine(top - 1);
-        if (std::any_of(row + left, row + right + 1, [&](uchar value) { return value + groundSpread < *ground; }))
-            break;
-        --top;
-    }
-    return top;
-}
 
 QRect shrunk(const QRect& box, int factor)
 {
@@ -326,6 +306,26 @@ private:
 };
 
 }  // namespace
+
+int BlockPageReader::bandTop(const QImage& grey, const QRect& band, int margin)
+{
+    int top = std::max(0, band.top() - margin);
+    const std::optional<int> ground = LineInk::ground(grey, band);
+    if (!ground)
+        return top;
+    const int left = std::max(0, band.left() - margin);
+    const int right = std::min(grey.width() - 1, band.right() + margin);
+    constexpr int groundSpread = 16;
+    // Short of the picture's top row: a band that reaches it takes in the engine's border besides, and more room
+    // than that misreads the row ("wmm. example. com" for "www.example.com").
+    for (int extra = 0; extra < margin / 2 && top > 1; ++extra) {
+        const uchar* row = grey.constScanLine(top - 1);
+        if (std::any_of(row + left, row + right + 1, [&](uchar value) { return value + groundSpread < *ground; }))
+            break;
+        --top;
+    }
+    return top;
+}
 
 int BlockPageReader::enlargement(int lineHeight, bool hardEdged, const QSize& image)
 {

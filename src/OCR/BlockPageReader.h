@@ -52,6 +52,12 @@ public:
     // are drawn without smoothing.
     static int enlargement(int lineHeight, bool hardEdged, const QSize& image);
 
+    // The top of a block's first band `band` in `grey` (Grayscale8): room above its row of `margin`, and of half as
+    // much again where the rows there are blank ground, short of the picture's top row. With less, the engine takes
+    // a dash at the start of the row (a manual page's option) for a tilde or a quote; over the top of a button's
+    // frame it loses the button's word.
+    static int bandTop(const QImage& grey, const QRect& band, int margin);
+
 private:
     TextRecognitionEngines& m_engines;
     QThreadPool& m_pool;
