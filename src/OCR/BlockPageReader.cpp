@@ -42,11 +42,16 @@ qsizetype characterCount(const std::vector<RecognizedTextLine>& lines)
 }
 
 // Letters and digits only: a frame read as "|" is no text.
+qsizetype letterCount(const RecognizedTextLine& line)
+{
+    return std::count_if(line.text.begin(), line.text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 qsizetype letterCount(const std::vector<RecognizedTextLine>& lines)
 {
     qsizetype count = 0;
     for (const RecognizedTextLine& line : lines)
-        count += std::count_if(line.text.begin(), line.text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        count += letterCount(line);
     return count;
 }
 
@@ -74,7 +79,6 @@ int blockMargin(int lineHeight)
 {
     return std::clamp(lineHeight / 3, 2, 12);
 }
-
 
 QRect shrunk(const QRect& box, int factor)
 {
@@ -113,18 +117,16 @@ std::vector<RecognizedTextLine> readFewWords(TextRecognitionEngine& engine, cons
 // word the block reading left out, beside the ones it read.
 bool findsMore(const RecognizedTextLine& wider, const RecognizedTextLine& line)
 {
-    const auto letters = [](const RecognizedTextLine& row) {
-        return std::count_if(row.text.begin(), row.text.end(), [](QChar c) { return c.isLetterOrNumber(); });
-    };
     const QStringList words = wider.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return letters(wider) > letters(line)
+    return letterCount(wider) > letterCount(line)
            && std::all_of(line.words.begin(), line.words.end(), [&](const RecognizedTextWord& word) { return words.contains(word.text); });
 }
 
-// `area` of `page` read as one block, its rows joined into one line, in the page's pixels; none when it holds no text.
-std::optional<RecognizedTextLine> readAlone(TextRecognitionEngine& engine, const QImage& page, const QRect& area, bool turned)
+// `area` of `grey` (the page in Grayscale8) read as one block, its rows joined into one line, in the page's pixels;
+// none when it holds no text.
+std::optional<RecognizedTextLine> readAlone(TextRecognitionEngine& engine, const QImage& grey, const QRect& area, bool turned)
 {
-    QImage alone = page.copy(area).convertToFormat(QImage::Format_Grayscale8);
+    QImage alone = grey.copy(area);
     if (turned)
         alone.invertPixels();
     engine.setImage(alone, TextRecognitionEngine::unknownResolution);
@@ -151,7 +153,7 @@ std::optional<RecognizedTextLine> readAlone(TextRecognitionEngine& engine, const
 // its own, as it is and with its greys turned over (light text on a mid-grey ground), and the surest of the readings
 // is kept. Then it is read across its `band` too, where the block reading may have left out a whole button: that
 // reading is kept when it finds the same words and more, as surely as a row that is not in doubt.
-void rereadDoubtfulRows(TextRecognitionEngine& engine, const QImage& page, const QRect& band,
+void rereadDoubtfulRows(TextRecognitionEngine& engine, const QImage& grey, const QRect& band,
                         std::vector<RecognizedTextLine>& lines)
 {
     constexpr float doubtful = 40;
@@ -159,20 +161,20 @@ void rereadDoubtfulRows(TextRecognitionEngine& engine, const QImage& page, const
         if (line.confidence >= doubtful || line.box.isEmpty())
             continue;
         const int margin = blockMargin(line.box.height());
-        const QRect own = line.box.adjusted(-margin, -margin, margin, margin) & page.rect();
+        const QRect own = line.box.adjusted(-margin, -margin, margin, margin) & grey.rect();
         const QRect originalBox = line.box;
         for (const bool turned : {false, true}) {
-            std::optional<RecognizedTextLine> again = readAlone(engine, page, own, turned);
+            std::optional<RecognizedTextLine> again = readAlone(engine, grey, own, turned);
             if (again && again->confidence > line.confidence) {
                 line = std::move(*again);
                 line.box |= originalBox;
             }
         }
-        const QRect across = QRect(band.left(), own.top(), band.width(), own.height()) & page.rect();
+        const QRect across = QRect(band.left(), own.top(), band.width(), own.height()) & grey.rect();
         if (across == own)
             continue;
         for (const bool turned : {false, true}) {
-            std::optional<RecognizedTextLine> wider = readAlone(engine, page, across, turned);
+            std::optional<RecognizedTextLine> wider = readAlone(engine, grey, across, turned);
             if (wider && wider->confidence >= doubtful && findsMore(*wider, line)) {
                 line = std::move(*wider);
                 line.box |= originalBox;
@@ -421,10 +423,10 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
         std::erase_if(rows, [&page](const RecognizedTextLine& line) {
             return 2 * (line.box & page.rect()).height() < line.box.height();
         });
-        rereadDoubtfulRows(engine, page, boxes[index], rows);
+        rereadDoubtfulRows(engine, pageGrey, boxes[index], rows);
         lines.insert(lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     }
-    RepeatedLetters::restore(lines, page);
+    RepeatedLetters::restore(lines, pageGrey);
     shrinkInPlace(lines, factor);
     if (hardEdged)
         BitmapPeriods::mend(lines, grey);

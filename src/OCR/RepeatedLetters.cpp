@@ -233,15 +233,15 @@ bool restoreWord(RecognizedTextWord& word, const LinePixels& pixels, double cell
 
 namespace RepeatedLetters {
 
-void restore(std::vector<RecognizedTextLine>& lines, const QImage& page)
+void restore(std::vector<RecognizedTextLine>& lines, const QImage& grey)
 {
     for (RecognizedTextLine& line : lines) {
         const std::optional<double> cell = monospacedCell(line);
         if (!cell || line.words.empty())
             continue;
         const int reach = int(std::ceil(2 * *cell));
-        const QRect area = line.box.adjusted(-reach, 0, reach, 0) & page.rect();
-        LinePixels pixels{page.copy(area).convertToFormat(QImage::Format_Grayscale8), area.topLeft()};
+        const QRect area = line.box.adjusted(-reach, 0, reach, 0) & grey.rect();
+        LinePixels pixels{grey.copy(area), area.topLeft()};
         const std::optional<int> inkBelow = LineInk::inkBelow(pixels.grey, pixels.grey.rect());
         if (!inkBelow || !darkOnLight(pixels.grey, *inkBelow))
             continue;

@@ -13,8 +13,8 @@
 // cell on, is that many of it.
 namespace RepeatedLetters {
 
-// `lines`, read on `page` (dark on light, in the pixels of their boxes), their letters that stand for a run of that
-// letter spelled out as often as the run has cells.
-void restore(std::vector<RecognizedTextLine>& lines, const QImage& page);
+// `lines`, read on the page `grey` (Grayscale8, dark on light, in the pixels of their boxes), their letters that
+// stand for a run of that letter spelled out as often as the run has cells.
+void restore(std::vector<RecognizedTextLine>& lines, const QImage& grey);
 
 }  // namespace RepeatedLetters
