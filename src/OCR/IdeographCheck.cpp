@@ -52,19 +52,20 @@ double IdeographCheck::capitalHeight(const std::vector<RecognizedTextLine>& line
     return heights[heights.size() / 2];
 }
 
+bool IdeographCheck::lineMayHoldIdeographs(const RecognizedTextLine& line, double capitals)
+{
+    // A line read without words is in doubt as a whole.
+    if (line.words.empty())
+        return TextLineMerger::isDoubtful(line);
+    return std::any_of(line.words.begin(), line.words.end(), [capitals](const RecognizedTextWord& word) {
+        return word.confidence < TextLineMerger::acceptableConfidence
+            && (capitals <= 0 || looksLikeSquareCharacters(word, capitals));
+    });
+}
+
 bool IdeographCheck::mayHoldIdeographs(const std::vector<RecognizedTextLine>& lines)
 {
     const double capitals = capitalHeight(lines);
-    for (const RecognizedTextLine& line : lines) {
-        for (const RecognizedTextWord& word : line.words) {
-            if (word.confidence >= TextLineMerger::acceptableConfidence)
-                continue;
-            if (capitals <= 0 || looksLikeSquareCharacters(word, capitals))
-                return true;
-        }
-        // A line read without words is in doubt as a whole.
-        if (line.words.empty() && TextLineMerger::isDoubtful(line))
-            return true;
-    }
-    return false;
+    return std::any_of(lines.begin(), lines.end(),
+                       [capitals](const RecognizedTextLine& line) { return lineMayHoldIdeographs(line, capitals); });
 }

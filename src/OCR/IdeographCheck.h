@@ -25,6 +25,8 @@ public:
     // characters read as Latin letters. Also true when nothing on the page was read acceptably enough to know the
     // height of its Latin capitals.
     static bool mayHoldIdeographs(const std::vector<RecognizedTextLine>& lines);
+    // The same for one line of such a page, whose Latin capitals are `capitals` high (capitalHeight()).
+    static bool lineMayHoldIdeographs(const RecognizedTextLine& line, double capitals);
 
     // Whether most glyphs of `word` are about as wide as tall and taller than `capitals` (capitalHeight()).
     static bool looksLikeSquareCharacters(const RecognizedTextWord& word, double capitals);

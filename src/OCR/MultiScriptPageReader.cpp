@@ -229,6 +229,12 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
         || !(IdeographCheck::mayHoldIdeographs(lines)
              || shareReadBelow(lines, TextLineMerger::unreadableConfidence) >= wholePageShare))
         return lines;
+    // Which lines may be in another script is told from the main reading alone: the merged lines are read by
+    // other models, cut otherwise.
+    const double capitals = IdeographCheck::capitalHeight(lines);
+    std::vector<bool> mayHoldOtherScript;
+    for (const RecognizedTextLine& line : lines)
+        mayHoldOtherScript.push_back(IdeographCheck::lineMayHoldIdeographs(line, capitals));
     for (qsizetype index = 0; index < otherLanguages.size(); ++index) {
         otherFutures.push_back(QtConcurrent::run(&m_pool, namedAfter(m_pool, [&engines, languages = otherLanguages[index], state, index] {
             return readWithOtherScript(engines, languages, state, std::size_t(index));
@@ -277,7 +283,7 @@ std::vector<RecognizedTextLine> MultiScriptPageReader::read(const QImage& image,
                 }
             }
             for (const auto& [line, words] : wordsByLine)
-                lines[line] = TextLineMerger::merged(lines[line], words);
+                lines[line] = TextLineMerger::merged(lines[line], words, mayHoldOtherScript[line]);
         }
     }
     return lines;

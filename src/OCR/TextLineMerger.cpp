@@ -100,14 +100,15 @@ std::vector<RecognizedTextWord> TextLineMerger::wordsOnLine(const QRect& box, co
     return words;
 }
 
-RecognizedTextLine TextLineMerger::merged(const RecognizedTextLine& line, const std::vector<RecognizedTextWord>& other)
+RecognizedTextLine TextLineMerger::merged(const RecognizedTextLine& line, const std::vector<RecognizedTextWord>& other,
+                                          bool mayHoldOtherScript)
 {
     std::vector<RecognizedTextWord> onLine;
     for (const RecognizedTextWord& word : other) {
         if (liesOnLine(line.box, word))
             onLine.push_back(word);
     }
-    const bool readInOtherScript = otherScriptShare(onLine) >= otherScriptLineShare;
+    const bool readInOtherScript = mayHoldOtherScript && otherScriptShare(onLine) >= otherScriptLineShare;
 
     // Spans: runs of words whose boxes overlap, across both readings; a span ends where both have a gap.
     std::vector<ReadingWord> all;

@@ -35,8 +35,11 @@ public:
 
     // `line` merged with `other`, the words that another engine read where the line lies (words whose middle
     // lies outside the line's box belong to other lines and are ignored). The line comes back unchanged when
-    // nothing of the other reading is taken.
-    static RecognizedTextLine merged(const RecognizedTextLine& line, const std::vector<RecognizedTextWord>& other);
+    // nothing of the other reading is taken. Without `mayHoldOtherScript` (the line's main reading shows no
+    // characters of another script: IdeographCheck), the other reading never counts as the line's script: the
+    // other script's models guess at symbols and code in their own script as readily as the Latin ones do.
+    static RecognizedTextLine merged(const RecognizedTextLine& line, const std::vector<RecognizedTextWord>& other,
+                                     bool mayHoldOtherScript = true);
 
     // The share (0...1) of the words' characters, blanks aside, that are letters of a script other than Latin.
     static double otherScriptShare(const std::vector<RecognizedTextWord>& words);

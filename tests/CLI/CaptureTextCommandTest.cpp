@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,19 @@ TEST_F(CaptureTextCommandTest, aTerminalListingKeepsEachFilesFieldsOnItsLine)
         ASSERT_EQ(lines.size(), 1) << file.name << "\n" << text.toStdString();
         EXPECT_TRUE(lines.first().simplified().contains(QLatin1String(file.sizeAndDate))) << text.toStdString();
     }
+}
+
+// An xterm showing code and runs of symbols (`==`, `<<=`, `____`): most of it is read doubtfully, so the Chinese
+// models read it too. Their guesses at the symbols, in their own script, are no reading of them.
+TEST_F(CaptureTextCommandTest, aTerminalsSymbolsAreNotReadAsChinese)
+{
+    const ProcessResult result = ProcessRunner::runVellumix(
+        {QStringLiteral("capture-text"), QStringLiteral("--in"),
+         QStringLiteral(VX_TEST_SOURCE_DIR "/OCR/fixtures/terminal-symbols.png")});
+    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+    const QString text = json(result.standardOutput).value(QStringLiteral("text")).toString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\p{Han}")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("assert(a == b && c"))) << text.toStdString();
 }
 
 TEST_F(CaptureTextCommandTest, noLinebreaksJoinsTheLinesWithSingleBlanks)

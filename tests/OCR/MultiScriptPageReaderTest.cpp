@@ -364,6 +364,37 @@ TEST(MultiScriptPageReaderTest, theOtherEnginesStartOnlyWhenTheMainReadingShowsT
     }
 }
 
+// A page of code read doubtfully in Latin is mostly unreadable, so the other engines read it whole; their models
+// guess at `x= <<=` in their own script ("全生 加計"), as doubtfully. Those guesses replace only words that the Latin
+// reading cut like their characters.
+TEST(MultiScriptPageReaderTest, aDoubtfulReadingInAnotherScriptReplacesOnlyWordsCutLikeItsCharacters)
+{
+    const struct
+    {
+        const char* name;
+        bool cutSquare;
+        QString expected;
+    } cases[] = {
+        {"symbols cut as Latin letters", false, QStringLiteral("x= <<=")},
+        {"the same words cut into squares taller than the page's capitals", true, QStringLiteral("全生加計")},
+    };
+    for (const auto& testCase : cases) {
+        ScriptedEngines engines;
+        engines.engines["eng"].page = {lineOf({cutWord("Line", 97, 20, 0)}),
+                                       lineOf({cutWord("x=", 14, 20, 1, testCase.cutSquare),
+                                               cutWord("<<=", 26, 60, 1, testCase.cutSquare)})};
+        ScriptedEngine& chinese = engines.engines["chi_sim"];
+        chinese.page = {lineOf({cutWord("Line", 90, 20, 0)}),
+                        lineOf({cutWord("全生", 10, 20, 1, true), cutWord("加計", 5, 70, 1, true)})};
+        QThreadPool pool;
+
+        const QStringList read = textsOf(MultiScriptPageReader(engines, pool).read(blankPage, 96, "eng", {"chi_sim"}));
+        ASSERT_TRUE(pool.waitForDone(10000));
+        EXPECT_GE(chinese.pagePasses, 1) << testCase.name;
+        EXPECT_EQ(read, (QStringList{QStringLiteral("Line"), testCase.expected})) << testCase.name;
+    }
+}
+
 TEST(MultiScriptPageReaderTest, anOtherScriptWithoutDataIsLeftOutAndAMissingMainScriptFails)
 {
     ScriptedEngines engines;
