@@ -3,6 +3,7 @@
 #include "OCR/BitmapPeriods.h"
 #include "OCR/DarkGroundInversion.h"
 #include "OCR/HardEdgedText.h"
+#include "OCR/InklessWords.h"
 #include "OCR/LineInk.h"
 #include "OCR/RepeatedLetters.h"
 #include "OCR/SoftEnlargement.h"
@@ -426,6 +427,7 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
         rereadDoubtfulRows(engine, pageGrey, boxes[index], rows);
         lines.insert(lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     }
+    InklessWords::drop(lines, pageGrey);
     RepeatedLetters::restore(lines, pageGrey);
     shrinkInPlace(lines, factor);
     if (hardEdged)

@@ -62,7 +62,7 @@ const Page pages[] = {
      {}},
     {"TableAlignedIntoColumns",
      [](PagesOnScreen& on) { return on.terminalPage(CorpusPages::table(30, kColumns - 1), Font::dejaVu10, kColumns, kRows, Framing::text); },
-     {}},
+     {0.03, 0.002, 0}},
     {"QtDialog", [](PagesOnScreen& on) { return on.qtDialogPage(); }, {}},
     {"GtkDialog", [](PagesOnScreen& on) { return on.unsavedDocumentDialogPage(); }, {}, true},
     {"InterfaceTextNinePixelsHigh", [](PagesOnScreen& on) { return on.smallInterfaceTextPage(); }, {}},

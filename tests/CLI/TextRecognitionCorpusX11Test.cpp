@@ -212,7 +212,8 @@ TEST_F(TextRecognitionCorpus, AKernelLogInTheBitmapFont)
 
 TEST_F(TextRecognitionCorpus, ATableAlignedIntoColumnsIsReadRowByRow)
 {
-    expectReadRowByRow(terminalShot(CorpusPages::table(30, kColumns - 1), Font::dejaVu10, kColumns, kRows, Framing::text));
+    // Every row, the header too: marks read in its wide gaps ("VSZ = RSS = STAT") had it misread.
+    expectReadRowByRow(terminalShot(CorpusPages::table(30, kColumns - 1), Font::dejaVu10, kColumns, kRows, Framing::text), {0.03, 0.002, 0});
 }
 
 TEST_F(TextRecognitionCorpus, AFileSystemTableIsReadRowByRow)
