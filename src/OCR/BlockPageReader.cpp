@@ -1,6 +1,7 @@
 #include "OCR/BlockPageReader.h"
 
 #include "OCR/BitmapPeriods.h"
+#include "OCR/BlankCellSpaces.h"
 #include "OCR/DarkGroundInversion.h"
 #include "OCR/HardEdgedText.h"
 #include "OCR/InklessWords.h"
@@ -433,6 +434,7 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
     if (hardEdged)
         BitmapPeriods::mend(lines, grey);
     UnderscoreRecovery::recover(lines, grey);
+    BlankCellSpaces::join(lines, grey);
     // A page of a few words may be laid out otherwise than a block reading finds them (a tooltip in its frame): the
     // reading with more letters is kept, a page pass's when they read as many.
     if (characterCount(lines) < fewCharacters && small) {

@@ -1,6 +1,7 @@
 #include "OCR/RepeatedLetters.h"
 
 #include "OCR/LineInk.h"
+#include "OCR/MonospacedLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,81 +11,18 @@
 
 namespace {
 
+using MonospacedLine::glyphsAreCharacters;
+using MonospacedLine::isWide;
+
 // The engine's glyph boxes are the character's share of the line, not its ink: they stray by some of a cell.
 constexpr double overlapAllowance = 0.25;
 // A run of glyphs this many cells wide holds two glyphs.
 constexpr double twoCells = 1.6;
-// How many steps between glyphs a line needs, and how many of them must be one cell, to count as monospaced.
-constexpr std::size_t fewestSteps = 8;
-constexpr double evenShare = 0.85;
-// How much wider than a cell the engine cuts a glyph of one.
-constexpr double widestSingleGlyph = 1.3;
 // A run's ink a cell on differs from itself by about one in a hundred of its ink at most (the same glyph drawn
 // again); a letter beside other letters the engine dropped or cut short differs by a tenth or more.
 constexpr double mostUnlike = 0.05;
 // Fewer greys than this between a run's ground and its ink are no glyphs.
 constexpr int leastContrast = 32;
-
-bool glyphsAreCharacters(const RecognizedTextWord& word)
-{
-    return !word.glyphs.empty() && word.glyphs.size() == std::size_t(word.text.size());
-}
-
-// Characters a terminal gives two cells: East Asian wide and full-width forms.
-bool isWide(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
-           || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
-           || (u >= 0xFFE0 && u <= 0xFFE6) || c.isSurrogate();
-}
-
-double middle(const QRect& glyph)
-{
-    return glyph.left() + (glyph.width() - 1) / 2.0;
-}
-
-// The width of a cell of `line` when its glyphs stand one cell apart, as in a terminal; none otherwise. The steps
-// beside a glyph cut wider than a cell (a run read as one letter) say nothing of the pitch.
-std::optional<double> monospacedCell(const RecognizedTextLine& line)
-{
-    struct Step
-    {
-        double length;
-        int widerGlyph;
-    };
-    std::vector<Step> steps;
-    for (const RecognizedTextWord& word : line.words) {
-        if (!glyphsAreCharacters(word))
-            continue;
-        for (std::size_t k = 1; k < word.glyphs.size(); ++k) {
-            const QRect& before = word.glyphs[k - 1];
-            const QRect& glyph = word.glyphs[k];
-            if (!isWide(word.text[qsizetype(k)]) && !isWide(word.text[qsizetype(k - 1)]))
-                steps.push_back({middle(glyph) - middle(before), std::max(before.width(), glyph.width())});
-        }
-    }
-    if (steps.size() < fewestSteps)
-        return std::nullopt;
-    std::vector<double> lengths;
-    for (const Step& step : steps)
-        lengths.push_back(step.length);
-    std::nth_element(lengths.begin(), lengths.begin() + std::ptrdiff_t(lengths.size() / 2), lengths.end());
-    const double cell = lengths[lengths.size() / 2];
-    if (cell < 2)
-        return std::nullopt;
-    std::size_t telling = 0;
-    std::size_t even = 0;
-    for (const Step& step : steps) {
-        if (step.widerGlyph > widestSingleGlyph * cell)
-            continue;
-        ++telling;
-        even += std::abs(step.length - cell) <= 0.2 * cell ? 1 : 0;
-    }
-    if (telling < fewestSteps || double(even) < evenShare * double(telling))
-        return std::nullopt;
-    return cell;
-}
 
 // The greys of a line's stretch of the page, all its rows, and which of them are ink.
 struct LinePixels
@@ -236,7 +174,7 @@ namespace RepeatedLetters {
 void restore(std::vector<RecognizedTextLine>& lines, const QImage& grey)
 {
     for (RecognizedTextLine& line : lines) {
-        const std::optional<double> cell = monospacedCell(line);
+        const std::optional<double> cell = MonospacedLine::cell(line);
         if (!cell || line.words.empty())
             continue;
         const int reach = int(std::ceil(2 * *cell));

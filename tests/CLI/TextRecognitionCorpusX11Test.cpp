@@ -175,7 +175,16 @@ TEST_F(TextRecognitionCorpus, ASyslogInAPagerInXtermsBitmapFont)
 
 TEST_F(TextRecognitionCorpus, ASyslogWithTheWindowsFrameAndTheDesktopAround)
 {
-    expectReadRowByRow(terminalShot(syslogRows(), Font::dejaVu10, kColumns, kRows, Framing::frameAndDesktop));
+    const Shot page = terminalShot(syslogRows(), Font::dejaVu10, kColumns, kRows, Framing::frameAndDesktop);
+    const QString read = expectReadRowByRow(page);
+    // A terminal shows no blank after a colon: each row's MAC address is read whole, not as "52:54:00: 12:34:56: fe".
+    static const QRegularExpression address(QStringLiteral("MAC=\\S+"));
+    for (const QString& row : page.rows) {
+        const QString shown = address.match(row).captured();
+        if (!shown.isEmpty()) {
+            EXPECT_EQ(read.count(shown), page.rows.filter(shown).size()) << shown.toStdString() << " in\n" << read.toStdString();
+        }
+    }
 }
 
 TEST_F(TextRecognitionCorpus, TheBitmapFontWithTheWindowsFrameAndTheDesktopAround)
