@@ -5,6 +5,7 @@
 #include "OCR/DarkGroundInversion.h"
 #include "OCR/HardEdgedText.h"
 #include "OCR/InklessWords.h"
+#include "OCR/LookalikeCharacters.h"
 #include "OCR/LineInk.h"
 #include "OCR/RepeatedLetters.h"
 #include "OCR/SoftEnlargement.h"
@@ -435,6 +436,7 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
         BitmapPeriods::mend(lines, grey);
     UnderscoreRecovery::recover(lines, grey);
     BlankCellSpaces::join(lines, grey);
+    LookalikeCharacters::mend(lines, grey);
     // A page of a few words may be laid out otherwise than a block reading finds them (a tooltip in its frame): the
     // reading with more letters is kept, a page pass's when they read as many.
     if (characterCount(lines) < fewCharacters && small) {

@@ -6,14 +6,10 @@
 
 namespace MonospacedLine {
 
-namespace {
-
 double middle(const QRect& glyph)
 {
     return glyph.left() + (glyph.width() - 1) / 2.0;
 }
-
-}  // namespace
 
 bool glyphsAreCharacters(const RecognizedTextWord& word)
 {

@@ -20,6 +20,9 @@ inline constexpr double widestSingleGlyph = 1.3;
 // Whether the engine gave `word` a glyph box per character.
 bool glyphsAreCharacters(const RecognizedTextWord& word);
 
+// The middle of a glyph's box, between pixels where its width is even.
+double middle(const QRect& glyph);
+
 // Characters a terminal gives two cells: East Asian wide and full-width forms.
 bool isWide(QChar c);
 

@@ -162,9 +162,26 @@ QStringList syslogRows()
     return PagesOnScreen::syslogLines();
 }
 
+// What `pattern` matches in the rows shown is read as they show it, as often as they do.
+void expectEveryRowsWordRead(const QStringList& rows, const QString& read, const QRegularExpression& pattern)
+{
+    const QString shown = rows.join(QLatin1Char('\n'));
+    QStringList words;
+    for (QRegularExpressionMatchIterator it = pattern.globalMatch(shown); it.hasNext();) {
+        const QString word = it.next().captured();
+        if (!words.contains(word))
+            words << word;
+    }
+    EXPECT_FALSE(words.isEmpty());
+    for (const QString& word : words)
+        EXPECT_EQ(read.count(word), shown.count(word)) << word.toStdString() << " in\n" << read.toStdString();
+}
+
 TEST_F(TextRecognitionCorpus, ASyslogInAPagerInDejaVuSansMono)
 {
-    expectReadRowByRow(terminalShot(syslogRows(), Font::dejaVu10, kColumns, kRows, Framing::text));
+    const Shot page = terminalShot(syslogRows(), Font::dejaVu10, kColumns, kRows, Framing::text);
+    // A `1` after letters is read as the page's other ones look, not as "debian-sal".
+    expectEveryRowsWordRead(page.rows, expectReadRowByRow(page), QRegularExpression(QStringLiteral("debian-\\S+")));
 }
 
 TEST_F(TextRecognitionCorpus, ASyslogInAPagerInXtermsBitmapFont)
@@ -178,13 +195,7 @@ TEST_F(TextRecognitionCorpus, ASyslogWithTheWindowsFrameAndTheDesktopAround)
     const Shot page = terminalShot(syslogRows(), Font::dejaVu10, kColumns, kRows, Framing::frameAndDesktop);
     const QString read = expectReadRowByRow(page);
     // A terminal shows no blank after a colon: each row's MAC address is read whole, not as "52:54:00: 12:34:56: fe".
-    static const QRegularExpression address(QStringLiteral("MAC=\\S+"));
-    for (const QString& row : page.rows) {
-        const QString shown = address.match(row).captured();
-        if (!shown.isEmpty()) {
-            EXPECT_EQ(read.count(shown), page.rows.filter(shown).size()) << shown.toStdString() << " in\n" << read.toStdString();
-        }
-    }
+    expectEveryRowsWordRead(page.rows, read, QRegularExpression(QStringLiteral("MAC=\\S+")));
 }
 
 TEST_F(TextRecognitionCorpus, TheBitmapFontWithTheWindowsFrameAndTheDesktopAround)

@@ -2,73 +2,21 @@
 // in a line the engine parted it without a blank.
 #include "OCR/BlankCellSpaces.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
+#include "support/TerminalCells.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int lineTop = 6;
-
-struct ReadLine
+// `read` drawn as it is, `|` aside, and joined.
+QString joinedAsRead(const QString& read, const TerminalCells::Drawing& drawing)
 {
-    QImage image{QSize(900, 40), QImage::Format_Grayscale8};
-    RecognizedTextLine line;
-
-    // `text` drawn in `family` (at `pixelSize`) a character at a time, as a terminal draws its cells, underlined or not,
-    // and its words as the engine reports them: each glyph boxed from its advance and the line's ascent to its
-    // baseline.
-    ReadLine(const QString& text, const QString& family, int pixelSize, bool underlined)
-    {
-        image.fill(255);
-        QFont font(family);
-        font.setPixelSize(pixelSize);
-        const QFontMetrics metrics(font);
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        const int baseline = lineTop + metrics.ascent();
-        RecognizedTextWord word;
-        const auto endWord = [&] {
-            if (!word.text.isEmpty()) {
-                line.words.push_back(word);
-                line.box |= word.box;
-            }
-            word = {};
-        };
-        int x = 10;
-        for (const QChar c : text) {
-            if (c == QLatin1Char('|')) {
-                endWord();
-                continue;
-            }
-            const int advance = metrics.horizontalAdvance(c);
-            painter.drawText(QPoint(x, baseline), QString(c));
-            if (underlined)
-                painter.drawLine(x, baseline + 2, x + advance - 1, baseline + 2);
-            if (c == QLatin1Char(' ')) {
-                endWord();
-            } else {
-                word.text += c;
-                word.glyphs.emplace_back(QPoint(x, lineTop + metrics.ascent() - metrics.capHeight()), QPoint(x + advance - 1, baseline));
-                word.box |= word.glyphs.back();
-                word.confidence = 90;
-            }
-            x += advance;
-        }
-        endWord();
-        line.text = wordsText(line);
-    }
-
-    QString joined()
-    {
-        std::vector<RecognizedTextLine> lines{line};
-        BlankCellSpaces::join(lines, image);
-        return lines.front().text;
-    }
-};
+    QImage page(QSize(900, 40), QImage::Format_Grayscale8);
+    page.fill(255);
+    std::vector<RecognizedTextLine> lines{TerminalCells::drawAndRead(page, QPoint(10, 6), QString(read).remove(QLatin1Char('|')), read, drawing)};
+    BlankCellSpaces::join(lines, page);
+    return lines.front().text;
+}
 
 TEST(BlankCellSpacesTest, wordsWithoutABlankCellBetweenThemAreOne)
 {
@@ -95,8 +43,8 @@ TEST(BlankCellSpacesTest, wordsWithoutABlankCellBetweenThemAreOne)
          "accuse ocean zones unseen anyone cocoa cases: sauce noun oceans nouns: canoe; sun in sauce"},
     };
     for (const auto& testCase : cases) {
-        ReadLine line(testCase.read, testCase.family, testCase.pixelSize, testCase.underlined);
-        EXPECT_EQ(line.joined(), testCase.expected) << testCase.name;
+        EXPECT_EQ(joinedAsRead(testCase.read, {testCase.family, testCase.pixelSize, testCase.underlined}), testCase.expected)
+            << testCase.name;
     }
 }
 

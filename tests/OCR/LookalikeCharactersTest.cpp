@@ -1,0 +1,57 @@
+// Pages of a terminal's lines in DejaVu Sans Mono at 13 px (xterm's 10 points), each drawn as one text and read as
+// another: the engine's lookalikes.
+#include "OCR/LookalikeCharacters.h"
+
+#include "support/TerminalCells.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DrawnAndRead
+{
+    QString drawn;
+    QString read;
+};
+
+// The page's lines as read, once their lookalikes are mended.
+QStringList mendedPage(const std::vector<DrawnAndRead>& rows)
+{
+    QImage page(QSize(900, 30 * int(rows.size()) + 10), QImage::Format_Grayscale8);
+    page.fill(255);
+    std::vector<RecognizedTextLine> lines;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        lines.push_back(TerminalCells::drawAndRead(page, QPoint(10, 6 + 30 * int(k)), rows[k].drawn, rows[k].read, {.pixelSize = 13}));
+    LookalikeCharacters::mend(lines, page);
+    QStringList texts;
+    for (const RecognizedTextLine& line : lines)
+        texts << line.text;
+    return texts;
+}
+
+TEST(LookalikeCharactersTest, aCharacterIsReadAsTheGlyphsItLooksLike)
+{
+    const DrawnAndRead ones{"May 17 06:25:11 sshd[2011]: from 10.0.0.11 port 1122", "May 17 06:25:11 sshd[2011]: from 10.0.0.11 port 1122"};
+    const DrawnAndRead els{"May 17 06:25:12 kernel: /dev/null all lull", "May 17 06:25:12 kernel: /dev/null all lull"};
+    const struct
+    {
+        const char* name;
+        std::vector<DrawnAndRead> page;
+        QStringList expected;
+    } cases[] = {
+        {"a 1 after letters, read as l", {{"CMD (debian-sa1 > /dev/null 1 1)", "CMD (debian-sal > /dev/null 1 1)"}, ones, els},
+         {"CMD (debian-sa1 > /dev/null 1 1)", ones.read, els.read}},
+        {"an l read as 1", {{"CMD (debian-sa1 > /dev/null 1 1)", "CMD (debian-sa1 > /dev/nu1l 1 1)"}, ones, els},
+         {"CMD (debian-sa1 > /dev/null 1 1)", ones.read, els.read}},
+        {"a font that draws l as it draws 1: the reading stands",
+         {{"CMD (debian-sa1 > /dev/nu11 1 1)", "CMD (debian-sal > /dev/null 1 1)"}, ones,
+          {"May 17 06:25:12 kerne1: /dev/nu11", "May 17 06:25:12 kernel: /dev/null"}},
+         {"CMD (debian-sal > /dev/null 1 1)", ones.read, "May 17 06:25:12 kernel: /dev/null"}},
+        {"too few glyphs alike to tell", {{"CMD (debian-sa1 > /dev/null)", "CMD (debian-sal > /dev/null)"}},
+         {"CMD (debian-sal > /dev/null)"}},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(mendedPage(testCase.page), testCase.expected) << testCase.name;
+}
+
+}  // namespace
