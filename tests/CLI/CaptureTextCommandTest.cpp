@@ -38,6 +38,14 @@ protected:
         return path;
     }
     static QJsonObject json(const QByteArray& line) { return QJsonDocument::fromJson(line.trimmed()).object(); }
+    // The text `capture-text --in` reads in the test picture `name`.
+    static void readFixture(const char* name, QString& text)
+    {
+        const ProcessResult result = ProcessRunner::runVellumix(
+            {QStringLiteral("capture-text"), QStringLiteral("--in"), QStringLiteral(VX_TEST_SOURCE_DIR "/OCR/fixtures/") + QLatin1String(name)});
+        ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
+        text = json(result.standardOutput).value(QStringLiteral("text")).toString();
+    }
 
     QTemporaryDir folder;
 };
@@ -87,11 +95,8 @@ TEST_F(CaptureTextCommandTest, aPersonAtATerminalSeesHowFarTheReadingGot)
 // A terminal's `ls -l` as a person captures it: each file's size and date stay on the line of its name.
 TEST_F(CaptureTextCommandTest, aTerminalListingKeepsEachFilesFieldsOnItsLine)
 {
-    const ProcessResult result = ProcessRunner::runVellumix(
-        {QStringLiteral("capture-text"), QStringLiteral("--in"),
-         QStringLiteral(VX_TEST_SOURCE_DIR "/OCR/fixtures/ls-long-listing.png")});
-    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
-    const QString text = json(result.standardOutput).value(QStringLiteral("text")).toString();
+    QString text;
+    ASSERT_NO_FATAL_FAILURE(readFixture("ls-long-listing.png", text));
     const struct
     {
         const char* name;
@@ -108,11 +113,8 @@ TEST_F(CaptureTextCommandTest, aTerminalListingKeepsEachFilesFieldsOnItsLine)
 // models read it too. Their guesses at the symbols, in their own script, are no reading of them.
 TEST_F(CaptureTextCommandTest, aTerminalsSymbolsAreNotReadAsChinese)
 {
-    const ProcessResult result = ProcessRunner::runVellumix(
-        {QStringLiteral("capture-text"), QStringLiteral("--in"),
-         QStringLiteral(VX_TEST_SOURCE_DIR "/OCR/fixtures/terminal-symbols.png")});
-    ASSERT_EQ(result.exitCode, 0) << result.err().toStdString();
-    const QString text = json(result.standardOutput).value(QStringLiteral("text")).toString();
+    QString text;
+    ASSERT_NO_FATAL_FAILURE(readFixture("terminal-symbols.png", text));
     EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\p{Han}")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("assert(a == b && c"))) << text.toStdString();
 }
