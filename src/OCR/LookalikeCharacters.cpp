@@ -26,8 +26,9 @@ int lookalikeGroup(QChar c)
     return -1;
 }
 
-// One glyph's cell: how much ink each of its pixels holds, 0...1, from two cells above its line's baseline to half a
-// cell below, and a pixel more on each side for the shifts it is compared at.
+// One glyph's cell: how much ink each of its pixels holds, 0...1, from two cells above its line's baseline to one
+// cell below, and no wider than the cell: a bitmap font's glyphs reach its edges, and their neighbours' ink is no part
+// of them.
 struct Cell
 {
     RecognizedTextWord* word = nullptr;
@@ -86,8 +87,8 @@ void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<std::pa
     const int baseline = std::max_element(bottoms.begin(), bottoms.end(), [](const auto& a, const auto& b) {
                              return a.second < b.second;
                          })->first;
-    const int width = int(std::lround(*cell)) + 2;
-    const int height = int(std::lround(2.5 * *cell)) + 2;
+    const int width = int(std::lround(*cell));
+    const int height = int(std::lround(3 * *cell));
     const int top = baseline - int(std::lround(2 * *cell));
     for (RecognizedTextWord& word : line.words) {
         if (!MonospacedLine::glyphsAreCharacters(word))
@@ -97,7 +98,7 @@ void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<std::pa
             if (group < 0)
                 continue;
             const double column = std::round((MonospacedLine::middle(word.glyphs[std::size_t(k)]) - phase) / *cell);
-            const int left = int(std::lround(phase + column * *cell - *cell / 2.0)) - 1;
+            const int left = int(std::lround(phase + column * *cell - *cell / 2.0));
             Cell sample{&word, k, width, height, {}, 0};
             sample.ink.resize(std::size_t(width * height));
             for (int y = 0; y < height; ++y) {

@@ -186,8 +186,10 @@ TEST_F(TextRecognitionCorpus, ASyslogInAPagerInDejaVuSansMono)
 
 TEST_F(TextRecognitionCorpus, ASyslogInAPagerInXtermsBitmapFont)
 {
-    // The bitmap font's 1 and l are told apart a few times in a hundred only.
-    expectReadRowByRow(terminalShot(syslogRows(), Font::fixed, kColumns, kRows, Framing::text));
+    // The bitmap font's 1 and l are told apart a few times in a hundred only; after letters, as the page's other
+    // ones look.
+    const Shot page = terminalShot(syslogRows(), Font::fixed, kColumns, kRows, Framing::text);
+    expectEveryRowsWordRead(page.rows, expectReadRowByRow(page), QRegularExpression(QStringLiteral("debian-\\S+")));
 }
 
 TEST_F(TextRecognitionCorpus, ASyslogWithTheWindowsFrameAndTheDesktopAround)
