@@ -16,6 +16,9 @@ namespace {
 
 // Characters one of which the engine takes for another.
 constexpr std::array<std::u16string_view, 5> lookalikes{u"1lI|", u"0O@", u"G6", u"5S", u"8B"};
+// Of those, the ones no font draws like the others: a glyph read so that looks like the page's zeros is a zero,
+// whether or not the page shows an `@` of its own.
+constexpr std::u16string_view drawnUnlikeTheirLookalikes = u"@";
 
 int lookalikeGroup(QChar c)
 {
@@ -163,7 +166,7 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
                 if (read == readings[k].most)
                     continue;
                 // Only where the page draws that character otherwise: a font may draw two of them alike.
-                bool drawnOtherwise = false;
+                bool drawnOtherwise = drawnUnlikeTheirLookalikes.find(read.unicode()) != std::u16string_view::npos;
                 for (std::size_t other = 0; other < alike.size() && !drawnOtherwise; ++other) {
                     drawnOtherwise = readings[other].most == read && readings[other].count >= fewestAgreeing
                         && unlikeness(*alike[other].front(), *members.front()) >= distinctGlyphs;

@@ -11,7 +11,7 @@
 // takes a doubtful `1` for an `l`. A terminal draws each character alike wherever it stands, so the page itself
 // tells them apart: the glyphs of a page's monospaced lines that look the same are one character, and the few of
 // them read otherwise than most are read as most are, where the page draws their reading otherwise (a font may draw
-// two of them alike, as DejaVu Sans Mono nearly does `0` and `O`).
+// two of them alike, as DejaVu Sans Mono nearly does `0` and `O`) or no font draws it like them (`@`).
 namespace LookalikeCharacters {
 
 // Glyphs this alike (0, the same ink, to 1, none in common) are one character drawn again...

@@ -47,6 +47,9 @@ TEST(LookalikeCharactersTest, aCharacterIsReadAsTheGlyphsItLooksLike)
          {{"CMD (debian-sa1 > /dev/nu11 1 1)", "CMD (debian-sal > /dev/null 1 1)"}, ones,
           {"May 17 06:25:12 kerne1: /dev/nu11", "May 17 06:25:12 kernel: /dev/null"}},
          {"CMD (debian-sal > /dev/null 1 1)", ones.read, "May 17 06:25:12 kernel: /dev/null"}},
+        {"a 0 read as @, where the page shows no @ to tell it by",
+         {{"INFO [req-02e0c] GET /api/items/12 -> 200 in 35ms", "INFO [req-@2e0c] GET /api/items/12 -> 200 in 35ms"}, ones},
+         {"INFO [req-02e0c] GET /api/items/12 -> 200 in 35ms", ones.read}},
         {"too few glyphs alike to tell", {{"CMD (debian-sa1 > /dev/null)", "CMD (debian-sal > /dev/null)"}},
          {"CMD (debian-sal > /dev/null)"}},
     };
