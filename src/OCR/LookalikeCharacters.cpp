@@ -34,6 +34,7 @@ int lookalikeGroup(QChar c)
 // of them.
 struct Cell
 {
+    RecognizedTextLine* line = nullptr;
     RecognizedTextWord* word = nullptr;
     qsizetype character = 0;
     int width = 0;
@@ -102,7 +103,7 @@ void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<std::pa
                 continue;
             const double column = std::round((MonospacedLine::middle(word.glyphs[std::size_t(k)]) - phase) / *cell);
             const int left = int(std::lround(phase + column * *cell - *cell / 2.0));
-            Cell sample{&word, k, width, height, {}, 0};
+            Cell sample{&line, &word, k, width, height, {}, 0};
             sample.ink.resize(std::size_t(width * height));
             for (int y = 0; y < height; ++y) {
                 for (int x = 0; x < width; ++x) {
@@ -128,7 +129,6 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
     std::map<std::pair<int, int>, std::vector<Cell>> cells;
     for (RecognizedTextLine& line : lines)
         collectCells(line, grey, cells);
-    std::vector<RecognizedTextWord*> changed;
     for (auto& [key, group] : cells) {
         // Glyphs alike are gathered round the first of them; a glyph like none of the first gatherings (a page of
         // noise) is left as it was read.
@@ -174,17 +174,9 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
                 if (!drawnOtherwise)
                     continue;
                 member->word->text[member->character] = readings[k].most;
-                changed.push_back(member->word);
+                member->line->text = wordsText(*member->line);
             }
         }
-    }
-    if (changed.empty())
-        return;
-    for (RecognizedTextLine& line : lines) {
-        if (std::any_of(line.words.begin(), line.words.end(), [&changed](const RecognizedTextWord& word) {
-                return std::find(changed.begin(), changed.end(), &word) != changed.end();
-            }))
-            line.text = wordsText(line);
     }
 }
 

@@ -24,13 +24,18 @@ bool isWide(QChar c)
            || (u >= 0xFFE0 && u <= 0xFFE6) || c.isSurrogate();
 }
 
-std::optional<double> cell(const RecognizedTextLine& line)
+namespace {
+
+struct Step
 {
-    struct Step
-    {
-        double length;
-        int widerGlyph;
-    };
+    double length;
+    int widerGlyph;
+};
+
+// The steps between the middles of neighbouring glyphs within words, of the pairs of characters `counts` takes.
+template<typename Counts>
+std::vector<Step> stepsBetweenGlyphs(const RecognizedTextLine& line, Counts counts)
+{
     std::vector<Step> steps;
     for (const RecognizedTextWord& word : line.words) {
         if (!glyphsAreCharacters(word))
@@ -38,10 +43,33 @@ std::optional<double> cell(const RecognizedTextLine& line)
         for (std::size_t k = 1; k < word.glyphs.size(); ++k) {
             const QRect& before = word.glyphs[k - 1];
             const QRect& glyph = word.glyphs[k];
-            if (!isWide(word.text[qsizetype(k)]) && !isWide(word.text[qsizetype(k - 1)]))
+            if (counts(word.text[qsizetype(k - 1)], word.text[qsizetype(k)]))
                 steps.push_back({middle(glyph) - middle(before), std::max(before.width(), glyph.width())});
         }
     }
+    return steps;
+}
+
+// Of the steps beside no glyph cut wider than a cell, how many there are and how many are one `pitch` long.
+std::pair<std::size_t, std::size_t> tellingAndEven(const std::vector<Step>& steps, double pitch)
+{
+    std::size_t telling = 0;
+    std::size_t even = 0;
+    for (const Step& step : steps) {
+        if (step.widerGlyph > widestSingleGlyph * pitch)
+            continue;
+        ++telling;
+        even += std::abs(step.length - pitch) <= 0.2 * pitch ? 1 : 0;
+    }
+    return {telling, even};
+}
+
+}  // namespace
+
+std::optional<double> cell(const RecognizedTextLine& line)
+{
+    const std::vector<Step> steps
+        = stepsBetweenGlyphs(line, [](QChar before, QChar after) { return !isWide(before) && !isWide(after); });
     if (steps.size() < fewestSteps)
         return std::nullopt;
     std::vector<double> lengths;
@@ -51,14 +79,7 @@ std::optional<double> cell(const RecognizedTextLine& line)
     const double pitch = lengths[lengths.size() / 2];
     if (pitch < 2)
         return std::nullopt;
-    std::size_t telling = 0;
-    std::size_t even = 0;
-    for (const Step& step : steps) {
-        if (step.widerGlyph > widestSingleGlyph * pitch)
-            continue;
-        ++telling;
-        even += std::abs(step.length - pitch) <= 0.2 * pitch ? 1 : 0;
-    }
+    const auto [telling, even] = tellingAndEven(steps, pitch);
     if (telling < fewestSteps || double(even) < evenShare * double(telling))
         return std::nullopt;
     return pitch;
@@ -67,22 +88,9 @@ std::optional<double> cell(const RecognizedTextLine& line)
 bool narrowCharactersFillCells(const RecognizedTextLine& line, double cell)
 {
     static const QString narrow = QStringLiteral("iljI1.,:;'!|");
-    std::size_t telling = 0;
-    std::size_t even = 0;
-    for (const RecognizedTextWord& word : line.words) {
-        if (!glyphsAreCharacters(word))
-            continue;
-        for (std::size_t k = 1; k < word.glyphs.size(); ++k) {
-            if (!narrow.contains(word.text[qsizetype(k)]) && !narrow.contains(word.text[qsizetype(k - 1)]))
-                continue;
-            const QRect& before = word.glyphs[k - 1];
-            const QRect& glyph = word.glyphs[k];
-            if (std::max(before.width(), glyph.width()) > widestSingleGlyph * cell)
-                continue;
-            ++telling;
-            even += std::abs(middle(glyph) - middle(before) - cell) <= 0.2 * cell ? 1 : 0;
-        }
-    }
+    const std::vector<Step> steps
+        = stepsBetweenGlyphs(line, [](QChar before, QChar after) { return narrow.contains(before) || narrow.contains(after); });
+    const auto [telling, even] = tellingAndEven(steps, cell);
     return telling >= fewestNarrowSteps && double(even) >= evenShare * double(telling);
 }
 
