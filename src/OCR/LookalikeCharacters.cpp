@@ -15,10 +15,10 @@ namespace LookalikeCharacters {
 namespace {
 
 // Characters one of which the engine takes for another.
-constexpr std::array<std::u16string_view, 5> lookalikes{u"1lI|", u"0O@", u"G6", u"5S", u"8B"};
+constexpr std::array<std::u16string_view, 5> lookalikes{u"1lI|", u"0O@\u00a9", u"G6", u"5S", u"8B"};
 // Of those, the ones no font draws like the others: a glyph read so that looks like the page's zeros is a zero,
-// whether or not the page shows an `@` of its own.
-constexpr std::u16string_view drawnUnlikeTheirLookalikes = u"@";
+// whether or not the page shows an `@` or a `©` of its own.
+constexpr std::u16string_view drawnUnlikeTheirLookalikes = u"@\u00a9";
 
 int lookalikeGroup(QChar c)
 {
@@ -159,7 +159,7 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
         }
         for (std::size_t k = 0; k < alike.size(); ++k) {
             const std::vector<const Cell*>& members = alike[k];
-            if (readings[k].count < fewestAgreeing || readings[k].count < agreeingShare * double(members.size()))
+            if (readings[k].count < fewestAgreeing || readings[k].count <= agreeingShare * double(members.size()))
                 continue;
             for (const Cell* member : members) {
                 const QChar read = member->word->text[member->character];
@@ -167,9 +167,10 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
                     continue;
                 // Only where the page draws that character otherwise: a font may draw two of them alike.
                 bool drawnOtherwise = drawnUnlikeTheirLookalikes.find(read.unicode()) != std::u16string_view::npos;
+                const double likeItsGathering = unlikeness(*members.front(), *member);
                 for (std::size_t other = 0; other < alike.size() && !drawnOtherwise; ++other) {
                     drawnOtherwise = readings[other].most == read && readings[other].count >= fewestAgreeing
-                        && unlikeness(*alike[other].front(), *members.front()) >= distinctGlyphs;
+                        && unlikeness(*alike[other].front(), *member) - likeItsGathering >= distinctGlyphs;
                 }
                 if (!drawnOtherwise)
                     continue;

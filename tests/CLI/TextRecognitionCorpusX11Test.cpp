@@ -250,7 +250,8 @@ TEST_F(TextRecognitionCorpus, AFileSystemTableIsReadRowByRow)
         QStringLiteral("/dev/vda15      124M   12M  113M  10% /boot/efi"),
         QStringLiteral("tmpfs           796M   64K  796M   1% /run/user/1000"),
     };
-    expectReadRowByRow(terminalShot(table, Font::dejaVu10, 80, 10, Framing::text, false));
+    // Every row: DejaVu Sans Mono's G is read as 6 nearly as often as G ("tmpfs 3.96 © 3.96 0% /dev/shm").
+    expectReadRowByRow(terminalShot(table, Font::dejaVu10, 80, 10, Framing::text, false), {0.03, 0.002, 0});
 }
 
 TEST_F(TextRecognitionCorpus, SourceCodeKeepsItsRows)

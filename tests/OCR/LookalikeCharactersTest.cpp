@@ -50,11 +50,21 @@ TEST(LookalikeCharactersTest, aCharacterIsReadAsTheGlyphsItLooksLike)
         {"a 0 read as @, where the page shows no @ to tell it by",
          {{"INFO [req-02e0c] GET /api/items/12 -> 200 in 35ms", "INFO [req-@2e0c] GET /api/items/12 -> 200 in 35ms"}, ones},
          {"INFO [req-02e0c] GET /api/items/12 -> 200 in 35ms", ones.read}},
+        {"a df table's Gs read as 6 nearly as often as G, and a 0 read as a copyright sign",
+         {{"udev            3.9G     0  3.9G   0% /dev", "udev            3.96     0  3.9G   0% /dev"},
+          {"/dev/vda1       252G   16G  224G   7% /", "/dev/vda1       252G   16G  224G   7% /"},
+          {"tmpfs           3.9G     0  3.9G   0% /dev/shm", "tmpfs           3.96     ©  3.96   0% /dev/shm"},
+          {"tmpfs           796M   64K  796M   1% /run/user/1000", "tmpfs           796M   64K  796M   1% /run/user/1000"},
+          {"tmpfs           796M  1.7M  794M   1% /run", "tmpfs           796M  1.7M  794M   1% /run"}},
+         {"udev 3.9G 0 3.9G 0% /dev", "/dev/vda1 252G 16G 224G 7% /",
+          "tmpfs 3.9G 0 3.9G 0% /dev/shm", "tmpfs 796M 64K 796M 1% /run/user/1000",
+          "tmpfs 796M 1.7M 794M 1% /run"}},
         {"too few glyphs alike to tell", {{"CMD (debian-sa1 > /dev/null)", "CMD (debian-sal > /dev/null)"}},
          {"CMD (debian-sal > /dev/null)"}},
     };
     for (const auto& testCase : cases)
-        EXPECT_EQ(mendedPage(testCase.page), testCase.expected) << testCase.name;
+        EXPECT_EQ(mendedPage(testCase.page).join(QLatin1Char('\n')).toStdString(), testCase.expected.join(QLatin1Char('\n')).toStdString())
+            << testCase.name;
 }
 
 }  // namespace
