@@ -61,6 +61,19 @@ std::optional<QRect> frameOnScreen(PlatformBackend& platform, const QWidget& wid
     return believed;
 }
 
+// Which of `windows` has the keyboard, as the window manager says: Qt hears that it moved the keyboard only once it
+// has handled the notice, which on a busy machine may be after the shortcut (read on a connection of its own) that
+// starts the withdrawal. Qt's word where the window manager says nothing.
+const QWidget* withTheKeyboard(PlatformBackend& platform, const std::vector<QWidget*>& windows)
+{
+    const std::optional<quint64> active = platform.activeWindow();
+    if (!active)
+        return QApplication::activeWindow();
+    const auto it = std::find_if(windows.begin(), windows.end(),
+                                 [&active](const QWidget* window) { return quint64(window->winId()) == *active; });
+    return it != windows.end() ? *it : nullptr;
+}
+
 QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platform, QThreadPool& waits,
                                                         Confirmation confirmation,
                                                         std::function<bool(const QWidget&)> accept, QRect region = {})
@@ -81,7 +94,7 @@ QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platfor
         co_return OwnWindowsExclusion::Restore([] {});
     // Watching starts before the first window is hidden, so that no notice of the server's is missed.
     const std::shared_ptr<WindowWithdrawalWatch> watch = platform.watchWindowWithdrawal(ids, region);
-    const QWidget* focused = QApplication::activeWindow();
+    const QWidget* focused = withTheKeyboard(platform, chosen);
     std::vector<QPointer<QWidget>> hidden;
     std::vector<std::pair<QPointer<QMenu>, QPoint>> menuPlaces;
     for (QWidget* widget : chosen) {

@@ -6,17 +6,21 @@
 #include "UI/Overlay/OwnWindowsWithdrawal.h"
 #include "Utilities/WaitForTask.h"
 #include "Utilities/WorkerPools.h"
+#include "support/AppProcess.h"
 #include "support/BareX11Window.h"
 #include "support/InterimCornerNotices.h"
 #include "support/OverlayX11Session.h"
 #include "support/TestPlatform.h"
 #include "support/X11Windows.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QWidget>
 
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +117,8 @@ TEST(OwnWindowsWithdrawalX11Test, OnlyWindowsOverTheRegionWhereTheServerShowsThe
         restore();
         EXPECT_TRUE(waitUntil([&] { return viewable(*thumbnail); })) << "and every window is back afterwards";
     }
-    EXPECT_GE(notices.sent(), 2) << "the window manager framed the thumbnail at each showing";
+    // Qt may hear of the last framing after the server shows the window.
+    EXPECT_TRUE(waitUntil([&] { return notices.sent() >= 2; })) << "the window manager framed the thumbnail at each showing";
 }
 
 // Before a still capture or the area overlay, our windows are gone once the server took them off the screen: a
@@ -132,4 +137,36 @@ TEST(OwnWindowsWithdrawalX11Test, AStillCaptureDoesNotWaitForAProgramBeneathToRe
         << "confirmed by the server without the repaint: " << warnings.taken().join(QLatin1Char('\n')).toStdString();
     restore();
     EXPECT_TRUE(waitUntil([&] { return viewable(*thumbnail); }));
+}
+
+// The window with the keyboard comes back last, so that the window manager gives it the keyboard again, even where
+// the shortcut came before Qt heard that the window manager had moved the keyboard to it (on a busy machine, from a
+// window of ours that had it a moment before).
+TEST(OwnWindowsWithdrawalX11Test, TheWindowWithTheKeyboardComesBackLastBeforeQtHearsItHasIt)
+{
+    QWidget result;
+    result.setWindowTitle(QStringLiteral("Result"));
+    result.setGeometry(200, 200, 400, 300);
+    QWidget settings;
+    settings.setWindowTitle(QStringLiteral("Settings"));
+    settings.setGeometry(400, 300, 400, 300);
+    for (QWidget* window : {&result, &settings}) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 15000));
+    }
+    testPlatform().requestWindowActivation(result.winId());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &result; })) << "the result window has the keyboard";
+
+    // The window manager moves the keyboard to the settings while Qt hears nothing of it: no event is handled meanwhile.
+    testPlatform().requestWindowActivation(settings.winId());
+    const QDeadlineTimer deadline(15000);
+    while (testPlatform().activeWindow() != quint64(settings.winId()) && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(testPlatform().activeWindow(), quint64(settings.winId())) << "the window manager made the settings active";
+    ASSERT_EQ(QApplication::activeWindow(), &result) << "Qt has not heard of it yet";
+
+    const OwnWindowsExclusion::Restore restore = waitForTask(OwnWindowsWithdrawal::withdraw(testPlatform(), testPools().userInitiated()));
+    restore();
+    EXPECT_TRUE(waitUntil([&] { return viewable(result) && viewable(settings); })) << "both are back";
+    EXPECT_TRUE(Desktop::waitUntilFocused(uint32_t(settings.winId()))) << "the settings have the keyboard again";
 }
