@@ -8,30 +8,40 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <string_view>
 
 namespace LookalikeCharacters {
 
 namespace {
 
-// Characters one of which the engine takes for another.
-constexpr std::array<std::u16string_view, 5> lookalikes{u"1lI|", u"0O@\u00a9", u"G6", u"5S", u"8B"};
-// Of those, the ones no font draws like the others: a glyph read so that looks like the page's zeros is a zero,
-// whether or not the page shows an `@` or a `©` of its own.
-constexpr std::u16string_view drawnUnlikeTheirLookalikes = u"@\u00a9";
+// Characters some fonts draw alike, or all but alike (DejaVu Sans Mono its `0` and `O`).
+constexpr std::array<std::u16string_view, 2> drawnAlikeBySomeFonts{u"1lI|", u"0O"};
 
-int lookalikeGroup(QChar c)
+bool someFontsDrawAlike(QChar a, QChar b)
 {
-    for (std::size_t k = 0; k < lookalikes.size(); ++k) {
-        if (lookalikes[k].find(c.unicode()) != std::u16string_view::npos)
-            return int(k);
-    }
-    return -1;
+    return std::any_of(drawnAlikeBySomeFonts.begin(), drawnAlikeBySomeFonts.end(), [a, b](std::u16string_view alike) {
+        return alike.find(a.unicode()) != std::u16string_view::npos && alike.find(b.unicode()) != std::u16string_view::npos;
+    });
 }
 
-// One glyph's cell: how much ink each of its pixels holds, 0...1, from two cells above its line's baseline to one
-// cell below, and no wider than the cell: a bitmap font's glyphs reach its edges, and their neighbours' ink is no part
-// of them.
+// How far from the middle of its cell, in cells, the engine may put a glyph's box and have it show that glyph.
+constexpr double mostOffCentre = 0.3;
+
+// A cell with no pixel this much darker than its line's ground holds no glyph.
+constexpr int leastContrast = 32;
+
+// A Latin letter is never read as a Cyrillic or Greek one that a font draws the same: a page in both scripts keeps
+// each. Punctuation and digits belong to every script.
+bool mayBeReadAs(QChar read, QChar other)
+{
+    const auto script = [](QChar c) { return c.script() <= QChar::Script_Common ? QChar::Script_Common : c.script(); };
+    return script(read) == QChar::Script_Common || script(other) == QChar::Script_Common || script(read) == script(other);
+}
+
+// One glyph's cell: how much ink each of its pixels holds, 0...255 of the glyph's darkest, from two cells above its
+// line's baseline to one cell below, within the line's own rows, and no wider than the cell: a bitmap font's glyphs
+// reach its edges, and their neighbours' ink is no part of them.
 struct Cell
 {
     RecognizedTextLine* line = nullptr;
@@ -39,38 +49,56 @@ struct Cell
     qsizetype character = 0;
     int width = 0;
     int height = 0;
-    std::vector<float> ink;
-    double inkSum = 0;
+    std::vector<quint8> ink;
+    int inkSum = 0;
 
-    float at(int x, int y) const { return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : ink[std::size_t(y * width + x)]; }
+    int at(int x, int y) const { return x < 0 || y < 0 || x >= width || y >= height ? 0 : ink[std::size_t(y * width + x)]; }
+    QChar read() const { return word->text[character]; }
 };
 
-// 0 for the same ink, 1 for none in common, at the best of the shifts within a pixel.
-double unlikeness(const Cell& a, const Cell& b)
+// How far, in pixels, two cells of one character may be cut apart: a line's grid and baseline are told from the
+// engine's boxes, which may be a pixel off.
+constexpr int mostShift = 1;
+
+// The ink `a` and `b` do not share at the best of their shifts, where it is at most `most`; most + 1 where it is more.
+int difference(const Cell& a, const Cell& b, int most)
 {
-    double best = 1;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            double difference = 0;
-            for (int y = 0; y < a.height; ++y) {
+    int best = most + 1;
+    for (int dy = -mostShift; dy <= mostShift; ++dy) {
+        for (int dx = -mostShift; dx <= mostShift; ++dx) {
+            int sum = 0;
+            for (int y = 0; y < a.height && sum < best; ++y) {
                 for (int x = 0; x < a.width; ++x)
-                    difference += std::abs(a.at(x, y) - b.at(x + dx, y + dy));
+                    sum += std::abs(a.at(x, y) - b.at(x + dx, y + dy));
             }
-            best = std::min(best, difference / std::max(1e-9, a.inkSum + b.inkSum));
+            best = std::min(best, sum);
         }
     }
     return best;
 }
 
-// The cells of the lookalike characters of a monospaced line, each cut where the line's cell grid puts it.
-void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<std::pair<int, int>, std::vector<Cell>>& cells)
+// 0 for the same ink, 1 for none in common.
+double unlikeness(const Cell& a, const Cell& b)
+{
+    return difference(a, b, a.inkSum + b.inkSum) / double(std::max(1, a.inkSum + b.inkSum));
+}
+
+// The most ink `a` and `b` may differ by and be one glyph drawn twice: little of their ink, and a pixel or so (a
+// bitmap font's `c` and `o` are two pixels apart).
+int mostForSameGlyph(const Cell& a, const Cell& b)
+{
+    return int(std::min(sameGlyph * (a.inkSum + b.inkSum), mostDifferentPixels * 255));
+}
+
+// The cells of the characters of a monospaced line, each cut where the line's cell grid puts it, by their size. A cell
+// that two of the engine's glyphs fall in (a character read twice) is left out.
+void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<int, std::vector<Cell>>& cells)
 {
     const std::optional<double> cell = MonospacedLine::cell(line);
     const std::optional<int> inkBelow = cell ? LineInk::inkBelow(grey, line.box) : std::nullopt;
     const std::optional<int> ground = LineInk::ground(grey, line.box);
     if (!inkBelow || !ground)
         return;
-    const double full = std::max(1, *ground - (2 * *inkBelow - *ground));
     // The grid's phase: the mean of the glyphs' middles around a cell; the baseline: the commonest glyph bottom.
     double sine = 0;
     double cosine = 0;
@@ -94,31 +122,111 @@ void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<std::pa
     const int width = int(std::lround(*cell));
     const int height = int(std::lround(3 * *cell));
     const int top = baseline - int(std::lround(2 * *cell));
+    std::map<long, int> charactersInColumn;
+    std::vector<std::pair<long, Cell>> cut;
     for (RecognizedTextWord& word : line.words) {
         if (!MonospacedLine::glyphsAreCharacters(word))
             continue;
         for (qsizetype k = 0; k < word.text.size(); ++k) {
-            const int group = lookalikeGroup(word.text[k]);
-            if (group < 0)
+            const QChar read = word.text[k];
+            const QRect& glyph = word.glyphs[std::size_t(k)];
+            const double place = (MonospacedLine::middle(glyph) - phase) / *cell;
+            const long column = std::lround(place);
+            ++charactersInColumn[column];
+            // A glyph the engine boxed between two cells or across several (a run of periods read as one) may
+            // show another character.
+            const bool inItsCell = std::abs(place - double(column)) <= mostOffCentre
+                && glyph.width() <= MonospacedLine::widestSingleGlyph * *cell;
+            if (read.isSpace() || MonospacedLine::isWide(read) || !inItsCell)
                 continue;
-            const double column = std::round((MonospacedLine::middle(word.glyphs[std::size_t(k)]) - phase) / *cell);
-            const int left = int(std::lround(phase + column * *cell - *cell / 2.0));
-            Cell sample{&line, &word, k, width, height, {}, 0};
-            sample.ink.resize(std::size_t(width * height));
+            const int left = int(std::lround(phase + double(column) * *cell - *cell / 2.0));
+            // Ink as a share of the glyph's darkest: a character is drawn alike in every colour, and a log's
+            // coloured columns hold the same characters as its plain text.
+            std::vector<int> darkness(std::size_t(width * height));
+            int darkest = 0;
             for (int y = 0; y < height; ++y) {
+                // Only the line's own rows: the cells reach into the rows above and below, whose characters differ
+                // from line to line.
+                if (top + y < std::max(0, line.box.top()) || top + y > std::min(grey.height() - 1, line.box.bottom()))
+                    continue;
+                const uchar* row = grey.constScanLine(top + y);
                 for (int x = 0; x < width; ++x) {
-                    const QPoint pixel(left + x, top + y);
-                    if (!grey.rect().contains(pixel))
+                    if (left + x < 0 || left + x >= grey.width())
                         continue;
-                    const float ink = float(std::clamp((*ground - grey.constScanLine(pixel.y())[pixel.x()]) / full, 0.0, 1.0));
-                    sample.ink[std::size_t(y * width + x)] = ink;
-                    sample.inkSum += ink;
+                    const int dark = std::max(0, *ground - row[left + x]);
+                    darkness[std::size_t(y * width + x)] = dark;
+                    darkest = std::max(darkest, dark);
                 }
             }
+            if (darkest < leastContrast)
+                continue;
+            Cell sample{&line, &word, k, width, height, std::vector<quint8>(darkness.size()), 0};
+            for (std::size_t p = 0; p < darkness.size(); ++p) {
+                sample.ink[p] = quint8((255 * darkness[p] + darkest / 2) / darkest);
+                sample.inkSum += sample.ink[p];
+            }
             if (sample.inkSum > 0)
-                cells[{group, width * 1000 + height}].push_back(std::move(sample));
+                cut.emplace_back(column, std::move(sample));
         }
     }
+    for (auto& [column, sample] : cut) {
+        if (charactersInColumn[column] == 1)
+            cells[width * 1000 + height].push_back(std::move(sample));
+    }
+}
+
+// Glyphs alike, gathered round the first of them, and what most of them read.
+struct Gathering
+{
+    std::vector<const Cell*> members;
+    QChar most;
+    int count = 0;
+
+    const Cell& front() const { return *members.front(); }
+};
+
+// The cells gathered by likeness, each with the gathering whose first cell is likest it. The gatherings begun by a
+// cell read as it is are tried first (most cells are read right), so that the others are soon found to be unlike. A
+// cell like none of the first gatherings (a page of noise) is left out.
+std::vector<Gathering> gathered(const std::vector<Cell>& cells)
+{
+    std::vector<Gathering> gatherings;
+    std::map<QChar, std::vector<std::size_t>> begunBy;
+    for (const Cell& cell : cells) {
+        std::optional<std::size_t> home;
+        int nearest = 0;
+        auto consider = [&](std::size_t k) {
+            const Cell& front = gatherings[k].front();
+            const int most = home ? std::min(mostForSameGlyph(front, cell), nearest - 1) : mostForSameGlyph(front, cell);
+            const int apart = difference(front, cell, most);
+            if (apart <= most) {
+                home = k;
+                nearest = apart;
+            }
+        };
+        const std::vector<std::size_t>& sameReading = begunBy[cell.read()];
+        for (const std::size_t k : sameReading)
+            consider(k);
+        for (std::size_t k = 0; k < gatherings.size() && (!home || nearest > 0); ++k) {
+            if (gatherings[k].front().read() != cell.read())
+                consider(k);
+        }
+        if (home) {
+            gatherings[*home].members.push_back(&cell);
+        } else if (gatherings.size() < mostGatherings) {
+            begunBy[cell.read()].push_back(gatherings.size());
+            gatherings.push_back({{&cell}, {}, 0});
+        }
+    }
+    for (Gathering& gathering : gatherings) {
+        std::map<QChar, int> counts;
+        for (const Cell* member : gathering.members)
+            ++counts[member->read()];
+        const auto most = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        gathering.most = most->first;
+        gathering.count = most->second;
+    }
+    return gatherings;
 }
 
 }  // namespace
@@ -126,55 +234,44 @@ void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<std::pa
 void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
 {
     Q_ASSERT(grey.format() == QImage::Format_Grayscale8);
-    std::map<std::pair<int, int>, std::vector<Cell>> cells;
+    std::map<int, std::vector<Cell>> cellsBySize;
     for (RecognizedTextLine& line : lines)
-        collectCells(line, grey, cells);
-    for (auto& [key, group] : cells) {
-        // Glyphs alike are gathered round the first of them; a glyph like none of the first gatherings (a page of
-        // noise) is left as it was read.
-        std::vector<std::vector<const Cell*>> alike;
-        for (const Cell& cell : group) {
-            auto it = std::find_if(alike.begin(), alike.end(), [&cell](const std::vector<const Cell*>& members) {
-                return unlikeness(*members.front(), cell) <= sameGlyph;
-            });
-            if (it != alike.end())
-                it->push_back(&cell);
-            else if (alike.size() < mostGatherings)
-                alike.push_back({&cell});
+        collectCells(line, grey, cellsBySize);
+    for (const auto& [size, cells] : cellsBySize) {
+        const std::vector<Gathering> gatherings = gathered(cells);
+        // Each word's characters, gathered, and how many of them read as their gathering does. A word more of whose
+        // glyphs look unlike their readings than like them, and more than one, stands where the engine did not put
+        // its glyphs' boxes (a run of periods read as one, the rest of the word a cell aside): its cells show its
+        // neighbours.
+        std::map<const RecognizedTextWord*, std::pair<int, int>> agreeingOfWord;
+        for (const Gathering& gathering : gatherings) {
+            for (const Cell* member : gathering.members) {
+                auto& [agreeing, all] = agreeingOfWord[member->word];
+                agreeing += member->read() == gathering.most;
+                ++all;
+            }
         }
-        // What most glyphs of each gathering read, and how many do.
-        struct Reading
-        {
-            QChar most;
-            int count = 0;
-        };
-        std::vector<Reading> readings;
-        for (const std::vector<const Cell*>& members : alike) {
-            std::map<QChar, int> counts;
-            for (const Cell* member : members)
-                ++counts[member->word->text[member->character]];
-            const auto [most, count] = *std::max_element(counts.begin(), counts.end(),
-                                                         [](const auto& a, const auto& b) { return a.second < b.second; });
-            readings.push_back({most, count});
-        }
-        for (std::size_t k = 0; k < alike.size(); ++k) {
-            const std::vector<const Cell*>& members = alike[k];
-            if (readings[k].count < fewestAgreeing || readings[k].count <= agreeingShare * double(members.size()))
+        for (const Gathering& gathering : gatherings) {
+            if (gathering.count < fewestAgreeing || gathering.count <= agreeingShare * double(gathering.members.size()))
                 continue;
-            for (const Cell* member : members) {
-                const QChar read = member->word->text[member->character];
-                if (read == readings[k].most)
+            for (const Cell* member : gathering.members) {
+                const QChar read = member->read();
+                if (read == gathering.most || !mayBeReadAs(read, gathering.most))
                     continue;
-                // Only where the page draws that character otherwise: a font may draw two of them alike.
-                bool drawnOtherwise = drawnUnlikeTheirLookalikes.find(read.unicode()) != std::u16string_view::npos;
-                const double likeItsGathering = unlikeness(*members.front(), *member);
-                for (std::size_t other = 0; other < alike.size() && !drawnOtherwise; ++other) {
-                    drawnOtherwise = readings[other].most == read && readings[other].count >= fewestAgreeing
-                        && unlikeness(*alike[other].front(), *member) - likeItsGathering >= distinctGlyphs;
+                const auto [agreeing, all] = agreeingOfWord[member->word];
+                if (all - agreeing > std::max(1, agreeing))
+                    continue;
+                // Where some fonts draw the two alike, only where this page draws the member's reading otherwise.
+                if (someFontsDrawAlike(read, gathering.most)) {
+                    const double likeItsGathering = unlikeness(gathering.front(), *member);
+                    const bool drawnOtherwise = std::any_of(gatherings.begin(), gatherings.end(), [&](const Gathering& other) {
+                        return other.most == read && other.count >= fewestAgreeing
+                            && unlikeness(other.front(), *member) - likeItsGathering >= distinctGlyphs;
+                    });
+                    if (!drawnOtherwise)
+                        continue;
                 }
-                if (!drawnOtherwise)
-                    continue;
-                member->word->text[member->character] = readings[k].most;
+                member->word->text[member->character] = gathering.most;
                 member->line->text = wordsText(*member->line);
             }
         }

@@ -119,6 +119,17 @@ TEST_F(CaptureTextCommandTest, aTerminalsSymbolsAreNotReadAsChinese)
     EXPECT_TRUE(text.contains(QStringLiteral("assert(a == b && c"))) << text.toStdString();
 }
 
+// `git log --oneline` in an xterm on a dark ground, the hashes in yellow: a hash is no word, and the engine guesses at
+// its characters ("e2b9757", "Tccf25e", "ccce3fc"). The page draws each character alike wherever it stands.
+TEST_F(CaptureTextCommandTest, aTerminalsCommitHashesAreReadAsThePageDrawsTheirCharacters)
+{
+    QString text;
+    ASSERT_NO_FATAL_FAILURE(readFixture("commit-hashes-on-dark-ground.png", text));
+    for (const char* row : {"eeb9757 Document the --dry-run flag", "7ccf25e Use monotonic clock for timeouts",
+                            "cccc3fc Sort search results by relevance"})
+        EXPECT_TRUE(text.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
+}
+
 TEST_F(CaptureTextCommandTest, noLinebreaksJoinsTheLinesWithSingleBlanks)
 {
     const ProcessResult result = ProcessRunner::runVellumix(
