@@ -9,6 +9,8 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <string_view>
 
 namespace LookalikeCharacters {
@@ -51,6 +53,7 @@ struct Cell
     int height = 0;
     std::vector<quint8> ink;
     int inkSum = 0;
+    QRect box;
 
     int at(int x, int y) const { return x < 0 || y < 0 || x >= width || y >= height ? 0 : ink[std::size_t(y * width + x)]; }
     QChar read() const { return word->text[character]; }
@@ -90,9 +93,104 @@ int mostForSameGlyph(const Cell& a, const Cell& b)
     return int(std::min(sameGlyph * (a.inkSum + b.inkSum), mostDifferentPixels * 255));
 }
 
+// Where a monospaced line's cells stand: the grid's phase and pitch, the cells' top, size and the line's ground.
+struct LineGrid
+{
+    double phase = 0;
+    double pitch = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int ground = 0;
+};
+
+// The cell of `line` in `column`, for the character at `at` of `word`; none where it holds no ink.
+std::optional<Cell> cutCell(const QImage& grey, RecognizedTextLine& line, const LineGrid& grid, long column,
+                            RecognizedTextWord* word, qsizetype at)
+{
+    const int left = int(std::lround(grid.phase + double(column) * grid.pitch - grid.pitch / 2.0));
+    // Ink as a share of the glyph's darkest: a character is drawn alike in every colour, and a log's coloured
+    // columns hold the same characters as its plain text.
+    std::vector<int> darkness(std::size_t(grid.width * grid.height));
+    int darkest = 0;
+    for (int y = 0; y < grid.height; ++y) {
+        // Only the line's own rows: the cells reach into the rows above and below, whose characters differ from
+        // line to line.
+        const int pixelRow = grid.top + y;
+        if (pixelRow < std::max(0, line.box.top()) || pixelRow > std::min(grey.height() - 1, line.box.bottom()))
+            continue;
+        const uchar* row = grey.constScanLine(pixelRow);
+        for (int x = 0; x < grid.width; ++x) {
+            if (left + x < 0 || left + x >= grey.width())
+                continue;
+            const int dark = std::max(0, grid.ground - row[left + x]);
+            darkness[std::size_t(y * grid.width + x)] = dark;
+            darkest = std::max(darkest, dark);
+        }
+    }
+    if (darkest < leastContrast)
+        return std::nullopt;
+    Cell sample{&line, word, at, grid.width, grid.height, std::vector<quint8>(darkness.size()), 0,
+                QRect(left, grid.top, grid.width, grid.height)};
+    for (std::size_t p = 0; p < darkness.size(); ++p) {
+        sample.ink[p] = quint8((255 * darkness[p] + darkest / 2) / darkest);
+        sample.inkSum += sample.ink[p];
+    }
+    return sample;
+}
+
+// The cells next to a word's glyphs, or between two of them, that no glyph stands in but hold ink: the engine may
+// leave out a character it doubts (a call's closing parenthesis at a line's end, the period in "request.user").
+// `columnsOfWords`: the columns of the glyphs of the line's words whose glyphs stand in the middle of their cells.
+void collectUnreadCells(RecognizedTextLine& line, const QImage& grey, const LineGrid& grid,
+                        const std::map<long, int>& charactersInColumn,
+                        const std::vector<std::pair<RecognizedTextWord*, std::vector<long>>>& columnsOfWords,
+                        std::vector<Cell>& unread)
+{
+    // The columns any word's box covers, the words the engine gave no glyph per character too.
+    std::set<long> covered;
+    for (const RecognizedTextWord& word : line.words) {
+        const long last = std::lround((word.box.right() - grid.phase) / grid.pitch);
+        for (long column = std::lround((word.box.left() - grid.phase) / grid.pitch); column <= last; ++column)
+            covered.insert(column);
+    }
+    // A cell beside two words, with no blank between, may belong to either: it is left alone.
+    std::vector<std::tuple<long, RecognizedTextWord*, qsizetype>> candidates;
+    std::map<long, int> candidatesInColumn;
+    for (const auto& [word, columns] : columnsOfWords) {
+        if (columns.empty())
+            continue;
+        auto consider = [&](long column, qsizetype at) {
+            const bool withinTheWord = column > columns.front() && column < columns.back();
+            if (charactersInColumn.count(column) == 0 && (withinTheWord || covered.count(column) == 0)) {
+                candidates.emplace_back(column, word, at);
+                ++candidatesInColumn[column];
+            }
+        };
+        // Before or after the word only where a blank cell parts it from the next glyph: a word the engine parted
+        // without one may stand a cell aside of its glyphs.
+        if (covered.count(columns.front() - 2) == 0)
+            consider(columns.front() - 1, 0);
+        for (std::size_t k = 1; k < columns.size(); ++k) {
+            if (columns[k] - columns[k - 1] == 2)
+                consider(columns[k] - 1, qsizetype(k));
+        }
+        if (covered.count(columns.back() + 2) == 0)
+            consider(columns.back() + 1, qsizetype(columns.size()));
+    }
+    for (const auto& [column, word, at] : candidates) {
+        if (candidatesInColumn[column] == 1) {
+            if (std::optional<Cell> sample = cutCell(grey, line, grid, column, word, at))
+                unread.push_back(std::move(*sample));
+        }
+    }
+}
+
 // The cells of the characters of a monospaced line, each cut where the line's cell grid puts it, by their size. A cell
-// that two of the engine's glyphs fall in (a character read twice) is left out.
-void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<int, std::vector<Cell>>& cells)
+// that two of the engine's glyphs fall in (a character read twice) is left out. `unread`: the cells beside or between
+// a word's glyphs that hold ink, for the character the engine may have left out there.
+void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<int, std::vector<Cell>>& cells,
+                  std::map<int, std::vector<Cell>>& unread)
 {
     const std::optional<double> cell = MonospacedLine::cell(line);
     const std::optional<int> inkBelow = cell ? LineInk::inkBelow(grey, line.box) : std::nullopt;
@@ -119,60 +217,44 @@ void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<int, st
     const int baseline = std::max_element(bottoms.begin(), bottoms.end(), [](const auto& a, const auto& b) {
                              return a.second < b.second;
                          })->first;
-    const int width = int(std::lround(*cell));
-    const int height = int(std::lround(3 * *cell));
-    const int top = baseline - int(std::lround(2 * *cell));
+    const LineGrid grid{phase, *cell, baseline - int(std::lround(2 * *cell)), int(std::lround(*cell)),
+                        int(std::lround(3 * *cell)), *ground};
     std::map<long, int> charactersInColumn;
     std::vector<std::pair<long, Cell>> cut;
+    // Each word's glyphs' columns, for the cells beside and between them that hold ink but no glyph.
+    std::vector<std::pair<RecognizedTextWord*, std::vector<long>>> columnsOfWords;
     for (RecognizedTextWord& word : line.words) {
         if (!MonospacedLine::glyphsAreCharacters(word))
             continue;
+        std::vector<long> columns;
+        bool onTheGrid = true;
         for (qsizetype k = 0; k < word.text.size(); ++k) {
             const QChar read = word.text[k];
             const QRect& glyph = word.glyphs[std::size_t(k)];
             const double place = (MonospacedLine::middle(glyph) - phase) / *cell;
             const long column = std::lround(place);
             ++charactersInColumn[column];
+            columns.push_back(column);
             // A glyph the engine boxed between two cells or across several (a run of periods read as one) may
             // show another character.
             const bool inItsCell = std::abs(place - double(column)) <= mostOffCentre
                 && glyph.width() <= MonospacedLine::widestSingleGlyph * *cell;
+            onTheGrid = onTheGrid && inItsCell;
             if (read.isSpace() || MonospacedLine::isWide(read) || !inItsCell)
                 continue;
-            const int left = int(std::lround(phase + double(column) * *cell - *cell / 2.0));
-            // Ink as a share of the glyph's darkest: a character is drawn alike in every colour, and a log's
-            // coloured columns hold the same characters as its plain text.
-            std::vector<int> darkness(std::size_t(width * height));
-            int darkest = 0;
-            for (int y = 0; y < height; ++y) {
-                // Only the line's own rows: the cells reach into the rows above and below, whose characters differ
-                // from line to line.
-                if (top + y < std::max(0, line.box.top()) || top + y > std::min(grey.height() - 1, line.box.bottom()))
-                    continue;
-                const uchar* row = grey.constScanLine(top + y);
-                for (int x = 0; x < width; ++x) {
-                    if (left + x < 0 || left + x >= grey.width())
-                        continue;
-                    const int dark = std::max(0, *ground - row[left + x]);
-                    darkness[std::size_t(y * width + x)] = dark;
-                    darkest = std::max(darkest, dark);
-                }
-            }
-            if (darkest < leastContrast)
-                continue;
-            Cell sample{&line, &word, k, width, height, std::vector<quint8>(darkness.size()), 0};
-            for (std::size_t p = 0; p < darkness.size(); ++p) {
-                sample.ink[p] = quint8((255 * darkness[p] + darkest / 2) / darkest);
-                sample.inkSum += sample.ink[p];
-            }
-            if (sample.inkSum > 0)
-                cut.emplace_back(column, std::move(sample));
+            if (std::optional<Cell> sample = cutCell(grey, line, grid, column, &word, k))
+                cut.emplace_back(column, std::move(*sample));
         }
+        // Only a word whose every glyph stands in the middle of a cell tells which of its cells hold none.
+        if (onTheGrid)
+            columnsOfWords.emplace_back(&word, std::move(columns));
     }
+    const int size = grid.width * 1000 + grid.height;
     for (auto& [column, sample] : cut) {
         if (charactersInColumn[column] == 1)
-            cells[width * 1000 + height].push_back(std::move(sample));
+            cells[size].push_back(std::move(sample));
     }
+    collectUnreadCells(line, grey, grid, charactersInColumn, columnsOfWords, unread[size]);
 }
 
 // Glyphs alike, gathered round the first of them, and what most of them read.
@@ -235,8 +317,19 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
 {
     Q_ASSERT(grey.format() == QImage::Format_Grayscale8);
     std::map<int, std::vector<Cell>> cellsBySize;
+    std::map<int, std::vector<Cell>> unreadBySize;
     for (RecognizedTextLine& line : lines)
-        collectCells(line, grey, cellsBySize);
+        collectCells(line, grey, cellsBySize, unreadBySize);
+    // The characters found in cells the engine read nothing in, each with where it goes.
+    struct Found
+    {
+        RecognizedTextLine* line;
+        RecognizedTextWord* word;
+        qsizetype at;
+        QChar character;
+        QRect box;
+    };
+    std::vector<Found> found;
     for (const auto& [size, cells] : cellsBySize) {
         const std::vector<Gathering> gatherings = gathered(cells);
         // Each word's characters, gathered, and how many of them read as their gathering does. A word more of whose
@@ -275,6 +368,34 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
                 member->line->text = wordsText(*member->line);
             }
         }
+        // An unread cell that shows a glyph the page draws again and again, and reads alike, is that character.
+        for (const Cell& cell : unreadBySize[size]) {
+            const Gathering* likest = nullptr;
+            int nearest = 0;
+            for (const Gathering& gathering : gatherings) {
+                if (gathering.count < fewestAgreeing || gathering.count <= agreeingShare * double(gathering.members.size()))
+                    continue;
+                const int most = likest ? std::min(mostForSameGlyph(gathering.front(), cell), nearest - 1)
+                                        : mostForSameGlyph(gathering.front(), cell);
+                const int apart = difference(gathering.front(), cell, most);
+                if (apart <= most) {
+                    likest = &gathering;
+                    nearest = apart;
+                }
+            }
+            if (likest)
+                found.push_back({cell.line, cell.word, cell.character, likest->most, cell.box & cell.line->box});
+        }
+    }
+    // From the right of each word, so that the places to the left stay where they were.
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.word != b.word ? a.word < b.word : a.at > b.at;
+    });
+    for (const Found& character : found) {
+        character.word->text.insert(character.at, character.character);
+        character.word->glyphs.insert(character.word->glyphs.begin() + character.at, character.box);
+        character.word->box |= character.box;
+        character.line->text = wordsText(*character.line);
     }
 }
 

@@ -12,7 +12,8 @@
 // letters it guesses. A terminal draws each character alike wherever it stands, so the page itself tells them apart:
 // the glyphs of a page's monospaced lines that look the same are one character, and the few of them read otherwise
 // than most are read as most are. Some fonts draw two characters alike (`1` and `l`, `0` and `O`): there the page
-// must show that it draws the minority's reading otherwise.
+// must show that it draws the minority's reading otherwise. A cell beside or between a word's glyphs that shows one
+// of the page's glyphs the engine read nowhere there (a closing parenthesis at a line's end) is that character.
 namespace LookalikeCharacters {
 
 // Glyphs this alike (0, the same ink, to 1, none in common), and with no more than this many pixels' ink between
@@ -30,7 +31,7 @@ inline constexpr int fewestAgreeing = 3;
 inline constexpr double agreeingShare = 0.5;
 
 // `lines`, read on the page `grey` (Grayscale8, dark on light, in the pixels of their boxes), with their
-// lookalike characters read as the glyphs they look like.
+// lookalike characters read as the glyphs they look like, and the characters the engine left out put in.
 void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey);
 
 }  // namespace LookalikeCharacters

@@ -130,6 +130,17 @@ TEST_F(CaptureTextCommandTest, aTerminalsCommitHashesAreReadAsThePageDrawsTheirC
         EXPECT_TRUE(text.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
 }
 
+// A Python traceback in an xterm on a dark ground: the engine leaves out a call's closing parenthesis at a line's
+// end, which the page draws as it draws the others.
+TEST_F(CaptureTextCommandTest, aTracebacksClosingParenthesesAtTheLinesEndsAreRead)
+{
+    QString text;
+    ASSERT_NO_FATAL_FAILURE(readFixture("python-traceback-on-dark-ground.png", text));
+    const QStringList rows = text.split(QLatin1Char('\n'));
+    for (const char* row : {"return getattr(self.get_queryset(), name)(*args, **kwargs)", "obj.save(force_insert=True, using=self.db)"})
+        EXPECT_TRUE(rows.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
+}
+
 TEST_F(CaptureTextCommandTest, noLinebreaksJoinsTheLinesWithSingleBlanks)
 {
     const ProcessResult result = ProcessRunner::runVellumix(

@@ -74,6 +74,13 @@ TEST(LookalikeCharactersTest, aCharacterIsReadAsTheGlyphsItLooksLike)
           {"status: ok (a cat)", "status: ok (a cat)"}},
          {"Сайт работает, а база данных тоже",
           "status: ok (a cat)"}},
+        {"a closing parenthesis at a line's end and a period within a word, left out",
+         {{"return getattr(self.get_queryset(), name)(*args, **kwargs)", "return getattr(self.get_queryset(), name)(*args, **kwargs¬"},
+          {"order = Order.objects.create(user=request.user, total=cart.total())",
+           "order = Order.objects.create(user=request¬user, total=cart.total())"},
+          {"obj.save(force_insert=True, using=self.db)", "obj.save(force_insert=True, using=self.db)"}},
+         {"return getattr(self.get_queryset(), name)(*args, **kwargs)",
+          "order = Order.objects.create(user=request.user, total=cart.total())", "obj.save(force_insert=True, using=self.db)"}},
         {"too few glyphs alike to tell", {{"CMD (debian-sa1 > /dev/null)", "CMD (debian-sal > /dev/null)"}},
          {"CMD (debian-sal > /dev/null)"}},
     };

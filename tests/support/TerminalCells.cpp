@@ -36,7 +36,9 @@ RecognizedTextLine drawAndRead(QImage& page, QPoint origin, const QString& drawn
         painter.drawText(QPoint(x, baseline), QString(shown));
         if (drawing.underlined)
             painter.drawLine(x, baseline + 2, x + advance - 1, baseline + 2);
-        if (c == QLatin1Char(' ')) {
+        if (c == leftOut) {
+            // Drawn, and not read: the word goes on.
+        } else if (c == QLatin1Char(' ')) {
             endWord();
         } else {
             word.text += c;
