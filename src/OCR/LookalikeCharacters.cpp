@@ -265,6 +265,29 @@ struct Gathering
     int count = 0;
 
     const Cell& front() const { return *members.front(); }
+    // Whether enough of its glyphs read alike for the others to take their reading.
+    bool agrees() const { return count >= fewestAgreeing && count > agreeingShare * double(members.size()); }
+};
+
+// Of the gatherings tried, the one whose first cell is likest `cell`, within the ink one glyph drawn twice may
+// differ by.
+struct LikestGathering
+{
+    const Cell& cell;
+    std::optional<std::size_t> index;
+    int apart = 0;
+
+    void tryOne(const std::vector<Gathering>& gatherings, std::size_t k)
+    {
+        const Cell& front = gatherings[k].front();
+        const int most = index ? std::min(mostForSameGlyph(front, cell), apart - 1) : mostForSameGlyph(front, cell);
+        const int difference = LookalikeCharacters::difference(front, cell, most);
+        if (difference <= most) {
+            index = k;
+            apart = difference;
+        }
+    }
+    bool sameInk() const { return index && apart == 0; }
 };
 
 // The cells gathered by likeness, each with the gathering whose first cell is likest it. The gatherings begun by a
@@ -275,26 +298,15 @@ std::vector<Gathering> gathered(const std::vector<Cell>& cells)
     std::vector<Gathering> gatherings;
     std::map<QChar, std::vector<std::size_t>> begunBy;
     for (const Cell& cell : cells) {
-        std::optional<std::size_t> home;
-        int nearest = 0;
-        auto consider = [&](std::size_t k) {
-            const Cell& front = gatherings[k].front();
-            const int most = home ? std::min(mostForSameGlyph(front, cell), nearest - 1) : mostForSameGlyph(front, cell);
-            const int apart = difference(front, cell, most);
-            if (apart <= most) {
-                home = k;
-                nearest = apart;
-            }
-        };
-        const std::vector<std::size_t>& sameReading = begunBy[cell.read()];
-        for (const std::size_t k : sameReading)
-            consider(k);
-        for (std::size_t k = 0; k < gatherings.size() && (!home || nearest > 0); ++k) {
+        LikestGathering likest{cell, std::nullopt, 0};
+        for (const std::size_t k : begunBy[cell.read()])
+            likest.tryOne(gatherings, k);
+        for (std::size_t k = 0; k < gatherings.size() && !likest.sameInk(); ++k) {
             if (gatherings[k].front().read() != cell.read())
-                consider(k);
+                likest.tryOne(gatherings, k);
         }
-        if (home) {
-            gatherings[*home].members.push_back(&cell);
+        if (likest.index) {
+            gatherings[*likest.index].members.push_back(&cell);
         } else if (gatherings.size() < mostGatherings) {
             begunBy[cell.read()].push_back(gatherings.size());
             gatherings.push_back({{&cell}, {}, 0});
@@ -345,7 +357,7 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
             }
         }
         for (const Gathering& gathering : gatherings) {
-            if (gathering.count < fewestAgreeing || gathering.count <= agreeingShare * double(gathering.members.size()))
+            if (!gathering.agrees())
                 continue;
             for (const Cell* member : gathering.members) {
                 const QChar read = member->read();
@@ -370,21 +382,13 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
         }
         // An unread cell that shows a glyph the page draws again and again, and reads alike, is that character.
         for (const Cell& cell : unreadBySize[size]) {
-            const Gathering* likest = nullptr;
-            int nearest = 0;
-            for (const Gathering& gathering : gatherings) {
-                if (gathering.count < fewestAgreeing || gathering.count <= agreeingShare * double(gathering.members.size()))
-                    continue;
-                const int most = likest ? std::min(mostForSameGlyph(gathering.front(), cell), nearest - 1)
-                                        : mostForSameGlyph(gathering.front(), cell);
-                const int apart = difference(gathering.front(), cell, most);
-                if (apart <= most) {
-                    likest = &gathering;
-                    nearest = apart;
-                }
+            LikestGathering likest{cell, std::nullopt, 0};
+            for (std::size_t k = 0; k < gatherings.size(); ++k) {
+                if (gatherings[k].agrees())
+                    likest.tryOne(gatherings, k);
             }
-            if (likest)
-                found.push_back({cell.line, cell.word, cell.character, likest->most, cell.box & cell.line->box});
+            if (likest.index)
+                found.push_back({cell.line, cell.word, cell.character, gatherings[*likest.index].most, cell.box & cell.line->box});
         }
     }
     // From the right of each word, so that the places to the left stay where they were.
