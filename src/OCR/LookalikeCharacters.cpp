@@ -10,8 +10,8 @@
 #include <numbers>
 #include <optional>
 #include <set>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 
 namespace LookalikeCharacters {
 
@@ -193,9 +193,10 @@ void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<int, st
                   std::map<int, std::vector<Cell>>& unread)
 {
     const std::optional<double> cell = MonospacedLine::cell(line);
-    const std::optional<int> inkBelow = cell ? LineInk::inkBelow(grey, line.box) : std::nullopt;
+    if (!cell || !LineInk::inkBelow(grey, line.box))
+        return;
     const std::optional<int> ground = LineInk::ground(grey, line.box);
-    if (!inkBelow || !ground)
+    if (!ground)
         return;
     // The grid's phase: the mean of the glyphs' middles around a cell; the baseline: the commonest glyph bottom.
     double sine = 0;
@@ -281,10 +282,10 @@ struct LikestGathering
     {
         const Cell& front = gatherings[k].front();
         const int most = index ? std::min(mostForSameGlyph(front, cell), apart - 1) : mostForSameGlyph(front, cell);
-        const int difference = LookalikeCharacters::difference(front, cell, most);
-        if (difference <= most) {
+        const int inkApart = difference(front, cell, most);
+        if (inkApart <= most) {
             index = k;
-            apart = difference;
+            apart = inkApart;
         }
     }
     bool sameInk() const { return index && apart == 0; }
@@ -342,6 +343,8 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
         QRect box;
     };
     std::vector<Found> found;
+    // The lines whose words changed, whose text is put together again at the end.
+    std::set<RecognizedTextLine*> changed;
     for (const auto& [size, cells] : cellsBySize) {
         const std::vector<Gathering> gatherings = gathered(cells);
         // Each word's characters, gathered, and how many of them read as their gathering does. A word more of whose
@@ -377,7 +380,7 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
                         continue;
                 }
                 member->word->text[member->character] = gathering.most;
-                member->line->text = wordsText(*member->line);
+                changed.insert(member->line);
             }
         }
         // An unread cell that shows a glyph the page draws again and again, and reads alike, is that character.
@@ -399,8 +402,10 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
         character.word->text.insert(character.at, character.character);
         character.word->glyphs.insert(character.word->glyphs.begin() + character.at, character.box);
         character.word->box |= character.box;
-        character.line->text = wordsText(*character.line);
+        changed.insert(character.line);
     }
+    for (RecognizedTextLine* line : changed)
+        line->text = wordsText(*line);
 }
 
 }  // namespace LookalikeCharacters
