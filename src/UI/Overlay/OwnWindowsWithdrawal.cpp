@@ -63,15 +63,14 @@ std::optional<QRect> frameOnScreen(PlatformBackend& platform, const QWidget& wid
 
 // Which of `windows` has the keyboard, as the window manager says: Qt hears that it moved the keyboard only once it
 // has handled the notice, which on a busy machine may be after the shortcut (read on a connection of its own) that
-// starts the withdrawal. Qt's word where the window manager says nothing.
+// starts the withdrawal. Qt's word where the window manager names none of them: it says nothing (Wayland), or it
+// has not caught up with a focus given back without it (an overlay's grab hands the keyboard back itself).
 const QWidget* withTheKeyboard(PlatformBackend& platform, const std::vector<QWidget*>& windows)
 {
     const std::optional<quint64> active = platform.activeWindow();
-    if (!active)
-        return QApplication::activeWindow();
     const auto it = std::find_if(windows.begin(), windows.end(),
-                                 [&active](const QWidget* window) { return quint64(window->winId()) == *active; });
-    return it != windows.end() ? *it : nullptr;
+                                 [&active](const QWidget* window) { return active && quint64(window->winId()) == *active; });
+    return it != windows.end() ? *it : QApplication::activeWindow();
 }
 
 QCoro::Task<OwnWindowsExclusion::Restore> withdrawWhere(PlatformBackend& platform, QThreadPool& waits,
