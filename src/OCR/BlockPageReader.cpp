@@ -7,6 +7,7 @@
 #include "OCR/InklessWords.h"
 #include "OCR/LookalikeCharacters.h"
 #include "OCR/LineInk.h"
+#include "OCR/OverrunLineBoxes.h"
 #include "OCR/RepeatedLetters.h"
 #include "OCR/SoftEnlargement.h"
 #include "OCR/TextBlockLayout.h"
@@ -429,6 +430,7 @@ std::vector<RecognizedTextLine> BlockPageReader::read(const QImage& image, int p
         rereadDoubtfulRows(engine, pageGrey, boxes[index], rows);
         lines.insert(lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     }
+    OverrunLineBoxes::trim(lines);
     InklessWords::drop(lines, pageGrey);
     RepeatedLetters::restore(lines, pageGrey);
     shrinkInPlace(lines, factor);
