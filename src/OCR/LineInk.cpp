@@ -1,5 +1,7 @@
 #include "OCR/LineInk.h"
 
+#include <algorithm>
+
 namespace LineInk {
 
 std::array<qint64, 256> histogram(const QImage& grey, const QRect& box)
@@ -67,6 +69,32 @@ std::optional<int> lowestInkRow(const QImage& grey, const QRect& area, int inkBe
         }
     }
     return std::nullopt;
+}
+
+std::optional<int> baseline(const QImage& grey, const QRect& area, int inkBelow)
+{
+    const QRect within = area & grey.rect();
+    if (within.isEmpty())
+        return std::nullopt;
+    // Ink in each row of the area and in the row below it.
+    const auto inkIn = [&](int y) {
+        if (y >= grey.height())
+            return 0;
+        const uchar* row = grey.constScanLine(y);
+        return int(std::count_if(row + within.left(), row + within.right() + 1, [inkBelow](uchar value) { return value < inkBelow; }));
+    };
+    std::optional<int> steepest;
+    int steepestFall = 0;
+    int ink = inkIn(within.top());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const int below = inkIn(y + 1);
+        if (ink - below > steepestFall) {
+            steepestFall = ink - below;
+            steepest = y;
+        }
+        ink = below;
+    }
+    return steepest;
 }
 
 }  // namespace LineInk

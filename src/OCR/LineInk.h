@@ -22,4 +22,8 @@ std::optional<int> ground(const QImage& grey, const QRect& box);
 // The lowest row of ink in `area` of `grey`; none where it holds none.
 std::optional<int> lowestInkRow(const QImage& grey, const QRect& area, int inkBelow);
 
+// The row of `area` of `grey` below which its ink falls off most: the baseline, where the letters without tails end.
+// None where the area holds no ink.
+std::optional<int> baseline(const QImage& grey, const QRect& area, int inkBelow);
+
 }  // namespace LineInk

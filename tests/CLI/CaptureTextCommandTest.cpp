@@ -141,6 +141,21 @@ TEST_F(CaptureTextCommandTest, aTracebacksClosingParenthesesAtTheLinesEndsAreRea
         EXPECT_TRUE(rows.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
 }
 
+// `ip addr` in xterm's bitmap font: the engine takes the dots of a MAC address's colons for glyphs of their own, so
+// that its boxes of the address's row reach into the rows above and below, and its glyphs stand off their cells
+// ("link/ether 52:54:00:6b:3crle brd FF:FFRIFFSFFIFFSFF."). Each row is read as the page draws its characters.
+TEST_F(CaptureTextCommandTest, anAddressListingInTheBitmapFontIsReadAsThePageDrawsItsCharacters)
+{
+    QString text;
+    ASSERT_NO_FATAL_FAILURE(readFixture("ip-addr-in-the-bitmap-font.png", text));
+    const QStringList rows = text.split(QLatin1Char('\n'));
+    for (const char* row : {"link/loopback 00:00:00:00:00:00 brd 00:00:00:00:00:00", "inet6 ::1/128 scope host noprefixroute",
+                            "link/ether 52:54:00:6b:3c:1e brd ff:ff:ff:ff:ff:ff",
+                            "inet6 fe80::5054:ff:fe6b:3c1e/64 scope link noprefixroute",
+                            "link/ether 02:42:ac:1f:9e:07 brd ff:ff:ff:ff:ff:ff"})
+        EXPECT_TRUE(rows.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
+}
+
 TEST_F(CaptureTextCommandTest, noLinebreaksJoinsTheLinesWithSingleBlanks)
 {
     const ProcessResult result = ProcessRunner::runVellumix(
