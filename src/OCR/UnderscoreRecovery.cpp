@@ -1,6 +1,7 @@
 #include "OCR/UnderscoreRecovery.h"
 
 #include "OCR/LineInk.h"
+#include "OCR/MonospacedLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,23 @@ QString underscores(int width, int cell)
     return QString(std::max(1, int(std::lround(double(width) / double(cell)))), u'_');
 }
 
+// Where a word's ink ends and begins, as its glyphs say: the engine now and then cuts a word's last glyph on to the
+// end of the line, over the underscore and the word after it ("preferred" boxed over "_lft"). Such a glyph's ink
+// starts its box, as a first glyph's ends it.
+int inkRight(const RecognizedTextWord& word, int cell)
+{
+    if (word.glyphs.empty() || word.glyphs.back().width() <= MonospacedLine::widestSingleGlyph * cell)
+        return word.box.right();
+    return std::min(word.box.right(), word.glyphs.back().left() + cell - 1);
+}
+
+int inkLeft(const RecognizedTextWord& word, int cell)
+{
+    if (word.glyphs.empty() || word.glyphs.front().width() <= MonospacedLine::widestSingleGlyph * cell)
+        return word.box.left();
+    return std::max(word.box.left(), word.glyphs.front().right() - cell + 1);
+}
+
 void join(RecognizedTextWord& word, const QString& between, RecognizedTextWord&& next)
 {
     word.text += between + next.text;
@@ -160,8 +178,8 @@ bool recoverLine(RecognizedTextLine& line, const QImage& grey, std::optional<int
     std::vector<RecognizedTextWord> words;
     for (RecognizedTextWord& word : line.words) {
         RecognizedTextWord* before = words.empty() ? nullptr : &words.back();
-        const int gapLeft = before ? before->box.right() + 1 : std::max(0, word.box.left() - 8 * geometry.cell);
-        const int gapRight = word.box.left() - 1;
+        const int gapLeft = before ? inkRight(*before, geometry.cell) + 1 : std::max(0, word.box.left() - 8 * geometry.cell);
+        const int gapRight = inkLeft(word, geometry.cell) - 1;
         // Underscores the engine read, or a dash read as them, belong to the words they touch.
         if (before && (before->text.endsWith(u'_') || word.text.startsWith(u'_')) && gapRight - gapLeft + 1 <= slack) {
             join(*before, QString(), std::move(word));

@@ -96,6 +96,18 @@ TEST(UnderscoreRecoveryTest, ReadsTheUnderscoresInGapsAndDashesBelowTheBaseline)
              page.read(underscoreTestWord(QStringLiteral("t"), 5));
          },
          "size_t"},
+        {"preferred_lft: the engine's box of the word's last glyph runs on over the underscore and the next word",
+         [](UnderscoredRow& page) {
+             page.read(underscoreTestWord(QStringLiteral("forever"), 0));
+             page.read(underscoreTestWord(QStringLiteral("preferred"), 8));
+             page.underscoreCells(17, 17);
+             page.read(underscoreTestWord(QStringLiteral("lft"), 18));
+             page.read(underscoreTestWord(QStringLiteral("forever"), 22));
+             RecognizedTextWord& preferred = page.line.words[1];
+             preferred.glyphs.back().setRight(21 * cellWidth - 2);
+             preferred.box.setRight(21 * cellWidth - 2);
+         },
+         "forever preferred_lft forever"},
         {"#define __need: a space, then two underscores against the next word",
          [](UnderscoredRow& page) {
              page.read(underscoreTestWord(QStringLiteral("#define"), 0));
