@@ -146,11 +146,25 @@ int inkLeft(const RecognizedTextWord& word, int cell)
     return std::max(word.box.left(), word.glyphs.front().right() - cell + 1);
 }
 
-void join(RecognizedTextWord& word, const QString& between, RecognizedTextWord&& next)
+// The glyph boxes of `count` underscores drawn along columns left...right of `row`, a cell each: a word's glyphs stay
+// one to a character.
+std::vector<QRect> underscoreGlyphs(int left, int right, int row, int count)
+{
+    std::vector<QRect> glyphs;
+    const int width = right - left + 1;
+    for (int k = 0; k < count; ++k) {
+        const int from = left + width * k / count;
+        glyphs.emplace_back(QPoint(from, row), QPoint(std::max(from, left + width * (k + 1) / count - 1), row));
+    }
+    return glyphs;
+}
+
+void join(RecognizedTextWord& word, const QString& between, const std::vector<QRect>& betweenGlyphs, RecognizedTextWord&& next)
 {
     word.text += between + next.text;
     word.box |= next.box;
     word.confidence = std::min(word.confidence, next.confidence);
+    word.glyphs.insert(word.glyphs.end(), betweenGlyphs.begin(), betweenGlyphs.end());
     word.glyphs.insert(word.glyphs.end(), next.glyphs.begin(), next.glyphs.end());
 }
 
@@ -168,6 +182,7 @@ bool recoverLine(RecognizedTextLine& line, const QImage& grey, std::optional<int
     for (RecognizedTextWord& word : line.words) {
         if (isDashes(word.text) && !isUnderscores(word.text) && word.box.top() > geometry.baseline) {
             word.text = underscores(word.box.width(), geometry.cell);
+            word.glyphs = underscoreGlyphs(word.box.left(), word.box.right(), word.box.top(), int(word.text.size()));
             changed = true;
         }
     }
@@ -182,7 +197,7 @@ bool recoverLine(RecognizedTextLine& line, const QImage& grey, std::optional<int
         const int gapRight = inkLeft(word, geometry.cell) - 1;
         // Underscores the engine read, or a dash read as them, belong to the words they touch.
         if (before && (before->text.endsWith(u'_') || word.text.startsWith(u'_')) && gapRight - gapLeft + 1 <= slack) {
-            join(*before, QString(), std::move(word));
+            join(*before, QString(), {}, std::move(word));
             changed = true;
             continue;
         }
@@ -198,14 +213,17 @@ bool recoverLine(RecognizedTextLine& line, const QImage& grey, std::optional<int
         }
         changed = true;
         const QString drawn = underscores(run.length(), geometry.cell);
+        const std::vector<QRect> drawnGlyphs = underscoreGlyphs(run.left, run.right, run.row, int(drawn.size()));
         if (touchesBefore && touchesWord) {
-            join(*before, drawn, std::move(word));
+            join(*before, drawn, drawnGlyphs, std::move(word));
         } else if (touchesWord) {
             word.text.prepend(drawn);
+            word.glyphs.insert(word.glyphs.begin(), drawnGlyphs.begin(), drawnGlyphs.end());
             word.box.setLeft(run.left);
             words.push_back(std::move(word));
         } else {
             before->text += drawn;
+            before->glyphs.insert(before->glyphs.end(), drawnGlyphs.begin(), drawnGlyphs.end());
             before->box.setRight(run.right);
             words.push_back(std::move(word));
         }

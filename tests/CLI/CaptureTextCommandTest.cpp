@@ -157,13 +157,14 @@ TEST_F(CaptureTextCommandTest, anAddressListingInTheBitmapFontIsReadAsThePageDra
 }
 
 // The same listing in DejaVu Sans Mono: the engine boxes the last glyph of "preferred" on over the underscore and the
-// word after it, and reads a blank for the underscore.
+// word after it, and reads a blank for the underscore, and one after a comma ("UP, LOWER_UP").
 TEST_F(CaptureTextCommandTest, anAddressListingKeepsTheUnderscoresOfItsNames)
 {
     QString text;
     ASSERT_NO_FATAL_FAILURE(readFixture("ip-addr-in-dejavu-sans-mono.png", text));
     const QStringList rows = text.split(QLatin1Char('\n'));
-    for (const char* row : {"valid_lft forever preferred_lft forever", "valid_lft 3186sec preferred_lft 3186sec",
+    for (const char* row : {"2: enp1s0: <BROADCAST,MULTICAST,UP,LOWER_UP> mtu 1500 qdisc fq_codel state UP group default qlen 1000",
+                            "valid_lft forever preferred_lft forever", "valid_lft 3186sec preferred_lft 3186sec",
                             "link/ether 52:54:00:6b:3c:1e brd ff:ff:ff:ff:ff:ff"})
         EXPECT_TRUE(rows.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
 }

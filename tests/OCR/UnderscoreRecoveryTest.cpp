@@ -65,14 +65,14 @@ struct UnderscoredRow
         next = below;
     }
 
-    QString recovered()
+    RecognizedTextLine recovered()
     {
         line.text = wordsText(line);
         std::vector<RecognizedTextLine> lines{line};
         if (next)
             lines.push_back(*next);
         UnderscoreRecovery::recover(lines, image);
-        return lines.front().text;
+        return lines.front();
     }
 
     std::optional<RecognizedTextLine> next;
@@ -170,6 +170,10 @@ TEST(UnderscoreRecoveryTest, ReadsTheUnderscoresInGapsAndDashesBelowTheBaseline)
         SCOPED_TRACE(c.shown);
         UnderscoredRow page;
         c.draw(page);
-        EXPECT_EQ(page.recovered().toStdString(), c.expected);
+        const RecognizedTextLine recovered = page.recovered();
+        EXPECT_EQ(recovered.text.toStdString(), c.expected);
+        // Each underscore read gets a glyph box of its own: the words' glyphs stay one to a character.
+        for (const RecognizedTextWord& word : recovered.words)
+            EXPECT_EQ(word.glyphs.size(), std::size_t(word.text.size())) << word.text.toStdString();
     }
 }
