@@ -227,12 +227,16 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
                 const QChar read = member->read();
                 if (read == gathering.most || !mayBeReadAs(read, gathering.most) || unlikeTheirGlyphs.count(member->word))
                     continue;
-                // Where some fonts draw the two alike, only where this page draws the member's reading otherwise.
+                // Where some fonts draw the two alike, only where this page draws the member's reading otherwise: much
+                // farther from the member than its gathering, or, where the member is its gathering's very ink, farther
+                // than one glyph drawn twice (DejaVu Sans Mono's `O` is less than 0.1 from its `0`).
                 if (someFontsDrawAlike(read, gathering.most)) {
                     const double likeItsGathering = unlikeness(gathering.front(), *member);
                     const bool drawnOtherwise = std::any_of(gatherings.begin(), gatherings.end(), [&](const Gathering& other) {
-                        return other.most == read && other.count >= fewestAgreeing
-                            && unlikeness(other.front(), *member) - likeItsGathering >= distinctGlyphs;
+                        if (other.most != read || other.count < fewestAgreeing)
+                            return false;
+                        const double likeTheOther = unlikeness(other.front(), *member);
+                        return likeTheOther - likeItsGathering >= distinctGlyphs || (likeItsGathering == 0 && likeTheOther >= sameGlyph);
                     });
                     if (!drawnOtherwise)
                         continue;
