@@ -37,19 +37,27 @@ std::vector<Run> inkRuns(RecognizedTextLine& line, const QImage& grey, const Lin
     return runs;
 }
 
-// What `run`'s cells show, each the reading of the agreeing gathering it is likest; none where a cell is like none.
-std::optional<QString> readFromCells(const Run& run, const std::vector<Gathering>& gatherings)
+// What `run`'s cells show, each the reading of the agreeing gathering it is likest, or else what the engine read in
+// it (`engineRead`: the characters of the glyphs it boxed in the middle of each column); none where a cell is like
+// no gathering and the engine read no one character in it.
+std::optional<QString> readFromCells(const Run& run, const std::vector<Gathering>& gatherings,
+                                     const std::map<long, QString>& engineRead)
 {
     QString text;
-    for (const Cell& cell : run.cells) {
-        LikestGathering likest{cell, std::nullopt, 0};
-        for (std::size_t k = 0; k < gatherings.size(); ++k) {
-            if (gatherings[k].agrees())
-                likest.tryOne(gatherings, k);
+    for (std::size_t k = 0; k < run.cells.size(); ++k) {
+        LikestGathering likest{run.cells[k], std::nullopt, 0};
+        for (std::size_t g = 0; g < gatherings.size(); ++g) {
+            if (gatherings[g].agrees())
+                likest.tryOne(gatherings, g);
         }
-        if (!likest.index)
+        if (likest.index) {
+            text += gatherings[*likest.index].most;
+            continue;
+        }
+        const auto read = engineRead.find(run.from + long(k));
+        if (read == engineRead.end() || read->second.size() != 1)
             return std::nullopt;
-        text += gatherings[*likest.index].most;
+        text += read->second;
     }
     return text;
 }
@@ -75,7 +83,7 @@ std::vector<Reread> reread(const LineOnGrid& onGrid, const std::set<const Recogn
     const auto acrossABlank = [&](const RecognizedTextWord& word) {
         std::set<long> columns;
         for (const QRect& glyph : word.glyphs)
-            columns.insert(std::lround((MonospacedLine::middle(glyph) - grid.phase) / grid.pitch));
+            columns.insert(columnOf(grid, glyph));
         const Run* before = nullptr;
         for (const Run& run : runs) {
             if (!covers(word, run))
@@ -117,19 +125,27 @@ std::vector<Reread> reread(const LineOnGrid& onGrid, const std::set<const Recogn
         Reread reread{&line, {}, {}};
         QStringList before;
         float confidence = 100;
+        std::map<long, QString> engineRead;
         for (std::size_t w = 0; w < line.words.size(); ++w) {
             if (!inWords[w])
                 continue;
+            const RecognizedTextWord& word = line.words[w];
             inDoubt[w] = false;
-            reread.replaced.insert(&line.words[w]);
-            before << line.words[w].text;
-            confidence = std::min(confidence, line.words[w].confidence);
+            reread.replaced.insert(&word);
+            before << word.text;
+            confidence = std::min(confidence, word.confidence);
+            if (!MonospacedLine::glyphsAreCharacters(word))
+                continue;
+            for (std::size_t k = 0; k < word.glyphs.size(); ++k) {
+                if (standsInItsCell(grid, word.glyphs[k]))
+                    engineRead[columnOf(grid, word.glyphs[k])] += word.text[qsizetype(k)];
+            }
         }
         QStringList after;
         for (std::size_t r = 0; r < runs.size(); ++r) {
             if (!inRuns[r])
                 continue;
-            const std::optional<QString> text = readFromCells(runs[r], gatherings);
+            const std::optional<QString> text = readFromCells(runs[r], gatherings, engineRead);
             if (!text)
                 break;
             after << *text;

@@ -1,5 +1,7 @@
 #include "OCR/GlyphCells.h"
 
+#include "OCR/MonospacedLine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -11,10 +13,24 @@ long columnOf(const LineGrid& grid, int x)
     return std::lround((double(x) - grid.phase) / grid.pitch);
 }
 
+long columnOf(const LineGrid& grid, const QRect& glyph)
+{
+    return std::lround((MonospacedLine::middle(glyph) - grid.phase) / grid.pitch);
+}
+
+bool standsInItsCell(const LineGrid& grid, const QRect& glyph)
+{
+    const double place = (MonospacedLine::middle(glyph) - grid.phase) / grid.pitch;
+    return std::abs(place - std::round(place)) <= mostOffCentre && glyph.width() <= MonospacedLine::widestSingleGlyph * grid.pitch;
+}
+
 std::optional<Cell> cut(const QImage& grey, RecognizedTextLine& line, const LineGrid& grid, long column,
                         RecognizedTextWord* word, qsizetype at)
 {
-    const int left = int(std::lround(grid.phase + double(column) * grid.pitch - grid.pitch / 2.0));
+    // Halfway between two pixels (the middles of glyphs an even number of pixels wide put it there) the edge is the
+    // right-hand one on every line, not now one, now the other, as a float's last bit falls.
+    constexpr double halfwayUp = 0.5 + 1e-6;
+    const int left = int(std::floor(grid.phase + double(column) * grid.pitch - grid.pitch / 2.0 + halfwayUp));
     // Ink as a share of the glyph's darkest: a character is drawn alike in every colour, and a log's coloured
     // columns hold the same characters as its plain text.
     std::vector<int> darkness(std::size_t(grid.width * grid.height));

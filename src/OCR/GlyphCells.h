@@ -26,6 +26,8 @@ inline constexpr int fewestAgreeing = 3;
 inline constexpr double agreeingShare = 0.5;
 // A cell with no pixel this much darker than its line's ground holds no glyph.
 inline constexpr int leastContrast = 32;
+// How far from the middle of its cell, in cells, the engine may put a glyph's box and have it show that glyph.
+inline constexpr double mostOffCentre = 0.3;
 // How far, in pixels, two cells of one character may be cut apart: a line's grid and baseline are told from the
 // engine's boxes, which may be a pixel off.
 inline constexpr int mostShift = 1;
@@ -71,6 +73,13 @@ struct LineOnGrid
 
 // The column of `grid` that `x` stands in.
 long columnOf(const LineGrid& grid, int x);
+
+// The column of `grid` that the middle of `glyph` stands in.
+long columnOf(const LineGrid& grid, const QRect& glyph);
+
+// Whether the engine boxed `glyph` in the middle of a cell of `grid`, no wider than a cell and a bit: a glyph boxed
+// between two cells or across several (a run of periods read as one) may show another character.
+bool standsInItsCell(const LineGrid& grid, const QRect& glyph);
 
 // The cell of `line` in `column`, for the character at `at` of `word`; none where it holds no ink.
 std::optional<Cell> cut(const QImage& grey, RecognizedTextLine& line, const LineGrid& grid, long column,

@@ -31,9 +31,6 @@ bool someFontsDrawAlike(QChar a, QChar b)
     });
 }
 
-// How far from the middle of its cell, in cells, the engine may put a glyph's box and have it show that glyph.
-constexpr double mostOffCentre = 0.3;
-
 // A Latin letter is never read as a Cyrillic or Greek one that a font draws the same: a page in both scripts keeps
 // each. Punctuation and digits belong to every script.
 bool mayBeReadAs(QChar read, QChar other)
@@ -144,14 +141,10 @@ void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<int, st
         for (qsizetype k = 0; k < word.text.size(); ++k) {
             const QChar read = word.text[k];
             const QRect& glyph = word.glyphs[std::size_t(k)];
-            const double place = (MonospacedLine::middle(glyph) - phase) / *cell;
-            const long column = std::lround(place);
+            const long column = GlyphCells::columnOf(grid, glyph);
             ++charactersInColumn[column];
             columns.push_back(column);
-            // A glyph the engine boxed between two cells or across several (a run of periods read as one) may
-            // show another character.
-            const bool inItsCell = std::abs(place - double(column)) <= mostOffCentre
-                && glyph.width() <= MonospacedLine::widestSingleGlyph * *cell;
+            const bool inItsCell = GlyphCells::standsInItsCell(grid, glyph);
             onTheGrid = onTheGrid && inItsCell;
             if (read.isSpace() || MonospacedLine::isWide(read) || !inItsCell)
                 continue;

@@ -28,6 +28,16 @@ std::function<void(RecognizedTextLine&)> offTheGrid(std::size_t word)
     };
 }
 
+// The same for the glyphs of the `word`th word from its `from`th on.
+std::function<void(RecognizedTextLine&)> offTheGridFrom(std::size_t word, std::size_t from)
+{
+    return [word, from](RecognizedTextLine& line) {
+        std::vector<QRect>& glyphs = line.words[word].glyphs;
+        for (std::size_t k = from; k < glyphs.size(); ++k)
+            glyphs[k].adjust(-glyphs[k].width() / 2, 0, glyphs[k].width() / 2, 0);
+    };
+}
+
 // The engine's boxes of the line's glyphs ending `rows` below their ink, and `word`th word's off the grid.
 std::function<void(RecognizedTextLine&)> endingBelowTheirInk(int rows, std::size_t word)
 {
@@ -150,6 +160,14 @@ TEST(LookalikeCharactersTest, aCharacterIsReadAsTheGlyphsItLooksLike)
           {"kernel: [UFW BLOCK] IN=eth1 OUT= MAC=52:54:00:12:34:58", "kernel: [UFW BLOCK] IN=eth1 OUT= MAC=52:54:00:12:34:58"}},
          {"kernel: [UFW BLOCK] IN=eth0 OUT= MAC=52:54:00:12:34:56", "kernel: [UFW BLOCK] IN=eth1 OUT= MAC=52:54:00:12:34:57",
           "kernel: [UFW BLOCK] IN=eth1 OUT= MAC=52:54:00:12:34:58"}},
+        {"a period left out where the engine's glyph boxes stray from the cells, in a word with a letter the page shows "
+         "once, boxed in its cell",
+         {{"order = Order.objects.create(user=request.user, total=cart.total())",
+           "order = Order.objects.create(user=request¬user, total=cart.total())", offTheGridFrom(2, 33)},
+          {"obj.save(force_insert=True, using=self.db)", "obj.save(force_insert=True, using=self.db)"},
+          {"return getattr(self.get_queryset(), name)(*args, **kwargs)", "return getattr(self.get_queryset(), name)(*args, **kwargs)"}},
+         {"order = Order.objects.create(user=request.user, total=cart.total())", "obj.save(force_insert=True, using=self.db)",
+          "return getattr(self.get_queryset(), name)(*args, **kwargs)"}},
         {"too few glyphs alike to tell", {{"CMD (debian-sa1 > /dev/null)", "CMD (debian-sal > /dev/null)"}},
          {"CMD (debian-sal > /dev/null)"}},
         {"a MAC address the engine read off the grid is read from its cells, blanks and all",
