@@ -23,16 +23,32 @@ struct Run
     long to() const { return from + long(cells.size()) - 1; }
 };
 
+// The runs of `line`'s cells. A run at an end of the line's box goes on beyond it while its cells hold ink: the
+// engine's box of a line ends where its last glyph's does, and that glyph may be a run of periods read as one.
 std::vector<Run> inkRuns(RecognizedTextLine& line, const QImage& grey, const LineGrid& grid)
 {
     std::vector<Run> runs;
-    for (long column = columnOf(grid, line.box.left()); column <= columnOf(grid, line.box.right()); ++column) {
+    const long first = columnOf(grid, line.box.left());
+    const long last = columnOf(grid, line.box.right());
+    for (long column = first; column <= last; ++column) {
         std::optional<Cell> sample = cut(grey, line, grid, column, nullptr, 0);
         if (!sample)
             continue;
         if (runs.empty() || runs.back().to() != column - 1)
             runs.push_back({column, {}});
         runs.back().cells.push_back(std::move(*sample));
+    }
+    if (runs.empty())
+        return runs;
+    if (runs.back().to() == last) {
+        while (std::optional<Cell> sample = cut(grey, line, grid, runs.back().to() + 1, nullptr, 0))
+            runs.back().cells.push_back(std::move(*sample));
+    }
+    if (runs.front().from == first) {
+        while (std::optional<Cell> sample = cut(grey, line, grid, runs.front().from - 1, nullptr, 0)) {
+            runs.front().cells.insert(runs.front().cells.begin(), std::move(*sample));
+            --runs.front().from;
+        }
     }
     return runs;
 }

@@ -63,6 +63,16 @@ std::function<void(RecognizedTextLine&)> readAsTwo(std::size_t word, qsizetype a
     };
 }
 
+// The engine's box of the last glyph of the line's `word`th word reaching over the next cell too: two periods read
+// as one, the line's box ending at the first.
+std::function<void(RecognizedTextLine&)> lastGlyphOverTwoCells(std::size_t word)
+{
+    return [word](RecognizedTextLine& line) {
+        QRect& last = line.words[word].glyphs.back();
+        last.setRight(last.right() + last.width());
+    };
+}
+
 // The engine's reading of the line's `word`th word and the next as one, across the blank cell between them.
 std::function<void(RecognizedTextLine&)> joinedAcrossTheBlank(std::size_t word)
 {
@@ -168,6 +178,16 @@ TEST(LookalikeCharactersTest, aCharacterIsReadAsTheGlyphsItLooksLike)
           {"return getattr(self.get_queryset(), name)(*args, **kwargs)", "return getattr(self.get_queryset(), name)(*args, **kwargs)"}},
          {"order = Order.objects.create(user=request.user, total=cart.total())", "obj.save(force_insert=True, using=self.db)",
           "return getattr(self.get_queryset(), name)(*args, **kwargs)"}},
+        {"two periods at a line's end read as one",
+         {{"491a1e9 Text recognition: a terminal line's narrow characters' cells cou..",
+           "491a1e9 Text recognition: a terminal line's narrow characters' cells cou.¬", lastGlyphOverTwoCells(9)},
+          {"f2ba1b0 Text recognition reads an @ that looks like the page's zeros as a zero..",
+           "f2ba1b0 Text recognition reads an @ that looks like the page's zeros as a zero.."},
+          {"d1dfc68 Text recognition cuts a lookalike glyph to its cell alone, down to a..",
+           "d1dfc68 Text recognition cuts a lookalike glyph to its cell alone, down to a.."}},
+         {"491a1e9 Text recognition: a terminal line's narrow characters' cells cou..",
+          "f2ba1b0 Text recognition reads an @ that looks like the page's zeros as a zero..",
+          "d1dfc68 Text recognition cuts a lookalike glyph to its cell alone, down to a.."}},
         {"too few glyphs alike to tell", {{"CMD (debian-sa1 > /dev/null)", "CMD (debian-sal > /dev/null)"}},
          {"CMD (debian-sal > /dev/null)"}},
         {"a MAC address the engine read off the grid is read from its cells, blanks and all",
