@@ -50,8 +50,9 @@ std::vector<Step> stepsBetweenGlyphs(const RecognizedTextLine& line, Counts coun
     return steps;
 }
 
-// Of the steps beside no glyph cut wider than a cell, how many there are and how many are one `pitch` long.
-std::pair<std::size_t, std::size_t> tellingAndEven(const std::vector<Step>& steps, double pitch)
+// Of the steps beside no glyph cut wider than a cell, how many there are and how many are one `pitch` long, give or
+// take `slack` pixels.
+std::pair<std::size_t, std::size_t> tellingAndEven(const std::vector<Step>& steps, double pitch, double slack)
 {
     std::size_t telling = 0;
     std::size_t even = 0;
@@ -59,7 +60,7 @@ std::pair<std::size_t, std::size_t> tellingAndEven(const std::vector<Step>& step
         if (step.widerGlyph > widestSingleGlyph * pitch)
             continue;
         ++telling;
-        even += std::abs(step.length - pitch) <= 0.2 * pitch ? 1 : 0;
+        even += std::abs(step.length - pitch) <= slack ? 1 : 0;
     }
     return {telling, even};
 }
@@ -79,7 +80,7 @@ std::optional<double> cell(const RecognizedTextLine& line)
     const double pitch = lengths[lengths.size() / 2];
     if (pitch < 2)
         return std::nullopt;
-    const auto [telling, even] = tellingAndEven(steps, pitch);
+    const auto [telling, even] = tellingAndEven(steps, pitch, evenSlack * pitch);
     if (telling < fewestSteps || double(even) < evenShare * double(telling))
         return std::nullopt;
     return pitch;
@@ -90,8 +91,18 @@ bool narrowCharactersFillCells(const RecognizedTextLine& line, double cell)
     static const QString narrow = QStringLiteral("iljI1.,:;'!|");
     const std::vector<Step> steps
         = stepsBetweenGlyphs(line, [](QChar before, QChar after) { return narrow.contains(before) || narrow.contains(after); });
-    const auto [telling, even] = tellingAndEven(steps, cell);
-    return telling >= fewestNarrowSteps && double(even) >= evenShare * double(telling);
+    const auto [telling, even] = tellingAndEven(steps, cell, evenSlack * cell);
+    if (telling < fewestNarrowSteps || double(even) < evenShare * double(telling))
+        return false;
+    // Each of a monospaced font's steps strays by the engine's box of a glyph, and the next one makes up for it; a
+    // proportional font's narrow characters stand closer, all of them.
+    std::vector<double> lengths;
+    for (const Step& step : steps) {
+        if (step.widerGlyph <= widestSingleGlyph * cell)
+            lengths.push_back(step.length);
+    }
+    std::nth_element(lengths.begin(), lengths.begin() + std::ptrdiff_t(lengths.size() / 2), lengths.end());
+    return std::abs(lengths[lengths.size() / 2] - cell) <= narrowSlack * cell;
 }
 
 }  // namespace MonospacedLine

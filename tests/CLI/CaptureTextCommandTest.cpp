@@ -169,6 +169,18 @@ TEST_F(CaptureTextCommandTest, anAddressListingKeepsTheUnderscoresOfItsNames)
         EXPECT_TRUE(rows.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
 }
 
+// A GTK text view's paragraph in DejaVu Sans: most of its lower-case letters are about one width, as a terminal's
+// cells are, but it is no terminal, and its narrow blanks are blanks ("morethan 64CPUsthe" for "more than 64 CPUs the").
+TEST_F(CaptureTextCommandTest, aTextViewsWordsKeepTheirBlanks)
+{
+    QString text;
+    ASSERT_NO_FATAL_FAILURE(readFixture("release-notes-in-a-gtk-text-view.png", text));
+    const QStringList rows = text.split(QLatin1Char('\n'));
+    for (const char* row : {"Known issue: on systems with more than 64 CPUs the load graph may lag.",
+                            "waiting 30 seconds, then 2 minutes, then 10 minutes between attempts."})
+        EXPECT_TRUE(rows.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
+}
+
 TEST_F(CaptureTextCommandTest, noLinebreaksJoinsTheLinesWithSingleBlanks)
 {
     const ProcessResult result = ProcessRunner::runVellumix(
