@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <pty.h>
@@ -130,55 +132,46 @@ TEST_F(CaptureTextCommandTest, aTerminalsCommitHashesAreReadAsThePageDrawsTheirC
         EXPECT_TRUE(text.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
 }
 
-// A Python traceback in an xterm on a dark ground: the engine leaves out a call's closing parenthesis at a line's
-// end, which the page draws as it draws the others.
-TEST_F(CaptureTextCommandTest, aTracebacksClosingParenthesesAtTheLinesEndsAreRead)
+// Pictures of real programs, each with rows the engine alone reads wrong, read whole as the page draws them.
+TEST_F(CaptureTextCommandTest, aPagesRowsAreReadAsThePageDrawsThem)
 {
-    QString text;
-    ASSERT_NO_FATAL_FAILURE(readFixture("python-traceback-on-dark-ground.png", text));
-    const QStringList rows = text.split(QLatin1Char('\n'));
-    for (const char* row : {"return getattr(self.get_queryset(), name)(*args, **kwargs)", "obj.save(force_insert=True, using=self.db)"})
-        EXPECT_TRUE(rows.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
-}
-
-// `ip addr` in xterm's bitmap font: the engine takes the dots of a MAC address's colons for glyphs of their own, so
-// that its boxes of the address's row reach into the rows above and below, and its glyphs stand off their cells
-// ("link/ether 52:54:00:6b:3crle brd FF:FFRIFFSFFIFFSFF."). Each row is read as the page draws its characters.
-TEST_F(CaptureTextCommandTest, anAddressListingInTheBitmapFontIsReadAsThePageDrawsItsCharacters)
-{
-    QString text;
-    ASSERT_NO_FATAL_FAILURE(readFixture("ip-addr-in-the-bitmap-font.png", text));
-    const QStringList rows = text.split(QLatin1Char('\n'));
-    for (const char* row : {"link/loopback 00:00:00:00:00:00 brd 00:00:00:00:00:00", "inet6 ::1/128 scope host noprefixroute",
-                            "link/ether 52:54:00:6b:3c:1e brd ff:ff:ff:ff:ff:ff",
-                            "inet6 fe80::5054:ff:fe6b:3c1e/64 scope link noprefixroute",
-                            "link/ether 02:42:ac:1f:9e:07 brd ff:ff:ff:ff:ff:ff"})
-        EXPECT_TRUE(rows.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
-}
-
-// The same listing in DejaVu Sans Mono: the engine boxes the last glyph of "preferred" on over the underscore and the
-// word after it, and reads a blank for the underscore, and one after a comma ("UP, LOWER_UP").
-TEST_F(CaptureTextCommandTest, anAddressListingKeepsTheUnderscoresOfItsNames)
-{
-    QString text;
-    ASSERT_NO_FATAL_FAILURE(readFixture("ip-addr-in-dejavu-sans-mono.png", text));
-    const QStringList rows = text.split(QLatin1Char('\n'));
-    for (const char* row : {"2: enp1s0: <BROADCAST,MULTICAST,UP,LOWER_UP> mtu 1500 qdisc fq_codel state UP group default qlen 1000",
-                            "valid_lft forever preferred_lft forever", "valid_lft 3186sec preferred_lft 3186sec",
-                            "link/ether 52:54:00:6b:3c:1e brd ff:ff:ff:ff:ff:ff"})
-        EXPECT_TRUE(rows.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
-}
-
-// A GTK text view's paragraph in DejaVu Sans: most of its lower-case letters are about one width, as a terminal's
-// cells are, but it is no terminal, and its narrow blanks are blanks ("morethan 64CPUsthe" for "more than 64 CPUs the").
-TEST_F(CaptureTextCommandTest, aTextViewsWordsKeepTheirBlanks)
-{
-    QString text;
-    ASSERT_NO_FATAL_FAILURE(readFixture("release-notes-in-a-gtk-text-view.png", text));
-    const QStringList rows = text.split(QLatin1Char('\n'));
-    for (const char* row : {"Known issue: on systems with more than 64 CPUs the load graph may lag.",
-                            "waiting 30 seconds, then 2 minutes, then 10 minutes between attempts."})
-        EXPECT_TRUE(rows.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
+    const struct
+    {
+        const char* fixture;
+        const char* why;
+        std::vector<const char*> rows;
+    } pages[] = {
+        {"python-traceback-on-dark-ground.png",
+         "a Python traceback in an xterm on a dark ground: the engine leaves out a call's closing parenthesis at a "
+         "line's end, which the page draws as it draws the others",
+         {"return getattr(self.get_queryset(), name)(*args, **kwargs)", "obj.save(force_insert=True, using=self.db)"}},
+        {"ip-addr-in-the-bitmap-font.png",
+         "`ip addr` in xterm's bitmap font: the engine takes the dots of a MAC address's colons for glyphs of their "
+         "own, so that its boxes of the address's row reach into the rows above and below, and its glyphs stand off "
+         "their cells (\"link/ether 52:54:00:6b:3crle brd FF:FFRIFFSFFIFFSFF.\")",
+         {"link/loopback 00:00:00:00:00:00 brd 00:00:00:00:00:00", "inet6 ::1/128 scope host noprefixroute",
+          "link/ether 52:54:00:6b:3c:1e brd ff:ff:ff:ff:ff:ff", "inet6 fe80::5054:ff:fe6b:3c1e/64 scope link noprefixroute",
+          "link/ether 02:42:ac:1f:9e:07 brd ff:ff:ff:ff:ff:ff"}},
+        {"ip-addr-in-dejavu-sans-mono.png",
+         "the same listing in DejaVu Sans Mono: the engine boxes the last glyph of \"preferred\" on over the underscore "
+         "and the word after it, reads a blank for the underscore, and one after a comma (\"UP, LOWER_UP\")",
+         {"2: enp1s0: <BROADCAST,MULTICAST,UP,LOWER_UP> mtu 1500 qdisc fq_codel state UP group default qlen 1000",
+          "valid_lft forever preferred_lft forever", "valid_lft 3186sec preferred_lft 3186sec",
+          "link/ether 52:54:00:6b:3c:1e brd ff:ff:ff:ff:ff:ff"}},
+        {"release-notes-in-a-gtk-text-view.png",
+         "a GTK text view's paragraph in DejaVu Sans: most of its lower-case letters are about one width, as a "
+         "terminal's cells are, but its narrow blanks are blanks (\"morethan 64CPUsthe\")",
+         {"Known issue: on systems with more than 64 CPUs the load graph may lag.",
+          "waiting 30 seconds, then 2 minutes, then 10 minutes between attempts."}},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.why);
+        QString text;
+        ASSERT_NO_FATAL_FAILURE(readFixture(page.fixture, text));
+        const QStringList rows = text.split(QLatin1Char('\n'));
+        for (const char* row : page.rows)
+            EXPECT_TRUE(rows.contains(QLatin1String(row))) << row << "\n" << text.toStdString();
+    }
 }
 
 TEST_F(CaptureTextCommandTest, noLinebreaksJoinsTheLinesWithSingleBlanks)
