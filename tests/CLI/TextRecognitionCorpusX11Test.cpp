@@ -202,9 +202,7 @@ TEST_F(TextRecognitionCorpus, ASyslogWithTheWindowsFrameAndTheDesktopAround)
 
 TEST_F(TextRecognitionCorpus, TheBitmapFontWithTheWindowsFrameAndTheDesktopAround)
 {
-    // The row right above the pager's highlighted prompt, in the bitmap font, may be misread, where the command
-    // reads it as well as the others now and then.
-    expectReadRowByRow(terminalShot(CorpusPages::syslog(20, 79), Font::fixed, 80, 8, Framing::frameAndDesktop), {0.03, 0.002, 1, 1});
+    expectReadRowByRow(terminalShot(CorpusPages::syslog(20, 79), Font::fixed, 80, 8, Framing::frameAndDesktop));
 }
 
 TEST_F(TextRecognitionCorpus, RowsCutByTheAreasEdgesAreLeftOutAndTheRestKeptWhole)

@@ -14,7 +14,7 @@ struct Shortfall
 {
     double errors = 0.03;
     double besideTheCommand = 0.002;
-    int rowsMisread = 1;
+    int rowsMisread = 0;
     int rowsBehindTheCommand = 0;
 };
 
