@@ -286,7 +286,9 @@ bool AppProcess::openTrayMenu()
     Desktop::click(icon->geometry.center());
     // The menu takes the keys with a grab of its own once it shows; keys sent before then go to the window behind.
     if (!Desktop::waitUntil(menuShows)) {
-        std::cerr << "the tray menu does not show\n";
+        // Whether another program held the keyboard or the pointer, which the menu takes when it shows.
+        std::cerr << "the tray menu does not show (keyboard " << (OverlayX11Session::keyboardIsFree() ? "free" : "held")
+                  << ", pointer " << (OverlayX11Session::pointerIsFree() ? "free" : "held") << ")\n";
         return false;
     }
     if (!Desktop::waitUntilInputTaken()) {

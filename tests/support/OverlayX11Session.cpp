@@ -99,6 +99,22 @@ bool keyboardIsFree()
     return free;
 }
 
+bool pointerIsFree()
+{
+    const std::unique_ptr<XcbConnection> connection = XcbConnection::open();
+    if (!connection)
+        return false;
+    xcb_connection_t* c = connection->get();
+    const xcb_grab_pointer_cookie_t grab = xcb_grab_pointer(c, 0, connection->root(), XCB_EVENT_MASK_NO_EVENT, XCB_GRAB_MODE_ASYNC,
+                                                            XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c, grab, nullptr);
+    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    return free;
+}
+
 void saveScreenshot(const QString& name)
 {
     const QString folder = qEnvironmentVariable("VX_OVERLAY_SHOTS");

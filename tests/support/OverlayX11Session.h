@@ -23,6 +23,8 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 void pause(int milliseconds);
 // Whether another X client could take the keyboard right now (then released again at once).
 bool keyboardIsFree();
+// The same for the pointer.
+bool pointerIsFree();
 // Saves the root window as PNG into $VX_OVERLAY_SHOTS when that is set (for looking at our windows).
 void saveScreenshot(const QString& name);
 
