@@ -61,13 +61,8 @@ std::optional<QString> readFromCells(const Run& run, const std::vector<Gathering
 {
     QString text;
     for (std::size_t k = 0; k < run.cells.size(); ++k) {
-        LikestGathering likest{run.cells[k], std::nullopt, 0};
-        for (std::size_t g = 0; g < gatherings.size(); ++g) {
-            if (gatherings[g].agrees())
-                likest.tryOne(gatherings, g);
-        }
-        if (likest.index) {
-            text += gatherings[*likest.index].most;
+        if (const std::optional<std::size_t> likest = likestAgreeing(run.cells[k], gatherings)) {
+            text += gatherings[*likest].most;
             continue;
         }
         const auto read = engineRead.find(run.from + long(k));

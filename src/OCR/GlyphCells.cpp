@@ -87,15 +87,39 @@ int mostForSameGlyph(const Cell& a, const Cell& b)
     return int(std::min(sameGlyph * (a.inkSum + b.inkSum), mostDifferentPixels * 255));
 }
 
-void LikestGathering::tryOne(const std::vector<Gathering>& gatherings, std::size_t k)
+namespace {
+
+// Of the gatherings tried, the one whose first cell is likest `cell`, within the ink one glyph drawn twice may
+// differ by.
+struct LikestGathering
 {
-    const Cell& front = gatherings[k].front();
-    const int most = index ? std::min(mostForSameGlyph(front, cell), apart - 1) : mostForSameGlyph(front, cell);
-    const int inkApart = difference(front, cell, most);
-    if (inkApart <= most) {
-        index = k;
-        apart = inkApart;
+    const Cell& cell;
+    std::optional<std::size_t> index;
+    int apart = 0;
+
+    void tryOne(const std::vector<Gathering>& gatherings, std::size_t k)
+    {
+        const Cell& front = gatherings[k].front();
+        const int most = index ? std::min(mostForSameGlyph(front, cell), apart - 1) : mostForSameGlyph(front, cell);
+        const int inkApart = difference(front, cell, most);
+        if (inkApart <= most) {
+            index = k;
+            apart = inkApart;
+        }
     }
+    bool sameInk() const { return index && apart == 0; }
+};
+
+}  // namespace
+
+std::optional<std::size_t> likestAgreeing(const Cell& cell, const std::vector<Gathering>& gatherings)
+{
+    LikestGathering likest{cell, std::nullopt, 0};
+    for (std::size_t k = 0; k < gatherings.size(); ++k) {
+        if (gatherings[k].agrees())
+            likest.tryOne(gatherings, k);
+    }
+    return likest.index;
 }
 
 std::vector<Gathering> gathered(const std::vector<Cell>& cells)

@@ -107,17 +107,9 @@ struct Gathering
     bool agrees() const { return count >= fewestAgreeing && count > agreeingShare * double(members.size()); }
 };
 
-// Of the gatherings tried, the one whose first cell is likest `cell`, within the ink one glyph drawn twice may
-// differ by.
-struct LikestGathering
-{
-    const Cell& cell;
-    std::optional<std::size_t> index;
-    int apart = 0;
-
-    void tryOne(const std::vector<Gathering>& gatherings, std::size_t k);
-    bool sameInk() const { return index && apart == 0; }
-};
+// Of the gatherings whose glyphs agree, the one whose first cell is likest `cell`, within the ink one glyph drawn twice
+// may differ by; none where it is like none of them.
+std::optional<std::size_t> likestAgreeing(const Cell& cell, const std::vector<Gathering>& gatherings);
 
 // The cells gathered by likeness, each with the gathering whose first cell is likest it. The gatherings begun by a
 // cell read as it is are tried first (most cells are read right), so that the others are soon found to be unlike. A

@@ -50,8 +50,7 @@ void collectUnreadCells(RecognizedTextLine& line, const QImage& grey, const Line
     // The columns any word's box covers, the words the engine gave no glyph per character too.
     std::set<long> covered;
     for (const RecognizedTextWord& word : line.words) {
-        const long last = std::lround((word.box.right() - grid.phase) / grid.pitch);
-        for (long column = std::lround((word.box.left() - grid.phase) / grid.pitch); column <= last; ++column)
+        for (long column = columnOf(grid, word.box.left()); column <= columnOf(grid, word.box.right()); ++column)
             covered.insert(column);
     }
     // A cell beside two words, with no blank between, may belong to either: it is left alone.
@@ -80,7 +79,7 @@ void collectUnreadCells(RecognizedTextLine& line, const QImage& grey, const Line
     }
     for (const auto& [column, word, at] : candidates) {
         if (candidatesInColumn[column] == 1) {
-            if (std::optional<Cell> sample = GlyphCells::cut(grey, line, grid, column, word, at))
+            if (std::optional<Cell> sample = cut(grey, line, grid, column, word, at))
                 unread.push_back(std::move(*sample));
         }
     }
@@ -127,7 +126,7 @@ void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<int, st
     const LineGrid grid{phase, *cell, baseline - int(std::lround(2 * *cell)), int(std::lround(*cell)),
                         int(std::lround(3 * *cell)), *ground};
     std::map<long, int> charactersInColumn;
-    std::vector<std::pair<long, Cell>> cut;
+    std::vector<std::pair<long, Cell>> samples;
     // Each word's glyphs' columns, for the cells beside and between them that hold ink but no glyph.
     std::vector<std::pair<RecognizedTextWord*, std::vector<long>>> columnsOfWords;
     LineOnGrid onGrid{&line, grid, {}};
@@ -141,15 +140,15 @@ void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<int, st
         for (qsizetype k = 0; k < word.text.size(); ++k) {
             const QChar read = word.text[k];
             const QRect& glyph = word.glyphs[std::size_t(k)];
-            const long column = GlyphCells::columnOf(grid, glyph);
+            const long column = columnOf(grid, glyph);
             ++charactersInColumn[column];
             columns.push_back(column);
-            const bool inItsCell = GlyphCells::standsInItsCell(grid, glyph);
+            const bool inItsCell = standsInItsCell(grid, glyph);
             onTheGrid = onTheGrid && inItsCell;
             if (read.isSpace() || MonospacedLine::isWide(read) || !inItsCell)
                 continue;
-            if (std::optional<Cell> sample = GlyphCells::cut(grey, line, grid, column, &word, k))
-                cut.emplace_back(column, std::move(*sample));
+            if (std::optional<Cell> sample = cut(grey, line, grid, column, &word, k))
+                samples.emplace_back(column, std::move(*sample));
         }
         // Only a word whose every glyph stands in the middle of a cell tells which of its cells hold none.
         if (onTheGrid)
@@ -164,7 +163,7 @@ void collectCells(RecognizedTextLine& line, const QImage& grey, std::map<int, st
     }
     const int size = grid.width * 1000 + grid.height;
     grids[size].push_back(std::move(onGrid));
-    for (auto& [column, sample] : cut) {
+    for (auto& [column, sample] : samples) {
         if (charactersInColumn[column] == 1)
             cells[size].push_back(std::move(sample));
     }
@@ -240,13 +239,8 @@ void mend(std::vector<RecognizedTextLine>& lines, const QImage& grey)
         }
         // An unread cell that shows a glyph the page draws again and again, and reads alike, is that character.
         for (const Cell& cell : unreadBySize[size]) {
-            LikestGathering likest{cell, std::nullopt, 0};
-            for (std::size_t k = 0; k < gatherings.size(); ++k) {
-                if (gatherings[k].agrees())
-                    likest.tryOne(gatherings, k);
-            }
-            if (likest.index)
-                found.push_back({cell.line, cell.word, cell.character, gatherings[*likest.index].most, cell.box & cell.line->box});
+            if (const std::optional<std::size_t> likest = likestAgreeing(cell, gatherings))
+                found.push_back({cell.line, cell.word, cell.character, gatherings[*likest].most, cell.box & cell.line->box});
         }
         for (const LineOnGrid& onGrid : gridsBySize[size]) {
             std::vector<CellRereading::Reread> ofLine = CellRereading::reread(onGrid, unlikeTheirGlyphs, grey, gatherings);

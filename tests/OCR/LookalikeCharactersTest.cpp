@@ -18,17 +18,8 @@ struct DrawnAndRead
     std::function<void(RecognizedTextLine&)> boxed = {};
 };
 
-// The engine's boxes of the glyphs of the line's `word`th word, each reaching half a cell beyond its cell on either
-// side: they say nothing of where the characters stand.
-std::function<void(RecognizedTextLine&)> offTheGrid(std::size_t word)
-{
-    return [word](RecognizedTextLine& line) {
-        for (QRect& glyph : line.words[word].glyphs)
-            glyph.adjust(-glyph.width() / 2, 0, glyph.width() / 2, 0);
-    };
-}
-
-// The same for the glyphs of the `word`th word from its `from`th on.
+// The engine's boxes of the glyphs of the line's `word`th word from its `from`th on, each reaching half a cell beyond
+// its cell on either side: they say nothing of where the characters stand.
 std::function<void(RecognizedTextLine&)> offTheGridFrom(std::size_t word, std::size_t from)
 {
     return [word, from](RecognizedTextLine& line) {
@@ -36,6 +27,11 @@ std::function<void(RecognizedTextLine&)> offTheGridFrom(std::size_t word, std::s
         for (std::size_t k = from; k < glyphs.size(); ++k)
             glyphs[k].adjust(-glyphs[k].width() / 2, 0, glyphs[k].width() / 2, 0);
     };
+}
+
+std::function<void(RecognizedTextLine&)> offTheGrid(std::size_t word)
+{
+    return offTheGridFrom(word, 0);
 }
 
 // The engine's boxes of the line's glyphs ending `rows` below their ink, and `word`th word's off the grid.
